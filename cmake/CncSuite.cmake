@@ -1,0 +1,62 @@
+# Shared build helpers of the suite.
+
+find_package(Threads REQUIRED)
+find_package(GTest REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(fmt REQUIRED)
+find_package(benchmark QUIET)
+include(GoogleTest)
+
+# Tests run with a private home so that nothing touches the user's registry store.
+set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
+
+# cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [LABELS ...])
+# A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.
+function(cncsuite_add_test name)
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    set(labels ${T_LABELS})
+    if(T_GUI)
+        list(APPEND labels gui)
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+    else()
+        if(NOT labels)
+            set(labels unit)
+        endif()
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+    endif()
+endfunction()
+
+# cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...])
+# A bounded fuzz run of a parser of outside input. The sources (the fuzz driver and the parser's own
+# sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast.
+function(cncsuite_add_fuzz name)
+    cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_link_options(${name} PRIVATE -fsanitize=address,undefined)
+    target_include_directories(${name} PRIVATE ${F_INCLUDES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
+    add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+endfunction()
+
+# cncsuite_add_benchmark(NAME SOURCES ... LIBS ...): built when Google Benchmark is there, never run by ./test.
+function(cncsuite_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    if(benchmark_FOUND)
+        add_executable(${name} ${B_SOURCES})
+        target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+    endif()
+endfunction()
+
+# wxWidgets for GUI targets only; core targets never call this.
+macro(cncsuite_find_wx)
+    if(NOT wxWidgets_FOUND)
+        find_package(wxWidgets 3.2 REQUIRED COMPONENTS core base adv aui html xml stc gl propgrid)
+        include(${wxWidgets_USE_FILE})
+    endif()
+endmacro()
