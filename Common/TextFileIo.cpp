@@ -1,0 +1,127 @@
+#include "TextFileIo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+bool WriteAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// The permissions the replaced file had, or those a newly created file would get under the umask.
+mode_t ModeForReplacement(const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A symbolic link is followed, so that the file it names is replaced and the link stays.
+std::string ResolveLink(const std::string& path)
+{
+    std::vector<char> target(4096);
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (length <= 0)
+        return path;
+    std::string resolved(target.data(), static_cast<size_t>(length));
+    return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
+}
+
+}  // namespace
+
+std::string ToTextModeBytes(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    return bytes;
+}
+
+bool AppendToFile(const std::string& path, std::string_view bytes)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool written = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+bool ReplaceFileContents(const std::string& requestedPath, std::string_view bytes, std::string& errorText)
+{
+    const std::string path = ResolveLink(requestedPath);
+    if (path.empty()) {
+        errorText = std::strerror(ENOENT);
+        return false;
+    }
+    std::string tempPath = path + ".XXXXXX";
+    int fd = ::mkstemp(tempPath.data());
+    if (fd < 0) {
+        errorText = std::strerror(errno);
+        return false;
+    }
+    int error = 0;
+    errno = 0;
+    if (::fchmod(fd, ModeForReplacement(path)) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno ? errno : EIO;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error == 0)
+        return true;
+    errorText = std::strerror(error);
+    ::unlink(tempPath.c_str());
+    return false;
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}

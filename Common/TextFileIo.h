@@ -1,0 +1,21 @@
+#pragma once
+// Byte-level file helpers of the job tools. Their files come from Windows, where text-mode streams write every
+// LF as CR LF; these helpers keep that form on disk.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Every LF written as CR LF, as a Windows text-mode stream does (a CR before it stays: "\r\n" becomes "\r\r\n").
+std::string ToTextModeBytes(std::string_view text);
+
+// Appends the bytes to the file, creating it when missing. False when it cannot be opened or written.
+bool AppendToFile(const std::string& path, std::string_view bytes);
+
+// Replaces the file's contents through a temporary file in the same folder and a rename, so that a failure
+// leaves the old file whole. The new file keeps the old one's permissions. On failure `errorText` gets the
+// system's text for the cause.
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& errorText);
+
+// The whole file, or nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
