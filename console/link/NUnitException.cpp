@@ -1,0 +1,10 @@
+#include "NUnitException.h"
+
+namespace ZEL {
+
+const char* NUnitException::what() const noexcept
+{
+    return "";
+}
+
+}  // namespace ZEL

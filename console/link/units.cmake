@@ -1,0 +1,12 @@
+# Units and unit conversions: no dependencies beyond the standard library.
+add_library(ccp_units STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/NUnitException.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NUnitTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PUnitConversion.cpp)
+target_include_directories(ccp_units PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+cncsuite_add_test(ccp_units_tests
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PUnitConversionTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/NUnitTableTest.cpp
+    LIBS ccp_units)
