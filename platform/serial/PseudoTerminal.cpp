@@ -28,7 +28,7 @@ bool MakeRaw(int fd)
         return false;
     ::cfmakeraw(&settings);
     settings.c_cflag |= CLOCAL | CREAD;
-    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VMIN] = 1;   // with O_NONBLOCK an empty read then fails with EAGAIN instead of returning 0
     settings.c_cc[VTIME] = 0;
     return ::tcsetattr(fd, TCSANOW, &settings) == 0;
 }
