@@ -1,0 +1,61 @@
+#pragma once
+// An INI-style text file held in memory: read once, asked and changed by section and key, written back whole.
+// Section and key names compare without regard to case. Sections and keys of one name may occur more than
+// once and are kept apart, in file order: a lookup takes the first key of every matching section, and the
+// last section that has it wins; a change goes to the first matching key, or to the last section of that name.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CIniFile {
+public:
+    // Receives the messages the file shows the user ("PARSE ERROR: ...", "Error on file ..."). The
+    // interactive programs show them in a message box; the converters, which run unattended, log them.
+    using Reporter = std::function<void(const std::string& message)>;
+
+    CIniFile() = default;
+    explicit CIniFile(Reporter reporter) : m_reporter(std::move(reporter)) {}
+
+    // Empties the object and reads the file (any line ends). False when the file cannot be opened; the path
+    // is remembered either way for a later Save with an empty path.
+    bool Load(std::string path);
+
+    // Writes every section (an empty path: the path of the last Load). The old file is replaced only once the
+    // new one is completely written; on failure it stays whole, the reporter gets the message and the result
+    // is false.
+    bool Save(std::string path);
+
+    int GetInt(std::string section, std::string key, int defaultValue) const;
+    std::string GetString(std::string section, std::string key, std::string defaultValue) const;
+    double GetDouble(std::string section, std::string key, double defaultValue) const;
+
+    void SetInt(std::string section, std::string key, int value);
+    void SetString(std::string section, std::string key, std::string value);
+    void SetDouble(std::string section, std::string key, double value);
+
+    void DeleteSection(std::string section);
+    bool SectionExists(std::string section) const;
+    void Clear();
+
+    // The file's bytes as Save writes them.
+    std::string Serialize() const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+
+    void ParseLine(std::string_view line, Section*& current);
+    const std::string* FindValue(const std::string& section, const std::string& key) const;
+    void Report(const std::string& message) const;
+
+    std::vector<Section> m_sections;
+    std::string m_path;
+    Reporter m_reporter;
+};

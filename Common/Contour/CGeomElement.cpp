@@ -1,0 +1,211 @@
+#include "CGeomElement.h"
+
+#include "CLineSegment.h"
+#include "CToolDefinition.h"
+#include "CWriterState.h"
+#include "GeomTolerances.h"
+#include "IGeomDrawSink.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+CPoint3D RotatePoint(const CPoint3D& p, double sine, double cosine, double cx, double cy)
+{
+    double dx = p.x - cx;
+    double dy = p.y - cy;
+    if (std::fabs(dx) < GeomTol::kPoint && std::fabs(dy) < GeomTol::kPoint)
+        return p;
+    return {cx + (dx * cosine - dy * sine), cy + (dy * cosine + dx * sine), p.z};
+}
+
+void CGeomElement::Draw(IGeomDrawSink* sink, CDrawState&)
+{
+    if (sink)
+        sink->MoveTo(m_start.x, m_start.y, m_start.z);
+}
+
+void CGeomElement::WriteNative(std::FILE*, CWriterState&)
+{
+}
+
+void CGeomElement::WriteGCode(std::FILE* file, CWriterState& state)
+{
+    WritePowerStep(file, state);
+}
+
+void CGeomElement::WritePowerStep(std::FILE* file, CWriterState& state) const
+{
+    if (!file || m_power < 0 || m_power == state.spindleValue || !state.currentTool)
+        return;
+    state.currentTool->SpindleSpeed(file, state, m_power);
+}
+
+void CGeomElement::WriteAxisWords(std::FILE* file, const CWriterState& state) const
+{
+    if (!file)
+        return;
+    if (std::fabs(m_end.x - state.lastPoint.x) > GeomTol::kPoint)
+        fmt::print(file, " X{:.5f}", m_end.x);
+    if (std::fabs(m_end.y - state.lastPoint.y) > GeomTol::kPoint)
+        fmt::print(file, " Y{:.5f}", m_end.y);
+    if (std::fabs(m_end.z - state.lastPoint.z) > GeomTol::kPoint)
+        fmt::print(file, " Z{:.5f}", m_end.z + state.ZOffset());
+}
+
+void CGeomElement::Rotate(double sine, double cosine, double cx, double cy)
+{
+    m_start = RotatePoint(m_start, sine, cosine, cx, cy);
+    m_end = RotatePoint(m_end, sine, cosine, cx, cy);
+}
+
+void CGeomElement::Translate(double dx, double dy, double dz)
+{
+    for (CPoint3D* p : {&m_start, &m_end}) {
+        p->x += dx;
+        p->y += dy;
+        p->z += dz;
+    }
+}
+
+void CGeomElement::Scale(double sx, double sy, double sz)
+{
+    for (CPoint3D* p : {&m_start, &m_end}) {
+        p->x *= sx;
+        p->y *= sy;
+        p->z *= sz;
+    }
+}
+
+bool CGeomElement::IsEqual(const CGeomElement& other, bool ignoreZ) const
+{
+    if (GetType() != other.GetType() || m_flags != other.m_flags)
+        return false;
+    auto same = [ignoreZ](const CPoint3D& a, const CPoint3D& b) {
+        return ignoreZ ? SamePointXY(a, b, GeomTol::kPoint) : SamePoint(a, b, GeomTol::kPoint);
+    };
+    return same(m_start, other.m_start) && same(m_end, other.m_end);
+}
+
+bool CGeomElement::IsClosed() const
+{
+    return SamePoint(m_start, m_end, GeomTol::kPoint);
+}
+
+bool CGeomElement::CopyFrom(const CGeomElement& other)
+{
+    m_start = other.m_start;
+    m_end = other.m_end;
+    m_flags = other.m_flags;
+    m_power = other.m_power;
+    return true;
+}
+
+void CGeomElement::CopyAttributesFrom(const CGeomElement& other, std::uint8_t flagMask)
+{
+    m_flags = static_cast<std::uint8_t>(other.m_flags & flagMask);
+    m_power = other.m_power;
+}
+
+CBounds3D CGeomElement::GetBounds() const
+{
+    CBounds3D box;
+    box.SetZero();
+    return box;
+}
+
+bool CGeomElement::IntersectScanLine(double, std::vector<double>&) const
+{
+    return true;
+}
+
+int CGeomElement::Intersect(const CGeomElement&, CPoint3D&, CPoint3D&) const
+{
+    return 0;
+}
+
+bool CGeomElement::Offset(double, int)
+{
+    return true;
+}
+
+std::unique_ptr<CGeomElement> CGeomElement::SplitAt(const CPoint3D&)
+{
+    return nullptr;
+}
+
+bool CGeomElement::SetStartPoint(const CPoint3D& point)
+{
+    m_start = point;
+    return true;
+}
+
+bool CGeomElement::SetEndPoint(const CPoint3D& point)
+{
+    m_end = point;
+    return true;
+}
+
+bool CGeomElement::PointAtDistance(double, CPoint3D&, bool, bool) const
+{
+    return false;
+}
+
+bool CGeomElement::TangentAt(const CPoint3D&, CLineSegment&) const
+{
+    return false;
+}
+
+bool CGeomElement::StartTangent(CLineSegment& tangent) const
+{
+    return TangentAt(m_start, tangent);
+}
+
+bool CGeomElement::EndTangent(CLineSegment& tangent) const
+{
+    return TangentAt(m_end, tangent);
+}
+
+bool CGeomElement::OffsetPoint(const CPoint3D&, double, int, CPoint3D&) const
+{
+    return false;
+}
+
+int CGeomElement::ClosestPoint(const CPoint3D& point, CPoint3D& closest, double& distance) const
+{
+    return ClosestEnd(point, closest, distance);
+}
+
+int CGeomElement::ClosestEnd(const CPoint3D& point, CPoint3D& closest, double& distance) const
+{
+    double toStart = DistanceXY(point, m_start);
+    double toEnd = DistanceXY(point, m_end);
+    if (toStart <= toEnd) {
+        closest = m_start;
+        distance = toStart;
+        return kClosestAtStart;
+    }
+    closest = m_end;
+    distance = toEnd;
+    return kClosestAtEnd;
+}
+
+CPoint3D CGeomElement::MidPoint() const
+{
+    return {(m_start.x + m_end.x) / 2, (m_start.y + m_end.y) / 2, (m_start.z + m_end.z) / 2};
+}
+
+bool CGeomElement::IsPointOn(const CPoint3D& point, double tolerance) const
+{
+    return IsNearEnd(point, tolerance);
+}
+
+bool CGeomElement::IsNearEnd(const CPoint3D& point, double tolerance) const
+{
+    return SamePointXY(point, m_start, tolerance) || SamePointXY(point, m_end, tolerance);
+}
+
+bool CGeomElement::MergeOverlap(CGeomElement& other)
+{
+    return GetType() == other.GetType() && !GetBounds().IsDisjoint(other.GetBounds(), GeomTol::kPoint);
+}

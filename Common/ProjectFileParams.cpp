@@ -1,0 +1,260 @@
+#include "ProjectFileParams.h"
+
+#include "CIniFile.h"
+#include "NumberText.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr const char* kHelp = "Help";
+constexpr const char* kPaths = "Paths";
+constexpr const char* kFiles = "Files";
+constexpr const char* kCnc = "CNC";
+constexpr const char* kHpgl = "HPGL";
+constexpr const char* kDxf = "DXF";
+constexpr const char* kJobEstimating = "JobEstimating";
+constexpr const char* kFixtures = "FIXTURES";
+constexpr const char* kMachine = "Machine_Settings";
+constexpr const char* kCadImporter = "CADImporter";
+constexpr const char* kRubberStamp = "RubberStamp";
+constexpr const char* kRasterParams = "RasterParams";
+
+std::string NumberedKey(std::string_view stem, int number)
+{
+    return fmt::format("{}{:02}", stem, number);
+}
+
+// Entries 00 up to the count minus 1; empty ones are skipped, so the table comes back without gaps.
+std::vector<std::string> ReadTable(const CIniFile& ini, const char* section, std::string_view stem,
+                                   const char* countKey)
+{
+    std::vector<std::string> table;
+    for (int i = 0; i < ini.GetInt(section, countKey, 0); ++i) {
+        std::string entry = ini.GetString(section, NumberedKey(stem, i), "");
+        if (!entry.empty())
+            table.push_back(std::move(entry));
+    }
+    return table;
+}
+
+void WriteTableEntries(CIniFile& ini, const char* section, std::string_view stem,
+                       const std::vector<std::string>& table)
+{
+    for (size_t i = 0; i < table.size(); ++i)
+        ini.SetString(section, NumberedKey(stem, static_cast<int>(i)), table[i]);
+}
+
+std::string_view Slice(std::string_view text, size_t from, size_t count)
+{
+    return from < text.size() ? text.substr(from, count) : std::string_view();
+}
+
+}  // namespace
+
+std::optional<ProjectFileParams::MCodeEntry> ProjectFileParams::MCodeEntry::Parse(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    MCodeEntry entry;
+    entry.mNumber = ParseIntLikeAtoi(Slice(text, 0, 2));
+    entry.deviceId = ParseIntLikeAtoi(Slice(text, 2, 3));
+    entry.deviceActive = Slice(text, 5, 1) == "1";
+    entry.previewGraphics = Slice(text, 6, 1) == "1";
+    return entry;
+}
+
+std::string ProjectFileParams::MCodeEntry::Format() const
+{
+    return fmt::format("{:02}{:03}{}{}", mNumber, deviceId, deviceActive ? '1' : '0', previewGraphics ? '1' : '0');
+}
+
+std::optional<ProjectFileParams::ToolCompEntry> ProjectFileParams::ToolCompEntry::Parse(std::string_view text)
+{
+    if (text.size() < 3)
+        return std::nullopt;
+    ToolCompEntry entry{ParseIntLikeAtoi(text.substr(0, 2)), ParseDoubleLikeAtof(text.substr(2))};
+    if (entry.tool < 1 || entry.tool > 10)
+        return std::nullopt;
+    return entry;
+}
+
+std::string ProjectFileParams::ToolCompEntry::Format() const
+{
+    return fmt::format("{:02}{}", tool, FormatDoubleLikePrintf(offset));
+}
+
+ProjectFileParams::Origin ProjectFileParams::Origin::FromStored(int stored)
+{
+    return stored > 3 ? Origin{stored - 4, true} : Origin{stored, false};
+}
+
+void ProjectFileParams::Read(const CIniFile& ini)
+{
+    helpMCode = ini.GetString(kHelp, "MCode", "");
+    ucPath = ini.GetString(kPaths, "UCPath", "");
+
+    initFile = ini.GetString(kFiles, "Init", "");
+    setupFile = ini.GetString(kFiles, "Setup", "");
+    firmwareFile = ini.GetString(kFiles, "Firmware", "");
+    selfTestFile = ini.GetString(kFiles, "SelfTest", "");
+    nvramFile = ini.GetString(kFiles, "NVRAM", "");
+    unitsConvFile = ini.GetString(kFiles, "UnitsConv", "");
+
+    control = ini.GetInt(kCnc, "Control", 0);
+    multiQ = ini.GetInt(kCnc, "MultiQ", 0);
+    inchesPerSecond = ini.GetInt(kCnc, "InchesPerSecond", 0);
+    toolCompOverride = ini.GetInt(kCnc, "ToolCompOverride", 0);
+    mCodes = ReadTable(ini, kCnc, "MCode", "MCodeCount");
+    toolCompValues = ReadTable(ini, kCnc, "ToolCompVal", "ToolCompValCount");
+
+    xyResolution = ini.GetDouble(kHpgl, "XYResolution", 0.0);
+    zResolution = ini.GetDouble(kHpgl, "ZResolution", 0.0);
+    for (int pen = 1; pen <= 8; ++pen)
+        pens[pen - 1] = ini.GetInt(kHpgl, fmt::format("Pen{}", pen), pen);
+    sendAllPenDown = ini.GetInt(kHpgl, "SendAllPenDown", 0);
+
+    hasDxfSection = ini.SectionExists(kDxf);
+    for (int tool = 1; tool <= 8; ++tool)
+        layers[tool - 1] = ini.GetString(kDxf, fmt::format("Layers{}", tool), "");
+
+    defaultCutSpeed = ini.GetDouble(kJobEstimating, "DefaultCutSpeed", 3.0);
+    defaultSlewSpeed = ini.GetDouble(kJobEstimating, "DefaultSlewSpeed", 10.0);
+    accel = ini.GetDouble(kJobEstimating, "Accel", 12.0);
+    spindleDelay = ini.GetInt(kJobEstimating, "SpindleDelay", 3000);
+    atcDelay = ini.GetInt(kJobEstimating, "ATCDelay", 17000);
+    auxDelay = ini.GetInt(kJobEstimating, "AuxDelay", 300);
+    jobIsMetric = ini.GetInt(kJobEstimating, "JobIsMetric", 0);
+
+    fixtures = ReadTable(ini, kFixtures, "Fixture", "FixtureCount");
+
+    origin = ini.GetInt(kMachine, "Origin", 0);
+    xLow = ini.GetDouble(kMachine, "XLow", 0.0);
+    xHigh = ini.GetDouble(kMachine, "XHigh", 0.0);
+    yLow = ini.GetDouble(kMachine, "YLow", 0.0);
+    yHigh = ini.GetDouble(kMachine, "YHigh", 0.0);
+    zLow = ini.GetDouble(kMachine, "ZLow", 0.0);
+    zHigh = ini.GetDouble(kMachine, "ZHigh", 0.0);
+    rasterOrientation = ini.GetInt(kMachine, "RasterOrientation", 0);
+    crop = ini.GetInt(kMachine, "Crop", 0);
+    invert = ini.GetInt(kMachine, "Invert", 0);
+    gangDrillFile = ini.GetString(kMachine, "GangDrillFile", "");
+
+    invertY = ini.GetInt(kCadImporter, "InvertY", 0);
+    linkContours = ini.GetInt(kCadImporter, "LinkContours", 0);
+    linkTolerance = ini.GetDouble(kCadImporter, "LinkTolerance", 0.0001);
+    embeddContours = ini.GetInt(kCadImporter, "EmbeddContours", 0);
+    slewScanWidth = ini.GetDouble(kCadImporter, "SlewScanWidth", 5.0);
+    optimizeSlew = ini.GetInt(kCadImporter, "OptimizeSlew", 0);
+    ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", "PW WU LT");
+
+    rubberStampOn = ini.GetInt(kRubberStamp, "IsON", 0);
+    defProfileOn = ini.GetInt(kRubberStamp, "DefProfileON", 0);
+    defBaseWidth = ini.GetInt(kRubberStamp, "DefBaseWidth", 0);
+    defSplitPixel = ini.GetInt(kRubberStamp, "DefSplitPixel", 0);
+    defSplitPower = ini.GetInt(kRubberStamp, "DefSplitPower", 0);
+
+    skipBlankLines = ini.GetInt(kRasterParams, "SkipBlankLines", 0);
+    maxBlankLines = ini.GetInt(kRasterParams, "MaxBlankLines", 0);
+    doBox = ini.GetInt(kRasterParams, "DoBox", 0);
+    pictUl = ini.GetInt(kRasterParams, "PICT_UL", 0);
+    rsMode = ini.GetInt(kRasterParams, "RS_Mode", 0);
+}
+
+void ProjectFileParams::WriteEditorSections(CIniFile& ini) const
+{
+    ini.DeleteSection(kPaths);
+    ini.SetString(kPaths, "UCPath", ucPath);
+
+    ini.DeleteSection(kFiles);
+    ini.SetString(kFiles, "Init", initFile);
+    ini.SetString(kFiles, "Setup", setupFile);
+    ini.SetString(kFiles, "Firmware", firmwareFile);
+    ini.SetString(kFiles, "SelfTest", selfTestFile);
+    ini.SetString(kFiles, "NVRAM", nvramFile);
+    ini.SetString(kFiles, "UnitsConv", unitsConvFile);
+
+    ini.DeleteSection(kCnc);
+    ini.SetInt(kCnc, "Control", control);
+    ini.SetInt(kCnc, "MultiQ", multiQ);
+    ini.SetInt(kCnc, "ToolCompOverride", toolCompOverride);
+    ini.SetInt(kCnc, "InchesPerSecond", inchesPerSecond);
+    WriteTableEntries(ini, kCnc, "MCode", mCodes);
+    ini.SetInt(kCnc, "MCodeCount", static_cast<int>(mCodes.size()));
+    WriteTableEntries(ini, kCnc, "ToolCompVal", toolCompValues);
+    ini.SetInt(kCnc, "ToolCompValCount", static_cast<int>(toolCompValues.size()));
+
+    ini.DeleteSection(kHpgl);
+    for (int pen = 1; pen <= 8; ++pen)
+        ini.SetInt(kHpgl, fmt::format("Pen{}", pen), pens[pen - 1]);
+    ini.SetDouble(kHpgl, "XYResolution", xyResolution);
+    ini.SetDouble(kHpgl, "ZResolution", zResolution);
+    ini.SetInt(kHpgl, "SendAllPenDown", sendAllPenDown);
+
+    if (ini.SectionExists(kDxf))
+        for (int tool = 1; tool <= 8; ++tool)
+            ini.SetString(kDxf, fmt::format("Layers{}", tool), layers[tool - 1]);
+
+    ini.SetDouble(kJobEstimating, "DefaultCutSpeed", defaultCutSpeed);
+    ini.SetDouble(kJobEstimating, "DefaultSlewSpeed", defaultSlewSpeed);
+    ini.SetDouble(kJobEstimating, "Accel", accel);
+    ini.SetInt(kJobEstimating, "SpindleDelay", spindleDelay);
+    ini.SetInt(kJobEstimating, "ATCDelay", atcDelay);
+    ini.SetInt(kJobEstimating, "AuxDelay", auxDelay);
+    ini.SetInt(kJobEstimating, "JobIsMetric", jobIsMetric);
+
+    WriteTableEntries(ini, kFixtures, "Fixture", fixtures);
+    ini.SetInt(kFixtures, "FixtureCount", static_cast<int>(fixtures.size()));
+
+    ini.SetInt(kMachine, "Origin", origin);
+    ini.SetDouble(kMachine, "XHigh", xHigh);
+    ini.SetDouble(kMachine, "XLow", xLow);
+    ini.SetDouble(kMachine, "YHigh", yHigh);
+    ini.SetDouble(kMachine, "YLow", yLow);
+    ini.SetDouble(kMachine, "ZHigh", zHigh);
+    ini.SetDouble(kMachine, "ZLow", zLow);
+    ini.SetInt(kMachine, "RasterOrientation", rasterOrientation);
+    ini.SetInt(kMachine, "Crop", crop);
+    ini.SetInt(kMachine, "Invert", invert);
+    ini.SetString(kMachine, "GangDrillFile", gangDrillFile);
+}
+
+void ProjectFileParams::WriteCadImportOptions(CIniFile& ini) const
+{
+    ini.SetInt(kCadImporter, "InvertY", invertY);
+    ini.SetInt(kCadImporter, "LinkContours", linkContours);
+    ini.SetDouble(kCadImporter, "LinkTolerance", linkTolerance);
+    ini.SetInt(kCadImporter, "EmbeddContours", embeddContours);
+    ini.SetDouble(kCadImporter, "SlewScanWidth", slewScanWidth);
+    ini.SetInt(kCadImporter, "OptimizeSlew", optimizeSlew);
+}
+
+void ProjectFileParams::WriteRasterOptions(CIniFile& ini) const
+{
+    ini.SetInt(kRubberStamp, "DefProfileON", defProfileOn);
+    ini.SetInt(kRubberStamp, "IsON", rubberStampOn);
+    ini.SetInt(kRubberStamp, "DefBaseWidth", defBaseWidth);
+    ini.SetInt(kRubberStamp, "DefSplitPixel", defSplitPixel);
+    ini.SetInt(kRubberStamp, "DefSplitPower", defSplitPower);
+    ini.SetInt(kRasterParams, "SkipBlankLines", skipBlankLines);
+    ini.SetInt(kRasterParams, "MaxBlankLines", maxBlankLines);
+    ini.SetInt(kRasterParams, "DoBox", doBox);
+    ini.SetInt(kRasterParams, "PICT_UL", pictUl);
+    ini.SetInt(kRasterParams, "RS_Mode", rsMode);
+}
+
+bool ProjectFileParams::UpdateTableHeight(CIniFile& ini, double tableHeight)
+{
+    if (!(tableHeight > 0.01) || !(std::fabs(tableHeight - ini.GetDouble(kMachine, "YHigh", 0.0)) > 0.001))
+        return false;
+    ini.SetDouble(kMachine, "YHigh", tableHeight);
+    return true;
+}
+
+bool ProjectFileParams::IsValidOptimizeSlew(int value)
+{
+    int ordering = value & ~8;
+    return value == 0 || (value >= 0 && ordering >= 2 && ordering <= 5);
+}

@@ -1,0 +1,101 @@
+#pragma once
+// The project file (".QVA"): one machine tool and how its jobs are converted and previewed. An INI text file
+// read and written through CIniFile. Every writer loads the whole file, sets its own keys and saves it, so the
+// sections it does not know survive.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CIniFile;
+
+struct ProjectFileParams {
+    // One M-code definition, stored as exactly seven characters "%02d%03d" + active + graphics ("1"/"0").
+    struct MCodeEntry {
+        int mNumber = 0;
+        int deviceId = 0;  // -1: the current tool
+        bool deviceActive = false;
+        bool previewGraphics = false;
+
+        // Characters 0-1 the M number, 2-4 the device id, 5 and 6 the flags; a short text reads as far as it
+        // goes (a missing flag is off). Nothing for an empty text.
+        static std::optional<MCodeEntry> Parse(std::string_view text);
+        std::string Format() const;
+    };
+
+    // One tool compensation value "%02d%f" (tool 1 to 10, offset with its own sign).
+    struct ToolCompEntry {
+        int tool = 0;
+        double offset = 0.0;
+
+        static std::optional<ToolCompEntry> Parse(std::string_view text);
+        std::string Format() const;
+    };
+
+    // Where the machine's 0,0 point lies: the corner (0 SW, 1 SE, 2 NE, 3 NW) plus 4 when the axes are swapped.
+    struct Origin {
+        int corner = 0;
+        bool axesSwapped = false;
+
+        static Origin FromStored(int stored);
+        int ToStored() const { return corner + (axesSwapped ? 4 : 0); }
+    };
+
+    // [Help]
+    std::string helpMCode;
+    // [Paths]
+    std::string ucPath;
+    // [Files]
+    std::string initFile, setupFile, firmwareFile, selfTestFile, nvramFile, unitsConvFile;
+    // [CNC]
+    int control = 0, multiQ = 0, inchesPerSecond = 0, toolCompOverride = 0;
+    std::vector<std::string> mCodes;          // entries as stored, empty ones skipped
+    std::vector<std::string> toolCompValues;  // entries as stored, empty ones skipped
+    // [HPGL]
+    double xyResolution = 0.0, zResolution = 0.0;
+    std::array<int, 8> pens{1, 2, 3, 4, 5, 6, 7, 8};
+    int sendAllPenDown = 0;
+    // [DXF]: the layer lists are written only when the file had the section.
+    bool hasDxfSection = false;
+    std::array<std::string, 8> layers;
+    // [JobEstimating]
+    double defaultCutSpeed = 3.0, defaultSlewSpeed = 10.0, accel = 12.0;
+    int spindleDelay = 3000, atcDelay = 17000, auxDelay = 300, jobIsMetric = 0;
+    // [FIXTURES]: "number,x,y" as stored, empty ones skipped
+    std::vector<std::string> fixtures;
+    // [Machine_Settings]
+    int origin = 0;
+    double xLow = 0.0, xHigh = 0.0, yLow = 0.0, yHigh = 0.0, zLow = 0.0, zHigh = 0.0;
+    int rasterOrientation = 0, crop = 0, invert = 0;
+    std::string gangDrillFile;
+    // [CADImporter]
+    int invertY = 0, linkContours = 0, embeddContours = 0, optimizeSlew = 0;
+    double linkTolerance = 0.0001, slewScanWidth = 5.0;
+    std::string ignoreCommands = "PW WU LT";
+    // [RubberStamp]
+    int rubberStampOn = 0, defProfileOn = 0, defBaseWidth = 0, defSplitPixel = 0, defSplitPower = 0;
+    // [RasterParams]
+    int skipBlankLines = 0, maxBlankLines = 0, doBox = 0, pictUl = 0, rsMode = 0;
+
+    // Every key, missing ones at their defaults.
+    void Read(const CIniFile& ini);
+
+    // What the project editor writes on OK: Paths, Files, CNC and HPGL replaced (they move to the end of the
+    // file), DXF only when the file has it, JobEstimating, FIXTURES and Machine_Settings set in place.
+    void WriteEditorSections(CIniFile& ini) const;
+
+    // What the job host's CAD import options write.
+    void WriteCadImportOptions(CIniFile& ini) const;
+
+    // What the job host's raster import options write.
+    void WriteRasterOptions(CIniFile& ini) const;
+
+    // Sets Machine_Settings YHigh to the machine's table height when that is known (above 0.01) and differs
+    // from the stored one by more than 0.001. True when the key was changed (the caller saves the file).
+    static bool UpdateTableHeight(CIniFile& ini, double tableHeight);
+
+    // Whether an OptimizeSlew value is one the options dialog writes: 0, or 2..5 with 8 optionally added.
+    static bool IsValidOptimizeSlew(int value);
+};

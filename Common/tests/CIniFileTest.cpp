@@ -1,0 +1,238 @@
+#include "CIniFile.h"
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <csignal>
+#include <filesystem>
+#include <locale>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = COMMON_TEST_DATA;
+
+class IniFileTest : public ::testing::Test {
+protected:
+    // Loads the text as a file would hold it.
+    void LoadText(const std::string& text)
+    {
+        WriteBytes(folder / "in.ini", text);
+        ASSERT_TRUE(ini.Load(folder / "in.ini"));
+    }
+
+    TempFolder folder;
+    std::vector<std::string> reports;
+    CIniFile ini{[this](const std::string& message) { reports.push_back(message); }};
+};
+
+const char* const kDuplicates =
+    "[Paths]\r\nA = first\r\nA = second\r\nB = 12abc\r\nC =\r\nD = xyz\r\nE = -7.5e1x\r\nonlyFirst = 1\r\n"
+    "[PATHS]\r\nA = later\r\nF = 0x10\r\nG =  2147483648\r\n"
+    "[Other]\r\nA = other\r\n";
+
+struct LookupCase {
+    const char* section;
+    const char* key;
+    const char* text;
+    int integer;
+    double number;
+};
+
+TEST_F(IniFileTest, GettersFollowTheLastMatchingSectionAndConvertLikeTheCLibrary)
+{
+    LoadText(kDuplicates);
+    const LookupCase cases[] = {
+        {"Paths", "A", "later", 0, 0.0},       // a later section of the same name wins
+        {"paths", "a", "later", 0, 0.0},       // names compare without case
+        {"PATHS", "onlyFirst", "1", 1, 1.0},   // a key only the first section has is still found
+        {"Paths", "B", "12abc", 12, 12.0},     // digits up to the first other character
+        {"Paths", "C", "", 0, 0.0},            // an empty value is not the default
+        {"Paths", "D", "xyz", 0, 0.0},
+        {"Paths", "E", "-7.5e1x", -7, -75.0},
+        {"Paths", "F", "0x10", 0, 16.0},
+        {"Paths", "G", "2147483648", 2147483647, 2147483648.0},
+        {"Paths", "Missing", "dflt", 99, 9.5},
+        {"Nowhere", "A", "dflt", 99, 9.5},
+        {" Paths", "A", "dflt", 99, 9.5},      // getter arguments are taken as given
+        {"Paths", "A ", "dflt", 99, 9.5},
+    };
+    for (const LookupCase& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + "/" + c.key);
+        EXPECT_EQ(ini.GetString(c.section, c.key, "dflt"), c.text);
+        EXPECT_EQ(ini.GetInt(c.section, c.key, 99), c.integer);
+        EXPECT_DOUBLE_EQ(ini.GetDouble(c.section, c.key, 9.5), c.number);
+    }
+}
+
+struct ChangeCase {
+    const char* name;
+    void (*change)(CIniFile&);
+    const char* expected;  // the file Save writes, LF for CR LF
+};
+
+const ChangeCase kChanges[] = {
+    {"ReplacesTheFirstKeyOfTheFirstSectionThatHasIt",
+     [](CIniFile& f) { f.SetString("paths", "a", "new"); },
+     "\n[Paths]\nA = new\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = other\n"},
+    {"AppendsAMissingKeyToTheLastSectionOfThatName",
+     [](CIniFile& f) { f.SetString("Paths", "Z", "z"); },
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\nZ = z\n\n[Other]\nA = other\n"},
+    {"AppendsAMissingSectionAtTheEnd",
+     [](CIniFile& f) { f.SetInt("New", "N", -3); },
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = other\n\n[New]\nN = -3\n"},
+    {"TrimsSectionKeyAndValue",
+     [](CIniFile& f) { f.SetString("  Other\t", " B ", "  spaced value  "); },
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = other\nB = spaced value\n"},
+    {"WritesDoublesWithSixDecimals",
+     [](CIniFile& f) { f.SetDouble("Other", "A", 0.5); f.SetDouble("Other", "T", 3); },
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = 0.500000\nT = 3.000000\n"},
+    {"DeletesEverySectionOfTheName",
+     [](CIniFile& f) { f.DeleteSection("PATHS"); },
+     "\n[Other]\nA = other\n"},
+};
+
+class IniFileChangeTest : public IniFileTest, public ::testing::WithParamInterface<ChangeCase> {};
+
+TEST_P(IniFileChangeTest, WritesTheChangedFile)
+{
+    LoadText("[Paths]\nA = first\nA = second\n[PATHS]\nA = later\n[Other]\nA = other\n");
+    GetParam().change(ini);
+    std::string expected;
+    for (char c : std::string(GetParam().expected))
+        expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, IniFileChangeTest, ::testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(IniFileTest, AWindowsProjectFileLoadsAndSavesWithItsContentsKept)
+{
+    ASSERT_TRUE(ini.Load(kData + "/windows_project.qva"));
+    // ";" starts no comment: both lines before the first section are key lines out of place.
+    EXPECT_EQ(reports, std::vector<std::string>(2, "PARSE ERROR: Key value found outside of section"));
+    EXPECT_EQ(ini.GetString("Custom Section", "Anything", ""), "kept = too");
+    EXPECT_EQ(ini.GetString("Custom Section", "[Broken", ""), "bracket");
+    EXPECT_EQ(ini.GetString("CADImporter", "IgnoreCommands", ""), "PW WU");
+    EXPECT_TRUE(ini.SectionExists("Paths"));
+    EXPECT_FALSE(ini.SectionExists("Orphan"));
+
+    ini.SetString("Cnc", "MultiQ", "0");
+    ASSERT_TRUE(ini.Save(folder / "saved.qva"));
+    EXPECT_EQ(ReadBytes(folder / "saved.qva"), ReadBytes(kData + "/windows_project_saved.qva"));
+}
+
+TEST_F(IniFileTest, ReadsEveryKindOfLineEndAndStopsAtControlZ)
+{
+    LoadText("[A]\rk=1\rj = 2\n[B]\r\nx=1\r\n\x1A[C]\r\ny=2\r\n");
+    EXPECT_EQ(ini.GetInt("A", "k", 0), 1);
+    EXPECT_EQ(ini.GetInt("A", "j", 0), 2);
+    EXPECT_EQ(ini.GetInt("B", "x", 0), 1);
+    EXPECT_FALSE(ini.SectionExists("C"));
+}
+
+TEST_F(IniFileTest, EmptyBracketsNameASectionWithAnEmptyName)
+{
+    LoadText("[ ]\nk = v\n");
+    EXPECT_TRUE(ini.SectionExists(""));
+    EXPECT_EQ(ini.GetString("", "k", ""), "v");
+}
+
+TEST_F(IniFileTest, NumbersIgnoreTheUsersLocale)
+{
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "de_DE.UTF-8 missing: run scripts/deps";
+    std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+    LoadText("[N]\nd = 1234.75\ni = 1234567\n");
+    double read = ini.GetDouble("N", "d", 0);
+    ini.SetDouble("N", "w", 1234567.5);
+    ini.SetInt("N", "n", -1234567);
+    std::string written = ini.GetString("N", "w", "") + "|" + ini.GetString("N", "n", "");
+    int integer = ini.GetInt("N", "i", 0);
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_DOUBLE_EQ(read, 1234.75);
+    EXPECT_EQ(integer, 1234567);
+    EXPECT_EQ(written, "1234567.500000|-1234567");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeOpenedReadsAsDefaultsAndIsCreatedBySave)
+{
+    EXPECT_FALSE(ini.Load(folder / "missing.qva"));
+    EXPECT_EQ(ini.GetInt("CNC", "Control", 7), 7);
+    EXPECT_TRUE(reports.empty());
+    ini.SetInt("CNC", "Control", 1);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "missing.qva"), "\r\n[CNC]\r\nControl = 1\r\n");
+}
+
+TEST_F(IniFileTest, OnlyCommentsAndBlankLinesSaveAsAnEmptyFile)
+{
+    LoadText("# one\r\n\r\n   \r\n# two\r\n");
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "");
+}
+
+TEST_F(IniFileTest, ReloadingStartsFromEmpty)
+{
+    LoadText("[A]\nk = 1\n");
+    LoadText("[B]\nk = 2\n");
+    EXPECT_FALSE(ini.SectionExists("A"));
+    EXPECT_EQ(ini.GetInt("B", "k", 0), 2);
+}
+
+TEST_F(IniFileTest, AFailedSaveLeavesTheOldFileWholeAndSaysSo)
+{
+    const std::string old = "\r\n[Keep]\r\nk = old\r\n";
+    WriteBytes(folder / "p.qva", old);
+    ASSERT_TRUE(ini.Load(folder / "p.qva"));
+    ini.SetString("Keep", "k", std::string(4096, 'x'));
+
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 100;  // the disk fills up halfway through the write
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool saved = ini.Save("");
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(ReadBytes(folder / "p.qva"), old);
+    EXPECT_EQ(reports, std::vector<std::string>{"Error on file " + (folder / "p.qva") + ": File too large"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()), 1)
+        << "no temporary file is left behind";
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeCreatedIsReported)
+{
+    WriteBytes(folder / "plain", "x");
+    ini.SetInt("A", "k", 1);
+    EXPECT_FALSE(ini.Save(folder / "plain/p.qva"));
+    EXPECT_EQ(reports, std::vector<std::string>{"Error on file " + (folder / "plain/p.qva") + ": Not a directory"});
+}
+
+TEST_F(IniFileTest, SavingKeepsPermissionsAndSymbolicLinks)
+{
+    WriteBytes(folder / "target.qva", "[A]\r\nk = 1\r\n");
+    ASSERT_EQ(::chmod((folder / "target.qva").c_str(), 0640), 0);
+    fs::create_symlink("target.qva", folder / "link.qva");
+    ASSERT_TRUE(ini.Load(folder / "link.qva"));
+    ini.SetInt("A", "k", 2);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.qva"));
+    EXPECT_EQ(ReadBytes(folder / "target.qva"), "\r\n[A]\r\nk = 2\r\n");
+    struct stat info {};
+    ASSERT_EQ(::stat((folder / "target.qva").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+}  // namespace
