@@ -22,3 +22,15 @@ if(TARGET platform_registry)
         SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PLinkConfigurationTest.cpp
         LIBS ccp_linkconfig)
 endif()
+
+# A controller's axis and channel tables and the unit transforms of its status items.
+add_library(ccp_config STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/PControllerConfig.cpp)
+target_include_directories(ccp_config PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(ccp_config PUBLIC ccp_units)
+if(TARGET ccp_messages)
+    target_link_libraries(ccp_config PUBLIC ccp_messages)
+    cncsuite_add_test(ccp_config_tests
+        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PControllerConfigTest.cpp
+        LIBS ccp_config)
+endif()
