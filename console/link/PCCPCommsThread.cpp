@@ -1,0 +1,100 @@
+#include "PCCPCommsThread.h"
+
+namespace ZEL {
+
+PCCPCommsThread::PCCPCommsThread(NCCPClient* client, platform::IClock& clock) : m_engine(client, clock) {}
+
+void PCCPCommsThread::Start()
+{
+    m_thread = std::thread([self = shared_from_this()] { self->Run(); });
+}
+
+void PCCPCommsThread::InstallPort(std::unique_ptr<platform::ISerialPort> port)
+{
+    m_port = std::move(port);
+    m_wakeablePort.store(m_port.get());
+}
+
+void PCCPCommsThread::Wake()
+{
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_wakeSet = true;
+    }
+    m_eventChanged.notify_all();
+}
+
+void PCCPCommsThread::RequestStop()
+{
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_engine.RequestStop();
+    }
+    m_eventChanged.notify_all();
+    if (platform::ISerialPort* port = m_wakeablePort.load())
+        port->Wake();
+}
+
+bool PCCPCommsThread::WaitUntilEnded(std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_eventMutex);
+    return m_eventChanged.wait_for(lock, limit, [this] { return m_ended; });
+}
+
+void PCCPCommsThread::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void PCCPCommsThread::Detach()
+{
+    if (m_thread.joinable())
+        m_thread.detach();
+}
+
+void PCCPCommsThread::Run()
+{
+    while (m_engine.GetRunState() != PCCPEngine::Ended)
+        if (!PollWithPort())
+            WaitForWork();
+    {
+        std::lock_guard lock(m_portMutex);
+        if (m_port)
+            m_port->Purge(true, true);
+    }
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_ended = true;
+    }
+    m_eventChanged.notify_all();
+}
+
+bool PCCPCommsThread::PollWithPort()
+{
+    std::lock_guard lock(m_portMutex);
+    m_engine.TakeStopRequests();
+    const PCCPEngine::RunState state = m_engine.GetRunState();
+    if (state == PCCPEngine::Ended)
+        return true;
+    if (!m_port) {
+        // Without a port nothing was ever connected: stopping only needs the addresses shut down.
+        if (state != PCCPEngine::Stopping)
+            return false;
+        m_engine.ConcludeWithoutPort();
+        return true;
+    }
+    if (state == PCCPEngine::Running && !m_engine.AnyAddressActive())
+        return false;
+    m_engine.PollOnce(*m_port);
+    return true;
+}
+
+void PCCPCommsThread::WaitForWork()
+{
+    std::unique_lock lock(m_eventMutex);
+    m_eventChanged.wait(lock, [this] { return m_wakeSet || m_engine.StopPending(); });
+    m_wakeSet = false;
+}
+
+}  // namespace ZEL

@@ -1,0 +1,122 @@
+#include "PCCPMasterStation.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+#include <string>
+
+namespace ZEL {
+
+namespace {
+
+constexpr const char* kCaption = "PanelDeck";
+constexpr std::uint32_t kCustomerErrorBit = 0x20000000u;  // set in the link's own error codes
+
+// strerror_r has an XSI form (int) and a GNU form (char*); the overloads take whichever is declared.
+[[maybe_unused]] std::string ErrorText(int result, const char* buffer)
+{
+    return result == 0 ? std::string(buffer) : std::string("Unknown error");
+}
+[[maybe_unused]] std::string ErrorText(const char* result, const char*) { return result; }
+
+std::string SystemErrorText(std::uint32_t error)
+{
+    char buffer[256] = "";
+    return ErrorText(strerror_r(static_cast<int>(error), buffer, sizeof buffer), buffer);
+}
+
+}  // namespace
+
+PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt) : m_prompt(prompt), m_port(this) {}
+
+PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt, PCCPPortServices services)
+    : m_prompt(prompt), m_port(this, std::move(services))
+{
+}
+
+void PCCPMasterStation::SetController(int address, NCCPClient* controller)
+{
+    if (IsAddress(address))
+        m_controllers[static_cast<std::size_t>(address)].store(controller);
+}
+
+NCCPClient* PCCPMasterStation::GetController(int address) const
+{
+    return IsAddress(address) ? m_controllers[static_cast<std::size_t>(address)].load() : nullptr;
+}
+
+bool PCCPMasterStation::FindAddress(const NCCPClient* controller, int& address) const
+{
+    if (!controller)
+        return false;
+    for (int a = 0; a < kAddresses; ++a) {
+        if (GetController(a) == controller) {
+            address = a;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PCCPMasterStation::Connect(int address, bool open)
+{
+    for (int a = 0; a < kAddresses; ++a) {
+        const bool named = address == kAllAddresses ? GetController(a) != nullptr : a == address;
+        if (!named)
+            continue;
+        if (!open)
+            m_port.EnableSlot(a, false);
+        else if (GetController(a))
+            m_port.EnableSlot(a, true);
+    }
+    if (!open)
+        return true;
+    if (m_port.Open())
+        return true;
+    ReportOpenFailure(m_port.GetLastError());
+    return false;
+}
+
+void PCCPMasterStation::ReportOpenFailure(std::uint32_t error)
+{
+    if (!m_prompt)
+        return;
+    const std::string text =
+        (error & kCustomerErrorBit)
+            ? fmt::format("PanelDeck error {:08X} on comms startup", error)
+            : fmt::format("The following error occurred while trying to open Com {}:\n\n{}", m_port.GetPortNumber(),
+                          SystemErrorText(error));
+    m_prompt->MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void PCCPMasterStation::OnConnected(int address)
+{
+    if (NCCPClient* controller = GetController(address))
+        controller->OnConnected(address);
+}
+
+void PCCPMasterStation::OnDisconnected(int address, bool lost)
+{
+    if (NCCPClient* controller = GetController(address))
+        controller->OnDisconnected(address, lost);
+}
+
+int PCCPMasterStation::GetTransmitData(int address, std::uint8_t* buffer, int max)
+{
+    NCCPClient* controller = GetController(address);
+    return controller ? controller->GetTransmitData(address, buffer, max) : 0;
+}
+
+void PCCPMasterStation::OnDataReceived(int address, const std::uint8_t* data, int length)
+{
+    if (NCCPClient* controller = GetController(address))
+        controller->OnDataReceived(address, data, length);
+}
+
+void PCCPMasterStation::OnTransmitDone(int address)
+{
+    if (NCCPClient* controller = GetController(address))
+        controller->OnTransmitDone(address);
+}
+
+}  // namespace ZEL

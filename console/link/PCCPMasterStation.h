@@ -1,0 +1,56 @@
+#pragma once
+// One CCP master station: the link engine of one COM port and the controllers on its eight addresses.
+// The engine's callbacks are handed on to the controller at the address, and dropped where none sits.
+
+#include "NCCPClient.h"
+#include "PCCPPort.h"
+
+#include "IPrompt.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace ZEL {
+
+class PCCPMasterStation : public NCCPClient {
+public:
+    static constexpr int kAddresses = 8;
+    static constexpr int kAllAddresses = -1;
+
+    // prompt: where port failures are reported; null while the main window is not visible.
+    explicit PCCPMasterStation(platform::IPrompt* prompt = nullptr);
+    PCCPMasterStation(platform::IPrompt* prompt, PCCPPortServices services);
+    ~PCCPMasterStation() override = default;
+
+    PCCPPort& Port() { return m_port; }
+    const PCCPPort& Port() const { return m_port; }
+    void SetPrompt(platform::IPrompt* prompt) { m_prompt = prompt; }
+
+    // The controller at an address (null: none). The controllers belong to the controller directory.
+    void SetController(int address, NCCPClient* controller);
+    NCCPClient* GetController(int address) const;
+    bool FindAddress(const NCCPClient* controller, int& address) const;
+
+    // Opens (enables the addresses with a controller and opens the port) or closes (disables) one
+    // address or kAllAddresses. A failed open is reported through the prompt.
+    bool Connect(int address, bool open);
+    std::uint32_t GetStatistic(int address, int id) const { return m_port.GetStatistic(address, id); }
+
+    void OnConnected(int address) override;
+    void OnDisconnected(int address, bool lost) override;
+    int GetTransmitData(int address, std::uint8_t* buffer, int max) override;
+    void OnDataReceived(int address, const std::uint8_t* data, int length) override;
+    void OnTransmitDone(int address) override;
+
+private:
+    bool IsAddress(int address) const { return address >= 0 && address < kAddresses; }
+    void ReportOpenFailure(std::uint32_t error);
+
+    std::array<std::atomic<NCCPClient*>, kAddresses> m_controllers{};
+    platform::IPrompt* m_prompt;
+    // Last member: the comms thread is stopped before the controller table goes.
+    PCCPPort m_port;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,116 @@
+#include "PCCPPort.h"
+
+#include "PCCPCommsThread.h"
+
+#include <cerrno>
+
+namespace ZEL {
+
+namespace {
+
+constexpr const char* kCaption = "PanelDeck";
+
+}  // namespace
+
+PCCPPort::PCCPPort(NCCPClient* station) : PCCPPort(station, PCCPPortServices{}) {}
+
+PCCPPort::PCCPPort(NCCPClient* station, PCCPPortServices services) : m_services(std::move(services))
+{
+    platform::IClock& clock = m_services.clock ? *m_services.clock : platform::SteadyClock::Instance();
+    m_thread = std::make_shared<PCCPCommsThread>(station, clock);
+    m_thread->Start();
+}
+
+PCCPPort::~PCCPPort() { StopThread(); }
+
+void PCCPPort::Configure(int port, int baud) { m_thread->Engine().Configure(port, baud); }
+
+int PCCPPort::GetPortNumber() const { return m_thread->Engine().GetPortNumber(); }
+
+bool PCCPPort::Open()
+{
+    PCCPEngine& engine = m_thread->Engine();
+    {
+        // The comms thread finishes its poll before the port is touched; it never loses its port here.
+        auto lock = m_thread->LockPort();
+        if (platform::ISerialPort* open = m_thread->Port()) {
+            if (!ApplyLineSettings(*open))
+                return false;  // the port keeps its former settings and stays with the thread
+        } else {
+            std::uint32_t error = 0;
+            std::unique_ptr<platform::ISerialPort> port =
+                m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
+            if (!port) {
+                m_lastError = error ? error : ENODEV;
+                return false;
+            }
+            if (!ApplyLineSettings(*port)) {
+                port->Close();
+                return false;
+            }
+            m_thread->InstallPort(std::move(port));
+        }
+        engine.ApplyTiming();
+    }
+    if (engine.AnyAddressActive())
+        m_thread->Wake();
+    return true;
+}
+
+bool PCCPPort::ApplyLineSettings(platform::ISerialPort& port)
+{
+    const platform::LineSettings previous = port.CurrentSettings();
+    platform::LineSettings wanted;
+    wanted.baud = m_thread->Engine().GetBaud();
+    wanted.dataBits = 8;
+    wanted.parity = platform::Parity::Even;
+    wanted.stopBits = 1;
+    wanted.checkParity = true;
+    if (!port.Configure(wanted)) {
+        m_lastError = port.LastError() ? port.LastError() : platform::kErrorBaudNotTaken;
+        return false;
+    }
+    if (port.CurrentSettings().baud != wanted.baud) {
+        port.Configure(previous);
+        m_lastError = platform::kErrorBaudNotTaken;
+        return false;
+    }
+    return true;
+}
+
+void PCCPPort::EnableSlot(int address, bool on)
+{
+    if (!m_thread->Engine().EnableSlot(address, on))
+        return;
+    if (m_thread->HasPort())
+        m_thread->Wake();
+}
+
+bool PCCPPort::IsSlotEnabled(int address) const { return m_thread->Engine().IsSlotEnabled(address); }
+
+bool PCCPPort::IsSlotConnected(int address) const { return m_thread->Engine().IsSlotConnected(address); }
+
+std::uint32_t PCCPPort::GetStatistic(int address, int id) const { return m_thread->Engine().GetStatistic(address, id); }
+
+void PCCPPort::StopThread()
+{
+    m_thread->RequestStop();
+    if (m_thread->WaitUntilEnded(m_services.stopWait)) {
+        m_thread->Join();
+        return;
+    }
+    m_thread->RequestStop();
+    if (m_thread->WaitUntilEnded(m_services.forcedStopWait)) {
+        m_thread->Join();
+        return;
+    }
+    if (m_services.prompt)
+        m_services.prompt->MessageBox("Unable to terminate comms thread !", kCaption,
+                                      platform::MB_OK | platform::MB_ICONSTOP);
+    // The thread keeps its engine and port through its own reference; the station behind the
+    // callbacks is about to go, so the thread must not reach it any more.
+    m_thread->Engine().DetachClient(m_services.forcedStopWait);
+    m_thread->Detach();
+}
+
+}  // namespace ZEL

@@ -1,0 +1,58 @@
+#pragma once
+// The handle of one station's link engine: configures and opens the serial port, switches addresses
+// on and off, reads link state and statistics, and stops the comms thread when it goes.
+
+#include "NCCPClient.h"
+#include "PCCPPortFactory.h"
+
+#include "IClock.h"
+#include "IPrompt.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace ZEL {
+
+class PCCPCommsThread;
+
+struct PCCPPortServices {
+    PCCPPortFactory openPort = DefaultPCCPPortFactory();
+    platform::IClock* clock = nullptr;     // none: the steady clock
+    platform::IPrompt* prompt = nullptr;   // none: a comms thread that will not stop is not reported
+    std::chrono::milliseconds stopWait{10000};
+    std::chrono::milliseconds forcedStopWait{1000};
+};
+
+class PCCPPort {
+public:
+    explicit PCCPPort(NCCPClient* station);
+    PCCPPort(NCCPClient* station, PCCPPortServices services);
+    ~PCCPPort();
+    PCCPPort(const PCCPPort&) = delete;
+    PCCPPort& operator=(const PCCPPort&) = delete;
+
+    // Port number and baud rate take effect at the next Open.
+    void Configure(int port, int baud);
+    int GetPortNumber() const;
+
+    // Opens the port and applies the line settings; on an open port, applies the settings again.
+    // False with GetLastError() set on failure (errno, 0xE0010000 baud rate refused).
+    bool Open();
+    std::uint32_t GetLastError() const { return m_lastError; }
+
+    void EnableSlot(int address, bool on);
+    bool IsSlotEnabled(int address) const;
+    bool IsSlotConnected(int address) const;
+    std::uint32_t GetStatistic(int address, int id) const;
+
+private:
+    bool ApplyLineSettings(platform::ISerialPort& port);
+    void StopThread();
+
+    PCCPPortServices m_services;
+    std::shared_ptr<PCCPCommsThread> m_thread;
+    std::uint32_t m_lastError = 0;
+};
+
+}  // namespace ZEL
