@@ -1,0 +1,81 @@
+#include "CContourList.h"
+
+#include "GeomTolerances.h"
+
+#include <cmath>
+
+namespace {
+
+// √2 × 0.0001: a contour shorter than the diagonal of the point tolerance is a speck.
+constexpr double kShortestContour = 0.0001414213562373095;
+
+// A bad file may hand in NaN coordinates; such a contour would poison the bounds and the job.
+bool HasFiniteGeometry(CContour& contour)
+{
+    if (!contour.HasFinitePoints())
+        return false;
+    for (CGeomElement* element = contour.First(); element; element = contour.Next()) {
+        if (!element->HasFinitePoints())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+CContourList::CContourList() : m_cursor(m_contours.end())
+{
+}
+
+int CContourList::Add(std::unique_ptr<CContour> contour)
+{
+    if (!contour)
+        return kRefused;
+    double length = contour->Length();
+    if (!(length >= kShortestContour) || !std::isfinite(length) || !HasFiniteGeometry(*contour))
+        return kRefused;
+    m_bounds.AddBounds(contour->GetBounds());
+    m_contours.push_back(std::move(contour));
+    return 0;
+}
+
+std::unique_ptr<CContour> CContourList::RemoveHead()
+{
+    if (m_contours.empty())
+        return nullptr;
+    if (m_cursor == m_contours.begin())
+        m_cursor = m_contours.end();
+    std::unique_ptr<CContour> head = std::move(m_contours.front());
+    m_contours.pop_front();
+    return head;
+}
+
+CContour* CContourList::First()
+{
+    m_cursor = m_contours.begin();
+    return m_cursor == m_contours.end() ? nullptr : m_cursor->get();
+}
+
+CContour* CContourList::Next()
+{
+    if (m_cursor == m_contours.end())
+        return nullptr;
+    ++m_cursor;
+    return m_cursor == m_contours.end() ? nullptr : m_cursor->get();
+}
+
+void CContourList::Translate(double dx, double dy, double dz)
+{
+    if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)
+        return;
+    for (const auto& contour : m_contours)
+        contour->Translate(dx, dy, dz);
+    if (!m_bounds.IsEmpty())
+        m_bounds.Translate(dx, dy, dz);
+}
+
+void CContourList::Scale(double sx, double sy, double sz)
+{
+    for (const auto& contour : m_contours)
+        contour->Scale(sx, sy, sz);
+}

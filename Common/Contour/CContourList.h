@@ -1,0 +1,40 @@
+#pragma once
+// The top-level contours of one conversion with their overall bounds. The list owns its contours.
+
+#include "CBounds3D.h"
+#include "CContour.h"
+
+#include <list>
+#include <memory>
+
+class CContourList {
+public:
+    // Result of Add for a contour that is refused.
+    static constexpr int kRefused = 6;
+
+    CContourList();
+    CContourList(const CContourList&) = delete;
+    CContourList& operator=(const CContourList&) = delete;
+
+    // 0 when the contour is appended; kRefused, and the contour destroyed, when it is null, shorter than
+    // √2 × 0.0001 or carries NaN or infinite points.
+    int Add(std::unique_ptr<CContour> contour);
+    // The first contour, taken out of the list; null when the list is empty.
+    std::unique_ptr<CContour> RemoveHead();
+
+    CContour* First();
+    CContour* Next();
+    std::size_t Count() const { return m_contours.size(); }
+    const CBounds3D& Bounds() const { return m_bounds; }
+
+    void Translate(double dx, double dy, double dz);
+    // Every contour is scaled; the list's own bounds stay as they are.
+    void Scale(double sx, double sy, double sz);
+
+private:
+    using ContourStore = std::list<std::unique_ptr<CContour>>;
+
+    CBounds3D m_bounds;
+    ContourStore m_contours;
+    ContourStore::iterator m_cursor;
+};
