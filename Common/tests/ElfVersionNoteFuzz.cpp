@@ -1,0 +1,78 @@
+// Bounded fuzz run of the module version reader: mutations of built images and of a real module file, under
+// ASan and UBSan. Deterministic (fixed seed), so a failure repeats.
+
+#include "ElfImageBuilder.h"
+#include "ElfVersionNote.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+void Mutate(std::vector<std::uint8_t>& image, std::mt19937& random)
+{
+    if (image.empty())
+        return;
+    std::uniform_int_distribution<std::size_t> position(0, image.size() - 1);
+    switch (random() % 4) {
+    case 0:  // flip bytes
+        for (int i = 0, n = 1 + random() % 8; i < n; ++i)
+            image[position(random)] = static_cast<std::uint8_t>(random());
+        break;
+    case 1:  // an extreme value in a 32- or 64-bit field
+    {
+        std::size_t at = position(random);
+        std::uint8_t fill = (random() % 2) ? 0xFF : 0x7F;
+        for (std::size_t i = at; i < std::min(image.size(), at + 8); ++i)
+            image[i] = fill;
+        break;
+    }
+    case 2:  // cut the file
+        image.resize(position(random));
+        break;
+    default:  // small numbers where offsets and sizes stand
+    {
+        std::size_t at = position(random);
+        image[at] = static_cast<std::uint8_t>(random() % 64);
+        break;
+    }
+    }
+}
+
+std::vector<std::vector<std::uint8_t>> Seeds(int argc, char** argv)
+{
+    std::vector<std::vector<std::uint8_t>> seeds;
+    for (bool is64 : {false, true})
+        for (bool bigEndian : {false, true}) {
+            ElfImageSpec spec;
+            spec.is64 = is64;
+            spec.bigEndian = bigEndian;
+            seeds.push_back(ElfImageBuilder(spec).Build());
+        }
+    for (int i = 1; i < argc; ++i) {
+        std::ifstream in(argv[i], std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return seeds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const auto seeds = Seeds(argc, argv);
+    std::mt19937 random(20261214);
+    long found = 0;
+    const int rounds = 200000;
+    for (int round = 0; round < rounds; ++round) {
+        auto image = seeds[round % seeds.size()];
+        for (int i = 0, n = 1 + random() % 4; i < n; ++i)
+            Mutate(image, random);
+        if (ElfVersionNote::Parse(image))
+            ++found;
+    }
+    std::printf("%d mutated images read, %ld still carried a version\n", rounds, found);
+    return 0;
+}
