@@ -201,7 +201,8 @@ bool TermiosSerialPort::ApplyRawMode()
     return true;
 }
 
-// The peer reads nothing into DTR and RTS; a pseudo-terminal has no modem lines, hence no check.
+// The line runs with DTR and RTS off. A pseudo-terminal has no modem lines and refuses the call,
+// which is no fault.
 void TermiosSerialPort::HoldModemLinesOff()
 {
     int lines = TIOCM_DTR | TIOCM_RTS;
