@@ -1,0 +1,34 @@
+#pragma once
+// The job that a controller object is sending, as the controller object sees it: progress for the
+// locally computed status items and the closing checks, the controller's transfer requests, and the
+// end of the transfer when the link breaks. Job download replaces the interim NoJobInTransit.
+
+#include <string>
+
+namespace ZEL {
+
+class NCCPMessage;
+class NRealKelvane;
+
+struct JobTransitProgress {
+    bool inTransit = false;      // a job document is associated with the controller
+    bool transmitting = false;   // its download offset is below its total length
+    int downloadMode = 0;        // 0 run while sending, 1 pre-loaded
+    unsigned long sent = 0;
+    unsigned long total = 0;
+    std::string title;
+};
+
+class IJobInTransit {
+public:
+    virtual ~IJobInTransit() = default;
+    // A job-transfer message (0x22) from the controller; true when handled. User-interface thread.
+    virtual bool OnJobTransferMessage(NRealKelvane& controller, int id, NCCPMessage& message) = 0;
+    // Read under the controller's status lock: must not call back into the controller.
+    virtual JobTransitProgress GetProgress() const = 0;
+    // The download ends as aborted (link lost, console closing, controller going away). May run on
+    // the comms thread; must not call back into the controller.
+    virtual void EndAsAborted() = 0;
+};
+
+}  // namespace ZEL
