@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <dlfcn.h>
 
 namespace {
 
@@ -50,6 +51,17 @@ TEST(VersionInfo, ReadsTheRunningModule)
     CVersionInfo info(CVersionInfo::ThisModule(), "040904b0", "ProductVersion");
     EXPECT_EQ(info.fileVersion, "1.2.3.4");
     EXPECT_EQ(info.value, "1.2.3.4");
+}
+
+TEST(VersionInfo, ReadsALoadedLibraryByAnAddressInIt)
+{
+    void* library = ::dlopen(kProbe.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    void* function = ::dlsym(library, "CommonVersionProbe");
+    ASSERT_NE(function, nullptr);
+    CVersionInfo info(function);
+    ::dlclose(library);
+    EXPECT_EQ(info.fileVersion, "3.9.42.0");
 }
 
 TEST(VersionInfo, AFileWithoutAVersionLeavesEverythingEmpty)
