@@ -11,3 +11,26 @@ add_library(ccp_engine STATIC
 target_include_directories(ccp_engine PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(ccp_engine PUBLIC ccp_frames platform_serial platform_events platform_registry fmt::fmt
                       Threads::Threads)
+
+# Fakes of the far end for the tests and the fuzz run: a scripted port, a controller, a manual clock.
+set(CCP_ENGINE_TEST_FAKES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPFakeSerialPort.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPFakeController.cpp)
+
+cncsuite_add_test(PCCPEngineTest
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPTimingTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPStatisticsTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPEnginePollTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPEngineCdmTest.cpp
+        ${CCP_ENGINE_TEST_FAKES}
+    LIBS ccp_engine)
+target_include_directories(PCCPEngineTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+
+cncsuite_add_test(PCCPPortTest
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPPortTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPMasterStationTest.cpp
+        ${CCP_ENGINE_TEST_FAKES}
+    LIBS ccp_engine)
+target_include_directories(PCCPPortTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)

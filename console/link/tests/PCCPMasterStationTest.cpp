@@ -1,0 +1,113 @@
+#include "PCCPMasterStation.h"
+
+#include "PCCPFakeSerialPort.h"
+#include "PCCPRecordingClient.h"
+#include "ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace ZEL::test {
+namespace {
+
+PCCPPortServices FakeServices(std::uint32_t openError, platform::IPrompt* prompt = nullptr)
+{
+    PCCPPortServices services;
+    services.openPort = [openError](int, std::uint32_t& error) -> std::unique_ptr<platform::ISerialPort> {
+        if (openError) {
+            error = openError;
+            return nullptr;
+        }
+        return std::make_unique<PCCPFakeSerialPort>();
+    };
+    services.prompt = prompt;
+    return services;
+}
+
+TEST(PCCPMasterStationTest, ConnectOpensOnlyAddressesWithAController)
+{
+    PCCPRecordingClient controllerA, controllerB;
+    PCCPMasterStation station(nullptr, FakeServices(0));
+    station.SetController(1, &controllerA);
+    station.SetController(6, &controllerB);
+
+    EXPECT_TRUE(station.Connect(PCCPMasterStation::kAllAddresses, true));
+    for (int address = 0; address < 8; ++address)
+        EXPECT_EQ(station.Port().IsSlotEnabled(address), address == 1 || address == 6) << address;
+
+    EXPECT_TRUE(station.Connect(3, true));  // no controller there: the port opens, the address stays off
+    EXPECT_FALSE(station.Port().IsSlotEnabled(3));
+}
+
+TEST(PCCPMasterStationTest, CloseDisablesTheNamedAddressWhateverSitsThere)
+{
+    PCCPRecordingClient controller;
+    PCCPMasterStation station(nullptr, FakeServices(0));
+    station.SetController(2, &controller);
+    station.Connect(2, true);
+    station.Port().EnableSlot(5, true);
+
+    EXPECT_TRUE(station.Connect(5, false));
+    EXPECT_FALSE(station.Port().IsSlotEnabled(5));
+    EXPECT_TRUE(station.Port().IsSlotEnabled(2));
+    EXPECT_TRUE(station.Connect(PCCPMasterStation::kAllAddresses, false));
+    EXPECT_FALSE(station.Port().IsSlotEnabled(2));
+}
+
+TEST(PCCPMasterStationTest, FailedOpenIsReportedWhenTheMainWindowIsVisible)
+{
+    struct Case {
+        std::uint32_t error;
+        const char* text;
+    };
+    const Case cases[] = {
+        {platform::kErrorBaudNotTaken, "PanelDeck error E0010000 on comms startup"},
+        {platform::kErrorPortCapabilities, "PanelDeck error E0010001 on comms startup"},
+        {ENOENT, "The following error occurred while trying to open Com 3:\n\nNo such file or directory"},
+        {EBUSY, "The following error occurred while trying to open Com 3:\n\nDevice or resource busy"},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedPrompt prompt;
+        PCCPMasterStation station(&prompt, FakeServices(c.error));
+        station.Port().Configure(3, 9600);
+        EXPECT_FALSE(station.Connect(PCCPMasterStation::kAllAddresses, true));
+        ASSERT_EQ(prompt.Shown().size(), 1u) << c.text;
+        EXPECT_EQ(prompt.Shown()[0].text, c.text);
+        EXPECT_EQ(prompt.Shown()[0].style & platform::MB_ICONMASK, platform::MB_ICONSTOP);
+    }
+}
+
+TEST(PCCPMasterStationTest, FailedOpenIsNotShownWithoutAVisibleMainWindow)
+{
+    PCCPMasterStation station(nullptr, FakeServices(ENOENT));
+    EXPECT_FALSE(station.Connect(PCCPMasterStation::kAllAddresses, true));
+}
+
+TEST(PCCPMasterStationTest, FindsItsControllersAndForwardsCallbacksToThem)
+{
+    PCCPRecordingClient controller, stranger;
+    PCCPMasterStation station(nullptr, FakeServices(0));
+    station.SetController(4, &controller);
+
+    int address = -1;
+    EXPECT_TRUE(station.FindAddress(&controller, address));
+    EXPECT_EQ(address, 4);
+    EXPECT_FALSE(station.FindAddress(&stranger, address));
+    EXPECT_FALSE(station.FindAddress(nullptr, address));
+
+    station.OnConnected(4);
+    station.OnConnected(5);  // nobody there: dropped
+    const std::uint8_t data[] = {1, 2};
+    station.OnDataReceived(4, data, 2);
+    controller.QueuePayload(4, {9, 9, 9});
+    std::uint8_t buffer[8] = {};
+    EXPECT_EQ(station.GetTransmitData(4, buffer, 8), 3);
+    EXPECT_EQ(station.GetTransmitData(5, buffer, 8), 0);
+    station.OnTransmitDone(4);
+    station.OnDisconnected(4, true);
+    EXPECT_EQ(controller.Events(), (std::vector<std::string>{"connected 4", "data 4", "done 4", "lost 4"}));
+}
+
+}  // namespace
+}  // namespace ZEL::test

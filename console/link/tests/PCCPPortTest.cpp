@@ -1,0 +1,194 @@
+// The port handle on a real comms thread: opening, line settings, waking, and stopping.
+#include "PCCPPort.h"
+
+#include "PCCPFakeController.h"
+#include "PCCPFakeSerialPort.h"
+#include "PCCPRecordingClient.h"
+#include "PCCPStatistics.h"
+#include "ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace ZEL::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a condition the comms thread brings about; generous, since other builds share the machine.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 5s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class PCCPPortTest : public ::testing::Test {
+protected:
+    // The factory hands out the prepared fake port (once; later calls get fresh ones).
+    PCCPPortServices Services()
+    {
+        PCCPPortServices services;
+        services.openPort = [this](int comNumber, std::uint32_t& error) -> std::unique_ptr<platform::ISerialPort> {
+            ++factoryCalls;
+            openedCom = comNumber;
+            if (openError) {
+                error = openError;
+                return nullptr;
+            }
+            if (next)
+                return std::move(next);
+            return std::make_unique<PCCPFakeSerialPort>();
+        };
+        services.prompt = &prompt;
+        return services;
+    }
+
+    std::unique_ptr<PCCPFakeSerialPort> next = std::make_unique<PCCPFakeSerialPort>();
+    PCCPFakeSerialPort* fake = next.get();  // valid while the port lives
+    std::uint32_t openError = 0;
+    int factoryCalls = 0;
+    int openedCom = 0;
+    platform::ScriptedPrompt prompt;
+    PCCPRecordingClient client;
+};
+
+TEST_F(PCCPPortTest, ConnectsAControllerAndStopsWithinASecond)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    auto port = std::make_unique<PCCPPort>(&client, Services());
+    port->Configure(4, 115200);
+    port->EnableSlot(0, true);
+    ASSERT_TRUE(port->Open());
+    EXPECT_EQ(openedCom, 4);
+    ASSERT_TRUE(Eventually([&] { return port->IsSlotConnected(0); }));
+    ASSERT_TRUE(Eventually([&] { return port->GetStatistic(0, PCCPStatistics::ClmsTransmitted) >= 2; }));
+
+    const auto start = std::chrono::steady_clock::now();
+    port.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "closed 0"}));
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_F(PCCPPortTest, OpenAppliesEightDataBitsEvenParityOneStopBitAtTheConfiguredRate)
+{
+    PCCPPort port(&client, Services());
+    port.Configure(2, 38400);
+    ASSERT_TRUE(port.Open());
+    const platform::LineSettings settings = fake->CurrentSettings();
+    EXPECT_EQ(settings.baud, 38400);
+    EXPECT_EQ(settings.dataBits, 8);
+    EXPECT_EQ(settings.parity, platform::Parity::Even);
+    EXPECT_EQ(settings.stopBits, 1);
+    EXPECT_TRUE(settings.checkParity);
+    EXPECT_EQ(port.GetPortNumber(), 2);
+}
+
+TEST_F(PCCPPortTest, OpenAloneDoesNotPollAnIdleAddress)
+{
+    PCCPPort port(&client, Services());
+    ASSERT_TRUE(port.Open());
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(fake->Writes().empty());
+    port.EnableSlot(1, true);  // switching on wakes the thread
+    EXPECT_TRUE(Eventually([&] { return !fake->Writes().empty(); }));
+}
+
+TEST_F(PCCPPortTest, RefusedBaudRateClosesThePortAndALaterOpenTriesAgain)
+{
+    for (const bool silently : {false, true}) {
+        SCOPED_TRACE(silently ? "rate read back unchanged" : "rate refused");
+        next = std::make_unique<PCCPFakeSerialPort>();
+        fake = next.get();
+        if (silently)
+            fake->keepsOldBaud = true;
+        else
+            fake->refusedBauds = {57600};
+        int closes = 0;
+        factoryCalls = 0;
+        fake->onDestroyed = [&closes, port = fake] { closes = port->CloseCount(); };
+
+        PCCPPort port(&client, Services());
+        port.Configure(1, 57600);
+        EXPECT_FALSE(port.Open());
+        EXPECT_EQ(port.GetLastError(), platform::kErrorBaudNotTaken);
+        EXPECT_EQ(closes, 1);  // closed, then dropped
+        EXPECT_TRUE(port.Open());  // a fresh port from the factory takes the rate
+        EXPECT_EQ(factoryCalls, 2);
+    }
+}
+
+TEST_F(PCCPPortTest, FailedOpenReportsTheSystemError)
+{
+    openError = ENOENT;
+    PCCPPort port(&client, Services());
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.GetLastError(), static_cast<std::uint32_t>(ENOENT));
+}
+
+TEST_F(PCCPPortTest, OpenOnAnOpenPortLeavesThePortWithTheRunningThread)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    PCCPPort port(&client, Services());
+    port.Configure(1, 115200);
+    port.EnableSlot(0, true);
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+
+    port.Configure(1, 19200);
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(fake->CurrentSettings().baud, 19200);
+
+    fake->refusedBauds = {9600};
+    port.Configure(1, 9600);
+    EXPECT_FALSE(port.Open());
+    EXPECT_EQ(port.GetLastError(), platform::kErrorBaudNotTaken);
+    EXPECT_EQ(factoryCalls, 1);
+    EXPECT_EQ(fake->CloseCount(), 0);
+    EXPECT_EQ(fake->CurrentSettings().baud, 19200);
+    const auto polls = port.GetStatistic(0, PCCPStatistics::ClmsTransmitted);
+    EXPECT_TRUE(Eventually([&] { return port.GetStatistic(0, PCCPStatistics::ClmsTransmitted) > polls + 2; }));
+    EXPECT_TRUE(port.IsSlotConnected(0));
+}
+
+TEST_F(PCCPPortTest, ThreadThatDoesNotStopIsReportedAndLeftWithWhatItUses)
+{
+    fake->stuck = true;  // reads block and ignore the wake
+    std::promise<void> portGone;
+    fake->onDestroyed = [&portGone] { portGone.set_value(); };
+    PCCPFakeSerialPort* stuckPort = fake;
+
+    PCCPPortServices services = Services();
+    services.stopWait = 20ms;
+    services.forcedStopWait = 20ms;
+    auto port = std::make_unique<PCCPPort>(&client, services);
+    port->EnableSlot(0, true);
+    ASSERT_TRUE(port->Open());
+    ASSERT_TRUE(Eventually([&] { return !stuckPort->Writes().empty(); }));
+    port.reset();
+
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Unable to terminate comms thread !");
+    EXPECT_EQ(prompt.Shown()[0].style & platform::MB_ICONMASK, platform::MB_ICONSTOP);
+
+    // Once the read returns, the thread ends by itself and frees its port; the station is not called.
+    const auto eventsBefore = client.Events();
+    stuckPort->Release();
+    EXPECT_EQ(portGone.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(client.Events(), eventsBefore);
+}
+
+}  // namespace
+}  // namespace ZEL::test
