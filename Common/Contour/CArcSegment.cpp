@@ -92,7 +92,9 @@ CPoint3D CArcSegment::PointAtAngle(double angle) const
 
 double CArcSegment::AngleOf(const CPoint3D& point) const
 {
-    double cosine = (point.x - m_centre.x) / m_radius;
+    // Measured against the point's own distance, not the radius: a point off the circle (a pick point, a
+    // crossing a hair away) still gets the direction it lies in.
+    double cosine = (point.x - m_centre.x) / DistanceXY(point, m_centre);
     double angle = std::acos(std::isnan(cosine) ? cosine : std::clamp(cosine, -1.0, 1.0));
     if (point.y < m_centre.y)
         angle = -angle;

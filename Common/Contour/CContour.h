@@ -47,8 +47,8 @@ public:
     bool AppendElement(std::unique_ptr<CGeomElement> element);
     // Takes in an element; a contour gives up its elements (its nested contours stay nested here).
     bool Absorb(std::unique_ptr<CGeomElement> element);
-    // Nests a contour: it comes after the nested contours already held and before this contour's own elements
-    // in travel order.
+    // Nests a contour: in travel order it comes before this contour's own elements, after any nested contours
+    // that already lead them.
     bool AddNestedContour(std::unique_ptr<CContour> contour);
     // Takes every nested contour out, in travel order; the contour's own elements stay in their order.
     std::vector<std::unique_ptr<CContour>> TakeNestedContours();
