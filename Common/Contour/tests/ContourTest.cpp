@@ -496,3 +496,25 @@ TEST(ContourGCode, OffsetStartOperationNeedsItsSwitch)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Contour, IsClosedWhenItEndsWhereItStarts)
+{
+    struct Case {
+        const char* name;
+        double gap;
+        bool closed;
+    };
+    const Case cases[] = {{"closed", 0, true}, {"within the tolerance", 0.00005, true}, {"open", 0.0002, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CContour contour;
+        contour.Absorb(Line(0, 0, 1, 0));
+        contour.Absorb(Line(1, 0, 1, 1));
+        contour.Absorb(Line(1, 1, c.gap, 0));
+        EXPECT_EQ(contour.IsClosed(), c.closed);
+    }
+}
+
+}  // namespace

@@ -165,3 +165,44 @@ TEST(Line, SignedAreaOfAClosedSquareIsItsArea)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Line, ZeroLengthLineAnswersWithoutDividingByZero)
+{
+    auto dot = Line(2, 3, 2, 3);
+    EXPECT_EQ(dot->Length(), 0.0);
+    EXPECT_TRUE(dot->IsClosed());
+    EXPECT_TRUE(dot->IsVertical());
+    EXPECT_FALSE(dot->Offset(1, 1));
+    EXPECT_EQ(dot->SplitAt({2, 3, 0}), nullptr);
+
+    CPoint3D p;
+    ASSERT_TRUE(dot->PointAtDistance(0, p, false, false));
+    EXPECT_POINT_NEAR(p, 2, 3, 0);
+    EXPECT_FALSE(dot->PointAtDistance(0.5, p, false, true));
+
+    CPoint3D p1, p2;
+    EXPECT_EQ(dot->Intersect(*Line(2, 0, 2, 5), p1, p2), 0);
+    EXPECT_EQ(dot->Intersect(*Circle(2, 2, 1), p1, p2), 0);
+    std::vector<double> xs;
+    dot->IntersectScanLine(3, xs);
+    EXPECT_EQ(xs, std::vector<double>{2});
+    EXPECT_TRUE(dot->IsPointOn({2, 3, 0}, 1e-4));
+}
+
+TEST(Line, IsClosedWithinThePointTolerance)
+{
+    struct Case {
+        double x, y, z;
+        bool closed;
+    };
+    const Case cases[] = {{0.00005, 0, 0, true}, {0.0002, 0, 0, false}, {0, 0, 0.00005, true}, {0, 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.z);
+        CLineSegment line({0, 0, 0}, {c.x, c.y, c.z});
+        EXPECT_EQ(line.IsClosed(), c.closed);
+    }
+}
+
+}  // namespace
