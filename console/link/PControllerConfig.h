@@ -36,7 +36,8 @@ public:
     explicit PControllerConfig(NController* owner = nullptr) : m_owner(owner) {}
 
     // The configuration query; nothing for a controller that is not a real Kelvane. A controller that
-    // fails to answer ends the query quietly and the tables keep what they had.
+    // fails to answer ends the query quietly and the tables keep what they had. Defined with the real
+    // Kelvane, whose transactions it runs, so that this library does not depend on the controllers.
     void Query();
     // The query over any link that offers the transaction calls of a real Kelvane.
     template <class Link>

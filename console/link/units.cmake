@@ -12,25 +12,29 @@ cncsuite_add_test(ccp_units_tests
     LIBS ccp_units)
 
 # The link configuration in the registry store.
-if(TARGET platform_registry)
-    add_library(ccp_linkconfig STATIC
-        ${CMAKE_CURRENT_LIST_DIR}/PLinkConfiguration.cpp)
-    target_include_directories(ccp_linkconfig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(ccp_linkconfig PUBLIC platform_registry PRIVATE fmt::fmt)
+add_library(ccp_linkconfig STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/PLinkConfiguration.cpp)
+target_include_directories(ccp_linkconfig PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(ccp_linkconfig PUBLIC platform_registry PRIVATE fmt::fmt)
 
-    cncsuite_add_test(ccp_linkconfig_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PLinkConfigurationTest.cpp
-        LIBS ccp_linkconfig)
-endif()
+cncsuite_add_test(ccp_linkconfig_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PLinkConfigurationTest.cpp
+    LIBS ccp_linkconfig)
 
-# A controller's axis and channel tables and the unit transforms of its status items.
+# A controller's axis and channel tables and the unit transforms of its status items. The query itself
+# runs over a real Kelvane's transactions and is built with the controllers (ccp_messages).
 add_library(ccp_config STATIC
     ${CMAKE_CURRENT_LIST_DIR}/PControllerConfig.cpp)
 target_include_directories(ccp_config PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(ccp_config PUBLIC ccp_units)
-if(TARGET ccp_messages)
-    target_link_libraries(ccp_config PUBLIC ccp_messages)
-    cncsuite_add_test(ccp_config_tests
-        SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PControllerConfigTest.cpp
-        LIBS ccp_config)
-endif()
+
+cncsuite_add_test(ccp_config_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PControllerConfigTest.cpp
+    LIBS ccp_config ccp_messages)
+
+# The controller directory: stations and controllers built from the link configuration.
+add_library(ccp_directory STATIC
+    ${CMAKE_CURRENT_LIST_DIR}/PStationList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NControllerDirectory.cpp)
+target_include_directories(ccp_directory PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(ccp_directory PUBLIC ccp_engine ccp_messages ccp_config ccp_linkconfig fmt::fmt)

@@ -1,0 +1,99 @@
+#pragma once
+// The console's controllers and the stations that carry them, built from the link configuration at
+// start-up. Everything else in the console finds controllers here by name. The directory also lends
+// temporary controllers to other programs (named "**TMP** <port>", always at address 0) and handles the
+// connection notifications of the controllers.
+//
+// The directory is changed on the user-interface thread only. IsConnected and GetLinkStatistic may be
+// asked from any thread: a lock guards the lists against a temporary controller coming or going, and it
+// is never held while a port opens or a comms thread stops.
+
+#include "IControllerLink.h"
+#include "IPanelEvents.h"
+#include "PCCPPort.h"
+#include "PStationList.h"
+
+#include "IPrompt.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+
+class NController;
+class NRealKelvane;
+
+class NControllerDirectory : public IControllerLink {
+public:
+    static constexpr const char* kTemporaryPrefix = "**TMP**";
+    static constexpr std::uintptr_t kConnected = 0;
+    static constexpr std::uintptr_t kConnectionLost = 1;
+
+    // Makes the controller of a name; the application passes its poster, clock and panel events on.
+    using ControllerFactory = std::function<std::unique_ptr<NRealKelvane>(const std::string& name)>;
+
+    // ports: how the stations open their serial ports (tests hand in pseudo-terminals or fakes).
+    explicit NControllerDirectory(ControllerFactory makeController, PCCPPortServices ports = PCCPPortServices());
+    // Stops every comms thread, then deletes the controllers.
+    ~NControllerDirectory() override;
+    NControllerDirectory(const NControllerDirectory&) = delete;
+    NControllerDirectory& operator=(const NControllerDirectory&) = delete;
+
+    // Once only: reads the link configuration (writing the defaults on a first start) and builds the
+    // stations and controllers. Entries that cannot be used are logged and left out.
+    void Startup();
+    void ConnectAll(bool open);
+
+    NRealKelvane* GetOrCreate(const std::string& name);
+    // An empty name means the default controller.
+    NController* Find(const std::string& name) const;
+    NRealKelvane* FindReal(const std::string& name) const;
+    // The controller of a posted notice (see NController::GetId); null when it has gone since.
+    NController* FindById(std::intptr_t id) const;
+    bool IsConnected(const NController& controller) const override;
+    std::uint32_t GetLinkStatistic(const NController& controller, int statisticId) const override;
+
+    // WM_CCP_CONNECTION: 0 connected (the configuration is asked for, then the panels refreshed),
+    // 1 connection lost (told to the user while the main window is visible).
+    void OnConnectionMessage(std::uintptr_t wParam, std::intptr_t controllerId);
+
+    NRealKelvane* OpenTemporary(int port, int baud);
+    void CloseTemporary(NController* controller);
+
+    bool CanCloseAll();
+    void CloseAll();
+    std::string GetDefaultControllerName() const { return m_defaultName; }
+
+    // Where messages to the user go; null while the main window is not visible.
+    void SetPrompt(platform::IPrompt* prompt);
+    void SetPanelEvents(IPanelEvents* panels) { m_panels = panels; }
+
+    std::vector<NController*> Controllers() const;
+    std::size_t StationCount() const;
+
+private:
+    void LoadConfiguration();
+    bool IsOnStation(const NRealKelvane* controller) const;
+    NRealKelvane* FindRealAt(int port, int address) const;
+    NRealKelvane* CreateTemporary(int port, int baud);
+    NRealKelvane* Append(std::unique_ptr<NRealKelvane> controller);
+
+    ControllerFactory m_makeController;
+    // Declared before the stations, so that the controllers outlive the comms threads.
+    std::vector<std::unique_ptr<NController>> m_controllers;
+    // Controllers taken off a station whose comms thread still runs: a callback may be on its way to
+    // them, so they are freed only with the stations.
+    std::vector<std::unique_ptr<NController>> m_retired;
+    PStationList m_stations;
+    mutable std::recursive_mutex m_lock;
+    std::string m_defaultName;
+    platform::IPrompt* m_prompt = nullptr;
+    IPanelEvents* m_panels = nullptr;
+    bool m_started = false;
+};
+
+}  // namespace ZEL
