@@ -513,6 +513,13 @@ void CContour::Rotate(double sine, double cosine, double cx, double cy)
     TakeEndsFromElements();
 }
 
+bool CContour::RotateByAngle(double angle, double cx, double cy)
+{
+    if (std::fabs(angle) >= GeomTol::kAngle)
+        Rotate(std::sin(angle), std::cos(angle), cx, cy);
+    return true;
+}
+
 void CContour::Translate(double dx, double dy, double dz)
 {
     if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)

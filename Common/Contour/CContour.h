@@ -56,6 +56,8 @@ public:
     // Makes storage follow travel order and clears the reversed flag; unless nested, also for each nested
     // contour.
     void NormaliseOrder(bool nested = false);
+    // Rotates the contour by an angle (radians) about a point; angles below 1e-6 leave it as it is. True.
+    bool RotateByAngle(double angle, double cx, double cy);
     void RecomputeBounds();
     bool Assign(const CContour* source, bool noChildren, bool noOperations, bool noShape, bool boundsOnly,
                 bool noTools);

@@ -39,6 +39,14 @@ int CContourList::Add(std::unique_ptr<CContour> contour)
     return 0;
 }
 
+int CContourList::AddList(std::vector<std::unique_ptr<CContour>>& contours)
+{
+    for (auto& contour : contours)
+        Add(std::move(contour));
+    contours.clear();
+    return 0;
+}
+
 std::unique_ptr<CContour> CContourList::RemoveHead()
 {
     if (m_contours.empty())

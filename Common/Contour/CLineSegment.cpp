@@ -39,6 +39,23 @@ double CLineSegment::Slope() const
     return (m_end.y - m_start.y) / (m_end.x - m_start.x);
 }
 
+bool CLineSegment::SetLength(double length)
+{
+    if (length < -GeomTol::kAlong)
+        return false;
+    if (length < GeomTol::kAlong) {
+        m_end = m_start;
+        return true;
+    }
+    double current = Length();
+    if (!(current > 0.0))
+        return false; // no direction to stretch along
+    double factor = length / current;
+    m_end = {m_start.x + (m_end.x - m_start.x) * factor, m_start.y + (m_end.y - m_start.y) * factor,
+             m_start.z + (m_end.z - m_start.z) * factor};
+    return true;
+}
+
 void CLineSegment::Draw(IGeomDrawSink* sink, CDrawState& state)
 {
     if (!sink)

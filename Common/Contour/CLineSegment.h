@@ -12,6 +12,8 @@ public:
     // Rise over run; 1e16 for a vertical line.
     double Slope() const;
     bool IsVertical() const;
+    // Moves the end along the line so that the line gets the length; false for a negative length.
+    bool SetLength(double length);
 
     void Draw(IGeomDrawSink* sink, CDrawState& state) override;
     void WriteNative(std::FILE* file, CWriterState& state) override;

@@ -118,3 +118,21 @@ TEST_F(SmallDrawing, MirrorInYThenShiftPutsEveryPointAtTableHeightMinusY)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ContourList, AddListTakesEveryContourAndDropsSpecks)
+{
+    std::vector<std::unique_ptr<CContour>> chains;
+    chains.push_back(OpenPath(0, 0, 1, 0));
+    chains.push_back(OpenPath(1, 0, 1.00001, 0));
+    chains.push_back(OpenPath(1, 0, 2, 0));
+    CContourList list;
+    EXPECT_EQ(list.AddList(chains), 0);
+    EXPECT_TRUE(chains.empty());
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_POINT_NEAR(list.RemoveHead()->StartPoint(), 0, 0, 0);
+    EXPECT_POINT_NEAR(list.RemoveHead()->StartPoint(), 1, 0, 0);
+}
+
+}  // namespace

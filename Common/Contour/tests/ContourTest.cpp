@@ -518,3 +518,33 @@ TEST(Contour, IsClosedWhenItEndsWhereItStarts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Contour, RotateByAngleTurnsAboutThePointAndIgnoresTinyAngles)
+{
+    auto square = Square(1, 0, 1);
+    square->RotateByAngle(1e-7, 0, 0);
+    EXPECT_POINT_NEAR(square->StartPoint(), 1, 0, 0);
+    square->RotateByAngle(kPi, 0, 0);
+    EXPECT_POINT_NEAR(square->StartPoint(), -1, 0, 1e-12);
+    EXPECT_POINT_NEAR(square->GetBounds().Min(), -2, -1, 1e-12);
+}
+
+TEST(Contour, CloneElementMakesTheSameKind)
+{
+    auto arc = Arc(0, 0, 2, 0, kPi, true);
+    auto copy = CloneElement(arc.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->GetType(), kGeomArc);
+    EXPECT_TRUE(copy->IsEqual(*arc, false));
+    auto square = Square(0, 0, 1);
+    auto contourCopy = CloneElement(square.get());
+    ASSERT_TRUE(contourCopy);
+    EXPECT_TRUE(contourCopy->IsContour());
+    EXPECT_EQ(CloneElement(nullptr), nullptr);
+    CGeomElement base;
+    EXPECT_EQ(CloneElement(&base), nullptr);
+}
+
+}  // namespace

@@ -206,3 +206,26 @@ TEST(Line, IsClosedWithinThePointTolerance)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Line, SetLength)
+{
+    struct Case {
+        double length;
+        bool ok;
+        double x, y;
+    };
+    const Case cases[] = {{10, true, 6, 8}, {2.5, true, 1.5, 2}, {0, true, 0, 0}, {-1, false, 3, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        auto line = Line(0, 0, 3, 4);
+        EXPECT_EQ(line->SetLength(c.length), c.ok);
+        EXPECT_POINT_NEAR(line->EndPoint(), c.x, c.y, 1e-12);
+    }
+    auto dot = Line(1, 1, 1, 1);
+    EXPECT_FALSE(dot->SetLength(5)); // no direction to stretch along
+    EXPECT_POINT_NEAR(dot->EndPoint(), 1, 1, 0);
+}
+
+}  // namespace
