@@ -183,6 +183,9 @@ void CArcSegment::WriteNative(std::FILE* file, CWriterState& state)
         a1 -= 360.0;
     if (IsCounterClockwise() && a1 < a0)
         a0 -= 360.0;
+    // A whole circle that starts away from angle 0 has equal angles; written so it would be cut as nothing.
+    if (IsClosed() && std::fabs(a1 - a0) < GeomTol::kAngle)
+        a1 = IsCounterClockwise() ? a0 + 360.0 : a0 - 360.0;
     bool moved = std::fabs(m_end.x - state.lastPoint.x) >= GeomTol::kPoint ||
                  std::fabs(m_end.y - state.lastPoint.y) >= GeomTol::kPoint;
     if (moved || IsClosed())

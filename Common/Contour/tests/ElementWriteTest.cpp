@@ -35,6 +35,20 @@ TEST_F(ElementWrite, FullCircleIsAlwaysWrittenThoughItEndsWhereItStarts)
     EXPECT_POINT_NEAR(state.lastPoint, 15, 20, 0);
 }
 
+TEST_F(ElementWrite, WholeCircleFromAnotherStartAngleIsWrittenAsAFullTurn)
+{
+    // A plot's AA of 360° from the top of a circle: start and end angle normalise to the same value.
+    for (bool ccw : {true, false}) {
+        SCOPED_TRACE(ccw);
+        auto circle = Arc(0, 0, 2, kPi / 2, ccw ? kPi / 2 + 2 * kPi : kPi / 2 - 2 * kPi, ccw);
+        ASSERT_TRUE(circle->IsClosed());
+        EXPECT_NEAR(circle->Length(), 4 * kPi, 1e-12);
+        EXPECT_EQ(Native(*circle, {0, 2, 0}),
+                  ccw ? "0.00000 0.00000 2.00000 90.00000 450.00000 R\r\n"
+                      : "0.00000 0.00000 2.00000 90.00000 -270.00000 R\r\n");
+    }
+}
+
 TEST_F(ElementWrite, NativeArcAnglesCarryTheDirection)
 {
     struct Case {
