@@ -22,4 +22,8 @@ target_link_libraries(ccp_messages PUBLIC ccp_config ccp_units platform_events f
 cncsuite_add_test(ccp_messages_tests
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/tests/NCCPMessageTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/NRealKelvaneTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/NRealKelvaneTestFixture.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PStatusCacheTest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PTransactionTableTest.cpp
     LIBS ccp_messages)

@@ -263,9 +263,12 @@ TEST(NCCPMessagePayload, RoomLeavesSpaceForTheCodedLength)
     std::uint8_t buffer[200];
     NCCPMessagePayload payload(buffer, sizeof buffer);
     EXPECT_EQ(payload.Room(), 198u);   // 199 takes a two-byte length
-    payload.Commit(100);
-    EXPECT_EQ(payload.Length(), 101u);   // the chunk moved down behind a one-byte length
-    EXPECT_EQ(payload.Room(), 98u);
+    payload.ChunkArea()[0] = 0xAB;
+    payload.Commit(50);
+    EXPECT_EQ(payload.Length(), 51u);   // the chunk moved down behind a one-byte length
+    EXPECT_EQ(buffer[0], 50);
+    EXPECT_EQ(buffer[1], 0xAB);
+    EXPECT_EQ(payload.Room(), 147u);
     NCCPMessagePayload tiny(buffer, 1);
     EXPECT_EQ(tiny.Room(), 0u);
 }

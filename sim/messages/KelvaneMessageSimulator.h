@@ -1,0 +1,38 @@
+#pragma once
+// A simulated Kelvane controller line that speaks the message level: the link-level simulator on a
+// pseudo-terminal with a message-level controller behind each of its addresses.
+
+#include "KelvaneSimulator.h"
+#include "SimMessageController.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class KelvaneMessageSimulator {
+public:
+    // baud 0: the line moves bytes at once; otherwise the answers keep that line's byte time.
+    explicit KelvaneMessageSimulator(const std::vector<int>& addresses, int baud = 0);
+    ~KelvaneMessageSimulator();
+    KelvaneMessageSimulator(const KelvaneMessageSimulator&) = delete;
+    KelvaneMessageSimulator& operator=(const KelvaneMessageSimulator&) = delete;
+
+    bool Start() { return m_line.Start(); }
+    void Stop() { m_line.Stop(); }
+    const std::string& DevicePath() const { return m_line.DevicePath(); }
+    int LastError() const { return m_line.LastError(); }
+
+    // The message level at an address the simulator answers at.
+    SimMessageController& Messages(int address) { return *m_messages.at(static_cast<std::size_t>(address)); }
+    // The link level, for faults such as a silent address.
+    SimKelvaneController& Link() { return m_line.Controller(); }
+
+private:
+    std::array<std::unique_ptr<SimMessageController>, SimKelvaneController::kAddressCount> m_messages;
+    KelvaneSimulator m_line;
+};
+
+}  // namespace sim
