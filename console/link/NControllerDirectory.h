@@ -74,6 +74,8 @@ public:
 
     std::vector<NController*> Controllers() const;
     std::size_t StationCount() const;
+    // The stations, for looking at (user-interface thread).
+    const PStationList& Stations() const { return m_stations; }
 
 private:
     void LoadConfiguration();

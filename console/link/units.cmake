@@ -38,3 +38,7 @@ add_library(ccp_directory STATIC
     ${CMAKE_CURRENT_LIST_DIR}/NControllerDirectory.cpp)
 target_include_directories(ccp_directory PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(ccp_directory PUBLIC ccp_engine ccp_messages ccp_config ccp_linkconfig fmt::fmt)
+
+cncsuite_add_test(ccp_directory_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NControllerDirectoryTest.cpp
+    LIBS ccp_directory)
