@@ -42,3 +42,10 @@ target_link_libraries(ccp_directory PUBLIC ccp_engine ccp_messages ccp_config cc
 cncsuite_add_test(ccp_directory_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NControllerDirectoryTest.cpp
     LIBS ccp_directory)
+
+# Against simulated controllers on pseudo-terminals (the simulator's targets are defined later in the
+# folder order; CMake resolves them when it generates).
+cncsuite_add_test(ccp_directory_link_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/NControllerDirectoryLinkTest.cpp
+    LIBS ccp_directory kelvane_msg_sim
+    LABELS e2e)
