@@ -85,6 +85,7 @@ void PControllerConfig::QueryThrough(Link& link)
     constexpr int kPrioritySelector2 = 2;
     constexpr int kWantsReply = 4;
     std::vector<int> ids;
+    std::size_t taken = 0;   // replies already taken: their records are gone
     try {
         NCCPMessage axisCount(kMessageConfiguration);
         axisCount.PutInt(kQueryAxisCount);
@@ -120,6 +121,7 @@ void PControllerConfig::QueryThrough(Link& link)
             NCCPMessage request = link.TakeRequest(id);
             bool peerWantsReply = false;
             NCCPMessage reply = link.TakeMessage(id, 0, peerWantsReply);
+            ++taken;
             const int subCommand = request.GetInt();
             const int index = request.GetInt();
             const int r1 = reply.GetInt();
@@ -128,8 +130,8 @@ void PControllerConfig::QueryThrough(Link& link)
             ApplyReply(subCommand, index, r1, r2, r3);
         }
     } catch (const NTransactionException&) {
-        for (int id : ids)
-            link.ReleaseTransaction(id, false);
+        for (std::size_t i = taken; i < ids.size(); ++i)
+            link.ReleaseTransaction(ids[i], false);
     }
 }
 

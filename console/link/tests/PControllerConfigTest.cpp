@@ -21,6 +21,7 @@ public:
     std::map<std::pair<int, int>, std::vector<int>> replies;   // (sub-command, index) -> reply integers
     bool countsTimeOut = false;
     bool waitTimesOut = false;
+    int refusedId = 0;   // this transaction ends refused
 
     std::vector<int> posted;
     std::vector<int> released;
@@ -64,6 +65,8 @@ public:
     }
     NCCPMessage TakeMessage(int id, int flags, bool& peerWantsReply)
     {
+        if (id == refusedId)
+            throw NTransactionException(10, "");
         NCCPMessage request = TakeRequest(id);
         const int subCommand = request.GetInt();
         const int index = request.GetInt();
@@ -212,6 +215,13 @@ TEST(PControllerConfig, AFailedQueryKeepsTheEarlierTablesAndReleasesItsTransacti
     config.QueryThrough(silent);
     EXPECT_DOUBLE_EQ(config.GetAxisScale(0), 1e-6);
     EXPECT_EQ(silent.released, silent.posted);
+
+    // A refused reply part-way: the replies taken before it are gone, the rest are released.
+    FakeConfigLink refusing = MachineLink();
+    refusing.refusedId = 3;
+    config.QueryThrough(refusing);
+    EXPECT_EQ(refusing.released, std::vector<int>(refusing.posted.begin() + 2, refusing.posted.end()));
+    EXPECT_DOUBLE_EQ(config.GetAxisScale(0), 1e-6);
 
     FakeConfigLink mute = MachineLink();
     mute.countsTimeOut = true;
