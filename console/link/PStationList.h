@@ -38,7 +38,6 @@ public:
 
     void SetPrompt(platform::IPrompt* prompt);
     std::size_t Size() const { return m_stations.size(); }
-    PCCPMasterStation& At(std::size_t i) const { return *m_stations[i]; }
 
 private:
     bool AnyAddressEnabled(const PCCPMasterStation& station) const;
