@@ -1,0 +1,555 @@
+#include "CHpglReader.h"
+
+#include "CArcSegment.h"
+#include "CContour.h"
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CIniFile.h"
+#include "CLineSegment.h"
+#include "CToolEntry.h"
+#include "CToolList.h"
+#include "GeomFlags.h"
+#include "HpglCommandTable.h"
+#include "NumberText.h"
+
+#include <fmt/format.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <numbers>
+#include <stdexcept>
+
+namespace {
+
+constexpr double kDefaultResolution = 1021.0;
+constexpr double kRadiansPerDegree = 0.0174532925199433;
+constexpr double kFullTurnDegrees = 360.0;
+// The reader keeps a number's characters in a buffer of this size, terminator included.
+constexpr std::size_t kNumberBufferSize = 20;
+// Anomalies reported line by line; later ones are only counted.
+constexpr int kReportedAnomalies = 11;
+// Zero bytes kept behind the file's text.
+constexpr std::size_t kBufferPadding = 10;
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool IsStatementEnd(char c)
+{
+    return c == ';' || c == '\r' || c == '\n';
+}
+
+bool IsWhiteSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The direction from the centre to a point, with the axis directions exact.
+double DirectionAngle(double dx, double dy)
+{
+    if (dy == 0.0)
+        return dx >= 0.0 ? 0.0 : std::numbers::pi;
+    if (dx == 0.0)
+        return dy > 0.0 ? std::numbers::pi / 2 : -std::numbers::pi / 2;
+    return std::atan2(dy, dx);
+}
+
+}  // namespace
+
+CHpglReader::CHpglReader(CErrorLog* log) : m_log(log)
+{
+}
+
+CHpglReader::~CHpglReader() = default;
+
+int CHpglReader::Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools)
+{
+    if (!path || !contours || !tools)
+        return kBadArgument;
+    m_path = path;
+    m_contours = contours;
+    m_tools = tools;
+
+    struct stat status {};
+    // Only a regular file has a size to trust; a FIFO or device could block the conversion for ever.
+    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
+        return kInputUnreadable;
+    try {
+        m_buffer.assign(static_cast<std::size_t>(status.st_size) + kBufferPadding, '\0');
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (const std::length_error&) {
+        return kOutOfMemory;
+    }
+    if (!LoadFile(path))
+        return kInputUnreadable;
+
+    if (projectPath)
+        ReadProjectSettings(projectPath);
+
+    auto first = std::make_unique<CToolEntry>();
+    first->toolNumber = static_cast<short>(m_penMap[1]);
+    first->toolKind = CToolDefinition::kReaderToolKind;
+    m_toolEntry = m_tools->Add(std::move(first));
+    return kOk;
+}
+
+bool CHpglReader::LoadFile(const char* path)
+{
+    std::FILE* file = std::fopen(path, "r");
+    if (!file)
+        return false;
+    std::size_t capacity = m_buffer.size() - kBufferPadding;
+    std::size_t got = 0;
+    while (got < capacity) {
+        std::size_t n = std::fread(m_buffer.data() + got, 1, capacity - got, file);
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return false;
+    m_cursor = m_buffer.data();
+    m_end = m_cursor + got;
+    return true;
+}
+
+void CHpglReader::ReadProjectSettings(const char* projectPath)
+{
+    CIniFile project;
+    project.Load(projectPath);
+    // A resolution of 0 or below would turn every coordinate into infinity or flip the drawing.
+    double xy = project.GetDouble("Hpgl", "XYResolution", kDefaultResolution);
+    double z = project.GetDouble("Hpgl", "ZResolution", kDefaultResolution);
+    m_xyResolution = xy > 0.0 ? xy : kDefaultResolution;
+    m_zResolution = z > 0.0 ? z : kDefaultResolution;
+    for (int pen = 1; pen <= 8; ++pen)
+        m_penMap[static_cast<std::size_t>(pen)] = project.GetInt("Hpgl", fmt::format("Pen{}", pen), pen);
+    m_ignoreList = project.GetString("CADImporter", "IgnoreCommands", "PW WU LT");
+}
+
+// --- statements ----------------------------------------------------------------------------------------------
+
+int CHpglReader::Translate()
+{
+    while (m_cursor && m_cursor < m_end) {
+        if (!ParseStatement())
+            ReportAnomaly();
+        SkipToNextCommand();
+    }
+    EndContour();
+    if (m_anomalyCount == 0)
+        return kOk;
+    if (m_log)
+        m_log->Log(fmt::format("Total number of anomalies detected : {}", m_anomalyCount), 0, 0, "", 0);
+    return kAnomalies;
+}
+
+bool CHpglReader::ParseStatement()
+{
+    int code = ReadCommand();
+    if (code < 0)
+        return false;
+    try {
+        return Dispatch(code);
+    } catch (...) {
+        return false;
+    }
+}
+
+int CHpglReader::ReadCommand()
+{
+    if (IsStatementEnd(*m_cursor))
+        return HpglCommand::kNone;
+    for (;;) {
+        if (AtEnd())
+            return -1;
+        char c = *m_cursor;
+        if (IsStatementEnd(c))
+            return -1;
+        if (IsLetter(c))
+            break;
+        if (c == '/') {
+            if (m_cursor + 1 < m_end && m_cursor[1] == '/') {
+                SkipToNextCommand();
+                continue;
+            }
+            return -1;
+        }
+        ++m_cursor;  // '!' and anything else between statements
+    }
+    if (m_cursor + 1 >= m_end || !IsLetter(m_cursor[1]))
+        return -1;
+    char first = m_cursor[0];
+    char second = m_cursor[1];
+    m_cursor += 2;
+    SkipSpaces();
+    bool unknown = false;
+    int code = LookupCommand(first, second, unknown);
+    return unknown ? -1 : code;
+}
+
+int CHpglReader::LookupCommand(char first, char second, bool& unknown) const
+{
+    int code = HpglCommand::Lookup(first, second);
+    const char name[3] = {first, second, '\0'};
+    unknown = code == HpglCommand::kNone && m_ignoreList.find(name) == std::string::npos;
+    return code;
+}
+
+bool CHpglReader::Dispatch(int code)
+{
+    using namespace HpglCommand;
+    switch (code) {
+    case kPA: return DoPA();
+    case kPD: return DoPD();
+    case kPR: return DoPR();
+    case kPU: return DoPU();
+    case kAR: return DoAR();
+    case kAA: return DoAA();
+    case kCI: return DoCI();
+    case kSP: return DoSP();
+    case kZA: return DoZA();
+    case kZR: return DoZR();
+    case kZU: return DoZU();
+    case kZD: return DoZD();
+    case kZS: return DoZS();
+    case kZZ: return DoZZ();
+    case kOT: return DoOT();
+    case kSF: case kVS: case kEA: case kER: case kEW: case kIN: case kDF: case kNone:
+    case kTC: case kOH: case kOA: case kOI: case kOE: case kIP: case kSC: case kZO: case kZW:
+        return Accept();
+    default:
+        return Refuse();
+    }
+}
+
+void CHpglReader::SkipToNextCommand()
+{
+    while (!AtEnd() && !IsStatementEnd(*m_cursor))
+        ++m_cursor;
+    while (!AtEnd() && (IsWhiteSpace(*m_cursor) || *m_cursor == ';')) {
+        if (*m_cursor == '\n')
+            ++m_lineNumber;
+        ++m_cursor;
+    }
+}
+
+void CHpglReader::ReportAnomaly()
+{
+    ++m_anomalyCount;
+    if (!m_log || m_anomalyCount > kReportedAnomalies)
+        return;
+    if (m_anomalyCount == 1)
+        m_log->Log(fmt::format("The following anomalies detected in the file {}", m_path), 0, 0, "", 0);
+    m_log->Log(fmt::format("An invalid command found at LineNumber:{}", m_lineNumber), 0, 0, "", 0);
+    if (m_anomalyCount == kReportedAnomalies)
+        m_log->Log("Too many anomalies. Anomaly reporting disabled.", 0, 0, "", 0);
+}
+
+// --- numbers -------------------------------------------------------------------------------------------------
+
+void CHpglReader::SkipSpaces()
+{
+    while (!AtEnd() && *m_cursor == ' ')
+        ++m_cursor;
+}
+
+bool CHpglReader::CollectNumber(std::string& digits, bool integer)
+{
+    SkipSpaces();
+    const char* p = m_cursor;
+    if (integer) {
+        while (p < m_end && (IsDigit(*p) || *p == '-' || *p == '+'))
+            ++p;
+    } else {
+        while (p < m_end && IsDigit(*p))
+            ++p;
+        while (p < m_end && (*p == '.' || *p == '-' || *p == '+')) {
+            ++p;
+            while (p < m_end && IsDigit(*p))
+                ++p;
+        }
+    }
+    std::size_t length = static_cast<std::size_t>(p - m_cursor);
+    // A run longer than the number buffer is refused whole rather than cut to a different value.
+    if (length == 0 || length >= kNumberBufferSize)
+        return false;
+    digits.assign(m_cursor, length);
+    m_cursor = p;
+    if (!AtEnd() && *m_cursor == ',')
+        ++m_cursor;
+    return true;
+}
+
+bool CHpglReader::ReadInt(int& value)
+{
+    std::string digits;
+    if (!CollectNumber(digits, true))
+        return false;
+    value = ParseIntLikeAtoi(digits);
+    return true;
+}
+
+bool CHpglReader::ReadDouble(double& value)
+{
+    std::string digits;
+    if (!CollectNumber(digits, false))
+        return false;
+    value = ParseDoubleLikeAtof(digits);
+    return true;
+}
+
+// --- drawing -------------------------------------------------------------------------------------------------
+
+void CHpglReader::EndContour()
+{
+    if (m_contour)
+        m_contours->Add(std::move(m_contour));  // a speck is refused and destroyed
+    m_contour.reset();
+}
+
+void CHpglReader::AddLineTo(const CPoint3D& point)
+{
+    if (m_contour)
+        m_contour->Absorb(std::make_unique<CLineSegment>(m_current, point));
+}
+
+bool CHpglReader::ReadCoordinateList()
+{
+    const int components = TwoDimensional() ? 2 : 3;
+    CPoint3D point = m_current;
+    int index = 0;
+    double value = 0.0;
+    while (ReadDouble(value)) {
+        double resolution = index == 2 ? m_zResolution : m_xyResolution;
+        double* axis = index == 0 ? &point.x : index == 1 ? &point.y : &point.z;
+        *axis = m_relative ? *axis + value / resolution : value / resolution;
+        if (++index < components)
+            continue;
+        AddLineTo(point);
+        m_current = point;
+        index = 0;
+    }
+    return index == 0;  // a point left incomplete is dropped
+}
+
+bool CHpglReader::DoPA()
+{
+    m_relative = 0;
+    return ReadCoordinateList();
+}
+
+bool CHpglReader::DoPR()
+{
+    m_relative = 1;
+    return ReadCoordinateList();
+}
+
+bool CHpglReader::DoPD()
+{
+    if (!m_contour) {
+        m_contour = std::make_unique<CContour>();
+        if (m_toolEntry)
+            m_contour->tools.push_back(m_toolEntry);
+    }
+    m_penDown = 1;
+    if (TwoDimensional())
+        m_current.z = m_penDownHeight;
+    ReadCoordinateList();
+    return true;
+}
+
+bool CHpglReader::DoPU()
+{
+    EndContour();
+    m_penDown = 0;
+    if (TwoDimensional())
+        m_current.z = m_penUpHeight;
+    ReadCoordinateList();
+    return true;
+}
+
+bool CHpglReader::ReadArcCentre(bool relative, CPoint3D& centre, double& sweep)
+{
+    double x = 0.0, y = 0.0;
+    if (!ReadDouble(x) || !ReadDouble(y) || !ReadDouble(sweep))
+        return false;
+    double chord = 0.0;
+    ReadDouble(chord);  // the chord angle only matters to a pen plotter
+    centre = {x / m_xyResolution, y / m_xyResolution, m_current.z};
+    if (relative) {
+        centre.x += m_current.x;
+        centre.y += m_current.y;
+    }
+    return true;
+}
+
+bool CHpglReader::DoAA()
+{
+    CPoint3D centre;
+    double sweep = 0.0;
+    return ReadArcCentre(false, centre, sweep) && DrawArc(centre, sweep);
+}
+
+bool CHpglReader::DoAR()
+{
+    CPoint3D centre;
+    double sweep = 0.0;
+    return ReadArcCentre(true, centre, sweep) && DrawArc(centre, sweep);
+}
+
+bool CHpglReader::DrawArc(const CPoint3D& centre, double sweepDegrees)
+{
+    double dx = m_current.x - centre.x;
+    double dy = m_current.y - centre.y;
+    double radius = std::hypot(dx, dy);
+    // No sweep or no radius draws nothing: stored with equal angles, such an arc would count as a full circle.
+    if (sweepDegrees == 0.0 || radius == 0.0)
+        return true;
+    // A whole turn or more is one full circle, drawn as two halves so that it keeps its start point.
+    double sweep = std::clamp(sweepDegrees, -kFullTurnDegrees, kFullTurnDegrees);
+    int pieces = std::fabs(sweep) >= kFullTurnDegrees ? 2 : 1;
+    std::uint8_t flags = static_cast<std::uint8_t>((sweep >= 0.0 ? GeomFlags::kCounterClockwise : 0) |
+                                                   GeomFlags::kRapid);
+    for (int piece = 0; piece < pieces; ++piece) {
+        double start = DirectionAngle(m_current.x - centre.x, m_current.y - centre.y);
+        double end = start + sweep / pieces * kRadiansPerDegree;
+        if (!m_contour) {
+            m_current = {centre.x + radius * std::cos(end), centre.y + radius * std::sin(end), centre.z};
+            continue;
+        }
+        auto arc = std::make_unique<CArcSegment>();
+        arc->SetArc(centre, radius, start, end, flags, 0);
+        CPoint3D arcEnd = arc->EndPoint();
+        m_contour->Absorb(std::move(arc));
+        m_current = arcEnd;
+    }
+    return true;
+}
+
+bool CHpglReader::DoCI()
+{
+    double radius = 0.0;
+    if (!ReadDouble(radius))
+        return false;
+    double chord = 0.0;
+    ReadDouble(chord);
+    if (!m_penDown)
+        return true;
+    auto circle = std::make_unique<CArcSegment>();
+    circle->SetArc(m_current, radius / m_xyResolution, 0.0, 2 * std::numbers::pi,
+                   GeomFlags::kCounterClockwise | GeomFlags::kRapid, 0);
+    auto contour = std::make_unique<CContour>();
+    contour->Absorb(std::move(circle));
+    auto entry = std::make_unique<CToolEntry>();
+    // Before the first pen selection the circle takes pen 1's tool, as the strokes do.
+    entry->toolNumber = m_toolEntry ? m_toolEntry->toolNumber : static_cast<short>(m_toolNumber);
+    entry->toolKind = CToolDefinition::kReaderToolKind;
+    contour->tools.push_back(m_tools->Add(std::move(entry)));
+    m_contours->Add(std::move(contour));
+    return true;
+}
+
+bool CHpglReader::DoSP()
+{
+    int pen = 0;
+    if (!ReadInt(pen))
+        return false;
+    if (pen == m_toolNumber)
+        return true;
+    int tool = pen >= 1 && pen <= 8 ? m_penMap[static_cast<std::size_t>(pen)] : pen;
+    CToolEntry* entry = m_tools->Find(static_cast<short>(tool));
+    if (!entry) {
+        auto created = std::make_unique<CToolEntry>();
+        created->toolNumber = static_cast<short>(tool);
+        created->toolKind = CToolDefinition::kReaderToolKind;
+        entry = m_tools->Add(std::move(created));
+    }
+    m_toolEntry = entry;
+    m_toolNumber = tool;
+    EndContour();
+    return true;
+}
+
+bool CHpglReader::DoZA()
+{
+    double value = 0.0;
+    if (!ReadDouble(value))
+        return false;
+    EndContour();
+    if (TwoDimensional())
+        m_current.z = value / m_zResolution;
+    return true;
+}
+
+bool CHpglReader::DoZR()
+{
+    double value = 0.0;
+    if (!ReadDouble(value))
+        return false;
+    EndContour();
+    if (TwoDimensional())
+        m_current.z += value / m_zResolution;
+    return true;
+}
+
+bool CHpglReader::DoZU()
+{
+    double value = 0.0;
+    if (!ReadDouble(value))
+        return false;
+    m_penUpHeight = value / m_zResolution;
+    return true;
+}
+
+bool CHpglReader::DoZD()
+{
+    double value = 0.0;
+    if (!ReadDouble(value))
+        return false;
+    m_penDownHeight = value / m_zResolution;
+    return true;
+}
+
+bool CHpglReader::DoZS()
+{
+    double xy = 0.0;
+    if (!ReadDouble(xy))
+        return false;
+    if (xy > 0.0)
+        m_xyResolution = xy;
+    double z = 0.0;
+    if (ReadDouble(z) && z > 0.0)
+        m_zResolution = z;
+    return true;
+}
+
+bool CHpglReader::DoZZ()
+{
+    int mode = 0;
+    if (!ReadInt(mode) || (mode != 0 && mode != 1))
+        return false;
+    m_lastCoordinateIndex = mode + 1;
+    return true;
+}
+
+bool CHpglReader::DoOT()
+{
+    EndContour();
+    m_current.x = 0.0;
+    m_current.y = 0.0;
+    return true;
+}

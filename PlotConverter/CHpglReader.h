@@ -1,0 +1,111 @@
+#pragma once
+// Reads an HPGL plot file into contours: every pen-down stroke becomes a contour of lines and arcs, every
+// circle a contour of its own, every selected pen a tool entry. Commands it cannot use are counted as
+// anomalies and reported to the error log; a file with anomalies is still read to its end.
+
+#include "CPoint3D.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CContour;
+class CContourList;
+class CErrorLog;
+class CToolEntry;
+class CToolList;
+
+class CHpglReader {
+public:
+    // Results of Init and Translate.
+    static constexpr int kOk = 0;
+    static constexpr int kInputUnreadable = 2;
+    static constexpr int kOutOfMemory = 5;
+    static constexpr int kBadArgument = 6;
+    static constexpr int kAnomalies = 8;
+
+    // Anomaly reports go to the log; without one they are only counted.
+    explicit CHpglReader(CErrorLog* log);
+    ~CHpglReader();
+    CHpglReader(const CHpglReader&) = delete;
+    CHpglReader& operator=(const CHpglReader&) = delete;
+
+    // Reads the whole file into memory and the pen map, resolutions and ignore list from the project file
+    // (which may be null), and makes pen 1's tool entry the current one.
+    int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
+    // Parses the whole buffer: kOk, or kAnomalies when some statements could not be used.
+    int Translate();
+
+    int AnomalyCount() const { return m_anomalyCount; }
+
+private:
+    using Handler = bool (CHpglReader::*)();
+
+    bool LoadFile(const char* path);
+    void ReadProjectSettings(const char* projectPath);
+
+    bool ParseStatement();
+    // The code of the next command, or -1 when the statement has no command to read (an anomaly).
+    int ReadCommand();
+    // The code of a name; an unknown name is kNone and sets `unknown` unless the ignore list names it.
+    int LookupCommand(char first, char second, bool& unknown) const;
+    bool Dispatch(int code);
+    void SkipToNextCommand();
+    bool ReadInt(int& value);
+    bool ReadDouble(double& value);
+    // Collects the characters of a number into `digits`; false when there are none or too many.
+    bool CollectNumber(std::string& digits, bool leadingDigitsOnly);
+    void SkipSpaces();
+    void EndContour();
+    void ReportAnomaly();
+
+    bool ReadCoordinateList();
+    void AddLineTo(const CPoint3D& point);
+    bool DrawArc(const CPoint3D& centre, double sweepDegrees);
+    bool ReadArcCentre(bool relative, CPoint3D& centre, double& sweep);
+
+    bool DoPA();
+    bool DoPD();
+    bool DoPR();
+    bool DoPU();
+    bool DoAR();
+    bool DoAA();
+    bool DoCI();
+    bool DoSP();
+    bool DoZA();
+    bool DoZR();
+    bool DoZU();
+    bool DoZD();
+    bool DoZS();
+    bool DoZZ();
+    bool DoOT();
+    bool Accept() { return true; }
+    bool Refuse() { return false; }
+
+    bool AtEnd() const { return m_cursor >= m_end; }
+    bool TwoDimensional() const { return m_lastCoordinateIndex == 1; }
+
+    CErrorLog* m_log;
+    CPoint3D m_current;
+    std::unique_ptr<CContour> m_contour;
+    CToolEntry* m_toolEntry = nullptr;
+    std::vector<char> m_buffer;
+    const char* m_cursor = nullptr;
+    const char* m_end = nullptr;
+    CContourList* m_contours = nullptr;
+    CToolList* m_tools = nullptr;
+    int m_lastCoordinateIndex = 1;
+    int m_relative = 0;
+    int m_toolNumber = 0;
+    int m_penDown = 0;
+    std::array<int, 9> m_penMap{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    double m_penDownHeight = 0.0;
+    double m_penUpHeight = 0.0;
+    double m_xyResolution = 1021.0;
+    double m_zResolution = 1021.0;
+    std::string m_path;
+    int m_lineNumber = 1;
+    std::string m_ignoreList;
+    int m_anomalyCount = 0;
+};

@@ -1,0 +1,98 @@
+#include "JobFileWriter.h"
+
+#include "CContour.h"
+#include "CContourList.h"
+#include "CToolDefinition.h"
+#include "CWriterState.h"
+#include "GeomTolerances.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Language codes of the native header: the plot converter's plain and Y-inverted jobs.
+constexpr int kLanguagePlot = 1;
+constexpr int kLanguagePlotInvertedY = 8;
+
+CToolDefinition* ContourTool(const CContour& contour)
+{
+    return contour.tools.empty() ? nullptr : contour.tools.front();
+}
+
+void WriteToolChange(std::FILE* file, CToolDefinition& tool, CWriterState& state, bool gcode)
+{
+    if (state.currentTool && state.currentTool->toolNumber == tool.toolNumber)
+        return;
+    if (gcode)
+        fmt::print(file, "G00 T{}\r\n", tool.toolNumber);
+    else
+        fmt::print(file, "{} tool_change\r\n", tool.toolNumber);
+    state.currentTool = &tool;
+}
+
+void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& state, bool gcode)
+{
+    const CPoint3D& start = contour.StartPoint();
+    bool moved = std::fabs(start.x - state.lastPoint.x) >= GeomTol::kPoint ||
+                 std::fabs(start.y - state.lastPoint.y) >= GeomTol::kPoint;
+    if (moved && gcode)
+        fmt::print(file, "G00 X{:.5f} Y{:.5f}\r\n", start.x, start.y);
+    else if (moved)
+        fmt::print(file, "{:.5f} {:.5f} AC\r\n", start.x, start.y);
+    state.lastPoint.x = start.x;
+    state.lastPoint.y = start.y;
+}
+
+}  // namespace
+
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY)
+{
+    if (!file || !list)
+        return false;
+    const bool gcode = mode == kGCodeMode;
+    CWriterState state;
+    if (gcode)
+        std::fputs("M90\r\nG90\r\nG75\r\n", file);
+    else
+        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? kLanguagePlotInvertedY : kLanguagePlot);
+    for (CContour* contour = list->First(); contour; contour = list->Next())
+        WriteContourGroup(file, contour, state, mode);
+    std::fputs(gcode ? "M02\r\n" : "end_plot\r\n", file);
+    return std::ferror(file) == 0;
+}
+
+void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode)
+{
+    if (!file || !contour)
+        return;
+    const bool gcode = mode == kGCodeMode;
+    // The cursor lives in the contour, so collect the elements before writing recurses into nested ones.
+    std::vector<CGeomElement*> nested;
+    std::vector<CGeomElement*> own;
+    for (CGeomElement* element = contour->First(); element; element = contour->Next())
+        (element->IsContour() ? nested : own).push_back(element);
+    for (CGeomElement* child : nested)
+        WriteContourGroup(file, static_cast<CContour*>(child), state, mode);
+
+    CToolDefinition* tool = ContourTool(*contour);
+    if (tool)
+        WriteToolChange(file, *tool, state, gcode);
+    WriteMoveToStart(file, *contour, state, gcode);
+    if (gcode)
+        std::fputs("M12\r\n", file);
+    else if (tool)
+        fmt::print(file, "{} PD\r\n", tool->toolNumber);
+    for (CGeomElement* element : own) {
+        if (gcode)
+            element->WriteGCode(file, state);
+        else
+            element->WriteNative(file, state);
+    }
+    if (gcode)
+        std::fputs("M22\r\n", file);
+    else if (tool)
+        fmt::print(file, "{} PU\r\n", tool->toolNumber);
+}

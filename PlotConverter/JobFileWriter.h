@@ -1,0 +1,21 @@
+#pragma once
+// Writes a finished contour list as a job file: the controllers' native Tarvo text or G-code. Every line ends
+// with CR LF and every coordinate has five decimals, whatever the program's locale.
+
+#include <cstdio>
+
+class CContour;
+class CContourList;
+struct CWriterState;
+
+// Writer modes; any mode other than kGCodeMode writes the native text.
+inline constexpr int kGCodeMode = 1;
+inline constexpr int kNativeMode = 2;
+
+// Header, every contour in list order, footer. The invert-Y flag only changes the native language code.
+// False when the file reports a write error (a full disk, a failed buffer); the caller must then not keep it.
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY);
+
+// One contour: its nested contours first (innermost first), then its tool change, move, tool down, elements
+// and tool up.
+void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode);

@@ -1,0 +1,55 @@
+// The library's exports and its one error log. No exception leaves an export.
+
+#include "PlotConverter.h"
+
+#include "CErrorLog.h"
+#include "CPlotConversion.h"
+#include "CVersionInfo.h"
+#include "Chainor.h"
+#include "ContourErrorLog.h"
+#include "Enclavor.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+// The name every stamped log entry carries, as the job host's operators know it.
+constexpr const char* kProgramName = "PlotConverter.dll";
+
+CErrorLog g_log(CErrorLog::DefaultBeside::HostProgram);
+
+// The contour library reports into this library's log.
+const bool g_contourLogSet = (SetContourErrorLog(&g_log), true);
+
+// An address inside this library, standing for it when its version is read.
+void ModuleAnchor()
+{
+}
+
+}  // namespace
+
+extern "C" int ConvertHPGL(const char* inputPath, const char* outputPath, const char* projectPath)
+{
+    try {
+        CPlotConversion conversion(g_log);
+        return conversion.Convert(inputPath, outputPath, projectPath);
+    } catch (...) {
+        return CPlotConversion::kInternalFailure;
+    }
+}
+
+extern "C" void SetHPGLConvertLog(const char* logPath)
+{
+    try {
+        if (logPath)
+            g_log.SetPath(logPath);
+        SetChainorLog(logPath);
+        SetEnclavorLog(logPath);
+        CVersionInfo version(reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));
+        g_log.SetProgramName(kProgramName);
+        g_log.SetVersion(fmt::format("{}.{}.{}.{}", version.fileMajor, version.fileMinor, version.fileBuild,
+                                     version.fileRevision));
+    } catch (...) {
+        // The log keeps whatever was set before the failure.
+    }
+}

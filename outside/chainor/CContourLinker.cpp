@@ -1,0 +1,179 @@
+#include "CContourLinker.h"
+
+#include "CContour.h"
+#include "CContourList.h"
+#include "CToolDefinition.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+// Tool key of a contour without tools; such contours are joined only with each other.
+constexpr int kNoTool = INT_MIN;
+// Smallest grid cell, for a tolerance of 0 (only coinciding ends meet).
+constexpr double kSmallestCell = 1e-9;
+// Cell coordinates are clamped so that far-off points cannot overflow the key.
+constexpr double kCellLimit = 1e15;
+
+CPoint3D EndOf(const CContour& contour, bool atStart)
+{
+    return atStart ? contour.StartPoint() : contour.EndPoint();
+}
+
+}  // namespace
+
+CContourLinker::CContourLinker(double tolerance)
+    : m_tolerance(tolerance > 0.0 ? tolerance : 0.0), m_cell(std::max(tolerance, kSmallestCell))
+{
+}
+
+int CContourLinker::ToolKey(const CContour& contour)
+{
+    return contour.tools.empty() || !contour.tools.front() ? kNoTool : contour.tools.front()->toolNumber;
+}
+
+bool CContourLinker::IsLinkable(const CContour& contour) const
+{
+    return !contour.IsClosed() && DistanceXY(contour.StartPoint(), contour.EndPoint()) > m_tolerance;
+}
+
+std::int64_t CContourLinker::CellOf(double v) const
+{
+    double cell = std::floor(v / m_cell);
+    return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
+}
+
+std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy) const
+{
+    std::uint64_t key = static_cast<std::uint32_t>(tool);
+    key = key * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(cx);
+    key = key * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(cy);
+    return key;
+}
+
+void CContourLinker::IndexEnds()
+{
+    m_ends.clear();
+    for (std::size_t i = 0; i < m_contours.size(); ++i) {
+        const CContour& contour = *m_contours[i];
+        if (!IsLinkable(contour))
+            continue;
+        int tool = ToolKey(contour);
+        for (bool atStart : {true, false}) {
+            CPoint3D p = EndOf(contour, atStart);
+            m_ends[CellKey(tool, CellOf(p.x), CellOf(p.y))].push_back({i, atStart});
+        }
+    }
+}
+
+bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found) const
+{
+    bool any = false;
+    std::int64_t cx = CellOf(point.x);
+    std::int64_t cy = CellOf(point.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            auto cell = m_ends.find(CellKey(tool, cx + dx, cy + dy));
+            if (cell == m_ends.end())
+                continue;
+            for (const End& end : cell->second) {
+                const CContour& candidate = *m_contours[end.index];
+                // Keys of different tools may share a bucket only by a hash collision; the tool decides.
+                if (m_used[end.index] || ToolKey(candidate) != tool)
+                    continue;
+                if (DistanceXY(EndOf(candidate, end.atStart), point) > m_tolerance)
+                    continue;
+                bool better = !any || end.index < found.index ||
+                              (end.index == found.index && end.atStart == wantStart);
+                if (better) {
+                    found = end;
+                    any = true;
+                }
+            }
+        }
+    }
+    return any;
+}
+
+std::deque<CContourLinker::ChainLink> CContourLinker::BuildChain(std::size_t seed)
+{
+    std::deque<ChainLink> chain{{seed, false}};
+    m_used[seed] = true;
+    const int tool = ToolKey(*m_contours[seed]);
+    CPoint3D head = m_contours[seed]->StartPoint();
+    CPoint3D tail = m_contours[seed]->EndPoint();
+    auto closed = [&] { return DistanceXY(head, tail) <= m_tolerance; };
+
+    End end{};
+    while (!closed() && FindEnd(tail, tool, true, end)) {
+        m_used[end.index] = true;
+        chain.push_back({end.index, !end.atStart});
+        tail = EndOf(*m_contours[end.index], !end.atStart);
+    }
+    while (!closed() && FindEnd(head, tool, false, end)) {
+        m_used[end.index] = true;
+        chain.push_front({end.index, end.atStart});
+        head = EndOf(*m_contours[end.index], end.atStart);
+    }
+    return chain;
+}
+
+std::unique_ptr<CContour> CContourLinker::Assemble(const std::deque<ChainLink>& chain)
+{
+    auto prepared = [this](const ChainLink& link) {
+        std::unique_ptr<CContour> contour = std::move(m_contours[link.index]);
+        if (link.reversed)
+            contour->Reverse();
+        contour->NormaliseOrder();  // Absorb appends at the stored tail
+        return contour;
+    };
+    std::unique_ptr<CContour> joined = prepared(chain.front());
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        joined->Absorb(prepared(chain[i]));
+    return joined;
+}
+
+int CContourLinker::Link(CContourList& list)
+{
+    m_contours.clear();
+    while (auto contour = list.RemoveHead())
+        m_contours.push_back(std::move(contour));
+    m_used.assign(m_contours.size(), false);
+    IndexEnds();
+
+    int joins = 0;
+    try {
+        joins = JoinAll(list);
+    } catch (...) {
+        // Whatever was not yet put back goes back unjoined, so that the list stays whole.
+        for (auto& contour : m_contours) {
+            if (contour)
+                list.Add(std::move(contour));
+        }
+        m_contours.clear();
+        throw;
+    }
+    m_contours.clear();
+    m_ends.clear();
+    return joins;
+}
+
+int CContourLinker::JoinAll(CContourList& list)
+{
+    int joins = 0;
+    for (std::size_t i = 0; i < m_contours.size(); ++i) {
+        if (m_used[i])
+            continue;
+        if (!IsLinkable(*m_contours[i])) {
+            m_used[i] = true;
+            list.Add(std::move(m_contours[i]));
+            continue;
+        }
+        std::deque<ChainLink> chain = BuildChain(i);
+        joins += static_cast<int>(chain.size()) - 1;
+        list.Add(Assemble(chain));
+    }
+    return joins;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Joins the open contours of a list whose ends meet within a tolerance into longer contours. Only contours of
+// the same tool are joined; one is turned round where that makes its end meet. A contour whose own two ends
+// meet counts as closed and is left alone, so linking again at the same tolerance changes nothing.
+
+#include "CPoint3D.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class CContour;
+class CContourList;
+
+class CContourLinker {
+public:
+    explicit CContourLinker(double tolerance);
+
+    // Joins in place; a joined contour takes the list position of the earliest of its parts. Returns the
+    // number of contours that were joined onto another.
+    int Link(CContourList& list);
+
+private:
+    struct End {
+        std::size_t index;
+        bool atStart;
+    };
+    struct ChainLink {
+        std::size_t index;
+        bool reversed;
+    };
+
+    bool IsLinkable(const CContour& contour) const;
+    static int ToolKey(const CContour& contour);
+    std::uint64_t CellKey(int tool, std::int64_t cx, std::int64_t cy) const;
+    std::int64_t CellOf(double v) const;
+    void IndexEnds();
+    int JoinAll(CContourList& list);
+    // The first unused contour of the tool with an end within the tolerance of the point; an end that needs
+    // no reversal wins over one that does at the same contour.
+    bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found) const;
+    std::deque<ChainLink> BuildChain(std::size_t seed);
+    std::unique_ptr<CContour> Assemble(const std::deque<ChainLink>& chain);
+
+    double m_tolerance;
+    double m_cell;
+    std::vector<std::unique_ptr<CContour>> m_contours;
+    std::vector<bool> m_used;
+    std::unordered_map<std::uint64_t, std::vector<End>> m_ends;
+};
