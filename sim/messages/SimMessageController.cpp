@@ -56,7 +56,10 @@ void SimMessageController::ReceiveChunk(const std::uint8_t* chunk, std::size_t l
     NCCPMessageChunk header;
     if (!NCCPMessageChunk::Decode(chunk, length, pos, header))
         return;
-    if (header.type == NCCPMessageChunk::kTypeStatusRequest)
+    // A status query travels as a transaction of type 2: it shares its chunk type with the status
+    // request, which never carries header extras.
+    const bool extras = header.flags || header.id || header.totalLength;
+    if (header.type == NCCPMessageChunk::kTypeStatusRequest && !extras)
         ReceiveStatusRequest(chunk + pos, length - pos, chunksOut);
     else if (header.type != NCCPMessageChunk::kTypeStatusReply)
         ReceiveMessageChunk(header.type, header.flags, header.id, header.totalLength, chunk + pos, length - pos,
