@@ -1,0 +1,227 @@
+#include "NRegistryKey.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace ZEL {
+
+using namespace platform;
+
+namespace {
+
+constexpr std::size_t kMaxEnumName = 255;   // the names the original's 256-character buffers could take
+
+std::mutex& ProfileMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& ProfileKeyPath()
+{
+    static std::string path = NRegistryKey::kDefaultProfileKeyPath;
+    return path;
+}
+
+}  // namespace
+
+void NRegistryKey::SetProfileKeyPath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(ProfileMutex());
+    ProfileKeyPath() = path;
+}
+
+std::string NRegistryKey::GetProfileKeyPath()
+{
+    std::lock_guard<std::mutex> lock(ProfileMutex());
+    return ProfileKeyPath();
+}
+
+NRegistryKey::NRegistryKey() = default;
+
+NRegistryKey::NRegistryKey(const std::string& section)
+{
+    // The application's section key: the profile key, then the section below it (both created when missing).
+    const std::string profile = GetProfileKeyPath();
+    Create(HKEY_CURRENT_USER, section.empty() ? profile : profile + "\\" + section);
+}
+
+NRegistryKey::NRegistryKey(HKEY parent, const std::string& subkey) : m_name(subkey) { Create(parent, subkey); }
+
+NRegistryKey::NRegistryKey(const NRegistryKey& parent, const std::string& subkey) : m_name(subkey)
+{
+    Create(parent.m_key, subkey);
+}
+
+NRegistryKey::~NRegistryKey() { Close(); }
+
+bool NRegistryKey::Create(HKEY parent, const std::string& subkey)
+{
+    HKEY key = nullptr;
+    if (!parent || RegCreateKeyEx(parent, subkey, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    Close();
+    m_key = key;
+    return true;
+}
+
+bool NRegistryKey::OpenSubKey(const std::string& subkey, NRegistryKey& out) const
+{
+    HKEY key = nullptr;
+    if (!m_key || RegOpenKeyEx(m_key, subkey, &key) != ERROR_SUCCESS) {
+        return false;
+    }
+    out.Close();
+    out.m_key = key;
+    out.m_name = subkey;
+    return true;
+}
+
+bool NRegistryKey::GetValueType(const std::string& valueName, DWORD& type) const
+{
+    return m_key && RegQueryValueEx(m_key, valueName, &type, nullptr) == ERROR_SUCCESS;
+}
+
+void NRegistryKey::Close()
+{
+    if (m_key) {
+        RegCloseKey(m_key);
+        m_key = nullptr;
+        m_name.clear();
+    }
+}
+
+bool NRegistryKey::SetString(const std::string& valueName, const std::string& text)
+{
+    return m_key && RegSetValueEx(m_key, valueName, REG_SZ, text.c_str(), text.size() + 1) == ERROR_SUCCESS;
+}
+
+bool NRegistryKey::SetDword(const std::string& valueName, DWORD value)
+{
+    const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                                   static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+    return m_key && RegSetValueEx(m_key, valueName, REG_DWORD, bytes, sizeof bytes) == ERROR_SUCCESS;
+}
+
+std::string NRegistryKey::GetString(const std::string& valueName, const std::string& defaultValue) const
+{
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> data;
+    if (!m_key || RegQueryValueEx(m_key, valueName, &type, &data) != ERROR_SUCCESS || type != REG_SZ) {
+        return defaultValue;
+    }
+    return std::string(data.begin(), std::find(data.begin(), data.end(), std::uint8_t{0}));
+}
+
+NRegistryKey::DWORD NRegistryKey::GetDword(const std::string& valueName, DWORD defaultValue) const
+{
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> data;
+    if (!m_key || RegQueryValueEx(m_key, valueName, &type, &data) != ERROR_SUCCESS || type != REG_DWORD ||
+        data.size() != 4) {
+        return defaultValue;
+    }
+    return static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 | static_cast<DWORD>(data[2]) << 16 |
+           static_cast<DWORD>(data[3]) << 24;
+}
+
+NRegistryKey::LONG NRegistryKey::EnumSubKeys(std::vector<std::string>& names) const
+{
+    std::string name;
+    for (DWORD index = 0;; ++index) {
+        const LONG result = RegEnumKeyEx(m_key, index, &name);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
+        if (name.size() > kMaxEnumName) {
+            return ERROR_MORE_DATA;
+        }
+        names.push_back(name);
+    }
+}
+
+NRegistryKey::LONG NRegistryKey::EnumValues(std::vector<std::string>& names) const
+{
+    std::string name;
+    for (DWORD index = 0;; ++index) {
+        const LONG result = RegEnumValue(m_key, index, &name, nullptr);
+        if (result != ERROR_SUCCESS) {
+            return result;
+        }
+        if (name.size() > kMaxEnumName) {
+            return ERROR_MORE_DATA;
+        }
+        names.push_back(name);
+    }
+}
+
+bool NRegistryKey::DeleteSubKey(const std::string& subkey)
+{
+    return m_key && RegDeleteKey(m_key, subkey) == ERROR_SUCCESS;
+}
+
+bool NRegistryKey::DeleteTree(const std::string& subkey)
+{
+    NRegistryKey key(*this, subkey);   // created when missing, as in the original
+    if (!key.IsOpen()) {
+        return false;
+    }
+    std::string child;
+    while (RegEnumKeyEx(key.m_key, 0, &child) == ERROR_SUCCESS) {
+        if (!key.DeleteTree(child)) {
+            return false;
+        }
+    }
+    key.Close();
+    return RegDeleteKey(m_key, subkey) == ERROR_SUCCESS;
+}
+
+bool NRegistryKey::DeleteAllSubKeys()
+{
+    std::vector<std::string> names;
+    EnumSubKeys(names);
+    for (const std::string& name : names) {
+        DeleteTree(name);
+    }
+    return true;
+}
+
+void NRegistryKey::CopyValues(const NRegistryKey& from)
+{
+    std::vector<std::string> names;
+    from.EnumValues(names);
+    for (const std::string& name : names) {
+        DWORD type = REG_NONE;
+        if (!from.GetValueType(name, type)) {
+            continue;
+        }
+        if (type == REG_SZ) {
+            SetString(name, from.GetString(name, std::string()));
+        } else if (type == REG_DWORD) {
+            SetDword(name, from.GetDword(name, 0));
+        }
+    }
+}
+
+void NRegistryKey::CopySubKeys(const NRegistryKey& from)
+{
+    std::vector<std::string> names;
+    from.EnumSubKeys(names);
+    for (const std::string& name : names) {
+        NRegistryKey source(from, name);
+        NRegistryKey destination(*this, name);
+        destination.CopyFrom(source);
+    }
+}
+
+void NRegistryKey::CopyFrom(const NRegistryKey& from)
+{
+    if (&from == this) {
+        return;
+    }
+    CopyValues(from);
+    CopySubKeys(from);
+}
+
+}  // namespace ZEL

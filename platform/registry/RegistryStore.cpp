@@ -1,0 +1,538 @@
+#include "RegistryStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <new>
+
+#include <sqlite3.h>
+
+#include "RegistryNames.h"
+
+namespace platform {
+
+namespace {
+
+using Transaction = SqliteConnection::Transaction;
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 10000;
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS keys("
+    " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " parent INTEGER,"
+    " name TEXT NOT NULL,"
+    " fold TEXT NOT NULL,"
+    " depth INTEGER NOT NULL);"
+    "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_parent ON keys(parent, fold);"
+    "CREATE TABLE IF NOT EXISTS vals("
+    " key INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " fold TEXT NOT NULL,"
+    " type INTEGER NOT NULL,"
+    " data BLOB NOT NULL,"
+    " PRIMARY KEY(key, fold)) WITHOUT ROWID;"
+    "INSERT OR IGNORE INTO keys(id, parent, name, fold, depth) VALUES(1, NULL, '', '', 0);"
+    "PRAGMA user_version = 1;";
+
+}  // namespace
+
+RegistryStore::RegistryStore(const std::string& path) : m_path(path), m_pid(getpid()) {}
+
+RegistryStore::~RegistryStore()
+{
+    if (m_db && getpid() != m_pid) {
+        m_db->Abandon();   // the parent process still uses this connection
+    }
+}
+
+bool RegistryStore::OwnedByThisProcess() const { return getpid() == m_pid; }
+
+LONG RegistryStore::MapError(int sqliteCode)
+{
+    switch (sqliteCode) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return ERROR_BUSY;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return ERROR_ACCESS_DENIED;
+    case SQLITE_NOMEM:
+        return ERROR_OUTOFMEMORY;
+    default:
+        return ERROR_BADDB;
+    }
+}
+
+template <typename Work>
+LONG RegistryStore::Guarded(Work&& work)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (getpid() != m_pid || !m_db) {
+        return ERROR_INVALID_HANDLE;
+    }
+    try {
+        return work();
+    } catch (const SqliteError& e) {
+        return MapError(e.Code());
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    } catch (...) {
+        return ERROR_BADDB;
+    }
+}
+
+LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>& out)
+{
+    out.reset();
+    // Create the file ourselves so that it is private to the user; SQLite gives its -wal and -shm files the
+    // same mode.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return ERROR_ACCESS_DENIED;
+    }
+    ::close(fd);
+
+    std::shared_ptr<RegistryStore> store(new RegistryStore(path));
+    try {
+        store->m_db = std::make_unique<SqliteConnection>(path);
+        store->InitSchema();
+    } catch (const SqliteError& e) {
+        store->m_db.reset();
+        return MapError(e.Code());
+    } catch (const std::bad_alloc&) {
+        return ERROR_OUTOFMEMORY;
+    }
+    out = std::move(store);
+    return ERROR_SUCCESS;
+}
+
+void RegistryStore::InitSchema()
+{
+    m_db->Execute(("PRAGMA busy_timeout = " + std::to_string(kBusyTimeoutMs)).c_str());
+    m_db->Execute("PRAGMA journal_mode = WAL");
+    // In WAL mode NORMAL keeps the file consistent on a crash; a power loss may lose the last writes.
+    m_db->Execute("PRAGMA synchronous = NORMAL");
+
+    {
+        Transaction read(*m_db, Transaction::Read);
+        auto version = m_db->Prepare("PRAGMA user_version");
+        const std::int64_t current = version.Step() ? version.Int(0) : 0;
+        if (current == kSchemaVersion) {
+            return;   // the usual case: nothing to write
+        }
+        if (current > kSchemaVersion) {
+            throw SqliteError(SQLITE_NOTADB, "hive file of a newer format");
+        }
+    }
+    Transaction write(*m_db, Transaction::Write);
+    m_db->Execute(kSchema);
+    write.Commit();
+}
+
+int RegistryStore::KeyDepth(KeyId key)
+{
+    auto st = m_db->Prepare("SELECT depth FROM keys WHERE id = ?1");
+    st.Bind(1, key);
+    return st.Step() ? static_cast<int>(st.Int(0)) : -1;
+}
+
+bool RegistryStore::Walk(KeyId from, const std::vector<std::string>& path, KeyId& out, int& depth)
+{
+    KeyId current = from;
+    for (const std::string& part : path) {
+        auto st = m_db->Prepare("SELECT id, depth FROM keys WHERE parent = ?1 AND fold = ?2");
+        st.Bind(1, current).Bind(2, regnames::Fold(part));
+        if (!st.Step()) {
+            return false;
+        }
+        current = st.Int(0);
+        depth = static_cast<int>(st.Int(1));
+    }
+    out = current;
+    return true;
+}
+
+RegistryStore::KeyId RegistryStore::ChildOrCreate(KeyId parent, int parentDepth, const std::string& name, bool& created)
+{
+    const std::string fold = regnames::Fold(name);
+    {
+        auto st = m_db->Prepare("SELECT id FROM keys WHERE parent = ?1 AND fold = ?2");
+        st.Bind(1, parent).Bind(2, fold);
+        if (st.Step()) {
+            created = false;
+            return st.Int(0);
+        }
+    }
+    auto insert = m_db->Prepare("INSERT INTO keys(parent, name, fold, depth) VALUES(?1, ?2, ?3, ?4)");
+    insert.Bind(1, parent).Bind(2, name).Bind(3, fold).Bind(4, parentDepth + 1);
+    insert.Run();
+    created = true;
+    return m_db->LastInsertRowId();
+}
+
+LONG RegistryStore::OpenKey(KeyId parent, const std::vector<std::string>& path, KeyId& out)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        int depth = KeyDepth(parent);
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        return Walk(parent, path, out, depth) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    });
+}
+
+LONG RegistryStore::CreateKey(KeyId parent, const std::vector<std::string>& path, KeyId& out, bool& created)
+{
+    return Guarded([&]() -> LONG {
+        created = false;
+        {
+            // Most calls open keys that exist: find them without taking the write lock.
+            Transaction read(*m_db, Transaction::Read);
+            int depth = KeyDepth(parent);
+            if (depth < 0) {
+                return ERROR_KEY_DELETED;
+            }
+            if (Walk(parent, path, out, depth)) {
+                return ERROR_SUCCESS;
+            }
+        }
+        Transaction write(*m_db, Transaction::Write);
+        int depth = KeyDepth(parent);   // again: another program may have changed the tree meanwhile
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        if (depth + static_cast<int>(path.size()) > kMaxKeyDepth) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        KeyId current = parent;
+        for (const std::string& part : path) {
+            current = ChildOrCreate(current, depth, part, created);
+            ++depth;
+        }
+        write.Commit();
+        out = current;
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::QueryValue(KeyId key, const std::string& name, DWORD* type, std::vector<std::uint8_t>* data)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        auto st = m_db->Prepare("SELECT type, data FROM vals WHERE key = ?1 AND fold = ?2");
+        st.Bind(1, key).Bind(2, regnames::Fold(name));
+        if (!st.Step()) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        if (type) {
+            *type = static_cast<DWORD>(st.Int(0));
+        }
+        if (data) {
+            *data = st.Bytes(1);
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
+void RegistryStore::PutValue(KeyId key, const std::string& name, DWORD type, const std::uint8_t* data, std::size_t size)
+{
+    // A value written again keeps the spelling of its name from its first writing, as a key does.
+    auto st = m_db->Prepare(
+        "INSERT INTO vals(key, name, fold, type, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+        "ON CONFLICT(key, fold) DO UPDATE SET type = excluded.type, data = excluded.data");
+    st.Bind(1, key).Bind(2, name).Bind(3, regnames::Fold(name)).Bind(4, static_cast<std::int64_t>(type));
+    st.BindBlob(5, data, size);
+    st.Run();
+}
+
+LONG RegistryStore::SetValue(KeyId key, const std::string& name, DWORD type, const std::uint8_t* data, std::size_t size)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        PutValue(key, name, type, data, size);
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::DeleteValue(KeyId key, const std::string& name)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        m_db->Prepare("DELETE FROM vals WHERE key = ?1 AND fold = ?2").Bind(1, key).Bind(2, regnames::Fold(name)).Run();
+        if (m_db->Changes() == 0) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::EnumKey(KeyId key, DWORD index, std::string* name)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        auto st = m_db->Prepare("SELECT name FROM keys WHERE parent = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+        st.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
+        if (!st.Step()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        if (name) {
+            *name = st.Text(0);
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::EnumValue(KeyId key, DWORD index, std::string* name, DWORD* type, std::vector<std::uint8_t>* data)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        auto st = data ? m_db->Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold LIMIT 1 OFFSET ?2")
+                       : m_db->Prepare("SELECT name, type FROM vals WHERE key = ?1 ORDER BY fold LIMIT 1 OFFSET ?2");
+        st.Bind(1, key).Bind(2, static_cast<std::int64_t>(index));
+        if (!st.Step()) {
+            return ERROR_NO_MORE_ITEMS;
+        }
+        if (name) {
+            *name = st.Text(0);
+        }
+        if (type) {
+            *type = static_cast<DWORD>(st.Int(1));
+        }
+        if (data) {
+            *data = st.Bytes(2);
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::QueryInfo(KeyId key, DWORD* subKeys, DWORD* values)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        if (KeyDepth(key) < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        if (subKeys) {
+            auto st = m_db->Prepare("SELECT count(*) FROM keys WHERE parent = ?1");
+            st.Bind(1, key).Step();
+            *subKeys = static_cast<DWORD>(st.Int(0));
+        }
+        if (values) {
+            auto st = m_db->Prepare("SELECT count(*) FROM vals WHERE key = ?1");
+            st.Bind(1, key).Step();
+            *values = static_cast<DWORD>(st.Int(0));
+        }
+        return ERROR_SUCCESS;
+    });
+}
+
+void RegistryStore::DeleteBelow(KeyId key, bool includingKey)
+{
+    m_db->Prepare(
+            "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"
+            " UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
+            " DELETE FROM vals WHERE key IN (SELECT id FROM sub)")
+        .Bind(1, key)
+        .Run();
+    m_db->Prepare(
+            "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"
+            " UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
+            " DELETE FROM keys WHERE id IN (SELECT id FROM sub)")
+        .Bind(1, key)
+        .Run();
+    m_db->Prepare("DELETE FROM vals WHERE key = ?1").Bind(1, key).Run();
+    if (includingKey) {
+        m_db->Prepare("DELETE FROM keys WHERE id = ?1").Bind(1, key).Run();
+    }
+}
+
+LONG RegistryStore::DeleteKey(KeyId parent, const std::vector<std::string>& path)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        int depth = KeyDepth(parent);
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        KeyId target = parent;
+        if (!Walk(parent, path, target, depth)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        if (target == kRootKey) {
+            return ERROR_ACCESS_DENIED;
+        }
+        auto children = m_db->Prepare("SELECT 1 FROM keys WHERE parent = ?1 LIMIT 1");
+        if (children.Bind(1, target).Step()) {
+            return ERROR_ACCESS_DENIED;   // as RegDeleteKey on Windows: subkeys must go first
+        }
+        DeleteBelow(target, true);
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::DeleteTree(KeyId parent, const std::vector<std::string>& path)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        int depth = KeyDepth(parent);
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        KeyId target = parent;
+        if (!Walk(parent, path, target, depth)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        DeleteBelow(target, !path.empty());
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+bool RegistryStore::IsSameOrBelow(KeyId key, KeyId ancestor)
+{
+    KeyId current = key;
+    for (int steps = 0; steps <= kMaxKeyDepth + 1; ++steps) {
+        if (current == ancestor) {
+            return true;
+        }
+        auto st = m_db->Prepare("SELECT parent FROM keys WHERE id = ?1 AND parent IS NOT NULL");
+        if (!st.Bind(1, current).Step()) {
+            return false;   // reached the root
+        }
+        current = st.Int(0);
+    }
+    return false;
+}
+
+void RegistryStore::ReadNode(KeyId key, Node& node)
+{
+    {
+        auto st = m_db->Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold");
+        st.Bind(1, key);
+        while (st.Step()) {
+            node.values.push_back(Value{st.Text(0), static_cast<DWORD>(st.Int(1)), st.Bytes(2)});
+        }
+    }
+    std::vector<KeyId> children;
+    {
+        auto st = m_db->Prepare("SELECT id, name FROM keys WHERE parent = ?1 ORDER BY fold");
+        st.Bind(1, key);
+        while (st.Step()) {
+            children.push_back(st.Int(0));
+            node.subkeys.push_back(Node{st.Text(1), {}, {}});
+        }
+    }
+    // The statements above are done before the recursion uses them again.
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        ReadNode(children[i], node.subkeys[i]);
+    }
+}
+
+int RegistryStore::Height(const Node& node) const
+{
+    int height = 0;
+    for (const Node& child : node.subkeys) {
+        height = std::max(height, 1 + Height(child));
+    }
+    return height;
+}
+
+void RegistryStore::WriteNode(KeyId key, int depth, const Node& node)
+{
+    for (const Value& value : node.values) {
+        PutValue(key, value.name, value.type, value.data.data(), value.data.size());
+    }
+    for (const Node& child : node.subkeys) {
+        bool created = false;
+        const KeyId childId = ChildOrCreate(key, depth, child.name, created);
+        WriteNode(childId, depth + 1, child);
+    }
+}
+
+LONG RegistryStore::ReadTree(KeyId parent, const std::vector<std::string>& path, Node& out)
+{
+    return Guarded([&]() -> LONG {
+        Transaction read(*m_db, Transaction::Read);
+        int depth = KeyDepth(parent);
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        KeyId source = parent;
+        if (!Walk(parent, path, source, depth)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        out = Node{};
+        ReadNode(source, out);
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::WriteTree(KeyId destination, const Node& tree)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        const int depth = KeyDepth(destination);
+        if (depth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        if (depth + Height(tree) > kMaxKeyDepth) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        WriteNode(destination, depth, tree);
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+LONG RegistryStore::CopyTree(KeyId sourceParent, const std::vector<std::string>& path, KeyId destination)
+{
+    return Guarded([&]() -> LONG {
+        Transaction write(*m_db, Transaction::Write);
+        int sourceDepth = KeyDepth(sourceParent);
+        const int destinationDepth = KeyDepth(destination);
+        if (sourceDepth < 0 || destinationDepth < 0) {
+            return ERROR_KEY_DELETED;
+        }
+        KeyId source = sourceParent;
+        if (!Walk(sourceParent, path, source, sourceDepth)) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        if (IsSameOrBelow(destination, source)) {
+            return ERROR_INVALID_PARAMETER;   // the copy would grow into itself
+        }
+        Node tree;
+        ReadNode(source, tree);
+        if (destinationDepth + Height(tree) > kMaxKeyDepth) {
+            return ERROR_INVALID_PARAMETER;
+        }
+        WriteNode(destination, destinationDepth, tree);
+        write.Commit();
+        return ERROR_SUCCESS;
+    });
+}
+
+}  // namespace platform

@@ -1,0 +1,133 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Registry.h"
+#include "TempRegistryHome.h"
+
+extern char** environ;
+
+using namespace platform;
+
+namespace {
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs the built `reg` with an argument vector; standard input is empty, so every question is answered No.
+Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& args)
+{
+    const std::string outPath = home.Folder() + "/reg.out";
+    const std::string errPath = home.Folder() + "/reg.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<char*> argv{const_cast<char*>(REG_COMMAND)};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    Outcome outcome;
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, REG_COMMAND, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        outcome.exitCode = WEXITSTATUS(status);
+    }
+    outcome.out = ReadFile(outPath);
+    outcome.err = ReadFile(errPath);
+    return outcome;
+}
+
+TEST(RegCommandTest, AddsAndQueriesValuesThatTheProgramsRead)
+{
+    TempRegistryHome home;
+    const std::string key = "HKLM\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1";
+
+    Outcome r = RunReg(home, {"add", key, "/v", "Baudrate", "/t", "REG_DWORD", "/d", "0x1C200"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "The operation completed successfully.\n");
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1", "Baudrate"), 115200u);
+
+    // Text goes in as Windows-1252; a data word that starts with "/" is data, not a switch.
+    ASSERT_EQ(RunReg(home, {"ADD", key + "\\Address 0", "-V", "Name", "/d", "Gr\xC3\xB6\xC3\x9F" "e"}).exitCode, 0);
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1\\Address 0", "Name"),
+              std::string("Gr\xF6\xDF" "e"));
+    ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\CncSuite\\Ports", "/v", "COM1", "/d", "/dev/ttyUSB0"}).exitCode, 0);
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\CncSuite\\Ports", "COM1"), "/dev/ttyUSB0");
+
+    r = RunReg(home, {"query", key, "/v", "baudrate"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1\n"
+                     "    Baudrate    REG_DWORD    0x1c200\n\n");
+
+    ASSERT_EQ(RunReg(home, {"add", key, "/v", "Raw", "/t", "reg_binary", "/d", "00ff10"}).exitCode, 0);
+    r = RunReg(home, {"query", "HKEY_LOCAL_MACHINE\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP", "/s"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\n"
+                     "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1\n"
+                     "    Baudrate    REG_DWORD    0x1c200\n"
+                     "    Raw    REG_BINARY    00FF10\n"
+                     "\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1\\Address 0\n"
+                     "    Name    REG_SZ    Gr\xC3\xB6\xC3\x9F" "e\n\n");
+
+    // Overwriting asks first; with nobody to answer nothing changes. /f does not ask.
+    r = RunReg(home, {"add", key, "/v", "Baudrate", "/t", "REG_DWORD", "/d", "9600"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1", "Baudrate"), 115200u);
+    ASSERT_EQ(RunReg(home, {"add", key, "/v", "Baudrate", "/t", "REG_DWORD", "/d", "9600", "/f"}).exitCode, 0);
+    EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1", "Baudrate"), 9600u);
+
+    ASSERT_EQ(RunReg(home, {"delete", key, "/v", "Baudrate", "/f"}).exitCode, 0);
+    r = RunReg(home, {"query", key, "/v", "Baudrate"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: The system was unable to find the specified registry key or value.\n");
+    ASSERT_EQ(RunReg(home, {"delete", "HKLM\\SOFTWARE\\Zellmark", "/f"}).exitCode, 0);
+    EXPECT_EQ(RunReg(home, {"query", "HKLM\\SOFTWARE\\Zellmark"}).exitCode, 1);
+}
+
+TEST(RegCommandTest, RefusesBadCommandLines)
+{
+    TempRegistryHome home;
+    const std::vector<std::vector<std::string>> bad = {
+        {},
+        {"query"},
+        {"frobnicate", "HKCU\\Software"},
+        {"query", "HKXX\\Software"},
+        {"add", "HKCU\\Software\\T", "/v", "N", "/t", "REG_DWORD", "/d", "12ab"},
+        {"add", "HKCU\\Software\\T", "/v", "N", "/t", "REG_BINARY", "/d", "abc"},
+        {"add", "HKCU\\Software\\T", "/v", "N", "/t", "REG_MULTI_SZ", "/d", "x"},
+        {"add", "HKCU\\Software\\T", "/v"},
+        {"delete", "HKCU", "/f"},   // a whole hive
+    };
+    for (const auto& args : bad) {
+        const Outcome r = RunReg(home, args);
+        EXPECT_EQ(r.exitCode, 1) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(r.err.rfind("ERROR: ", 0), 0u) << r.err;
+    }
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "Software\\T", "N"), std::nullopt);
+}
+
+}  // namespace

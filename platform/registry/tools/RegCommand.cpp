@@ -1,0 +1,439 @@
+#include "RegCommand.h"
+
+#include <charconv>
+#include <istream>
+#include <optional>
+#include <ostream>
+
+#include "Registry.h"
+#include "Windows1252.h"
+
+namespace platform {
+
+namespace {
+
+const char* const kNotFound = "The system was unable to find the specified registry key or value.";
+const char* const kDone = "The operation completed successfully.";
+
+std::string Upper(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+// "/v", "-V", ... for the switch word "v".
+bool IsSwitch(const std::string& arg, const char* word)
+{
+    return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Upper(arg.substr(1)) == Upper(word);
+}
+
+struct Root {
+    const char* shortName;
+    const char* longName;
+    HKEY key;
+};
+
+const Root kRoots[] = {
+    {"HKLM", "HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+    {"HKCU", "HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+    {"HKCR", "HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT},
+};
+
+std::string TypeName(DWORD type)
+{
+    switch (type) {
+    case REG_NONE:
+        return "REG_NONE";
+    case REG_SZ:
+        return "REG_SZ";
+    case 2:
+        return "REG_EXPAND_SZ";
+    case REG_BINARY:
+        return "REG_BINARY";
+    case REG_DWORD:
+        return "REG_DWORD";
+    case 7:
+        return "REG_MULTI_SZ";
+    case 11:
+        return "REG_QWORD";
+    default:
+        return "REG_TYPE_" + std::to_string(type);
+    }
+}
+
+std::string Hex(const std::vector<std::uint8_t>& data)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (const std::uint8_t b : data) {
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+std::string FormatData(DWORD type, const std::vector<std::uint8_t>& data)
+{
+    if (type == REG_SZ) {
+        std::string text;
+        for (const std::uint8_t b : data) {
+            if (b == 0) {
+                break;
+            }
+            text += static_cast<char>(b);
+        }
+        return Windows1252::ToUtf8(text);
+    }
+    if (type == REG_DWORD && data.size() == 4) {
+        const DWORD value = static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 |
+                            static_cast<DWORD>(data[2]) << 16 | static_cast<DWORD>(data[3]) << 24;
+        char buffer[16];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, 16).ptr;
+        return "0x" + std::string(buffer, end);
+    }
+    return Hex(data);
+}
+
+std::string ValueLine(const std::string& name, DWORD type, const std::vector<std::uint8_t>& data)
+{
+    const std::string shown = name.empty() ? "(Default)" : Windows1252::ToUtf8(name);
+    return "    " + shown + "    " + TypeName(type) + "    " + FormatData(type, data);
+}
+
+std::optional<DWORD> ParseDword(const std::string& text)
+{
+    int base = 10;
+    std::string digits = text;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        base = 16;
+        digits = digits.substr(2);
+    }
+    if (digits.empty() || digits[0] == '-' || digits[0] == '+') {
+        return std::nullopt;
+    }
+    DWORD value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (error != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<std::vector<std::uint8_t>> ParseHex(const std::string& text)
+{
+    if (text.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        std::uint8_t b = 0;
+        const auto [end, error] = std::from_chars(text.data() + i, text.data() + i + 2, b, 16);
+        if (error != std::errc() || end != text.data() + i + 2) {
+            return std::nullopt;
+        }
+        bytes.push_back(b);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+struct RegCommand::Options {
+    std::string operation;
+    HKEY root = nullptr;
+    std::string subkey;       // Windows-1252
+    std::string keyDisplay;   // the long root name and the subkey as typed (UTF-8)
+    std::optional<std::string> valueName;   // Windows-1252; "" for /ve
+    bool allValues = false;
+    std::string type = "REG_SZ";
+    std::optional<std::string> data;   // as typed
+    bool force = false;
+    bool recursive = false;
+};
+
+int RegCommand::Fail(const std::string& message)
+{
+    m_err << "ERROR: " << message << "\n";
+    return 1;
+}
+
+int RegCommand::Usage()
+{
+    m_out << "REG QUERY  KEY [/v NAME | /ve] [/s]\n"
+             "REG ADD    KEY [/v NAME | /ve] [/t REG_SZ|REG_DWORD|REG_BINARY] [/d DATA] [/f]\n"
+             "REG DELETE KEY [/v NAME | /ve | /va] [/f]\n"
+             "\n"
+             "  KEY    ROOT\\Subkey\\...   ROOT: HKLM, HKCU, HKCR (or HKEY_LOCAL_MACHINE, ...)\n"
+             "  /v     a value by name; /ve the unnamed (default) value; /va every value of the key\n"
+             "  /t     the type of the value to add (REG_SZ when not given)\n"
+             "  /d     the data: text, a number (decimal or 0x-hex) or hex digit pairs\n"
+             "  /f     no question before overwriting or deleting\n"
+             "  /s     query the key and everything below it\n"
+             "\n"
+             "The store is in "
+          << RegistryFolder() << " (set CNCSUITE_HOME to use another).\n";
+    return 0;
+}
+
+bool RegCommand::Confirm(const std::string& question)
+{
+    m_out << question << " (Yes/No)? " << std::flush;
+    std::string answer;
+    if (!std::getline(m_in, answer)) {
+        return false;
+    }
+    return !answer.empty() && (answer[0] == 'y' || answer[0] == 'Y');
+}
+
+int RegCommand::Run(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "/?" || arg == "-?" || IsSwitch(arg, "help")) {
+            return Usage();
+        }
+    }
+    const char* const syntax = "Invalid syntax.\nType \"REG /?\" for usage.";
+    if (args.size() < 2) {
+        return Fail(syntax);
+    }
+    Options options;
+    options.operation = Upper(args[0]);
+    if (options.operation != "QUERY" && options.operation != "ADD" && options.operation != "DELETE") {
+        return Fail(syntax);
+    }
+
+    const std::string& key = args[1];
+    const auto slash = key.find('\\');
+    const std::string rootName = Upper(key.substr(0, slash));
+    for (const Root& root : kRoots) {
+        if (rootName == root.shortName || rootName == root.longName) {
+            options.root = root.key;
+            options.keyDisplay = root.longName;
+        }
+    }
+    if (!options.root) {
+        return Fail("Invalid key name.");
+    }
+    if (slash != std::string::npos) {
+        const std::string rest = key.substr(slash + 1);
+        const auto converted = Windows1252::FromUtf8(rest);
+        if (!converted) {
+            return Fail("The key name cannot be written in Windows-1252.");
+        }
+        options.subkey = *converted;
+        if (!rest.empty()) {
+            options.keyDisplay += "\\" + rest;
+        }
+    }
+
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasNext = i + 1 < args.size();
+        if (IsSwitch(arg, "v") && hasNext && !options.valueName) {
+            const auto converted = Windows1252::FromUtf8(args[++i]);
+            if (!converted) {
+                return Fail("The value name cannot be written in Windows-1252.");
+            }
+            options.valueName = *converted;
+        } else if (IsSwitch(arg, "ve") && !options.valueName) {
+            options.valueName = std::string();
+        } else if (IsSwitch(arg, "va") && options.operation == "DELETE") {
+            options.allValues = true;
+        } else if (IsSwitch(arg, "t") && hasNext && options.operation == "ADD") {
+            options.type = Upper(args[++i]);
+        } else if (IsSwitch(arg, "d") && hasNext && options.operation == "ADD") {
+            options.data = args[++i];
+        } else if (IsSwitch(arg, "f") && options.operation != "QUERY") {
+            options.force = true;
+        } else if (IsSwitch(arg, "s") && options.operation == "QUERY") {
+            options.recursive = true;
+        } else {
+            return Fail(syntax);
+        }
+    }
+    if (options.allValues && options.valueName) {
+        return Fail(syntax);
+    }
+
+    if (options.operation == "QUERY") {
+        return Query(options);
+    }
+    if (options.operation == "ADD") {
+        return Add(options);
+    }
+    return Delete(options);
+}
+
+int RegCommand::Query(const Options& options)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(options.root, options.subkey, &key) != ERROR_SUCCESS) {
+        return Fail(kNotFound);
+    }
+    if (options.valueName) {
+        // Found by enumeration, to show the name as it is stored.
+        const std::string wanted = Upper(*options.valueName);
+        std::string name;
+        DWORD type = REG_NONE;
+        std::vector<std::uint8_t> data;
+        bool found = false;
+        for (DWORD i = 0; !found && RegEnumValue(key, i, &name, &type, &data) == ERROR_SUCCESS; ++i) {
+            found = Upper(name) == wanted;
+        }
+        RegCloseKey(key);
+        if (!found) {
+            return Fail(kNotFound);
+        }
+        m_out << "\n" << options.keyDisplay << "\n" << ValueLine(name, type, data) << "\n\n";
+        return 0;
+    }
+
+    // One block per key: its path, its values; then its subkeys, as blocks (/s) or as paths.
+    struct Pending {
+        HKEY key;
+        std::string display;
+    };
+    std::vector<Pending> stack{{key, options.keyDisplay}};
+    while (!stack.empty()) {
+        const Pending current = stack.back();
+        stack.pop_back();
+        m_out << "\n" << current.display << "\n";
+        std::string name;
+        DWORD type = REG_NONE;
+        std::vector<std::uint8_t> data;
+        for (DWORD i = 0; RegEnumValue(current.key, i, &name, &type, &data) == ERROR_SUCCESS; ++i) {
+            m_out << ValueLine(name, type, data) << "\n";
+        }
+        std::vector<Pending> children;
+        for (DWORD i = 0; RegEnumKeyEx(current.key, i, &name) == ERROR_SUCCESS; ++i) {
+            const std::string display = current.display + "\\" + Windows1252::ToUtf8(name);
+            HKEY child = nullptr;
+            if (!options.recursive) {
+                m_out << (i == 0 ? "\n" : "") << display << "\n";
+            } else if (RegOpenKeyEx(current.key, name, &child) == ERROR_SUCCESS) {
+                children.push_back({child, display});
+            }
+        }
+        RegCloseKey(current.key);
+        stack.insert(stack.end(), children.rbegin(), children.rend());   // the first child is printed first
+    }
+    m_out << "\n";
+    return 0;
+}
+
+int RegCommand::Add(const Options& options)
+{
+    std::vector<std::uint8_t> bytes;
+    DWORD type = REG_SZ;
+    const std::string data = options.data.value_or(std::string());
+    if (options.type == "REG_SZ") {
+        const auto converted = Windows1252::FromUtf8(data);
+        if (!converted) {
+            return Fail("The data cannot be written in Windows-1252.");
+        }
+        bytes.assign(converted->begin(), converted->end());
+        bytes.push_back(0);
+    } else if (options.type == "REG_DWORD") {
+        const auto value = data.empty() ? std::optional<DWORD>(0) : ParseDword(data);
+        if (!value) {
+            return Fail("Invalid syntax. Specify valid numeric value for '/d'.");
+        }
+        type = REG_DWORD;
+        bytes = {static_cast<std::uint8_t>(*value), static_cast<std::uint8_t>(*value >> 8),
+                 static_cast<std::uint8_t>(*value >> 16), static_cast<std::uint8_t>(*value >> 24)};
+    } else if (options.type == "REG_BINARY") {
+        const auto value = ParseHex(data);
+        if (!value) {
+            return Fail("Invalid syntax. Specify hex digit pairs for '/d'.");
+        }
+        type = REG_BINARY;
+        bytes = *value;
+    } else {
+        return Fail("Invalid syntax. Specify REG_SZ, REG_DWORD or REG_BINARY for '/t'.");
+    }
+
+    HKEY key = nullptr;
+    const LONG created = RegCreateKeyEx(options.root, options.subkey, &key);
+    if (created != ERROR_SUCCESS) {
+        return Fail(created == ERROR_INVALID_PARAMETER ? "Invalid key name." : "Access is denied.");
+    }
+    LONG result = ERROR_SUCCESS;
+    if (options.valueName) {
+        const bool exists = RegQueryValueEx(key, *options.valueName, nullptr, nullptr) == ERROR_SUCCESS;
+        const std::string shown = options.valueName->empty() ? "(Default)" : Windows1252::ToUtf8(*options.valueName);
+        if (exists && !options.force && !Confirm("Value " + shown + " exists, overwrite")) {
+            RegCloseKey(key);
+            m_out << "The operation was cancelled by the user.\n";
+            return 1;
+        }
+        result = RegSetValueEx(key, *options.valueName, type, bytes.data(), bytes.size());
+    }
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+        return Fail("Access is denied.");
+    }
+    m_out << kDone << "\n";
+    return 0;
+}
+
+int RegCommand::Delete(const Options& options)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(options.root, options.subkey, &key) != ERROR_SUCCESS) {
+        return Fail(kNotFound);
+    }
+    LONG result = ERROR_SUCCESS;
+    if (options.valueName) {
+        const std::string shown = options.valueName->empty() ? "(Default)" : Windows1252::ToUtf8(*options.valueName);
+        if (!options.force && !Confirm("Delete the registry value " + shown)) {
+            RegCloseKey(key);
+            m_out << "The operation was cancelled by the user.\n";
+            return 1;
+        }
+        result = RegDeleteValue(key, *options.valueName);
+    } else if (options.allValues) {
+        if (!options.force && !Confirm("Delete all values under the registry key " + options.keyDisplay)) {
+            RegCloseKey(key);
+            m_out << "The operation was cancelled by the user.\n";
+            return 1;
+        }
+        std::vector<std::string> names;
+        std::string name;
+        for (DWORD i = 0; RegEnumValue(key, i, &name, nullptr) == ERROR_SUCCESS; ++i) {
+            names.push_back(name);
+        }
+        for (const std::string& each : names) {
+            if (result == ERROR_SUCCESS) {
+                result = RegDeleteValue(key, each);
+            }
+        }
+    } else {
+        RegCloseKey(key);
+        key = nullptr;
+        if (options.subkey.find_first_not_of('\\') == std::string::npos) {
+            return Fail("Invalid key name.");   // a whole hive is not deleted
+        }
+        if (!options.force && !Confirm("Permanently delete the registry key " + options.keyDisplay)) {
+            m_out << "The operation was cancelled by the user.\n";
+            return 1;
+        }
+        result = RegDeleteTree(options.root, options.subkey);
+    }
+    if (key) {
+        RegCloseKey(key);
+    }
+    if (result == ERROR_FILE_NOT_FOUND) {
+        return Fail(kNotFound);
+    }
+    if (result != ERROR_SUCCESS) {
+        return Fail("Access is denied.");
+    }
+    m_out << kDone << "\n";
+    return 0;
+}
+
+}  // namespace platform
