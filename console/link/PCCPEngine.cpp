@@ -91,11 +91,9 @@ void PCCPEngine::TakeStopRequests()
 
 bool PCCPEngine::DetachClient(std::chrono::milliseconds wait)
 {
-    if (!m_clientGate.try_lock_for(wait))
-        return false;
-    m_client = nullptr;
-    m_clientGate.unlock();
-    return true;
+    std::unique_lock lock(m_clientMutex);
+    m_client = nullptr;  // no call starts from now on
+    return m_clientIdle.wait_for(lock, wait, [this] { return m_clientCalls == 0; });
 }
 
 // ---- one poll --------------------------------------------------------------------------------
@@ -641,38 +639,53 @@ void PCCPEngine::Connect(PCCPSlot& slot)
 
 // ---- client calls ----------------------------------------------------------------------------
 
+template <class Call>
+auto PCCPEngine::CallClient(Call call, decltype(call(std::declval<NCCPClient&>())) none)
+{
+    NCCPClient* client = nullptr;
+    {
+        std::lock_guard lock(m_clientMutex);
+        if (!m_client)
+            return none;
+        client = m_client;
+        ++m_clientCalls;
+    }
+    // The callback runs without the lock: it takes the controller's own locks.
+    struct Leave {
+        PCCPEngine& engine;
+        ~Leave()
+        {
+            std::lock_guard lock(engine.m_clientMutex);
+            --engine.m_clientCalls;
+            engine.m_clientIdle.notify_all();
+        }
+    } leave{*this};
+    return call(*client);
+}
+
 void PCCPEngine::NotifyConnected(int address)
 {
-    std::lock_guard gate(m_clientGate);
-    if (m_client)
-        m_client->OnConnected(address);
+    CallClient([&](NCCPClient& client) { client.OnConnected(address); return 0; }, 0);
 }
 
 void PCCPEngine::NotifyDisconnected(int address, bool lost)
 {
-    std::lock_guard gate(m_clientGate);
-    if (m_client)
-        m_client->OnDisconnected(address, lost);
+    CallClient([&](NCCPClient& client) { client.OnDisconnected(address, lost); return 0; }, 0);
 }
 
 int PCCPEngine::AskTransmitData(int address, std::uint8_t* buffer, int max)
 {
-    std::lock_guard gate(m_clientGate);
-    return m_client ? m_client->GetTransmitData(address, buffer, max) : 0;
+    return CallClient([&](NCCPClient& client) { return client.GetTransmitData(address, buffer, max); }, 0);
 }
 
 void PCCPEngine::NotifyDataReceived(int address, const std::uint8_t* data, int length)
 {
-    std::lock_guard gate(m_clientGate);
-    if (m_client)
-        m_client->OnDataReceived(address, data, length);
+    CallClient([&](NCCPClient& client) { client.OnDataReceived(address, data, length); return 0; }, 0);
 }
 
 void PCCPEngine::NotifyTransmitDone(int address)
 {
-    std::lock_guard gate(m_clientGate);
-    if (m_client)
-        m_client->OnTransmitDone(address);
+    CallClient([&](NCCPClient& client) { client.OnTransmitDone(address); return 0; }, 0);
 }
 
 }  // namespace ZEL

@@ -17,9 +17,11 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <utility>
 
 namespace ZEL {
 
@@ -124,14 +126,19 @@ private:
     void Connect(PCCPSlot& slot);
 
     // Client calls, all through one gate so that an abandoned thread can be cut off.
+    template <class Call>
+    auto CallClient(Call call, decltype(call(std::declval<NCCPClient&>())) none);
     void NotifyConnected(int address);
     void NotifyDisconnected(int address, bool lost);
     int AskTransmitData(int address, std::uint8_t* buffer, int max);
     void NotifyDataReceived(int address, const std::uint8_t* data, int length);
     void NotifyTransmitDone(int address);
 
+    // The client, and how many calls are inside it; DetachClient waits for those to come out.
     NCCPClient* m_client;
-    std::timed_mutex m_clientGate;
+    std::mutex m_clientMutex;
+    std::condition_variable m_clientIdle;
+    int m_clientCalls = 0;
     platform::IClock& m_clock;
 
     int m_portNumber = 1;

@@ -34,3 +34,19 @@ cncsuite_add_test(PCCPPortTest
         ${CCP_ENGINE_TEST_FAKES}
     LIBS ccp_engine)
 target_include_directories(PCCPPortTest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests)
+
+cncsuite_add_fuzz(PCCPReplyFuzz
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/fuzz/PCCPReplyFuzz.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PCCPEngine.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PCCPSlot.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PCCPStatistics.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PCCPTiming.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PCCPFrame.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/PCCPFakeSerialPort.cpp
+    INCLUDES
+        ${CMAKE_CURRENT_LIST_DIR}
+        ${CMAKE_CURRENT_LIST_DIR}/tests
+        ${CMAKE_CURRENT_LIST_DIR}/../../platform/serial
+        ${CMAKE_CURRENT_LIST_DIR}/../../platform/events
+    ARGS 20261214 400000)

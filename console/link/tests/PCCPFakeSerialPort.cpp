@@ -23,10 +23,9 @@ void PCCPFakeSerialPort::Deliver(std::vector<std::uint8_t> bytes, platform::Line
 
 void PCCPFakeSerialPort::Release()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        stuck = false;
-    }
+    // Notified under the lock: the released thread may free the port as soon as it runs.
+    std::lock_guard lock(m_mutex);
+    stuck = false;
     m_changed.notify_all();
 }
 
@@ -159,7 +158,8 @@ platform::ReadResult PCCPFakeSerialPort::TakeChunk(std::uint8_t* buffer, std::si
 {
     PCCPFakeChunk& chunk = m_input.front();
     const std::size_t count = std::min(maxCount, chunk.bytes.size());
-    std::memcpy(buffer, chunk.bytes.data(), count);
+    if (count > 0)
+        std::memcpy(buffer, chunk.bytes.data(), count);
     platform::ReadResult result{count, count == maxCount ? platform::ReadStatus::Complete : platform::ReadStatus::Interval,
                                 chunk.errors};
     chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + static_cast<long>(count));
