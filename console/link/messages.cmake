@@ -27,3 +27,26 @@ cncsuite_add_test(ccp_messages_tests
         ${CMAKE_CURRENT_LIST_DIR}/tests/PStatusCacheTest.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/PTransactionTableTest.cpp
     LIBS ccp_messages)
+
+# Bytes from the controller, mutated, through every reader of the message layer.
+cncsuite_add_fuzz(ccp_messages_fuzz
+    SOURCES
+        ${CMAKE_CURRENT_LIST_DIR}/fuzz/NCCPMessageFuzz.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NCCPMessage.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NCCPMessageChunk.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NCCPMessageField.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NCCPMessagePayload.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NController.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NRealKelvane.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/NTransactionException.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PStatusCache.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PStatusItem.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PStatusRequest.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PStatusRequestElement.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PStatusRequestList.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PTransaction.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PTransactionTable.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/PTransactionWaiter.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/StatusItemTypeTable.cpp
+    INCLUDES ${CMAKE_CURRENT_LIST_DIR}
+    LIBS ccp_config ccp_units platform_events fmt::fmt)
