@@ -174,6 +174,18 @@ TEST_F(StatusCache, NotificationCarriesTheModeAndWaitsForAReply)
     EXPECT_EQ(message->lParam, 0);
 }
 
+TEST_F(StatusCache, NoticeToAWindowThatIsGoneIsDropped)
+{
+    const auto window = targets.Register();
+    Cache().Subscribe(9, 4, 5, 0, true, window, 2);
+    Cache().Poll();
+    targets.Unregister(window);
+    controller.Script(9, 4, {true, std::int64_t{1}});
+    Cache().Poll();
+    EXPECT_FALSE(poster.WaitForMessage(0ms));
+    EXPECT_TRUE(Cache().GetBool(9, 4)) << "the value still arrives";
+}
+
 TEST_F(StatusCache, LastSubscriberGoneStopsPollingButKeepsTheValue)
 {
     const auto window = targets.Register();

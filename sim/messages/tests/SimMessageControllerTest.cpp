@@ -1,0 +1,143 @@
+// The simulated controller's own rules from docs/kelvane-messages.md: one-shot change notices, status
+// queries told from status requests, and how it splits and packs what it sends.
+
+#include "SimMessageController.h"
+
+#include "NCCPMessage.h"
+#include "NCCPMessageChunk.h"
+#include "NCCPMessageField.h"
+#include "NCCPMessagePayload.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <vector>
+
+namespace sim::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using ZEL::NCCPMessageChunk;
+
+struct Chunk {
+    NCCPMessageChunk header;
+    Bytes body;
+};
+
+class SimController : public ::testing::Test {
+protected:
+    // Chunks of everything sent since the last call, and the sizes of the payloads they came in.
+    std::vector<Chunk> Sent()
+    {
+        std::vector<Chunk> chunks;
+        for (const Bytes& payload : payloads) {
+            std::size_t pos = 0;
+            const std::uint8_t* chunk = nullptr;
+            std::size_t length = 0;
+            bool malformed = false;
+            while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
+                Chunk read;
+                std::size_t headerEnd = 0;
+                EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
+                read.body.assign(chunk + headerEnd, chunk + length);
+                chunks.push_back(std::move(read));
+            }
+        }
+        payloads.clear();
+        return chunks;
+    }
+
+    void Feed(const NCCPMessageChunk& header, const Bytes& body)
+    {
+        std::uint8_t bytes[NCCPMessageChunk::kMaxHeaderSize];
+        Bytes chunk(bytes, bytes + header.Encode(bytes));
+        chunk.insert(chunk.end(), body.begin(), body.end());
+        Bytes payload{static_cast<std::uint8_t>(chunk.size())};
+        payload.insert(payload.end(), chunk.begin(), chunk.end());
+        controller.OnPayload(payload.data(), payload.size());
+    }
+
+    static Bytes Ints(std::initializer_list<int> values)
+    {
+        ZEL::NCCPMessage message;
+        for (int v : values)
+            message.PutInt(v);
+        return Bytes(message.Data(), message.Data() + message.GetLength());
+    }
+
+    std::vector<Bytes> payloads;
+    SimMessageController controller{[this](Bytes payload) { payloads.push_back(std::move(payload)); }};
+};
+
+TEST_F(SimController, NotifyArmsOneUnaskedReplyForTheNextChange)
+{
+    controller.SetItem(14, 0, 3);
+    Feed({2, 0, 0, 0}, Ints({(14 << 2) | 1}));
+    auto answered = Sent();
+    ASSERT_EQ(answered.size(), 1u);
+    EXPECT_EQ(answered[0].header.type, NCCPMessageChunk::kTypeStatusReply);
+    EXPECT_EQ(answered[0].body, Ints({(14 << 2) | 1, 3}));
+
+    controller.SetItem(14, 0, 3);
+    EXPECT_TRUE(Sent().empty()) << "no change, no notice";
+    controller.SetItem(14, 0, 4);
+    const auto notice = Sent();
+    ASSERT_EQ(notice.size(), 1u);
+    EXPECT_EQ(notice[0].body, Ints({(14 << 2) | 1, 4}));
+    controller.SetItem(14, 0, 5);
+    EXPECT_TRUE(Sent().empty()) << "the notice is used up";
+
+    Feed({2, 0, 0, 0}, Ints({14 << 2}));
+    Sent();
+    controller.SetItem(14, 0, 6);
+    EXPECT_TRUE(Sent().empty()) << "a request without N arms nothing";
+    EXPECT_EQ(controller.RequestCount(14, 0), 2u);
+    EXPECT_FALSE(controller.LastRequestNotified(14, 0));
+}
+
+TEST_F(SimController, StatusQueryIsATransactionNotAStatusRequest)
+{
+    controller.SetItem(41, 0, 1);
+    Feed({2, NCCPMessageChunk::kFlagWantsReply, 12, 0}, Ints({41, 0}));
+    const auto reply = Sent();
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(reply[0].header.type, ZEL::kMessageReply);
+    EXPECT_EQ(reply[0].header.id, 12);
+    EXPECT_EQ(reply[0].body, Ints({1, 1}));
+    EXPECT_EQ(controller.RequestCount(41, 0), 0u);
+}
+
+TEST_F(SimController, LongMessagesGoInChunksOfAHundredPackedIntoPayloadsOfTwoHundred)
+{
+    const Bytes body(250, 0x33);
+    const int id = controller.SendMessage(0x26, body, true);
+    ASSERT_EQ(payloads.size(), 2u);
+    for (const Bytes& payload : payloads)
+        EXPECT_LE(payload.size(), SimMessageController::kPayloadLimit);
+    const auto chunks = Sent();
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].header.type, 0x26);
+    EXPECT_EQ(chunks[0].header.totalLength, 250);
+    EXPECT_EQ(chunks[0].header.flags, NCCPMessageChunk::kFlagControllerId | NCCPMessageChunk::kFlagWantsReply);
+    for (const auto& chunk : chunks)
+        EXPECT_EQ(chunk.header.id, id);
+    EXPECT_EQ(chunks[1].header.type, NCCPMessageChunk::kTypeContinuation);
+    EXPECT_EQ(chunks[1].header.flags, NCCPMessageChunk::kFlagControllerId);
+    EXPECT_EQ(chunks[0].body.size(), 100u);
+    EXPECT_EQ(chunks[1].body.size(), 100u);
+    EXPECT_EQ(chunks[2].body.size(), 50u);
+}
+
+TEST_F(SimController, AbortDropsAHalfReceivedMessage)
+{
+    Feed({0x24, 0, 5, 150}, Bytes(100, 1));
+    Feed({static_cast<int>(ZEL::kChunkAbort), 0, 5, 0}, {});
+    Feed({1, 0, 5, 0}, Bytes(50, 1));
+    const auto abort = controller.WaitMessage(std::chrono::milliseconds(0));
+    ASSERT_TRUE(abort);
+    EXPECT_EQ(abort->type, ZEL::kChunkAbort);
+    EXPECT_FALSE(controller.WaitMessage(std::chrono::milliseconds(0))) << "the rest of the message is ignored";
+}
+
+}  // namespace
+}  // namespace sim::test
