@@ -162,8 +162,10 @@ bool CHpglReader::ParseStatement()
     int code = ReadCommand();
     if (code < 0)
         return false;
+    m_numberTooLong = false;
     try {
-        return Dispatch(code);
+        // A number too long to read makes the statement an anomaly even where the command goes on without it.
+        return Dispatch(code) && !m_numberTooLong;
     } catch (...) {
         return false;
     }
@@ -285,6 +287,8 @@ bool CHpglReader::CollectNumber(std::string& digits, bool integer)
     }
     std::size_t length = static_cast<std::size_t>(p - m_cursor);
     // A run longer than the number buffer is refused whole rather than cut to a different value.
+    if (length >= kNumberBufferSize)
+        m_numberTooLong = true;
     if (length == 0 || length >= kNumberBufferSize)
         return false;
     digits.assign(m_cursor, length);

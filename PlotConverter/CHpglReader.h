@@ -108,4 +108,5 @@ private:
     int m_lineNumber = 1;
     std::string m_ignoreList;
     int m_anomalyCount = 0;
+    bool m_numberTooLong = false;
 };

@@ -1,0 +1,169 @@
+// The plot reader: statements to contours and tools, anomalies, and what Init refuses.
+
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CHpglReader.h"
+#include "CToolList.h"
+#include "ContourDump.h"
+#include "PlotTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ReaderCase {
+    const char* name;
+    const char* plot;
+    const char* project;  // [Hpgl] and [CADImporter] keys
+    int result;
+    std::vector<std::string> contours;
+};
+
+// Points of the table in output units: plotter units / 1021.
+const std::string O = "0.00000,0.00000,0.00000";
+
+class HpglReaderTest : public ::testing::TestWithParam<ReaderCase> {
+protected:
+    int Read(const std::string& plot, const std::string& project, CContourList& list, CToolList& tools)
+    {
+        WriteText(folder / "in.plt", plot);
+        WriteText(folder / "p.qva", project);
+        CHpglReader reader(&log);
+        std::string input = folder / "in.plt";
+        std::string projectPath = folder / "p.qva";
+        int init = reader.Init(input.c_str(), projectPath.c_str(), &list, &tools);
+        return init != 0 ? init : reader.Translate();
+    }
+
+    PlotTestFolder folder;
+    CErrorLog log;
+};
+
+TEST_P(HpglReaderTest, StatementsGiveContours)
+{
+    const ReaderCase& c = GetParam();
+    CToolList tools;
+    CContourList list;
+    EXPECT_EQ(Read(c.plot, c.project, list, tools), c.result);
+    EXPECT_EQ(DumpList(list), c.contours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, HpglReaderTest,
+    ::testing::Values(
+        ReaderCase{"Sample", "IN;SP1;PU0,0;PD100,0,100,100;PU;", "", 0,
+                   {"T1 from " + O + " L 0.09794,0.00000,0.00000 L 0.09794,0.09794,0.00000"}},
+        ReaderCase{"PenDownEndingInsideAPointDropsIt", "SP1;PD10,10,20;PU;", "", 0,
+                   {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
+        ReaderCase{"PlotAbsoluteEndingInsideAPointIsAnAnomaly", "SP1;PD;PA10,10,20;PU;", "", 8,
+                   {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
+        ReaderCase{"LowerCaseCommandIsUnknown", "SP1;pd10,10;", "", 8, {}},
+        ReaderCase{"IgnoreListNamesPw", "PW0.35;WU0;LT;", "", 0, {}},
+        ReaderCase{"PenMappedToTool", "SP2;PD1021,0;SP2;PD2042,0;PU;", "[Hpgl]\nPen2=5\n", 0,
+                   {"T5 from " + O + " L 1.00000,0.00000,0.00000",
+                    "T5 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"SamePenAgainChangesNothing", "SP2;PD1021,0;SP2;PD2042,0;PU;", "", 0,
+                   {"T2 from " + O + " L 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"CircleWithPenUpDrawsNothing", "SP1;PU1021,1021;CI5;", "", 0, {}},
+        ReaderCase{"CircleWithPenDownComesBeforeTheOpenStroke", "SP1;PU1021,1021;PD;CI5;PD2042,1021;PU;", "", 0,
+                   {"T1 from 1.00490,1.00000,0.00000 A(1.00000,1.00000 0.00490 0.00000>6.28319 ccw) "
+                    "1.00490,1.00000,0.00000",
+                    "T1 from 1.00000,1.00000,0.00000 L 2.00000,1.00000,0.00000"}},
+        ReaderCase{"CircleBeforeTheFirstPenTakesPenOnesTool", "PD;CI1021;PU;", "[Hpgl]\nPen1=7\n", 0,
+                   {"T7 from 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>6.28319 ccw) "
+                    "1.00000,0.00000,0.00000"}},
+        ReaderCase{"ArcAbsoluteCentre", "SP1;PD1021,0;AA0,0,90;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>1.57080 ccw) "
+                    "0.00000,1.00000,0.00000"}},
+        ReaderCase{"ArcRelativeCentreClockwise", "SP1;PU1021,0;PD;AR-1021,0,-90;PU;", "", 0,
+                   {"T1 from 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>4.71239 cw) "
+                    "0.00000,-1.00000,0.00000"}},
+        ReaderCase{"ArcOfAWholeTurnIsTwoHalves", "SP1;PU0,1021;PD;AA0,0,360;PU;", "", 0,
+                   {"T1 from 0.00000,1.00000,0.00000 A(0.00000,0.00000 1.00000 1.57080>4.71239 ccw) "
+                    "0.00000,-1.00000,0.00000 A(0.00000,0.00000 1.00000 4.71239>1.57080 ccw) 0.00000,1.00000,0.00000"}},
+        ReaderCase{"ArcWithoutSweepDrawsNothing", "SP1;PU1021,0;PD;AA0,0,0;PD2042,0;PU;", "", 0,
+                   {"T1 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"ArcWithoutSweepIsAnAnomaly", "SP1;PU1021,0;PD;AA0,0;PU;", "", 8, {}},
+        ReaderCase{"RelativePoints", "SP1;PU1021,1021;PR;PD1021,0,0,1021;PU;", "", 0,
+                   {"T1 from 1.00000,1.00000,0.00000 L 2.00000,1.00000,0.00000 L 2.00000,2.00000,0.00000"}},
+        ReaderCase{"DimensionTwoIsAnAnomaly", "ZZ2;SP1;PD1021,2042;PU;", "", 8,
+                   {"T1 from " + O + " L 1.00000,2.00000,0.00000"}},
+        ReaderCase{"ThreeDimensionalPoints", "ZZ1;SP1;PD1021,2042,3063;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,2.00000,3.00000"}},
+        ReaderCase{"ScaleZeroKeepsXySetsZ", "ZS0,2000;ZZ1;SP1;PD1021,1021,2000;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,1.00000,1.00000"}},
+        ReaderCase{"ProjectResolutions", "ZZ1;SP1;PD100,200,50;PU;", "[Hpgl]\nXYResolution=100\nZResolution=50\n",
+                   0, {"T1 from " + O + " L 1.00000,2.00000,1.00000"}},
+        ReaderCase{"UnusableProjectResolutionKeepsTheDefault", "SP1;PD1021,0;PU;", "[Hpgl]\nXYResolution=0\n", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"PenDownHeight", "ZD-1021;SP1;PD1021,0;PU;", "", 0,
+                   {"T1 from 0.00000,0.00000,-1.00000 L 1.00000,0.00000,-1.00000"}},
+        ReaderCase{"ZMoveEndsTheStroke", "SP1;PD1021,0;ZA-1021;PD2042,0;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000",
+                    "T1 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"OtEndsTheStrokeAndGoesHome", "SP1;PD1021,0;OT;PD0,1021;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000", "T1 from " + O + " L 0.00000,1.00000,0.00000"}},
+        ReaderCase{"CommentRunsToTheEndOfItsStatement", "SP1;//PD1021,0;\nPD2042,0;PU;", "", 0,
+                   {"T1 from " + O + " L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"LoneSlashIsAnAnomaly", "SP1;/PD1021,0;PU;", "", 8, {}},
+        ReaderCase{"NumbersSeparatedBySpaces", "SP1;PD 1021 0 1021,1021;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000 L 1.00000,1.00000,0.00000"}},
+        ReaderCase{"NumberTooLongIsAnAnomaly", "SP1;PD1021,0;PA123456789012345678901,0;PU;", "", 8,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"ZxIsAlwaysAnAnomaly", "ZX;", "", 8, {}},
+        ReaderCase{"SpeckIsDropped", "SP1;PD;PA0,0;PU;", "", 0, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HpglReaderInitTest, RefusesNullArgumentsAndUnreadableFiles)
+{
+    PlotTestFolder folder;
+    CToolList tools;
+    CContourList list;
+    WriteText(folder / "empty.plt", "");
+    std::string missing = folder / "missing.plt";
+    std::string empty = folder / "empty.plt";
+    CHpglReader reader(nullptr);
+    EXPECT_EQ(reader.Init(nullptr, nullptr, &list, &tools), 6);
+    EXPECT_EQ(reader.Init(empty.c_str(), nullptr, nullptr, &tools), 6);
+    EXPECT_EQ(reader.Init(empty.c_str(), nullptr, &list, nullptr), 6);
+    EXPECT_EQ(reader.Init(missing.c_str(), nullptr, &list, &tools), 2);
+    EXPECT_EQ(reader.Init(empty.c_str(), nullptr, &list, &tools), 2);
+    EXPECT_EQ(reader.Init(folder.Path().c_str(), nullptr, &list, &tools), 2);
+    EXPECT_EQ(tools.Count(), 0u);
+}
+
+TEST(HpglReaderInitTest, WithoutAProjectNothingIsIgnored)
+{
+    PlotTestFolder folder;
+    CToolList tools;
+    CContourList list;
+    WriteText(folder / "pw.plt", "PW0.35;");
+    std::string path = folder / "pw.plt";
+    CHpglReader reader(nullptr);
+    ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
+    EXPECT_EQ(reader.Translate(), 8);
+    ASSERT_EQ(tools.Count(), 1u);
+    EXPECT_EQ(tools[0].toolNumber, 1);
+    EXPECT_EQ(tools[0].toolKind, 256);
+}
+
+TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
+{
+    PlotTestFolder folder;
+    CErrorLog log;
+    log.SetPath(folder / "log.txt");
+    CToolList tools;
+    CContourList list;
+    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nPD;QQ;\n");
+    std::string path = folder / "lines.plt";
+    CHpglReader reader(&log);
+    ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
+    EXPECT_EQ(reader.Translate(), 8);
+    EXPECT_EQ(LogMessages(folder / "log.txt"),
+              (std::vector<std::string>{"The following anomalies detected in the file " + path,
+                                        "An invalid command found at LineNumber:4",
+                                        "An invalid command found at LineNumber:5",
+                                        "Total number of anomalies detected : 2"}));
+}
+
+}  // namespace

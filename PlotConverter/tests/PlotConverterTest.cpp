@@ -1,0 +1,273 @@
+// The library's exports end to end: golden jobs, result codes with their log entries, and output failures.
+
+#include "CErrorLog.h"
+#include "CPlotConversion.h"
+#include "PlotConverter.h"
+#include "PlotTestSupport.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <new>
+
+namespace {
+
+const std::string kData = PLOT_TEST_DATA;
+
+class PlotConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc tap"),
+                  platform::ERROR_SUCCESS);
+        SetHPGLConvertLog(log.c_str());
+    }
+    void TearDown() override { SetHPGLConvertLog(nullptr); }
+
+    std::string Project(const std::string& text)
+    {
+        WriteText(folder / "project.qva", text);
+        return folder / "project.qva";
+    }
+    int Convert(const std::string& input, const std::string& output, const std::string& project)
+    {
+        return ConvertHPGL(input.c_str(), output.c_str(), project.c_str());
+    }
+
+    PlotTestFolder folder;
+    std::string log = folder / "session.log";
+};
+
+struct GoldenCase {
+    const char* name;
+    const char* plot;
+    const char* project;
+    const char* outputName;
+    const char* golden;
+};
+
+class GoldenJobTest : public PlotConverterTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenJobTest, JobMatchesGoldenFile)
+{
+    const GoldenCase& c = GetParam();
+    std::string output = folder / c.outputName;
+    EXPECT_EQ(Convert(kData + "/" + c.plot, output, Project(c.project)), 0) << ReadText(log);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/" + c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, GoldenJobTest,
+    ::testing::Values(
+        GoldenCase{"SampleNative", "sample.plt", "", "job.tr", "sample.tr"},
+        GoldenCase{"SampleGCode", "sample.plt", "", "job.nc", "sample.nc"},
+        // The extension is trimmed and lower-cased before it is looked up.
+        GoldenCase{"SampleGCodeUpperCaseBlank", "sample.plt", "", "job.NC ", "sample.nc"},
+        GoldenCase{"ShapesNative", "shapes.plt", "", "job.tr", "shapes.tr"},
+        GoldenCase{"ShapesGCode", "shapes.plt", "", "job.tap", "shapes.nc"},
+        GoldenCase{"ShapesInvertedY", "shapes.plt", "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=10\n",
+                   "job.tr", "shapes-inverted.tr"},
+        // Without a table height the drawing stays as it is, with the plain language code.
+        GoldenCase{"ShapesInvertedYWithoutTable", "shapes.plt", "[CADImporter]\nInvertY=1\n", "job.tr", "shapes.tr"},
+        GoldenCase{"ShapesLinkedNested", "shapes.plt", "[CADImporter]\nLinkContours=1\nEmbeddContours=1\n",
+                   "job.tr", "shapes-linked-nested.tr"},
+        GoldenCase{"ShapesLinkedNestedGCode", "shapes.plt", "[CADImporter]\nLinkContours=1\nEmbeddContours=1\n",
+                   "job.nc", "shapes-linked-nested.nc"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlotConverterTest, InvertYWithoutTableHeightIsLoggedAndSkipped)
+{
+    std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(kData + "/sample.plt", output, Project("[CADImporter]\nInvertY=1\n")), 0);
+    EXPECT_EQ(LogMessages(log),
+              std::vector<std::string>{"Table size is not set in the Project file.Y axis invertion skipped."});
+}
+
+TEST_F(PlotConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
+{
+    Convert(folder / "missing.plt", folder / "job.tr", Project(""));
+    EXPECT_NE(ReadText(log).find("] PlotConverter.dll 1.0.0.1\r"), std::string::npos) << ReadText(log);
+}
+
+TEST_F(PlotConverterTest, NullArgumentGivesSixAndLogsNothing)
+{
+    std::string input = kData + "/sample.plt";
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(ConvertHPGL(nullptr, output.c_str(), project.c_str()), 6);
+    EXPECT_EQ(ConvertHPGL(input.c_str(), nullptr, project.c_str()), 6);
+    EXPECT_EQ(ConvertHPGL(input.c_str(), output.c_str(), nullptr), 6);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(PlotConverterTest, UnreadableInputGivesTwoWithTheThreeEntriesAndNoOutput)
+{
+    WriteText(folder / "empty.plt", "");
+    std::filesystem::create_directory(folder / "folder.plt");
+    std::string project = Project("");
+    for (const std::string& input : {folder / "missing.plt", folder / "empty.plt", folder / "folder.plt"}) {
+        std::filesystem::remove(log);
+        std::string output = folder / "job.tr";
+        EXPECT_EQ(Convert(input, output, project), 2) << input;
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_EQ(LogMessages(log),
+                  (std::vector<std::string>{"Failed to initialize the PlotConverter.", "Failed to translate HPGL file.",
+                                            "Input file:" + input, "Output file:" + output,
+                                            "Project file:" + project}));
+    }
+}
+
+TEST_F(PlotConverterTest, InputTooLargeForMemoryGivesFive)
+{
+    // A sparse file far larger than any memory: the reader cannot allocate its buffer.
+    std::string input = folder / "huge.plt";
+    {
+        std::ofstream create(input);
+    }
+    std::error_code error;
+    std::filesystem::resize_file(input, std::uintmax_t{1} << 43, error);
+    if (error)
+        GTEST_SKIP() << "no sparse file: " << error.message();
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(Convert(input, output, project), 5);
+    EXPECT_EQ(LogMessages(log),
+              (std::vector<std::string>{"Failed to initialize the PlotConverter.", "Failed to translate HPGL file.",
+                                        "Input file:" + input, "Output file:" + output, "Project file:" + project}));
+}
+
+TEST_F(PlotConverterTest, AnomaliesGiveEightWithACompleteJob)
+{
+    WriteText(folder / "odd.plt", "IN;SP1;PU0,0;PD100,0,100,100;XX;PU;QQ1;");
+    std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(folder / "odd.plt", output, Project("")), 8);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/sample.tr"));
+    EXPECT_EQ(LogMessages(log),
+              (std::vector<std::string>{"The following anomalies detected in the file " + folder / "odd.plt",
+                                        "An invalid command found at LineNumber:1",
+                                        "An invalid command found at LineNumber:1",
+                                        "Total number of anomalies detected : 2",
+                                        "Anomalies detected while parsing the file:" + folder / "odd.plt"}));
+}
+
+TEST_F(PlotConverterTest, ManyAnomaliesListElevenAndCountAll)
+{
+    std::string plot = "IN;\n";
+    for (int i = 0; i < 20; ++i)
+        plot += "XX;\n";
+    WriteText(folder / "bad.plt", plot + "SP1;PD10,10;PU;\n");
+    EXPECT_EQ(Convert(folder / "bad.plt", folder / "job.tr", Project("")), 8);
+    std::vector<std::string> expected{"The following anomalies detected in the file " + folder / "bad.plt"};
+    for (int line = 2; line <= 12; ++line)
+        expected.push_back("An invalid command found at LineNumber:" + std::to_string(line));
+    expected.push_back("Too many anomalies. Anomaly reporting disabled.");
+    expected.push_back("Total number of anomalies detected : 20");
+    expected.push_back("Anomalies detected while parsing the file:" + folder / "bad.plt");
+    EXPECT_EQ(LogMessages(log), expected);
+}
+
+TEST_F(PlotConverterTest, SkippedAndIgnoredCommandsGiveZero)
+{
+    WriteText(folder / "quiet.plt", "IN;IP0,0,4000,4000;SC0,100,0,100;DF;PW0.35;LT;WU0;SP1;VS10;SF;"
+                                    "EA10,10;ER5,5;EW5,0,90;TC;OH;OA;OI;OE;ZO;ZW;\n"
+                                    "PU0,0;PD100,0,100,100;PU;");
+    EXPECT_EQ(Convert(folder / "quiet.plt", folder / "job.tr", Project("")), 0) << ReadText(log);
+    EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
+    EXPECT_FALSE(std::filesystem::exists(log));
+}
+
+TEST_F(PlotConverterTest, TheIgnoreListComesFromTheProject)
+{
+    WriteText(folder / "lt.plt", "IN;SP1;LT;PU0,0;PD100,0,100,100;PU;");
+    EXPECT_EQ(Convert(folder / "lt.plt", folder / "job.tr", Project("[CADImporter]\nIgnoreCommands=PW\n")), 8);
+    EXPECT_EQ(Convert(folder / "lt.plt", folder / "job.tr", Project("[CADImporter]\nIgnoreCommands=XX LT\n")), 0);
+}
+
+TEST_F(PlotConverterTest, OutputUnderARegularFileGivesThree)
+{
+    WriteText(folder / "plain", "x");
+    std::string output = folder / "plain/job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(Convert(kData + "/sample.plt", output, project), 3);
+    EXPECT_EQ(LogMessages(log),
+              (std::vector<std::string>{"Failed to open the output file for writing.", "Input file:" + kData + "/sample.plt",
+                                        "Output file:" + output, "Project file:" + project}));
+}
+
+TEST_F(PlotConverterTest, FullDiskGivesThreeAndKeepsTheOldJob)
+{
+    // The job is larger than the file size limit; the limit stands in for a full disk.
+    std::string plot = "IN;SP1;PU0,0;PD";
+    for (int i = 1; i <= 400; ++i)
+        plot += std::to_string(i * 10) + "," + std::to_string(i % 2 ? 0 : 100) + (i < 400 ? "," : ";PU;");
+    WriteText(folder / "long.plt", plot);
+    std::string output = folder / "job.tr";
+    WriteText(output, "old job\r\n");
+    std::string project = Project("");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(Convert(folder / "long.plt", output, project));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadText(output), "old job\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        EXPECT_NE(entry.path().filename().string().rfind("job.tr.", 0), 0u) << "temporary file left behind";
+}
+
+// Failures that no input file causes are injected into the pipeline.
+struct InjectedCase {
+    const char* name;
+    CPlotConversion::Step step;
+    std::vector<std::string> entries;
+};
+
+class InjectedFailureTest : public PlotConverterTest, public ::testing::WithParamInterface<InjectedCase> {};
+
+TEST_P(InjectedFailureTest, FailureGivesFiveWithItsEntries)
+{
+    const InjectedCase& c = GetParam();
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    CPlotConversion conversion(errorLog);
+    conversion.SetStepProbe([&](CPlotConversion::Step step) {
+        if (step != c.step)
+            return;
+        throw std::bad_alloc();
+    });
+    std::string input = kData + "/sample.plt";
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(conversion.Convert(input.c_str(), output.c_str(), project.c_str()), 5);
+    std::vector<std::string> expected = c.entries;
+    if (c.step == CPlotConversion::Step::Reading) {
+        for (const std::string& line : {std::string("Failed to translate HPGL file."), "Input file:" + input,
+                                        "Output file:" + output, "Project file:" + project})
+            expected.push_back(line);
+    }
+    EXPECT_EQ(LogMessages(log), expected);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, InjectedFailureTest,
+    ::testing::Values(
+        InjectedCase{"WhileReading", CPlotConversion::Step::Reading,
+                     {"TranslateHPGL Line:151", "ErrorCode: 5", "Unknown exception occured."}},
+        InjectedCase{"AfterReading", CPlotConversion::Step::Converting,
+                     {"TranslateHPGL Line:279", "ErrorCode: 5", "Unknown exception occured."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

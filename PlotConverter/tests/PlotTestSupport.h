@@ -1,0 +1,107 @@
+#pragma once
+// Helpers of the PlotConverter tests: a temporary folder that is also the suite's home (so the registry is
+// private to the test), file reading and writing, the message lines of an error log, and a native job read
+// back into strokes.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class PlotTestFolder {
+public:
+    PlotTestFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "plotconverter-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        if (const char* old = std::getenv("CNCSUITE_HOME"))
+            m_oldHome = old;
+        ::setenv("CNCSUITE_HOME", m_path.c_str(), 1);
+    }
+    ~PlotTestFolder()
+    {
+        if (m_oldHome.empty())
+            ::unsetenv("CNCSUITE_HOME");
+        else
+            ::setenv("CNCSUITE_HOME", m_oldHome.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    PlotTestFolder(const PlotTestFolder&) = delete;
+    PlotTestFolder& operator=(const PlotTestFolder&) = delete;
+
+    std::string operator/(const std::string& name) const { return m_path + "/" + name; }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_oldHome;
+};
+
+inline void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The lines of a log without its time stamp lines and empty lines, in order.
+inline std::vector<std::string> LogMessages(const std::string& logPath)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(ReadText(logPath));
+    std::string line;
+    while (std::getline(in, line)) {
+        // Entries end in "\r\n" written through a text-mode stream, which reach the file as "\r\r\n".
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty() && line.front() != '[')
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// One stroke of a job: its tool and the points it passes, in output units.
+struct JobStroke {
+    int tool = 0;
+    std::vector<std::pair<double, double>> points;
+};
+
+// The strokes of a native job: the point where the tool goes down, then every AC point until it goes up.
+// An arc line makes the result empty with `arcSeen` set, since arcs cannot be compared point by point.
+inline std::vector<JobStroke> ReadNativeStrokes(const std::string& job, bool& arcSeen)
+{
+    std::vector<JobStroke> strokes;
+    std::istringstream in(job);
+    std::string line;
+    std::pair<double, double> at{0.0, 0.0};
+    bool down = false;
+    arcSeen = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() == 3 && w[2] == "AC") {
+            at = {std::stod(w[0]), std::stod(w[1])};
+            if (down)
+                strokes.back().points.push_back(at);
+        } else if (w.size() == 2 && w[1] == "PD") {
+            strokes.push_back({std::stoi(w[0]), {at}});
+            down = true;
+        } else if (w.size() == 2 && w[1] == "PU") {
+            down = false;
+        } else if (!w.empty() && w.back() == "R") {
+            arcSeen = true;
+        }
+    }
+    return strokes;
+}
