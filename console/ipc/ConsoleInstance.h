@@ -1,0 +1,68 @@
+#pragma once
+// The running console's side of the common message, and the second start's side. The running console
+// owns one ConsoleInstance: it listens on the console's local socket and answers identification,
+// close, command-line hand-over, version query and the lending commands. A second start calls
+// FindRunningInstance and TransferToRunningInstance before it builds anything.
+
+#include "CommonMessage.h"
+#include "IConsoleInstance.h"
+#include "LocalMessage.h"
+#include "LocalSocketServer.h"
+
+#include "IPrompt.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+
+class LendingInterface;
+
+class ConsoleInstance {
+public:
+    using Dispatcher = platform::LocalSocketServer::Dispatcher;
+
+    static constexpr std::chrono::milliseconds kSendTimeout{5000};
+    static constexpr std::size_t kMaxVersionText = 256;
+
+    // dispatcher: how a request reaches the user-interface thread (the GUI posts it to its event loop);
+    // none runs it on the socket's own thread. lending may be null (lending commands then answer 0).
+    ConsoleInstance(IConsoleInstance& application, Dispatcher dispatcher, LendingInterface* lending);
+    ~ConsoleInstance();
+
+    // Starts answering; false when the local socket cannot be had (LastError tells why).
+    bool Start();
+    void Stop();
+    std::string LastError() const;
+
+    // The answer to one common message: exposed for the fuzz run and for tests that need no socket.
+    platform::LocalReply OnCommonMessage(const platform::LocalRequest& request);
+
+    // Second start: the first instance of this user that answers the identification request.
+    static std::optional<std::filesystem::path> FindRunningInstance(std::chrono::milliseconds timeout = kSendTimeout);
+    // Hands the arguments over; true when the running console took them.
+    static bool SendCommandLine(const std::filesystem::path& instance, const std::vector<std::string>& arguments,
+                                int showCommand, std::chrono::milliseconds timeout = kSendTimeout);
+    // The whole hand-over of a second start: true when this instance must end. Asks the user (Abort,
+    // Retry, Ignore) through the prompt when the running console does not take the command line.
+    static bool TransferToRunningInstance(const std::vector<std::string>& arguments, int showCommand,
+                                          platform::IPrompt& prompt);
+
+private:
+    platform::LocalReply Identify() const;
+    platform::LocalReply HandOver(const platform::LocalRequest& request);
+    platform::LocalReply Version();
+    platform::LocalReply Lend(const platform::LocalRequest& request);
+
+    IConsoleInstance& m_application;
+    Dispatcher m_dispatcher;
+    LendingInterface* m_lending;
+    std::unique_ptr<platform::LocalSocketServer> m_server;
+};
+
+}  // namespace ZEL
