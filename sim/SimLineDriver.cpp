@@ -3,6 +3,7 @@
 #include "PseudoTerminal.h"
 #include "SimKelvaneController.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -82,10 +83,19 @@ void SimLineDriver::Answer(std::size_t chunkLength, const std::uint8_t* chunk)
 {
     m_pacer.MasterBytesRead(chunkLength, SimLinePacer::Clock::now());
     for (const SimReply& reply : m_controller.Feed(chunk, chunkLength)) {
-        SleepUntil(m_pacer.AnswerRelease(reply.after, reply.bytes.size(), SimLinePacer::Clock::now()));
-        if (m_stopping)
-            return;
-        m_line.WriteMaster(reply.bytes.data(), reply.bytes.size(), kAnswerWriteTimeoutMs);
+        const auto start = m_pacer.ScheduleAnswer(reply.after, reply.bytes.size(), SimLinePacer::Clock::now());
+        SendPaced(reply.bytes, start);
+    }
+}
+
+void SimLineDriver::SendPaced(const std::vector<std::uint8_t>& answer, SimLinePacer::Clock::time_point start)
+{
+    const std::size_t slice = m_pacer.SliceLength();
+    for (std::size_t sent = 0; sent < answer.size() && !m_stopping;) {
+        const std::size_t end = std::min(answer.size(), sent + std::min(slice, answer.size() - sent));
+        SleepUntil(start + m_pacer.ByteTime() * static_cast<SimLinePacer::Clock::rep>(end));
+        m_line.WriteMaster(answer.data() + sent, end - sent, kAnswerWriteTimeoutMs);
+        sent = end;
     }
 }
 

@@ -7,6 +7,8 @@
 #include "UniqueFd.h"
 
 #include <atomic>
+#include <cstdint>
+#include <vector>
 #include <thread>
 
 namespace platform {
@@ -33,6 +35,8 @@ private:
     void Run();
     bool WaitForBytes();
     void Answer(std::size_t chunkLength, const std::uint8_t* chunk);
+    // Hands the answer over as its bytes would arrive on the line.
+    void SendPaced(const std::vector<std::uint8_t>& answer, SimLinePacer::Clock::time_point start);
     void SleepUntil(SimLinePacer::Clock::time_point when) const;
 
     SimKelvaneController& m_controller;

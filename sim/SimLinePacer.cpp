@@ -1,6 +1,7 @@
 #include "SimLinePacer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace sim {
 
@@ -22,15 +23,22 @@ void SimLinePacer::MasterBytesRead(std::size_t count, Clock::time_point now)
     m_masterWireFree = m_chunkStart + m_byteTime * static_cast<Clock::rep>(count);
 }
 
-SimLinePacer::Clock::time_point SimLinePacer::AnswerRelease(std::size_t after, std::size_t length,
-                                                            Clock::time_point now)
+SimLinePacer::Clock::time_point SimLinePacer::ScheduleAnswer(std::size_t after, std::size_t length,
+                                                             Clock::time_point now)
 {
     if (!IsPacing())
         return now;
     const auto frameArrived = m_chunkStart + m_byteTime * static_cast<Clock::rep>(after);
     const auto answerStart = std::max(frameArrived, m_answerWireFree);
     m_answerWireFree = answerStart + m_byteTime * static_cast<Clock::rep>(length);
-    return std::max(m_answerWireFree, m_masterWireFree);
+    return answerStart;
+}
+
+std::size_t SimLinePacer::SliceLength() const
+{
+    if (!IsPacing())
+        return SIZE_MAX;
+    return static_cast<std::size_t>(std::max<Clock::rep>(1, std::chrono::milliseconds(1) / m_byteTime));
 }
 
 }  // namespace sim

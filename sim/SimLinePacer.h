@@ -1,9 +1,9 @@
 #pragma once
 // Line time for a pseudo-terminal, which moves bytes at once. With a baud rate the pacer keeps two
 // virtual wires at 11 bit times per byte: the master's bytes cross one of them in the order they were
-// read, the answers cross the other. An answer is released when its own bytes have crossed and, since
-// a real master cannot write again before its last write has left the port, not before the master's
-// bytes read so far have crossed too. Without a baud rate every time is "now".
+// read (bytes read while earlier ones are still crossing queue behind them), and an answer starts to
+// cross the other once the frame it answers has arrived and the previous answer has left; its bytes
+// then arrive one byte time apart. Without a baud rate every time is "now".
 
 #include <chrono>
 #include <cstddef>
@@ -21,9 +21,11 @@ public:
 
     // `count` master bytes were read at `now`.
     void MasterBytesRead(std::size_t count, Clock::time_point now);
-    // When an answer of `length` bytes to the frame that ended `after` bytes into the last chunk read
-    // may be handed to the master.
-    Clock::time_point AnswerRelease(std::size_t after, std::size_t length, Clock::time_point now);
+    // When the first byte of an answer of `length` bytes, to the frame that ended `after` bytes into the
+    // last chunk read, starts to cross; byte i has arrived one byte time after byte i-1.
+    Clock::time_point ScheduleAnswer(std::size_t after, std::size_t length, Clock::time_point now);
+    // How many answer bytes to hand over at a time: about a millisecond of line time.
+    std::size_t SliceLength() const;
 
 private:
     Clock::duration m_byteTime{};

@@ -41,9 +41,10 @@ void SimSlaveStation::ObserveMasterToggle(bool t)
 
 bool SimSlaveStation::ReplyToggle()
 {
-    const bool spoil = m_acknowledgementDue && m_faults.TakeWrongToggle();
+    if (m_acknowledgementDue && m_faults.TakeWrongToggle())
+        return !m_receiveToggle;   // the acknowledgement stays due for the next answer
     m_acknowledgementDue = false;
-    return spoil ? !m_receiveToggle : m_receiveToggle;
+    return m_receiveToggle;
 }
 
 SimSlaveStation::Bytes SimSlaveStation::Answer(Bytes reply)

@@ -71,10 +71,10 @@ TEST(KelvaneSimulator, PacedAnswersKeepTheLineTime)
     ASSERT_TRUE(simulator.Start()) << simulator.LastError();
     SlaveEnd port(simulator.DevicePath());
 
-    // A connection CIM with 1000 bytes of line noise behind it in the same write: the answer comes
-    // when all of them have crossed the line, about 96 ms at 115200 baud.
+    // 1000 bytes of line noise and a connection CIM behind them in one write: the answer comes when
+    // all of them and the answer itself have crossed the line, about 96 ms at 115200 baud.
     const auto start = Clock::now();
-    port.Write(Join({ConnectionCim(0), Bytes(1000, 0x11)}));
+    port.Write(Join({Bytes(1000, 0x11), ConnectionCim(0)}));
     EXPECT_EQ(port.Read(3, 5s).size(), 3u);
     const auto elapsed = Clock::now() - start;
     EXPECT_GE(elapsed, 1005 * SimLinePacer(kBaud).ByteTime());
