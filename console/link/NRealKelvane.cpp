@@ -377,33 +377,32 @@ void NRealKelvane::OnTransactionDone(int id)
         throw;
     }
     ReleaseTransaction(id, false);
+    if (!Dispatch(id, message, request) && peerWantsReply)
+        Respond(id, NCCPMessage(kChunkRefuse), kResponseFlags);
+}
 
-    bool handled = false;
+bool NRealKelvane::Dispatch(int id, NCCPMessage& message, NCCPMessage& request)
+{
     switch (message.GetType()) {
     case kMessageJobTransfer:
-        handled = GetJob()->OnJobTransferMessage(*this, id, message);
-        break;
+        return GetJob()->OnJobTransferMessage(*this, id, message);
+    case kMessagePassthrough:
+        return m_services.passthrough.AppendPassthroughData(*this, message);
+    case kMessageDialogCommand:
+        return m_services.panels.OnDialogCommand(*this, message);
     case kMessageConfiguration:
         if (NCCPMessage(message).GetInt() == kConfigurationChanged) {
             GetConfig().QueryThrough(*this);
             m_services.panels.RefreshAllPanels();
         }
-        break;
-    case kMessagePassthrough:
-        handled = m_services.passthrough.AppendPassthroughData(*this, message);
-        break;
-    case kMessageDialogCommand:
-        handled = m_services.panels.OnDialogCommand(*this, message);
-        break;
+        return false;   // answered with a refusal when a reply was wanted, as any unhandled message
     case kMessageReply:
         if (request.GetType() == kMessageStatusQuery && request.GetInt() == kStatusQueryItem41 && request.GetInt() == 0)
             ContinueStopWait(id, message);
-        break;
+        return false;
     default:
-        break;
+        return false;
     }
-    if (peerWantsReply && !handled)
-        Respond(id, NCCPMessage(kChunkRefuse), kResponseFlags);
 }
 
 void NRealKelvane::ContinueStopWait(int id, NCCPMessage& reply)
@@ -534,7 +533,9 @@ void NRealKelvane::Guarded(Callback&& callback)
     try {
         callback();
     } catch (...) {
-        ++m_droppedChunks;   // only an allocation can fail here; the link's own recovery takes over
+        // Only an allocation can fail here: what was being sent or received is lost (and counted with
+        // the dropped chunks); the transactions' time-outs and the link's own recovery take over.
+        ++m_droppedChunks;
     }
 }
 

@@ -94,6 +94,8 @@ private:
     int TakeFinalState(int id, NCCPMessage* received);
     void ComputeLocalItem(PStatusRequestElement& request);
     void ReceiveChunk(const std::uint8_t* chunk, std::size_t length);
+    // Hands a message the controller started to its handler; true when handled.
+    bool Dispatch(int id, NCCPMessage& message, NCCPMessage& request);
     void ContinueStopWait(int id, NCCPMessage& reply);
     void PostConnectionNotice(int wParam);
     template <typename Callback>
