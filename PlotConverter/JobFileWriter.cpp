@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -46,6 +47,18 @@ void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& st
     state.lastPoint.y = start.y;
 }
 
+void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, bool gcode, bool invertY)
+{
+    const int mode = gcode ? kGCodeMode : kNativeMode;
+    if (gcode)
+        std::fputs("M90\r\nG90\r\nG75\r\n", file);
+    else
+        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? kLanguagePlotInvertedY : kLanguagePlot);
+    for (CContour* contour = list.First(); contour; contour = list.Next())
+        WriteContourGroup(file, contour, state, mode);
+    std::fputs(gcode ? "M02\r\n" : "end_plot\r\n", file);
+}
+
 }  // namespace
 
 bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY)
@@ -54,15 +67,14 @@ bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY
         return false;
     const bool gcode = mode == kGCodeMode;
     CWriterState state;
-    if (gcode)
-        std::fputs("M90\r\nG90\r\nG75\r\n", file);
-    else
-        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? kLanguagePlotInvertedY : kLanguagePlot);
-    for (CContour* contour = list->First(); contour; contour = list->Next())
-        WriteContourGroup(file, contour, state, mode);
-    std::fputs(gcode ? "M02\r\n" : "end_plot\r\n", file);
+    try {
+        WriteJobLines(file, *list, state, gcode, invertY);
+    } catch (const std::system_error&) {
+        return false;  // the formatted writes throw where the stream refuses bytes
+    }
     return std::ferror(file) == 0;
 }
+
 
 void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode)
 {
