@@ -75,7 +75,6 @@ bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY
     return std::ferror(file) == 0;
 }
 
-
 void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode)
 {
     if (!file || !contour)
