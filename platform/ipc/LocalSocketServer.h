@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -59,6 +60,7 @@ private:
     void ServeConnection(UniqueFd connection);
     LocalReply Run(const LocalRequest& request);
     LocalReply RunDispatched(const LocalRequest& request);
+    void AbandonPendingCall();
 
     std::string m_messageName;
     Handler m_handler;
@@ -69,7 +71,8 @@ private:
     UniqueFd m_wakeRead;
     UniqueFd m_wakeWrite;
     std::atomic<bool> m_stopping{false};
-    std::shared_ptr<PendingCall> m_pending;   // server thread only
+    std::mutex m_pendingLock;
+    std::shared_ptr<PendingCall> m_pending;   // the last dispatched call
     std::atomic<unsigned> m_refusedPeers{0};
     std::string m_lastError;
     std::thread m_thread;

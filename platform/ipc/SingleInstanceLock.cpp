@@ -1,0 +1,41 @@
+#include "SingleInstanceLock.h"
+
+#include "LocalSocketFolder.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+SingleInstanceLock::SingleInstanceLock(std::string name) : m_name(std::move(name)) {}
+
+bool SingleInstanceLock::TryAcquire()
+{
+    if (IsHeld())
+        return true;
+    const auto folder = LocalSocketFolder::Open();
+    if (!folder)
+        return false;
+    const auto path = LocalSocketFolder::LockPath(*folder, m_name);
+    UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    struct stat status {};
+    if (!fd.Valid() || fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
+        return false;
+    while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    m_fd = std::move(fd);
+    return true;
+}
+
+void SingleInstanceLock::Release()
+{
+    m_fd.Reset();
+}
+
+}  // namespace platform
