@@ -1,0 +1,128 @@
+// Bounded fuzz run of the plot reader: truncated and mutated plot files must neither crash nor hang. Each
+// file read is also ordered and written, so that odd geometry reaches the rest of the pipeline.
+// Arguments: seed plot files. Runs for a few seconds with a fixed random seed.
+
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CHpglReader.h"
+#include "CSlewOptimizer.h"
+#include "CToolList.h"
+#include "JobFileWriter.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto kRunTime = std::chrono::seconds(5);
+// A single file taking this long counts as a hang: the alarm ends the run with a failure.
+constexpr unsigned kHangSeconds = 10;
+
+const std::vector<std::string> kTokens{
+    "PD", "PU", "PA", "PR", "AA", "AR", "CI", "SP", "ZZ1;", "ZZ0;", "ZS", "ZA", "ZR", "ZD", "ZU", "OT", "ZX",
+    ";", ",", "-", ".", "+", " ", "//", "/", "\n", "\r", "!", "\x1b", "0", "360", "-720", "1021",
+    "99999999999999999999999", "0.0000000000000001", "IN;", "SP0;", "SP9;", "PD1,2,3,4,5;", "AA0,0,1e9;"};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Mutate(std::string text, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> kind(0, 5);
+    int steps = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < steps; ++i) {
+        std::size_t at = text.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+        switch (kind(random)) {
+        case 0:  // truncate
+            text.resize(at);
+            break;
+        case 1:  // flip a byte
+            if (at < text.size())
+                text[at] = static_cast<char>(random());
+            break;
+        case 2:  // insert a token
+            text.insert(at, kTokens[random() % kTokens.size()]);
+            break;
+        case 3:  // delete a run
+            text.erase(at, random() % 16);
+            break;
+        case 4:  // repeat a run
+            if (at < text.size())
+                text.insert(at, text.substr(at, random() % 64));
+            break;
+        default:  // a random byte
+            text.insert(at, 1, static_cast<char>(random()));
+            break;
+        }
+    }
+    return text;
+}
+
+void RunOne(const std::string& text, const std::string& path, CErrorLog& log, std::mt19937& random)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    CToolList tools;
+    CContourList list;
+    {
+        CHpglReader reader(&log);
+        if (reader.Init(path.c_str(), nullptr, &list, &tools) != 0)
+            return;
+        reader.Translate();
+    }
+    CSlewOptimizer optimizer;
+    if (random() % 2) {
+        CPoint3D start = list.Bounds().Min();
+        optimizer.OrderByChaining(list, &start, true);
+    } else {
+        optimizer.OrderByBands(list, static_cast<int>(random() % 16), (random() % 100) * 0.01);
+    }
+    std::FILE* sink = std::fopen("/dev/null", "wb");
+    WriteOutputFile(sink, &list, random() % 2 ? kGCodeMode : kNativeMode, false);
+    std::fclose(sink);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> seeds{"IN;SP1;PU0,0;PD100,0,100,100;PU;", "ZZ1;SP2;PD1,2,3;AA0,0,90;CI5;PU;"};
+    for (int i = 1; i < argc; ++i)
+        seeds.push_back(ReadFile(argv[i]));
+
+    std::string folder = (std::filesystem::temp_directory_path() / "plotfuzz-XXXXXX").string();
+    if (!::mkdtemp(folder.data()))
+        return 2;
+    std::string path = folder + "/fuzz.plt";
+    CErrorLog log;
+    log.SetPath(folder + "/fuzz.log");
+
+    std::mt19937 random(20261214);
+    auto end = std::chrono::steady_clock::now() + kRunTime;
+    long runs = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        ::alarm(kHangSeconds);
+        const std::string& seed = seeds[random() % seeds.size()];
+        RunOne(Mutate(seed, random), path, log, random);
+        ++runs;
+        if (runs % 64 == 0)
+            log.Clear();
+    }
+    ::alarm(0);
+    std::filesystem::remove_all(folder);
+    std::printf("%ld plot files read\n", runs);
+    return 0;
+}
