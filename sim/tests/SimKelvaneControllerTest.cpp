@@ -190,14 +190,21 @@ TEST_F(SimKelvaneControllerTest, CountedFaultsSpoilTheNextFramesAndWearOff)
     }
 }
 
-TEST_F(SimKelvaneControllerTest, WrongToggleWithholdsTheAcknowledgementOfOneMasterCdm)
+// A withheld acknowledgement stays due: each spoiled answer carries the old toggle until the faults
+// are used up, and a repeat of the CDM is then acknowledged.
+TEST_F(SimKelvaneControllerTest, WrongToggleWithholdsTheAcknowledgementOfAMasterCdm)
 {
     Connect(0);
-    Faults(0, [](SimFaultSettings& f) { f.InjectWrongToggle(1); });
+    Faults(0, [](SimFaultSettings& f) { f.InjectWrongToggle(2); });
+    const std::uint8_t flipped = PCCPFrame::EncodeControl(0, false, false);
     EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, 0x70})) << "nothing to acknowledge: the fault waits";
     Feed(MasterCdm(0x81, 0, true, {1}));
     EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, 0x70}));
-    EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, PCCPFrame::EncodeControl(0, false, false)}));
+    EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, 0x70}));
+    Feed(MasterCdm(0x81, 0, true, {1}));
+    EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, flipped}));
+    EXPECT_EQ(m_controller.WaitReceived(0, 0ms), Bytes{1});
+    EXPECT_FALSE(m_controller.WaitReceived(0, 0ms));
 }
 
 TEST_F(SimKelvaneControllerTest, SilenceAnswersNothingUntilLiftedAndThenTakesAReconnection)
