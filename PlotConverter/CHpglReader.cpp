@@ -11,6 +11,7 @@
 #include "GeomFlags.h"
 #include "HpglCommandTable.h"
 #include "NumberText.h"
+#include "ProjectFileParams.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
@@ -128,16 +129,17 @@ bool CHpglReader::LoadFile(const char* path)
 
 void CHpglReader::ReadProjectSettings(const char* projectPath)
 {
-    CIniFile project;
-    project.Load(projectPath);
-    // A resolution of 0 or below would turn every coordinate into infinity or flip the drawing.
-    double xy = project.GetDouble("Hpgl", "XYResolution", kDefaultResolution);
-    double z = project.GetDouble("Hpgl", "ZResolution", kDefaultResolution);
-    m_xyResolution = xy > 0.0 ? xy : kDefaultResolution;
-    m_zResolution = z > 0.0 ? z : kDefaultResolution;
-    for (int pen = 1; pen <= 8; ++pen)
-        m_penMap[static_cast<std::size_t>(pen)] = project.GetInt("Hpgl", fmt::format("Pen{}", pen), pen);
-    m_ignoreList = project.GetString("CADImporter", "IgnoreCommands", "PW WU LT");
+    CIniFile ini;
+    ini.Load(projectPath);
+    ProjectFileParams project;
+    project.Read(ini);
+    // A missing resolution, or one of 0 or below, which would turn every coordinate into infinity or flip the
+    // drawing, is the plotter's own.
+    m_xyResolution = project.xyResolution > 0.0 ? project.xyResolution : kDefaultResolution;
+    m_zResolution = project.zResolution > 0.0 ? project.zResolution : kDefaultResolution;
+    for (std::size_t pen = 1; pen <= 8; ++pen)
+        m_penMap[pen] = project.pens[pen - 1];
+    m_ignoreList = project.ignoreCommands;
 }
 
 // --- statements ----------------------------------------------------------------------------------------------

@@ -142,13 +142,13 @@ int CPlotConversion::Convert(const char* inputPath, const char* outputPath, cons
             throw ConversionFailure("Failed to translate HPGL file.");
         }
         Probe(Step::Converting);
-        Settings settings = ReadSettings(projectPath);
-        if (settings.link)
-            Link(list, settings.linkTolerance);
-        if (settings.nest)
+        ProjectFileParams project = ReadProject(projectPath);
+        if (project.linkContours == 1)
+            Link(list, project.linkTolerance);
+        if (project.embeddContours == 1)
             EmbeddContours(&list, 0, 0);
-        OrderRapidMoves(list, settings);
-        bool invertY = settings.invertY && InvertY(list, settings.yHigh, result);
+        OrderRapidMoves(list, project);
+        bool invertY = project.invertY == 1 && InvertY(list, project.yHigh, result);
         WriteJob(outputPath, list, WriterMode(outputPath), invertY, result);
     } catch (const ConversionFailure& failure) {
         if (result == kWritten)
@@ -163,19 +163,13 @@ int CPlotConversion::Convert(const char* inputPath, const char* outputPath, cons
     return result == kWritten && anomalies ? kWrittenWithAnomalies : result;
 }
 
-CPlotConversion::Settings CPlotConversion::ReadSettings(const char* projectPath)
+ProjectFileParams CPlotConversion::ReadProject(const char* projectPath)
 {
-    CIniFile project([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
-    project.Load(projectPath);  // an unreadable project leaves every key at its default
-    Settings settings;
-    settings.invertY = project.GetInt("CADImporter", "InvertY", 0) == 1;
-    settings.link = project.GetInt("CADImporter", "LinkContours", 0) == 1;
-    settings.linkTolerance = project.GetDouble("CADImporter", "LinkTolerance", 0.0001);
-    settings.nest = project.GetInt("CADImporter", "EmbeddContours", 0) == 1;
-    settings.slewFlags = project.GetInt("CADImporter", "OptimizeSlew", 0);
-    settings.slewWidth = project.GetDouble("CADImporter", "SlewScanWidth", 5.0);
-    settings.yHigh = project.GetDouble("Machine_Settings", "YHigh", 0.0);
-    return settings;
+    CIniFile ini([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
+    ini.Load(projectPath);  // an unreadable project leaves every key at its default
+    ProjectFileParams project;
+    project.Read(ini);
+    return project;
 }
 
 void CPlotConversion::Link(CContourList& list, double tolerance)
@@ -187,21 +181,21 @@ void CPlotConversion::Link(CContourList& list, double tolerance)
     LinkContours(&list, tolerance, 0);
 }
 
-void CPlotConversion::OrderRapidMoves(CContourList& list, const Settings& settings)
+void CPlotConversion::OrderRapidMoves(CContourList& list, const ProjectFileParams& project)
 {
-    int flags = settings.slewFlags;
-    if (flags == 0 && settings.link && settings.nest)
+    int flags = project.optimizeSlew;
+    if (flags == 0 && project.linkContours == 1 && project.embeddContours == 1)
         flags = SlewFlags::kChaining;
     if (flags == 0)
         return;
     for (CContour* contour = list.First(); contour; contour = list.Next())
-        OptimizeSlew(*contour, flags, settings.slewWidth, true);
+        OptimizeSlew(*contour, flags, project.slewScanWidth, true);
     CSlewOptimizer optimizer;
     if (flags & SlewFlags::kChaining) {
         CPoint3D start = list.Bounds().Min();
         optimizer.OrderByChaining(list, &start, true);
     } else {
-        optimizer.OrderByBands(list, flags, settings.slewWidth);
+        optimizer.OrderByBands(list, flags, project.slewScanWidth);
     }
 }
 

@@ -2,6 +2,8 @@
 // One HPGL conversion: read, link, nest, order the rapid moves, mirror Y, write. Failures inside are raised as
 // messages, logged and turned into the converter's result codes; nothing thrown leaves Convert.
 
+#include "ProjectFileParams.h"
+
 #include <functional>
 #include <string>
 
@@ -33,19 +35,9 @@ public:
     void SetStepProbe(StepProbe probe) { m_probe = std::move(probe); }
 
 private:
-    struct Settings {
-        bool invertY = false;
-        bool link = false;
-        double linkTolerance = 0.0001;
-        bool nest = false;
-        int slewFlags = 0;
-        double slewWidth = 5.0;
-        double yHigh = 0.0;
-    };
-
-    Settings ReadSettings(const char* projectPath);
+    ProjectFileParams ReadProject(const char* projectPath);
     void Link(CContourList& list, double tolerance);
-    void OrderRapidMoves(CContourList& list, const Settings& settings);
+    void OrderRapidMoves(CContourList& list, const ProjectFileParams& project);
     // Mirrors in Y about the table height; false (and logged) when the project has no usable table height.
     bool InvertY(CContourList& list, double yHigh, int result);
     static int WriterMode(const char* outputPath);
