@@ -24,6 +24,8 @@ constexpr std::size_t kMaxEncodedAtomData = kMaxAtomPieces * platform::AtomTable
 AtomBytes EncodeAtomBytes(const AtomBytes& bytes);
 // Nothing when the text ends inside a run.
 std::optional<AtomBytes> DecodeAtomBytes(const AtomBytes& encoded);
+// How many leading bytes encode to at most limit bytes (the encoded length never shrinks as bytes are added).
+std::size_t EncodablePrefix(const AtomBytes& bytes, std::size_t limit);
 
 // The value for the name and bytes, its atoms added to the table; 0 when the encoded data exceeds
 // kMaxEncodedAtomData or an atom cannot be added.

@@ -63,6 +63,8 @@ private:
     Dispatcher m_dispatcher;
     LendingInterface* m_lending;
     std::unique_ptr<platform::LocalSocketServer> m_server;
+    // Posted work checks this before it runs: the instance may be gone by then.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace ZEL

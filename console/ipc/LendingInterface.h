@@ -7,6 +7,7 @@
 #include "AtomTable.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace ZEL {
@@ -26,19 +27,23 @@ public:
 
     LendingInterface(NControllerDirectory& directory, PassthroughBuffers& passthrough, RawPortLender& rawPort);
 
-    // The message result of command 5, 6, 7, 8 or 10; 0 for anything it cannot do.
-    std::uint32_t HandleCommonMessageCommand(std::uint32_t command, std::uint32_t lParam,
-                                             const platform::AtomTable& request, platform::AtomTable& reply);
+    // The message result of command 5, 6, 7, 8 or 10 (0 for what it cannot do); nothing, with nothing
+    // changed, when the request cannot be decoded (a missing atom, malformed atom data or open text).
+    std::optional<std::uint32_t> HandleCommonMessageCommand(std::uint32_t command, std::uint32_t lParam,
+                                                            const platform::AtomTable& request,
+                                                            platform::AtomTable& reply);
 
     // True for the commands above.
     static bool IsLendingCommand(std::uint32_t command);
 
 private:
-    std::uint32_t Open(std::uint32_t lParam, const platform::AtomTable& request, platform::AtomTable& reply);
-    std::uint32_t Send(std::uint32_t lParam, const platform::AtomTable& request);
+    using Result = std::optional<std::uint32_t>;
+
+    Result Open(std::uint32_t lParam, const platform::AtomTable& request, platform::AtomTable& reply);
+    Result Send(std::uint32_t lParam, const platform::AtomTable& request);
     std::uint32_t SendToController(const std::string& name, const AtomBytes& bytes);
-    std::uint32_t Receive(std::uint32_t lParam, const platform::AtomTable& request, platform::AtomTable& reply);
-    std::uint32_t Close(std::uint32_t lParam, const platform::AtomTable& request);
+    Result Receive(std::uint32_t lParam, const platform::AtomTable& request, platform::AtomTable& reply);
+    Result Close(std::uint32_t lParam, const platform::AtomTable& request);
     NController* FirstWithData() const;
 
     NControllerDirectory& m_directory;

@@ -22,6 +22,8 @@ public:
 
     // The first n bytes (all when fewer) of the controller's buffer, removed from it.
     std::vector<std::uint8_t> TakePassthroughData(const NController& controller, std::size_t n);
+    // The same bytes, left in the buffer.
+    std::vector<std::uint8_t> PeekPassthroughData(const NController& controller, std::size_t n) const;
     bool HasPassthroughData(const NController& controller) const;
     // A controller that goes away takes its buffer with it.
     void Forget(const NController& controller);

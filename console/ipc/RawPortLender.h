@@ -51,16 +51,21 @@ public:
 private:
     bool Open();
     void Write();
+    // Joins the finished writer and empties the send buffer.
     void Collect();
+    bool Writing() const { return m_writer.joinable() && !m_drained; }
 
     PortFactory m_makePort;
     DeviceResolver m_resolveDevice;
     RawPortSettings m_settings;
     std::unique_ptr<platform::ISerialPort> m_port;
-    std::vector<std::uint8_t> m_sendBuffer;   // owned by the writer while it runs
+    std::vector<std::uint8_t> m_sendBuffer;   // read by the writer while it runs, never changed then
     std::thread m_writer;
     std::atomic<std::size_t> m_written{0};
-    std::atomic<bool> m_drained{false};
+    std::atomic<bool> m_drained{false};      // the writer is done with the buffer
+    std::atomic<bool> m_failed{false};       // the port failed before the whole buffer was written
+    std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_held{false};         // the last piece waited out its time on the line
 };
 
 }  // namespace ZEL
