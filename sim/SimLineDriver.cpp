@@ -15,7 +15,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kAnswerWriteTimeoutMs = 1000;
+// A master that stops reading loses the answer; the wait stays short so that Stop is never held up.
+constexpr int kAnswerWriteTimeoutMs = 250;
 
 }  // namespace
 

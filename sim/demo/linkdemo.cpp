@@ -25,7 +25,7 @@ constexpr int kComPort = 1;
 constexpr int kBaud = 115200;
 const std::vector<int> kAddresses = {0, 3};
 
-// The statistics in the order the property page lists them.
+// Every counter, the connection CIMs (the newest id) beside the synchronization CIMs.
 constexpr int kShownOrder[] = {0, 1, 36, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17,
                                18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
 
