@@ -14,7 +14,8 @@ constexpr long long kBitsPerByte = 11;   // start bit, 8 data bits, parity, stop
 SimLinePacer::SimLinePacer(int baud)
 {
     if (baud > 0)
-        m_byteTime = std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(kBitsPerByte * 1'000'000'000LL / baud));
+        m_byteTime = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::nanoseconds(kBitsPerByte * 1'000'000'000LL / baud));
 }
 
 void SimLinePacer::MasterBytesRead(std::size_t count, Clock::time_point now)

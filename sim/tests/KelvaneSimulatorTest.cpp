@@ -22,7 +22,10 @@ public:
     explicit SlaveEnd(const std::string& path) : m_fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {}
 
     bool Valid() const { return m_fd.Valid(); }
-    void Write(const Bytes& bytes) { ASSERT_EQ(::write(m_fd.Get(), bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Write(const Bytes& bytes)
+    {
+        ASSERT_EQ(::write(m_fd.Get(), bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 
     Bytes Read(std::size_t count, std::chrono::milliseconds timeout)
     {

@@ -54,7 +54,9 @@ std::chrono::microseconds ProcessCpuTime()
 {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    const auto us = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    const auto us = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
     return us(usage.ru_utime) + us(usage.ru_stime);
 }
 
@@ -110,7 +112,7 @@ public:
         std::this_thread::sleep_for(1s);   // past connecting and the first CDMs
         const Sample before = Take();
         const std::uint32_t timeoutsBefore = Overall(Stat::PollTimeouts);
-        const std::uint32_t resendsBefore = Overall(Stat::TransmittedFirstResends) + Overall(Stat::TransmittedSecondResends);
+        const std::uint32_t resendsBefore = Resends();
         std::this_thread::sleep_for(duration);
         const Sample after = Take();
 
@@ -120,13 +122,20 @@ public:
         m.cpuMsPerSecond = std::chrono::duration<double, std::milli>(after.cpu - before.cpu).count() / seconds;
         m.pollsPerSecond = double(after.clms - before.clms) / seconds;
         m.pollTimeouts = Overall(Stat::PollTimeouts) - timeoutsBefore;
-        m.resends = Overall(Stat::TransmittedFirstResends) + Overall(Stat::TransmittedSecondResends) - resendsBefore;
+        m.resends = Resends() - resendsBefore;
         return m;
     }
 
 private:
     std::uint32_t Overall(Stat::Id id) const { return m_port->GetStatistic(0, id | Stat::kOverall); }
-    Sample Take() const { return {Clock::now(), ProcessCpuTime(), m_client.AcknowledgedBytes(), Overall(Stat::ClmsTransmitted)}; }
+    std::uint32_t Resends() const
+    {
+        return Overall(Stat::TransmittedFirstResends) + Overall(Stat::TransmittedSecondResends);
+    }
+    Sample Take() const
+    {
+        return {Clock::now(), ProcessCpuTime(), m_client.AcknowledgedBytes(), Overall(Stat::ClmsTransmitted)};
+    }
 
     bench::BenchTrafficClient m_client;
     std::unique_ptr<ZEL::PCCPPort> m_port;
@@ -136,7 +145,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        int* target = arg.starts_with("--seconds=") ? &options.seconds : arg.starts_with("--baud=") ? &options.baud : nullptr;
+        int* target = arg.starts_with("--seconds=") ? &options.seconds
+                      : arg.starts_with("--baud=")  ? &options.baud
+                                                    : nullptr;
         if (!target)
             return false;
         const std::string_view value = arg.substr(arg.find('=') + 1);
@@ -168,8 +179,9 @@ int main(int argc, char** argv)
     }
     bench::SimulatorProcess simulator;
     std::string error;
-    if (!simulator.Start(KELVANESIM_PATH, {fmt::format("--baud={}", options.baud), "0", "1", "2", "3", "4", "5", "6", "7"},
-                         error)) {
+    const std::vector<std::string> arguments = {fmt::format("--baud={}", options.baud), "0", "1", "2", "3",
+                                                "4", "5", "6", "7"};
+    if (!simulator.Start(KELVANESIM_PATH, arguments, error)) {
         fmt::print(stderr, "ccp_link_bench: {}\n", error);
         return 1;
     }
@@ -201,9 +213,9 @@ int main(int argc, char** argv)
             return 1;
         }
         const double ofLine = m.payloadPerSecond / lineLimit;
-        fmt::print("{:<10}{:>14.1f}{:>9.1f}%{:>17.1f}%{:>11.1f}%{:>10.1f}{:>15}{:>9}\n", row.addresses, m.payloadPerSecond,
-                   100 * ofLine, 100 * row.ceiling, 100 * ofLine / row.ceiling, m.pollsPerSecond, m.pollTimeouts,
-                   m.resends);
+        fmt::print("{:<10}{:>14.1f}{:>9.1f}%{:>17.1f}%{:>11.1f}%{:>10.1f}{:>15}{:>9}\n", row.addresses,
+                   m.payloadPerSecond, 100 * ofLine, 100 * row.ceiling, 100 * ofLine / row.ceiling, m.pollsPerSecond,
+                   m.pollTimeouts, m.resends);
     }
 
     fmt::print("\nCPU time of the master's process per second of link time:\n");
