@@ -4,9 +4,6 @@
 #include "AtomTable.h"
 #include "LendingInterface.h"
 #include "LocalSocketClient.h"
-#include "LocalSocketFolder.h"
-
-#include <unistd.h>
 
 namespace ZEL {
 namespace {
@@ -133,13 +130,7 @@ LocalReply ConsoleInstance::Lend(const LocalRequest& request)
 
 std::optional<std::filesystem::path> ConsoleInstance::FindRunningInstance(std::chrono::milliseconds timeout)
 {
-    const auto folder = platform::LocalSocketFolder::Open();
-    if (!folder)
-        return std::nullopt;
-    const auto own = platform::LocalSocketFolder::EndpointPath(*folder, kCommonMessageName, static_cast<long>(getpid()));
     for (const auto& endpoint : platform::LocalSocketClient::FindEndpoints(kCommonMessageName)) {
-        if (endpoint == own)
-            continue;
         const auto reply = platform::LocalSocketClient::Send(endpoint, CommonRequest(kCommandIdentify, 0), timeout);
         if (reply && reply->status == platform::LocalReplyStatus::Handled &&
             static_cast<std::uint32_t>(reply->result) == kConsoleIdentificationValue)

@@ -77,9 +77,11 @@ std::string LocalSocketFolder::FileStem(const std::string& name)
 }
 
 std::filesystem::path LocalSocketFolder::EndpointPath(const std::filesystem::path& folder,
-                                                      const std::string& messageName, long processId)
+                                                      const std::string& messageName, long processId,
+                                                      unsigned serverNumber)
 {
-    return folder / (FileStem(messageName) + "." + std::to_string(processId) + kSocketSuffix);
+    return folder / (FileStem(messageName) + "." + std::to_string(processId) + "-" + std::to_string(serverNumber) +
+                     kSocketSuffix);
 }
 
 std::filesystem::path LocalSocketFolder::LockPath(const std::filesystem::path& folder, const std::string& lockName)

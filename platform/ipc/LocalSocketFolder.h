@@ -19,9 +19,10 @@ public:
     // Where the folder is, without making or checking it.
     static std::filesystem::path Location();
 
-    // The socket of one program instance for a registered message name.
+    // The socket of one server for a registered message name: the process id and a number of the
+    // server within the process tell the instances apart.
     static std::filesystem::path EndpointPath(const std::filesystem::path& folder, const std::string& messageName,
-                                              long processId);
+                                              long processId, unsigned serverNumber);
     // The sockets of that message name in the folder that pass the lstat check (a socket of this user),
     // in a stable order. Live or stale: a stale one refuses the connection.
     static std::vector<std::filesystem::path> ListEndpoints(const std::filesystem::path& folder,

@@ -61,7 +61,8 @@ bool LocalSocketServer::Start()
     auto folder = LocalSocketFolder::Open(&m_lastError);
     if (!folder)
         return false;
-    m_path = LocalSocketFolder::EndpointPath(*folder, m_messageName, static_cast<long>(getpid()));
+    static std::atomic<unsigned> serverCount{0};
+    m_path = LocalSocketFolder::EndpointPath(*folder, m_messageName, static_cast<long>(getpid()), ++serverCount);
 
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
