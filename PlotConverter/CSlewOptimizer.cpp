@@ -6,27 +6,115 @@
 #include "ContourErrorLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <limits>
 
 namespace {
 
 // Source line reported when ordering a contour's nested contours fails.
 constexpr int kOptimizeSlewFailureLine = 566;
 
-ContourVector TakeAll(CContourList& list)
-{
+// The contours still to be chained, in list order, with their end points and the height weights of the cost
+// held in flat arrays: the chaining scans them once per contour taken, so the scan must not chase pointers.
+// A contour taken out is marked by NaN coordinates (whose cost never wins) until the arrays are compacted.
+struct ChainCandidates {
     ContourVector contours;
-    contours.reserve(list.Count());
-    while (auto contour = list.RemoveHead())
-        contours.push_back(std::move(contour));
-    return contours;
-}
+    std::vector<double> startX, startY, startWeight, endX, endY, endWeight;
+    std::vector<unsigned char> open;
+    std::size_t taken = 0;
 
-double CostOfReaching(const CPoint3D& from, const CPoint3D& to, double minY, double height)
+    ChainCandidates(CContourList& list, double minY, double height)
+    {
+        while (auto contour = list.RemoveHead()) {
+            const CPoint3D& s = contour->StartPoint();
+            const CPoint3D& e = contour->EndPoint();
+            startX.push_back(s.x);
+            startY.push_back(s.y);
+            startWeight.push_back((s.y - minY) / height + 1.0);
+            endX.push_back(e.x);
+            endY.push_back(e.y);
+            endWeight.push_back((e.y - minY) / height + 1.0);
+            open.push_back(!contour->IsClosed());
+            contours.push_back(std::move(contour));
+        }
+    }
+    bool Empty() const { return taken == contours.size(); }
+
+    void Reverse(std::size_t i)
+    {
+        contours[i]->Reverse();
+        std::swap(startX[i], endX[i]);
+        std::swap(startY[i], endY[i]);
+        std::swap(startWeight[i], endWeight[i]);
+    }
+
+    std::unique_ptr<CContour> Take(std::size_t i)
+    {
+        startX[i] = startY[i] = endX[i] = endY[i] = std::numeric_limits<double>::quiet_NaN();
+        ++taken;
+        std::unique_ptr<CContour> contour = std::move(contours[i]);
+        if (taken * 2 > contours.size() && contours.size() > 64)
+            Compact();
+        return contour;
+    }
+
+    void Compact()
+    {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < contours.size(); ++i) {
+            if (!contours[i])
+                continue;
+            contours[kept] = std::move(contours[i]);
+            startX[kept] = startX[i];
+            startY[kept] = startY[i];
+            startWeight[kept] = startWeight[i];
+            endX[kept] = endX[i];
+            endY[kept] = endY[i];
+            endWeight[kept] = endWeight[i];
+            open[kept] = open[i];
+            ++kept;
+        }
+        for (auto* column : {&startX, &startY, &startWeight, &endX, &endY, &endWeight})
+            column->resize(kept);
+        contours.resize(kept);
+        open.resize(kept);
+        taken = 0;
+    }
+};
+
+// The contour whose start (or, with allowReverse, the end of an open contour) costs least to reach from the
+// point: squared distance weighted up to twice for higher points. The first one scanned is the best so far; a
+// later one must cost strictly less. An open contour whose end beats the best so far is turned round at once
+// and stays so even when a later contour wins.
+std::unique_ptr<CContour> TakeNearestContour(ChainCandidates& candidates, const CPoint3D& from, bool allowReverse)
 {
-    double dx = from.x - to.x;
-    double dy = from.y - to.y;
-    return (dx * dx + dy * dy) * ((to.y - minY) / height + 1.0);
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t best = kNone;
+    double bestCost = std::numeric_limits<double>::infinity();
+    const std::size_t count = candidates.contours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::isnan(candidates.startX[i]))
+            continue;  // taken already
+        double dx = from.x - candidates.startX[i];
+        double dy = from.y - candidates.startY[i];
+        double startCost = (dx * dx + dy * dy) * candidates.startWeight[i];
+        if (best == kNone || startCost < bestCost) {
+            best = i;
+            bestCost = startCost;
+        }
+        if (!allowReverse || !candidates.open[i])
+            continue;
+        dx = from.x - candidates.endX[i];
+        dy = from.y - candidates.endY[i];
+        double endCost = (dx * dx + dy * dy) * candidates.endWeight[i];
+        if (endCost < bestCost) {
+            candidates.Reverse(i);
+            best = i;
+            bestCost = endCost;
+        }
+    }
+    return candidates.Take(best);
 }
 
 void OrderNested(CContour& contour, int flags, double width, bool allowReverse)
@@ -79,41 +167,12 @@ void CSlewOptimizer::OrderByChaining(CContourList& list, const CPoint3D* start, 
     const double minY = list.Bounds().Min().y;
     const double height = std::max(list.Bounds().Height(), 1.0);
     CPoint3D current = start ? *start : CPoint3D{};
-    ContourVector remaining = TakeAll(list);
-    while (!remaining.empty()) {
-        auto next = TakeNearestContour(remaining, current, allowReverse, minY, height);
+    ChainCandidates candidates(list, minY, height);
+    while (!candidates.Empty()) {
+        auto next = TakeNearestContour(candidates, current, allowReverse);
         current = next->EndPoint();
         list.Add(std::move(next));
     }
-}
-
-std::unique_ptr<CContour> TakeNearestContour(ContourVector& contours, const CPoint3D& from, bool allowReverse,
-                                             double minY, double height)
-{
-    if (contours.empty())
-        return nullptr;
-    std::size_t best = 0;
-    double bestCost = CostOfReaching(from, contours.front()->StartPoint(), minY, height);
-    for (std::size_t i = 0; i < contours.size(); ++i) {
-        CContour& candidate = *contours[i];
-        double startCost = CostOfReaching(from, candidate.StartPoint(), minY, height);
-        if (startCost < bestCost) {
-            best = i;
-            bestCost = startCost;
-        }
-        if (!allowReverse || candidate.IsClosed())
-            continue;
-        double endCost = CostOfReaching(from, candidate.EndPoint(), minY, height);
-        if (endCost < bestCost) {
-            // Turned round at once; it stays so even when a later contour wins.
-            candidate.Reverse();
-            best = i;
-            bestCost = endCost;
-        }
-    }
-    std::unique_ptr<CContour> taken = std::move(contours[best]);
-    contours.erase(contours.begin() + static_cast<std::ptrdiff_t>(best));
-    return taken;
 }
 
 bool OptimizeSlew(CContour& contour, int flags, double width, bool allowReverse)

@@ -32,12 +32,6 @@ public:
 
 using ContourVector = std::vector<std::unique_ptr<CContour>>;
 
-// The contour whose start (or, with allowReverse, whose end of an open contour, which is then reversed) is
-// cheapest to reach from the point, taken out of the vector. Higher points cost up to twice as much, measured
-// over the height of the box [minY, minY + height].
-std::unique_ptr<CContour> TakeNearestContour(ContourVector& contours, const CPoint3D& from, bool allowReverse,
-                                             double minY, double height);
-
 // Orders the nested contours of a contour whose children-ordered flag is set, deepest first; they then come
 // before the contour's own elements in their new order. A nested contour too short to keep is dropped. True.
 bool OptimizeSlew(CContour& contour, int flags, double width, bool allowReverse);
