@@ -11,12 +11,12 @@
 #include "Chainor.h"
 #include "Enclavor.h"
 #include "JobFileWriter.h"
+#include "MemoryStream.h"
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -40,35 +40,6 @@ constexpr double kSmallestTable = 0.1;
 class ConversionFailure : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// An in-memory stream the job is written to before it replaces the output file in one step.
-class MemoryStream {
-public:
-    MemoryStream() : m_file(::open_memstream(&m_data, &m_size)) {}
-    ~MemoryStream()
-    {
-        if (m_file)
-            std::fclose(m_file);
-        std::free(m_data);
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-
-    std::FILE* File() const { return m_file; }
-    // Flushes and closes the stream; its bytes stay readable. False when the stream failed.
-    bool Close()
-    {
-        std::FILE* file = m_file;
-        m_file = nullptr;
-        return file && std::fclose(file) == 0;
-    }
-    std::string_view Bytes() const { return {m_data ? m_data : "", m_size}; }
-
-private:
-    char* m_data = nullptr;
-    std::size_t m_size = 0;
-    std::FILE* m_file;
 };
 
 std::string LowerTrimmedExtension(std::string_view path)

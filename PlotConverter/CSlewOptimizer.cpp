@@ -3,6 +3,7 @@
 #include "CContour.h"
 #include "CContourList.h"
 #include "CSlewGrid.h"
+#include "ChainCandidates.h"
 #include "ContourErrorLog.h"
 
 #include <algorithm>
@@ -14,74 +15,6 @@ namespace {
 
 // Source line reported when ordering a contour's nested contours fails.
 constexpr int kOptimizeSlewFailureLine = 566;
-
-// The contours still to be chained, in list order, with their end points and the height weights of the cost
-// held in flat arrays: the chaining scans them once per contour taken, so the scan must not chase pointers.
-// A contour taken out is marked by NaN coordinates (whose cost never wins) until the arrays are compacted.
-struct ChainCandidates {
-    ContourVector contours;
-    std::vector<double> startX, startY, startWeight, endX, endY, endWeight;
-    std::vector<unsigned char> open;
-    std::size_t taken = 0;
-
-    ChainCandidates(CContourList& list, double minY, double height)
-    {
-        while (auto contour = list.RemoveHead()) {
-            const CPoint3D& s = contour->StartPoint();
-            const CPoint3D& e = contour->EndPoint();
-            startX.push_back(s.x);
-            startY.push_back(s.y);
-            startWeight.push_back((s.y - minY) / height + 1.0);
-            endX.push_back(e.x);
-            endY.push_back(e.y);
-            endWeight.push_back((e.y - minY) / height + 1.0);
-            open.push_back(!contour->IsClosed());
-            contours.push_back(std::move(contour));
-        }
-    }
-    bool Empty() const { return taken == contours.size(); }
-
-    void Reverse(std::size_t i)
-    {
-        contours[i]->Reverse();
-        std::swap(startX[i], endX[i]);
-        std::swap(startY[i], endY[i]);
-        std::swap(startWeight[i], endWeight[i]);
-    }
-
-    std::unique_ptr<CContour> Take(std::size_t i)
-    {
-        startX[i] = startY[i] = endX[i] = endY[i] = std::numeric_limits<double>::quiet_NaN();
-        ++taken;
-        std::unique_ptr<CContour> contour = std::move(contours[i]);
-        if (taken * 2 > contours.size() && contours.size() > 64)
-            Compact();
-        return contour;
-    }
-
-    void Compact()
-    {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < contours.size(); ++i) {
-            if (!contours[i])
-                continue;
-            contours[kept] = std::move(contours[i]);
-            startX[kept] = startX[i];
-            startY[kept] = startY[i];
-            startWeight[kept] = startWeight[i];
-            endX[kept] = endX[i];
-            endY[kept] = endY[i];
-            endWeight[kept] = endWeight[i];
-            open[kept] = open[i];
-            ++kept;
-        }
-        for (auto* column : {&startX, &startY, &startWeight, &endX, &endY, &endWeight})
-            column->resize(kept);
-        contours.resize(kept);
-        open.resize(kept);
-        taken = 0;
-    }
-};
 
 // The contour whose start (or, with allowReverse, the end of an open contour) costs least to reach from the
 // point: squared distance weighted up to twice for higher points. The first one scanned is the best so far; a

@@ -59,7 +59,8 @@ private:
             if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+') {
                 number += c;
             } else if (!number.empty()) {
-                numbers.push_back(std::stod(number));
+                // A leading '+' is HPGL's; from_chars takes none.
+                numbers.push_back(Number(number.front() == '+' ? number.substr(1) : number));
                 number.clear();
             }
         }

@@ -3,6 +3,7 @@
 // private to the test), file reading and writing, the message lines of an error log, and a native job read
 // back into strokes.
 
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +70,14 @@ inline std::vector<std::string> LogMessages(const std::string& logPath)
     return lines;
 }
 
+// A number of a job line, read without regard to the program's locale.
+inline double Number(const std::string& text)
+{
+    double value = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
 // One stroke of a job: its tool and the points it passes, in output units.
 struct JobStroke {
     int tool = 0;
@@ -91,11 +100,11 @@ inline std::vector<JobStroke> ReadNativeStrokes(const std::string& job, bool& ar
         for (std::string word; words >> word;)
             w.push_back(word);
         if (w.size() == 3 && w[2] == "AC") {
-            at = {std::stod(w[0]), std::stod(w[1])};
+            at = {Number(w[0]), Number(w[1])};
             if (down)
                 strokes.back().points.push_back(at);
         } else if (w.size() == 2 && w[1] == "PD") {
-            strokes.push_back({std::stoi(w[0]), {at}});
+            strokes.push_back({static_cast<int>(Number(w[0])), {at}});
             down = true;
         } else if (w.size() == 2 && w[1] == "PU") {
             down = false;
