@@ -150,26 +150,44 @@ void LocalSocketServer::ServeConnection(UniqueFd connection)
         return;
     const auto request = LocalMessageCodec::DecodeRequest(body->data(), body->size());
     const LocalReply reply =
-        request && request->messageName == m_messageName ? Run(*request) : LocalReply::Reject();
+        request && request->messageName == m_messageName ? Run(*request, connection.Get()) : LocalReply::Reject();
     stream.WriteFrame(LocalMessageCodec::EncodeReply(reply), std::chrono::steady_clock::now() + m_limits.replyWrite);
 }
 
-LocalReply LocalSocketServer::Run(const LocalRequest& request)
+namespace {
+
+// A sender that gave up waiting (and closed its end) must not have its request run after all.
+bool PeerStillWaiting(int connection)
 {
-    if (!m_dispatcher) {
-        try {
-            return m_handler(request);
-        } catch (...) {
-            return LocalReply::Reject();
-        }
-    }
-    return RunDispatched(request);
+    pollfd entry{connection, POLLRDHUP, 0};
+    return poll(&entry, 1, 0) == 0;
 }
 
-LocalReply LocalSocketServer::RunDispatched(const LocalRequest& request)
+LocalReply CallHandler(const LocalSocketServer::Handler& handler, const LocalRequest& request, int connection)
+{
+    if (!PeerStillWaiting(connection))
+        return LocalReply{LocalReplyStatus::Busy, 0, {}};
+    try {
+        return handler(request);
+    } catch (...) {
+        return LocalReply::Reject();
+    }
+}
+
+}  // namespace
+
+LocalReply LocalSocketServer::Run(const LocalRequest& request, int connection)
+{
+    if (!m_dispatcher)
+        return CallHandler(m_handler, request, connection);
+    return RunDispatched(request, connection);
+}
+
+// The connection stays open (and its descriptor valid) until the dispatched call is done or abandoned.
+LocalReply LocalSocketServer::RunDispatched(const LocalRequest& request, int connection)
 {
     auto call = std::make_shared<PendingCall>();
-    m_dispatcher([call, request, handler = m_handler] {
+    m_dispatcher([call, request, connection, handler = m_handler] {
         {
             std::lock_guard lock(call->lock);
             if (call->state != PendingCall::State::Waiting)
@@ -177,12 +195,7 @@ LocalReply LocalSocketServer::RunDispatched(const LocalRequest& request)
             call->state = PendingCall::State::Running;
             call->changed.notify_all();
         }
-        LocalReply reply;
-        try {
-            reply = handler(request);
-        } catch (...) {
-            reply = LocalReply::Reject();
-        }
+        LocalReply reply = CallHandler(handler, request, connection);
         std::lock_guard lock(call->lock);
         call->reply = std::move(reply);
         call->state = PendingCall::State::Done;

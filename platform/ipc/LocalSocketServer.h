@@ -7,7 +7,8 @@
 // The handler runs on the server thread unless a dispatcher is given: then the server hands the call to
 // the dispatcher (the GUI posts it to its user-interface thread) and waits for it at most the handler
 // time limit. A call that has not started by then is dropped and answered Busy, so the sender's failure
-// means nothing happened; a call already running is waited for.
+// means nothing happened; a call already running is waited for. A request whose sender has hung up by
+// the time its call starts is not run either.
 
 #include "LocalMessage.h"
 #include "UniqueFd.h"
@@ -58,8 +59,8 @@ private:
     bool Fail(const std::string& what);
     void Serve();
     void ServeConnection(UniqueFd connection);
-    LocalReply Run(const LocalRequest& request);
-    LocalReply RunDispatched(const LocalRequest& request);
+    LocalReply Run(const LocalRequest& request, int connection);
+    LocalReply RunDispatched(const LocalRequest& request, int connection);
     void AbandonPendingCall();
 
     std::string m_messageName;
