@@ -1,5 +1,7 @@
 #include "LendingInterface.h"
 
+#include "CommonMessage.h"
+
 #include "NControllerDirectory.h"
 #include "NCCPMessage.h"
 #include "NRealKelvane.h"
@@ -34,7 +36,8 @@ LendingInterface::LendingInterface(NControllerDirectory& directory, PassthroughB
 
 bool LendingInterface::IsLendingCommand(std::uint32_t command)
 {
-    return command == 5 || command == 6 || command == 7 || command == 8 || command == 10;
+    return command == kCommandLendOpen || command == kCommandLendSend || command == kCommandLendReceive ||
+           command == kCommandLendClose || command == kCommandRawProgress;
 }
 
 std::optional<std::uint32_t> LendingInterface::HandleCommonMessageCommand(std::uint32_t command, std::uint32_t lParam,
@@ -42,15 +45,15 @@ std::optional<std::uint32_t> LendingInterface::HandleCommonMessageCommand(std::u
                                                                           platform::AtomTable& reply)
 {
     switch (command) {
-    case 5:
+    case kCommandLendOpen:
         return Open(lParam, request, reply);
-    case 6:
+    case kCommandLendSend:
         return Send(lParam, request);
-    case 7:
+    case kCommandLendReceive:
         return Receive(lParam, request, reply);
-    case 8:
+    case kCommandLendClose:
         return Close(lParam, request);
-    case 10:
+    case kCommandRawProgress:
         return m_rawPort.Progress();
     default:
         return 0u;
