@@ -15,6 +15,10 @@ constexpr long kLargestGrid = 4096;
 // The scan line runs this far above the sample point, so that it does not pass exactly through the corners
 // of outlines drawn on the same plotter grid.
 constexpr double kScanLineLift = 1e-6;
+// Nesting levels kept; deeper contours go into their outline at the deepest level. Every walk over nested
+// contours (writing, ordering, destruction) recurses once per level, so a plot of thousands of concentric
+// rings must not become thousands of levels.
+constexpr int kDeepestLevel = 100;
 
 }  // namespace
 
@@ -33,6 +37,7 @@ int CContourNester::Nest(CContourList& list)
         std::vector<long> parent(m_contours.size());
         for (std::size_t i = 0; i < m_contours.size(); ++i)
             parent[i] = SmallestContaining(i);
+        LimitDepth(parent);
         for (std::size_t i = 0; i < m_contours.size(); ++i) {
             if (parent[i] < 0)
                 continue;
@@ -58,6 +63,42 @@ int CContourNester::Nest(CContourList& list)
     m_large.clear();
     m_outlines.clear();
     return nested;
+}
+
+void CContourNester::LimitDepth(std::vector<long>& parent)
+{
+    const std::size_t count = parent.size();
+    std::vector<int> depth(count, -1);
+    std::vector<std::size_t> path;
+    for (std::size_t i = 0; i < count; ++i) {
+        // Walk up to a contour of known depth, then number the walked ones on the way back.
+        std::size_t at = i;
+        while (depth[at] < 0 && parent[at] >= 0) {
+            path.push_back(at);
+            at = static_cast<std::size_t>(parent[at]);
+        }
+        int d = depth[at] < 0 ? 0 : depth[at];
+        depth[at] = d;
+        while (!path.empty()) {
+            depth[path.back()] = ++d;
+            path.pop_back();
+        }
+    }
+    // Contours by depth, so that every contour's outline is settled before the contour itself.
+    std::vector<std::size_t> byDepth(count);
+    for (std::size_t i = 0; i < count; ++i)
+        byDepth[i] = i;
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [&](std::size_t a, std::size_t b) { return depth[a] < depth[b]; });
+    // For contours at the deepest level and below: their ancestor at the level just above the deepest.
+    std::vector<long> anchor(count, -1);
+    for (std::size_t i : byDepth) {
+        if (depth[i] < kDeepestLevel - 1)
+            continue;
+        anchor[i] = depth[i] == kDeepestLevel - 1 ? static_cast<long>(i) : anchor[static_cast<std::size_t>(parent[i])];
+        if (depth[i] > kDeepestLevel)
+            parent[i] = anchor[static_cast<std::size_t>(parent[i])];
+    }
 }
 
 void CContourNester::IndexOutlines()
@@ -114,20 +155,26 @@ long CContourNester::SmallestContaining(std::size_t index)
     if (!SamplePoint(*m_raw[index], point))
         return -1;
     long best = -1;
+    // Outlines are sorted by area and a closed contour goes only into a larger one: skip the smaller ones.
+    const double area = m_areas[index];
+    auto larger = [&](const std::vector<std::size_t>& list) {
+        return std::upper_bound(list.begin(), list.end(), area,
+                                [&](double a, std::size_t k) { return a < m_outlines[k].area; });
+    };
     auto cell = m_cells.find(CellOf(point));
     if (cell != m_cells.end()) {
-        for (std::size_t k : cell->second) {
-            if (Holds(m_outlines[k], index, point)) {
-                best = static_cast<long>(k);
+        for (auto k = larger(cell->second); k != cell->second.end(); ++k) {
+            if (Holds(m_outlines[*k], index, point)) {
+                best = static_cast<long>(*k);
                 break;
             }
         }
     }
-    for (std::size_t k : m_large) {
-        if (best >= 0 && static_cast<long>(k) > best)
+    for (auto k = larger(m_large); k != m_large.end(); ++k) {
+        if (best >= 0 && static_cast<long>(*k) > best)
             break;
-        if (Holds(m_outlines[k], index, point)) {
-            best = static_cast<long>(k);
+        if (Holds(m_outlines[*k], index, point)) {
+            best = static_cast<long>(*k);
             break;
         }
     }

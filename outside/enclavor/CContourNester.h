@@ -30,6 +30,8 @@ private:
     static bool SamplePoint(CContour& contour, CPoint3D& point);
     static bool Encloses(CContour& outline, const CPoint3D& point);
     void IndexOutlines();
+    // Re-parents contours below the deepest nesting level kept to their outline at that level.
+    static void LimitDepth(std::vector<long>& parent);
     // Index of the smallest outline that holds the contour, or -1.
     long SmallestContaining(std::size_t index);
     bool Holds(const Outline& outline, std::size_t index, const CPoint3D& point) const;

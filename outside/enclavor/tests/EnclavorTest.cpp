@@ -134,6 +134,35 @@ INSTANTIATE_TEST_SUITE_P(
                  {"circle*[square]", "corner"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Deepest nesting level below the contour and the number of contours in its tree.
+std::pair<int, int> DepthAndCount(CContour& contour)
+{
+    std::vector<CContour*> nested;
+    for (CGeomElement* e = contour.First(); e; e = contour.Next())
+        if (e->IsContour())
+            nested.push_back(static_cast<CContour*>(e));
+    int depth = 0;
+    int count = 1;
+    for (CContour* child : nested) {
+        auto [d, c] = DepthAndCount(*child);
+        depth = std::max(depth, d + 1);
+        count += c;
+    }
+    return {depth, count};
+}
+
+TEST(NestDepthTest, ConcentricOutlinesNestAHundredLevelsDeepAtMost)
+{
+    CContourList list;
+    for (int i = 0; i < 150; ++i)
+        list.Add(Square("ring", 150 - i, 150 - i, 2 * i + 1));
+    CContourNester().Nest(list);
+    ASSERT_EQ(list.Count(), 1u);
+    auto [depth, count] = DepthAndCount(*list.First());
+    EXPECT_EQ(depth, 100);
+    EXPECT_EQ(count, 150);
+}
+
 TEST(EnclavorExportTest, NestsAndLogsWhereTold)
 {
     std::string log = (std::filesystem::temp_directory_path() / "enclavor-test.log").string();
