@@ -1,0 +1,466 @@
+#include "CMainFrame.h"
+
+#include "NControllerDirectory.h"
+#include "NRealKelvane.h"
+#include "NRegistryKey.h"
+#include "NTransactionException.h"
+#include "NoPanelManager.h"
+#include "PConfigurationSender.h"
+#include "PStatusCache.h"
+#include "PTransactionTable.h"
+#include "PWindowPlacement.h"
+#include "PanelDeckDocManager.h"
+#include "PanelEventsRelay.h"
+#include "ShellCommandIds.h"
+#include "ToolBarBuilder.h"
+#include "WxPrompt.h"
+
+#include <wx/filedlg.h>
+#include <wx/utils.h>
+#include <wx/wx.h>
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <array>
+
+namespace ZEL {
+
+namespace {
+
+constexpr const char* kStandardBar = "Standard";
+constexpr const char* kControlsBar = "Controls";
+constexpr const char* kAlignmentBar = "Alignment";
+constexpr const char* kCaption = "PanelDeck";
+
+enum StatusPane { kMessagePane, kUserPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
+
+// Commands that only the panel manager (or a job document) handles: while nobody does, they are
+// shown disabled, as the framework shows a command without a handler.
+constexpr std::array kDisabledWhenUnhandled = {
+    int(wxID_CLOSE), ID_DESIGN_MODE, ID_HIDE_PANELS, ID_SHOW_PANELS, ID_PANEL_OPEN, ID_PANEL_SELECT,
+    ID_PANEL_CLOSE, ID_PANEL_CLOSE_ALL, ID_FIT_TO_WINDOW, ID_USER_LOG_ON, ID_USER_LOG_OFF, ID_USER_EDIT,
+    ID_TOOL_SELECT, ID_TOOL_TEXT, ID_TOOL_BOX, ID_TOOL_DYNAMIC, ID_TOOL_PICTURE, ID_TOOL_OK_BUTTON,
+    ID_TOOL_CANCEL_BUTTON, ID_EDIT_DELETE_ITEM, ID_EDIT_PROPERTIES, ID_EDIT_TYPE, ID_FIT_TO_HEIGHT,
+    ID_SIZE_TO_CONTENT, ID_KEEP_SELECTION, ID_EDIT_RESTORE, ID_EDIT_UNDO_ITEM, ID_EDIT_REDO_ITEM,
+    ID_TEST_PANELS, ID_TOGGLE_VALUE, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_ALIGN_CENTRE, ID_ALIGN_TOP,
+    ID_ALIGN_MIDDLE, ID_ALIGN_BOTTOM, ID_SAME_WIDTH, ID_SAME_HEIGHT, ID_SAME_SIZE, ID_SPACE_ACROSS,
+    ID_SPACE_DOWN, ID_SET_ALIGNMENT_OBJECT,
+};
+
+bool IsDisabledWhenUnhandled(int id)
+{
+    return std::find(kDisabledWhenUnhandled.begin(), kDisabledWhenUnhandled.end(), id) != kDisabledWhenUnhandled.end();
+}
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
+    EVT_CLOSE(CMainFrame::OnClose)
+    EVT_ACTIVATE(CMainFrame::OnActivate)
+    EVT_SHOW(CMainFrame::OnShow)
+    EVT_IDLE(CMainFrame::OnIdle)
+    EVT_MENU(wxID_EXIT, CMainFrame::OnExit)
+    EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, CMainFrame::OnRecentFile)
+    EVT_MENU(ID_LOAD_CONFIGURATION, CMainFrame::OnLoadConfiguration)
+    EVT_UPDATE_UI(ID_LOAD_CONFIGURATION, CMainFrame::OnUpdateLoadConfiguration)
+    EVT_UPDATE_UI(wxID_OPEN, CMainFrame::OnUpdateFileOpen)
+    // The Options sheet comes with the panel manager; there are no help files on this system.
+    EVT_UPDATE_UI(ID_OPTIONS, CMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(wxID_HELP_CONTENTS, CMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(wxID_HELP, CMainFrame::OnUpdateDisabled)
+    EVT_UPDATE_UI(wxID_CONTEXT_HELP, CMainFrame::OnUpdateDisabled)
+    EVT_MENU(ID_VIEW_TOOLBAR, CMainFrame::OnViewStandardBar)
+    EVT_UPDATE_UI(ID_VIEW_TOOLBAR, CMainFrame::OnUpdateViewStandardBar)
+    EVT_MENU(ID_VIEW_STATUS_BAR, CMainFrame::OnViewStatusBar)
+    EVT_UPDATE_UI(ID_VIEW_STATUS_BAR, CMainFrame::OnUpdateViewStatusBar)
+    EVT_MENU(ID_VIEW_CONTROL_TOOLBAR, CMainFrame::OnDesignBar)
+    EVT_MENU(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnDesignBar)
+    EVT_UPDATE_UI(ID_VIEW_CONTROL_TOOLBAR, CMainFrame::OnUpdateDesignBar)
+    EVT_UPDATE_UI(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnUpdateDesignBar)
+wxEND_EVENT_TABLE()
+
+CMainFrame::CMainFrame(const CMainFrameServices& services)
+    : m_services(services), m_panelManager(std::make_unique<NoPanelManager>()), m_placement(*this)
+{
+    Create(nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600));
+    // The main menu has no Window menu; the job documents' menus bring their own.
+    SetWindowMenu(nullptr);
+    CreateMenus();
+    CreateStatusPanes();
+    CreateBars();
+    m_postTarget = m_services.poster.Register(*this);
+    m_services.panelEvents.SetTarget(m_panelManager.get());
+    m_services.prompt.SetParent(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_services.poster.Unregister(m_postTarget);
+    m_services.panelEvents.SetTarget(nullptr);
+    m_services.directory.SetPrompt(nullptr);
+    m_services.prompt.SetParent(nullptr);
+    m_bars.UnInit();
+}
+
+void CMainFrame::CreateMenus()
+{
+    m_fileMenu = new wxMenu;
+    m_fileMenu->Append(wxID_OPEN, "&Open...\tCtrl+O");
+    m_fileMenu->Append(wxID_CLOSE, "&Close");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(ID_LOAD_CONFIGURATION, "&Load Configuration...");
+    m_fileMenu->AppendSeparator();
+    m_fileMenu->Append(wxID_EXIT, "E&xit");
+
+    auto* edit = new wxMenu;
+    edit->Append(ID_OPTIONS, "&Options...");
+
+    auto* view = new wxMenu;
+    view->AppendCheckItem(ID_VIEW_TOOLBAR, "Standard &Toolbar");
+    view->AppendCheckItem(ID_VIEW_STATUS_BAR, "&Status Bar");
+
+    auto* panel = new wxMenu;
+    panel->Append(ID_PANEL_OPEN, "&Open");
+    panel->Append(ID_PANEL_CLOSE, "&Close");
+    panel->Append(ID_PANEL_CLOSE_ALL, "Close All");
+    panel->Append(ID_PANEL_SELECT, "Se&lect...");
+    panel->Append(ID_FIT_TO_WINDOW, "&Fit to Window");
+    panel->Append(ID_SHOW_PANELS, "Sho&w Panels");
+    panel->Append(ID_HIDE_PANELS, "&Hide Panels");
+    panel->Append(ID_DESIGN_MODE, "&Design Mode");
+
+    auto* users = new wxMenu;
+    users->Append(ID_USER_LOG_ON, "Log On...");
+    users->Append(ID_USER_LOG_OFF, "Log Off");
+    users->Append(ID_USER_EDIT, "Edit Users...");
+
+    auto* help = new wxMenu;
+    help->Append(wxID_HELP_CONTENTS, "&Help Topics");
+    help->AppendSeparator();
+    help->Append(wxID_ABOUT, "&About PanelDeck...");
+
+    auto* bar = new wxMenuBar;
+    bar->Append(m_fileMenu, "&File");
+    bar->Append(edit, "&Edit");
+    bar->Append(view, "&View");
+    bar->Append(panel, "&Panel");
+    bar->Append(users, "&Users");
+    bar->Append(help, "&Help");
+    SetMenuBar(bar);
+
+    wxAcceleratorEntry keys[] = {
+        {wxACCEL_NORMAL, WXK_F1, wxID_HELP},
+        {wxACCEL_SHIFT, WXK_F1, wxID_CONTEXT_HELP},
+    };
+    SetAcceleratorTable(wxAcceleratorTable(std::size(keys), keys));
+    RefreshRecentFiles();
+}
+
+void CMainFrame::CreateStatusPanes()
+{
+    CreateStatusBar(kPaneCount);
+    const auto width = [this](const char* text) { return GetTextExtent(text).x + 12; };
+    const int widths[kPaneCount] = {-1, width("No User Logged On"), width("CAP"), width("NUM"), width("SCRL")};
+    SetStatusWidths(kPaneCount, widths);
+    SetStatusText("Ready", kMessagePane);
+}
+
+void CMainFrame::CreateBars()
+{
+    m_bars.SetManagedWindow(this);
+    m_bars.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Client").CenterPane().PaneBorder(false));
+
+    wxAuiToolBar* standard = ToolBarBuilder::Build(this, {
+        {wxID_OPEN, "Open", "O", wxART_FILE_OPEN},
+        {},
+        {ID_FIT_TO_WINDOW, "Fit to Window", "Fit"},
+        {ID_HIDE_PANELS, "Hide Panels", "Hi"},
+        {ID_SHOW_PANELS, "Show Panels", "Sh"},
+        {},
+        {wxID_ABOUT, "About", "?", wxART_INFORMATION},
+        {wxID_CONTEXT_HELP, "Context Help", "?", wxART_HELP},
+    });
+    wxAuiToolBar* controls = ToolBarBuilder::Build(this, {
+        {ID_TOOL_SELECT, "Select", "Sel"},
+        {ID_TOOL_TEXT, "Text", "T"},
+        {ID_TOOL_BOX, "Box", "Bx"},
+        {ID_TOOL_DYNAMIC, "Dynamic Control", "DC"},
+        {ID_TOOL_PICTURE, "Picture", "Pic"},
+        {ID_TOOL_OK_BUTTON, "Ok Button", "OK"},
+        {ID_TOOL_CANCEL_BUTTON, "Cancel Button", "Ca"},
+        {},
+        {ID_EDIT_DELETE_ITEM, "Delete", "Del", wxART_DELETE},
+        {ID_EDIT_PROPERTIES, "Properties", "Pr"},
+        {ID_EDIT_TYPE, "Type", "Ty"},
+        {ID_FIT_TO_HEIGHT, "Fit To Height", "FH"},
+        {ID_SIZE_TO_CONTENT, "Size To Content", "SC"},
+        {ID_KEEP_SELECTION, "Keep Current Selection", "KS"},
+        {},
+        {ID_EDIT_RESTORE, "Restore", "Rs"},
+        {ID_EDIT_UNDO_ITEM, "Undo", "Un", wxART_UNDO},
+        {ID_EDIT_REDO_ITEM, "Redo", "Re", wxART_REDO},
+        {},
+        {ID_TEST_PANELS, "Test Panels", "Te"},
+        {ID_TOGGLE_VALUE, "Toggle Value", "TV"},
+    });
+    wxAuiToolBar* alignment = ToolBarBuilder::Build(this, {
+        {ID_ALIGN_LEFT, "Left", "AL"},
+        {ID_ALIGN_CENTRE, "Centre", "AC"},
+        {ID_ALIGN_RIGHT, "Right", "AR"},
+        {ID_ALIGN_TOP, "Top", "AT"},
+        {ID_ALIGN_MIDDLE, "Middle", "AM"},
+        {ID_ALIGN_BOTTOM, "Bottom", "AB"},
+        {ID_SAME_WIDTH, "Make Same Width", "W"},
+        {ID_SAME_HEIGHT, "Make Same Height", "H"},
+        {ID_SAME_SIZE, "Make Same Size", "WH"},
+        {ID_SPACE_ACROSS, "Space Evenly Across", "SA"},
+        {ID_SPACE_DOWN, "Space Evenly Down", "SD"},
+        {ID_SET_ALIGNMENT_OBJECT, "Set Alignment Object", "AO"},
+    });
+    int position = 0;
+    for (auto [bar, name] : {std::pair{standard, kStandardBar}, {controls, kControlsBar}, {alignment, kAlignmentBar}})
+        m_bars.AddPane(bar, wxAuiPaneInfo().Name(name).Caption(name).ToolbarPane().Top().Row(0).Position(position++));
+
+    LoadBarState();
+    // The design bars appear with design mode only.
+    m_bars.GetPane(kControlsBar).Hide();
+    m_bars.GetPane(kAlignmentBar).Hide();
+    m_bars.Update();
+}
+
+void CMainFrame::LoadBarState()
+{
+    const NRegistryKey key(kSection);
+    const std::string state = key.GetString(kBarStateValue, "");
+    if (!state.empty())
+        m_bars.LoadPerspective(wxString::FromUTF8(state), false);
+    GetStatusBar()->Show(key.GetDword(kStatusBarValue, 1) != 0);
+}
+
+void CMainFrame::SaveBarState()
+{
+    NRegistryKey key(kSection);
+    key.SetString(kBarStateValue, std::string(m_bars.SavePerspective().utf8_str()));
+    key.SetDword(kStatusBarValue, GetStatusBar()->IsShown() ? 1 : 0);
+}
+
+void CMainFrame::ShowBar(const char* name, bool show)
+{
+    m_bars.GetPane(name).Show(show);
+    m_bars.Update();
+}
+
+bool CMainFrame::IsBarShown(const char* name)
+{
+    return m_bars.GetPane(name).IsShown();
+}
+
+void CMainFrame::RefreshRecentFiles()
+{
+    for (int id = wxID_FILE1; id <= wxID_FILE9; ++id) {
+        if (m_fileMenu->FindChildItem(id))
+            m_fileMenu->Destroy(id);
+    }
+    if (m_recentSeparator)
+        m_fileMenu->Destroy(m_recentSeparator);
+    m_recentSeparator = nullptr;
+
+    const wxFileHistory* history = m_services.docManager.GetFileHistory();
+    size_t position = 0;
+    m_fileMenu->FindChildItem(wxID_EXIT, &position);
+    for (size_t i = 0; i < history->GetCount(); ++i)
+        m_fileMenu->Insert(position++, wxID_FILE1 + int(i), wxString::Format("&%zu %s", i + 1, history->GetHistoryFile(i)));
+    if (history->GetCount() > 0)
+        m_recentSeparator = m_fileMenu->InsertSeparator(position);
+}
+
+bool CMainFrame::TryAfter(wxEvent& event)
+{
+    if (wxAuiMDIParentFrame::TryAfter(event))
+        return true;
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_MENU && type != wxEVT_UPDATE_UI)
+        return false;
+    if (m_panelManager->RouteEvent(event))
+        return true;
+    if (type == wxEVT_UPDATE_UI && IsDisabledWhenUnhandled(event.GetId())) {
+        static_cast<wxUpdateUIEvent&>(event).Enable(false);
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::OnPostedMessage(const platform::PostedMessage& message)
+{
+    // Nothing thrown here may reach the event loop.
+    try {
+        if (message.message == WM_CCP_TRANSACTION)
+            OnTransactionNotice(message.wParam, message.lParam);
+        else if (message.message == WM_CCP_CONNECTION)
+            m_services.directory.OnConnectionMessage(message.wParam, message.lParam);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "PanelDeck: notice 0x{:X} failed: {}\n", message.message, e.what());
+    }
+}
+
+void CMainFrame::OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId)
+{
+    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
+    if (!controller)
+        return;
+    try {
+        controller->OnTransactionDone(static_cast<int>(transaction));
+    } catch (const NTransactionException&) {
+        // A failed transaction that the window owned: nobody waits for it, so nothing is shown.
+    }
+}
+
+bool CMainFrame::CanEndSession()
+{
+    return m_panelManager->CanLogOffUser(true) && m_services.directory.CanCloseAll();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& event)
+{
+    if (event.CanVeto() && !CanEndSession()) {
+        event.Veto();
+        return;
+    }
+    m_panelManager->LogOffUser();
+    m_services.directory.CloseAll();
+    PWindowPlacement::Save(kSection, m_placement);
+    SaveBarState();
+    Destroy();
+}
+
+void CMainFrame::OnActivate(wxActivateEvent& event)
+{
+    if (event.GetActive() && !m_activated) {
+        m_activated = true;
+        m_panelManager->LogOnLastUser();
+    }
+    event.Skip();
+}
+
+void CMainFrame::OnShow(wxShowEvent& event)
+{
+    // The controllers tell of a lost connection only while the main window is visible.
+    m_services.directory.SetPrompt(event.IsShown() ? &m_services.prompt : nullptr);
+    event.Skip();
+}
+
+void CMainFrame::OnIdle(wxIdleEvent& event)
+{
+    UpdateStatusPanes();
+    event.Skip();
+}
+
+void CMainFrame::UpdateStatusPanes()
+{
+    if (!GetStatusBar() || !GetStatusBar()->IsShown())
+        return;
+    SetPaneText(kCapsPane, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "");
+    SetPaneText(kNumPane, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
+    SetPaneText(kScrollPane, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "");
+    wxUpdateUIEvent user(ID_INDICATOR_USER);
+    user.SetEventObject(this);
+    if (m_panelManager->RouteEvent(user) && user.GetSetText())
+        SetPaneText(kUserPane, user.GetText());
+}
+
+void CMainFrame::SetPaneText(int pane, const wxString& text)
+{
+    if (GetStatusBar()->GetStatusText(pane) != text)
+        SetStatusText(text, pane);
+}
+
+void CMainFrame::OnExit(wxCommandEvent&)
+{
+    Close();
+}
+
+void CMainFrame::OnRecentFile(wxCommandEvent& event)
+{
+    wxFileHistory* history = m_services.docManager.GetFileHistory();
+    const size_t index = size_t(event.GetId() - wxID_FILE1);
+    if (index >= history->GetCount())
+        return;
+    // A file that does not open any more leaves the list.
+    if (!m_services.openDocument(std::string(history->GetHistoryFile(index).utf8_str())))
+        history->RemoveFileFromHistory(index);
+    RefreshRecentFiles();
+}
+
+void CMainFrame::OnLoadConfiguration(wxCommandEvent&)
+{
+    NRealKelvane* controller = m_services.directory.FindReal("");
+    if (!controller)
+        return;
+    wxFileDialog dialog(this, "Select Configuration File", wxString::FromUTF8(m_configurationFolder), "",
+                        "Configuration Files (*.ini)|*.ini|All Files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    const std::string path(dialog.GetPath().utf8_str());
+    bool sent = false;
+    {
+        wxBusyCursor wait;
+        sent = PConfigurationSender::Send(*controller, path);
+    }
+    if (sent)
+        m_configurationFolder = PConfigurationSender::FolderOf(path);
+    else
+        m_services.prompt.MessageBox(PConfigurationSender::kFailureText, kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+void CMainFrame::OnUpdateLoadConfiguration(wxUpdateUIEvent& event)
+{
+    const NRealKelvane* controller = m_services.directory.FindReal("");
+    event.Enable(controller && m_services.directory.IsConnected(*controller));
+}
+
+void CMainFrame::OnUpdateFileOpen(wxUpdateUIEvent& event)
+{
+    // Until the job templates are registered there is nothing a file could open in.
+    event.Enable(!m_panelManager->IsDesignMode() && !m_services.docManager.GetTemplates().empty());
+}
+
+void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event)
+{
+    event.Enable(false);
+}
+
+void CMainFrame::OnViewStandardBar(wxCommandEvent&)
+{
+    ShowBar(kStandardBar, !IsBarShown(kStandardBar));
+}
+
+void CMainFrame::OnUpdateViewStandardBar(wxUpdateUIEvent& event)
+{
+    event.Check(IsBarShown(kStandardBar));
+}
+
+void CMainFrame::OnViewStatusBar(wxCommandEvent&)
+{
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+}
+
+void CMainFrame::OnUpdateViewStatusBar(wxUpdateUIEvent& event)
+{
+    event.Check(GetStatusBar()->IsShown());
+}
+
+void CMainFrame::OnDesignBar(wxCommandEvent& event)
+{
+    const char* name = event.GetId() == ID_VIEW_CONTROL_TOOLBAR ? kControlsBar : kAlignmentBar;
+    ShowBar(name, m_panelManager->IsDesignMode() && !IsBarShown(name));
+}
+
+void CMainFrame::OnUpdateDesignBar(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(IsBarShown(event.GetId() == ID_VIEW_CONTROL_TOOLBAR ? kControlsBar : kAlignmentBar));
+}
+
+}  // namespace ZEL

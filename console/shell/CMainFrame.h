@@ -1,0 +1,106 @@
+#pragma once
+// PanelDeck's main window: the menus, the "Standard", "Controls" and "Alignment" bars (wxAUI panes,
+// their layout kept in the profile as the bar state), the status bar, the notices the comms threads
+// post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION), Load Configuration, and closing with its checks.
+//
+// Commands go the frame's standard way first (active child, frame, application); what nothing
+// handled goes on to the panel manager.
+
+#include "IPanelManager.h"
+#include "WxMessagePoster.h"
+#include "WxPlacedWindow.h"
+
+#include <wx/aui/aui.h>
+#include <wx/aui/tabmdi.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ZEL {
+
+class NControllerDirectory;
+class PanelDeckDocManager;
+class PanelEventsRelay;
+class WxPrompt;
+
+struct CMainFrameServices {
+    NControllerDirectory& directory;
+    WxMessagePoster& poster;
+    WxPrompt& prompt;
+    PanelEventsRelay& panelEvents;
+    PanelDeckDocManager& docManager;
+    // Opens a job file in a window; false when it could not be opened.
+    std::function<bool(const std::string& path)> openDocument;
+};
+
+class CMainFrame final : public wxAuiMDIParentFrame, public IPostedMessageHandler {
+public:
+    static constexpr const char* kSection = "General";
+    static constexpr const char* kBarStateValue = "BarState";
+    static constexpr const char* kStatusBarValue = "StatusBar";
+
+    // Created hidden; PWindowPlacement::Restore shows it.
+    explicit CMainFrame(const CMainFrameServices& services);
+    ~CMainFrame() override;
+
+    // The target id the controllers post their notices to.
+    platform::PostTargetId GetPostTarget() const { return m_postTarget; }
+    IPlacedWindow& GetPlacedWindow() { return m_placement; }
+    IPanelManager& GetPanelManager() { return *m_panelManager; }
+    wxAuiManager& GetBarManager() { return m_bars; }
+
+    // Shows the recent-file list in the File menu, above "E&xit".
+    void RefreshRecentFiles();
+
+    void OnPostedMessage(const platform::PostedMessage& message) override;
+    // Whether the session may end: the panel manager and the controllers agree.
+    bool CanEndSession();
+
+protected:
+    bool TryAfter(wxEvent& event) override;
+
+private:
+    void CreateMenus();
+    void CreateBars();
+    void CreateStatusPanes();
+    void LoadBarState();
+    void SaveBarState();
+    void ShowBar(const char* name, bool show);
+    bool IsBarShown(const char* name);
+
+    void OnClose(wxCloseEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnShow(wxShowEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnExit(wxCommandEvent& event);
+    void OnRecentFile(wxCommandEvent& event);
+    void OnLoadConfiguration(wxCommandEvent& event);
+    void OnUpdateLoadConfiguration(wxUpdateUIEvent& event);
+    void OnUpdateFileOpen(wxUpdateUIEvent& event);
+    void OnUpdateDisabled(wxUpdateUIEvent& event);
+    void OnViewStandardBar(wxCommandEvent& event);
+    void OnUpdateViewStandardBar(wxUpdateUIEvent& event);
+    void OnViewStatusBar(wxCommandEvent& event);
+    void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
+    void OnDesignBar(wxCommandEvent& event);
+    void OnUpdateDesignBar(wxUpdateUIEvent& event);
+
+    void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
+    void UpdateStatusPanes();
+    void SetPaneText(int pane, const wxString& text);
+
+    CMainFrameServices m_services;
+    wxAuiManager m_bars;
+    std::unique_ptr<IPanelManager> m_panelManager;
+    bool m_activated = false;
+    std::string m_configurationFolder;
+    WxPlacedWindow m_placement;
+    platform::PostTargetId m_postTarget = platform::kNoPostTarget;
+    wxMenu* m_fileMenu = nullptr;
+    wxMenuItem* m_recentSeparator = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+}  // namespace ZEL

@@ -1,0 +1,186 @@
+#include "CPanelDeckApp.h"
+
+#include "CAboutDlg.h"
+#include "CMainFrame.h"
+#include "NControllerDirectory.h"
+#include "NRealKelvane.h"
+#include "PStatusCache.h"
+#include "PVersionInfo.h"
+#include "PWindowPlacement.h"
+#include "PanelDeckDocManager.h"
+
+#include <wx/wx.h>
+
+wxIMPLEMENT_APP_NO_MAIN(ZEL::CPanelDeckApp);
+
+namespace ZEL {
+
+CPanelDeckApp::CPanelDeckApp() : m_showCommand(SW_SHOWNORMAL)
+{
+    SetAppName(kAppName);
+    SetVendorName("Zellmark Applications");
+    Bind(wxEVT_MENU, &CPanelDeckApp::OnAppAbout, this, wxID_ABOUT);
+    Bind(wxEVT_QUERY_END_SESSION, &CPanelDeckApp::OnQueryEndSession, this);
+}
+
+CPanelDeckApp::~CPanelDeckApp() = default;
+
+bool CPanelDeckApp::InitInstance()
+{
+    if (!m_docManager)
+        m_docManager = std::make_unique<PanelDeckDocManager>();
+    // The hand-over to a running console is wired in with the instance messages.
+    m_docManager->LoadRecentFiles();
+    // The HPGL, G&M-code and ESSI job templates are registered here once the job documents exist.
+    CreateDirectory();
+    m_directory->Startup();
+    if (!CreateMainFrame())
+        return false;
+
+    PPanelDeckCommandLine commandLine;
+    commandLine.Parse(Arguments());
+    if (commandLine.ShouldConnect())
+        m_directory->ConnectAll(true);
+    // The console never opens an empty document at start-up.
+    if (commandLine.IsSilent() || commandLine.GetShellCommand() == PPanelDeckCommandLine::FileNew)
+        commandLine.SetShellCommand(PPanelDeckCommandLine::FileNothing);
+    if (!ProcessShellCommand(commandLine))
+        return false;
+    if (commandLine.IsSilent())
+        m_showCommand = SW_HIDE;
+    PWindowPlacement::Restore(CMainFrame::kSection, m_mainFrame->GetPlacedWindow(), m_showCommand);
+    return true;
+}
+
+int CPanelDeckApp::ExitInstance()
+{
+    if (m_docManager)
+        m_docManager->SaveRecentFiles();
+    // Stops the comms threads while everything they post to still exists.
+    m_directory.reset();
+    return 0;
+}
+
+void CPanelDeckApp::CreateDirectory()
+{
+    m_directory = std::make_unique<NControllerDirectory>([this](const std::string& name) {
+        NControllerServices services{m_poster, platform::SteadyClock::Instance(), *m_directory, m_panelEvents,
+                                     m_passthrough, &m_prompt};
+        auto controller = std::make_unique<NRealKelvane>(name, services);
+        if (m_mainFrame)
+            controller->SetMainWindow(m_mainFrame->GetPostTarget());
+        return controller;
+    });
+    m_directory->SetPanelEvents(&m_panelEvents);
+}
+
+bool CPanelDeckApp::CreateMainFrame()
+{
+    CMainFrameServices services{*m_directory, m_poster, m_prompt, m_panelEvents, *m_docManager,
+                                [this](const std::string& path) { return OpenDocumentFile(path); }};
+    m_mainFrame = new CMainFrame(services);
+    SetTopWindow(m_mainFrame);
+    // The controllers were made before their main window existed.
+    for (NController* controller : m_directory->Controllers()) {
+        if (auto* real = dynamic_cast<NRealKelvane*>(controller))
+            real->SetMainWindow(m_mainFrame->GetPostTarget());
+    }
+    m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == m_mainFrame)
+            m_mainFrame = nullptr;
+        event.Skip();
+    });
+    return true;
+}
+
+std::vector<std::string> CPanelDeckApp::Arguments() const
+{
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i].utf8_str());
+    return args;
+}
+
+bool CPanelDeckApp::ProcessShellCommand(const PPanelDeckCommandLine& commandLine)
+{
+    switch (commandLine.GetShellCommand()) {
+    case PPanelDeckCommandLine::FileOpen:
+        return OpenDocumentFile(commandLine.GetFileName());
+    case PPanelDeckCommandLine::FilePrint:
+    case PPanelDeckCommandLine::FilePrintTo:
+        // The program ends after printing; printing itself comes with the job views.
+        OpenDocumentFile(commandLine.GetFileName());
+        return false;
+    case PPanelDeckCommandLine::AppUnregister:
+        // Nothing is registered with the system; the program ends as after unregistering.
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool CPanelDeckApp::OpenDocumentFile(const std::string& path)
+{
+    // No job template is registered yet, so no file can be opened.
+    return false;
+}
+
+bool CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand)
+{
+    if (!m_mainFrame)
+        return true;
+    const bool wasVisible = m_mainFrame->IsShown();
+    if (!wasVisible)
+        m_showCommand = showCommand;
+    PPanelDeckCommandLine commandLine;
+    commandLine.Parse(args);
+    if (commandLine.ShouldConnect())
+        m_directory->ConnectAll(true);
+    if (commandLine.GetShellCommand() == PPanelDeckCommandLine::FileNew)
+        commandLine.SetShellCommand(PPanelDeckCommandLine::FileNothing);
+    if (!ProcessShellCommand(commandLine) || !m_mainFrame)
+        return true;
+    if (!wasVisible)
+        m_mainFrame->GetPlacedWindow().ShowWindow(m_showCommand);
+    if (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWMINIMIZED || showCommand == SW_SHOWMAXIMIZED ||
+        showCommand == SW_SHOW || showCommand == SW_RESTORE)
+        m_mainFrame->Raise();
+    return true;
+}
+
+bool CPanelDeckApp::PollControllers(int idleCount)
+{
+    for (NController* controller : m_directory->Controllers())
+        controller->GetStatusCache().Poll();
+    return true;
+}
+
+bool CPanelDeckApp::GetVersionInfo(std::string& name, std::string& version, std::string& fileTime,
+                                   std::string& path) const
+{
+    PVersionInfo info;
+    if (!PVersionInfo::Read(std::string(GetAppName().utf8_str()), PVersionInfo::ProgramPath(), info))
+        return false;
+    name = info.name;
+    version = info.version;
+    fileTime = info.fileTime;
+    path = info.path;
+    return true;
+}
+
+void CPanelDeckApp::OnAppAbout(wxCommandEvent&)
+{
+    PVersionInfo info;
+    GetVersionInfo(info.name, info.version, info.fileTime, info.path);
+    CAboutDlg(m_mainFrame, wxString::FromUTF8(info.AboutText())).ShowModal();
+}
+
+void CPanelDeckApp::OnQueryEndSession(wxCloseEvent& event)
+{
+    if (event.CanVeto() && m_mainFrame && !m_mainFrame->CanEndSession())
+        event.Veto();
+    else
+        event.Skip();
+}
+
+}  // namespace ZEL

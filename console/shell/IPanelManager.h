@@ -1,0 +1,23 @@
+#pragma once
+// What the main window asks of the panel manager: the commands its own routing left unhandled,
+// design mode, and the user's log-on and log-off around start and close. The panel manager proper
+// plugs in here; until then NoPanelManager stands in.
+
+#include "IPanelEvents.h"
+
+class wxEvent;
+
+namespace ZEL {
+
+class IPanelManager : public IPanelEvents {
+public:
+    // A command or command-UI event that nothing else handled; true when handled.
+    virtual bool RouteEvent(wxEvent& event) = 0;
+    virtual bool IsDesignMode() const = 0;
+    virtual void LogOnLastUser() = 0;
+    // closing: the program is about to end. False keeps it running.
+    virtual bool CanLogOffUser(bool closing) = 0;
+    virtual void LogOffUser() = 0;
+};
+
+}  // namespace ZEL

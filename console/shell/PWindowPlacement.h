@@ -1,0 +1,67 @@
+#pragma once
+// A window placement record as Windows keeps it, stored as integers under one section of the
+// console's profile ("Show", "Flags", "MinX", "MinY", "MaxX", "MaxY", "Left", "Right", "Top",
+// "Bottom"). Rectangles are left, top, right, bottom with right and bottom exclusive.
+
+#include <string>
+
+namespace ZEL {
+
+class IPlacedWindow;
+
+// The show commands of Windows.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWMINNOACTIVE = 7;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+struct PWindowPlacement {
+    struct Point {
+        int x = 0;
+        int y = 0;
+        bool operator==(const Point&) const = default;
+    };
+    struct Rect {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        bool operator==(const Rect&) const = default;
+    };
+
+    static constexpr int kLength = 44;
+
+    // A fresh record: shown normally in the top-left quarter of the screen.
+    PWindowPlacement() = default;
+    PWindowPlacement(int screenWidth, int screenHeight);
+
+    // Writes the values in the order listed above.
+    void Write(const std::string& section) const;
+    // Reads the values with their defaults; the show command is the stored one only when the
+    // requested one is SW_SHOWNORMAL.
+    void Read(const std::string& section, int requestedShow);
+    // Whether the normal rectangle overlaps the screen (0, 0, width, height).
+    bool IsOnScreen(int screenWidth, int screenHeight) const;
+
+    static void Save(const std::string& section, const IPlacedWindow& window);
+    // Applies the stored placement when it lies on the screen, else just shows the window with the
+    // requested show command; then paints the window at once.
+    static void Restore(const std::string& section, IPlacedWindow& window, int requestedShow);
+
+    int length = kLength;
+    int flags = 0;
+    int showCommand = SW_SHOWNORMAL;
+    Point minPosition;
+    Point maxPosition;
+    Rect normal;
+
+    bool operator==(const PWindowPlacement&) const = default;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,71 @@
+#pragma once
+// Command ids of the console's menus, toolbars and status bar. The framework's own commands (open,
+// close, exit, about, help topics, help, context help, recent files) use wx's standard ids.
+
+namespace ZEL {
+
+// wx takes menu ids below 0x7FFF only: the commands numbered above that are moved down by 0x4000,
+// into a range that wx's own ids (4999-5999) and the other commands leave free.
+constexpr int MenuId(int number)
+{
+    return number < 0x7FFF ? number : number - 0x4000;
+}
+
+// Panel manager.
+constexpr int ID_DESIGN_MODE = 200;
+constexpr int ID_HIDE_PANELS = 201;
+constexpr int ID_SHOW_PANELS = 202;
+constexpr int ID_PANEL_OPEN = 204;
+constexpr int ID_PANEL_SELECT = 205;
+constexpr int ID_PANEL_CLOSE = 208;
+constexpr int ID_PANEL_CLOSE_ALL = MenuId(32921);
+constexpr int ID_FIT_TO_WINDOW = MenuId(32915);
+constexpr int ID_USER_LOG_ON = MenuId(32922);
+constexpr int ID_USER_LOG_OFF = MenuId(32923);
+constexpr int ID_USER_EDIT = MenuId(32924);
+constexpr int ID_INDICATOR_USER = 176;
+
+// Design tools and panel edit commands (the "Controls" bar).
+constexpr int ID_TOOL_SELECT = 110;
+constexpr int ID_TOOL_TEXT = 111;
+constexpr int ID_TOOL_BOX = 112;
+constexpr int ID_TOOL_DYNAMIC = 117;
+constexpr int ID_TOOL_PICTURE = 116;
+constexpr int ID_TOOL_OK_BUTTON = MenuId(32881);
+constexpr int ID_TOOL_CANCEL_BUTTON = MenuId(32882);
+constexpr int ID_EDIT_DELETE_ITEM = 120;
+constexpr int ID_EDIT_PROPERTIES = 121;
+constexpr int ID_EDIT_TYPE = 103;
+constexpr int ID_FIT_TO_HEIGHT = MenuId(32926);
+constexpr int ID_SIZE_TO_CONTENT = 122;
+constexpr int ID_KEEP_SELECTION = 123;
+constexpr int ID_EDIT_RESTORE = 124;
+constexpr int ID_EDIT_UNDO_ITEM = 125;
+constexpr int ID_EDIT_REDO_ITEM = 126;
+constexpr int ID_TEST_PANELS = 212;
+constexpr int ID_TOGGLE_VALUE = 213;
+
+// Alignment (the "Alignment" bar).
+constexpr int ID_ALIGN_LEFT = MenuId(32800);
+constexpr int ID_ALIGN_RIGHT = MenuId(32801);
+constexpr int ID_ALIGN_CENTRE = MenuId(32802);
+constexpr int ID_ALIGN_TOP = MenuId(32803);
+constexpr int ID_ALIGN_MIDDLE = MenuId(32804);
+constexpr int ID_ALIGN_BOTTOM = MenuId(32805);
+constexpr int ID_SAME_WIDTH = MenuId(32806);
+constexpr int ID_SAME_HEIGHT = MenuId(32807);
+constexpr int ID_SAME_SIZE = MenuId(32808);
+constexpr int ID_SPACE_ACROSS = MenuId(32809);
+constexpr int ID_SPACE_DOWN = MenuId(32810);
+constexpr int ID_SET_ALIGNMENT_OBJECT = MenuId(32811);
+
+// Main window.
+constexpr int ID_VIEW_CONTROL_TOOLBAR = MenuId(32834);
+constexpr int ID_VIEW_ALIGNMENT_TOOLBAR = MenuId(32835);
+constexpr int ID_LOAD_CONFIGURATION = MenuId(32869);
+constexpr int ID_OPTIONS = MenuId(32905);
+// The framework's bar commands, with ids of ours.
+constexpr int ID_VIEW_TOOLBAR = 32700;
+constexpr int ID_VIEW_STATUS_BAR = 32701;
+
+}  // namespace ZEL

@@ -1,0 +1,125 @@
+// The console started in the test process against a simulated controller: its main window with the
+// menus, bars and status panes, the controller connected, placement and bar state across a restart,
+// and a silent start.
+
+#include "ShellTestFixture.h"
+
+#include "CMainFrame.h"
+#include "NControllerDirectory.h"
+#include "NRealKelvane.h"
+#include "ShellCommandIds.h"
+
+#include <wx/wx.h>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CMainFrameTest : public ShellTestFixture {
+protected:
+    CMainFrame& Frame()
+    {
+        CMainFrame* frame = App().GetMainFrame();
+        EXPECT_NE(frame, nullptr);
+        return *frame;
+    }
+    // GTK brings menus up to date as they open; the test asks for it directly.
+    bool MenuEnabled(int id)
+    {
+        Frame().DoMenuUpdates();
+        return Frame().GetMenuBar()->IsEnabled(id);
+    }
+    bool BarShown(const char* name) { return Frame().GetBarManager().GetPane(name).IsShown(); }
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&Frame());
+        Frame().GetEventHandler()->ProcessEvent(event);
+    }
+};
+
+TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+
+    wxMenuBar* menus = Frame().GetMenuBar();
+    const char* titles[] = {"&File", "&Edit", "&View", "&Panel", "&Users", "&Help"};
+    ASSERT_EQ(menus->GetMenuCount(), std::size(titles));
+    for (size_t i = 0; i < std::size(titles); ++i)
+        EXPECT_EQ(menus->GetMenuLabel(i), titles[i]);
+    EXPECT_EQ(menus->FindItem(ID_LOAD_CONFIGURATION)->GetItemLabel(), "&Load Configuration...");
+    EXPECT_EQ(menus->FindItem(wxID_ABOUT)->GetItemLabel(), "&About PanelDeck...");
+    EXPECT_EQ(menus->FindItem(ID_DESIGN_MODE)->GetItemLabel(), "&Design Mode");
+
+    EXPECT_TRUE(BarShown("Standard"));
+    EXPECT_FALSE(BarShown("Controls"));
+    EXPECT_FALSE(BarShown("Alignment"));
+    ASSERT_NE(Frame().GetStatusBar(), nullptr);
+    EXPECT_TRUE(Frame().GetStatusBar()->IsShown());
+    EXPECT_EQ(Frame().GetStatusBar()->GetFieldsCount(), 5);
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0), "Ready");
+
+    // Load Configuration waits for the default controller's link.
+    NControllerDirectory& directory = App().GetDirectory();
+    NRealKelvane* controller = directory.FindReal("");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->GetName(), "Kelvane00");
+    ASSERT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
+    EXPECT_TRUE(directory.IsConnected(*controller));
+    // Commands nobody handles yet stay disabled.
+    EXPECT_FALSE(MenuEnabled(ID_PANEL_OPEN));
+    EXPECT_FALSE(MenuEnabled(ID_OPTIONS));
+
+    PumpFor(300ms);   // let the window paint before it is photographed
+    const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");
+    EXPECT_FALSE(shot.empty());
+    std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(CMainFrameTest, PlacementAndBarStateSurviveARestart)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    const wxRect placed(100, 80, 640, 480);
+    Frame().SetSize(placed);
+    ASSERT_TRUE(PumpUntil([&] { return Frame().GetRect() == placed; }, 5s));
+    Command(ID_VIEW_TOOLBAR);
+    PumpFor(100ms);
+    EXPECT_FALSE(BarShown("Standard"));
+    Frame().DoMenuUpdates();
+    EXPECT_FALSE(Frame().GetMenuBar()->IsChecked(ID_VIEW_TOOLBAR));
+
+    ASSERT_TRUE(Frame().Close());
+    ASSERT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
+    App().ExitInstance();
+
+    // The next start of the same application object.
+    ASSERT_TRUE(App().InitInstance());
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    EXPECT_TRUE(PumpUntil([&] { return Frame().GetRect() == placed; }, 5s)) << "at " << Frame().GetRect().x << ","
+                                                                            << Frame().GetRect().y << " size "
+                                                                            << Frame().GetRect().width << "x"
+                                                                            << Frame().GetRect().height;
+    EXPECT_FALSE(BarShown("Standard"));
+    EXPECT_FALSE(BarShown("Controls"));
+    Frame().DoMenuUpdates();
+    EXPECT_FALSE(Frame().GetMenuBar()->IsChecked(ID_VIEW_TOOLBAR));
+}
+
+TEST_F(CMainFrameTest, SilentStartKeepsTheWindowHiddenAndConnectsNothing)
+{
+    ASSERT_TRUE(StartApp({"-SILENT"}));
+    PumpFor(1500ms);
+    EXPECT_FALSE(Frame().IsShown());
+    NControllerDirectory& directory = App().GetDirectory();
+    NRealKelvane* controller = directory.FindReal("");
+    ASSERT_NE(controller, nullptr);
+    EXPECT_FALSE(directory.Stations().IsEnabled(controller));
+    EXPECT_FALSE(directory.IsConnected(*controller));
+    EXPECT_FALSE(MenuEnabled(ID_LOAD_CONFIGURATION));
+}
+
+}  // namespace
+}  // namespace ZEL

@@ -1,0 +1,107 @@
+// The placement record in the profile: values written and read back, defaults of a first start,
+// and a stored rectangle off the screen.
+
+#include "IPlacedWindow.h"
+#include "NRegistryKey.h"
+#include "PWindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace ZEL {
+namespace {
+
+class FakeWindow final : public IPlacedWindow {
+public:
+    PWindowPlacement GetPlacement() const override { return placement; }
+    void SetPlacement(const PWindowPlacement& p) override { applied = p; }
+    void ShowWindow(int command) override { shownWith = command; }
+    void UpdateWindow() override { ++updates; }
+    int ScreenWidth() const override { return 1280; }
+    int ScreenHeight() const override { return 1024; }
+
+    PWindowPlacement placement;
+    std::optional<PWindowPlacement> applied;
+    std::optional<int> shownWith;
+    int updates = 0;
+};
+
+class PWindowPlacementTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/placement-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_home = pattern;
+        setenv("CNCSUITE_HOME", m_home.c_str(), 1);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_home); }
+
+private:
+    std::string m_home;
+};
+
+TEST_F(PWindowPlacementTest, SavedPlacementIsRestoredWithItsShowCommand)
+{
+    FakeWindow closing;
+    closing.placement.showCommand = SW_SHOWMAXIMIZED;
+    closing.placement.normal = {100, 80, 740, 560};
+    PWindowPlacement::Save("General", closing);
+
+    EXPECT_EQ(NRegistryKey("General").GetDword("Right", 0), 740u);
+
+    FakeWindow starting;
+    PWindowPlacement::Restore("General", starting, SW_SHOWNORMAL);
+    ASSERT_TRUE(starting.applied.has_value());
+    EXPECT_EQ(starting.applied->normal, (PWindowPlacement::Rect{100, 80, 740, 560}));
+    EXPECT_EQ(starting.applied->showCommand, SW_SHOWMAXIMIZED);
+    EXPECT_EQ(starting.updates, 1);
+}
+
+TEST_F(PWindowPlacementTest, ARequestedShowCommandOtherThanNormalWins)
+{
+    FakeWindow closing;
+    closing.placement.normal = {10, 10, 300, 200};
+    PWindowPlacement::Save("General", closing);
+
+    FakeWindow silent;
+    PWindowPlacement::Restore("General", silent, SW_HIDE);
+    ASSERT_TRUE(silent.applied.has_value());
+    EXPECT_EQ(silent.applied->showCommand, SW_HIDE);
+}
+
+TEST_F(PWindowPlacementTest, NothingStoredShowsTheWindowAsRequested)
+{
+    FakeWindow first;
+    PWindowPlacement::Restore("General", first, SW_SHOWNORMAL);
+    EXPECT_FALSE(first.applied.has_value());
+    EXPECT_EQ(first.shownWith, SW_SHOWNORMAL);
+    EXPECT_EQ(first.updates, 1);
+}
+
+TEST_F(PWindowPlacementTest, ARectangleWhollyOffTheScreenIsNotApplied)
+{
+    FakeWindow closing;
+    closing.placement.normal = {2000, 1500, 2600, 1900};
+    PWindowPlacement::Save("General", closing);
+
+    FakeWindow starting;
+    PWindowPlacement::Restore("General", starting, SW_SHOWMAXIMIZED);
+    EXPECT_FALSE(starting.applied.has_value());
+    EXPECT_EQ(starting.shownWith, SW_SHOWMAXIMIZED);
+}
+
+TEST_F(PWindowPlacementTest, FreshRecordCoversTheTopLeftQuarter)
+{
+    const PWindowPlacement fresh(1280, 1024);
+    EXPECT_EQ(fresh.length, 44);
+    EXPECT_EQ(fresh.showCommand, SW_SHOWNORMAL);
+    EXPECT_EQ(fresh.normal, (PWindowPlacement::Rect{0, 0, 640, 512}));
+}
+
+}  // namespace
+}  // namespace ZEL

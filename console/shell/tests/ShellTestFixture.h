@@ -1,0 +1,52 @@
+#pragma once
+// A PanelDeck application in the test process: a private profile and runtime folder, COM 1 mapped to a
+// message-level simulated controller on a pseudo-terminal, the real application object started with
+// a given command line, and an event loop that the test pumps until what it waits for shows.
+
+#include "CPanelDeckApp.h"
+
+#include "KelvaneMessageSimulator.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+
+class ShellTestFixture : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the application (wx, then InitInstance) with these arguments after the program name.
+    bool StartApp(const std::vector<std::string>& args);
+    CPanelDeckApp& App() { return wxGetApp(); }
+
+    // Dispatches events, posted messages and idle work until the condition holds or the limit passes.
+    bool PumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+    void PumpFor(std::chrono::milliseconds time);
+
+    // Saves what the screen shows of a window as a PNG; returns the path.
+    static std::string SaveScreenshot(wxWindow& window, const std::string& name);
+
+    sim::KelvaneMessageSimulator simulator{{0}};
+
+private:
+    void Pump();
+
+    std::string m_home;
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+    std::unique_ptr<wxEventLoopBase> m_loop;
+    std::unique_ptr<wxEventLoopActivator> m_activator;
+    bool m_started = false;
+};
+
+}  // namespace ZEL
