@@ -81,12 +81,12 @@ bool LocalSocketServer::Start()
     if (bind(m_listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
         return Fail(m_path.string());
     chmod(m_path.c_str(), 0600);
-    if (listen(m_listener.Get(), 8) != 0)
-        return Fail("listen");
-
     int wake[2];
-    if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0)
-        return Fail("pipe");
+    if (listen(m_listener.Get(), 8) != 0 || pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+        Fail(m_path.string());
+        unlink(m_path.c_str());
+        return false;
+    }
     m_wakeRead.Reset(wake[0]);
     m_wakeWrite.Reset(wake[1]);
     m_stopping = false;
