@@ -23,7 +23,7 @@ constexpr const char* kRawPortMarker = "\n\nVXR HPGL\r\r";
 class LendingInterface {
 public:
     static constexpr int kPassthroughTimeoutMs = 5000;
-    static constexpr int kPassthroughSendFlags = 2;
+    static constexpr int kPassthroughSendFlags = 2;   // priority 2, no reply wanted
 
     LendingInterface(NControllerDirectory& directory, PassthroughBuffers& passthrough, RawPortLender& rawPort);
 

@@ -108,6 +108,13 @@ TEST_F(LendingInterfaceTest, CloseLeavesConfiguredControllersAndTheRawPortAlone)
     EXPECT_NE(directory->Find("Mill"), nullptr);
 }
 
+TEST_F(LendingInterfaceTest, SendThatCannotReachAControllerAnswersZero)
+{
+    directory->GetOrCreate("Mill");   // configured, but on no line
+    EXPECT_EQ(Send("Mill", {0x41}), 0u);
+    EXPECT_EQ(Send("Nobody", {0x41}), 0u);
+}
+
 TEST_F(LendingInterfaceTest, UnknownCommandsAnswerZero)
 {
     for (std::uint32_t command : {0u, 3u, 4u, 9u, 11u})
