@@ -15,6 +15,34 @@ void PCCPCommsThread::InstallPort(std::unique_ptr<platform::ISerialPort> port)
     m_wakeablePort.store(m_port.get());
 }
 
+std::uint32_t PCCPCommsThread::ApplyLineSettings(platform::ISerialPort& port, int baud)
+{
+    const platform::LineSettings previous = port.CurrentSettings();
+    platform::LineSettings wanted;
+    wanted.baud = baud;
+    wanted.dataBits = 8;
+    wanted.parity = platform::Parity::Even;
+    wanted.stopBits = 1;
+    wanted.checkParity = true;
+    if (!port.Configure(wanted))
+        return port.LastError() ? port.LastError() : platform::kErrorBaudNotTaken;
+    if (port.CurrentSettings().baud != baud) {
+        port.Configure(previous);
+        return platform::kErrorBaudNotTaken;
+    }
+    return 0;
+}
+
+void PCCPCommsThread::RequestBaud(int baud)
+{
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_requestedBaud = baud;
+        m_wakeSet = true;
+    }
+    m_eventChanged.notify_all();
+}
+
 void PCCPCommsThread::Wake()
 {
     {
@@ -55,9 +83,11 @@ void PCCPCommsThread::Detach()
 
 void PCCPCommsThread::Run()
 {
-    while (m_engine.GetRunState() != PCCPEngine::Ended)
+    while (m_engine.GetRunState() != PCCPEngine::Ended) {
+        ApplyRequestedBaud();
         if (!PollWithPort())
             WaitForWork();
+    }
     {
         std::lock_guard lock(m_portMutex);
         if (m_port)
@@ -68,6 +98,20 @@ void PCCPCommsThread::Run()
         m_ended = true;
     }
     m_eventChanged.notify_all();
+}
+
+void PCCPCommsThread::ApplyRequestedBaud()
+{
+    int baud = 0;
+    {
+        std::lock_guard lock(m_eventMutex);
+        std::swap(baud, m_requestedBaud);
+    }
+    if (baud == 0)
+        return;
+    std::lock_guard lock(m_portMutex);
+    if (m_port && ApplyLineSettings(*m_port, baud) == 0)
+        m_engine.ApplyTiming(baud);
 }
 
 bool PCCPCommsThread::PollWithPort()

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,6 +40,11 @@ public:
     // Under the port lock: the port becomes the thread's until the end.
     void InstallPort(std::unique_ptr<platform::ISerialPort> port);
 
+    // Applies the link's line settings at the baud rate: 0, or the error (the port keeps its old rate).
+    static std::uint32_t ApplyLineSettings(platform::ISerialPort& port, int baud);
+    // New line settings for the installed port, applied by the thread between two polls.
+    void RequestBaud(int baud);
+
     // The wake event: the thread looks for work again.
     void Wake();
     // The stop event: the first call makes the engine stop, a second one ends it at once.
@@ -51,6 +57,7 @@ public:
 
 private:
     void Run();
+    void ApplyRequestedBaud();
     bool PollWithPort();
     void WaitForWork();
 
@@ -62,6 +69,7 @@ private:
     std::mutex m_eventMutex;
     std::condition_variable m_eventChanged;
     bool m_wakeSet = false;
+    int m_requestedBaud = 0;  // 0: none
     bool m_ended = false;
     std::thread m_thread;
 };

@@ -39,8 +39,8 @@ public:
     void Configure(int port, int baud);
     int GetPortNumber() const { return m_portNumber; }
     int GetBaud() const { return m_baud; }
-    // Takes the timing of the configured baud rate; the caller keeps the comms thread out meanwhile.
-    void ApplyTiming() { m_timing = PCCPTiming::FromBaud(m_baud); }
+    // Takes the timing of the rate the port now runs at; the caller keeps the comms thread out meanwhile.
+    void ApplyTiming(int baud) { m_timing = PCCPTiming::FromBaud(baud); }
     const PCCPTiming& Timing() const { return m_timing; }
 
     // Address control and reading (any thread).

@@ -27,10 +27,23 @@ std::string SystemErrorText(std::uint32_t error)
 
 }  // namespace
 
-PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt) : m_prompt(prompt), m_port(this) {}
+namespace {
+
+// A comms thread that will not stop is reported where the station reports its port failures,
+// unless the services name a prompt of their own.
+PCCPPortServices WithPrompt(PCCPPortServices services, platform::IPrompt* prompt)
+{
+    if (!services.prompt)
+        services.prompt = prompt;
+    return services;
+}
+
+}  // namespace
+
+PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt) : PCCPMasterStation(prompt, PCCPPortServices{}) {}
 
 PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt, PCCPPortServices services)
-    : m_prompt(prompt), m_port(this, std::move(services))
+    : m_prompt(prompt), m_port(this, WithPrompt(std::move(services), prompt))
 {
 }
 

@@ -30,51 +30,31 @@ int PCCPPort::GetPortNumber() const { return m_thread->Engine().GetPortNumber();
 bool PCCPPort::Open()
 {
     PCCPEngine& engine = m_thread->Engine();
+    if (m_thread->HasPort()) {
+        m_thread->RequestBaud(engine.GetBaud());
+        return true;
+    }
     {
-        // The comms thread finishes its poll before the port is touched; it never loses its port here.
+        // No port yet: the comms thread is not polling, so the lock is free at once.
         auto lock = m_thread->LockPort();
-        if (platform::ISerialPort* open = m_thread->Port()) {
-            if (!ApplyLineSettings(*open))
-                return false;  // the port keeps its former settings and stays with the thread
-        } else {
-            std::uint32_t error = 0;
-            std::unique_ptr<platform::ISerialPort> port =
-                m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
-            if (!port) {
-                m_lastError = error ? error : ENODEV;
-                return false;
-            }
-            if (!ApplyLineSettings(*port)) {
-                port->Close();
-                return false;
-            }
-            m_thread->InstallPort(std::move(port));
+        std::uint32_t error = 0;
+        std::unique_ptr<platform::ISerialPort> port =
+            m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
+        if (!port) {
+            m_lastError = error ? error : ENODEV;
+            return false;
         }
-        engine.ApplyTiming();
+        error = PCCPCommsThread::ApplyLineSettings(*port, engine.GetBaud());
+        if (error != 0) {
+            m_lastError = error;
+            port->Close();
+            return false;
+        }
+        engine.ApplyTiming(engine.GetBaud());
+        m_thread->InstallPort(std::move(port));
     }
     if (engine.AnyAddressActive())
         m_thread->Wake();
-    return true;
-}
-
-bool PCCPPort::ApplyLineSettings(platform::ISerialPort& port)
-{
-    const platform::LineSettings previous = port.CurrentSettings();
-    platform::LineSettings wanted;
-    wanted.baud = m_thread->Engine().GetBaud();
-    wanted.dataBits = 8;
-    wanted.parity = platform::Parity::Even;
-    wanted.stopBits = 1;
-    wanted.checkParity = true;
-    if (!port.Configure(wanted)) {
-        m_lastError = port.LastError() ? port.LastError() : platform::kErrorBaudNotTaken;
-        return false;
-    }
-    if (port.CurrentSettings().baud != wanted.baud) {
-        port.Configure(previous);
-        m_lastError = platform::kErrorBaudNotTaken;
-        return false;
-    }
     return true;
 }
 

@@ -36,8 +36,11 @@ public:
     void Configure(int port, int baud);
     int GetPortNumber() const;
 
-    // Opens the port and applies the line settings; on an open port, applies the settings again.
-    // False with GetLastError() set on failure (errno, 0xE0010000 baud rate refused).
+    // Opens the port and applies the line settings. False with GetLastError() set on failure (errno,
+    // 0xE0010000 baud rate refused); the port is then closed again and a later Open starts afresh.
+    // An open port stays with the comms thread, which applies the settings again between two polls
+    // (keeping the old rate if the new one is refused); Open then returns true at once, since waiting
+    // for a poll to end could wait on a controller lock that the caller holds.
     bool Open();
     std::uint32_t GetLastError() const { return m_lastError; }
 
@@ -47,7 +50,6 @@ public:
     std::uint32_t GetStatistic(int address, int id) const;
 
 private:
-    bool ApplyLineSettings(platform::ISerialPort& port);
     void StopThread();
 
     PCCPPortServices m_services;

@@ -144,7 +144,7 @@ int main(int argc, char** argv)
     FuzzClient client(random);
     PCCPEngine engine(&client, clock);
     engine.Configure(1, 115200);
-    engine.ApplyTiming();
+    engine.ApplyTiming(engine.GetBaud());
     platform::LineSettings settings;
     settings.baud = 115200;
     port.Configure(settings);

@@ -234,7 +234,7 @@ TEST_F(PCCPEngineLargeCdmTest, PayloadIsLimitedToTheLineTimeOf50Milliseconds)
     PCCPRecordingClient slowClient;
     PCCPEngine slow(&slowClient, slowClock);
     slow.Configure(1, 115200);
-    slow.ApplyTiming();
+    slow.ApplyTiming(slow.GetBaud());
     slow.EnableSlot(0, true);
     slowPort.ScriptReply(Bytes{0x87, 0x00, 0x00});
     slowClient.QueuePayload(0, Bytes(1000, 0x11));

@@ -309,7 +309,7 @@ TEST(PCCPEngineReadSizeTest, ReplyReadNeverExceedsTheReceiveBuffer)
     PCCPRecordingClient client;
     PCCPEngine engine(&client, clock);
     engine.Configure(1, 4000000);  // half a poll time-out is about 7000 bytes at this rate
-    engine.ApplyTiming();
+    engine.ApplyTiming(engine.GetBaud());
     engine.EnableSlot(0, true);
     port.ScriptReply(Bytes{0x87, 0x00, 0x00});
     port.ScriptReply(Bytes{0x85, C(0, true, false)});

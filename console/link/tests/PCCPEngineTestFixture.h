@@ -25,7 +25,7 @@ protected:
     explicit PCCPEngineTestFixture(int baud = 115200)
     {
         engine.Configure(1, baud);
-        engine.ApplyTiming();
+        engine.ApplyTiming(engine.GetBaud());
         platform::LineSettings settings;
         settings.baud = baud;
         port.Configure(settings);

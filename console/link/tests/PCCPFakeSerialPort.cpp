@@ -21,6 +21,12 @@ void PCCPFakeSerialPort::Deliver(std::vector<std::uint8_t> bytes, platform::Line
     m_changed.notify_all();
 }
 
+void PCCPFakeSerialPort::RefuseBauds(std::set<int> bauds)
+{
+    std::lock_guard lock(m_mutex);
+    m_refusedBauds = std::move(bauds);
+}
+
 void PCCPFakeSerialPort::Release()
 {
     // Notified under the lock: the released thread may free the port as soon as it runs.
@@ -89,7 +95,7 @@ bool PCCPFakeSerialPort::Configure(const platform::LineSettings& settings)
 {
     std::lock_guard lock(m_mutex);
     ++m_configures;
-    if (refusedBauds.count(settings.baud)) {
+    if (m_refusedBauds.count(settings.baud)) {
         m_lastError = platform::kErrorBaudNotTaken;
         return false;
     }

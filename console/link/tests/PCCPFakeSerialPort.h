@@ -44,7 +44,7 @@ public:
     void Deliver(std::vector<std::uint8_t> bytes, platform::LineErrors errors = {});
 
     // Faults.
-    std::set<int> refusedBauds;       // Configure fails, old rate kept
+    void RefuseBauds(std::set<int> bauds);  // Configure fails for these, old rate kept
     bool keepsOldBaud = false;        // Configure succeeds but the rate read back is the old one
     bool stuck = false;               // reads block and ignore Wake() until Release()
     void Release();
@@ -78,6 +78,7 @@ private:
     std::condition_variable m_changed;
     std::deque<PCCPFakeChunk> m_input;
     std::deque<std::vector<PCCPFakeChunk>> m_script;
+    std::set<int> m_refusedBauds;
     std::vector<std::vector<std::uint8_t>> m_writes;
     std::vector<platform::ReadTimeouts> m_timeouts;
     std::vector<std::size_t> m_readSizes;

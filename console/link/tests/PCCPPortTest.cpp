@@ -114,7 +114,7 @@ TEST_F(PCCPPortTest, RefusedBaudRateClosesThePortAndALaterOpenTriesAgain)
         if (silently)
             fake->keepsOldBaud = true;
         else
-            fake->refusedBauds = {57600};
+            fake->RefuseBauds({57600});
         int closes = 0;
         factoryCalls = 0;
         fake->onDestroyed = [&closes, port = fake] { closes = port->CloseCount(); };
@@ -147,17 +147,20 @@ TEST_F(PCCPPortTest, OpenOnAnOpenPortLeavesThePortWithTheRunningThread)
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
 
+    // The thread applies the new rate between two polls.
     port.Configure(1, 19200);
     EXPECT_TRUE(port.Open());
-    EXPECT_EQ(fake->CurrentSettings().baud, 19200);
+    EXPECT_TRUE(Eventually([&] { return fake->CurrentSettings().baud == 19200; }));
 
-    fake->refusedBauds = {9600};
+    // A refused rate leaves the port open at its old rate, and the link goes on.
+    fake->RefuseBauds({9600});
+    const int configures = fake->ConfigureCount();
     port.Configure(1, 9600);
-    EXPECT_FALSE(port.Open());
-    EXPECT_EQ(port.GetLastError(), platform::kErrorBaudNotTaken);
+    EXPECT_TRUE(port.Open());
+    EXPECT_TRUE(Eventually([&] { return fake->ConfigureCount() > configures; }));
+    EXPECT_EQ(fake->CurrentSettings().baud, 19200);
     EXPECT_EQ(factoryCalls, 1);
     EXPECT_EQ(fake->CloseCount(), 0);
-    EXPECT_EQ(fake->CurrentSettings().baud, 19200);
     const auto polls = port.GetStatistic(0, PCCPStatistics::ClmsTransmitted);
     EXPECT_TRUE(Eventually([&] { return port.GetStatistic(0, PCCPStatistics::ClmsTransmitted) > polls + 2; }));
     EXPECT_TRUE(port.IsSlotConnected(0));
