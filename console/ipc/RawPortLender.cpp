@@ -46,8 +46,17 @@ bool RawPortLender::IsOpen() const
     return m_port && m_port->IsOpen();
 }
 
+// The serial layer has no output flow control yet: a line that needs it would overrun the device on
+// the far end and lose data silently, so such a port is not opened at all (the send then answers 0).
+bool RawPortLender::FlowControlAvailable() const
+{
+    return m_settings.flow != kFlowCts && m_settings.flow != kFlowXonXoff;
+}
+
 bool RawPortLender::Open()
 {
+    if (!FlowControlAvailable())
+        return false;
     const std::string device = m_resolveDevice(m_settings.port);
     auto port = m_makePort();
     if (device.empty() || !port->Open(device))

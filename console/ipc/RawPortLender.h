@@ -27,6 +27,8 @@ public:
     using DeviceResolver = std::function<std::string(int port)>;
 
     static constexpr std::uint32_t kIdle = 0x7FFF;
+    static constexpr int kFlowCts = 1;
+    static constexpr int kFlowXonXoff = 2;
 
     // Defaults: termios ports, devices from the port map.
     RawPortLender();
@@ -49,6 +51,7 @@ public:
     const RawPortSettings& Settings() const { return m_settings; }
 
 private:
+    bool FlowControlAvailable() const;
     bool Open();
     void Write();
     // Joins the finished writer and empties the send buffer.

@@ -186,10 +186,13 @@ TEST_F(RawPortTest, SendWithoutBytesClosesThePort)
 TEST_F(RawPortTest, PortThatCannotBeOpenedFailsTheSendAndStaysClosed)
 {
     MapPort(5, "/nonexistent/tty");
-    Open("1 5 115200 8 1 n 0");
-    EXPECT_EQ(Send(kRawPortMarker, {0x41}), 0u);
-    EXPECT_FALSE(rawPort.IsOpen());
-    EXPECT_EQ(Command(10, 0), 0x7FFFu);
+    // A missing device, and output flow control (CTS, XON/XOFF) that the serial layer cannot give.
+    for (const char* text : {"1 5 115200 8 1 n 0", "1 3 115200 8 1 n 1", "1 3 115200 8 1 n 2"}) {
+        Open(text);
+        EXPECT_EQ(Send(kRawPortMarker, {0x41}), 0u) << text;
+        EXPECT_FALSE(rawPort.IsOpen()) << text;
+        EXPECT_EQ(Command(10, 0), 0x7FFFu) << text;
+    }
 }
 
 // A port whose writes wait until the test lets them go, as a line held back by flow control does.
