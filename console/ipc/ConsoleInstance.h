@@ -3,6 +3,12 @@
 // owns one ConsoleInstance: it listens on the console's local socket and answers identification,
 // close, command-line hand-over, version query and the lending commands. A second start calls
 // FindRunningInstance and TransferToRunningInstance before it builds anything.
+//
+// Wiring in the application: one PassthroughBuffers goes into every controller's NControllerServices
+// as its passthrough sink; a RawPortLender and a LendingInterface over the directory, the buffers and
+// the raw port; then a ConsoleInstance with the application, a dispatcher that posts to the event loop,
+// and the lending interface, started once the main window exists. The prompt of a second start must
+// offer Abort, Retry and Ignore (style 0x2; answers 3, 4, 5).
 
 #include "CommonMessage.h"
 #include "IConsoleInstance.h"
