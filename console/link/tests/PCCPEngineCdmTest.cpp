@@ -243,6 +243,20 @@ TEST_F(PCCPEngineLargeCdmTest, PayloadIsLimitedToTheLineTimeOf50Milliseconds)
     EXPECT_EQ(slow.GetStatistic(0, Stat::TransmittedCdmBytes), 523u);
 }
 
+TEST_F(PCCPEngineCdmTest, ReplyTimeOutWaitsForTheBytesStillQueuedAheadOfThePoll)
+{
+    port.writesTakeLineTime = false;  // as a real port: the write returns before the line has sent it
+    ConnectScripted(0);
+    clock.Advance(std::chrono::milliseconds(1));  // the connection CIM is out
+    client.QueuePayload(0, Bytes(523, 0x11));
+    port.ScriptReply(kNoAck);
+    port.ScriptReply(kNoAck);
+    Poll(2);
+    ASSERT_EQ(port.Writes()[1].size(), 531u);  // 51 ms of line time at 115200 baud
+    EXPECT_EQ(port.ReadTimeoutsSeen()[1].firstByteMs, 40);
+    EXPECT_EQ(port.ReadTimeoutsSeen()[2].firstByteMs, 40 + 51);
+}
+
 TEST_F(PCCPEngineCdmTest, StoppingFinishesTheStagedCdmWithFlaggedClms)
 {
     PCCPFakeController controllers(port);

@@ -35,6 +35,7 @@ TEST_F(PCCPEnginePollTest, IdleEngineWritesNothingAndSwitchingOffKeepsPolling)
     Poll(3);
     EXPECT_TRUE(port.Writes().empty());
     EXPECT_FALSE(engine.AnyAddressActive());
+    EXPECT_EQ(engine.GetRunState(), PCCPEngine::Running);  // nothing to poll does not end a running engine
 
     ConnectScripted(4);
     engine.EnableSlot(4, false);

@@ -125,7 +125,7 @@ std::size_t PCCPFakeSerialPort::Write(const std::uint8_t* data, std::size_t leng
                 m_input.push_back(std::move(chunk));
             m_script.pop_front();
         }
-        if (m_clock && m_settings.baud >= 11) {  // the line takes its time for the bytes
+        if (m_clock && writesTakeLineTime && m_settings.baud >= 11) {  // the line takes its time for the bytes
             const long long byteTimeNs = 1'000'000'000ll / (m_settings.baud / 11);
             m_clock->Advance(std::chrono::nanoseconds(byteTimeNs * static_cast<long long>(length)));
         }

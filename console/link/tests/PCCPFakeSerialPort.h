@@ -47,6 +47,7 @@ public:
     void RefuseBauds(std::set<int> bauds);  // Configure fails for these, old rate kept
     bool keepsOldBaud = false;        // Configure succeeds but the rate read back is the old one
     bool stuck = false;               // reads block and ignore Wake() until Release()
+    bool writesTakeLineTime = true;   // false: a write returns at once, its bytes still to go out
     void Release();
 
     // What happened.
