@@ -68,7 +68,7 @@ void CContourLinker::IndexEnds()
     }
 }
 
-bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found) const
+bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found)
 {
     bool any = false;
     std::int64_t cx = CellOf(point.x);
@@ -78,12 +78,20 @@ bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, En
             auto cell = m_ends.find(CellKey(tool, cx + dx, cy + dy));
             if (cell == m_ends.end())
                 continue;
-            for (const End& end : cell->second) {
+            std::vector<End>& ends = cell->second;
+            for (std::size_t i = 0; i < ends.size();) {
+                const End end = ends[i];
+                // Ends of joined contours are dropped as they are met, so that many ends at one point (a star)
+                // are not scanned again for every join. The best end is chosen by index, not by place.
+                if (m_used[end.index]) {
+                    ends[i] = ends.back();
+                    ends.pop_back();
+                    continue;
+                }
+                ++i;
                 const CContour& candidate = *m_contours[end.index];
                 // Keys of different tools may share a bucket only by a hash collision; the tool decides.
-                if (m_used[end.index] || ToolKey(candidate) != tool)
-                    continue;
-                if (DistanceXY(EndOf(candidate, end.atStart), point) > m_tolerance)
+                if (ToolKey(candidate) != tool || DistanceXY(EndOf(candidate, end.atStart), point) > m_tolerance)
                     continue;
                 bool better = !any || end.index < found.index ||
                               (end.index == found.index && end.atStart == wantStart);
@@ -115,7 +123,7 @@ std::deque<CContourLinker::ChainLink> CContourLinker::BuildChain(std::size_t see
     while (!closed() && FindEnd(head, tool, false, end)) {
         m_used[end.index] = true;
         chain.push_front({end.index, end.atStart});
-        head = EndOf(*m_contours[end.index], end.atStart);
+        head = EndOf(*m_contours[end.index], !end.atStart);
     }
     return chain;
 }

@@ -40,7 +40,7 @@ private:
     int JoinAll(CContourList& list);
     // The first unused contour of the tool with an end within the tolerance of the point; an end that needs
     // no reversal wins over one that does at the same contour.
-    bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found) const;
+    bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found);
     std::deque<ChainLink> BuildChain(std::size_t seed);
     std::unique_ptr<CContour> Assemble(const std::deque<ChainLink>& chain);
 

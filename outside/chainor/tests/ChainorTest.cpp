@@ -81,6 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"T1 (0,0) (1,0) (1,1)"}},
         LinkCase{"StartToStartReversesTheOther", {{{{1, 0}, {2, 0}}, 1}, {{{1, 0}, {0, 0}}, 1}},
                  {"T1 (0,0) (1,0) (2,0)"}},
+        LinkCase{"SeedLastGrowsBackwards", {{{{2, 0}, {3, 0}}, 1}, {{{1, 0}, {2, 0}}, 1}, {{{1, 0}, {0, 0}}, 1}},
+                 {"T1 (0,0) (1,0) (2,0) (3,0)"}},
         LinkCase{"GapWithinToleranceIsClosed", {{{{0, 0}, {1, 0}}, 1}, {{{1.005, 0}, {2, 0}}, 1}},
                  {"T1 (0,0) (1,0) (2,0)"}},
         LinkCase{"GapBeyondToleranceStays", {{{{0, 0}, {1, 0}}, 1}, {{{1.02, 0}, {2, 0}}, 1}},
