@@ -7,7 +7,7 @@ namespace {
 
 TEST(ArgumentListTest, ArgumentsArriveWholeAndInOrder)
 {
-    const std::vector<std::string> arguments = {"/home/op/My Jobs/part 1.plt", "", "-silent", "Grüße", std::string(3, '\0')};
+    const std::vector<std::string> arguments = {"/home/op/My Jobs/bracket 1.plt", "", "-silent", "Grüße", std::string(3, '\0')};
     const auto bytes = EncodeArgumentList(arguments);
     EXPECT_EQ(DecodeArgumentList(bytes.data(), bytes.size()), arguments);
     const auto none = EncodeArgumentList({});

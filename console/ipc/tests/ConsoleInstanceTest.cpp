@@ -154,7 +154,7 @@ TEST_F(ConsoleInstanceTest, VersionQueryAnswersAnAtomOfTheJoinedTextWhenItFits)
 
 TEST_F(ConsoleInstanceTest, HandedOverCommandLineKeepsItsArgumentsWhole)
 {
-    const std::vector<std::string> arguments = {"/home/op/My Jobs/part 1.plt", "-silent"};
+    const std::vector<std::string> arguments = {"/home/op/My Jobs/bracket 1.plt", "-silent"};
     const auto reply = Message(kCommandCommandLine, 3 << 16, EncodeArgumentList(arguments));
     EXPECT_EQ(reply.result, 1);
     ASSERT_EQ(application.commandLines.size(), 1u);
