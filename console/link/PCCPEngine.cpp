@@ -457,50 +457,60 @@ void PCCPEngine::CheckCdm(ISerialPort& port, PCCPSlot& slot, const PCCPFrame::Co
 
 void PCCPEngine::ReceiveCdmBody(ISerialPort& port, PCCPSlot& slot, std::size_t count, bool deliver)
 {
-    std::size_t have = CompleteReceived(port, slot, count, 3);
+    std::size_t have = count;
+    const std::size_t frameLength = ReadCdmLength(port, slot, have, deliver);
+    if (frameLength == 0)
+        return;
+    have = CompleteReceived(port, slot, have, frameLength);
+    const bool abandoned = have < frameLength && !IsRunning();  // a stopping engine reads no further
+    if (m_bodyWasRead || abandoned)
+        port.Purge(true, false);
+    if (abandoned)
+        return;
+    if (deliver)
+        slot.statistics.Add(Stat::ReceivedCdmBytesTotal, static_cast<std::uint32_t>(std::min(have, frameLength) - 2));
+    if (have < frameLength)
+        RejectCdmBody(slot, Stat::ReceivedPacketErrors, deliver);
+    else if (!PCCPFrame::ResidueGood(&m_receive[2], frameLength - 2))
+        RejectCdmBody(slot, Stat::ReceivedCrcErrors, deliver);
+    else if (deliver)
+        DeliverCdm(slot, frameLength);
+}
+
+std::size_t PCCPEngine::ReadCdmLength(ISerialPort& port, PCCPSlot& slot, std::size_t& have, bool deliver)
+{
+    have = CompleteReceived(port, slot, have, 3);
     if (have < 3) {
         RejectCdmBody(slot, Stat::ReceivedPacketSizeErrors, deliver);  // not one body byte
-        return;
+        return 0;
     }
     const std::size_t fieldSize = PCCPFrame::LengthFieldSize(m_receive[2]);
     have = CompleteReceived(port, slot, have, 2 + fieldSize);
     if (have < 2 + fieldSize) {
         RejectCdmBody(slot, Stat::ReceivedPacketErrors, deliver);
-        return;
+        return 0;
     }
     const std::size_t length = PCCPFrame::DecodeLength(&m_receive[2], fieldSize);
     if (length == 0 || length > PCCPFrame::kMaxPayload) {
         RejectCdmBody(slot, Stat::ReceivedPacketSizeErrors, deliver);
         if (m_bodyWasRead || have > 2 + fieldSize)
             port.Purge(true, false);  // the rest of a frame of unknown length
-        return;
+        return 0;
     }
-    const std::size_t frameLength = 2 + fieldSize + length + 2;
-    have = CompleteReceived(port, slot, have, frameLength);
-    if (m_bodyWasRead)
-        port.Purge(true, false);
-    if (have < frameLength && !IsRunning())
-        return;  // abandoned while stopping
-    if (deliver)
-        slot.statistics.Add(Stat::ReceivedCdmBytesTotal, static_cast<std::uint32_t>(std::min(have, frameLength) - 2));
-    if (have < frameLength) {
-        RejectCdmBody(slot, Stat::ReceivedPacketErrors, deliver);
-        return;
-    }
-    if (!PCCPFrame::ResidueGood(&m_receive[2], frameLength - 2)) {
-        RejectCdmBody(slot, Stat::ReceivedCrcErrors, deliver);
-        return;
-    }
-    if (!deliver)
-        return;
-    const auto size = static_cast<std::uint32_t>(length);
+    return 2 + fieldSize + length + 2;
+}
+
+void PCCPEngine::DeliverCdm(PCCPSlot& slot, std::size_t frameLength)
+{
+    const std::size_t offset = 2 + PCCPFrame::LengthFieldSize(m_receive[2]);
+    const auto length = static_cast<std::uint32_t>(frameLength - offset - 2);
     slot.statistics.Add(Stat::ReceivedCdms);
-    slot.statistics.Add(Stat::ReceivedCdmBytes, size);
-    slot.statistics.RaiseTo(Stat::ReceivedCdmLargest, size);
+    slot.statistics.Add(Stat::ReceivedCdmBytes, length);
+    slot.statistics.RaiseTo(Stat::ReceivedCdmLargest, length);
     ValidResponse(slot);
     slot.receiveToggle = !slot.receiveToggle;
     slot.receiveStart = PCCPFrame::OtherCdmStart(slot.receiveStart);
-    NotifyDataReceived(slot.Address(), &m_receive[2 + fieldSize], static_cast<int>(length));
+    NotifyDataReceived(slot.Address(), &m_receive[offset], static_cast<int>(length));
 }
 
 void PCCPEngine::RejectCdmBody(PCCPSlot& slot, PCCPStatistics::Id counter, bool deliver)

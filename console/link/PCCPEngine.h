@@ -111,6 +111,8 @@ private:
     void CheckCdm(platform::ISerialPort& port, PCCPSlot& slot, const PCCPFrame::Control& control,
                   std::size_t count);
     void ReceiveCdmBody(platform::ISerialPort& port, PCCPSlot& slot, std::size_t count, bool deliver);
+    std::size_t ReadCdmLength(platform::ISerialPort& port, PCCPSlot& slot, std::size_t& have, bool deliver);
+    void DeliverCdm(PCCPSlot& slot, std::size_t frameLength);
     std::size_t CompleteReceived(platform::ISerialPort& port, PCCPSlot& slot, std::size_t have, std::size_t want);
     void RejectCdmBody(PCCPSlot& slot, PCCPStatistics::Id counter, bool deliver);
     void Acknowledge(PCCPSlot& slot, bool toggle);
