@@ -2,12 +2,17 @@
 
 #include "CAboutDlg.h"
 #include "CMainFrame.h"
+#include "ConsoleInstance.h"
+#include "LendingInterface.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
 #include "PStatusCache.h"
 #include "PVersionInfo.h"
 #include "PWindowPlacement.h"
 #include "PanelDeckDocManager.h"
+#include "RawPortLender.h"
+
+#include <fmt/core.h>
 
 #include <wx/wx.h>
 
@@ -29,13 +34,16 @@ bool CPanelDeckApp::InitInstance()
 {
     if (!m_docManager)
         m_docManager = std::make_unique<PanelDeckDocManager>();
-    // The hand-over to a running console is wired in with the instance messages.
+    if (ConsoleInstance::TransferToRunningInstance(Arguments(), m_showCommand, m_prompt))
+        return false;
     m_docManager->LoadRecentFiles();
+    m_profileLoaded = true;
     // The HPGL, G&M-code and ESSI job templates are registered here once the job documents exist.
     CreateDirectory();
     m_directory->Startup();
     if (!CreateMainFrame())
         return false;
+    StartInstance();
 
     PPanelDeckCommandLine commandLine;
     commandLine.Parse(Arguments());
@@ -54,11 +62,26 @@ bool CPanelDeckApp::InitInstance()
 
 int CPanelDeckApp::ExitInstance()
 {
-    if (m_docManager)
+    // A start that handed its command line over never read the profile, so it writes nothing back.
+    if (m_docManager && m_profileLoaded)
         m_docManager->SaveRecentFiles();
+    m_instance.reset();
+    m_lending.reset();
+    m_rawPort.reset();
     // Stops the comms threads while everything they post to still exists.
     m_directory.reset();
     return 0;
+}
+
+void CPanelDeckApp::StartInstance()
+{
+    m_rawPort = std::make_unique<RawPortLender>();
+    m_lending = std::make_unique<LendingInterface>(*m_directory, m_passthrough, *m_rawPort);
+    // Requests from other programs run on this thread, between the other events.
+    auto dispatch = [this](std::function<void()> call) { CallAfter(std::move(call)); };
+    m_instance = std::make_unique<ConsoleInstance>(*this, dispatch, m_lending.get());
+    if (!m_instance->Start())
+        fmt::print(stderr, "PanelDeck: other programs cannot reach this console: {}\n", m_instance->LastError());
 }
 
 void CPanelDeckApp::CreateDirectory()
@@ -125,10 +148,10 @@ bool CPanelDeckApp::OpenDocumentFile(const std::string& path)
     return false;
 }
 
-bool CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand)
+void CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand)
 {
     if (!m_mainFrame)
-        return true;
+        return;
     const bool wasVisible = m_mainFrame->IsShown();
     if (!wasVisible)
         m_showCommand = showCommand;
@@ -139,13 +162,27 @@ bool CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& ar
     if (commandLine.GetShellCommand() == PPanelDeckCommandLine::FileNew)
         commandLine.SetShellCommand(PPanelDeckCommandLine::FileNothing);
     if (!ProcessShellCommand(commandLine) || !m_mainFrame)
-        return true;
+        return;
     if (!wasVisible)
         m_mainFrame->GetPlacedWindow().ShowWindow(m_showCommand);
-    if (showCommand == SW_SHOWNORMAL || showCommand == SW_SHOWMINIMIZED || showCommand == SW_SHOWMAXIMIZED ||
-        showCommand == SW_SHOW || showCommand == SW_RESTORE)
+    if (ShowCommandActivates(showCommand))
         m_mainFrame->Raise();
-    return true;
+}
+
+void CPanelDeckApp::OnCloseRequest()
+{
+    if (!m_mainFrame || m_mainFrame->IsShown())
+        return;
+    // Posted, as the close message was: the request is answered first.
+    CallAfter([this] {
+        if (m_mainFrame)
+            m_mainFrame->Close();
+    });
+}
+
+bool CPanelDeckApp::GetVersionInfo(ConsoleVersionInfo& info)
+{
+    return GetVersionInfo(info.name, info.version, info.fileTime, info.path);
 }
 
 bool CPanelDeckApp::PollControllers(int idleCount)

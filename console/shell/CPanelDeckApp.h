@@ -1,11 +1,14 @@
 #pragma once
 // The PanelDeck application: start-up in its fixed order (document manager, hand-over to a running
 // console, profile, controller directory, main window, command line, connecting, placement), the
-// idle poll of the modal dialogs, the version information and the About box.
+// idle poll of the modal dialogs, the version information and the About box. It answers the common
+// message of other programs (identification, close, command-line hand-over, version, lending) through
+// its ConsoleInstance, on the user-interface thread.
 
+#include "IConsoleInstance.h"
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
-#include "RefusingPassthroughSink.h"
+#include "PassthroughBuffers.h"
 #include "WxMessagePoster.h"
 #include "WxPrompt.h"
 
@@ -18,11 +21,13 @@
 namespace ZEL {
 
 class CMainFrame;
+class ConsoleInstance;
+class LendingInterface;
 class NControllerDirectory;
 class PanelDeckDocManager;
-struct PVersionInfo;
+class RawPortLender;
 
-class CPanelDeckApp : public wxApp {
+class CPanelDeckApp : public wxApp, public IConsoleInstance {
 public:
     static constexpr const char* kAppName = "PanelDeck";
 
@@ -38,10 +43,13 @@ public:
     // Polls the status cache of every controller; the modal dialogs call it from their idle time.
     bool PollControllers(int idleCount);
     // Opens a job file in a window; false when it cannot be opened.
-    bool OpenDocumentFile(const std::string& path);
-    // A command line handed over by a second start; always true.
-    bool OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand);
+    virtual bool OpenDocumentFile(const std::string& path);
     bool GetVersionInfo(std::string& name, std::string& version, std::string& fileTime, std::string& path) const;
+
+    // The common message's side of the application.
+    void OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand) override;
+    void OnCloseRequest() override;
+    bool GetVersionInfo(ConsoleVersionInfo& info) override;
 
     NControllerDirectory& GetDirectory() { return *m_directory; }
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
@@ -50,6 +58,7 @@ public:
 private:
     void CreateDirectory();
     bool CreateMainFrame();
+    void StartInstance();
     bool ProcessShellCommand(const PPanelDeckCommandLine& commandLine);
     std::vector<std::string> Arguments() const;
     void OnAppAbout(wxCommandEvent& event);
@@ -59,8 +68,12 @@ private:
     WxMessagePoster m_poster;
     WxPrompt m_prompt;
     PanelEventsRelay m_panelEvents;
-    RefusingPassthroughSink m_passthrough;
+    PassthroughBuffers m_passthrough;
     std::unique_ptr<NControllerDirectory> m_directory;
+    std::unique_ptr<RawPortLender> m_rawPort;
+    std::unique_ptr<LendingInterface> m_lending;
+    std::unique_ptr<ConsoleInstance> m_instance;
+    bool m_profileLoaded = false;
     CMainFrame* m_mainFrame = nullptr;
     int m_showCommand;
 };

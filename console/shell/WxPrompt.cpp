@@ -6,6 +6,12 @@ namespace ZEL {
 
 namespace {
 
+// Abort, Retry and Ignore: the box the hand-over to a running console asks with.
+constexpr unsigned kAbortRetryIgnore = 0x00000002u;
+constexpr int kAbort = 3;
+constexpr int kRetry = 4;
+constexpr int kIgnore = 5;
+
 long ButtonStyle(unsigned style)
 {
     switch (style & platform::MB_TYPEMASK) {
@@ -15,6 +21,8 @@ long ButtonStyle(unsigned style)
         return wxYES_NO | wxCANCEL;
     case platform::MB_YESNO:
         return wxYES_NO;
+    case kAbortRetryIgnore:
+        return wxYES_NO | wxCANCEL;
     default:
         return wxOK;
     }
@@ -36,8 +44,10 @@ long IconStyle(unsigned style)
     }
 }
 
-int Result(int wxResult)
+int Result(int wxResult, unsigned style)
 {
+    if ((style & platform::MB_TYPEMASK) == kAbortRetryIgnore)
+        return wxResult == wxID_YES ? kAbort : wxResult == wxID_NO ? kRetry : kIgnore;
     switch (wxResult) {
     case wxID_YES:
         return platform::IDYES;
@@ -58,7 +68,9 @@ int WxPrompt::MessageBox(const std::string& text, const std::string& caption, un
     const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style));
-    return Result(dialog.ShowModal());
+    if ((style & platform::MB_TYPEMASK) == kAbortRetryIgnore)
+        dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
+    return Result(dialog.ShowModal(), style);
 }
 
 }  // namespace ZEL

@@ -46,8 +46,10 @@ void ShellTestFixture::TearDown()
     std::filesystem::remove_all(m_home);
 }
 
-bool ShellTestFixture::StartApp(const std::vector<std::string>& args)
+bool ShellTestFixture::StartApp(const std::vector<std::string>& args, CPanelDeckApp* app)
 {
+    if (app)
+        wxApp::SetInstance(app);
     m_args = {"PanelDeck"};
     m_args.insert(m_args.end(), args.begin(), args.end());
     m_argv.clear();

@@ -24,8 +24,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the application (wx, then InitInstance) with these arguments after the program name.
-    bool StartApp(const std::vector<std::string>& args);
+    // Starts the application (wx, then InitInstance) with these arguments after the program name;
+    // app: an application object of the test's own (owned by wx from here on), none for the console's.
+    bool StartApp(const std::vector<std::string>& args, CPanelDeckApp* app = nullptr);
     CPanelDeckApp& App() { return wxGetApp(); }
 
     // Dispatches events, posted messages and idle work until the condition holds or the limit passes.

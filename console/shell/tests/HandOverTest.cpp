@@ -1,0 +1,171 @@
+// A second start of the PanelDeck program while a console runs: it hands its arguments over to the
+// running console and ends with status 0; a path with blanks arrives whole. The running console is
+// the program itself, or the application object in this process where the test must see what arrived.
+
+#include "ShellTestFixture.h"
+
+#include "CMainFrame.h"
+#include "CommonMessage.h"
+#include "ConsoleInstance.h"
+#include "AtomTable.h"
+#include "LocalSocketClient.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+extern char** environ;
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A console that notes the files it is asked to open (it has no job templates to open them with).
+class RecordingApp final : public CPanelDeckApp {
+public:
+    bool OpenDocumentFile(const std::string& path) override
+    {
+        opened.push_back(path);
+        return false;
+    }
+    std::vector<std::string> opened;
+};
+
+class Program {
+public:
+    explicit Program(const std::vector<std::string>& args)
+    {
+        std::vector<std::string> all = {PANELDECK_BINARY};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : all)
+            argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        m_started = posix_spawn(&m_pid, PANELDECK_BINARY, nullptr, nullptr, argv.data(), environ) == 0;
+    }
+    ~Program()
+    {
+        if (m_started && !m_status) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    bool Started() const { return m_started; }
+    // The exit status once the program has ended; nothing while it runs.
+    std::optional<int> Status()
+    {
+        int status = 0;
+        if (!m_status && m_started && waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return m_status;
+    }
+
+private:
+    pid_t m_pid = 0;
+    bool m_started = false;
+    std::optional<int> m_status;
+};
+
+class HandOverTest : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        m_folder = std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "jobs with blanks";
+        std::filesystem::create_directories(m_folder);
+        jobPath = (m_folder / "front panel 1.plt").string();
+        std::ofstream(jobPath) << "IN;PU0,0;PD100,100;\n";
+    }
+
+    static std::optional<int> WaitForExit(Program& program, std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!program.Status() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(20ms);
+        return program.Status();
+    }
+
+    static std::optional<std::filesystem::path> WaitForConsole(std::chrono::milliseconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (auto found = ConsoleInstance::FindRunningInstance(1s))
+                return found;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    }
+
+    static std::optional<platform::LocalReply> Send(const std::filesystem::path& console, std::uint32_t command)
+    {
+        return platform::LocalSocketClient::Send(console, platform::LocalRequest{kCommonMessageName, command, 0, {}},
+                                                 5s);
+    }
+
+    std::string jobPath;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+TEST_F(HandOverTest, SecondStartHandsAPathWithBlanksToTheRunningConsoleAndEnds)
+{
+    auto* app = new RecordingApp;
+    ASSERT_TRUE(StartApp({}, app));
+    ASSERT_TRUE(PumpUntil([this] { return App().GetMainFrame() && App().GetMainFrame()->IsShown(); }));
+
+    Program second({jobPath});
+    ASSERT_TRUE(second.Started());
+    ASSERT_TRUE(PumpUntil([&] { return second.Status().has_value() && !app->opened.empty(); }));
+    EXPECT_EQ(*second.Status(), 0);
+    EXPECT_EQ(app->opened, std::vector<std::string>{jobPath});
+}
+
+TEST_F(HandOverTest, SecondProgramStartEndsAndShowsTheHiddenConsole)
+{
+    Program first({"-silent"});
+    ASSERT_TRUE(first.Started());
+    const auto console = WaitForConsole(20s);
+    ASSERT_TRUE(console.has_value()) << "the first start never answered";
+
+    // The version query names the program file that runs.
+    const auto version = Send(*console, kCommandVersion);
+    ASSERT_TRUE(version.has_value());
+    const auto atoms = platform::AtomTable::Deserialize(version->payload.data(), version->payload.size());
+    ASSERT_TRUE(atoms.has_value());
+    const auto text = atoms->Find(static_cast<std::uint16_t>(version->result));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_TRUE(text->starts_with("PanelDeck\n0.0002\n")) << *text;
+    EXPECT_TRUE(text->ends_with("\n" + std::filesystem::canonical(PANELDECK_BINARY).string())) << *text;
+
+    // Without a file a second console would keep running: this start must end at once.
+    Program second({});
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(WaitForExit(second, 20s), 0);
+
+    // The hand-over showed the console, so it no longer closes at another program's request.
+    ASSERT_TRUE(Send(*console, kCommandCloseWhenHidden).has_value());
+    EXPECT_FALSE(WaitForExit(first, 1500ms).has_value()) << "a visible console closed";
+}
+
+TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)
+{
+    Program first({"-silent"});
+    ASSERT_TRUE(first.Started());
+    const auto console = WaitForConsole(20s);
+    ASSERT_TRUE(console.has_value()) << "the first start never answered";
+
+    const auto closed = Send(*console, kCommandCloseWhenHidden);
+    ASSERT_TRUE(closed.has_value());
+    EXPECT_EQ(closed->result, 0);
+    EXPECT_EQ(WaitForExit(first, 20s), 0);
+}
+
+}  // namespace
+}  // namespace ZEL
