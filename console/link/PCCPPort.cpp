@@ -37,25 +37,34 @@ bool PCCPPort::Open()
     {
         // No port yet: the comms thread is not polling, so the lock is free at once.
         auto lock = m_thread->LockPort();
-        std::uint32_t error = 0;
-        std::unique_ptr<platform::ISerialPort> port =
-            m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
-        if (!port) {
-            m_lastError = error ? error : ENODEV;
+        std::unique_ptr<platform::ISerialPort> port = OpenConfiguredPort();
+        if (!port)
             return false;
-        }
-        error = PCCPCommsThread::ApplyLineSettings(*port, engine.GetBaud());
-        if (error != 0) {
-            m_lastError = error;
-            port->Close();
-            return false;
-        }
         engine.ApplyTiming(engine.GetBaud());
         m_thread->InstallPort(std::move(port));
     }
     if (engine.AnyAddressActive())
         m_thread->Wake();
     return true;
+}
+
+std::unique_ptr<platform::ISerialPort> PCCPPort::OpenConfiguredPort()
+{
+    const PCCPEngine& engine = m_thread->Engine();
+    std::uint32_t error = 0;
+    std::unique_ptr<platform::ISerialPort> port =
+        m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
+    if (!port) {
+        m_lastError = error ? error : ENODEV;
+        return nullptr;
+    }
+    error = PCCPCommsThread::ApplyLineSettings(*port, engine.GetBaud());
+    if (error != 0) {
+        m_lastError = error;
+        port->Close();
+        return nullptr;
+    }
+    return port;
 }
 
 void PCCPPort::EnableSlot(int address, bool on)

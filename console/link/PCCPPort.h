@@ -50,6 +50,8 @@ public:
     std::uint32_t GetStatistic(int address, int id) const;
 
 private:
+    // A new port from the factory with the line settings applied; null with m_lastError set.
+    std::unique_ptr<platform::ISerialPort> OpenConfiguredPort();
     void StopThread();
 
     PCCPPortServices m_services;
