@@ -18,7 +18,7 @@ class PCCPCommsThread;
 
 struct PCCPPortServices {
     PCCPPortFactory openPort = DefaultPCCPPortFactory();
-    platform::IClock* clock = nullptr;     // none: the steady clock
+    platform::IClock* clock = nullptr;     // none: the steady clock; must outlive the comms thread
     platform::IPrompt* prompt = nullptr;   // none: a comms thread that will not stop is not reported
     std::chrono::milliseconds stopWait{10000};
     std::chrono::milliseconds forcedStopWait{1000};
