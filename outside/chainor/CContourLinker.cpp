@@ -63,7 +63,7 @@ void CContourLinker::IndexEnds()
         int tool = ToolKey(contour);
         for (bool atStart : {true, false}) {
             CPoint3D p = EndOf(contour, atStart);
-            m_ends[CellKey(tool, CellOf(p.x), CellOf(p.y))].push_back({i, atStart});
+            m_ends[CellKey(tool, CellOf(p.x), CellOf(p.y))].push_back({i, atStart, tool, p.x, p.y});
         }
     }
 }
@@ -76,32 +76,46 @@ bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, En
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
             auto cell = m_ends.find(CellKey(tool, cx + dx, cy + dy));
-            if (cell == m_ends.end())
-                continue;
-            std::vector<End>& ends = cell->second;
-            for (std::size_t i = 0; i < ends.size();) {
-                const End end = ends[i];
-                // Ends of joined contours are dropped as they are met, so that many ends at one point (a star)
-                // are not scanned again for every join. The best end is chosen by index, not by place.
-                if (m_used[end.index]) {
-                    ends[i] = ends.back();
-                    ends.pop_back();
-                    continue;
-                }
-                ++i;
-                const CContour& candidate = *m_contours[end.index];
-                // Keys of different tools may share a bucket only by a hash collision; the tool decides.
-                if (ToolKey(candidate) != tool || DistanceXY(EndOf(candidate, end.atStart), point) > m_tolerance)
-                    continue;
-                bool better = !any || end.index < found.index ||
-                              (end.index == found.index && end.atStart == wantStart);
-                if (better) {
-                    found = end;
-                    any = true;
-                }
-            }
+            if (cell != m_ends.end())
+                any = FindInCell(cell->second, point, tool, wantStart, found, any) || any;
         }
     }
+    return any;
+}
+
+bool CContourLinker::FindInCell(std::vector<End>& ends, const CPoint3D& point, int tool, bool wantStart, End& found,
+                                bool haveFound)
+{
+    // A cell's ends stay in list order, so the first that meets the point is the cell's best; the one after it
+    // may be the same contour's other end, which wins when it needs no turning round.
+    std::size_t skipped = 0;
+    bool any = false;
+    auto meets = [&](const End& end) {
+        // Keys of different tools may share a bucket only by a hash collision; the tool decides.
+        return end.tool == tool && std::hypot(end.x - point.x, end.y - point.y) <= m_tolerance;
+    };
+    auto take = [&](const End& end) {
+        if (!haveFound || end.index < found.index || (end.index == found.index && end.atStart == wantStart)) {
+            found = end;
+            haveFound = any = true;
+        }
+    };
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (m_used[ends[i].index]) {
+            ++skipped;
+            continue;
+        }
+        if (!meets(ends[i]))
+            continue;
+        take(ends[i]);
+        if (i + 1 < ends.size() && ends[i + 1].index == ends[i].index && meets(ends[i + 1]))
+            take(ends[i + 1]);
+        break;
+    }
+    // Ends of joined contours are dropped once skipping them costs more than keeping them, so that many ends
+    // at one point (a star) are not scanned again for every join.
+    if (skipped > 16 && skipped * 2 > ends.size())
+        std::erase_if(ends, [this](const End& end) { return m_used[end.index]; });
     return any;
 }
 

@@ -23,9 +23,12 @@ public:
     int Link(CContourList& list);
 
 private:
+    // One free end of a linkable contour, with what the search tests held in place.
     struct End {
         std::size_t index;
         bool atStart;
+        int tool;
+        double x, y;
     };
     struct ChainLink {
         std::size_t index;
@@ -41,6 +44,8 @@ private:
     // The first unused contour of the tool with an end within the tolerance of the point; an end that needs
     // no reversal wins over one that does at the same contour.
     bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found);
+    bool FindInCell(std::vector<End>& ends, const CPoint3D& point, int tool, bool wantStart, End& found,
+                    bool haveFound);
     std::deque<ChainLink> BuildChain(std::size_t seed);
     std::unique_ptr<CContour> Assemble(const std::deque<ChainLink>& chain);
 
