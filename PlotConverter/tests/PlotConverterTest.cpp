@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"SampleGCode", "sample.plt", "", "job.nc", "sample.nc"},
         // The extension is trimmed and lower-cased before it is looked up.
         GoldenCase{"SampleGCodeUpperCaseBlank", "sample.plt", "", "job.NC ", "sample.nc"},
+        GoldenCase{"SampleInvertedY", "sample.plt", "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=500\n",
+                   "job.tr", "sample-inverted.tr"},
         GoldenCase{"ShapesNative", "shapes.plt", "", "job.tr", "shapes.tr"},
         GoldenCase{"ShapesGCode", "shapes.plt", "", "job.tap", "shapes.nc"},
         GoldenCase{"ShapesInvertedY", "shapes.plt", "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=10\n",
@@ -92,6 +94,31 @@ TEST_F(PlotConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
 {
     Convert(folder / "missing.plt", folder / "job.tr", Project(""));
     EXPECT_NE(ReadText(log).find("] PlotConverter.dll 1.0.0.1\r"), std::string::npos) << ReadText(log);
+}
+
+TEST_F(PlotConverterTest, LinkingClosesSmallGapsBeforeWiderOnes)
+{
+    // Gaps of 0.0005 and 0.002 output units between three strokes.
+    WriteText(folder / "gaps.plt", "IN;SP1;PU0,0;PD1021,0;PU1021.51,0;PD2042,0;PU2044.04,0;PD3063,0;PU;");
+    std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(folder / "gaps.plt", output, Project("[CADImporter]\nLinkContours=1\nLinkTolerance=0.003\n")), 0);
+    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{"Chainor: 3 contours linked into 2 at tolerance 0.00100",
+                                                          "Chainor: 2 contours linked into 1 at tolerance 0.00300"}));
+    bool arcs = false;
+    EXPECT_EQ(ReadNativeStrokes(ReadText(output), arcs).size(), 1u);
+}
+
+TEST_F(PlotConverterTest, CommandPrintsTheResultCode)
+{
+    std::string command = std::string(PLOTCONVERT_COMMAND) + " '" + kData + "/sample.plt' '" + folder / "job.tr" +
+                          "' '" + Project("") + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_STREQ(line, "0\n");
+    EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
 }
 
 TEST_F(PlotConverterTest, NullArgumentGivesSixAndLogsNothing)
