@@ -50,15 +50,20 @@ std::unique_ptr<CContour> TakeNearestContour(ChainCandidates& candidates, const 
     return candidates.Take(best);
 }
 
+// The nested contours in travel order, collected first: ordering a child moves the shared cursor.
+std::vector<CContour*> NestedContoursOf(CContour& contour)
+{
+    std::vector<CContour*> children;
+    for (CGeomElement* e = contour.First(); e; e = contour.Next()) {
+        if (e->IsContour())
+            children.push_back(static_cast<CContour*>(e));
+    }
+    return children;
+}
+
 void OrderNested(CContour& contour, int flags, double width, bool allowReverse)
 {
-    for (CContour* child : [&] {
-             std::vector<CContour*> children;
-             for (CGeomElement* e = contour.First(); e; e = contour.Next())
-                 if (e->IsContour())
-                     children.push_back(static_cast<CContour*>(e));
-             return children;
-         }()) {
+    for (CContour* child : NestedContoursOf(contour)) {
         if (child->childrenOrdered)
             OrderNested(*child, flags, width, allowReverse);
     }
