@@ -195,18 +195,20 @@ void NControllerDirectory::CloseTemporary(NController* controller)
 
     std::unique_ptr<PCCPMasterStation> emptied;
     std::unique_ptr<NController> owned;
+    PCCPMasterStation* station = nullptr;
+    int address = 0;
     {
         std::lock_guard lock(m_lock);
         emptied = m_stations.Remove(real);
-        PCCPMasterStation* station = nullptr;
-        int address = 0;
-        if (m_stations.FindStation(real, station, address))
-            station->SetController(address, nullptr);
+        if (emptied || !m_stations.FindStation(real, station, address))
+            station = nullptr;
         owned = std::move(*it);
         m_controllers.erase(it);
-        if (!emptied && station)
-            m_retired.push_back(std::move(owned));
     }
+    // Outside the directory's lock: taking the controller off waits for a callback in progress on
+    // the comms thread, and such a callback may ask the directory about its link.
+    if (station)
+        station->SetController(address, nullptr);
     emptied.reset();   // stops that station's comms thread before the controller goes
 }
 

@@ -87,9 +87,6 @@ private:
     ControllerFactory m_makeController;
     // Declared before the stations, so that the controllers outlive the comms threads.
     std::vector<std::unique_ptr<NController>> m_controllers;
-    // Controllers taken off a station whose comms thread still runs: a callback may be on its way to
-    // them, so they are freed only with the stations.
-    std::vector<std::unique_ptr<NController>> m_retired;
     PStationList m_stations;
     mutable std::recursive_mutex m_lock;
     std::string m_defaultName;

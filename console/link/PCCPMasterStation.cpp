@@ -49,8 +49,10 @@ PCCPMasterStation::PCCPMasterStation(platform::IPrompt* prompt, PCCPPortServices
 
 void PCCPMasterStation::SetController(int address, NCCPClient* controller)
 {
-    if (IsAddress(address))
-        m_controllers[static_cast<std::size_t>(address)].store(controller);
+    if (!IsAddress(address))
+        return;
+    std::lock_guard lock(m_callbackLock);
+    m_controllers[static_cast<std::size_t>(address)].store(controller);
 }
 
 NCCPClient* PCCPMasterStation::GetController(int address) const
@@ -104,30 +106,35 @@ void PCCPMasterStation::ReportOpenFailure(std::uint32_t error)
 
 void PCCPMasterStation::OnConnected(int address)
 {
+    std::lock_guard lock(m_callbackLock);
     if (NCCPClient* controller = GetController(address))
         controller->OnConnected(address);
 }
 
 void PCCPMasterStation::OnDisconnected(int address, bool lost)
 {
+    std::lock_guard lock(m_callbackLock);
     if (NCCPClient* controller = GetController(address))
         controller->OnDisconnected(address, lost);
 }
 
 int PCCPMasterStation::GetTransmitData(int address, std::uint8_t* buffer, int max)
 {
+    std::lock_guard lock(m_callbackLock);
     NCCPClient* controller = GetController(address);
     return controller ? controller->GetTransmitData(address, buffer, max) : 0;
 }
 
 void PCCPMasterStation::OnDataReceived(int address, const std::uint8_t* data, int length)
 {
+    std::lock_guard lock(m_callbackLock);
     if (NCCPClient* controller = GetController(address))
         controller->OnDataReceived(address, data, length);
 }
 
 void PCCPMasterStation::OnTransmitDone(int address)
 {
+    std::lock_guard lock(m_callbackLock);
     if (NCCPClient* controller = GetController(address))
         controller->OnTransmitDone(address);
 }

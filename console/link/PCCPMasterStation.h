@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace ZEL {
 
@@ -28,6 +29,8 @@ public:
     void SetPrompt(platform::IPrompt* prompt) { m_prompt = prompt; }
 
     // The controller at an address (null: none). The controllers belong to the controller directory.
+    // Setting waits for a callback in progress on the comms thread, so a controller taken off its
+    // address here may be deleted as soon as this returns.
     void SetController(int address, NCCPClient* controller);
     NCCPClient* GetController(int address) const;
     bool FindAddress(const NCCPClient* controller, int& address) const;
@@ -48,6 +51,9 @@ private:
     void ReportOpenFailure(std::uint32_t error);
 
     std::array<std::atomic<NCCPClient*>, kAddresses> m_controllers{};
+    // Held around every forwarded callback and while the controller table changes. Recursive, since
+    // a controller may look itself up (FindAddress) from inside its callback.
+    mutable std::recursive_mutex m_callbackLock;
     platform::IPrompt* m_prompt;
     // Last member: the comms thread is stopped before the controller table goes.
     PCCPPort m_port;

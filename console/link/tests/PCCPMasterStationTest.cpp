@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace ZEL::test {
 namespace {
@@ -107,6 +111,44 @@ TEST(PCCPMasterStationTest, FindsItsControllersAndForwardsCallbacksToThem)
     station.OnTransmitDone(4);
     station.OnDisconnected(4, true);
     EXPECT_EQ(controller.Events(), (std::vector<std::string>{"connected 4", "data 4", "done 4", "lost 4"}));
+}
+
+// A controller whose data callback holds the comms thread until the test lets it go.
+class BlockingClient : public PCCPRecordingClient {
+public:
+    void OnDataReceived(int address, const std::uint8_t* data, int length) override
+    {
+        entered.set_value();
+        release.get_future().wait();
+        PCCPRecordingClient::OnDataReceived(address, data, length);
+    }
+    std::promise<void> entered;
+    std::promise<void> release;
+};
+
+TEST(PCCPMasterStationTest, TakingAControllerOffWaitsForItsCallbackInProgress)
+{
+    BlockingClient controller;
+    PCCPMasterStation station(nullptr, FakeServices(0));
+    station.SetController(2, &controller);
+
+    const std::uint8_t data[] = {7};
+    std::thread comms([&] { station.OnDataReceived(2, data, 1); });
+    controller.entered.get_future().wait();
+
+    std::atomic<bool> removed{false};
+    std::thread user([&] {
+        station.SetController(2, nullptr);
+        removed = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(removed) << "the controller could be deleted while its callback still runs";
+
+    controller.release.set_value();
+    comms.join();
+    user.join();
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(station.GetController(2), nullptr);
 }
 
 }  // namespace
