@@ -22,17 +22,17 @@ constexpr int kOptimizeSlewFailureLine = 566;
 // and stays so even when a later contour wins.
 std::unique_ptr<CContour> TakeNearestContour(ChainCandidates& candidates, const CPoint3D& from, bool allowReverse)
 {
-    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::size_t best = kNone;
-    double bestCost = std::numeric_limits<double>::infinity();
+    // Taken-out entries hold NaN points, whose costs never compare less.
+    std::size_t best = candidates.firstAlive;
+    double dx = from.x - candidates.startX[best];
+    double dy = from.y - candidates.startY[best];
+    double bestCost = (dx * dx + dy * dy) * candidates.startWeight[best];
     const std::size_t count = candidates.contours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (std::isnan(candidates.startX[i]))
-            continue;  // taken already
-        double dx = from.x - candidates.startX[i];
-        double dy = from.y - candidates.startY[i];
+    for (std::size_t i = best; i < count; ++i) {
+        dx = from.x - candidates.startX[i];
+        dy = from.y - candidates.startY[i];
         double startCost = (dx * dx + dy * dy) * candidates.startWeight[i];
-        if (best == kNone || startCost < bestCost) {
+        if (startCost < bestCost) {
             best = i;
             bestCost = startCost;
         }

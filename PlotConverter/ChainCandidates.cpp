@@ -40,6 +40,8 @@ std::unique_ptr<CContour> ChainCandidates::Take(std::size_t i)
     startX[i] = startY[i] = endX[i] = endY[i] = std::numeric_limits<double>::quiet_NaN();
     ++taken;
     std::unique_ptr<CContour> contour = std::move(contours[i]);
+    while (firstAlive < contours.size() && !contours[firstAlive])
+        ++firstAlive;
     if (taken * 2 > contours.size() && contours.size() > kSmallestCompaction)
         Compact();
     return contour;
@@ -66,4 +68,5 @@ void ChainCandidates::Compact()
     contours.resize(kept);
     open.resize(kept);
     taken = 0;
+    firstAlive = 0;
 }

@@ -21,6 +21,7 @@ struct ChainCandidates {
     std::vector<double> startX, startY, startWeight, endX, endY, endWeight;
     std::vector<unsigned char> open;
     std::size_t taken = 0;
+    std::size_t firstAlive = 0;  // the first entry not yet taken
 
 private:
     void Compact();
