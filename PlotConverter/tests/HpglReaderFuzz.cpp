@@ -1,9 +1,11 @@
 // Bounded fuzz run of the plot reader: truncated and mutated plot files must neither crash nor hang. Each
-// file read is also ordered and written, so that odd geometry reaches the rest of the pipeline.
+// file read is also linked, nested, ordered and written, so that odd geometry reaches the rest of the pipeline.
 // Arguments: seed plot files. Runs for a few seconds with a fixed random seed.
 
 #include "CContourList.h"
 #include "CErrorLog.h"
+#include "CContourLinker.h"
+#include "CContourNester.h"
 #include "CHpglReader.h"
 #include "CSlewOptimizer.h"
 #include "CToolList.h"
@@ -83,6 +85,10 @@ void RunOne(const std::string& text, const std::string& path, CErrorLog& log, st
             return;
         reader.Translate();
     }
+    if (random() % 2)
+        CContourLinker((random() % 1000) * 0.0001).Link(list);
+    if (random() % 2)
+        CContourNester().Nest(list);
     CSlewOptimizer optimizer;
     if (random() % 2) {
         CPoint3D start = list.Bounds().Min();
