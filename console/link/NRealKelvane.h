@@ -39,6 +39,7 @@ public:
     ~NRealKelvane() override;
 
     void SetMainWindow(platform::PostTargetId window);
+    platform::PostTargetId GetMainWindow() const { return m_mainWindow; }
     // The job download side; the interim one never has a job.
     void SetJob(std::shared_ptr<IJobInTransit> job);
     std::shared_ptr<IJobInTransit> GetJob() const;

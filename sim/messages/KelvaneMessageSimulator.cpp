@@ -10,6 +10,8 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
             continue;
         m_messages[static_cast<std::size_t>(address)] = std::make_unique<SimMessageController>(
             [this, address](SimMessageController::Bytes payload) { Link().Send(address, std::move(payload)); });
+        m_jobs[static_cast<std::size_t>(address)] =
+            std::make_unique<SimJobRunner>(*m_messages[static_cast<std::size_t>(address)]);
     }
     Link().SetReceiveHandler([this](int address, const SimKelvaneController::Bytes& payload) {
         if (address >= 0 && address < SimKelvaneController::kAddressCount && m_messages[static_cast<std::size_t>(address)])

@@ -1,8 +1,9 @@
 #pragma once
 // A simulated Kelvane controller line that speaks the message level: the link-level simulator on a
-// pseudo-terminal with a message-level controller behind each of its addresses.
+// pseudo-terminal with a message-level controller and its job memory behind each of its addresses.
 
 #include "KelvaneSimulator.h"
+#include "SimJobRunner.h"
 #include "SimMessageController.h"
 
 #include <array>
@@ -27,11 +28,14 @@ public:
 
     // The message level at an address the simulator answers at.
     SimMessageController& Messages(int address) { return *m_messages.at(static_cast<std::size_t>(address)); }
+    // The job memory at an address the simulator answers at.
+    SimJobRunner& Jobs(int address) { return *m_jobs.at(static_cast<std::size_t>(address)); }
     // The link level, for faults such as a silent address.
     SimKelvaneController& Link() { return m_line.Controller(); }
 
 private:
     std::array<std::unique_ptr<SimMessageController>, SimKelvaneController::kAddressCount> m_messages;
+    std::array<std::unique_ptr<SimJobRunner>, SimKelvaneController::kAddressCount> m_jobs;
     KelvaneSimulator m_line;
 };
 

@@ -38,6 +38,8 @@ SimMessageController::SimMessageController(Sender send) : m_send(std::move(send)
 void SimMessageController::OnPayload(const std::uint8_t* data, std::size_t length)
 {
     std::vector<Bytes> chunks;
+    std::vector<SimMessage> completed;
+    Observer observer;
     {
         std::lock_guard lock(m_mutex);
         std::size_t pos = 0;
@@ -46,8 +48,20 @@ void SimMessageController::OnPayload(const std::uint8_t* data, std::size_t lengt
         bool malformed = false;
         while (ZEL::NCCPMessagePayload::NextEntry(data, length, pos, chunk, chunkLength, malformed))
             ReceiveChunk(chunk, chunkLength, chunks);
+        completed.swap(m_completed);
+        observer = m_observer;
     }
     SendChunks(std::move(chunks));
+    // Outside the lock: the observer sends messages of its own.
+    if (observer)
+        for (const SimMessage& message : completed)
+            observer(message);
+}
+
+void SimMessageController::SetObserver(Observer observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
 }
 
 void SimMessageController::ReceiveChunk(const std::uint8_t* chunk, std::size_t length, std::vector<Bytes>& chunksOut)
@@ -150,6 +164,8 @@ void SimMessageController::Complete(SimMessage message, std::vector<Bytes>& chun
 {
     m_received.push_back(message);
     m_arrived.notify_all();
+    if (m_observer)
+        m_completed.push_back(message);
     if (!message.wantsReply || message.controllerIssued)
         return;
     const auto custom = m_answers.find(message.type);

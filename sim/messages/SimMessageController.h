@@ -28,6 +28,7 @@ public:
     using Bytes = SimMessage::Bytes;
     using Sender = std::function<void(Bytes payload)>;
     using Answerer = std::function<SimAnswer(const SimMessage& request)>;
+    using Observer = std::function<void(const SimMessage& message)>;
 
     // The most message bytes the controller puts in one chunk, and the most bytes in one payload.
     static constexpr std::size_t kChunkBodyLimit = 100;
@@ -43,6 +44,9 @@ public:
     void SetTextItem(int itemType, int index, std::string text, bool valid = true);
     // How requests of a message type are answered (replaces the default).
     void SetAnswer(int messageType, Answerer answerer);
+    // Told of every message that arrives whole (replies to the controller's own messages too), after
+    // the answers to its payload have been sent; may send messages of its own. Set before the line runs.
+    void SetObserver(Observer observer);
     // A message the controller starts; returns its id.
     int SendMessage(int type, const Bytes& body, bool wantsReply);
 
@@ -88,6 +92,8 @@ private:
     std::map<int, Answerer> m_answers;
     std::map<int, Assembly> m_assemblies;   // by id, controller-issued ones marked with 0x8000
     std::deque<SimMessage> m_received;
+    Observer m_observer;
+    std::vector<SimMessage> m_completed;   // of the payload being read, for the observer
     int m_lastId = 0;
 };
 

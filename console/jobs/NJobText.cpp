@@ -1,0 +1,101 @@
+#include "NJobText.h"
+
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+namespace ZEL {
+
+namespace {
+
+constexpr std::size_t kReadPiece = 1024;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Turns CR LF into LF across the pieces of one file: a CR at the end of a piece waits for the first
+// byte of the next one.
+class LineEndReader {
+public:
+    void Convert(const char* bytes, std::size_t n, std::string& out)
+    {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (m_heldCR && bytes[i] != '\n')
+                out.push_back('\r');
+            m_heldCR = bytes[i] == '\r';
+            if (!m_heldCR)
+                out.push_back(bytes[i]);
+        }
+    }
+    void Finish(std::string& out)
+    {
+        if (m_heldCR)
+            out.push_back('\r');
+        m_heldCR = false;
+    }
+
+private:
+    bool m_heldCR = false;
+};
+
+}  // namespace
+
+bool NJobText::ReadFile(const std::string& path)
+{
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        return false;
+    DeleteContents();
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && status.st_size > 0)
+        m_text.Reserve(static_cast<std::size_t>(status.st_size));
+    LineEndReader lineEnds;
+    char piece[kReadPiece];
+    std::string converted;
+    for (;;) {
+        const std::size_t count = std::fread(piece, 1, sizeof piece, file.get());
+        converted.clear();
+        if (count == 0)
+            lineEnds.Finish(converted);
+        else
+            lineEnds.Convert(piece, count, converted);
+        m_text.Append(converted.data(), converted.size());
+        if (count == 0)
+            break;
+    }
+    if (std::ferror(file.get())) {
+        DeleteContents();
+        return false;
+    }
+    return true;
+}
+
+void NJobText::CopyFrom(const NJobText& other)
+{
+    m_text = other.m_text;
+    m_title = other.m_title;
+    m_pathName = other.m_pathName;
+}
+
+void NJobText::StartDownload(NRealKelvane* controller)
+{
+    m_downloadOffset = 0;
+    m_controller = controller;
+    m_downloadState = kJobDownloading;
+}
+
+std::string NJobText::ReadDownloadChunk(std::size_t n)
+{
+    std::string slice = m_text.Slice(m_downloadOffset, n);
+    m_downloadOffset += slice.size();
+    return slice;
+}
+
+void NJobText::EndDownload(JobDownloadState finalState)
+{
+    m_controller = nullptr;
+    m_downloadState = finalState;
+}
+
+}  // namespace ZEL

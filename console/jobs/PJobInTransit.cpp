@@ -1,0 +1,265 @@
+#include "PJobInTransit.h"
+
+#include "NCCPMessage.h"
+#include "NRealKelvane.h"
+#include "NTransactionException.h"
+
+namespace ZEL {
+
+namespace {
+
+constexpr int kExecutionAbort = 10;
+constexpr int kExecutionStartJob = 17;
+constexpr int kStoreJobQuery = 3;      // pre-loaded jobs: may this job be stored?
+constexpr int kTransferName = 3;
+constexpr int kTransferBegin = 4;
+constexpr int kTransferQuery = 5;      // is a transfer still running?
+constexpr int kTransferEndOfData = 6;
+constexpr int kRequestSendMore = 2;
+constexpr int kRequestDone = 6;
+constexpr int kRequestMemoryFull = 7;
+constexpr int kQuickTimeoutMs = 1000;
+constexpr int kResponseFlags = 2;      // priority 2, removed once sent
+
+NCCPMessage Fields(int type, std::initializer_list<int> values)
+{
+    NCCPMessage message(type);
+    for (int value : values)
+        message.PutInt(value);
+    return message;
+}
+
+}  // namespace
+
+PJobInTransit::PJobInTransit(NRealKelvane& controller, platform::IMessagePoster& poster, platform::IClock& clock,
+                             platform::IPrompt* prompt)
+    : m_controller(controller), m_poster(poster), m_clock(clock), m_prompt(prompt)
+{
+}
+
+PJobInTransit::~PJobInTransit()
+{
+    if (m_job)
+        m_job->EndDownload(kJobDownloadAborted);
+}
+
+std::shared_ptr<PJobInTransit> PJobInTransit::Of(const NRealKelvane& controller)
+{
+    return std::dynamic_pointer_cast<PJobInTransit>(controller.GetJob());
+}
+
+// ---- the calls of the job actions ----
+
+void PJobInTransit::DownloadJob(const NJobText& document)
+{
+    FinishPendingAbort();
+    NCCPMessage reply = m_controller.Request(Fields(kMessagePreloadedJobs, {kStoreJobQuery, document.GetJobTypeCode()}),
+                                             0, kQuickTimeoutMs);
+    if (reply.GetInt() != 0)
+        return;   // the controller will not store it
+    std::shared_ptr<NJobText> copy = MakeCopy(document);
+    copy->SetDownloadMode(kJobPreloaded);
+    Replace(copy);
+    Announce(*copy);
+    StartDownload();
+}
+
+void PJobInTransit::StartJob(std::shared_ptr<NJobText> document, bool copy)
+{
+    FinishPendingAbort();
+    if (document) {
+        std::shared_ptr<NJobText> job = copy ? MakeCopy(*document) : std::move(document);
+        job->SetDownloadMode(kJobRunWhileSending);
+        Replace(std::move(job));
+    }
+    const std::shared_ptr<NJobText> job = GetJobInTransit();
+    if (!job)
+        return;
+    m_controller.Post(Fields(kMessageExecution, {kExecutionStartJob, job->GetJobTypeCode()}), 0);
+    Announce(*job);
+    StartDownload();
+}
+
+void PJobInTransit::AbortJob()
+{
+    FinishPendingAbort();
+    const NCCPMessage transferQuery = Fields(kMessageJobTransfer, {kTransferQuery});
+    try {
+        m_controller.Post(Fields(kMessageExecution, {kExecutionAbort}), 0);
+        const auto deadline = m_clock.Now() + kAbortWaitLimit;
+        while (m_controller.Ask(transferQuery, 0, kQuickTimeoutMs) && m_clock.Now() < deadline) {
+        }
+        m_controller.Ask(transferQuery, 0, kQuickTimeoutMs);
+        m_controller.Ask(transferQuery, 0, kQuickTimeoutMs);
+        // A "done" of the aborted transfer still waiting to be handled must not end the next job.
+        for (int id = m_controller.FindByType(kMessageJobTransfer, 0); id;
+             id = m_controller.FindByType(kMessageJobTransfer, id)) {
+            bool peerWantsReply = false;
+            if (m_controller.TakeMessage(id, NRealKelvane::kFlagKeep, peerWantsReply).GetInt() == kRequestDone) {
+                m_controller.ReleaseTransaction(id, true);
+                break;
+            }
+        }
+    } catch (const NTransactionException&) {
+        // The controller is unreachable: there is nothing more to abort.
+    }
+}
+
+void PJobInTransit::DetachJob()
+{
+    FinishPendingAbort();
+    Forget(kJobDownloadAborted);
+}
+
+std::shared_ptr<NJobText> PJobInTransit::GetJobInTransit()
+{
+    FinishPendingAbort();
+    std::lock_guard lock(m_lock);
+    return m_job;
+}
+
+void PJobInTransit::OnAbortNotice(std::uintptr_t)
+{
+    // The number only tells which job the link loss ended; a job started since is not pending.
+    FinishPendingAbort();
+}
+
+std::shared_ptr<NJobText> PJobInTransit::MakeCopy(const NJobText& document) const
+{
+    auto copy = std::make_shared<NJobText>(document.GetJobKind());
+    copy->CopyFrom(document);
+    return copy;
+}
+
+// A job that another one replaces is ended as aborted: it is not sent any more.
+void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
+{
+    std::shared_ptr<NJobText> earlier;
+    std::lock_guard lock(m_lock);
+    if (m_job && m_job != job) {
+        m_job->EndDownload(kJobDownloadAborted);
+        earlier = std::move(m_job);
+    }
+    m_job = std::move(job);
+    m_jobNumber = ++m_lastJobNumber;
+}
+
+void PJobInTransit::Announce(const NJobText& job)
+{
+    NCCPMessage name(kMessageJobTransfer);
+    name.PutInt(kTransferName);
+    name.PutString(job.GetTitle());
+    m_controller.Post(name, 0);
+    m_controller.Post(Fields(kMessageJobTransfer, {kTransferBegin}), 0);
+}
+
+void PJobInTransit::StartDownload()
+{
+    std::lock_guard lock(m_lock);
+    if (m_job)
+        m_job->StartDownload(&m_controller);
+}
+
+// ---- the controller's requests ----
+
+bool PJobInTransit::OnJobTransferMessage(NRealKelvane&, int id, NCCPMessage& message)
+{
+    FinishPendingAbort();
+    switch (message.GetInt()) {
+    case kRequestSendMore: {
+        const int count = message.GetInt();
+        if (count < 0)
+            return false;
+        if (count == 0)
+            Forget(kJobDownloadAborted);
+        else
+            SendNextChunk(id, static_cast<std::size_t>(count));
+        return true;
+    }
+    case kRequestDone:
+        Forget(kJobDownloadDone);
+        return true;
+    case kRequestMemoryFull:
+        Forget(kJobDownloadAborted);
+        if (m_prompt)
+            m_prompt->MessageBox("The Kelvane's memory is full.  This job did not download successfully",
+                                 "PanelDeck", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PJobInTransit::SendNextChunk(int id, std::size_t count)
+{
+    std::string bytes;
+    bool preloaded = false;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_job) {
+            bytes = m_job->ReadDownloadChunk(count);
+            preloaded = m_job->GetDownloadMode() == kJobPreloaded;
+        }
+    }
+    NCCPMessage reply(kMessageReply);
+    reply.PutBytes(bytes.data(), bytes.size());
+    m_controller.Respond(id, reply, kResponseFlags);
+    if (!bytes.empty())
+        return;
+    m_controller.Post(Fields(kMessageJobTransfer, {kTransferEndOfData}), 0);
+    if (preloaded)
+        Forget(kJobDownloadDone);   // a stored job is complete once its end is sent
+}
+
+// ---- ending ----
+
+void PJobInTransit::Forget(JobDownloadState finalState)
+{
+    std::shared_ptr<NJobText> job;   // let go of outside the lock
+    std::lock_guard lock(m_lock);
+    if (!m_job)
+        return;
+    m_job->EndDownload(finalState);
+    job = std::move(m_job);
+    m_jobNumber = 0;
+}
+
+void PJobInTransit::FinishPendingAbort()
+{
+    bool pending = false;
+    {
+        std::lock_guard lock(m_lock);
+        pending = m_job && m_abortedJobNumber == m_jobNumber;
+    }
+    if (pending)
+        Forget(kJobDownloadAborted);
+}
+
+JobTransitProgress PJobInTransit::GetProgress() const
+{
+    std::lock_guard lock(m_lock);
+    JobTransitProgress progress;
+    if (!m_job || m_abortedJobNumber == m_jobNumber)
+        return progress;
+    progress.inTransit = true;
+    progress.transmitting = m_job->IsTransmitting();
+    progress.downloadMode = m_job->GetDownloadMode();
+    progress.sent = m_job->GetDownloadOffset();
+    progress.total = m_job->GetTotalLength();
+    progress.title = m_job->GetTitle();
+    return progress;
+}
+
+void PJobInTransit::EndAsAborted()
+{
+    std::uintptr_t jobNumber = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_job || m_abortedJobNumber == m_jobNumber)
+            return;
+        jobNumber = m_abortedJobNumber = m_jobNumber;
+    }
+    m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
+}
+
+}  // namespace ZEL

@@ -1,0 +1,85 @@
+#pragma once
+// The job a controller sends: the job text in transit, the calls that store, run, abort and detach a
+// job, and the answers to the controller's transfer requests. The controller pulls the text through
+// the job's download cursor, one reply per request.
+//
+// Everything here runs on the user-interface thread, except EndAsAborted: a lost link ends the
+// download on the comms thread, while the user interface may be using the job. So the comms thread
+// only marks the job as ended and posts WM_JOB_ABORTED to the controller's main window; the job is
+// ended and let go on the user-interface thread (by that notice, or by the next call here, whichever
+// comes first). The main window hands the notice to OnAbortNotice.
+
+#include "IClock.h"
+#include "IJobInTransit.h"
+#include "IMessagePoster.h"
+#include "IPrompt.h"
+#include "NJobText.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace ZEL {
+
+// Posted to the controller's main window: wParam the number of the ended job, lParam the controller's id.
+constexpr std::uint32_t WM_JOB_ABORTED = 0x8003;
+
+class PJobInTransit final : public IJobInTransit {
+public:
+    // How long an abort waits for the controller to report its transfer ended.
+    static constexpr std::chrono::seconds kAbortWaitLimit{30};
+
+    PJobInTransit(NRealKelvane& controller, platform::IMessagePoster& poster, platform::IClock& clock,
+                  platform::IPrompt* prompt);
+    // A job still held is ended as aborted.
+    ~PJobInTransit() override;
+    PJobInTransit(const PJobInTransit&) = delete;
+    PJobInTransit& operator=(const PJobInTransit&) = delete;
+
+    // The controller's job side when it is one of these.
+    static std::shared_ptr<PJobInTransit> Of(const NRealKelvane& controller);
+
+    // Stores a copy of the job on the controller (pre-loaded job), unless the controller refuses it.
+    // A failed request throws NTransactionException.
+    void DownloadJob(const NJobText& document);
+    // Runs a job while sending it: a copy of the document, or the document itself; with none, the job
+    // in transit starts again from its beginning (nothing happens without one).
+    void StartJob(std::shared_ptr<NJobText> document, bool copy);
+    // Aborts execution on the controller and waits (within kAbortWaitLimit) until its transfer has
+    // ended. Failures end the abort quietly; the job stays in transit.
+    void AbortJob();
+    // Lets go of the job in transit, its download ended as aborted.
+    void DetachJob();
+    std::shared_ptr<NJobText> GetJobInTransit();
+
+    // WM_JOB_ABORTED (user-interface thread).
+    void OnAbortNotice(std::uintptr_t jobNumber);
+
+    bool OnJobTransferMessage(NRealKelvane& controller, int id, NCCPMessage& message) override;
+    JobTransitProgress GetProgress() const override;
+    void EndAsAborted() override;
+
+private:
+    std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
+    void Replace(std::shared_ptr<NJobText> job);
+    void Announce(const NJobText& job);
+    void StartDownload();
+    void SendNextChunk(int id, std::size_t count);
+    void Forget(JobDownloadState finalState);
+    void FinishPendingAbort();
+
+    NRealKelvane& m_controller;
+    platform::IMessagePoster& m_poster;
+    platform::IClock& m_clock;
+    platform::IPrompt* m_prompt;
+
+    // Guards the job pointer, its number and its cursor; never held around a call out of this class.
+    mutable std::mutex m_lock;
+    std::shared_ptr<NJobText> m_job;
+    std::uintptr_t m_jobNumber = 0;       // of the job in transit; 0 for none
+    std::uintptr_t m_lastJobNumber = 0;
+    std::uintptr_t m_abortedJobNumber = 0;   // ended by a lost link, not yet let go
+};
+
+}  // namespace ZEL

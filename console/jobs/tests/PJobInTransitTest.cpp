@@ -1,0 +1,277 @@
+// The controller's job in transit against a controller object whose station the test plays: what is
+// announced, how the controller's pulls are answered, and how a download ends.
+
+#include "JobTextFiles.h"
+#include "NRealKelvaneTestFixture.h"
+#include "PJobInTransit.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <tuple>
+
+namespace ZEL {
+namespace {
+
+using test::Bytes;
+using test::Ints;
+
+constexpr int kPullFlags = NCCPMessageChunk::kFlagControllerId | NCCPMessageChunk::kFlagWantsReply;
+
+// One message as the controller object sent it, put together from its chunks.
+struct SentMessage {
+    int type = 0;
+    int id = 0;
+    NCCPMessage fields;
+};
+
+class JobInTransitTest : public test::RealKelvaneTest {
+public:
+    JobInTransitTest() : job(std::make_shared<PJobInTransit>(Controller(), poster, clock, &prompt))
+    {
+        Controller().SetJob(job);
+    }
+
+    // Every payload the controller object has to send, each acknowledged, as whole messages.
+    std::vector<SentMessage> Drain()
+    {
+        std::vector<std::tuple<int, int, Bytes>> bodies;
+        std::vector<SentMessage> messages;
+        for (auto chunks = Transmit(); !chunks.empty(); chunks = Transmit()) {
+            for (const test::ReadChunk& chunk : chunks) {
+                if (chunk.header.type != NCCPMessageChunk::kTypeContinuation)
+                    bodies.push_back({chunk.header.type, chunk.header.id, {}});
+                std::get<2>(bodies.back()).insert(std::get<2>(bodies.back()).end(), chunk.body.begin(), chunk.body.end());
+            }
+            Station().OnTransmitDone(0);
+        }
+        for (const auto& [type, id, body] : bodies) {
+            messages.push_back({type, id, NCCPMessage(type)});
+            messages.back().fields.Allocate(body.size());
+            messages.back().fields.Append(body.data(), body.size());
+        }
+        return messages;
+    }
+
+    // The controller sends a job-transfer message; the main window hands it to the controller object.
+    void FromController(std::initializer_list<int> fields)
+    {
+        Deliver({{NCCPMessageChunk{kMessageJobTransfer, kPullFlags, ++m_controllerId, 0}, Ints(fields)}});
+        for (const platform::PostedMessage& posted : Posts()) {
+            ASSERT_EQ(posted.message, WM_CCP_TRANSACTION);
+            Controller().OnTransactionDone(static_cast<int>(posted.wParam));
+        }
+    }
+
+    // The byte block of a reply to a pull.
+    static std::string Block(SentMessage& reply)
+    {
+        EXPECT_EQ(reply.type, kMessageReply);
+        std::string bytes;
+        reply.fields.GetBytes(bytes);
+        return bytes;
+    }
+
+    static std::vector<int> IntsOf(SentMessage& message, int count)
+    {
+        std::vector<int> values;
+        for (int i = 0; i < count; ++i)
+            values.push_back(message.fields.GetInt());
+        return values;
+    }
+
+    test::JobTextFiles files;
+    std::shared_ptr<PJobInTransit> job;
+
+private:
+    int m_controllerId = 0;
+};
+
+TEST_F(JobInTransitTest, StartJobAnnouncesTypeAndTitleThenRunsACopy)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "IN;PU;\r\n");
+    job->StartJob(document, true);
+
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].type, kMessageExecution);
+    EXPECT_EQ(IntsOf(sent[0], 2), (std::vector<int>{17, 2}));
+    EXPECT_EQ(sent[1].type, kMessageJobTransfer);
+    EXPECT_EQ(sent[1].fields.GetInt(), 3);
+    std::string title;
+    sent[1].fields.GetString(title);
+    EXPECT_EQ(title, "JOB.PLT");
+    EXPECT_EQ(sent[2].type, kMessageJobTransfer);
+    EXPECT_EQ(IntsOf(sent[2], 1), (std::vector<int>{4}));
+
+    const auto inTransit = job->GetJobInTransit();
+    ASSERT_TRUE(inTransit);
+    EXPECT_NE(inTransit, document);
+    EXPECT_EQ(inTransit->GetDownloadState(), kJobDownloading);
+    EXPECT_EQ(inTransit->GetDownloadMode(), kJobRunWhileSending);
+    EXPECT_EQ(inTransit->GetController(), &Controller());
+    EXPECT_EQ(document->GetDownloadState(), kJobNeverDownloaded);
+
+    const JobTransitProgress progress = job->GetProgress();
+    EXPECT_TRUE(progress.inTransit);
+    EXPECT_TRUE(progress.transmitting);
+    EXPECT_EQ(progress.total, 7u);   // CR LF read as LF
+    EXPECT_EQ(progress.title, "JOB.PLT");
+}
+
+TEST_F(JobInTransitTest, StartWithoutADocumentRestartsTheJobInTransitOrDoesNothing)
+{
+    job->StartJob(nullptr, true);
+    EXPECT_TRUE(Drain().empty());
+
+    const auto document = files.Open(JobKind::GMCode, "part.gm", std::string(300, 'G'));
+    job->StartJob(document, false);   // the document itself
+    Drain();
+    FromController({2, 100});
+    Drain();
+    EXPECT_EQ(document->GetDownloadOffset(), 100u);
+
+    job->StartJob(nullptr, true);
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(IntsOf(sent[0], 2), (std::vector<int>{17, 5}));
+    EXPECT_EQ(job->GetJobInTransit(), document);
+    EXPECT_EQ(document->GetDownloadOffset(), 0u);
+}
+
+TEST_F(JobInTransitTest, PullsAreAnsweredChunkByChunkAndARunEndsWhenTheControllerIsDone)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", std::string(1200, 'P'));
+    job->StartJob(document, false);
+    Drain();
+
+    for (std::size_t expected : {500u, 500u, 200u}) {
+        FromController({2, 500});
+        std::vector<SentMessage> sent = Drain();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Block(sent[0]).size(), expected);
+    }
+    FromController({2, 500});
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Block(sent[0]), "");
+    EXPECT_EQ(sent[1].type, kMessageJobTransfer);
+    EXPECT_EQ(IntsOf(sent[1], 1), (std::vector<int>{6}));
+
+    // A run waits for the controller's "done".
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
+    EXPECT_TRUE(job->GetProgress().inTransit);
+    EXPECT_FALSE(job->GetProgress().transmitting);
+    FromController({6});
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloadDone);
+    EXPECT_EQ(document->GetController(), nullptr);
+    EXPECT_EQ(job->GetJobInTransit(), nullptr);
+    EXPECT_FALSE(job->GetProgress().inTransit);
+}
+
+TEST_F(JobInTransitTest, RequestsThatEndTheDownloadAsAborted)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> request;
+        bool memoryFullShown;
+    };
+    const Case cases[] = {
+        {"zero bytes asked for", {2, 0}, false},
+        {"memory full", {7}, true},
+    };
+    for (const Case& c : cases) {
+        const auto document = files.Open(JobKind::Essi, "cut.ess", "CUT");
+        job->StartJob(document, false);
+        Drain();
+        Deliver({{NCCPMessageChunk{kMessageJobTransfer, kPullFlags, 100, 0},
+                  c.request.size() == 1 ? Ints({c.request[0]}) : Ints({c.request[0], c.request[1]})}});
+        for (const platform::PostedMessage& posted : Posts())
+            Controller().OnTransactionDone(static_cast<int>(posted.wParam));
+        EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted) << c.name;
+        EXPECT_EQ(job->GetJobInTransit(), nullptr) << c.name;
+        EXPECT_TRUE(Drain().empty()) << c.name;   // handled: no refusal, nothing sent
+    }
+    const auto shown = prompt.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The Kelvane's memory is full.  This job did not download successfully");
+    EXPECT_EQ(shown[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+TEST_F(JobInTransitTest, OtherRequestsAreRefused)
+{
+    for (std::initializer_list<int> request : {std::initializer_list<int>{9}, {2, -1}}) {
+        FromController(request);
+        std::vector<SentMessage> sent = Drain();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].type, kChunkRefuse);
+    }
+}
+
+TEST_F(JobInTransitTest, APullWithoutAJobGetsAnEmptyBlockAndTheEndOfData)
+{
+    FromController({2, 500});
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Block(sent[0]), "");
+    EXPECT_EQ(IntsOf(sent[1], 1), (std::vector<int>{6}));
+}
+
+TEST_F(JobInTransitTest, ALaterJobEndsTheEarlierOneAsAborted)
+{
+    const auto first = files.Open(JobKind::Hpgl, "A.PLT", "A");
+    const auto second = files.Open(JobKind::Hpgl, "B.PLT", "B");
+    job->StartJob(first, false);
+    job->StartJob(second, false);
+    EXPECT_EQ(first->GetDownloadState(), kJobDownloadAborted);
+    EXPECT_EQ(job->GetJobInTransit(), second);
+    job->DetachJob();
+    EXPECT_EQ(second->GetDownloadState(), kJobDownloadAborted);
+    EXPECT_EQ(job->GetJobInTransit(), nullptr);
+}
+
+// A lost link ends the download on the comms thread; the job is let go on the user-interface thread.
+TEST_F(JobInTransitTest, LinkLossOnTheCommsThreadLeavesTheJobToTheUserInterfaceThread)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", std::string(1000, 'x'));
+    job->StartJob(document, true);
+    const std::weak_ptr<NJobText> copy = job->GetJobInTransit();
+    Drain();
+    Posts();
+
+    link.connected = false;
+    std::thread comms([&] { Station().OnDisconnected(0, true); });
+    comms.join();
+    EXPECT_FALSE(copy.expired());
+    EXPECT_EQ(copy.lock()->GetDownloadState(), kJobDownloading);
+    EXPECT_FALSE(job->GetProgress().inTransit);   // already over for anyone who asks
+
+    std::vector<platform::PostedMessage> notices;
+    for (const platform::PostedMessage& posted : Posts())
+        if (posted.message == WM_JOB_ABORTED)
+            notices.push_back(posted);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].target, mainWindow);
+    EXPECT_EQ(notices[0].lParam, Controller().GetId());
+    std::shared_ptr<PJobInTransit>(PJobInTransit::Of(Controller()))->OnAbortNotice(notices[0].wParam);
+    EXPECT_TRUE(copy.expired());
+    EXPECT_EQ(job->GetJobInTransit(), nullptr);
+}
+
+TEST_F(JobInTransitTest, AJobLostWithTheLinkIsEndedByTheNextCallEvenBeforeTheNotice)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "PU;");
+    job->StartJob(document, false);
+    std::thread([&] { job->EndAsAborted(); }).join();
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
+
+    const auto next = files.Open(JobKind::Hpgl, "NEXT.PLT", "PD;");
+    job->StartJob(next, false);
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted);
+    job->OnAbortNotice(1);   // the late notice leaves the new job alone
+    EXPECT_EQ(job->GetJobInTransit(), next);
+    EXPECT_EQ(next->GetDownloadState(), kJobDownloading);
+}
+
+}  // namespace
+}  // namespace ZEL
