@@ -19,13 +19,13 @@ function(cncsuite_add_test name)
     set(labels ${T_LABELS})
     if(T_GUI)
         list(APPEND labels gui)
-        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
     else()
         if(NOT labels)
             set(labels unit)
         endif()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
     endif()
 endfunction()
