@@ -1,0 +1,177 @@
+// Jobs downloaded and run over the real master station against the simulated controller on a
+// pseudo-terminal: what arrives, how the transfer is paced by the controller's pulls, and how it ends.
+
+#include "JobTextFiles.h"
+#include "SimulatedJobLine.h"
+
+#include "NTransactionException.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+// Generous: a megabyte takes seconds through the pseudo-terminal, longer on a busy machine.
+constexpr auto kPatience = 180s;
+
+// Over a megabyte of job text once read, in Windows lines as a CAD program writes them.
+std::string MegabyteOfHpgl()
+{
+    std::string file;
+    unsigned seed = 12345;
+    for (int line = 0; file.size() < 1100000; ++line) {
+        seed = seed * 1103515245u + 12345u;
+        file += "PD" + std::to_string(seed % 40000) + "," + std::to_string(line % 30000) + ";\r\n";
+    }
+    return file;
+}
+
+std::string TextOf(const NJobText& job)
+{
+    return job.GetText().Slice(0, NRollingBuffer::kToEnd);
+}
+
+class JobDownloadEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(line.Connect(error)) << error;
+    }
+
+    sim::SimJobRunner& Sim() { return line.simulator.Jobs(0); }
+    PJobInTransit& Job() { return *line.job; }
+
+    // Pumps notices until the simulated controller has finished a job.
+    std::optional<sim::SimJob> PumpUntilFinished()
+    {
+        std::optional<sim::SimJob> finished;
+        line.Pump([&] { return bool(finished = Sim().WaitFinished(0ms)); }, kPatience);
+        return finished;
+    }
+
+    test::SimulatedJobLine line;
+    test::JobTextFiles files;
+};
+
+TEST_F(JobDownloadEndToEnd, StoredJobArrivesWithItsLineEndsReadAsText)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "IN;\r\nPU0,0;\r\nLBlone\rCR;\r\n\r\n");
+    Job().DownloadJob(*document);
+    const auto stored = PumpUntilFinished();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->outcome, sim::SimJobOutcome::Stored);
+    EXPECT_FALSE(stored->run);
+    EXPECT_EQ(stored->typeCode, 2);
+    EXPECT_EQ(stored->name, "JOB.PLT");
+    EXPECT_EQ(stored->text, "IN;\nPU0,0;\nLBlone\rCR;\n\n");
+    EXPECT_EQ(Sim().StoredJob("JOB.PLT"), stored->text);
+    // A stored job is finished once its end is sent; the document itself was never sent, only a copy.
+    EXPECT_EQ(Job().GetJobInTransit(), nullptr);
+    EXPECT_EQ(document->GetDownloadState(), kJobNeverDownloaded);
+}
+
+TEST_F(JobDownloadEndToEnd, ChunksFollowTheControllersRequestsAndEndWithAnEmptyOne)
+{
+    Sim().SetPullSize(500);
+    const auto document = files.Open(JobKind::GMCode, "part.gm", std::string(1200, 'G'));
+    Job().DownloadJob(*document);
+    const auto stored = PumpUntilFinished();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->replySizes, (std::vector<std::size_t>{500, 500, 200, 0}));
+    EXPECT_TRUE(stored->endOfData);
+    EXPECT_EQ(stored->typeCode, 5);
+}
+
+TEST_F(JobDownloadEndToEnd, MegabyteJobRunsByteIdentical)
+{
+    const auto document = files.Open(JobKind::Hpgl, "BIG.PLT", MegabyteOfHpgl());
+    ASSERT_GT(document->GetTotalLength(), 1000000u);
+    Job().StartJob(document, true);
+    const auto ran = PumpUntilFinished();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    EXPECT_TRUE(ran->run);
+    EXPECT_EQ(ran->typeCode, 2);
+    EXPECT_EQ(ran->name, "BIG.PLT");
+    EXPECT_TRUE(ran->text == TextOf(*document)) << "the job arrived changed";
+    ASSERT_FALSE(ran->replySizes.empty());
+    EXPECT_EQ(ran->replySizes.back(), 0u);
+    EXPECT_EQ(std::accumulate(ran->replySizes.begin(), ran->replySizes.end(), std::size_t{0}),
+              document->GetTotalLength());
+    // The run ended with the controller's "done".
+    EXPECT_TRUE(line.Pump([&] { return Job().GetJobInTransit() == nullptr; }, kPatience));
+}
+
+TEST_F(JobDownloadEndToEnd, RunIsDoneOnlyWhenTheControllerSaysSoAndAbortStopsIt)
+{
+    Sim().SetHoldRuns(true);
+    const auto document = files.Open(JobKind::Essi, "cut.ess", std::string(5000, 'E'));
+    Job().StartJob(document, false);
+    ASSERT_TRUE(line.Pump([&] { auto current = Sim().Current(); return current && current->endOfData; }, kPatience));
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
+    EXPECT_FALSE(Job().GetProgress().transmitting);
+
+    Sim().FinishRun();
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadState() == kJobDownloadDone; }, kPatience));
+    EXPECT_EQ(Sim().WaitFinished(0ms)->outcome, sim::SimJobOutcome::Ran);
+
+    Job().StartJob(nullptr, true);   // the job in transit is gone: nothing happens
+    Job().StartJob(document, false);
+    ASSERT_TRUE(line.Pump([&] { auto current = Sim().Current(); return current && current->endOfData; }, kPatience));
+    Job().AbortJob();
+    const auto aborted = Sim().WaitFinished(kPatience);
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(aborted->outcome, sim::SimJobOutcome::Aborted);
+    EXPECT_FALSE(Sim().Current());
+    Job().DetachJob();
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted);
+}
+
+TEST_F(JobDownloadEndToEnd, RefusedStoreSendsNothing)
+{
+    Sim().SetRefuseStore(true);
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "PU;");
+    Job().DownloadJob(*document);
+    EXPECT_EQ(Job().GetJobInTransit(), nullptr);
+    EXPECT_FALSE(line.Pump([&] { return Sim().Current().has_value(); }, 500ms));
+    EXPECT_EQ(document->GetDownloadState(), kJobNeverDownloaded);
+}
+
+TEST_F(JobDownloadEndToEnd, FullMemoryEndsTheDownloadWithTheMessage)
+{
+    Sim().SetPullSize(1000);
+    Sim().SetMemorySize(2500);
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", std::string(10000, 'x'));
+    Job().StartJob(document, false);
+    const auto full = PumpUntilFinished();
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->outcome, sim::SimJobOutcome::MemoryFull);
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadState() == kJobDownloadAborted; }, kPatience));
+    EXPECT_EQ(Job().GetJobInTransit(), nullptr);
+    const auto shown = line.prompt.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "The Kelvane's memory is full.  This job did not download successfully");
+}
+
+TEST_F(JobDownloadEndToEnd, LostLinkAbortsTheDownloadCleanly)
+{
+    Sim().SetPullSize(256);
+    const auto document = files.Open(JobKind::Hpgl, "BIG.PLT", MegabyteOfHpgl());
+    Job().StartJob(document, false);
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadOffset() > 10000; }, kPatience));
+
+    line.simulator.Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(true); });
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadState() == kJobDownloadAborted; }, kPatience));
+    EXPECT_EQ(Job().GetJobInTransit(), nullptr);
+    EXPECT_FALSE(Job().GetProgress().inTransit);
+    EXPECT_LT(document->GetDownloadOffset(), document->GetTotalLength());
+    EXPECT_TRUE(line.Pump([&] { return line.ConnectionLostCount() == 1; }, kPatience));
+    EXPECT_TRUE(line.Pump([&] { return line.controller.GetTransactionCount() == 0; }, kPatience));
+}
+
+}  // namespace
+}  // namespace ZEL
