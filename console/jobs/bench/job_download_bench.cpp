@@ -1,0 +1,161 @@
+// Job download benchmark: a job run while it is sent to the simulated controller, which keeps the
+// line time of the baud rate and pulls the text one request at a time. Prints the job bytes per second
+// beside the line's physical limit (baud / 11 bytes per second) and the ceiling of this traffic: job
+// text in replies to the controller's pulls, cut into priority-2 chunks, framed and stuffed into CDMs
+// of the engine's payload limit, each CDM with a poll before it and a poll whose answer acknowledges it.
+//
+//   job_download_bench [--baud=N] [--bytes=N] [--pull=N]
+
+#include "SimulatedJobLine.h"
+
+#include "FifoPoster.h"
+#include "NCCPMessage.h"
+#include "NoPanelEvents.h"
+#include "PCCPFrame.h"
+#include "PCCPTiming.h"
+#include "RefusingPassthroughSink.h"
+
+#include <fmt/core.h>
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+    int baud = 115200;
+    std::size_t bytes = 1u << 20;
+    std::size_t pull = sim::SimJobRunner::kDefaultPullSize;
+};
+
+bool ParseOption(std::string_view argument, std::string_view name, std::size_t& value)
+{
+    if (argument.substr(0, name.size()) != name)
+        return false;
+    const std::string_view digits = argument.substr(name.size());
+    return std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc();
+}
+
+bool ParseOptions(int argc, char** argv, Options& options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::size_t baud = 0;
+        if (ParseOption(argv[i], "--baud=", baud))
+            options.baud = static_cast<int>(baud);
+        else if (!ParseOption(argv[i], "--bytes=", options.bytes) && !ParseOption(argv[i], "--pull=", options.pull))
+            return false;
+    }
+    return options.baud > 0 && options.bytes > 0 && options.pull > 0;
+}
+
+// Plotter lines with LF ends, so the file's size is the job's size.
+std::string HpglText(std::size_t bytes)
+{
+    std::string text;
+    for (unsigned line = 0; text.size() < bytes; ++line)
+        text += fmt::format("PD{},{};\n", (line * 7919u) % 40000u, line % 30000u);
+    text.resize(bytes);
+    return text;
+}
+
+class ConnectedLink final : public ZEL::IControllerLink {
+public:
+    bool IsConnected(const ZEL::NController&) const override { return true; }
+    std::uint32_t GetLinkStatistic(const ZEL::NController&, int) const override { return 0; }
+};
+
+// The share of the master's line that one pull's answer can fill with job text: the controller object
+// fills the CDMs as the engine asks for them.
+double TrafficCeiling(std::size_t pull, const ZEL::PCCPTiming& timing)
+{
+    platform::PostTargets targets;
+    platform::FifoPoster poster(targets);
+    ConnectedLink link;
+    ZEL::NoPanelEvents panels;
+    ZEL::RefusingPassthroughSink passthrough;
+    const ZEL::NControllerServices services{poster, platform::SteadyClock::Instance(), link, panels, passthrough};
+    ZEL::NRealKelvane controller("Kelvane00", services);
+
+    const std::string text = HpglText(pull);
+    ZEL::NCCPMessage reply(ZEL::kMessageReply);
+    reply.PutBytes(text.data(), text.size());
+    controller.Respond(0x8001, reply, 2);
+
+    std::vector<std::uint8_t> payload(static_cast<std::size_t>(timing.payloadLimit));
+    double lineBytes = 0;
+    for (int length; (length = controller.FillTransmitFrame(payload.data(), timing.payloadLimit)) > 0;) {
+        const std::vector<std::uint8_t> body = ZEL::PCCPFrame::BuildBody(payload.data(), std::size_t(length));
+        std::vector<std::uint8_t> stuffed;
+        ZEL::PCCPFrame::Stuff(body.data(), body.size(), stuffed);
+        lineBytes += 2 + 2 + double(stuffed.size()) + 2 + 2;   // poll, CDM header, body, poll and its answer
+        controller.OnTransmitDone();
+    }
+    return double(pull) / lineBytes;
+}
+
+std::string WriteJobFile(const std::string& text)
+{
+    const auto path = std::filesystem::temp_directory_path() / fmt::format("job-download-bench-{}.plt", ::getpid());
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        fmt::print(stderr, "usage: job_download_bench [--baud=N] [--bytes=N] [--pull=N]\n");
+        return 2;
+    }
+    const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
+    const double lineLimit = options.baud / 11.0;
+    const double ceiling = TrafficCeiling(options.pull, timing);
+
+    const std::string path = WriteJobFile(HpglText(options.bytes));
+    auto document = std::make_shared<ZEL::NJobText>(ZEL::JobKind::Hpgl);
+    const bool read = document->ReadFile(path);
+    std::filesystem::remove(path);
+    if (!read) {
+        fmt::print(stderr, "job_download_bench: cannot read the job file {}\n", path);
+        return 1;
+    }
+    document->SetTitle("BENCH.PLT");
+
+    ZEL::test::SimulatedJobLine line(options.baud);
+    std::string error;
+    if (!line.Connect(error)) {
+        fmt::print(stderr, "job_download_bench: {}\n", error);
+        return 1;
+    }
+    line.simulator.Jobs(0).SetPullSize(options.pull);
+
+    const auto start = Clock::now();
+    line.job->StartJob(document, false);
+    std::optional<sim::SimJob> ran;
+    const auto limit = std::chrono::seconds(60 + options.bytes * 4 / std::size_t(lineLimit));
+    if (!line.Pump([&] { return bool(ran = line.simulator.Jobs(0).WaitFinished(0ms)); }, limit) ||
+        ran->outcome != sim::SimJobOutcome::Ran) {
+        fmt::print(stderr, "job_download_bench: the job did not run to its end\n");
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const bool identical = ran->text == document->GetText().Slice(0, ZEL::NRollingBuffer::kToEnd);
+
+    const double perSecond = double(options.bytes) / seconds;
+    fmt::print("Line {} baud, 11 bits a byte: physical limit {:.1f} bytes/s; CDM payload limit {} bytes\n",
+               options.baud, lineLimit, timing.payloadLimit);
+    fmt::print("Job of {} bytes pulled {} bytes at a time: {:.1f} s{}\n\n", options.bytes, options.pull, seconds,
+               identical ? "" : " (ARRIVED CHANGED)");
+    fmt::print("{:>14}{:>10}{:>18}{:>12}\n", "job B/s", "of line", "traffic ceiling", "of ceiling");
+    fmt::print("{:>14.1f}{:>9.1f}%{:>17.1f}%{:>11.1f}%\n", perSecond, 100 * perSecond / lineLimit, 100 * ceiling,
+               100 * perSecond / lineLimit / ceiling);
+    return identical ? 0 : 1;
+}
