@@ -106,7 +106,7 @@ void SimJobRunner::Observe(const SimMessage& message)
         if (message.type == ZEL::kMessageExecution && !message.controllerIssued) {
             ZEL::NCCPMessage fields = Read(message);
             const int subCommand = fields.GetInt();
-            OnExecution({subCommand, fields.GetInt()}, out);
+            OnExecution(subCommand, fields.GetInt());
         } else if (message.type == ZEL::kMessageJobTransfer && !message.controllerIssued) {
             OnTransfer(message, out);
         } else if (message.type == ZEL::kMessageReply && message.controllerIssued && m_pullId &&
@@ -117,11 +117,11 @@ void SimJobRunner::Observe(const SimMessage& message)
     Send(std::move(out));
 }
 
-void SimJobRunner::OnExecution(const std::vector<int>& fields, std::vector<Outgoing>&)
+void SimJobRunner::OnExecution(int subCommand, int argument)
 {
-    if (fields[0] == kExecutionStartJob)
-        m_pending = Pending{true, fields[1], {}};
-    else if (fields[0] == kExecutionAbort && m_phase != Phase::Idle)
+    if (subCommand == kExecutionStartJob)
+        m_pending = Pending{true, argument, {}};
+    else if (subCommand == kExecutionAbort && m_phase != Phase::Idle)
         Finish(SimJobOutcome::Aborted);
 }
 

@@ -75,7 +75,7 @@ private:
 
     SimAnswer Answer(const SimMessage& request);
     void Observe(const SimMessage& message);
-    void OnExecution(const std::vector<int>& fields, std::vector<Outgoing>& out);
+    void OnExecution(int subCommand, int argument);
     void OnTransfer(const SimMessage& message, std::vector<Outgoing>& out);
     void OnPulledBytes(const SimMessage& reply, std::vector<Outgoing>& out);
     void Pull(std::vector<Outgoing>& out);
