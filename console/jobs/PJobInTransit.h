@@ -30,6 +30,7 @@ public:
     // How long an abort waits for the controller to report its transfer ended.
     static constexpr std::chrono::seconds kAbortWaitLimit{30};
 
+    // Made for one controller and handed to it (SetJob); it must not outlive that controller.
     PJobInTransit(NRealKelvane& controller, platform::IMessagePoster& poster, platform::IClock& clock,
                   platform::IPrompt* prompt);
     // A job still held is ended as aborted.
