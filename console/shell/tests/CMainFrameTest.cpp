@@ -7,6 +7,8 @@
 #include "CMainFrame.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
+#include "NTransactionException.h"
+#include "PTransactionTable.h"
 #include "ShellCommandIds.h"
 
 #include <wx/wx.h>
@@ -76,6 +78,20 @@ TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
     const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");
     EXPECT_FALSE(shot.empty());
     std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(CMainFrameTest, AFailedTransactionNoticeIsSwallowed)
+{
+    ASSERT_TRUE(StartApp({}));
+    NRealKelvane* controller = App().GetDirectory().FindReal("");
+    ASSERT_NE(controller, nullptr);
+    constexpr int kUnknownTransaction = 4711;
+    EXPECT_THROW(controller->OnTransactionDone(kUnknownTransaction), NTransactionException);
+
+    EXPECT_NO_THROW(Frame().OnPostedMessage(
+        {Frame().GetPostTarget(), WM_CCP_TRANSACTION, kUnknownTransaction, controller->GetId()}));
+    // The console goes on: its controller still connects.
+    EXPECT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
 }
 
 TEST_F(CMainFrameTest, PlacementAndBarStateSurviveARestart)
