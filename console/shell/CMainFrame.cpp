@@ -94,11 +94,12 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     m_services.prompt.SetParent(this);
 }
 
+// The directory may be gone by now (a start that failed is cleaned up after the application's exit):
+// only what the application keeps to its end is touched here.
 CMainFrame::~CMainFrame()
 {
     m_services.poster.Unregister(m_postTarget);
     m_services.panelEvents.SetTarget(nullptr);
-    m_services.directory.SetPrompt(nullptr);
     m_services.prompt.SetParent(nullptr);
     m_bars.UnInit();
 }
@@ -329,6 +330,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     }
     m_panelManager->LogOffUser();
     m_services.directory.CloseAll();
+    m_services.directory.SetPrompt(nullptr);
     PWindowPlacement::Save(kSection, m_placement);
     SaveBarState();
     Destroy();
