@@ -104,6 +104,12 @@ CMainFrame::~CMainFrame()
     m_bars.UnInit();
 }
 
+void CMainFrame::SetPanelManager(std::unique_ptr<IPanelManager> manager)
+{
+    m_panelManager = std::move(manager);
+    m_services.panelEvents.SetTarget(m_panelManager.get());
+}
+
 void CMainFrame::CreateMenus()
 {
     m_fileMenu = new wxMenu;

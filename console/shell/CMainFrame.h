@@ -48,6 +48,8 @@ public:
     platform::PostTargetId GetPostTarget() const { return m_postTarget; }
     IPlacedWindow& GetPlacedWindow() { return m_placement; }
     IPanelManager& GetPanelManager() { return *m_panelManager; }
+    // The panel manager proper takes the stand-in's place here.
+    void SetPanelManager(std::unique_ptr<IPanelManager> manager);
     wxAuiManager& GetBarManager() { return m_bars; }
 
     // Shows the recent-file list in the File menu, above "E&xit".

@@ -18,6 +18,39 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A panel manager that is told what to answer and notes the commands that reach it.
+class FakePanelManager final : public IPanelManager {
+public:
+    bool RouteEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_MENU) {
+            commands.push_back(event.GetId());
+            return true;
+        }
+        auto& update = static_cast<wxUpdateUIEvent&>(event);
+        if (update.GetId() == ID_INDICATOR_USER) {
+            update.SetText("No User Logged On");
+            return true;
+        }
+        if (update.GetId() == ID_PANEL_OPEN) {
+            update.Enable(true);
+            return true;
+        }
+        return false;
+    }
+    bool IsDesignMode() const override { return designMode; }
+    void LogOnLastUser() override {}
+    bool CanLogOffUser(bool) override { return canLogOff; }
+    void LogOffUser() override { ++logOffs; }
+    bool OnDialogCommand(NController&, NCCPMessage&) override { return false; }
+    void RefreshAllPanels() override {}
+
+    bool designMode = false;
+    bool canLogOff = true;
+    int logOffs = 0;
+    std::vector<int> commands;
+};
+
 class CMainFrameTest : public ShellTestFixture {
 protected:
     CMainFrame& Frame()
@@ -92,6 +125,66 @@ TEST_F(CMainFrameTest, AFailedTransactionNoticeIsSwallowed)
         {Frame().GetPostTarget(), WM_CCP_TRANSACTION, kUnknownTransaction, controller->GetId()}));
     // The console goes on: its controller still connects.
     EXPECT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
+}
+
+TEST_F(CMainFrameTest, CommandsNobodyElseHandlesGoToThePanelManager)
+{
+    ASSERT_TRUE(StartApp({}));
+    auto owned = std::make_unique<FakePanelManager>();
+    FakePanelManager& panels = *owned;
+    Frame().SetPanelManager(std::move(owned));
+
+    Command(ID_PANEL_OPEN);
+    Command(ID_VIEW_TOOLBAR);   // the frame's own
+    EXPECT_EQ(panels.commands, std::vector<int>{ID_PANEL_OPEN});
+    EXPECT_TRUE(MenuEnabled(ID_PANEL_OPEN));
+    EXPECT_FALSE(MenuEnabled(ID_PANEL_SELECT));
+    EXPECT_TRUE(PumpUntil([this] { return Frame().GetStatusBar()->GetStatusText(1) == "No User Logged On"; }));
+}
+
+TEST_F(CMainFrameTest, DesignBarsShowOnlyInDesignModeAndHideWhenItEnds)
+{
+    ASSERT_TRUE(StartApp({}));
+    auto owned = std::make_unique<FakePanelManager>();
+    FakePanelManager& panels = *owned;
+    Frame().SetPanelManager(std::move(owned));
+
+    Command(ID_VIEW_CONTROL_TOOLBAR);
+    EXPECT_FALSE(BarShown("Controls")) << "shown outside design mode";
+
+    // The panel manager posts both commands after each change of design mode.
+    panels.designMode = true;
+    Command(ID_VIEW_CONTROL_TOOLBAR);
+    Command(ID_VIEW_ALIGNMENT_TOOLBAR);
+    EXPECT_TRUE(BarShown("Controls"));
+    EXPECT_TRUE(BarShown("Alignment"));
+
+    panels.designMode = false;
+    Command(ID_VIEW_CONTROL_TOOLBAR);
+    Command(ID_VIEW_ALIGNMENT_TOOLBAR);
+    EXPECT_FALSE(BarShown("Controls"));
+    EXPECT_FALSE(BarShown("Alignment"));
+}
+
+TEST_F(CMainFrameTest, ARefusedLogOffKeepsTheConsoleOpen)
+{
+    ASSERT_TRUE(StartApp({}));
+    auto owned = std::make_unique<FakePanelManager>();
+    FakePanelManager& panels = *owned;
+    Frame().SetPanelManager(std::move(owned));
+    ASSERT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
+
+    panels.canLogOff = false;
+    EXPECT_FALSE(Frame().Close());
+    PumpFor(100ms);
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    EXPECT_EQ(panels.logOffs, 0);
+    EXPECT_TRUE(App().GetDirectory().IsConnected(*App().GetDirectory().FindReal("")));
+
+    panels.canLogOff = true;
+    EXPECT_TRUE(Frame().Close());
+    EXPECT_EQ(panels.logOffs, 1);
+    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
 }
 
 TEST_F(CMainFrameTest, PlacementAndBarStateSurviveARestart)
