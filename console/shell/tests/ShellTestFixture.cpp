@@ -100,8 +100,9 @@ std::string ShellTestFixture::SaveScreenshot(wxWindow& window, const std::string
     wxScreenDC screen;
     memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
     memory.SelectObject(wxNullBitmap);
-    const std::string path = std::string(SHELL_TEST_OUTPUT_DIR) + "/" + name;
-    return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+    std::filesystem::path path(SHELL_TEST_OUTPUT_DIR);
+    path /= name;
+    return bitmap.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();
 }
 
 }  // namespace ZEL
