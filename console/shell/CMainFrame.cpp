@@ -6,7 +6,6 @@
 #include "NTransactionException.h"
 #include "NoPanelManager.h"
 #include "PConfigurationSender.h"
-#include "PStatusCache.h"
 #include "PTransactionTable.h"
 #include "PWindowPlacement.h"
 #include "PanelDeckDocManager.h"
