@@ -3,6 +3,7 @@
 
 #include "JobTextFiles.h"
 #include "NRealKelvaneTestFixture.h"
+#include "NTransactionException.h"
 #include "PJobInTransit.h"
 
 #include <gtest/gtest.h>
@@ -228,6 +229,28 @@ TEST_F(JobInTransitTest, ALaterJobEndsTheEarlierOneAsAborted)
     job->DetachJob();
     EXPECT_EQ(second->GetDownloadState(), kJobDownloadAborted);
     EXPECT_EQ(job->GetJobInTransit(), nullptr);
+}
+
+// The controller's "done" of the aborted run, not yet handed on, must not end the job started next.
+TEST_F(JobInTransitTest, AbortReleasesALeftoverDoneOfTheAbortedRun)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "PU;");
+    job->StartJob(document, false);
+    Drain();
+    Deliver({{NCCPMessageChunk{kMessageJobTransfer, NCCPMessageChunk::kFlagControllerId, 77, 0}, Ints({6})}});
+    const std::vector<platform::PostedMessage> leftover = Posts();
+    ASSERT_EQ(leftover.size(), 1u);
+
+    job->AbortJob();   // nobody answers the transfer queries here: each one runs out
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].type, kMessageExecution);
+    EXPECT_EQ(IntsOf(sent[0], 1), (std::vector<int>{10}));
+
+    job->StartJob(nullptr, true);
+    EXPECT_THROW(Controller().OnTransactionDone(static_cast<int>(leftover[0].wParam)), NTransactionException);
+    EXPECT_EQ(job->GetJobInTransit(), document);
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
 }
 
 // A lost link ends the download on the comms thread; the job is let go on the user-interface thread.
