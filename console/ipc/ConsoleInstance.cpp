@@ -8,11 +8,6 @@
 namespace ZEL {
 namespace {
 
-// The Abort/Retry/Ignore box of a failed hand-over (Windows values).
-constexpr unsigned kAbortRetryIgnore = 0x00000002u;
-constexpr int kAbort = 3;
-constexpr int kRetry = 4;
-
 constexpr const char* kTransferFailedText =
     "Another instance of PanelDeck is already running.\n\nThis instance has tried to transfer control to the "
     "running\n\ninstance, but was unsuccessful.\n\nWhat do you want to do ?";
@@ -158,10 +153,10 @@ bool ConsoleInstance::TransferToRunningInstance(const std::vector<std::string>& 
         if (SendCommandLine(*instance, arguments, showCommand))
             return true;
         const int choice = prompt.MessageBox(kTransferFailedText, kApplicationTitle,
-                                             kAbortRetryIgnore | platform::MB_ICONSTOP);
-        if (choice == kAbort)
+                                             platform::MB_ABORTRETRYIGNORE | platform::MB_ICONSTOP);
+        if (choice == platform::IDABORT)
             return true;
-        if (choice != kRetry)
+        if (choice != platform::IDRETRY)
             return false;
     }
 }

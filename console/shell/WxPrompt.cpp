@@ -6,12 +6,6 @@ namespace ZEL {
 
 namespace {
 
-// Abort, Retry and Ignore: the box the hand-over to a running console asks with.
-constexpr unsigned kAbortRetryIgnore = 0x00000002u;
-constexpr int kAbort = 3;
-constexpr int kRetry = 4;
-constexpr int kIgnore = 5;
-
 long ButtonStyle(unsigned style)
 {
     switch (style & platform::MB_TYPEMASK) {
@@ -21,7 +15,7 @@ long ButtonStyle(unsigned style)
         return wxYES_NO | wxCANCEL;
     case platform::MB_YESNO:
         return wxYES_NO;
-    case kAbortRetryIgnore:
+    case platform::MB_ABORTRETRYIGNORE:
         return wxYES_NO | wxCANCEL;
     default:
         return wxOK;
@@ -46,8 +40,8 @@ long IconStyle(unsigned style)
 
 int Result(int wxResult, unsigned style)
 {
-    if ((style & platform::MB_TYPEMASK) == kAbortRetryIgnore)
-        return wxResult == wxID_YES ? kAbort : wxResult == wxID_NO ? kRetry : kIgnore;
+    if ((style & platform::MB_TYPEMASK) == platform::MB_ABORTRETRYIGNORE)
+        return wxResult == wxID_YES ? platform::IDABORT : wxResult == wxID_NO ? platform::IDRETRY : platform::IDIGNORE;
     switch (wxResult) {
     case wxID_YES:
         return platform::IDYES;
@@ -68,7 +62,7 @@ int WxPrompt::MessageBox(const std::string& text, const std::string& caption, un
     const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style));
-    if ((style & platform::MB_TYPEMASK) == kAbortRetryIgnore)
+    if ((style & platform::MB_TYPEMASK) == platform::MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     return Result(dialog.ShowModal(), style);
 }

@@ -10,6 +10,7 @@ namespace platform {
 // Buttons (one of these)...
 constexpr unsigned MB_OK = 0x00000000u;
 constexpr unsigned MB_OKCANCEL = 0x00000001u;
+constexpr unsigned MB_ABORTRETRYIGNORE = 0x00000002u;
 constexpr unsigned MB_YESNOCANCEL = 0x00000003u;
 constexpr unsigned MB_YESNO = 0x00000004u;
 constexpr unsigned MB_TYPEMASK = 0x0000000Fu;
@@ -27,6 +28,9 @@ constexpr unsigned MB_ICONMASK = 0x000000F0u;
 // The button the user chose.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 

@@ -359,7 +359,7 @@ TEST_F(ConsoleSocketTest, FailedHandOverAsksAbortRetryOrIgnore)
         EXPECT_EQ(shown[0].text,
                   "Another instance of PanelDeck is already running.\n\nThis instance has tried to transfer control "
                   "to the running\n\ninstance, but was unsuccessful.\n\nWhat do you want to do ?");
-        EXPECT_EQ(shown[0].style, 0x2u | platform::MB_ICONSTOP);
+        EXPECT_EQ(shown[0].style, platform::MB_ABORTRETRYIGNORE | platform::MB_ICONSTOP);
     }
 }
 
