@@ -187,41 +187,91 @@ bool NRegistryKey::DeleteAllSubKeys()
     return true;
 }
 
-void NRegistryKey::CopyValues(const NRegistryKey& from)
+// A key's REG_SZ and REG_DWORD values and its subkeys, read before any of it is written: a copy into
+// the source's own subtree would otherwise meet its own new keys and descend without end.
+struct NRegistryKey::TreeSnapshot {
+    struct Value {
+        std::string name;
+        DWORD type = REG_NONE;
+        std::string text;
+        DWORD number = 0;
+    };
+    std::vector<Value> values;
+    std::vector<std::pair<std::string, TreeSnapshot>> subKeys;
+};
+
+NRegistryKey::TreeSnapshot NRegistryKey::ReadValues(const NRegistryKey& from)
 {
+    TreeSnapshot snapshot;
     std::vector<std::string> names;
     from.EnumValues(names);
     for (const std::string& name : names) {
         DWORD type = REG_NONE;
-        if (!from.GetValueType(name, type)) {
+        if (!from.GetValueType(name, type))
             continue;
-        }
-        if (type == REG_SZ) {
-            SetString(name, from.GetString(name, std::string()));
-        } else if (type == REG_DWORD) {
-            SetDword(name, from.GetDword(name, 0));
-        }
+        if (type == REG_SZ)
+            snapshot.values.push_back({name, type, from.GetString(name, std::string()), 0});
+        else if (type == REG_DWORD)
+            snapshot.values.push_back({name, type, std::string(), from.GetDword(name, 0)});
     }
+    return snapshot;
 }
 
-void NRegistryKey::CopySubKeys(const NRegistryKey& from)
+void NRegistryKey::ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot)
 {
     std::vector<std::string> names;
     from.EnumSubKeys(names);
     for (const std::string& name : names) {
         NRegistryKey source(from, name);
-        NRegistryKey destination(*this, name);
-        destination.CopyFrom(source);
+        snapshot.subKeys.emplace_back(name, ReadTree(source));
     }
+}
+
+NRegistryKey::TreeSnapshot NRegistryKey::ReadTree(const NRegistryKey& from)
+{
+    TreeSnapshot snapshot = ReadValues(from);
+    ReadSubKeys(from, snapshot);
+    return snapshot;
+}
+
+void NRegistryKey::WriteValues(const TreeSnapshot& snapshot)
+{
+    for (const TreeSnapshot::Value& value : snapshot.values) {
+        if (value.type == REG_SZ)
+            SetString(value.name, value.text);
+        else
+            SetDword(value.name, value.number);
+    }
+}
+
+void NRegistryKey::WriteSubKeys(const TreeSnapshot& snapshot)
+{
+    for (const auto& [name, subTree] : snapshot.subKeys) {
+        NRegistryKey destination(*this, name);
+        destination.WriteValues(subTree);
+        destination.WriteSubKeys(subTree);
+    }
+}
+
+void NRegistryKey::CopyValues(const NRegistryKey& from)
+{
+    WriteValues(ReadValues(from));
+}
+
+void NRegistryKey::CopySubKeys(const NRegistryKey& from)
+{
+    TreeSnapshot snapshot;
+    ReadSubKeys(from, snapshot);
+    WriteSubKeys(snapshot);
 }
 
 void NRegistryKey::CopyFrom(const NRegistryKey& from)
 {
-    if (&from == this) {
+    if (&from == this)
         return;
-    }
-    CopyValues(from);
-    CopySubKeys(from);
+    const TreeSnapshot snapshot = ReadTree(from);
+    WriteValues(snapshot);
+    WriteSubKeys(snapshot);
 }
 
 }  // namespace ZEL

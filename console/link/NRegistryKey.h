@@ -73,8 +73,8 @@ public:
     void CopyValues(const NRegistryKey& from);
     // Every subkey of `from` into a created-or-opened subkey of this key of the same name, with CopyFrom.
     void CopySubKeys(const NRegistryKey& from);
-    // Nothing when `from` is this object; else CopyValues, then CopySubKeys. (Copying a key into its own
-    // subtree repeats until the registry's depth limit stops it, as in the original: callers do not.)
+    // Nothing when `from` is this object; else CopyValues, then CopySubKeys. The source tree is read
+    // whole before anything is written, so copying a key into its own subtree copies it once.
     void CopyFrom(const NRegistryKey& from);
 
     HKEY GetKey() const { return m_key; }
@@ -86,6 +86,13 @@ public:
     static std::string GetProfileKeyPath();
 
 private:
+    struct TreeSnapshot;
+    static TreeSnapshot ReadValues(const NRegistryKey& from);
+    static void ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot);
+    static TreeSnapshot ReadTree(const NRegistryKey& from);
+    void WriteValues(const TreeSnapshot& snapshot);
+    void WriteSubKeys(const TreeSnapshot& snapshot);
+
     HKEY m_key = nullptr;
     std::string m_name;
 };

@@ -142,6 +142,17 @@ TEST_F(NRegistryKeyTest, CopyFromReproducesANestedTreeWithoutBinaryValues)
     EXPECT_EQ(Dump(source), before);
 }
 
+TEST_F(NRegistryKeyTest, CopyIntoItsOwnSubtreeCopiesTheTreeOnce)
+{
+    NRegistryKey workspaces(HKEY_CURRENT_USER, "Software\\Host");
+    ASSERT_TRUE(workspaces.SetString("Connection", "COM1"));
+    NRegistryKey inside(workspaces, "Workspaces\\Copy");
+    inside.CopyFrom(workspaces);
+
+    // The copy holds the tree as it was: Workspaces\Copy itself was still empty when it was read.
+    EXPECT_EQ(Dump(inside), "{Connection=1:67.79.77.49.0.;Workspaces{Copy{}}}");
+}
+
 TEST_F(NRegistryKeyTest, DeleteTreeRemovesThreeLevelsOfSubkeys)
 {
     NRegistryKey user(HKEY_CURRENT_USER, "Software\\Users\\Default User");
