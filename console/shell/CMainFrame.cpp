@@ -6,6 +6,7 @@
 #include "NTransactionException.h"
 #include "NoPanelManager.h"
 #include "PConfigurationSender.h"
+#include "PJobInTransit.h"
 #include "PTransactionTable.h"
 #include "PWindowPlacement.h"
 #include "PanelDeckDocManager.h"
@@ -305,6 +306,8 @@ void CMainFrame::OnPostedMessage(const platform::PostedMessage& message)
             OnTransactionNotice(message.wParam, message.lParam);
         else if (message.message == WM_CCP_CONNECTION)
             m_services.directory.OnConnectionMessage(message.wParam, message.lParam);
+        else if (message.message == WM_JOB_ABORTED)
+            OnJobAbortedNotice(message.wParam, message.lParam);
     } catch (const std::exception& e) {
         fmt::print(stderr, "PanelDeck: notice 0x{:X} failed: {}\n", message.message, e.what());
     }
@@ -320,6 +323,15 @@ void CMainFrame::OnTransactionNotice(std::uintptr_t transaction, std::intptr_t c
     } catch (const NTransactionException&) {
         // A failed transaction that the window owned: nobody waits for it, so nothing is shown.
     }
+}
+
+void CMainFrame::OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId)
+{
+    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
+    if (!controller)
+        return;
+    if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller))
+        job->OnAbortNotice(jobNumber);
 }
 
 bool CMainFrame::CanEndSession()

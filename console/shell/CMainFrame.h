@@ -1,7 +1,7 @@
 #pragma once
 // PanelDeck's main window: the menus, the "Standard", "Controls" and "Alignment" bars (wxAUI panes,
 // their layout kept in the profile as the bar state), the status bar, the notices the comms threads
-// post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION), Load Configuration, and closing with its checks.
+// post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION, WM_JOB_ABORTED), Load Configuration, and closing with its checks.
 //
 // Commands go the frame's standard way first (active child, frame, application); what nothing
 // handled goes on to the panel manager.
@@ -89,6 +89,7 @@ private:
     void OnUpdateDesignBar(wxUpdateUIEvent& event);
 
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
+    void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();
     void SetPaneText(int pane, const wxString& text);
 

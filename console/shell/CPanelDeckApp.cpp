@@ -6,6 +6,7 @@
 #include "LendingInterface.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
+#include "PJobInTransit.h"
 #include "PStatusCache.h"
 #include "PVersionInfo.h"
 #include "PWindowPlacement.h"
@@ -90,6 +91,8 @@ void CPanelDeckApp::CreateDirectory()
         NControllerServices services{m_poster, platform::SteadyClock::Instance(), *m_directory, m_panelEvents,
                                      m_passthrough, &m_prompt};
         auto controller = std::make_unique<NRealKelvane>(name, services);
+        controller->SetJob(std::make_shared<PJobInTransit>(*controller, m_poster, platform::SteadyClock::Instance(),
+                                                           &m_prompt));
         if (m_mainFrame)
             controller->SetMainWindow(m_mainFrame->GetPostTarget());
         return controller;

@@ -8,6 +8,7 @@
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
 #include "NTransactionException.h"
+#include "PJobInTransit.h"
 #include "PTransactionTable.h"
 #include "ShellCommandIds.h"
 
@@ -228,6 +229,25 @@ TEST_F(CMainFrameTest, SilentStartKeepsTheWindowHiddenAndConnectsNothing)
     EXPECT_FALSE(directory.Stations().IsEnabled(controller));
     EXPECT_FALSE(directory.IsConnected(*controller));
     EXPECT_FALSE(MenuEnabled(ID_LOAD_CONFIGURATION));
+}
+
+TEST_F(CMainFrameTest, AJobEndedByALostLinkIsLetGoOfWhenTheMainWindowGetsTheNotice)
+{
+    // Not connected: the job's announcements go nowhere and nothing pulls the job.
+    ASSERT_TRUE(StartApp({"-SILENT"}));
+    NRealKelvane* controller = App().GetDirectory().FindReal("");
+    ASSERT_NE(controller, nullptr);
+    const std::shared_ptr<PJobInTransit> jobSide = PJobInTransit::Of(*controller);
+    ASSERT_NE(jobSide, nullptr);
+    auto job = std::make_shared<NJobText>(JobKind::GMCode);
+    jobSide->StartJob(job, false);
+    ASSERT_EQ(job->GetDownloadState(), kJobDownloading);
+
+    jobSide->EndAsAborted();   // what the comms thread does when the link goes
+    EXPECT_EQ(job->GetDownloadState(), kJobDownloading);
+    EXPECT_TRUE(PumpUntil([&] { return job->GetDownloadState() == kJobDownloadAborted; }));
+    EXPECT_EQ(job->GetController(), nullptr);
+    EXPECT_FALSE(jobSide->GetProgress().inTransit);
 }
 
 }  // namespace
