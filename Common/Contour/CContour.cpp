@@ -17,6 +17,7 @@
 #include <cmath>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -65,7 +66,7 @@ std::unique_ptr<CGeomElement> CloneElement(const CGeomElement* element)
     return copy;
 }
 
-CContour::CContour() : m_cursor(m_elements.end())
+CContour::CContour() : m_cursor(m_elements.end()), m_firstOwn(m_elements.end()), m_lastOwn(m_elements.end())
 {
 }
 
@@ -131,6 +132,8 @@ std::unique_ptr<CGeomElement> CContour::RemoveFirst()
     auto first = IsReversed() ? std::prev(m_elements.end()) : m_elements.begin();
     if (m_cursor == first)
         m_cursor = m_elements.end();
+    if (!(*first)->IsContour())
+        ForgetOwnElement(first);
     std::unique_ptr<CGeomElement> element = std::move(*first);
     m_elements.erase(first);
     return element;
@@ -182,6 +185,9 @@ bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
         m_end = element->EndPoint();
     m_bounds.AddBounds(element->GetBounds());
     m_elements.push_back(std::move(element));
+    m_lastOwn = std::prev(m_elements.end());
+    if (m_firstOwn == m_elements.end())
+        m_firstOwn = m_lastOwn;
     m_areaCache = 0.0;
     return true;
 }
@@ -215,20 +221,20 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
         return false;
     m_bounds.AddBounds(contour->GetBounds());
     if (!IsReversed()) {
-        auto firstOwn = std::find_if(m_elements.begin(), m_elements.end(),
-                                     [](const auto& e) { return !e->IsContour(); });
-        m_elements.insert(firstOwn, std::move(contour));
+        // Before the first own element; with none, after everything.
+        m_elements.insert(m_firstOwn, std::move(contour));
         return true;
     }
-    auto firstOwn = std::find_if(m_elements.rbegin(), m_elements.rend(),
-                                 [](const auto& e) { return !e->IsContour(); });
-    // A reverse iterator's base() is the stored position just after its element: after the own elements.
-    m_elements.insert(firstOwn.base(), std::move(contour));
+    // Travelling from the tail, just after the last own element in storage is just before it in travel order;
+    // with no own element, the head of storage is the end of travel.
+    auto afterLastOwn = m_lastOwn == m_elements.end() ? m_elements.begin() : std::next(m_lastOwn);
+    m_elements.insert(afterLastOwn, std::move(contour));
     return true;
 }
 
 std::vector<std::unique_ptr<CContour>> CContour::TakeNestedContours()
 {
+    // Only nested contours are erased, so the marks on the first and last own elements stay where they are.
     std::vector<std::unique_ptr<CContour>> nested;
     for (auto it = m_elements.begin(); it != m_elements.end();) {
         if (!(*it)->IsContour()) {
@@ -263,7 +269,9 @@ void CContour::NormaliseOrder(bool nested)
     }
     if (!IsReversed())
         return;
+    // Reversing a list keeps its iterators on their elements, so the first own element is now the last.
     m_elements.reverse();
+    std::swap(m_firstOwn, m_lastOwn);
     m_flags &= ~GeomFlags::kReversed;
     m_cursor = m_elements.end();
 }
@@ -297,6 +305,29 @@ void CContour::ClearElements()
 {
     m_elements.clear();
     m_cursor = m_elements.end();
+    m_firstOwn = m_elements.end();
+    m_lastOwn = m_elements.end();
+}
+
+void CContour::ForgetOwnElement(ElementList::iterator own)
+{
+    if (own == m_firstOwn && own == m_lastOwn) {
+        m_firstOwn = m_elements.end();
+        m_lastOwn = m_elements.end();
+        return;
+    }
+    // Another own element remains on the far side, so these walks stop on it at the latest. Elements are taken
+    // from one end of the list, so the nested contours walked over here are the next ones taken: draining a
+    // contour passes each of them once.
+    if (own == m_firstOwn) {
+        do
+            ++m_firstOwn;
+        while ((*m_firstOwn)->IsContour());
+    } else if (own == m_lastOwn) {
+        do
+            --m_lastOwn;
+        while ((*m_lastOwn)->IsContour());
+    }
 }
 
 // --- copying -----------------------------------------------------------------------------------------------
@@ -367,10 +398,23 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
                 continue;
             auto copy = CloneElement(element);
             m_bounds.AddBounds(copy->GetBounds());
-            if (IsReversed())
+            // The marks follow each element, so a copy cut short by a failure is still consistent.
+            bool own = !copy->IsContour();
+            if (IsReversed()) {
                 m_elements.push_front(std::move(copy));
-            else
+                if (own) {
+                    m_firstOwn = m_elements.begin();
+                    if (m_lastOwn == m_elements.end())
+                        m_lastOwn = m_firstOwn;
+                }
+            } else {
                 m_elements.push_back(std::move(copy));
+                if (own) {
+                    m_lastOwn = std::prev(m_elements.end());
+                    if (m_firstOwn == m_elements.end())
+                        m_firstOwn = m_lastOwn;
+                }
+            }
         }
     }
     childrenOrdered = noChildren ? 0 : source.childrenOrdered;

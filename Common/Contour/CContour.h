@@ -124,6 +124,8 @@ private:
     std::vector<CContour*> NestedContours() const;
     void TakeEndsFromElements();
     void ClearElements();
+    // Moves the first or last own element mark off an own element that is about to be erased.
+    void ForgetOwnElement(ElementList::iterator own);
     bool CopyFromSource(const CContour& source, bool noChildren, bool noOperations, bool noShape, bool boundsOnly,
                         bool noTools);
     void WriteOperation(std::FILE* file, CWriterState& state, CContourOperation& operation);
@@ -134,6 +136,10 @@ private:
     mutable double m_areaCache = 0.0;
     ElementList m_elements;
     ElementList::iterator m_cursor;
+    // The first and last line or arc in stored order (end() while there is none). Nesting inserts next to one
+    // of them, so that an outline holding thousands of holes takes each new one without walking past the rest.
+    ElementList::iterator m_firstOwn;
+    ElementList::iterator m_lastOwn;
 };
 
 // A new element of the same kind (contour, line or arc) equal to the given one; null for anything else.

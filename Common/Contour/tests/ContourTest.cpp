@@ -242,6 +242,76 @@ TEST_F(NestedContours, CopyWithoutChildrenDropsTheHoles)
     EXPECT_NE(full.First(), hole1); // a deep copy
 }
 
+// Where a nested contour lands after the outline has been reversed, normalised, copied, drained or had its
+// holes taken out. A script is read a word at a time: a digit appends a line of that length at the stored tail
+// (from where that tail ends, so that no start is moved), a capital nests a square of that name, and
+// r reverses, n normalises the order, c replaces the outline by a copy of it, f drops the first element in
+// travel order, t takes the nested contours out and nests them again in the order they came out.
+// The result is the travel order: a line by its length, a nested contour by its name.
+TEST(Contour, NestedContourLandsBeforeTheOwnElementsWhateverWasDoneBefore)
+{
+    struct Case {
+        const char* script;
+        const char* travel;
+    };
+    const Case cases[] = {
+        {"1 2 A B", "A B 1 2"},
+        {"1 2 A r B", "B 2 1 A"},
+        // A hole nested while reversed stays between the own elements once turned back and appended to.
+        {"1 r A r 2 B", "B 1 A 2"},
+        {"1 r A r 2 B r C", "C 2 A 1 B"},
+        {"A B r C r 1 D", "C A B D 1"},
+        {"1 2 A B r C t D", "C B A D 2 1"},
+        {"1 2 A B t C", "A B C 1 2"},
+        {"1 2 A r B n C", "B C 2 1 A"},
+        {"1 2 A r c B", "B 2 1 A"},
+        {"1 r A r 2 c r B", "B 2 A 1"},
+        {"1 2 A c B", "A B 1 2"},
+        {"1 r A r 2 f B", "A B 2"},
+        {"1 2 A r f C", "C 1 A"},
+        {"1 r A r 2 r f B", "A B 1"},
+        {"1 A r f f B", "B"},
+        {"1 A f f B 2 C", "B C 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        auto outline = std::make_unique<CContour>();
+        std::istringstream words(c.script);
+        for (std::string word; words >> word;) {
+            const char op = word[0];
+            if (op >= '1' && op <= '9') {
+                CGeomElement* tail = outline->IsReversed() ? outline->First() : outline->Last();
+                CPoint3D from = tail ? tail->EndPoint() : CPoint3D{};
+                ASSERT_TRUE(outline->AppendElement(Line(from.x, from.y, from.x + (op - '0'), from.y)));
+            } else if (op >= 'A' && op <= 'Z') {
+                auto hole = Square(20.0 * (op - 'A'), 50, 1);
+                hole->name = word;
+                ASSERT_TRUE(outline->AddNestedContour(std::move(hole)));
+            } else if (op == 'r') {
+                outline->Reverse();
+            } else if (op == 'n') {
+                outline->NormaliseOrder();
+            } else if (op == 'c') {
+                outline = std::make_unique<CContour>(*outline);
+            } else if (op == 'f') {
+                ASSERT_TRUE(outline->RemoveFirst());
+            } else if (op == 't') {
+                for (auto& hole : outline->TakeNestedContours())
+                    outline->AddNestedContour(std::move(hole));
+            } else {
+                FAIL() << "unknown word " << word;
+            }
+        }
+        std::string travel;
+        for (CGeomElement* e = outline->First(); e; e = outline->Next()) {
+            if (!travel.empty())
+                travel += ' ';
+            travel += e->IsContour() ? static_cast<CContour*>(e)->name : std::to_string(std::lround(e->Length()));
+        }
+        EXPECT_EQ(travel, c.travel);
+    }
+}
+
 TEST(Contour, BoundsOnlyCopyKeepsTheCentreAndHeight)
 {
     auto source = Polygon({{0, 0, -1}, {4, 0, -1}, {4, 2, 3}});
