@@ -31,6 +31,11 @@ std::size_t NRollingBuffer::GetLength() const
     return m_chunks.empty() ? 0 : m_chunks.front().size();
 }
 
+std::string_view NRollingBuffer::View() const
+{
+    return m_chunks.empty() ? std::string_view() : std::string_view(m_chunks.front());
+}
+
 std::string NRollingBuffer::Slice(std::size_t position, std::size_t count) const
 {
     if (m_chunks.empty() || position >= m_chunks.front().size())

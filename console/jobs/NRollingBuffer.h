@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ZEL {
@@ -20,6 +21,8 @@ public:
     // At most count bytes from position (kToEnd: all the rest); empty at or past the end.
     std::string Slice(std::size_t position, std::size_t count) const;
     void Clear();
+    // The bytes themselves, for reading without a copy; valid until the next change.
+    std::string_view View() const;
 
 private:
     std::string& First();

@@ -61,6 +61,7 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
     EVT_SHOW(CMainFrame::OnShow)
     EVT_IDLE(CMainFrame::OnIdle)
     EVT_MENU(wxID_EXIT, CMainFrame::OnExit)
+    EVT_MENU(wxID_OPEN, CMainFrame::OnFileOpen)
     EVT_MENU_RANGE(wxID_FILE1, wxID_FILE9, CMainFrame::OnRecentFile)
     EVT_MENU(ID_LOAD_CONFIGURATION, CMainFrame::OnLoadConfiguration)
     EVT_UPDATE_UI(ID_LOAD_CONFIGURATION, CMainFrame::OnUpdateLoadConfiguration)
@@ -346,6 +347,8 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     m_panelManager->LogOffUser();
+    // The job windows go with their documents, while this window is still whole.
+    m_services.docManager.CloseDocuments(true);
     m_services.directory.CloseAll();
     m_services.directory.SetPrompt(nullptr);
     PWindowPlacement::Save(kSection, m_placement);
@@ -399,6 +402,13 @@ void CMainFrame::OnExit(wxCommandEvent&)
     Close();
 }
 
+void CMainFrame::OnFileOpen(wxCommandEvent&)
+{
+    std::string path;
+    if (m_services.docManager.DoPromptFileName(path, "Open", wxFD_FILE_MUST_EXIST, true, nullptr))
+        m_services.openDocument(path);
+}
+
 void CMainFrame::OnRecentFile(wxCommandEvent& event)
 {
     wxFileHistory* history = m_services.docManager.GetFileHistory();
@@ -440,7 +450,6 @@ void CMainFrame::OnUpdateLoadConfiguration(wxUpdateUIEvent& event)
 
 void CMainFrame::OnUpdateFileOpen(wxUpdateUIEvent& event)
 {
-    // Until the job templates are registered there is nothing a file could open in.
     event.Enable(!m_panelManager->IsDesignMode() && !m_services.docManager.GetTemplates().empty());
 }
 

@@ -76,6 +76,7 @@ private:
     void OnShow(wxShowEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnExit(wxCommandEvent& event);
+    void OnFileOpen(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnLoadConfiguration(wxCommandEvent& event);
     void OnUpdateLoadConfiguration(wxUpdateUIEvent& event);

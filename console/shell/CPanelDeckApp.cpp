@@ -5,6 +5,11 @@
 #include "ConsoleInstance.h"
 #include "LendingInterface.h"
 #include "NControllerDirectory.h"
+#include "NEssiDocTemplate.h"
+#include "NGMCodeDocTemplate.h"
+#include "NHpglDocTemplate.h"
+#include "NJobTextDoc.h"
+#include "NOpenFileAsTypeDlg.h"
 #include "NRealKelvane.h"
 #include "PJobInTransit.h"
 #include "PStatusCache.h"
@@ -39,7 +44,7 @@ bool CPanelDeckApp::InitInstance()
         return false;
     m_docManager->LoadRecentFiles();
     m_profileLoaded = true;
-    // The HPGL, G&M-code and ESSI job templates are registered here once the job documents exist.
+    CreateJobTemplates();
     CreateDirectory();
     m_directory->Startup();
     if (!CreateMainFrame())
@@ -83,6 +88,18 @@ void CPanelDeckApp::StartInstance()
     m_instance = std::make_unique<ConsoleInstance>(*this, dispatch, m_lending.get());
     if (!m_instance->Start())
         fmt::print(stderr, "PanelDeck: other programs cannot reach this console: {}\n", m_instance->LastError());
+}
+
+void CPanelDeckApp::CreateJobTemplates()
+{
+    if (!m_jobTemplates.empty())
+        return;
+    m_jobTemplates = {new NHpglDocTemplate(m_docManager.get(), &m_prompt),
+                      new NGMCodeDocTemplate(m_docManager.get(), &m_prompt),
+                      new NEssiDocTemplate(m_docManager.get(), &m_prompt)};
+    m_docManager->SetJobOpener([this](const std::string& path, bool withFrame) {
+        return OpenJobDocument(path, withFrame);
+    });
 }
 
 void CPanelDeckApp::CreateDirectory()
@@ -147,8 +164,47 @@ bool CPanelDeckApp::ProcessShellCommand(const PPanelDeckCommandLine& commandLine
 
 bool CPanelDeckApp::OpenDocumentFile(const std::string& path)
 {
-    // No job template is registered yet, so no file can be opened.
-    return false;
+    const bool opened = OpenJobDocument(path, true) != nullptr;
+    if (m_mainFrame)
+        m_mainFrame->RefreshRecentFiles();
+    return opened;
+}
+
+NJobTextDoc* CPanelDeckApp::OpenJobDocument(const std::string& path, bool withFrame)
+{
+    wxDocument* match = nullptr;
+    NJobDocTemplate* jobTemplate = ChooseJobTemplate(path, match);
+    return jobTemplate ? jobTemplate->OpenJobDocument(path, withFrame) : nullptr;
+}
+
+NJobDocTemplate* CPanelDeckApp::ChooseJobTemplate(const std::string& path, wxDocument*& match)
+{
+    match = nullptr;
+    // A file already open in a template is not opened there by itself: the user is asked instead.
+    const JobKind kind = ChooseJobKind(path, [&](JobKind candidate) {
+        NJobDocTemplate* jobTemplate = TemplateOf(candidate);
+        return jobTemplate && jobTemplate->MatchDocType(path, match) == NJobDocTemplate::kYesAlreadyOpen;
+    });
+    if (NJobDocTemplate* jobTemplate = TemplateOf(kind))
+        return jobTemplate;
+    return RunOpenFileAsDialog(m_jobTemplates);
+}
+
+NJobDocTemplate* CPanelDeckApp::TemplateOf(JobKind kind) const
+{
+    for (NJobDocTemplate* jobTemplate : m_jobTemplates) {
+        if (jobTemplate->GetJobKind() == kind)
+            return jobTemplate;
+    }
+    return nullptr;
+}
+
+NJobDocTemplate* CPanelDeckApp::RunOpenFileAsDialog(const std::vector<NJobDocTemplate*>& templates)
+{
+    NOpenFileAsTypeDlg dialog(m_mainFrame);
+    for (NJobDocTemplate* jobTemplate : templates)
+        dialog.AddTemplate(jobTemplate);
+    return dialog.ShowModal() == wxID_OK ? dialog.GetChosenTemplate() : nullptr;
 }
 
 void CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand)

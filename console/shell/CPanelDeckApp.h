@@ -6,6 +6,7 @@
 // its ConsoleInstance, on the user-interface thread.
 
 #include "IConsoleInstance.h"
+#include "JobKind.h"
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
@@ -13,6 +14,7 @@
 #include "WxPrompt.h"
 
 #include <wx/app.h>
+#include <wx/docview.h>
 
 #include <memory>
 #include <string>
@@ -22,6 +24,8 @@ namespace ZEL {
 
 class CMainFrame;
 class ConsoleInstance;
+class NJobDocTemplate;
+class NJobTextDoc;
 class LendingInterface;
 class NControllerDirectory;
 class PanelDeckDocManager;
@@ -42,8 +46,16 @@ public:
 
     // Polls the status cache of every controller; the modal dialogs call it from their idle time.
     bool PollControllers(int idleCount);
-    // Opens a job file in a window; false when it cannot be opened.
+    // Opens a job file in a window; false when it cannot be opened or no template was chosen.
     virtual bool OpenDocumentFile(const std::string& path);
+    // Opens a job file in a window or, without frame, as a document with no view; null when it cannot
+    // be opened or no template was chosen.
+    NJobTextDoc* OpenJobDocument(const std::string& path, bool withFrame);
+    // The template a file opens in: the first whose extension rule takes it, unless the file is
+    // already open there; else the one the user picks in "Open File As" (null: cancelled).
+    NJobDocTemplate* ChooseJobTemplate(const std::string& path, wxDocument*& match);
+    // The HPGL, G&M-code and ESSI templates, in this order.
+    const std::vector<NJobDocTemplate*>& GetJobTemplates() const { return m_jobTemplates; }
     bool GetVersionInfo(std::string& name, std::string& version, std::string& fileTime, std::string& path) const;
 
     // The common message's side of the application.
@@ -55,7 +67,13 @@ public:
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     PanelDeckDocManager* GetDocManager() const { return m_docManager.get(); }
 
+protected:
+    // Runs "Open File As" with these templates; the chosen one, or null.
+    virtual NJobDocTemplate* RunOpenFileAsDialog(const std::vector<NJobDocTemplate*>& templates);
+
 private:
+    void CreateJobTemplates();
+    NJobDocTemplate* TemplateOf(JobKind kind) const;
     void CreateDirectory();
     bool CreateMainFrame();
     void StartInstance();
@@ -65,6 +83,7 @@ private:
     void OnQueryEndSession(wxCloseEvent& event);
 
     std::unique_ptr<PanelDeckDocManager> m_docManager;
+    std::vector<NJobDocTemplate*> m_jobTemplates;   // owned by the document manager
     WxMessagePoster m_poster;
     WxPrompt m_prompt;
     PanelEventsRelay m_panelEvents;

@@ -59,6 +59,14 @@ constexpr int ID_SPACE_ACROSS = MenuId(32809);
 constexpr int ID_SPACE_DOWN = MenuId(32810);
 constexpr int ID_SET_ALIGNMENT_OBJECT = MenuId(32811);
 
+// Job text views (their keys).
+constexpr int ID_JOB_PAGE_UP = MenuId(32875);
+constexpr int ID_JOB_PAGE_DOWN = MenuId(32876);
+constexpr int ID_JOB_LINE_DOWN = MenuId(32877);
+constexpr int ID_JOB_LINE_UP = MenuId(32878);
+constexpr int ID_JOB_TOP = MenuId(32879);
+constexpr int ID_JOB_END = MenuId(32880);
+
 // Main window.
 constexpr int ID_VIEW_CONTROL_TOOLBAR = MenuId(32834);
 constexpr int ID_VIEW_ALIGNMENT_TOOLBAR = MenuId(32835);

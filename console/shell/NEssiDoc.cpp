@@ -1,0 +1,9 @@
+#include "NEssiDoc.h"
+
+namespace ZEL {
+
+NEssiDoc::NEssiDoc() : NJobTextDoc(JobKind::Essi)
+{
+}
+
+}  // namespace ZEL

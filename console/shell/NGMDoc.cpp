@@ -1,0 +1,9 @@
+#include "NGMDoc.h"
+
+namespace ZEL {
+
+NGMDoc::NGMDoc() : NJobTextDoc(JobKind::GMCode)
+{
+}
+
+}  // namespace ZEL

@@ -1,0 +1,13 @@
+#pragma once
+// A G&M-code job opened as a document.
+
+#include "NJobTextDoc.h"
+
+namespace ZEL {
+
+class NGMDoc final : public NJobTextDoc {
+public:
+    NGMDoc();
+};
+
+}  // namespace ZEL

@@ -1,0 +1,9 @@
+#include "NHpglDoc.h"
+
+namespace ZEL {
+
+NHpglDoc::NHpglDoc() : NJobTextDoc(JobKind::Hpgl)
+{
+}
+
+}  // namespace ZEL

@@ -1,0 +1,78 @@
+#include "NJobTextDoc.h"
+
+#include "IPrompt.h"
+#include "NJobDocTemplate.h"
+
+#include <wx/filename.h>
+
+namespace ZEL {
+
+namespace {
+
+constexpr const char* kFailedToOpenText = "Failed to open document.";
+
+// The controller is told the job's title in the controllers' character set.
+std::string ToWindows1252(const wxString& text)
+{
+    const wxCSConv windows1252(wxFONTENCODING_CP1252);
+    const wxCharBuffer bytes = text.mb_str(windows1252);
+    return bytes.length() > 0 || text.empty() ? std::string(bytes.data(), bytes.length())
+                                              : std::string(text.utf8_str());
+}
+
+}  // namespace
+
+NJobTextDoc::NJobTextDoc(JobKind kind) : m_job(std::make_shared<NJobText>(kind))
+{
+}
+
+bool NJobTextDoc::OnOpenDocument(const wxString& path)
+{
+    if (!m_job->ReadFile(std::string(path.utf8_str()))) {
+        ReportLoadFailure();
+        return false;
+    }
+    return true;
+}
+
+void NJobTextDoc::ReportLoadFailure()
+{
+    const auto* jobTemplate = dynamic_cast<const NJobDocTemplate*>(GetDocumentTemplate());
+    if (jobTemplate && jobTemplate->GetPrompt())
+        jobTemplate->GetPrompt()->MessageBox(kFailedToOpenText, std::string(wxTheApp->GetAppName().utf8_str()),
+                                             platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+bool NJobTextDoc::DeleteContents()
+{
+    m_job->DeleteContents();
+    return wxDocument::DeleteContents();
+}
+
+void NJobTextDoc::CopyFrom(const NJobTextDoc& other)
+{
+    m_job->CopyFrom(*other.m_job);
+    SetTitle(other.GetTitle());
+    SetFilename(other.GetFilename());
+}
+
+void NJobTextDoc::SetPathName(const std::string& path, bool addToRecent)
+{
+    const wxString wxPath = wxString::FromUTF8(path);
+    const wxString name = wxFileName(wxPath).GetFullName();
+    SetTitle(name);
+    m_job->SetTitle(ToWindows1252(name));
+    m_job->SetPathName(path);
+    SetFilename(wxPath, true);
+    if (addToRecent && GetDocumentManager())
+        GetDocumentManager()->AddFileToHistory(wxPath);
+}
+
+void NJobTextDoc::EndDownload(JobDownloadState finalState)
+{
+    m_job->EndDownload(finalState);
+    if (GetViewsVector().empty())
+        delete this;
+}
+
+}  // namespace ZEL
