@@ -10,9 +10,11 @@ CChildFrame::CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame
     Bind(wxEVT_CLOSE_WINDOW, &CChildFrame::OnCloseWindow, this);
 }
 
+// The view and its document only: wx's own document manager would also offer to open files and
+// recent files its own way, while the console opens them through its template choice.
 bool CChildFrame::TryBefore(wxEvent& event)
 {
-    return TryProcessEvent(event) || wxAuiMDIChildFrame::TryBefore(event);
+    return (m_childView && m_childView->ProcessEventLocally(event)) || wxAuiMDIChildFrame::TryBefore(event);
 }
 
 void CChildFrame::OnActivate(wxActivateEvent& event)

@@ -1,6 +1,6 @@
 #pragma once
 // The MDI child frame of a job document: a tab of the main window holding one view. Commands reach
-// the view and its document before the frame; closing the frame closes the view, and with its last
+// the view and its document before the frame, then the main window; closing the frame closes the view, and with its last
 // view the document.
 
 #include <wx/aui/tabmdi.h>

@@ -22,6 +22,12 @@ std::string ToWindows1252(const wxString& text)
 
 }  // namespace
 
+// File Close reaches the document of the job window in front.
+wxBEGIN_EVENT_TABLE(NJobTextDoc, wxDocument)
+    EVT_MENU(wxID_CLOSE, NJobTextDoc::OnFileClose)
+    EVT_UPDATE_UI(wxID_CLOSE, NJobTextDoc::OnUpdateFileClose)
+wxEND_EVENT_TABLE()
+
 NJobTextDoc::NJobTextDoc(JobKind kind) : m_job(std::make_shared<NJobText>(kind))
 {
 }
@@ -66,6 +72,17 @@ void NJobTextDoc::SetPathName(const std::string& path, bool addToRecent)
     SetFilename(wxPath, true);
     if (addToRecent && GetDocumentManager())
         GetDocumentManager()->AddFileToHistory(wxPath);
+}
+
+void NJobTextDoc::OnFileClose(wxCommandEvent&)
+{
+    if (GetDocumentManager())
+        GetDocumentManager()->CloseDocument(this);
+}
+
+void NJobTextDoc::OnUpdateFileClose(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
 }
 
 void NJobTextDoc::EndDownload(JobDownloadState finalState)

@@ -41,8 +41,12 @@ public:
 
 private:
     void ReportLoadFailure();
+    void OnFileClose(wxCommandEvent& event);
+    void OnUpdateFileClose(wxUpdateUIEvent& event);
 
     std::shared_ptr<NJobText> m_job;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 }  // namespace ZEL

@@ -96,6 +96,12 @@ protected:
         view.GetWindow()->Update();
         return PumpUntil([&] { return !view.GetShownLines().empty(); }, 5s);
     }
+    void MainCommand(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(App().GetMainFrame());
+        App().GetMainFrame()->GetEventHandler()->ProcessEvent(event);
+    }
     void Command(NJobTextView& view, int id)
     {
         wxCommandEvent event(wxEVT_MENU, id);
@@ -130,6 +136,24 @@ TEST_F(JobDocumentTest, TheExtensionPicksTheTemplate)
     // Each opened file goes to the top of the recent-file list, and the File menu shows it.
     EXPECT_EQ(App().GetDocManager()->GetFileHistory()->GetHistoryFile(0), m_folder + "/cut.ess");
     EXPECT_NE(App().GetMainFrame()->GetMenuBar()->FindItem(wxID_FILE1), nullptr);
+
+    // File Close closes the job in front, its window with it.
+    MainCommand(wxID_CLOSE);
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame()->GetNotebook()->GetPageCount() == 2; }));
+}
+
+TEST_F(JobDocumentTest, ARecentFileOpensThroughTheTemplateChoiceAgain)
+{
+    const std::string path = WriteJob("part.gm", "G0 X0\n");
+    ASSERT_NE(Open(path), nullptr);
+    EXPECT_EQ(App().GetDocManager()->GetFileHistory()->GetHistoryFile(0), path);
+
+    m_app->answer = 2;   // already open as G&M code: the user is asked, and takes ESSI
+    MainCommand(wxID_FILE1);
+    EXPECT_EQ(m_app->offers, 1);
+    ASSERT_EQ(Documents().size(), 2u);
+    EXPECT_NE(dynamic_cast<NEssiDoc*>(Documents().back()), nullptr);
 }
 
 TEST_F(JobDocumentTest, AnExtensionNoTemplateTakesBringsUpOpenFileAs)
@@ -232,6 +256,20 @@ TEST_F(JobDocumentTest, TheViewShowsTheWrappedLinesAndScrolls)
     EXPECT_EQ(view->GetShownLines().back(), "N200 G1 X200");
     Command(*view, ID_JOB_LINE_DOWN);   // at the end: nothing moves
     EXPECT_EQ(vertical.GetPos(), vertical.GetLastPos());
+
+    wxScrollWinEvent drag(wxEVT_SCROLLWIN_THUMBTRACK, 10, wxVERTICAL);
+    view->GetWindow()->GetEventHandler()->ProcessEvent(drag);
+    EXPECT_EQ(vertical.GetPos(), 10);
+    ASSERT_TRUE(Painted(*view));
+    EXPECT_EQ(view->GetShownLines()[0], "N5 G1 X5");
+
+    // A bigger window shows more lines and is wider: both pages follow.
+    const int page = vertical.GetPage();
+    const int width = view->GetHorizontalBar().GetPage();
+    App().GetMainFrame()->SetSize(1100, 900);
+    EXPECT_TRUE(PumpUntil([&] { return vertical.GetPage() > page; }, 5s));
+    EXPECT_EQ(vertical.GetPage(), view->GetVisibleLineCount());
+    EXPECT_GT(view->GetHorizontalBar().GetPage(), width);
 
     Command(*view, ID_JOB_TOP);
     EXPECT_EQ(vertical.GetPos(), 0);
