@@ -30,6 +30,7 @@ public:
     JobKind GetJobKind() const { return m_kind; }
     wxString GetDocString(DocStringIndex index) const;
     platform::IPrompt* GetPrompt() const { return m_prompt; }
+    void SetPrompt(platform::IPrompt* prompt) { m_prompt = prompt; }
 
     // kYesAlreadyOpen (match: that document) when a document of this template has exactly this path;
     // else kYesAttemptNative when the template takes the path's extension, else kNoAttempt.

@@ -42,6 +42,21 @@ protected:
     }
 };
 
+// Notes the message boxes shown and answers OK.
+class RecordingPrompt final : public platform::IPrompt {
+public:
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
+    {
+        texts.push_back(text);
+        captions.push_back(caption);
+        styles.push_back(style);
+        return platform::IDOK;
+    }
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    std::vector<unsigned> styles;
+};
+
 std::string Repeat(const std::string& piece, int times)
 {
     std::string text;
@@ -299,6 +314,24 @@ TEST_F(JobDocumentTest, AnEmptyFileOpensAsAnEmptyDocument)
     EXPECT_TRUE(view->GetShownLines().empty());
     Command(*view, ID_JOB_LINE_DOWN);
     EXPECT_EQ(view->GetVerticalBar().GetPos(), 0);
+}
+
+TEST_F(JobDocumentTest, AFileThatCannotBeReadIsReportedAndLeavesNoDocumentOrWindow)
+{
+    RecordingPrompt prompt;
+    for (NJobDocTemplate* jobTemplate : App().GetJobTemplates())
+        jobTemplate->SetPrompt(&prompt);
+    const std::string missing = m_folder + "/gone.plt";
+
+    EXPECT_FALSE(App().OpenDocumentFile(missing));
+    EXPECT_EQ(App().OpenJobDocument(missing, false), nullptr);
+    ASSERT_EQ(prompt.texts.size(), 2u);
+    EXPECT_EQ(prompt.texts[0], "Failed to open document.");
+    EXPECT_EQ(prompt.captions[0], "PanelDeck");
+    EXPECT_EQ(prompt.styles[0], platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame()->GetNotebook()->GetPageCount() == 0; }, 5s));
+    EXPECT_EQ(App().GetDocManager()->GetFileHistory()->GetCount(), 0u);
 }
 
 TEST_F(JobDocumentTest, EndingADownloadDeletesOnlyADocumentNoWindowShows)
