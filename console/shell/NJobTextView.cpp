@@ -10,6 +10,8 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace ZEL {
 
 namespace {
@@ -17,18 +19,17 @@ namespace {
 constexpr int kMargin = 10;
 constexpr int kFontPoints = 10;
 
-// Job text is Windows-1252; the screen wants Unicode.
-wxString ToScreen(std::string_view bytes)
-{
-    static const wxCSConv windows1252(wxFONTENCODING_CP1252);
-    return wxString(bytes.data(), windows1252, bytes.size());
-}
 
 }  // namespace
 
 NJobTextView::NJobTextView(JobKind kind, JobWrapStyle measureStyle, JobWrapStyle paintStyle)
-    : m_kind(kind), m_measureStyle(measureStyle), m_paintStyle(paintStyle)
+    : m_kind(kind), m_measureStyle(measureStyle), m_paintStyle(paintStyle), m_textEncoding(wxFONTENCODING_CP1252)
 {
+}
+
+wxString NJobTextView::ToScreen(std::string_view bytes) const
+{
+    return wxString(bytes.data(), m_textEncoding, bytes.size());
 }
 
 bool NJobTextView::OnCreate(wxDocument* document, long)
@@ -85,7 +86,7 @@ void NJobTextView::OnInitialUpdate()
     dc.SetFont(m_font);
     wxCoord width = 0, height = 0, descent = 0, leading = 0;
     dc.GetTextExtent("X", &width, &height, &descent, &leading);
-    m_lineHeight = height + leading;
+    m_lineHeight = std::max(1, height + leading);
     const int longest = dc.GetTextExtent(ToScreen(text.substr(extent.longestBegin, extent.longestLine))).x;
 
     const wxSize client = m_window->GetClientSize();

@@ -10,6 +10,7 @@
 
 #include <wx/docview.h>
 #include <wx/font.h>
+#include <wx/strconv.h>
 
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ public:
 
 private:
     std::string_view Text() const;
+    // Job text is Windows-1252; the screen wants Unicode.
+    wxString ToScreen(std::string_view bytes) const;
     void CreateTextWindow(wxWindow* parent);
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -56,6 +59,7 @@ private:
     JobKind m_kind;
     JobWrapStyle m_measureStyle;
     JobWrapStyle m_paintStyle;
+    wxCSConv m_textEncoding;
     wxFont m_font;                 // made at the first update
     int m_lineHeight = 0;          // pixels; 0 until then
     wxWindow* m_window = nullptr;  // owned by the frame
