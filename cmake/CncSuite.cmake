@@ -19,8 +19,9 @@ function(cncsuite_add_test name)
     set(labels ${T_LABELS})
     if(T_GUI)
         list(APPEND labels gui)
+        # One at a time: windows of parallel tests would overlap on the one X screen and spoil screenshots.
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}" RUN_SERIAL TRUE)
     else()
         if(NOT labels)
             set(labels unit)
