@@ -88,10 +88,10 @@ TEST(ElfVersionNoteReader, ReadsEveryClassAndByteOrder)
 {
     for (bool is64 : {false, true}) {
         for (bool bigEndian : {false, true}) {
-            ElfImageSpec spec;
-            spec.is64 = is64;
-            spec.bigEndian = bigEndian;
-            auto note = ElfVersionNote::Parse(ElfImageBuilder(spec).Build());
+            ElfImageLayout layout;
+            layout.is64 = is64;
+            layout.bigEndian = bigEndian;
+            auto note = ElfVersionNote::Parse(ElfImageBuilder(layout).Build());
             ASSERT_TRUE(note) << is64 << bigEndian;
             EXPECT_EQ(note->fileVersionMS, 0x00030009u);
             EXPECT_EQ(note->fileVersionLS, 0x002A0000u);
@@ -106,17 +106,17 @@ TEST(ElfVersionNoteReader, RefusesForeignAndDamagedRecords)
 {
     const struct {
         const char* name;
-        void (*damage)(ElfImageSpec&);
+        void (*damage)(ElfImageLayout&);
     } cases[] = {
-        {"other note name", [](ElfImageSpec& s) { s.noteName = std::string("GNU", 4); }},
-        {"other note type", [](ElfImageSpec& s) { s.noteType = 3; }},
-        {"longer section name", [](ElfImageSpec& s) { s.sectionName += "2"; }},
-        {"desc too short", [](ElfImageSpec& s) { s.strings.clear(); s.noteName = std::string("CncSuite", 9); }},
+        {"other note name", [](ElfImageLayout& s) { s.noteName = std::string("GNU", 4); }},
+        {"other note type", [](ElfImageLayout& s) { s.noteType = 3; }},
+        {"longer section name", [](ElfImageLayout& s) { s.sectionName += "2"; }},
+        {"desc too short", [](ElfImageLayout& s) { s.strings.clear(); s.noteName = std::string("CncSuite", 9); }},
     };
     for (const auto& c : cases) {
-        ElfImageSpec spec;
-        c.damage(spec);
-        auto note = ElfVersionNote::Parse(ElfImageBuilder(spec).Build());
+        ElfImageLayout layout;
+        c.damage(layout);
+        auto note = ElfVersionNote::Parse(ElfImageBuilder(layout).Build());
         if (std::string(c.name) == "desc too short") {
             ASSERT_TRUE(note) << "four words without strings are a complete record";
             EXPECT_TRUE(note->strings.empty());
@@ -128,7 +128,7 @@ TEST(ElfVersionNoteReader, RefusesForeignAndDamagedRecords)
 
 TEST(ElfVersionNoteReader, EveryTruncationAndOverlongFieldIsRefused)
 {
-    const std::vector<std::uint8_t> image = ElfImageBuilder(ElfImageSpec{}).Build();
+    const std::vector<std::uint8_t> image = ElfImageBuilder(ElfImageLayout{}).Build();
     for (std::size_t length = 0; length < image.size(); ++length)
         EXPECT_FALSE(ElfVersionNote::Parse({image.data(), length})) << length;
 

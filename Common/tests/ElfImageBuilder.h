@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct ElfImageSpec {
+struct ElfImageLayout {
     bool is64 = true;
     bool bigEndian = false;
     std::string sectionName = ".note.cncsuite.version";
@@ -18,13 +18,13 @@ struct ElfImageSpec {
 
 class ElfImageBuilder {
 public:
-    explicit ElfImageBuilder(const ElfImageSpec& spec) : m_spec(spec) {}
+    explicit ElfImageBuilder(const ElfImageLayout& layout) : m_layout(layout) {}
 
     std::vector<std::uint8_t> Build()
     {
-        const std::size_t headerSize = m_spec.is64 ? 64 : 52;
-        const std::size_t sectionHeaderSize = m_spec.is64 ? 64 : 40;
-        const std::string names = std::string("\0.shstrtab\0", 11) + m_spec.sectionName + std::string(1, '\0');
+        const std::size_t headerSize = m_layout.is64 ? 64 : 52;
+        const std::size_t sectionHeaderSize = m_layout.is64 ? 64 : 40;
+        const std::string names = std::string("\0.shstrtab\0", 11) + m_layout.sectionName + std::string(1, '\0');
         std::vector<std::uint8_t> note = Note();
 
         const std::size_t namesOffset = headerSize;
@@ -32,10 +32,10 @@ public:
         const std::size_t tableOffset = Align4(noteOffset + note.size());
         m_image.assign(tableOffset + 3 * sectionHeaderSize, 0);
 
-        const std::uint8_t ident[] = {0x7F, 'E', 'L', 'F', std::uint8_t(m_spec.is64 ? 2 : 1),
-                                      std::uint8_t(m_spec.bigEndian ? 2 : 1), 1};
+        const std::uint8_t ident[] = {0x7F, 'E', 'L', 'F', std::uint8_t(m_layout.is64 ? 2 : 1),
+                                      std::uint8_t(m_layout.bigEndian ? 2 : 1), 1};
         std::copy(std::begin(ident), std::end(ident), m_image.begin());
-        if (m_spec.is64) {
+        if (m_layout.is64) {
             Put(0x28, 8, tableOffset);
             Put(0x3A, 2, sectionHeaderSize);
             Put(0x3C, 2, 3);
@@ -59,7 +59,7 @@ private:
     void Put(std::size_t at, int width, std::uint64_t value)
     {
         for (int i = 0; i < width; ++i) {
-            int index = m_spec.bigEndian ? width - 1 - i : i;
+            int index = m_layout.bigEndian ? width - 1 - i : i;
             m_image[at + index] = static_cast<std::uint8_t>(value >> (8 * i));
         }
     }
@@ -69,30 +69,30 @@ private:
     {
         Put(at, 4, name);
         Put(at + 4, 4, type);
-        Put(at + (m_spec.is64 ? 0x18 : 0x10), m_spec.is64 ? 8 : 4, offset);
-        Put(at + (m_spec.is64 ? 0x20 : 0x14), m_spec.is64 ? 8 : 4, size);
+        Put(at + (m_layout.is64 ? 0x18 : 0x10), m_layout.is64 ? 8 : 4, offset);
+        Put(at + (m_layout.is64 ? 0x20 : 0x14), m_layout.is64 ? 8 : 4, size);
     }
 
     std::vector<std::uint8_t> Note()
     {
         std::vector<std::uint8_t> saved;
         m_image.swap(saved);
-        const std::size_t nameRoom = Align4(m_spec.noteName.size());
-        const std::size_t descSize = 16 + m_spec.strings.size();
+        const std::size_t nameRoom = Align4(m_layout.noteName.size());
+        const std::size_t descSize = 16 + m_layout.strings.size();
         m_image.assign(12 + nameRoom + Align4(descSize), 0);
-        Put(0, 4, m_spec.noteName.size());
+        Put(0, 4, m_layout.noteName.size());
         Put(4, 4, descSize);
-        Put(8, 4, m_spec.noteType);
-        std::copy(m_spec.noteName.begin(), m_spec.noteName.end(), m_image.begin() + 12);
+        Put(8, 4, m_layout.noteType);
+        std::copy(m_layout.noteName.begin(), m_layout.noteName.end(), m_image.begin() + 12);
         for (int i = 0; i < 4; ++i)
-            Put(12 + nameRoom + 4 * i, 4, m_spec.words[i]);
-        std::copy(m_spec.strings.begin(), m_spec.strings.end(), m_image.begin() + 12 + nameRoom + 16);
+            Put(12 + nameRoom + 4 * i, 4, m_layout.words[i]);
+        std::copy(m_layout.strings.begin(), m_layout.strings.end(), m_image.begin() + 12 + nameRoom + 16);
         std::vector<std::uint8_t> note;
         note.swap(m_image);
         m_image.swap(saved);
         return note;
     }
 
-    ElfImageSpec m_spec;
+    ElfImageLayout m_layout;
     std::vector<std::uint8_t> m_image;
 };

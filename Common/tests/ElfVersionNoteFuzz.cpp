@@ -46,10 +46,10 @@ std::vector<std::vector<std::uint8_t>> Seeds(int argc, char** argv)
     std::vector<std::vector<std::uint8_t>> seeds;
     for (bool is64 : {false, true})
         for (bool bigEndian : {false, true}) {
-            ElfImageSpec spec;
-            spec.is64 = is64;
-            spec.bigEndian = bigEndian;
-            seeds.push_back(ElfImageBuilder(spec).Build());
+            ElfImageLayout layout;
+            layout.is64 = is64;
+            layout.bigEndian = bigEndian;
+            seeds.push_back(ElfImageBuilder(layout).Build());
         }
     for (int i = 1; i < argc; ++i) {
         std::ifstream in(argv[i], std::ios::binary);
