@@ -7,56 +7,19 @@
 // or SIGTERM.
 
 #include "KelvaneSimulator.h"
+#include "SimProgramOptions.h"
 #include "StopSignalWaiter.h"
 
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
-#include <charconv>
 #include <cstring>
-#include <string_view>
 #include <vector>
-
-namespace {
-
-bool ParseNumber(std::string_view text, int& value)
-{
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-struct Options {
-    int baud = 0;
-    std::vector<int> addresses;
-};
-
-bool ParseOptions(int argc, char** argv, Options& options)
-{
-    constexpr std::string_view kBaud = "--baud=";
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
-        int value = 0;
-        if (arg.starts_with(kBaud)) {
-            if (!ParseNumber(arg.substr(kBaud.size()), value) || value < 0)
-                return false;
-            options.baud = value;
-        } else if (ParseNumber(arg, value) && value >= 0 && value <= 7) {
-            options.addresses.push_back(value);
-        } else {
-            return false;
-        }
-    }
-    if (options.addresses.empty())
-        options.addresses.push_back(0);
-    return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
+    sim::SimProgramOptions options;
+    if (!sim::SimProgramOptions::Parse(argc, argv, options)) {
         fmt::print(stderr, "usage: kelvanesim [--baud=N] [address 0..7 ...]\n");
         return 2;
     }
