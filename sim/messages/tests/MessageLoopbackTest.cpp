@@ -4,6 +4,7 @@
 #include "LoopbackStation.h"
 
 #include "FifoPoster.h"
+#include "MessageTestBodies.h"
 #include "IControllerLink.h"
 #include "IPanelEvents.h"
 #include "NRealKelvane.h"
@@ -24,7 +25,6 @@ namespace sim::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
 constexpr auto kPatience = 10s;
 
 class AlwaysConnected final : public ZEL::IControllerLink {
@@ -46,19 +46,6 @@ public:
     std::mutex mutex;
     std::optional<ZEL::NCCPMessage> received;
 };
-
-ZEL::NCCPMessage Counting(int type, std::size_t bodyBytes)
-{
-    ZEL::NCCPMessage message(type);
-    for (std::size_t i = 0; i < bodyBytes; ++i)
-        message.PutInt(static_cast<int>(i % 60));
-    return message;
-}
-
-Bytes BodyOf(const ZEL::NCCPMessage& message)
-{
-    return Bytes(message.Data(), message.Data() + message.GetLength());
-}
 
 class MessageLoopback : public ::testing::Test {
 protected:
