@@ -233,8 +233,9 @@ TEST_F(LinkEndToEnd, ControllerFaultsAreCountedAndRecovered)
         EXPECT_EQ(Statistic(3, c.counted), 1u);
         EXPECT_FALSE(Controller().WaitReceived(3, 0ms));
         EXPECT_TRUE(m_client->Disconnections().empty());
-        if (!c.masterToController)
+        if (!c.masterToController) {
             EXPECT_EQ(m_client->Received(3), (std::vector<Bytes>{payload, {0x01}}));
+        }
     }
 }
 
