@@ -291,12 +291,12 @@ std::size_t TermiosSerialPort::Write(const std::uint8_t* data, std::size_t lengt
             Fail(ETIMEDOUT);
             break;
         }
-        const std::optional<short> events = WaitFor(POLLOUT, false, deadline);
-        if (!events) {
+        const Wait wait = WaitFor(POLLOUT, false, deadline);
+        if (wait.woken) {
             Fail(ECANCELED);
             break;
         }
-        if (*events & (POLLHUP | POLLERR | POLLNVAL)) {
+        if (wait.events & (POLLHUP | POLLERR | POLLNVAL)) {
             Fail(EIO);
             break;
         }
@@ -315,9 +315,11 @@ ReadResult TermiosSerialPort::Read(std::uint8_t* buffer, std::size_t maxCount, c
     // A hang-up is reported by poll before the read that confirms it, so one more read follows it.
     enum class Line { Live, HangUpReported, HungUp };
     Line line = Line::Live;
+    // A wait that ran its whole time-out saw nothing arrive: a read then would only say so again.
+    bool silent = false;
     auto deadline = Clock::now() + Milliseconds(timeouts.firstByteMs);
     for (;;) {
-        if (line != Line::HungUp && result.count < maxCount) {
+        if (line != Line::HungUp && result.count < maxCount && !silent) {
             const Chunk chunk = ReadAvailable(buffer + result.count, maxCount - result.count, result.errors);
             if (chunk.failed) {
                 result.status = ReadStatus::Failed;
@@ -344,14 +346,15 @@ ReadResult TermiosSerialPort::Read(std::uint8_t* buffer, std::size_t maxCount, c
         }
         // A hung-up line stays poll-ready for good: from here on only the wake descriptor is
         // polled, so the rest of the time-out passes asleep.
-        const std::optional<short> events = WaitFor(POLLIN, line == Line::HungUp, deadline);
-        if (!events) {
+        const Wait wait = WaitFor(POLLIN, line == Line::HungUp, deadline);
+        if (wait.woken) {
             result.status = ReadStatus::Woken;
             break;
         }
-        if ((*events & POLLHUP) && line == Line::Live) {
+        silent = wait.timedOut;
+        if ((wait.events & POLLHUP) && line == Line::Live) {
             line = Line::HangUpReported;
-        } else if (*events & (POLLERR | POLLNVAL)) {
+        } else if (wait.events & (POLLERR | POLLNVAL)) {
             Fail(EIO);
             result.status = ReadStatus::Failed;
             break;
@@ -366,11 +369,15 @@ TermiosSerialPort::Chunk TermiosSerialPort::ReadAvailable(std::uint8_t* buffer, 
     Chunk chunk;
     while (chunk.count < room) {
         std::uint8_t* at = buffer + chunk.count;
-        const ssize_t n = ::read(m_fd.Get(), at, room - chunk.count);
+        const std::size_t asked = room - chunk.count;
+        const ssize_t n = ::read(m_fd.Get(), at, asked);
         if (n > 0) {
             // Decoding in place is safe: it never writes ahead of what it has read.
             chunk.count += m_marksErrors ? m_parmrk.Decode(at, static_cast<std::size_t>(n), at, errors)
                                          : static_cast<std::size_t>(n);
+            // A short read took all the line discipline had; another would only fail with EAGAIN.
+            if (static_cast<std::size_t>(n) < asked)
+                break;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -388,21 +395,19 @@ TermiosSerialPort::Chunk TermiosSerialPort::ReadAvailable(std::uint8_t* buffer, 
     return chunk;
 }
 
-std::optional<short> TermiosSerialPort::WaitFor(short events, bool portHungUp, Clock::time_point deadline)
+TermiosSerialPort::Wait TermiosSerialPort::WaitFor(short events, bool portHungUp, Clock::time_point deadline)
 {
     pollfd entries[2] = {{m_wake.Get(), POLLIN, 0}, {m_fd.Get(), events, 0}};
     const nfds_t count = portHungUp ? 1 : 2;
-    if (::poll(entries, count, MillisecondsUntil(deadline)) <= 0)
-        return 0;   // time-out or a signal: the caller looks at the clock again
-    if (entries[0].revents & POLLIN)
-        return std::nullopt;
-    return entries[1].revents;
-}
-
-bool TermiosSerialPort::WakeSet() const
-{
-    pollfd entry{m_wake.Get(), POLLIN, 0};
-    return ::poll(&entry, 1, 0) > 0 && (entry.revents & POLLIN);
+    Wait wait;
+    const int ready = ::poll(entries, count, MillisecondsUntil(deadline));
+    if (ready <= 0) {
+        wait.timedOut = ready == 0;   // a signal tells nothing: the caller reads and looks at the clock again
+        return wait;
+    }
+    wait.woken = (entries[0].revents & POLLIN) != 0;
+    wait.events = entries[1].revents;
+    return wait;
 }
 
 void TermiosSerialPort::Purge(bool input, bool output)
@@ -414,14 +419,19 @@ void TermiosSerialPort::Purge(bool input, bool output)
         m_parmrk.Reset();
 }
 
+// The flag is set before the descriptor is written and cleared before it is drained, so a Wake that
+// starts after a ClearWake has begun leaves one of the two set: the flag for the read loop, the
+// descriptor for a blocked poll.
 void TermiosSerialPort::Wake()
 {
+    m_wakeSet.store(true);
     const std::uint64_t one = 1;
     (void)::write(m_wake.Get(), &one, sizeof one);
 }
 
 void TermiosSerialPort::ClearWake()
 {
+    m_wakeSet.store(false);
     std::uint64_t count = 0;
     (void)::read(m_wake.Get(), &count, sizeof count);
 }

@@ -58,21 +58,30 @@ private:
         bool failed = false;
     };
 
+    // What one wait on the port and the wake descriptor gave.
+    struct Wait {
+        bool woken = false;
+        bool timedOut = false;   // the whole time-out passed with the port silent
+        short events = 0;        // the port's events
+    };
+
     bool Fail(std::uint32_t error);
     bool Lock(int fd);
     bool ApplyRawMode();
     void HoldModemLinesOff();
     bool Apply(const termios& wanted, const termios& previous, const LineSettings& settings);
     Chunk ReadAvailable(std::uint8_t* buffer, std::size_t room, LineErrors& errors);
-    bool WakeSet() const;
-    // Polls the port (unless it hung up) and the wake descriptor; returns the port's events, or
-    // nullopt when woken.
-    std::optional<short> WaitFor(short events, bool portHungUp, Clock::time_point deadline);
+    bool WakeSet() const { return m_wakeSet.load(); }
+    // Polls the port (unless it hung up) and the wake descriptor until the deadline.
+    Wait WaitFor(short events, bool portHungUp, Clock::time_point deadline);
     void TakeOverrunCount(LineErrors& errors);
     std::optional<unsigned long> OverrunCount() const;
 
     UniqueFd m_fd;
     UniqueFd m_wake;
+    // Mirrors the wake descriptor, so that the read loop can look at the wake without a system call;
+    // the descriptor is still what a blocked poll sees.
+    std::atomic<bool> m_wakeSet{false};
     LineSettings m_settings;
     ParmrkDecoder m_parmrk;
     bool m_pseudoTerminal = false;              // no parity, no data bits other than 8
