@@ -369,17 +369,23 @@ void RegistryStore::DeleteBelow(KeyId key, bool includingKey)
     }
 }
 
+LONG RegistryStore::FindExisting(KeyId parent, const std::vector<std::string>& path, KeyId& target)
+{
+    int depth = KeyDepth(parent);
+    if (depth < 0) {
+        return ERROR_KEY_DELETED;
+    }
+    target = parent;
+    return Walk(parent, path, target, depth) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
 LONG RegistryStore::DeleteKey(KeyId parent, const std::vector<std::string>& path)
 {
     return Guarded([&]() -> LONG {
         Transaction write(*m_db, Transaction::Write);
-        int depth = KeyDepth(parent);
-        if (depth < 0) {
-            return ERROR_KEY_DELETED;
-        }
         KeyId target = parent;
-        if (!Walk(parent, path, target, depth)) {
-            return ERROR_FILE_NOT_FOUND;
+        if (const LONG found = FindExisting(parent, path, target); found != ERROR_SUCCESS) {
+            return found;
         }
         if (target == kRootKey) {
             return ERROR_ACCESS_DENIED;
@@ -398,13 +404,9 @@ LONG RegistryStore::DeleteTree(KeyId parent, const std::vector<std::string>& pat
 {
     return Guarded([&]() -> LONG {
         Transaction write(*m_db, Transaction::Write);
-        int depth = KeyDepth(parent);
-        if (depth < 0) {
-            return ERROR_KEY_DELETED;
-        }
         KeyId target = parent;
-        if (!Walk(parent, path, target, depth)) {
-            return ERROR_FILE_NOT_FOUND;
+        if (const LONG found = FindExisting(parent, path, target); found != ERROR_SUCCESS) {
+            return found;
         }
         DeleteBelow(target, !path.empty());
         write.Commit();

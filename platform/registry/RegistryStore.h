@@ -90,6 +90,9 @@ private:
     int KeyDepth(KeyId key);
     // Inside a transaction: follows `path` from `from`; false when a part is missing.
     bool Walk(KeyId from, const std::vector<std::string>& path, KeyId& out, int& depth);
+    // The existing key at path below parent: ERROR_KEY_DELETED when parent is gone, ERROR_FILE_NOT_FOUND
+    // when the path leads nowhere.
+    LONG FindExisting(KeyId parent, const std::vector<std::string>& path, KeyId& target);
     // Inside a transaction: the existing child, or a new one; throws nothing beyond SqliteError.
     KeyId ChildOrCreate(KeyId parent, int parentDepth, const std::string& name, bool& created);
     bool IsSameOrBelow(KeyId key, KeyId ancestor);
