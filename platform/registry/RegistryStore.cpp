@@ -179,11 +179,7 @@ LONG RegistryStore::OpenKey(KeyId parent, const std::vector<std::string>& path, 
 {
     return Guarded([&]() -> LONG {
         Transaction read(*m_db, Transaction::Read);
-        int depth = KeyDepth(parent);
-        if (depth < 0) {
-            return ERROR_KEY_DELETED;
-        }
-        return Walk(parent, path, out, depth) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        return FindExisting(parent, path, out);
     });
 }
 
@@ -194,12 +190,8 @@ LONG RegistryStore::CreateKey(KeyId parent, const std::vector<std::string>& path
         {
             // Most calls open keys that exist: find them without taking the write lock.
             Transaction read(*m_db, Transaction::Read);
-            int depth = KeyDepth(parent);
-            if (depth < 0) {
-                return ERROR_KEY_DELETED;
-            }
-            if (Walk(parent, path, out, depth)) {
-                return ERROR_SUCCESS;
+            if (const LONG found = FindExisting(parent, path, out); found != ERROR_FILE_NOT_FOUND) {
+                return found;
             }
         }
         Transaction write(*m_db, Transaction::Write);
