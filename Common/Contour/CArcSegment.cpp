@@ -438,19 +438,11 @@ bool CArcSegment::MoveEnd(const CPoint3D& point, bool startEnd)
 
 bool CArcSegment::PointAtDistance(double distance, CPoint3D& out, bool fromEnd, bool allowBeyond) const
 {
-    double length = Length();
-    if (fromEnd)
-        distance = length - distance;
-    if (!allowBeyond && (distance < -GeomTol::kAlong || distance > length + GeomTol::kAlong))
-        return false;
-    if (std::fabs(distance) < GeomTol::kAlong) {
-        out = m_start;
-        return true;
-    }
-    if (std::fabs(length - distance) < GeomTol::kAlong) {
-        out = m_end;
-        return true;
-    }
+    return PointAtDistanceAlong(distance, out, fromEnd, allowBeyond);
+}
+
+bool CArcSegment::PointAlong(double distance, double, CPoint3D& out) const
+{
     if (!(m_radius > 0.0))
         return false;
     double turn = distance / m_radius;

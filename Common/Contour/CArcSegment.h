@@ -57,6 +57,9 @@ public:
     bool IsPointOn(const CPoint3D& point, double tolerance) const override;
     bool MergeOverlap(CGeomElement& other) override;
 
+protected:
+    bool PointAlong(double distance, double length, CPoint3D& out) const override;
+
 private:
     // The sweep of the whole arc: 2π for a full circle.
     double TotalSweep() const;

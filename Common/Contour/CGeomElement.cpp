@@ -151,6 +151,29 @@ bool CGeomElement::PointAtDistance(double, CPoint3D&, bool, bool) const
     return false;
 }
 
+bool CGeomElement::PointAtDistanceAlong(double distance, CPoint3D& out, bool fromEnd, bool allowBeyond) const
+{
+    const double length = Length();
+    if (fromEnd)
+        distance = length - distance;
+    if (!allowBeyond && (distance < -GeomTol::kAlong || distance > length + GeomTol::kAlong))
+        return false;
+    if (std::fabs(distance) < GeomTol::kAlong) {
+        out = m_start;
+        return true;
+    }
+    if (std::fabs(length - distance) < GeomTol::kAlong) {
+        out = m_end;
+        return true;
+    }
+    return PointAlong(distance, length, out);
+}
+
+bool CGeomElement::PointAlong(double, double, CPoint3D&) const
+{
+    return false;
+}
+
 bool CGeomElement::TangentAt(const CPoint3D&, CLineSegment&) const
 {
     return false;

@@ -90,6 +90,11 @@ protected:
     void CopyAttributesFrom(const CGeomElement& other, std::uint8_t flagMask);
     // The base G-code step: a spindle change to this element's power.
     void WritePowerStep(std::FILE* file, CWriterState& state) const;
+    // PointAtDistance of a single line or arc: the distance is measured from the chosen end and checked
+    // against the length (unless allowBeyond), the two ends are answered exactly, PointAlong the rest.
+    bool PointAtDistanceAlong(double distance, CPoint3D& out, bool fromEnd, bool allowBeyond) const;
+    // The point at a distance from the start, strictly between the ends; length is Length().
+    virtual bool PointAlong(double distance, double length, CPoint3D& out) const;
 
     CPoint3D m_end;
     CPoint3D m_start;

@@ -181,19 +181,11 @@ double CLineSegment::Length() const
 
 bool CLineSegment::PointAtDistance(double distance, CPoint3D& out, bool fromEnd, bool allowBeyond) const
 {
-    double length = Length();
-    if (fromEnd)
-        distance = length - distance;
-    if (!allowBeyond && (distance < -GeomTol::kAlong || distance > length + GeomTol::kAlong))
-        return false;
-    if (std::fabs(distance) < GeomTol::kAlong) {
-        out = m_start;
-        return true;
-    }
-    if (std::fabs(length - distance) < GeomTol::kAlong) {
-        out = m_end;
-        return true;
-    }
+    return PointAtDistanceAlong(distance, out, fromEnd, allowBeyond);
+}
+
+bool CLineSegment::PointAlong(double distance, double length, CPoint3D& out) const
+{
     if (!(length > 0.0))
         return false;
     double t = distance / length;

@@ -34,6 +34,9 @@ public:
     bool IsPointOn(const CPoint3D& point, double tolerance) const override;
     bool MergeOverlap(CGeomElement& other) override;
 
+protected:
+    bool PointAlong(double distance, double length, CPoint3D& out) const override;
+
 private:
     // The unit normal to the left of the direction of travel; false for a line shorter than 0.0001.
     bool LeftNormal(double& nx, double& ny) const;
