@@ -6,6 +6,7 @@ find_package(SQLite3 REQUIRED)
 find_package(fmt REQUIRED)
 find_package(benchmark QUIET)
 include(GoogleTest)
+include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
@@ -61,3 +62,12 @@ macro(cncsuite_find_wx)
         include(${wxWidgets_USE_FILE})
     endif()
 endmacro()
+
+# cncsuite_hide_symbols(TARGET): a shared library exports only what its headers mark as exported
+# (visibility "default"); everything else, the static helpers linked into it included, stays inside, so that
+# two libraries in one program never bind each other's copies of a helper.
+function(cncsuite_hide_symbols target)
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden C_VISIBILITY_PRESET hidden
+                                               VISIBILITY_INLINES_HIDDEN ON)
+    target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
+endfunction()
