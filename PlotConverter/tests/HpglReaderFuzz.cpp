@@ -97,7 +97,7 @@ void RunOne(const std::string& text, const std::string& path, CErrorLog& log, st
         optimizer.OrderByBands(list, static_cast<int>(random() % 16), (random() % 100) * 0.01);
     }
     std::FILE* sink = std::fopen("/dev/null", "wb");
-    WriteOutputFile(sink, &list, random() % 2 ? kGCodeMode : kNativeMode, false);
+    WriteOutputFile(sink, &list, random() % 2 ? kGCodeMode : kNativeMode, false, kPlotLanguages);
     std::fclose(sink);
 }
 

@@ -14,10 +14,6 @@
 
 namespace {
 
-// Language codes of the native header: the plot converter's plain and Y-inverted jobs.
-constexpr int kLanguagePlot = 1;
-constexpr int kLanguagePlotInvertedY = 8;
-
 CToolDefinition* ContourTool(const CContour& contour)
 {
     return contour.tools.empty() ? nullptr : contour.tools.front();
@@ -47,13 +43,14 @@ void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& st
     state.lastPoint.y = start.y;
 }
 
-void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, bool gcode, bool invertY)
+void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, bool gcode, bool invertY,
+                   JobLanguageCodes languages)
 {
     const int mode = gcode ? kGCodeMode : kNativeMode;
     if (gcode)
         std::fputs("M90\r\nG90\r\nG75\r\n", file);
     else
-        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? kLanguagePlotInvertedY : kLanguagePlot);
+        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? languages.invertedY : languages.plain);
     for (CContour* contour = list.First(); contour; contour = list.Next())
         WriteContourGroup(file, contour, state, mode);
     std::fputs(gcode ? "M02\r\n" : "end_plot\r\n", file);
@@ -61,14 +58,14 @@ void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, boo
 
 }  // namespace
 
-bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY)
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages)
 {
     if (!file || !list)
         return false;
     const bool gcode = mode == kGCodeMode;
     CWriterState state;
     try {
-        WriteJobLines(file, *list, state, gcode, invertY);
+        WriteJobLines(file, *list, state, gcode, invertY, languages);
     } catch (const std::system_error&) {
         return false;  // the formatted writes throw where the stream refuses bytes
     }

@@ -12,9 +12,18 @@ struct CWriterState;
 inline constexpr int kGCodeMode = 1;
 inline constexpr int kNativeMode = 2;
 
-// Header, every contour in list order, footer. The invert-Y flag only changes the native language code.
+// Language codes of the native header: one for a job as drawn, one for a job mirrored in Y. Each converter
+// has its own pair.
+struct JobLanguageCodes {
+    int plain;
+    int invertedY;
+};
+inline constexpr JobLanguageCodes kPlotLanguages{1, 8};
+inline constexpr JobLanguageCodes kDrawingLanguages{16, 32};
+
+// Header, every contour in list order, footer. The invert-Y flag only chooses the native language code.
 // False when the file reports a write error (a full disk, a failed buffer); the caller must then not keep it.
-bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY);
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages);
 
 // One contour: its nested contours first (innermost first), then its tool change, move, tool down, elements
 // and tool up.

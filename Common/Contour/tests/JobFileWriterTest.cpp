@@ -17,12 +17,12 @@
 
 namespace {
 
-std::string Written(CContourList& list, int mode, bool invertY = false)
+std::string Written(CContourList& list, int mode, bool invertY = false, JobLanguageCodes languages = kPlotLanguages)
 {
     char* data = nullptr;
     std::size_t size = 0;
     std::FILE* file = ::open_memstream(&data, &size);
-    EXPECT_TRUE(WriteOutputFile(file, &list, mode, invertY));
+    EXPECT_TRUE(WriteOutputFile(file, &list, mode, invertY, languages));
     std::fclose(file);
     std::string text(data, size);
     std::free(data);
@@ -144,6 +144,14 @@ TEST(JobLayoutTest, InvertedYChangesTheLanguageCode)
     EXPECT_EQ(Written(list, kNativeMode, true), "start_plot CYCLE_START\r\n8 lang\r\nend_plot\r\n");
 }
 
+TEST(JobLayoutTest, EachConverterWritesItsOwnLanguageCodes)
+{
+    CContourList list;
+    EXPECT_EQ(Written(list, kNativeMode, false, kDrawingLanguages), "start_plot CYCLE_START\r\n16 lang\r\nend_plot\r\n");
+    EXPECT_EQ(Written(list, kNativeMode, true, kDrawingLanguages), "start_plot CYCLE_START\r\n32 lang\r\nend_plot\r\n");
+    EXPECT_EQ(Written(list, kGCodeMode, true, kDrawingLanguages), "M90\r\nG90\r\nG75\r\nM02\r\n");
+}
+
 TEST(JobLayoutTest, AFailedStreamIsReported)
 {
     CContourList list;
@@ -151,7 +159,7 @@ TEST(JobLayoutTest, AFailedStreamIsReported)
     if (!file)
         GTEST_SKIP() << "no /dev/full";
     std::setvbuf(file, nullptr, _IONBF, 0);
-    EXPECT_FALSE(WriteOutputFile(file, &list, kNativeMode, false));
+    EXPECT_FALSE(WriteOutputFile(file, &list, kNativeMode, false, kPlotLanguages));
     std::fclose(file);
 }
 

@@ -1,0 +1,204 @@
+#include "CContourConversion.h"
+
+#include "CContour.h"
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CIniFile.h"
+#include "CJobFileTypes.h"
+#include "CSlewOptimizer.h"
+#include "CToolList.h"
+#include "Chainor.h"
+#include "Enclavor.h"
+#include "JobFileWriter.h"
+#include "MemoryStream.h"
+#include "TextFileIo.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kUnknownException = "Unknown exception occured.";
+
+// Tolerances at which linking runs first when the project's tolerance is larger, closing small gaps before
+// wider ones.
+constexpr double kLinkSteps[] = {0.001, 0.005, 0.01};
+// A table lower than this is taken as not set.
+constexpr double kSmallestTable = 0.1;
+
+// A failure raised as a message text; the entry point logs it and turns it into a result code.
+class ConversionFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string LowerTrimmedExtension(std::string_view path)
+{
+    auto dot = path.rfind('.');
+    std::string_view ext = dot == std::string_view::npos ? path : path.substr(dot + 1);
+    while (!ext.empty() && ext.front() == ' ')
+        ext.remove_prefix(1);
+    while (!ext.empty() && ext.back() == ' ')
+        ext.remove_suffix(1);
+    std::string lower(ext);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+}  // namespace
+
+CContourConversion::CContourConversion(CErrorLog& log, ConversionDialect dialect)
+    : m_log(log), m_dialect(std::move(dialect))
+{
+}
+
+void CContourConversion::Probe(Step step) const
+{
+    if (m_probe)
+        m_probe(step);
+}
+
+int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath,
+                                   CToolList* tools)
+{
+    if (!inputPath || !list || !projectPath)
+        return kBadArgument;
+    int result = kWritten;
+    std::unique_ptr<IConversionReader> reader;
+    try {
+        Probe(Step::Reading);
+        reader = m_dialect.makeReader(m_log);
+        result = reader->Init(inputPath, projectPath, list, tools);
+        if (result != kWritten)
+            throw ConversionFailure(m_dialect.initFailure);
+        result = reader->Translate();
+        if (result != kWritten && !m_dialect.translateFailure.empty())
+            throw ConversionFailure(m_dialect.translateFailure);
+    } catch (const ConversionFailure& failure) {
+        if (result == kWritten)
+            result = kInternalFailure;
+        m_log.Log(failure.what(), result, 2, "", 0);
+    } catch (...) {
+        result = kInternalFailure;
+        m_log.Log(kUnknownException, kInternalFailure, 1, m_dialect.sourceName, m_dialect.readFailureLine);
+    }
+    return result;
+}
+
+int CContourConversion::Convert(const char* inputPath, const char* outputPath, const char* projectPath)
+{
+    if (!inputPath || !outputPath || !projectPath)
+        return kBadArgument;
+    int result = kWritten;
+    bool anomalies = false;
+    try {
+        // The tool entries must outlive the contours that point at them.
+        CToolList tools;
+        CContourList list;
+        int read = ReadInputFile(inputPath, &list, projectPath, &tools);
+        if (read == kWrittenWithAnomalies) {
+            m_log.Log(fmt::format("Anomalies detected while parsing the file:{}\n", inputPath), read, 2, "", 0);
+            anomalies = true;
+        } else if (read != kWritten) {
+            result = read;
+            throw ConversionFailure(m_dialect.fileFailure);
+        }
+        Probe(Step::Converting);
+        ProjectFileParams project = ReadProject(projectPath);
+        if (project.linkContours == 1)
+            Link(list, project.linkTolerance);
+        if (project.embeddContours == 1)
+            EmbeddContours(&list, 0, 0);
+        OrderRapidMoves(list, project);
+        bool invertY = project.invertY == 1 && InvertY(list, project.yHigh, result);
+        WriteJob(outputPath, list, WriterMode(outputPath), invertY, result);
+    } catch (const ConversionFailure& failure) {
+        if (result == kWritten)
+            result = kInternalFailure;
+        m_log.Log(failure.what(), 0, 0, "", 0);
+        m_log.Log(fmt::format("Input file:{}\nOutput file:{}\nProject file:{}\n", inputPath, outputPath, projectPath),
+                  result, 2, "", 0);
+    } catch (...) {
+        result = kInternalFailure;
+        m_log.Log(kUnknownException, kInternalFailure, 1, m_dialect.sourceName, m_dialect.convertFailureLine);
+    }
+    return result == kWritten && anomalies ? kWrittenWithAnomalies : result;
+}
+
+ProjectFileParams CContourConversion::ReadProject(const char* projectPath)
+{
+    CIniFile ini([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
+    ini.Load(projectPath);  // an unreadable project leaves every key at its default
+    ProjectFileParams project;
+    project.Read(ini);
+    return project;
+}
+
+void CContourConversion::Link(CContourList& list, double tolerance)
+{
+    for (double step : kLinkSteps) {
+        if (tolerance > step)
+            LinkContours(&list, step, 0);
+    }
+    LinkContours(&list, tolerance, 0);
+}
+
+void CContourConversion::OrderRapidMoves(CContourList& list, const ProjectFileParams& project)
+{
+    int flags = project.optimizeSlew;
+    if (flags == 0 && project.linkContours == 1 && project.embeddContours == 1)
+        flags = SlewFlags::kChaining;
+    if (flags == 0)
+        return;
+    for (CContour* contour = list.First(); contour; contour = list.Next())
+        OptimizeSlew(*contour, flags, project.slewScanWidth, true);
+    CSlewOptimizer optimizer;
+    if (flags & SlewFlags::kChaining) {
+        CPoint3D start = list.Bounds().Min();
+        optimizer.OrderByChaining(list, &start, true);
+    } else {
+        optimizer.OrderByBands(list, flags, project.slewScanWidth);
+    }
+}
+
+bool CContourConversion::InvertY(CContourList& list, double yHigh, int result)
+{
+    if (!(yHigh >= kSmallestTable)) {
+        m_log.Log("Table size is not set in the Project file.Y axis invertion skipped.", result, 2, "", 0);
+        return false;
+    }
+    list.Scale(1.0, -1.0, 1.0);
+    list.Translate(0.0, yHigh, 0.0);
+    return true;
+}
+
+int CContourConversion::WriterMode(const char* outputPath)
+{
+    CJobFileTypes types;
+    return types.GetFileType(LowerTrimmedExtension(outputPath)) == JobFileCnc ? kGCodeMode : kNativeMode;
+}
+
+void CContourConversion::WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result)
+{
+    // The job is built in memory and replaces the output file only once it is complete, so that a full disk
+    // or a failed write never leaves a truncated job behind a success.
+    MemoryStream stream;
+    if (!stream.File())
+        throw std::bad_alloc();
+    bool written = WriteOutputFile(stream.File(), &list, mode, invertY, m_dialect.languages);
+    if (!stream.Close() || !written)
+        throw std::bad_alloc();
+    std::string errorText;
+    if (!ReplaceFileContents(outputPath, stream.Bytes(), errorText)) {
+        result = kOutputUnwritable;
+        throw ConversionFailure("Failed to open the output file for writing.");
+    }
+}

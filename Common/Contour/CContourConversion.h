@@ -1,0 +1,73 @@
+#pragma once
+// One conversion of an input file into a job file, shared by the plot and the drawing converter: read, link,
+// nest, order the rapid moves, mirror Y, write. What differs between the converters (the reader, messages,
+// source names and lines, language codes) comes in a ConversionDialect. Failures inside are raised as
+// messages, logged and turned into the converters' result codes; nothing thrown leaves Convert.
+
+#include "JobFileWriter.h"
+#include "ProjectFileParams.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class CContourList;
+class CErrorLog;
+class CToolList;
+
+// A converter's reader: Init opens the input and reads the project's reader keys, Translate fills the list.
+class IConversionReader {
+public:
+    virtual ~IConversionReader() = default;
+    virtual int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) = 0;
+    virtual int Translate() = 0;
+};
+
+struct ConversionDialect {
+    std::function<std::unique_ptr<IConversionReader>(CErrorLog&)> makeReader;
+    std::string initFailure;       // raised when the reader's Init fails
+    std::string translateFailure;  // raised when its Translate fails; empty: the result passes as it is
+    std::string fileFailure;       // raised when reading failed as a whole
+    std::string sourceName;        // reported with "Unknown exception occured."
+    int readFailureLine = 0;       // ... inside ReadInputFile
+    int convertFailureLine = 0;    // ... elsewhere in Convert
+    JobLanguageCodes languages = kPlotLanguages;
+};
+
+class CContourConversion {
+public:
+    // Result codes shared by both converters.
+    static constexpr int kWritten = 0;
+    static constexpr int kInputUnreadable = 2;
+    static constexpr int kOutputUnwritable = 3;
+    static constexpr int kInternalFailure = 5;
+    static constexpr int kBadArgument = 6;
+    static constexpr int kWrittenWithAnomalies = 8;
+
+    // Where a test can make a step fail by throwing from the probe.
+    enum class Step { Reading, Converting };
+    using StepProbe = std::function<void(Step)>;
+
+    CContourConversion(CErrorLog& log, ConversionDialect dialect);
+    virtual ~CContourConversion() = default;
+
+    int Convert(const char* inputPath, const char* outputPath, const char* projectPath);
+    // Reads the input into the list and tools: 0, 8, 2, 5 or 6.
+    int ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath, CToolList* tools);
+
+    void SetStepProbe(StepProbe probe) { m_probe = std::move(probe); }
+
+private:
+    ProjectFileParams ReadProject(const char* projectPath);
+    void Link(CContourList& list, double tolerance);
+    void OrderRapidMoves(CContourList& list, const ProjectFileParams& project);
+    // Mirrors in Y about the table height; false (and logged) when the project has no usable table height.
+    bool InvertY(CContourList& list, double yHigh, int result);
+    static int WriterMode(const char* outputPath);
+    void WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result);
+    void Probe(Step step) const;
+
+    CErrorLog& m_log;
+    ConversionDialect m_dialect;
+    StepProbe m_probe;
+};
