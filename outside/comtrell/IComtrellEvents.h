@@ -1,0 +1,19 @@
+#pragma once
+// The events of the Comtrell control that the job host handles. They are raised on the thread that delivers
+// the control's posted messages (the user-interface thread), never inside a call of the control.
+
+#include <string>
+
+class IComtrellEvents {
+public:
+    virtual ~IComtrellEvents() = default;
+
+    // Bit 0 of flags: received bytes wait for ReadData; count: how many wait.
+    virtual void DataReceived(short flags, long count) = 0;
+    // The machine was reset, or a lost connection is back.
+    virtual void MachineReset() = 0;
+    // Outcome of a validation: 0 and an empty reason when the machine takes the job.
+    virtual void HostResult(short result, const std::string& reason) = 0;
+    virtual void SleepRequest() = 0;
+    virtual void WakeupRequest() = 0;
+};

@@ -1,0 +1,183 @@
+#include "CHostStreamParser.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+constexpr const char* kBootLogName = "QVABootLog.txt";
+
+// A name the machine may choose for a capture file: one plain file name inside the capture folder.
+bool IsPlainFileName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\') return false;
+    }
+    return true;
+}
+
+std::string Printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    return shown;
+}
+
+}  // namespace
+
+CHostStreamParser::CHostStreamParser(CComtrell& comtrell, HostStreamServices services)
+    : m_comtrell(comtrell), m_services(std::move(services)) {}
+
+void CHostStreamParser::OnDataReceived(short flags, long /*count*/) {
+    if ((flags & 1) == 0) return;
+    std::uint8_t buffer[kReadChunk];
+    for (;;) {
+        long count = m_comtrell.ReadData(buffer, kReadChunk);
+        if (count <= 0) return;
+        ParseHostStream(buffer, static_cast<std::size_t>(count));
+    }
+}
+
+void CHostStreamParser::ParseHostStream(const std::uint8_t* bytes, std::size_t count) {
+    std::string plainText;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint8_t b = bytes[i];
+        if (m_commandPending) {
+            m_commandPending = false;
+            OpenFrame(b);
+            continue;
+        }
+        switch (b) {
+        case HostFrame::kAck:
+            if (m_resetCapture) {
+                m_comtrell.SetInputCapture("");
+                m_resetCapture = false;
+            } else {
+                TakeOrdinary(b, plainText);
+            }
+            break;
+        case HostFrame::kBell:
+            break;
+        case HostFrame::kResetDc1:
+        case HostFrame::kResetDc2:
+            if (!m_resetCapture) HandleReset(plainText);
+            break;
+        case HostFrame::kStart:
+            HandPlainText(plainText);
+            if (i + 1 < count) {
+                OpenFrame(bytes[++i]);
+            } else {
+                m_commandPending = true;   // the command byte comes with the next chunk
+            }
+            break;
+        case HostFrame::kEnd:
+            EndFrame();
+            break;
+        default:
+            TakeOrdinary(b, plainText);
+            break;
+        }
+    }
+    HandPlainText(plainText);
+}
+
+void CHostStreamParser::OpenFrame(std::uint8_t command) {
+    if (!HostFrame::OpensFrame(command)) return;
+    m_frameCommand = static_cast<signed char>(command);
+    m_frameArgument.clear();
+}
+
+void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
+    if (m_frameCommand == 0) {
+        plainText.push_back(static_cast<char>(b));
+    } else if (m_frameCommand == HostFrame::kDigitizedData && m_services.digitize != nullptr &&
+               m_services.digitize->IsCapturing()) {
+        m_services.digitize->AppendToBuffer(static_cast<char>(b));
+    } else {
+        m_frameArgument.push_back(static_cast<char>(b));
+    }
+}
+
+void CHostStreamParser::EndFrame() {
+    signed char command = m_frameCommand;
+    m_frameCommand = 0;
+    switch (command) {
+    case HostFrame::kPendantMessage:
+        HandPendantFrame();
+        break;
+    case HostFrame::kDigitizedData:
+        if (m_services.digitize != nullptr) m_services.digitize->OnDigitizeMessage(m_frameArgument);
+        break;
+    case HostFrame::kCaptureFile:
+        StartNamedCapture(m_frameArgument);
+        break;
+    case HostFrame::kMachineTime:
+        if (m_services.machineTime != nullptr) m_services.machineTime->UpdateMachineTime(m_frameArgument);
+        break;
+    default:
+        break;
+    }
+}
+
+void CHostStreamParser::HandPendantFrame() {
+    const std::string& text = m_frameArgument;
+    if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(text);
+    if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(text);
+    if (m_services.jobQueue != nullptr) m_services.jobQueue->OnPendantMessage(text);
+    if (m_services.jobHistory != nullptr) m_services.jobHistory->OnPendantMessage(text);
+}
+
+void CHostStreamParser::HandPlainText(std::string& plainText) {
+    if (plainText.empty()) return;
+    if (m_services.digitize != nullptr) m_services.digitize->OnDigitizeMessage(plainText);
+    if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(plainText);
+    if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(plainText);
+    if (m_services.jobQueue != nullptr) m_services.jobQueue->OnPendantMessage(plainText);
+    plainText.clear();
+}
+
+void CHostStreamParser::StartNamedCapture(const std::string& name) {
+    if (!IsPlainFileName(name)) {
+        Log("Capture refused: the machine asked for \"" + Printable(name) + "\", which is not a plain file name");
+        return;
+    }
+    m_comtrell.SetInputCapture(CaptureFolder() + "/" + name);
+}
+
+void CHostStreamParser::HandleReset(std::string& plainText) {
+    // What came before the reset reaches the receivers before its end code.
+    HandPlainText(plainText);
+    IFolderloopService* folderloop = m_services.folderloop;
+    bool folderloopWasRunning = folderloop != nullptr && folderloop->IsRunning();
+    if (folderloop != nullptr) folderloop->Stop();
+
+    // An open frame will never be closed by a machine that restarts: drop it, so that the end code below
+    // reaches the services instead of vanishing into its argument.
+    m_frameCommand = 0;
+    m_frameArgument.clear();
+    m_commandPending = false;
+    static const std::uint8_t kResetEndCode[] = {HostFrame::kAck, 'E', 'R', HostFrame::kAck};
+    ParseHostStream(kResetEndCode, sizeof kResetEndCode);
+
+    if (m_services.dnc != nullptr) m_services.dnc->EndSession();
+    if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
+    m_comtrell.AbortTransfer();
+
+    std::string folder = CaptureFolder();
+    m_comtrell.SetInputCapture("");
+    m_comtrell.SetInputCapture(folder + "/" + kBootLogName);
+    m_resetCapture = true;
+
+    if (folderloopWasRunning) folderloop->Start();
+}
+
+std::string CHostStreamParser::CaptureFolder() const {
+    std::string dncFolder = m_services.dncFolder ? m_services.dncFolder() : std::string();
+    std::string folder = dncFolder + "Capture";
+    std::error_code error;
+    if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
+    return folder;
+}
+
+void CHostStreamParser::Log(const std::string& message) const {
+    if (m_services.log) m_services.log(message);
+}

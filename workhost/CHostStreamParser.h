@@ -1,0 +1,47 @@
+#pragma once
+// Splits the byte stream the machine sends into plain text, host frames and reset bytes, and hands each
+// message to the services that may want it. The frame state lasts from one chunk to the next; the plain text
+// of a chunk does not (a message split over two chunks reaches the receivers in two pieces).
+
+#include "CComtrell.h"
+#include "HostFrame.h"
+#include "HostStreamServices.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class CHostStreamParser {
+public:
+    static constexpr long kReadChunk = 1024;
+
+    CHostStreamParser(CComtrell& comtrell, HostStreamServices services);
+
+    // The control's DataReceived event: with bit 0 of flags, read and parse until nothing waits.
+    void OnDataReceived(short flags, long count);
+    void ParseHostStream(const std::uint8_t* bytes, std::size_t count);
+
+    // 0 outside a frame, else the open frame's command.
+    signed char FrameCommand() const { return m_frameCommand; }
+    const std::string& FrameArgument() const { return m_frameArgument; }
+    bool ResetCaptureActive() const { return m_resetCapture; }
+
+private:
+    void OpenFrame(std::uint8_t command);
+    void EndFrame();
+    void TakeOrdinary(std::uint8_t b, std::string& plainText);
+    void HandPlainText(std::string& plainText);
+    void HandPendantFrame();
+    void StartNamedCapture(const std::string& name);
+    void HandleReset(std::string& plainText);
+    std::string CaptureFolder() const;
+    void Log(const std::string& message) const;
+
+    CComtrell& m_comtrell;
+    HostStreamServices m_services;
+    signed char m_frameCommand = 0;
+    std::string m_frameArgument;
+    bool m_resetCapture = false;
+    // A chunk ended with 0xAD: the next chunk's first byte is its command.
+    bool m_commandPending = false;
+};

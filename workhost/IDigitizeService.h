@@ -1,0 +1,15 @@
+#pragma once
+// What the host stream needs of the Digitize window: plain text and frame-6 texts, its capture buffer, and
+// ending a run at a machine reset.
+
+#include <string>
+
+class IDigitizeService {
+public:
+    virtual ~IDigitizeService() = default;
+    virtual void OnDigitizeMessage(const std::string& text) = 0;
+    // While capturing, frame-6 bytes go straight into the buffer.
+    virtual bool IsCapturing() const = 0;
+    virtual void AppendToBuffer(char byte) = 0;
+    virtual void FinishDigitize() = 0;
+};
