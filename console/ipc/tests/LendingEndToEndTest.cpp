@@ -140,6 +140,21 @@ protected:
         return *reply;
     }
 
+    // A borrowed controller takes data once its link is up, one poll answer after the open; until then a
+    // send is refused and the borrower tries again, as a borrowing program does.
+    std::uint32_t SendWhenConnected(const std::filesystem::path& console, const std::string& name, const AtomBytes& bytes)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        for (;;) {
+            AtomTable atoms, answerAtoms;
+            const std::uint32_t sent = EncodeAtomData(atoms, name, bytes);
+            const std::uint32_t result = Call(console, kCommandLendSend, sent, atoms, answerAtoms).result;
+            if (result != 0 || std::chrono::steady_clock::now() > deadline)
+                return result;
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
     static AtomBytes Bytes(const std::string& text) { return AtomBytes(text.begin(), text.end()); }
 
     sim::KelvaneMessageSimulator simulator{{0}};
@@ -164,9 +179,7 @@ TEST_F(LendingEndToEndTest, BorrowedControllerCarriesPassthroughBytesBothWays)
 
     // Send: the bytes reach the controller as passthrough data {1, block}.
     const std::string toController("G1 X10\0\xFF\xFF end", 14);
-    atoms = AtomTable();
-    const std::uint32_t sent = EncodeAtomData(atoms, *name, Bytes(toController));
-    EXPECT_EQ(Call(*found, kCommandLendSend, sent, atoms, answer).result, 1);
+    EXPECT_EQ(SendWhenConnected(*found, *name, Bytes(toController)), 1u);
     std::optional<sim::SimMessage> arrived;
     for (auto m = simulator.Messages(0).WaitMessage(5s); m; m = simulator.Messages(0).WaitMessage(5s)) {
         if (m->type == kMessagePassthrough) {
