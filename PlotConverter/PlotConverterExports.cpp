@@ -4,12 +4,8 @@
 
 #include "CErrorLog.h"
 #include "CPlotConversion.h"
-#include "CVersionInfo.h"
-#include "Chainor.h"
 #include "ContourErrorLog.h"
-#include "Enclavor.h"
-
-#include <fmt/format.h>
+#include "ConverterLog.h"
 
 namespace {
 
@@ -40,16 +36,5 @@ extern "C" int ConvertHPGL(const char* inputPath, const char* outputPath, const 
 
 extern "C" void SetHPGLConvertLog(const char* logPath)
 {
-    try {
-        if (logPath)
-            g_log.SetPath(logPath);
-        SetChainorLog(logPath);
-        SetEnclavorLog(logPath);
-        CVersionInfo version(reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));
-        g_log.SetProgramName(kProgramName);
-        g_log.SetVersion(fmt::format("{}.{}.{}.{}", version.fileMajor, version.fileMinor, version.fileBuild,
-                                     version.fileRevision));
-    } catch (...) {
-        // The log keeps whatever was set before the failure.
-    }
+    SetConverterLog(g_log, logPath, kProgramName, reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));
 }

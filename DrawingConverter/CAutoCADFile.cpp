@@ -1,0 +1,403 @@
+#include "CAutoCADFile.h"
+
+#include "CArcSegment.h"
+#include "CContour.h"
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CIniFile.h"
+#include "CLineSegment.h"
+#include "CToolList.h"
+#include "Cp1252Text.h"
+#include "DrawingGeometry.h"
+#include "EllipseApproximation.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <numbers>
+#include <stdexcept>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kSourceName = "AutoCADFile";
+constexpr int kInitFailureLine = 119;
+constexpr int kTranslateFailureLine = 962;
+constexpr const char* kUnknownException = "Unknown exception occured.";
+constexpr const char* kLibrarySentence = ".This error was returned by the CADLite library.";
+constexpr std::int32_t kLibraryTextCapacity = 400;
+constexpr std::int32_t kNoVertex = -1;
+constexpr double kPointRadius = 0.01;
+constexpr double kShortestElement = 0.00001;
+constexpr double kLargestExtrusion = 0.001;
+constexpr int kSmallestPath = 5;
+
+// A failure of the reader, raised as its log line and turned into a result code where it is caught.
+class ReaderFailure : public std::runtime_error {
+public:
+    ReaderFailure(const std::string& text, int result) : std::runtime_error(text), m_result(result) {}
+    int Result() const { return m_result; }
+
+private:
+    int m_result;
+};
+
+// The log line of each kind that is skipped; null for kinds that are converted or skipped silently.
+const char* SkipLine(std::int16_t kind)
+{
+    switch (kind) {
+    case kCadShape: return "A shape entity skipped.";
+    case kCadText: return "A text entity skipped.";
+    case kCadTrace: return "A trace entity skipped.";
+    case kCadSolid: return "A solid entity skipped.";
+    case kCadInsert: return "An insert entity skipped.";
+    case kCadAttdef: return "An attdef entity skipped.";
+    case kCadAttrib: return "An attrib entity skipped.";
+    case kCadVertex: return "A vertex entity skipped.";
+    case kCad3dFace: return "A 3DFace entity skipped.";
+    case kCadViewport: return "A viewport entity skipped.";
+    case kCadSpline: return "A spline entity skipped.";
+    case kCadRay: return "A ray entity skipped.";
+    case kCadXline: return "A xline entity skipped.";
+    case kCadMtext: return "A mtext entity skipped.";
+    case kCadLeader: return "A leader entity skipped.";
+    case kCadTolerance: return "A tolerance entity skipped.";
+    case kCadMline: return "A mline  entity skipped.";
+    case kCadHatch: return "A hatch entity skipped.";
+    case kCadImage: return "An image entity skipped.";
+    case kCad3dSolid: return "A 3DSolid entity skipped.";
+    case kCadRegion: return "A region entity skipped.";
+    case kCadBody: return "A body entity skipped.";
+    default: return nullptr;
+    }
+}
+
+bool IsConvertedKind(std::int16_t kind)
+{
+    return kind == kCadLine || kind == kCadPoint || kind == kCadCircle || kind == kCadArc ||
+           kind == kCadPolyline || kind == kCadEllipse || kind == kCadLwPolyline;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& c : lower)
+        c = ToLower1252(c);
+    return lower;
+}
+
+bool HasDrawingExtension(const std::string& path)
+{
+    std::string tail = Lower(std::string_view(path).substr(path.size() - 3));
+    return tail == "dwg" || tail == "dxf";
+}
+
+}  // namespace
+
+CAutoCADFile::CAutoCADFile(CErrorLog* log, ICadLibrary& library) : m_log(log), m_library(library)
+{
+}
+
+CAutoCADFile::~CAutoCADFile()
+{
+    if (m_handle >= 0)
+        m_library.EndOperation(m_handle);
+}
+
+void CAutoCADFile::Note(const std::string& message)
+{
+    if (m_log)
+        m_log->Log(message, 0, 0, "", 0);
+}
+
+std::string CAutoCADFile::LibraryText()
+{
+    char buffer[kLibraryTextCapacity] = {};
+    m_library.GetLastErrorMsg(buffer, kLibraryTextCapacity);
+    buffer[kLibraryTextCapacity - 1] = '\0';
+    return std::string(buffer) + kLibrarySentence;
+}
+
+int CAutoCADFile::Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools)
+{
+    if (!path || !contours || !tools || std::string_view(path).size() < kSmallestPath)
+        return kBadArgument;
+    int result = kInternalFailure;
+    try {
+        result = OpenDrawing(path, projectPath);
+        if (result == kOk) {
+            m_contours = contours;
+            m_tools = tools;
+        }
+    } catch (const ReaderFailure& failure) {
+        result = failure.Result();
+        Note(failure.what());
+    } catch (...) {
+        if (m_log)
+            m_log->Log(kUnknownException, result, 1, kSourceName, kInitFailureLine);
+    }
+    return result;
+}
+
+int CAutoCADFile::OpenDrawing(const char* path, const char* projectPath)
+{
+    m_path = path;
+    if (std::FILE* file = std::fopen(path, "rb"))
+        std::fclose(file);
+    else
+        throw ReaderFailure(fmt::format("Could not open the input file {}.", m_path), kInputUnreadable);
+    if (!HasDrawingExtension(m_path))
+        throw ReaderFailure("The translator can convert only .DWG and .DXF files.", kBadArgument);
+    // The path goes as it is: on this system names differ in letter case.
+    m_handle = m_library.StartFileReading(path, 0);
+    if (m_handle < 0)
+        throw ReaderFailure(LibraryText(), kInternalFailure);
+    if (projectPath)
+        ReadLayerLists(projectPath);
+    return kOk;
+}
+
+void CAutoCADFile::ReadLayerLists(const char* projectPath)
+{
+    CIniFile ini([this](const std::string& message) { Note(message); });
+    ini.Load(projectPath);  // an unreadable project leaves every list empty
+    for (int n = 1; n <= kLayerLists; ++n) {
+        std::string value = Lower(ini.GetString("DXF", fmt::format("Layers{}", n), ""));
+        SplitList(value, m_layerLists[static_cast<std::size_t>(n - 1)], ',');
+    }
+}
+
+int CAutoCADFile::Translate()
+{
+    int result = kOk;
+    try {
+        WalkModelSpace();
+    } catch (const ReaderFailure& failure) {
+        result = failure.Result();
+        Note(failure.what() + LibraryText());
+    } catch (const std::bad_alloc&) {
+        result = kInternalFailure;
+        Note("Not enough memory." + LibraryText());
+    } catch (...) {
+        result = kInternalFailure;
+        if (m_log)
+            m_log->Log(kUnknownException, result, 1, kSourceName, kTranslateFailureLine);
+    }
+    return result;
+}
+
+void CAutoCADFile::WalkModelSpace()
+{
+    if (!m_contours || !m_tools)
+        throw ReaderFailure("There are no entities in Modelspace.", kInputUnreadable);
+    std::int32_t block = 0;
+    if (m_library.BlockTableFindHandle(m_handle, "MODELSPACE", &block) != 0)
+        throw ReaderFailure("Could not find the ModelSpace Handle", kInternalFailure);
+    std::int32_t count = 0;
+    if (m_library.EntityCount(m_handle, block, &count) != 0)
+        throw ReaderFailure("Could not find the ModelSpace entity count.", kInternalFailure);
+    std::int32_t entity = 0;
+    CadEntityRecord record;
+    if (count <= 0 || m_library.FirstEntity(m_handle, block, &entity) != 0 ||
+        m_library.GetEntity(m_handle, entity, &record) != 0)
+        throw ReaderFailure("There are no entities in Modelspace.", kInputUnreadable);
+    do {
+        ConvertEntity(record);
+    } while (m_library.GetNextEntity(m_handle, &record) == 0);
+}
+
+void CAutoCADFile::ConvertEntity(const CadEntityRecord& record)
+{
+    if (record.invisible != 0) {
+        Note("An invisible entity skipped.");
+        return;
+    }
+    if (std::fabs(record.extrusion[0]) > kLargestExtrusion || std::fabs(record.extrusion[1]) > kLargestExtrusion) {
+        Note("A entity with extrusion skipped.");
+        return;
+    }
+    if (!IsConvertedKind(record.kind)) {
+        if (const char* line = SkipLine(record.kind))
+            Note(line);
+        else if (record.kind != 15)
+            Note("An unknown entity skipped.");
+        return;
+    }
+    std::unique_ptr<CGeomElement> element = ReadEntity(record);
+    if (!element || !(element->Length() >= kShortestElement))
+        return;  // specks vanish without a word
+    std::unique_ptr<CContour> contour;
+    if (element->IsContour()) {
+        contour.reset(static_cast<CContour*>(element.release()));
+    } else {
+        contour = std::make_unique<CContour>();
+        contour->Absorb(std::move(element));
+    }
+    AssignTool(*contour, record);
+    m_contours->Add(std::move(contour));
+}
+
+std::unique_ptr<CGeomElement> CAutoCADFile::ReadEntity(const CadEntityRecord& record)
+{
+    std::unique_ptr<CGeomElement> element;
+    const char* failureLine = nullptr;
+    switch (record.kind) {
+    case kCadLine:
+        return MakeLine(record);
+    case kCadPoint:
+        return MakeArc(record, kPointRadius, 0.0, 2.0 * std::numbers::pi);
+    case kCadArc:
+        return MakeArc(record, record.radius, record.startAngle, record.endAngle);
+    case kCadCircle:
+        return MakeCircleContour({record.x, record.y, 0.0}, record.radius);
+    case kCadPolyline:
+        element = ReadPolyline(record);
+        failureLine = "An error occured while reading an Pline entity.";
+        break;
+    case kCadLwPolyline:
+        element = ReadLwPolyline(record);
+        failureLine = "An error occured while reading an lwpline entity.";
+        break;
+    case kCadEllipse:
+        element = ReadEllipse(record);
+        failureLine = "An error occured while reading an ellipse entity.";
+        break;
+    default:
+        break;
+    }
+    if (!element && failureLine)
+        Note(failureLine);
+    return element;
+}
+
+std::unique_ptr<CGeomElement> CAutoCADFile::MakeLine(const CadEntityRecord& record)
+{
+    try {
+        return std::make_unique<CLineSegment>(CPoint3D{record.x, record.y, 0.0},
+                                              CPoint3D{record.endX, record.endY, 0.0});
+    } catch (const std::bad_alloc&) {
+        throw ReaderFailure("Not enough memory", kInternalFailure);
+    }
+}
+
+std::unique_ptr<CGeomElement> CAutoCADFile::MakeArc(const CadEntityRecord& record, double radius, double start,
+                                                    double end)
+{
+    std::unique_ptr<CArcSegment> arc;
+    try {
+        arc = std::make_unique<CArcSegment>();
+    } catch (const std::bad_alloc&) {
+        throw ReaderFailure("Not enough memory", kInternalFailure);
+    }
+    arc->SetArc({record.x, record.y, 0.0}, radius, start, end, DrawingArcFlags(true), 0);
+    return arc;
+}
+
+std::unique_ptr<CContour> CAutoCADFile::ReadPolyline(const CadEntityRecord& record)
+{
+    CadVertexRecord vertex;
+    if (m_library.GetFirstVertex(m_handle, record.entityId, &vertex) == kNoVertex)
+        return nullptr;
+    const CPoint3D first{vertex.x, vertex.y, 0.0};
+    CPoint3D previous = first;
+    double bulge = vertex.bulge;
+    if (m_library.GetNextVertex(m_handle, &vertex) == kNoVertex)
+        return nullptr;
+    ElementVector segments;
+    do {
+        const CPoint3D point{vertex.x, vertex.y, 0.0};
+        AppendSegment(segments, MakeBulgeSegment(bulge, previous, point));
+        bulge = vertex.bulge;
+        previous = point;
+    } while (m_library.GetNextVertex(m_handle, &vertex) != kNoVertex);
+    // Only a polyline the drawing marks as closed gets the segment back to its first vertex.
+    if (record.closed)
+        AppendSegment(segments, MakeBulgeSegment(bulge, previous, first));
+    if (segments.empty()) {
+        Note("A zero length PolyLine skipped.");
+        return nullptr;
+    }
+    auto contour = std::make_unique<CContour>();
+    for (auto& segment : segments)
+        contour->Absorb(std::move(segment));
+    return contour;
+}
+
+std::unique_ptr<CContour> CAutoCADFile::ReadLwPolyline(const CadEntityRecord& record)
+{
+    const std::uint32_t count = record.vertices ? record.vertexCount : 0;
+    if (count < 2) {
+        Note("Skipped a lwPolyLine because the vertex count is less than 2.");
+        return nullptr;
+    }
+    auto vertex = [&](std::uint32_t k) { return CPoint3D{record.vertices[2 * k], record.vertices[2 * k + 1], 0.0}; };
+    auto bulge = [&](std::uint32_t k) {
+        return record.bulges && record.bulgeCount > 0 && static_cast<std::uint32_t>(record.bulgeCount) > k
+                   ? record.bulges[k]
+                   : 0.0;
+    };
+    ElementVector segments;
+    for (std::uint32_t k = 0; k + 1 < count; ++k)
+        AppendSegment(segments, MakeBulgeSegment(bulge(k), vertex(k), vertex(k + 1)));
+    if (record.closed)
+        AppendSegment(segments, MakeBulgeSegment(bulge(count - 1), vertex(count - 1), vertex(0)));
+    if (segments.empty()) {
+        Note("A zero length lwPolyLine skipped.");
+        return nullptr;
+    }
+    auto contour = std::make_unique<CContour>();
+    for (auto& segment : segments)
+        contour->Absorb(std::move(segment));
+    return contour;
+}
+
+std::unique_ptr<CContour> CAutoCADFile::ReadEllipse(const CadEntityRecord& record)
+{
+    EllipseInput ellipse;
+    ellipse.cx = record.x;
+    ellipse.cy = record.y;
+    ellipse.mx = record.endX;
+    ellipse.my = record.endY;
+    ellipse.ratio = record.ratio;
+    ellipse.startParam = record.startParam;
+    ellipse.endParam = record.endParam;
+    return ApproximateEllipse(ellipse);
+}
+
+void CAutoCADFile::AssignTool(CContour& contour, const CadEntityRecord& record)
+{
+    contour.tools.push_back(FindTool(GetLayerName(record.layerId)));
+}
+
+std::string CAutoCADFile::GetLayerName(std::int32_t layerId)
+{
+    CadLayerRecord layer;
+    if (m_library.GetLayerTable(m_handle, layerId, &layer) != 0 || !layer.name)
+        return {};
+    return layer.name;
+}
+
+int CAutoCADFile::ToolNumberOfLayer(const std::string& layerName) const
+{
+    const std::string name = Lower(layerName);
+    for (std::size_t n = 0; n < m_layerLists.size(); ++n) {
+        for (const std::string& entry : m_layerLists[n]) {
+            if (entry == name)
+                return static_cast<int>(n + 1);
+        }
+    }
+    return 1;
+}
+
+CToolDefinition* CAutoCADFile::FindTool(const std::string& layerName)
+{
+    const int number = ToolNumberOfLayer(layerName);
+    if (CToolEntry* entry = m_tools->Find(number))
+        return entry;
+    auto entry = std::make_unique<CToolEntry>();
+    entry->toolNumber = static_cast<short>(number);
+    entry->toolKind = CToolDefinition::kReaderToolKind;
+    return m_tools->Add(std::move(entry));
+}

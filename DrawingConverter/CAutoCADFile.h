@@ -1,0 +1,68 @@
+#pragma once
+// Reads one DXF drawing into contours: the entities of its model space, in the order the drawing library
+// delivers them, become contours of lines and arcs, each with the tool that its layer maps to through the
+// project's [DXF] layer lists. Every entity it does not convert is named in the log. Strictly 2-D: every
+// point lies at z = 0, in drawing units as they are.
+
+#include "ICadLibrary.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CContour;
+class CContourList;
+class CErrorLog;
+class CGeomElement;
+class CToolDefinition;
+class CToolList;
+
+class CAutoCADFile {
+public:
+    static constexpr int kOk = 0;
+    static constexpr int kInputUnreadable = 2;
+    static constexpr int kInternalFailure = 5;
+    static constexpr int kBadArgument = 6;
+    static constexpr int kLayerLists = 8;
+
+    CAutoCADFile(CErrorLog* log, ICadLibrary& library);
+    virtual ~CAutoCADFile();
+    CAutoCADFile(const CAutoCADFile&) = delete;
+    CAutoCADFile& operator=(const CAutoCADFile&) = delete;
+
+    // Opens the drawing and reads the layer lists of the project (which may be null: every layer then gets
+    // tool 1). 0, 2, 5 or 6.
+    int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
+    // Converts the whole model space into the contour list: 0, 2 (no entity) or 5.
+    int Translate();
+
+    // The tool number of a layer: the first list naming it (case ignored), else 1.
+    int ToolNumberOfLayer(const std::string& layerName) const;
+
+private:
+    int OpenDrawing(const char* path, const char* projectPath);
+    void ReadLayerLists(const char* projectPath);
+    void WalkModelSpace();
+    void ConvertEntity(const CadEntityRecord& record);
+    std::unique_ptr<CGeomElement> ReadEntity(const CadEntityRecord& record);
+    std::unique_ptr<CGeomElement> MakeLine(const CadEntityRecord& record);
+    std::unique_ptr<CGeomElement> MakeArc(const CadEntityRecord& record, double radius, double start, double end);
+    std::unique_ptr<CContour> ReadPolyline(const CadEntityRecord& record);
+    std::unique_ptr<CContour> ReadLwPolyline(const CadEntityRecord& record);
+    std::unique_ptr<CContour> ReadEllipse(const CadEntityRecord& record);
+    void AssignTool(CContour& contour, const CadEntityRecord& record);
+    std::string GetLayerName(std::int32_t layerId);
+    CToolDefinition* FindTool(const std::string& layerName);
+    std::string LibraryText();
+    void Note(const std::string& message);
+
+    CErrorLog* m_log;
+    ICadLibrary& m_library;
+    std::string m_path;
+    CToolList* m_tools = nullptr;
+    CContourList* m_contours = nullptr;
+    std::array<std::vector<std::string>, kLayerLists> m_layerLists;
+    std::int32_t m_handle = -1;
+};

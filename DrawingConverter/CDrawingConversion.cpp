@@ -1,0 +1,46 @@
+#include "CDrawingConversion.h"
+
+#include "CAutoCADFile.h"
+#include "CCadLiteLibrary.h"
+
+namespace {
+
+class DrawingConversionReader : public IConversionReader {
+public:
+    DrawingConversionReader(CErrorLog& log, ICadLibrary& library) : m_reader(&log, library) {}
+    int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) override
+    {
+        return m_reader.Init(inputPath, projectPath, list, tools);
+    }
+    int Translate() override { return m_reader.Translate(); }
+
+private:
+    CAutoCADFile m_reader;
+};
+
+ConversionDialect DrawingDialect(ICadLibrary& library)
+{
+    ConversionDialect dialect;
+    dialect.makeReader = [&library](CErrorLog& log) {
+        return std::make_unique<DrawingConversionReader>(log, library);
+    };
+    dialect.initFailure = "Failed to initialize the DrawingConverter.";
+    dialect.translateFailure = "Failed to translate the DXF File.";
+    dialect.fileFailure = "Failed to translate DXF file.";
+    dialect.sourceName = "TranslateDXFDWG";
+    dialect.readFailureLine = 152;
+    dialect.convertFailureLine = 280;
+    dialect.languages = kDrawingLanguages;
+    return dialect;
+}
+
+}  // namespace
+
+CDrawingConversion::CDrawingConversion(CErrorLog& log) : CDrawingConversion(log, CCadLiteLibrary::Instance())
+{
+}
+
+CDrawingConversion::CDrawingConversion(CErrorLog& log, ICadLibrary& library)
+    : CContourConversion(log, DrawingDialect(library))
+{
+}

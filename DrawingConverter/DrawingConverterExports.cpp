@@ -1,0 +1,40 @@
+// The library's exports and its one error log. No exception leaves an export.
+
+#include "DrawingConverter.h"
+
+#include "CErrorLog.h"
+#include "CDrawingConversion.h"
+#include "ContourErrorLog.h"
+#include "ConverterLog.h"
+
+namespace {
+
+// The name every stamped log entry carries, as the job host's operators know it.
+constexpr const char* kProgramName = "DrawingConverter.dll";
+
+CErrorLog g_log(CErrorLog::DefaultBeside::HostProgram);
+
+// The contour library reports into this library's log.
+const bool g_contourLogSet = (SetContourErrorLog(&g_log), true);
+
+// An address inside this library, standing for it when its version is read.
+void ModuleAnchor()
+{
+}
+
+}  // namespace
+
+extern "C" int ConvertDXF(const char* inputPath, const char* outputPath, const char* projectPath)
+{
+    try {
+        CDrawingConversion conversion(g_log);
+        return conversion.Convert(inputPath, outputPath, projectPath);
+    } catch (...) {
+        return CDrawingConversion::kInternalFailure;
+    }
+}
+
+extern "C" void SetDXFConvertLog(const char* logPath)
+{
+    SetConverterLog(g_log, logPath, kProgramName, reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));
+}

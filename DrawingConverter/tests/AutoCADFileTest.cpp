@@ -1,0 +1,202 @@
+// The drawing reader over tiny drawings: which entities become which contours, which are skipped with which
+// log line, and which tool each layer gets.
+
+#include "ReaderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct EntityCase {
+    const char* name;
+    std::string entities;
+    std::vector<std::string> contours;
+    std::vector<std::string> log;
+};
+
+class EntityTest : public ::testing::TestWithParam<EntityCase>, protected DrawingReaderFixture {};
+
+TEST_P(EntityTest, ConvertsOrSkips)
+{
+    const EntityCase& c = GetParam();
+    ReadOutcome outcome = ReadEntities(c.entities);
+    EXPECT_EQ(outcome.init, 0);
+    EXPECT_EQ(outcome.translate, 0);
+    EXPECT_EQ(outcome.contours, c.contours);
+    EXPECT_EQ(outcome.log, c.log);
+}
+
+std::string Lw(const std::string& vertices, int flags = 0)
+{
+    return G(0, "LWPOLYLINE") + G(70, std::to_string(flags)) + vertices;
+}
+std::string V(double x, double y)
+{
+    return G(10, x) + G(20, y);
+}
+std::string Poly(const std::string& vertices, int flags = 0)
+{
+    return G(0, "POLYLINE") + G(70, std::to_string(flags)) + vertices + G(0, "SEQEND");
+}
+std::string PV(double x, double y, double bulge = 0)
+{
+    return G(0, "VERTEX") + G(10, x) + G(20, y) + G(42, bulge);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entities, EntityTest,
+    ::testing::Values(
+        EntityCase{"Line", LineEntity(1, 2, 3, 4), {"T1 from 1.00000,2.00000,0.00000 L 3.00000,4.00000,0.00000"}, {}},
+        EntityCase{"PointIsASmallCircle", G(0, "POINT") + V(5, 6),
+                   {"T1 from 5.01000,6.00000,0.00000 A(5.00000,6.00000 0.01000 0.00000>6.28319 ccw) 5.01000,6.00000,0.00000"},
+                   {}},
+        EntityCase{"CircleIsTwoHalves", G(0, "CIRCLE") + V(0, 0) + G(40, 2),
+                   {"T1 from 2.00000,0.00000,0.00000 A(0.00000,0.00000 2.00000 0.00000>3.14159 ccw) -2.00000,0.00000,0.00000"
+                    " A(0.00000,0.00000 2.00000 3.14159>6.28319 ccw) 2.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"Arc", G(0, "ARC") + V(0, 0) + G(40, 1) + G(50, 90) + G(51, 180),
+                   {"T1 from 0.00000,1.00000,0.00000 A(0.00000,0.00000 1.00000 1.57080>3.14159 ccw) -1.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"SpecksVanishSilently",
+                   G(0, "CIRCLE") + V(0, 0) + G(40, 0.00005) + LineEntity(0, 0, 0.000005, 0), {}, {}},
+        EntityCase{"SkippedKindsAreNamed",
+                   G(0, "TEXT") + G(0, "INSERT") + G(0, "SPLINE") + G(0, "MTEXT") + G(0, "HATCH") + G(0, "MLINE") +
+                       G(0, "3DSOLID") + G(0, "WIPEOUT"),
+                   {},
+                   {"A text entity skipped.", "An insert entity skipped.", "A spline entity skipped.",
+                    "A mtext entity skipped.", "A hatch entity skipped.", "A mline  entity skipped.",
+                    "A 3DSolid entity skipped.", "An unknown entity skipped."}},
+        EntityCase{"InvisibleAndExtrudedAreSkipped",
+                   LineEntity(0, 0, 1, 1) + G(60, "1") + LineEntity(0, 0, 1, 1) + G(210, 1.0) + G(230, 0.0),
+                   {},
+                   {"An invisible entity skipped.", "A entity with extrusion skipped."}},
+        EntityCase{"MirroredCircleLiesWhereTheDrawingShowsIt",
+                   G(0, "CIRCLE") + V(3, 0) + G(40, 1) + G(230, -1.0),
+                   {"T1 from -2.00000,0.00000,0.00000 A(-3.00000,0.00000 1.00000 0.00000>3.14159 ccw) -4.00000,0.00000,0.00000"
+                    " A(-3.00000,0.00000 1.00000 3.14159>6.28319 ccw) -2.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"OpenLwPolylineStaysOpen", Lw(V(0, 0) + V(2, 0) + V(2, 2)),
+                   {"T1 from 0.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000 L 2.00000,2.00000,0.00000"}, {}},
+        EntityCase{"ClosedLwPolylineIsClosed", Lw(V(0, 0) + V(2, 0) + V(2, 2), 1),
+                   {"T1 from 0.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000 L 2.00000,2.00000,0.00000"
+                    " L 0.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"ClosedLwPolylineEndingOnItsStartIsNotDoubled", Lw(V(0, 0) + V(2, 0) + V(2, 2) + V(0, 0), 1),
+                   {"T1 from 0.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000 L 2.00000,2.00000,0.00000"
+                    " L 0.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"BulgesPlusAndMinusOne", Lw(V(0, 0) + G(42, 1) + V(2, 0) + G(42, -1) + V(4, 0)),
+                   {"T1 from 0.00000,0.00000,0.00000 A(1.00000,0.00000 1.00000 3.14159>0.00000 ccw) 2.00000,0.00000,0.00000"
+                    " A(3.00000,0.00000 1.00000 3.14159>0.00000 cw) 4.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"TinyBulgeIsStraight", Lw(V(0, 0) + G(42, 0.00009) + V(2, 0)),
+                   {"T1 from 0.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}, {}},
+        EntityCase{"LwPolylineOfOneVertex", Lw(V(1, 1)), {},
+                   {"Skipped a lwPolyLine because the vertex count is less than 2.",
+                    "An error occured while reading an lwpline entity."}},
+        EntityCase{"LwPolylineOfCoincidentVertices", Lw(V(1, 1) + V(1, 1) + V(1, 1), 1), {},
+                   {"A zero length lwPolyLine skipped.", "An error occured while reading an lwpline entity."}},
+        EntityCase{"OpenPolylineWithBulge", Poly(PV(0, 0, 1) + PV(2, 0) + PV(2, 2)),
+                   {"T1 from 0.00000,0.00000,0.00000 A(1.00000,0.00000 1.00000 3.14159>0.00000 ccw) 2.00000,0.00000,0.00000"
+                    " L 2.00000,2.00000,0.00000"},
+                   {}},
+        EntityCase{"ClosedPolyline", Poly(PV(0, 0) + PV(2, 0) + PV(2, 2), 1),
+                   {"T1 from 0.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000 L 2.00000,2.00000,0.00000"
+                    " L 0.00000,0.00000,0.00000"},
+                   {}},
+        EntityCase{"PolylineOfOneVertex", Poly(PV(1, 1)), {}, {"An error occured while reading an Pline entity."}},
+        EntityCase{"PolylineOfCoincidentVertices", Poly(PV(1, 1) + PV(1, 1), 1), {},
+                   {"A zero length PolyLine skipped.", "An error occured while reading an Pline entity."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LayerToolTest : public ::testing::Test, protected DrawingReaderFixture {};
+
+TEST_F(LayerToolTest, LayersGetTheToolOfTheFirstListNamingThem)
+{
+    std::string entities = LineEntity(0, 0, 1, 0, "Cut") + LineEntity(0, 1, 1, 1, "Both") +
+                           LineEntity(0, 2, 1, 2, "Elsewhere") + LineEntity(0, 3, 1, 3, "a") +
+                           LineEntity(0, 4, 1, 4, "b");
+    ReadOutcome outcome =
+        ReadEntities(entities, "[DXF]\nLayers1=  a , ,   ,b\nLayers2=both\nLayers3=CUT\nLayers5=Both\n");
+    ASSERT_EQ(outcome.contours.size(), 5u);
+    std::vector<char> tools;
+    for (const std::string& contour : outcome.contours)
+        tools.push_back(contour[1]);
+    EXPECT_EQ(tools, (std::vector<char>{'3', '2', '1', '1', '1'}));
+}
+
+TEST_F(LayerToolTest, OneToolEntryPerToolNumber)
+{
+    std::string projectPath = folder.Write("p.qva", "[DXF]\nLayers1=x\n");
+    std::string path = folder.Write("d.dxf", EntitiesDxf(LineEntity(0, 0, 1, 0, "x") + LineEntity(0, 1, 1, 1, "y") +
+                                                         LineEntity(0, 2, 1, 2, "z")));
+    CToolList tools;
+    CContourList list;
+    CAutoCADFile reader(nullptr, CCadLiteLibrary::Instance());
+    ASSERT_EQ(reader.Init(path.c_str(), projectPath.c_str(), &list, &tools), 0);
+    ASSERT_EQ(reader.Translate(), 0);
+    EXPECT_EQ(tools.Count(), 1u);
+    EXPECT_EQ(tools[0].toolKind, 256);
+    for (CContour* contour = list.First(); contour; contour = list.Next())
+        EXPECT_EQ(contour->tools.front(), static_cast<CToolDefinition*>(&tools[0]));
+}
+
+TEST_F(LayerToolTest, WithoutAProjectEveryLayerGetsToolOne)
+{
+    std::string path = folder.Write("d.dxf", EntitiesDxf(LineEntity(0, 0, 1, 0, "Cut")));
+    CToolList tools;
+    CContourList list;
+    CAutoCADFile reader(nullptr, CCadLiteLibrary::Instance());
+    ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
+    ASSERT_EQ(reader.Translate(), 0);
+    EXPECT_EQ(DumpList(list).at(0).substr(0, 2), "T1");
+}
+
+struct PathCase {
+    const char* name;
+    const char* fileName;  // written into the test folder unless null
+    std::string path;      // relative to the folder, or absolute when it starts with '/'
+    int init;
+    std::vector<std::string> log;
+};
+
+class ReaderPathTest : public ::testing::TestWithParam<PathCase>, protected DrawingReaderFixture {};
+
+TEST_P(ReaderPathTest, InitChecksThePath)
+{
+    const PathCase& c = GetParam();
+    if (c.fileName)
+        folder.Write(c.fileName, EntitiesDxf(LineEntity(0, 0, 1, 1)));
+    std::string path = c.path.front() == '/' || c.path.size() < 5 ? c.path : folder / c.path;
+    std::vector<std::string> expectedLog;
+    for (const std::string& line : c.log)
+        expectedLog.push_back(line == "MISSING" ? "Could not open the input file " + path + "." : line);
+    ReadOutcome outcome = Read(path);
+    EXPECT_EQ(outcome.init, c.init);
+    EXPECT_EQ(outcome.log, expectedLog);
+    EXPECT_EQ(outcome.contours.size(), c.init == 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ReaderPathTest,
+    ::testing::Values(
+        PathCase{"CapitalExtensionInACapitalFolder", "Parts.DXF", "Parts.DXF", 0, {}},
+        PathCase{"DwgExtensionHoldingADxf", "part.Dwg", "part.Dwg", 0, {}},
+        PathCase{"FourCharacters", nullptr, "a.dx", 6, {}},
+        PathCase{"Missing", nullptr, "none.dxf", 2, {"MISSING"}},
+        PathCase{"MissingWithWrongExtension", nullptr, "none.txt", 2, {"MISSING"}},
+        PathCase{"WrongExtension", "part.txt", "part.txt", 6,
+                 {"The translator can convert only .DWG and .DXF files."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReaderArgumentsTest, MissingArgumentsGiveSix)
+{
+    CToolList tools;
+    CContourList list;
+    CAutoCADFile reader(nullptr, CCadLiteLibrary::Instance());
+    EXPECT_EQ(reader.Init(nullptr, nullptr, &list, &tools), 6);
+    EXPECT_EQ(reader.Init("/tmp/x.dxf", nullptr, nullptr, &tools), 6);
+    EXPECT_EQ(reader.Init("/tmp/x.dxf", nullptr, &list, nullptr), 6);
+}
+
+}  // namespace

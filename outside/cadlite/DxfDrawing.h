@@ -1,0 +1,40 @@
+#pragma once
+// A drawing as CADLite holds it once read: the model-space entities in file order, the vertices of their
+// polylines and the layer names. Compact, since a drawing may hold millions of entities.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace cadlite {
+
+struct DxfEntity {
+    std::int16_t kind = 0;
+    std::int16_t invisible = 0;
+    std::int16_t closed = 0;
+    std::int32_t layer = 0;
+    double extrusion[3] = {0.0, 0.0, 1.0};
+    // LINE: x, y, end x, end y; POINT: x, y; CIRCLE: x, y, radius; ARC: x, y, radius, start, end angle;
+    // ELLIPSE: x, y, major x, major y, ratio, start, end parameter.
+    double values[7] = {};
+    std::uint32_t firstVertex = 0;  // POLYLINE and LWPOLYLINE: their vertices in the drawing's vertex store
+    std::uint32_t vertexCount = 0;
+};
+
+struct DxfDrawing {
+    std::vector<DxfEntity> entities;
+    std::vector<double> vertexXY;  // x, y of each vertex
+    std::vector<double> bulges;    // one per vertex
+    std::vector<std::string> layers;
+    std::unordered_map<std::string, std::int32_t> layerIds;
+
+    // The id of a layer, added when the drawing has not named it yet.
+    std::int32_t LayerId(const std::string& name);
+};
+
+// Reads a DXF drawing, ASCII or binary; a DxfError for a drawing that is malformed or ends early.
+DxfDrawing ReadDxfDrawing(std::string_view bytes);
+
+}  // namespace cadlite
