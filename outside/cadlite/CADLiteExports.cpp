@@ -156,6 +156,7 @@ std::int32_t OpenDrawing(const char* path)
         return Fail("Too many drawings have been opened", -1);
     std::int32_t handle = g_nextHandle++;
     g_drawings.emplace(handle, std::move(drawing));
+    t_lastError.clear();
     return handle;
 }
 
@@ -209,6 +210,8 @@ std::int32_t CDBEntityCount(std::int32_t handle, std::int32_t block, std::int32_
     if (!drawing || !count || block != kModelSpaceBlock)
         return Fail("No such drawing or block");
     *count = ToInt32(drawing->entities.size());
+    if (*count == 0)
+        Fail("The model space holds no entities");  // the caller refuses the drawing and asks why
     return 0;
 }
 

@@ -1,0 +1,330 @@
+// The library's exports end to end: golden jobs, every failure with its result code and log entries in
+// order, and the two converter libraries side by side in one program, each with its own log.
+
+#include "CDrawingConversion.h"
+#include "CErrorLog.h"
+#include "DrawingConverter.h"
+#include "DxfFixture.h"
+#include "InjectingCadLibrary.h"
+#include "PlotConverter.h"
+#include "PlotTestSupport.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const std::string kData = DRAWING_TEST_DATA;
+
+class DrawingConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc tap"),
+                  platform::ERROR_SUCCESS);
+        SetDXFConvertLog(log.c_str());
+    }
+    void TearDown() override { SetDXFConvertLog(nullptr); }
+
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        WriteText(folder / name, bytes);
+        return folder / name;
+    }
+    std::string Project(const std::string& text) { return Write("project.qva", text); }
+    int Convert(const std::string& input, const std::string& output, const std::string& project)
+    {
+        return ConvertDXF(input.c_str(), output.c_str(), project.c_str());
+    }
+    // The three closing entries of a failed conversion.
+    std::vector<std::string> Paths(const std::string& input, const std::string& output, const std::string& project)
+    {
+        return {"Input file:" + input, "Output file:" + output, "Project file:" + project};
+    }
+
+    PlotTestFolder folder;  // also the private home of the registry
+    std::string log = folder / "session.log";
+};
+
+struct GoldenCase {
+    const char* name;
+    const char* project;
+    const char* outputName;
+    const char* golden;
+};
+
+class GoldenJobTest : public DrawingConverterTest, public ::testing::WithParamInterface<GoldenCase> {};
+
+TEST_P(GoldenJobTest, JobMatchesGoldenFile)
+{
+    const GoldenCase& c = GetParam();
+    std::string output = folder / c.outputName;
+    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project(c.project)), 0) << ReadText(log);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/" + c.golden));
+    EXPECT_EQ(LogMessages(log), std::vector<std::string>{"A text entity skipped."});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, GoldenJobTest,
+    ::testing::Values(GoldenCase{"Native", "[DXF]\nLayers2=Engrave\n", "job.tr", "sample.tr"},
+                      GoldenCase{"GCode", "[DXF]\nLayers2=Engrave\n", "job.nc", "sample.nc"},
+                      GoldenCase{"InvertedY",
+                                 "[DXF]\nLayers2=Engrave\n[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=500\n",
+                                 "job.tr", "sample-inverted.tr"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingConverterTest, InvertedYMirrorsEveryPointAboutTheTable)
+{
+    // The golden files themselves: every point line of the mirrored job is y' = 500 - y of the plain one.
+    std::istringstream plain(ReadText(kData + "/sample.tr"));
+    std::istringstream mirrored(ReadText(kData + "/sample-inverted.tr"));
+    std::string a, b;
+    int points = 0;
+    while (std::getline(plain, a) && std::getline(mirrored, b)) {
+        std::istringstream wa(a), wb(b);
+        std::vector<std::string> va, vb;
+        for (std::string w; wa >> w;)
+            va.push_back(w);
+        for (std::string w; wb >> w;)
+            vb.push_back(w);
+        if (va.size() == 3 && va[2] == "AC") {
+            EXPECT_NEAR(Number(vb[1]), 500 - Number(va[1]), 1e-5) << a << " | " << b;
+            ++points;
+        }
+    }
+    EXPECT_GT(points, 5);
+}
+
+TEST_F(DrawingConverterTest, InvertYWithoutTableIsLoggedAndTheJobStaysPlain)
+{
+    std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project("[DXF]\nLayers2=Engrave\n[CADImporter]\nInvertY=1\n")), 0);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/sample.tr"));
+    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{"A text entity skipped.",
+                                                          "Table size is not set in the Project file.Y axis invertion skipped."}));
+}
+
+TEST_F(DrawingConverterTest, DrawingOfSkippedEntitiesGivesHeaderAndFooter)
+{
+    std::string input = Write("text.dxf", EntitiesDxf(G(0, "TEXT") + G(0, "INSERT")));
+    std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(input, output, Project("")), 0);
+    EXPECT_EQ(ReadText(output), "start_plot CYCLE_START\r\n16 lang\r\nend_plot\r\n");
+}
+
+TEST_F(DrawingConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
+{
+    Convert(folder / "missing.dxf", folder / "job.tr", Project(""));
+    EXPECT_NE(ReadText(log).find("] DrawingConverter.dll 1.0.0.1\r"), std::string::npos) << ReadText(log);
+}
+
+TEST_F(DrawingConverterTest, NullArgumentGivesSixAndLogsNothing)
+{
+    std::string input = kData + "/sample.dxf";
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(ConvertDXF(nullptr, output.c_str(), project.c_str()), 6);
+    EXPECT_EQ(ConvertDXF(input.c_str(), nullptr, project.c_str()), 6);
+    EXPECT_EQ(ConvertDXF(input.c_str(), output.c_str(), nullptr), 6);
+    EXPECT_FALSE(std::filesystem::exists(log));
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+struct FailureCase {
+    const char* name;
+    std::string inputName;  // in the test folder; "" for a path of four characters
+    std::string bytes;      // written unless the input is to be missing
+    bool write;
+    int result;
+    std::vector<std::string> entries;  // before the three paths; INPUT stands for the input path
+};
+
+class ConvertFailureTest : public DrawingConverterTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ConvertFailureTest, GivesItsResultAndEntriesAndNoJob)
+{
+    const FailureCase& c = GetParam();
+    std::string input = c.inputName.empty() ? "a.dx" : folder / c.inputName;
+    if (c.write)
+        Write(c.inputName, c.bytes);
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(Convert(input, output, project), c.result);
+    std::vector<std::string> expected;
+    for (const std::string& entry : c.entries) {
+        std::string line = entry;
+        if (auto at = line.find("INPUT"); at != std::string::npos)
+            line.replace(at, 5, input);
+        expected.push_back(line);
+    }
+    for (const std::string& line : Paths(input, output, project))
+        expected.push_back(line);
+    EXPECT_EQ(LogMessages(log), expected);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+const std::string kEntities = EntitiesDxf(LineEntity(0, 0, 1, 1));
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConvertFailureTest,
+    ::testing::Values(
+        FailureCase{"PathOfFourCharacters", "", "", false, 6,
+                    {"Failed to initialize the DrawingConverter.", "Failed to translate DXF file."}},
+        FailureCase{"InputMissing", "none.dxf", "", false, 2,
+                    {"Could not open the input file INPUT.", "Failed to initialize the DrawingConverter.",
+                     "Failed to translate DXF file."}},
+        FailureCase{"WrongExtension", "part.txt", kEntities, true, 6,
+                    {"The translator can convert only .DWG and .DXF files.",
+                     "Failed to initialize the DrawingConverter.", "Failed to translate DXF file."}},
+        FailureCase{"Dwg", "part.DWG", "AC1015 and the rest of a DWG", true, 5,
+                    {"The drawing INPUT is a DWG drawing. DWG drawings cannot be read; save the drawing as DXF and "
+                     "convert that.This error was returned by the CADLite library.",
+                     "Failed to initialize the DrawingConverter.", "Failed to translate DXF file."}},
+        FailureCase{"CutShort", "part.dxf", kEntities.substr(0, kEntities.size() - 8), true, 5,
+                    {"The drawing INPUT cannot be read. The drawing ends early: no EOF after line 17.This error was "
+                     "returned by the CADLite library.",
+                     "Failed to initialize the DrawingConverter.", "Failed to translate DXF file."}},
+        FailureCase{"TextForACoordinate", "part.dxf", EntitiesDxf(G(0, "LINE") + G(10, "1O.5")), true, 5,
+                    {"The drawing INPUT cannot be read. The drawing holds \"1O.5\" where the number of group 10 "
+                     "stands, at line 8.This error was returned by the CADLite library.",
+                     "Failed to initialize the DrawingConverter.", "Failed to translate DXF file."}},
+        FailureCase{"EmptyModelSpace", "part.dxf", EntitiesDxf(""), true, 2,
+                    {"There are no entities in Modelspace.The model space holds no entities.This error was returned "
+                     "by the CADLite library.",
+                     "Failed to translate the DXF File.", "Failed to translate DXF file."}},
+        FailureCase{"OnlyPaperSpace", "part.dxf", EntitiesDxf(LineEntity(0, 0, 1, 1) + G(67, "1")), true, 2,
+                    {"There are no entities in Modelspace.The model space holds no entities.This error was returned "
+                     "by the CADLite library.",
+                     "Failed to translate the DXF File.", "Failed to translate DXF file."}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct InjectedCase {
+    const char* name;
+    const char* call;
+    InjectingCadLibrary::Failure failure;
+    int result;
+    std::vector<std::string> entries;
+};
+
+class InjectedLibraryFailureTest : public DrawingConverterTest, public ::testing::WithParamInterface<InjectedCase> {};
+
+TEST_P(InjectedLibraryFailureTest, GivesItsResultAndEntries)
+{
+    const InjectedCase& c = GetParam();
+    std::string input = Write("part.dxf", EntitiesDxf(LineEntity(0, 0, 1, 1) + LineEntity(1, 1, 2, 2)));
+    std::string output = folder / "job.tr";
+    std::string project = Project("");
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    InjectingCadLibrary library(c.call, c.failure);
+    CDrawingConversion conversion(errorLog, library);
+    EXPECT_EQ(conversion.Convert(input.c_str(), output.c_str(), project.c_str()), c.result);
+    std::vector<std::string> expected = c.entries;
+    for (const std::string& line : Paths(input, output, project))
+        expected.push_back(line);
+    EXPECT_EQ(LogMessages(log), expected) << ReadText(log);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+using F = InjectingCadLibrary::Failure;
+const std::vector<std::string> kAfterTranslate{"Failed to translate the DXF File.", "Failed to translate DXF file."};
+
+std::vector<std::string> With(std::string first, const std::vector<std::string>& rest)
+{
+    std::vector<std::string> lines{std::move(first)};
+    lines.insert(lines.end(), rest.begin(), rest.end());
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InjectedLibraryFailureTest,
+    ::testing::Values(
+        InjectedCase{"NoModelSpace", "BlockTableFindHandle", F::Returns, 5,
+                     With("Could not find the ModelSpace HandleInjected failure.This error was returned by the CADLite "
+                          "library.",
+                          kAfterTranslate)},
+        InjectedCase{"NoEntityCount", "EntityCount", F::Returns, 5,
+                     With("Could not find the ModelSpace entity count.Injected failure.This error was returned by the "
+                          "CADLite library.",
+                          kAfterTranslate)},
+        InjectedCase{"FirstEntityUnreadable", "GetEntity", F::Returns, 2,
+                     With("There are no entities in Modelspace.Injected failure.This error was returned by the CADLite "
+                          "library.",
+                          kAfterTranslate)},
+        InjectedCase{"MemoryRunsOutWhileReading", "GetNextEntity", F::OutOfMemory, 5,
+                     With("Not enough memory.Injected failure.This error was returned by the CADLite library.",
+                          kAfterTranslate)},
+        InjectedCase{"UnknownFailureWhileReading", "GetNextEntity", F::Throws, 5,
+                     With("AutoCADFile Line:962", With("ErrorCode: 5", With("Unknown exception occured.",
+                                                                            kAfterTranslate)))},
+        InjectedCase{"UnknownFailureWhileOpening", "StartFileReading", F::Throws, 5,
+                     With("AutoCADFile Line:119",
+                          With("ErrorCode: 5", With("Unknown exception occured.",
+                                                    {"Failed to initialize the DrawingConverter.",
+                                                     "Failed to translate DXF file."})))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DrawingConverterTest, FailureAfterReadingIsAnUnknownExceptionOfTheConverter)
+{
+    std::string input = Write("part.dxf", EntitiesDxf(LineEntity(0, 0, 1, 1)));
+    std::string output = folder / "job.tr";
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    CDrawingConversion conversion(errorLog);
+    conversion.SetStepProbe([](CContourConversion::Step step) {
+        if (step == CContourConversion::Step::Converting)
+            throw std::logic_error("injected");
+    });
+    EXPECT_EQ(conversion.Convert(input.c_str(), output.c_str(), Project("").c_str()), 5);
+    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{"TranslateDXFDWG Line:280", "ErrorCode: 5",
+                                                          "Unknown exception occured."}));
+}
+
+TEST_F(DrawingConverterTest, OutputUnderARegularFileGivesThree)
+{
+    Write("file", "x");
+    std::string output = folder / "file/job.tr";
+    std::string project = Project("");
+    EXPECT_EQ(Convert(kData + "/sample.dxf", output, project), 3);
+    std::vector<std::string> expected{"A text entity skipped.", "Failed to open the output file for writing."};
+    for (const std::string& line : Paths(kData + "/sample.dxf", output, project))
+        expected.push_back(line);
+    EXPECT_EQ(LogMessages(log), expected);
+}
+
+TEST_F(DrawingConverterTest, CommandPrintsTheResultCode)
+{
+    std::string command = std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf' '" + folder / "job.tr" +
+                          "' '" + Project("[DXF]\nLayers2=Engrave\n") + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[16] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_STREQ(line, "0\n");
+    EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
+}
+
+TEST_F(DrawingConverterTest, BothConverterLibrariesKeepTheirOwnLogs)
+{
+    // As in the job host, which binds both: each library's stamped entries carry its own name in its own log.
+    std::string plotLog = folder / "plot.log";
+    SetHPGLConvertLog(plotLog.c_str());
+    std::string project = Project("");
+    EXPECT_EQ(Convert(folder / "missing.dxf", folder / "a.tr", project), 2);
+    EXPECT_EQ(ConvertHPGL((folder / "missing.plt").c_str(), (folder / "b.tr").c_str(), project.c_str()), 2);
+    SetHPGLConvertLog(nullptr);
+    std::string drawingText = ReadText(log);
+    std::string plotText = ReadText(plotLog);
+    EXPECT_NE(drawingText.find("] DrawingConverter.dll 1.0.0.1\r"), std::string::npos) << drawingText;
+    EXPECT_EQ(drawingText.find("PlotConverter.dll"), std::string::npos) << drawingText;
+    EXPECT_EQ(drawingText.find("missing.plt"), std::string::npos) << drawingText;
+    EXPECT_NE(plotText.find("] PlotConverter.dll 1.0.0.1\r"), std::string::npos) << plotText;
+    EXPECT_EQ(plotText.find("DrawingConverter.dll"), std::string::npos) << plotText;
+    EXPECT_EQ(plotText.find("missing.dxf"), std::string::npos) << plotText;
+}
+
+}  // namespace
