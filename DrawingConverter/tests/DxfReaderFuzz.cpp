@@ -1,0 +1,150 @@
+// Bounded fuzz run of the drawing reader: truncated and mutated drawings, ASCII and binary, must neither crash
+// nor hang nor ask for memory sized by a count in the file. Each drawing that reads is also converted by the
+// drawing reader, ellipses included; random ellipses go through the approximation on their own.
+// Arguments: seed drawings. Runs for a few seconds with a fixed random seed.
+
+#include "CAutoCADFile.h"
+#include "CCadLiteLibrary.h"
+#include "CContour.h"
+#include "CContourList.h"
+#include "CErrorLog.h"
+#include "CToolList.h"
+#include "DxfDrawing.h"
+#include "DxfGroupReader.h"
+#include "EllipseApproximation.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto kRunTime = std::chrono::seconds(6);
+// A single drawing taking this long counts as a hang: the alarm ends the run with a failure.
+constexpr unsigned kHangSeconds = 10;
+
+const std::vector<std::string> kTokens{
+    "  0\nLINE\n", "  0\nLWPOLYLINE\n", " 90\n2147483647\n", " 42\n1e308\n", " 10\nnan\n", " 40\n-1\n",
+    "  0\nPOLYLINE\n 70\n1\n", "  0\nVERTEX\n", "  0\nSEQEND\n", "  0\nELLIPSE\n 11\n1e9\n 40\n0.5\n",
+    " 41\n-1e300\n", "  0\nEOF\n", "  0\nENDSEC\n", "  0\nSECTION\n  2\nENTITIES\n", "230\n-1\n", " 67\n1\n",
+    "  8\n\xC3\xA4\\U+20AC\n", "\n", "\r\n", std::string(1, '\0'), "\xff", "999999\n"};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Mutate(std::string text, std::mt19937& random)
+{
+    std::uniform_int_distribution<int> kind(0, 5);
+    int steps = std::uniform_int_distribution<int>(1, 8)(random);
+    for (int i = 0; i < steps; ++i) {
+        std::size_t at = text.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+        switch (kind(random)) {
+        case 0:  // truncate
+            text.resize(at);
+            break;
+        case 1:  // flip a byte
+            if (at < text.size())
+                text[at] = static_cast<char>(random());
+            break;
+        case 2:  // insert a token
+            text.insert(at, kTokens[random() % kTokens.size()]);
+            break;
+        case 3:  // delete a run
+            text.erase(at, random() % 32);
+            break;
+        case 4:  // repeat a run
+            if (at < text.size())
+                text.insert(at, text.substr(at, random() % 256));
+            break;
+        default:  // a random byte
+            text.insert(at, 1, static_cast<char>(random()));
+            break;
+        }
+    }
+    return text;
+}
+
+void ReadOne(const std::string& bytes, const std::string& path, CErrorLog& log)
+{
+    try {
+        cadlite::ReadDxfDrawing(bytes);
+    } catch (const cadlite::DxfError&) {
+        return;  // refused, as a malformed drawing must be
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    CToolList tools;
+    CContourList list;
+    CAutoCADFile reader(&log, CCadLiteLibrary::Instance());
+    if (reader.Init(path.c_str(), nullptr, &list, &tools) == 0)
+        reader.Translate();
+}
+
+double RandomValue(std::mt19937& random)
+{
+    static const double kEdges[] = {0, -0.0, 1e-5, 1e-4, 0.5, 1, 2, 6.283185307179586, -3.14, 1e6, 1e12, 1e300,
+                                    -1e300, std::numeric_limits<double>::infinity()};
+    if (random() % 3 == 0)
+        return kEdges[random() % std::size(kEdges)];
+    return std::uniform_real_distribution<double>(-50, 50)(random);
+}
+
+void EllipseOne(std::mt19937& random)
+{
+    EllipseInput ellipse{RandomValue(random), RandomValue(random), RandomValue(random), RandomValue(random),
+                         std::uniform_real_distribution<double>(0, 1.2)(random), RandomValue(random),
+                         RandomValue(random)};
+    ApproximateEllipse(ellipse);
+}
+
+}  // namespace
+
+// No count in a drawing may make the reader ask for a block larger than this: the sanitizer stops the run.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=1024";
+}
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> seeds;
+    for (int i = 1; i < argc; ++i)
+        seeds.push_back(ReadFile(argv[i]));
+    if (seeds.empty())
+        seeds.push_back("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n");
+
+    std::string folder = (std::filesystem::temp_directory_path() / "dxffuzz-XXXXXX").string();
+    if (!::mkdtemp(folder.data()))
+        return 2;
+    std::string path = folder + "/fuzz.dxf";
+    CErrorLog log;
+    log.SetPath(folder + "/fuzz.log");
+
+    std::mt19937 random(20261214);
+    auto end = std::chrono::steady_clock::now() + kRunTime;
+    long runs = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        ::alarm(kHangSeconds);
+        ReadOne(Mutate(seeds[random() % seeds.size()], random), path, log);
+        EllipseOne(random);
+        ++runs;
+        if (runs % 64 == 0)
+            log.Clear();
+    }
+    ::alarm(0);
+    std::filesystem::remove_all(folder);
+    std::printf("%ld drawings read\n", runs);
+    return 0;
+}

@@ -1,0 +1,238 @@
+// Drawings that programs of this system's platform write (pstoedit, gnuplot, ezdxf) convert with 0, and the
+// job agrees with ezdxf's own reading of the same file: every entity it draws lies on the job within its
+// tolerance, the job draws nothing the drawing lacks, and every entity it skips has its log line. The
+// drawings are made at run time; a missing program skips its case.
+
+#include "DrawingConverter.h"
+#include "PlotTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <sstream>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// A POINT is drawn as a circle of this radius.
+constexpr double kPointRadius = 0.01;
+// Arcs of the job are compared through points this far apart along them.
+constexpr double kArcSampleStep = 0.02;
+
+const std::string kScripts = DRAWING_TEST_SCRIPTS;
+
+std::string Python()
+{
+    // Debian's interpreter, which has the python3-ezdxf package.
+    return ::access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+}
+
+bool Succeeds(const std::string& command)
+{
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Output(const std::string& command)
+{
+    std::string text;
+    if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+using Point = std::pair<double, double>;
+using Segment = std::pair<Point, Point>;
+
+double DistanceToSegment(const Point& p, const Segment& s)
+{
+    double dx = s.second.first - s.first.first, dy = s.second.second - s.first.second;
+    double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.first - s.first.first) * dx + (p.second - s.first.second) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - (s.first.first + t * dx), p.second - (s.first.second + t * dy));
+}
+
+double DistanceToAny(const Point& p, const std::vector<Segment>& segments)
+{
+    double best = 1e300;
+    for (const Segment& s : segments)
+        best = std::min(best, DistanceToSegment(p, s));
+    return best;
+}
+
+// The cut path of a native job as straight pieces: moves with the tool down, and arcs as short chords.
+std::vector<Segment> JobSegments(const std::string& job)
+{
+    std::vector<Segment> segments;
+    std::istringstream in(job);
+    std::string line;
+    Point at{0, 0};
+    bool down = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() == 3 && w[2] == "AC") {
+            Point to{Number(w[0]), Number(w[1])};
+            if (down)
+                segments.push_back({at, to});
+            at = to;
+        } else if (w.size() == 2 && (w[1] == "PD" || w[1] == "PU")) {
+            down = w[1] == "PD";
+        } else if (w.size() == 6 && w[5] == "R") {
+            double cx = Number(w[0]), cy = Number(w[1]), r = Number(w[2]);
+            double a0 = Number(w[3]) * kPi / 180, a1 = Number(w[4]) * kPi / 180;
+            int steps = std::max(8, static_cast<int>(std::fabs(a1 - a0) * r / kArcSampleStep));
+            Point previous{cx + r * std::cos(a0), cy + r * std::sin(a0)};
+            for (int i = 1; i <= steps; ++i) {
+                double a = a0 + (a1 - a0) * i / steps;
+                Point next{cx + r * std::cos(a), cy + r * std::sin(a)};
+                segments.push_back({previous, next});
+                previous = next;
+            }
+            at = previous;
+        }
+    }
+    return segments;
+}
+
+struct OracleEntity {
+    char kind = 'S';  // G drawn, P point, S skipped, Z too short to draw
+    double tolerance = 0.0;
+    std::vector<Point> points;
+    std::string skipLine;
+};
+
+std::vector<OracleEntity> Oracle(const std::string& drawing)
+{
+    std::vector<OracleEntity> entities;
+    std::istringstream in(Output(Python() + " " + kScripts + "/ezdxf_oracle.py '" + drawing + "'"));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty())
+            continue;
+        OracleEntity entity;
+        entity.kind = line[0];
+        if (entity.kind == 'S') {
+            entity.skipLine = line.size() > 2 ? line.substr(2) : "";
+        } else if (entity.kind != 'Z') {
+            std::istringstream numbers(line.substr(2));
+            if (entity.kind == 'G')
+                numbers >> entity.tolerance;
+            else
+                entity.tolerance = kPointRadius + 0.001;
+            for (double x, y; numbers >> x >> y;)
+                entity.points.push_back({x, y});
+        }
+        entities.push_back(entity);
+    }
+    return entities;
+}
+
+class OutsideDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!Succeeds(Python() + " -c 'import ezdxf'"))
+            GTEST_SKIP() << "python3-ezdxf is not installed: no reading to compare with";
+        SetDXFConvertLog(log.c_str());
+    }
+    void TearDown() override { SetDXFConvertLog(nullptr); }
+
+    // Converts the drawing and compares the job with ezdxf's reading.
+    void ExpectAgreement(const std::string& drawing)
+    {
+        SCOPED_TRACE(drawing);
+        std::remove(log.c_str());
+        std::string job = folder / "job.tr";
+        ASSERT_EQ(ConvertDXF(drawing.c_str(), job.c_str(), (folder / "none.qva").c_str()), 0) << ReadText(log);
+        std::vector<OracleEntity> oracle = Oracle(drawing);
+        ASSERT_FALSE(oracle.empty());
+        std::vector<Segment> cut = JobSegments(ReadText(job));
+        std::vector<Segment> drawn;
+        std::vector<std::string> skipLines;
+        for (std::size_t i = 0; i < oracle.size(); ++i) {
+            const OracleEntity& entity = oracle[i];
+            if (entity.kind == 'S')
+                skipLines.push_back(entity.skipLine);
+            if (entity.kind == 'S' || entity.kind == 'Z')
+                continue;
+            for (const Point& p : entity.points)
+                ASSERT_LE(DistanceToAny(p, cut), entity.tolerance) << "entity " << i << " at " << p.first << ","
+                                                                    << p.second;
+            for (std::size_t k = 0; k < entity.points.size(); ++k)
+                drawn.push_back({entity.points[k], entity.points[std::min(k + 1, entity.points.size() - 1)]});
+        }
+        // Nothing drawn that the drawing lacks, such as a chord closing an open outline.
+        for (const Segment& s : cut)
+            ASSERT_LE(DistanceToAny(s.first, drawn), kPointRadius + 0.011) << s.first.first << "," << s.first.second;
+        std::vector<std::string> logged;
+        for (const std::string& line : LogMessages(log)) {
+            if (line.rfind("Chainor:", 0) != 0)
+                logged.push_back(line);
+        }
+        EXPECT_EQ(logged, skipLines);
+    }
+
+    PlotTestFolder folder;
+    std::string log = folder / "session.log";
+};
+
+const char* kPostScript =
+    "%!PS\n"
+    "newpath 100 100 moveto 200 100 lineto 200 180 lineto 100 180 lineto closepath stroke\n"
+    "newpath 50 300 moveto 120 400 200 250 300 320 curveto stroke\n"
+    "newpath 300 50 moveto 350 80 lineto 400 50 lineto stroke\n"
+    "newpath 400 400 40 0 360 arc closepath stroke\n"
+    "showpage\n";
+
+class PstoeditTest : public OutsideDrawingTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PstoeditTest, DrawingAgreesWithEzdxf)
+{
+    if (!Succeeds("command -v pstoedit"))
+        GTEST_SKIP() << "pstoedit is not installed";
+    WriteText(folder / "drawing.ps", kPostScript);
+    std::string drawing = folder / "drawing.dxf";
+    ASSERT_TRUE(Succeeds(std::string("pstoedit -q -f '") + GetParam() + "' '" + folder / "drawing.ps" + "' '" +
+                         drawing + "'"));
+    ExpectAgreement(drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, PstoeditTest,
+                         ::testing::Values("dxf", "dxf:-polyaslines", "dxf_14", "dxf_s:-splineaspolyline"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+TEST_F(OutsideDrawingTest, GnuplotGraphAgreesWithEzdxf)
+{
+    if (!Succeeds("command -v gnuplot"))
+        GTEST_SKIP() << "gnuplot is not installed";
+    std::string drawing = folder / "graph.dxf";
+    ASSERT_TRUE(Succeeds("gnuplot -e \"set terminal dxf; set output '" + drawing +
+                         "'; plot sin(x) title 'sine', cos(x) title 'cosine'\""));
+    ExpectAgreement(drawing);
+}
+
+TEST_F(OutsideDrawingTest, EzdxfDrawingsOfEveryVersionAgree)
+{
+    std::istringstream files(Output(Python() + " " + kScripts + "/ezdxf_drawings.py '" + folder.Path() + "'"));
+    int count = 0;
+    for (std::string drawing; std::getline(files, drawing); ++count)
+        ExpectAgreement(drawing);
+    EXPECT_EQ(count, 5);
+}
+
+}  // namespace
