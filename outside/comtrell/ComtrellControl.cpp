@@ -1,0 +1,676 @@
+#include "ComtrellControl.h"
+
+#include "ComtrellWire.h"
+#include "ProxRestartScanner.h"
+
+#include <CJobFileTypes.h>
+#include <CVersionInfo.h>
+#include <PortMap.h>
+#include <TcpStream.h>
+#include <TermiosSerialPort.h>
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kProgramName = "Comtrell.ocx";
+constexpr std::uint8_t kHostFrameEnd = 0xAC;
+constexpr std::uint8_t kHostFrameStart = 0xAD;
+constexpr std::uint8_t kPendantFrame = 0x05;
+constexpr int kWriteSliceMs = 50;
+
+std::string BaseName(const std::string& path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Extension(const std::string& path) {
+    std::string name = BaseName(path);
+    std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string ext = name.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+platform::Parity ParityOf(int code) {
+    switch (code) {
+    case 1: return platform::Parity::Odd;
+    case 2: return platform::Parity::Even;
+    default: return platform::Parity::None;
+    }
+}
+
+}  // namespace
+
+ComtrellControl::ComtrellControl()
+    : m_log(CErrorLog::DefaultBeside::OwnModule),
+      m_reader(comtrell::IsMachineLetter,
+               [this](const std::uint8_t* b, std::size_t n) { OnHostBytes(b, n); },
+               [this](char letter, const std::string& payload) { OnPrivateFrame(letter, payload); }) {
+    m_log.SetProgramName(kProgramName);
+    m_log.SetVersion(CVersionInfo(CVersionInfo::ThisModule()).fileVersion);
+}
+
+ComtrellControl::~ComtrellControl() {
+    Disconnect();
+}
+
+void ComtrellControl::SetPoster(platform::IMessagePoster* poster, platform::PostTargetId target) {
+    m_poster = poster;
+    m_target = target;
+}
+
+// ---- Properties ----
+
+std::string ComtrellControl::GetProjectFile() {
+    std::lock_guard lock(m_mutex);
+    return m_projectFile;
+}
+
+void ComtrellControl::SetProjectFile(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    m_projectFile = path;
+}
+
+void ComtrellControl::SetAutoDBIPath(const std::string& path) {
+    std::lock_guard lock(m_mutex);
+    m_autoDbiPath = path;
+}
+
+std::string ComtrellControl::GetDefaultConnection() {
+    return m_connections.DefaultConnectionName();
+}
+
+void ComtrellControl::SetLogFile(const std::string& path) {
+    m_log.SetPath(path);
+}
+
+void ComtrellControl::ReportException(const ComtrellError& failure) {
+    Log(failure.what(), failure.code);
+}
+
+void ComtrellControl::Log(const std::string& message, int code) {
+    m_log.Log(code != 0 ? fmt::format("Error {}: {}", code, message) : message, 0, 2, "", 0);
+}
+
+// ---- Connection ----
+
+std::unique_ptr<platform::ISerialPort> ComtrellControl::OpenPort(const ComtrellConnection& c) {
+    if (c.type == ComtrellConnection::kSerial) {
+        std::string device = platform::PortMap().Resolve(c.port);
+        if (device.empty()) {
+            throw ComtrellError(comtrell::kErrBadSettings, "Connection " + c.Name() + " names no serial port");
+        }
+        auto port = std::make_unique<platform::TermiosSerialPort>();
+        if (!port->Open(device)) {
+            throw ComtrellError(comtrell::kErrPortUnavailable,
+                                fmt::format("Could not open {}: {}", device, std::strerror(static_cast<int>(port->LastError()))));
+        }
+        platform::LineSettings settings;
+        settings.baud = c.baud > 0 ? c.baud : 9600;
+        settings.parity = ParityOf(c.parity);
+        settings.checkParity = false;
+        if (!port->Configure(settings)) {
+            throw ComtrellError(comtrell::kErrPortUnavailable,
+                                fmt::format("Could not set {} to {} baud", device, settings.baud));
+        }
+        return port;
+    }
+    if (c.type == ComtrellConnection::kTcp) {
+        if (c.ip.empty() || c.ipPort <= 0 || c.ipPort > 65535) {
+            throw ComtrellError(comtrell::kErrBadSettings, "Connection " + c.Name() + " has no usable address");
+        }
+        auto stream = std::make_unique<platform::TcpStream>();
+        if (!stream->Connect(c.ip, static_cast<unsigned short>(c.ipPort), static_cast<int>(m_timeoutMs.load()))) {
+            throw ComtrellError(comtrell::kErrConnectFailed,
+                                fmt::format("Could not connect to {}:{}: {}", c.ip, c.ipPort,
+                                            std::strerror(static_cast<int>(stream->LastError()))));
+        }
+        return stream;
+    }
+    throw ComtrellError(comtrell::kErrBadSettings, fmt::format("Connection {} has the unknown type {}", c.Name(), c.type));
+}
+
+bool ComtrellControl::Connect(const std::string& connectionName) {
+    Disconnect();
+    auto connection = m_connections.Find(connectionName);
+    if (!connection) {
+        throw ComtrellError(comtrell::kErrUnknownConnection, "No connection named \"" + connectionName + "\"");
+    }
+    m_port = OpenPort(*connection);
+    m_connection = connection;
+    m_isTcp = connection->type == ComtrellConnection::kTcp;
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+        m_received.clear();
+        m_replies.clear();
+        m_dataEventPending = false;
+    }
+    m_reader.Reset();
+    m_sending.clear();
+    m_unacknowledged = 0;
+    m_connected = true;
+    m_thread = std::thread([this] { CommsLoop(); });
+    try {
+        Request(comtrell::kAskMode);
+    } catch (const ComtrellError&) {
+        Disconnect();
+        throw ComtrellError(comtrell::kErrNoAnswer,
+                            "The machine on " + connection->Name() + " does not answer");
+    }
+    return true;
+}
+
+void ComtrellControl::StopCommsThread() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    if (m_port) m_port->Wake();
+    if (m_thread.joinable()) m_thread.join();
+}
+
+void ComtrellControl::Disconnect() {
+    StopCommsThread();
+    if (m_port) m_port->Close();
+    m_port.reset();
+    m_connected = false;
+    std::lock_guard lock(m_mutex);
+    ++m_linkGeneration;
+    m_output.clear();
+    m_transfers.clear();
+    m_abortRequested = false;
+    m_validations.clear();
+    m_changed.notify_all();
+}
+
+// ---- Sending ----
+
+bool ComtrellControl::QueueOutput(std::string wire) {
+    if (!m_connected) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_output += wire;
+    }
+    m_port->Wake();
+    return true;
+}
+
+bool ComtrellControl::SendData(const std::uint8_t* bytes, long length) {
+    if (bytes == nullptr || length < 0) return false;
+    return QueueOutput(comtrell::EscapeData(bytes, static_cast<std::size_t>(length)));
+}
+
+long ComtrellControl::SendString(const std::string& text, long length) {
+    long count = std::min<long>(std::max<long>(length, 0), static_cast<long>(text.size()));
+    return SendData(reinterpret_cast<const std::uint8_t*>(text.data()), count) ? count : 0;
+}
+
+std::optional<std::string> ComtrellControl::ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return data;
+}
+
+bool ComtrellControl::QueueTransfer(JobTransfer transfer) {
+    if (!m_connected) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_transfers.push_back(std::move(transfer));
+    }
+    m_port->Wake();
+    return true;
+}
+
+bool ComtrellControl::SendFile(const std::string& path, bool binary) {
+    if (!m_connected) return false;
+    auto data = ReadWholeFile(path);
+    if (!data) throw ComtrellError(comtrell::kErrFile, "Could not read file " + path);
+    JobTransfer transfer;
+    transfer.name = BaseName(path);
+    transfer.kind = binary ? comtrell::kKindBytes : comtrell::kKindText;
+    transfer.data = std::move(*data);
+    return QueueTransfer(std::move(transfer));
+}
+
+bool ComtrellControl::SendTranslatedFile(const std::string& path) {
+    if (!m_connected) return false;
+    auto data = ReadWholeFile(path);
+    if (!data) throw ComtrellError(comtrell::kErrFile, "Could not read file " + path);
+    JobTransfer transfer;
+    transfer.name = BaseName(path);
+    transfer.kind = comtrell::kKindText;
+    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
+    if (m_connections.UseTranslator() && (type == JobFileCnc || type == JobFileHpgl)) {
+        transfer.kind = comtrell::kKindTranslated;
+        if (m_translator) *data = m_translator(*data, type);
+    }
+    transfer.data = std::move(*data);
+    return QueueTransfer(std::move(transfer));
+}
+
+bool ComtrellControl::ProxRestart(const std::string& path, bool translate, double x, double y, double tolerance) {
+    if (!m_connected) return false;
+    auto data = ReadWholeFile(path);
+    if (!data) return false;
+    JobTransfer transfer;
+    transfer.name = BaseName(path);
+    transfer.kind = comtrell::kKindText;
+    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
+    if (translate && (type == JobFileCnc || type == JobFileHpgl)) {
+        transfer.kind = comtrell::kKindTranslated;
+        if (m_translator) *data = m_translator(*data, type);
+    }
+    auto restart = ProxRestartScanner::BuildRestart(*data, x, y, tolerance);
+    if (!restart) return false;
+    transfer.data = std::move(*restart);
+    return QueueTransfer(std::move(transfer));
+}
+
+void ComtrellControl::AbortTransfer() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_transfers.empty()) return;
+        m_abortRequested = true;
+    }
+    if (m_port) m_port->Wake();
+}
+
+bool ComtrellControl::StartHostSession() {
+    return QueueOutput(comtrell::EncodeFrame(comtrell::kHostSession));
+}
+
+void ComtrellControl::SetOnline(long online) {
+    QueueOutput(comtrell::EncodeFrame(comtrell::kOnline, online != 0 ? "1" : "0"));
+}
+
+// ---- Requests ----
+
+std::string ComtrellControl::Request(char what) {
+    if (!m_connected) throw ComtrellError(comtrell::kErrNotConnected, "Not connected");
+    std::unique_lock lock(m_mutex);
+    m_replies.erase(what);
+    m_output += comtrell::EncodeFrame(comtrell::kRequest, std::string(1, what));
+    unsigned generation = m_linkGeneration;
+    m_port->Wake();
+    auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    bool answered = m_changed.wait_until(lock, deadline, [&] {
+        return m_replies.count(what) != 0 || m_linkGeneration != generation || m_stopping;
+    });
+    auto reply = m_replies.find(what);
+    if (answered && reply != m_replies.end()) {
+        std::string answer = std::move(reply->second);
+        m_replies.erase(reply);
+        return answer;
+    }
+    if (!answered) {
+        throw ComtrellError(comtrell::kErrNoAnswer,
+                            fmt::format("The machine did not answer within {} ms", m_timeoutMs.load()));
+    }
+    throw ComtrellError(comtrell::kErrNotConnected, "The connection was lost");
+}
+
+short ComtrellControl::GetControllerMode() {
+    std::string answer = Request(comtrell::kAskMode);
+    return answer == "3" ? 3 : 2;
+}
+
+bool ComtrellControl::IsExecuting() {
+    if (!m_connected) return false;
+    return Request(comtrell::kAskExecuting) == "1";
+}
+
+std::string ComtrellControl::GetPrejobTable() {
+    return Request(comtrell::kAskPrejobTable);
+}
+
+bool ComtrellControl::ValidateJob(const std::string& path) {
+    if (!m_connected) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        QueueEvent({Event::HostResult, comtrell::kErrFile, "File not found: " + path});
+        return false;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_output += comtrell::EncodeFrame(comtrell::kRequest, std::string(1, comtrell::kAskValidate) + BaseName(path));
+        m_validations.push_back(Clock::now() + std::chrono::milliseconds(m_timeoutMs.load()));
+    }
+    m_port->Wake();
+    return true;
+}
+
+// ---- Receiving ----
+
+long ComtrellControl::ReadData(std::uint8_t* buffer, long maximum) {
+    if (buffer == nullptr || maximum <= 0) return 0;
+    std::lock_guard lock(m_mutex);
+    std::size_t count = std::min(m_received.size(), static_cast<std::size_t>(maximum));
+    // A read never ends on 0xAD: the parser then sees a frame's start with its command.
+    while (count > 0 && static_cast<std::uint8_t>(m_received[count - 1]) == kHostFrameStart) --count;
+    std::memcpy(buffer, m_received.data(), count);
+    m_received.erase(0, count);
+    return static_cast<long>(count);
+}
+
+bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
+    if (!m_connected) return false;
+    auto deadline = Clock::now() + std::chrono::seconds(std::max<long>(limitSeconds, 0));
+    std::unique_lock lock(m_mutex);
+    unsigned generation = m_linkGeneration;
+    m_keyWanted = static_cast<std::uint8_t>(character);
+    m_keyFound = false;
+    TryConsumeKeyFrame();
+    for (;;) {
+        if (m_keyFound || m_linkGeneration != generation || Clock::now() >= deadline) break;
+        auto slice = std::min<Clock::duration>(deadline - Clock::now(), 50ms);
+        if (m_pump != nullptr) {
+            lock.unlock();
+            m_pump->PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(slice));
+            lock.lock();
+        } else {
+            m_changed.wait_for(lock, slice);
+        }
+    }
+    bool found = m_keyFound;
+    m_keyWanted = -1;
+    m_keyFound = false;
+    return found;
+}
+
+bool ComtrellControl::TryConsumeKeyFrame() {
+    if (m_keyWanted < 0 || m_keyFound) return false;
+    std::size_t pos = 0;
+    while ((pos = m_received.find(static_cast<char>(kHostFrameStart), pos)) != std::string::npos) {
+        if (pos + 2 < m_received.size() && static_cast<std::uint8_t>(m_received[pos + 1]) == kPendantFrame) {
+            std::size_t end = m_received.find(static_cast<char>(kHostFrameEnd), pos + 2);
+            if (end == std::string::npos) return false;
+            if (static_cast<std::uint8_t>(m_received[pos + 2]) == m_keyWanted) {
+                m_received.erase(pos, end + 1 - pos);
+                m_keyFound = true;
+                m_changed.notify_all();
+                return true;
+            }
+        }
+        ++pos;
+    }
+    return false;
+}
+
+// ---- Captures ----
+
+bool ComtrellControl::SetInputCapture(const std::string& path) {
+    m_inputCapture.Start(path);
+    return true;
+}
+
+bool ComtrellControl::SetOutputCapture(const std::string& path) {
+    m_outputCapture.Start(path);
+    return true;
+}
+
+short ComtrellControl::GetCaptureState() {
+    return static_cast<short>((m_inputCapture.IsOn() ? 1 : 0) | (m_outputCapture.IsOn() ? 2 : 0));
+}
+
+// ---- Events ----
+
+void ComtrellControl::QueueEvent(Event event) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
+    if (m_poster != nullptr) m_poster->Post(m_target, kEventMessage, 0, 0);
+}
+
+void ComtrellControl::DeliverEvents() {
+    std::unique_lock lock(m_mutex);
+    // A handler that pumps messages must not get the next event inside itself: the outer delivery loop
+    // raises it once the handler has returned.
+    if (m_delivering) return;
+    m_delivering = true;
+    while (!m_events.empty()) {
+        Event event = std::move(m_events.front());
+        m_events.pop_front();
+        long waiting = static_cast<long>(m_received.size());
+        if (event.kind == Event::DataReceived) m_dataEventPending = false;
+        lock.unlock();
+        if (m_sink != nullptr) {
+            try {
+                switch (event.kind) {
+                case Event::DataReceived:
+                    if (waiting > 0) m_sink->DataReceived(1, waiting);
+                    break;
+                case Event::MachineReset: m_sink->MachineReset(); break;
+                case Event::HostResult: m_sink->HostResult(event.result, event.reason); break;
+                case Event::SleepRequest: m_sink->SleepRequest(); break;
+                case Event::WakeupRequest: m_sink->WakeupRequest(); break;
+                }
+            } catch (...) {
+                lock.lock();
+                m_delivering = false;
+                throw;
+            }
+        }
+        lock.lock();
+    }
+    m_delivering = false;
+}
+
+// ---- Comms thread ----
+
+void ComtrellControl::CommsLoop() {
+    std::uint8_t buffer[4096];
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) return;
+        }
+        if (!m_connected) {
+            WaitAndReconnect();
+            continue;
+        }
+        WriteWaiting();
+        auto result = m_port->Read(buffer, sizeof buffer, {static_cast<int>(kQuietTime.count()), 0});
+        if (result.status == platform::ReadStatus::Woken) m_port->ClearWake();
+        if (result.count > 0) {
+            m_inputCapture.Write(buffer, result.count);
+            OnReceived(buffer, result.count);
+        }
+        auto now = Clock::now();
+        if (result.status == platform::ReadStatus::Failed && m_isTcp) {
+            LinkLost();
+            continue;
+        }
+        CheckTimeouts(now);
+        MaybeRaiseDataReceived(now);
+    }
+}
+
+void ComtrellControl::WriteWaiting() {
+    for (;;) {
+        if (m_sending.empty() && !NextWireUnit(m_sending)) return;
+        m_port->ClearWake();
+        std::size_t written = m_port->Write(reinterpret_cast<const std::uint8_t*>(m_sending.data()), m_sending.size(),
+                                            kWriteSliceMs);
+        m_outputCapture.Write(m_sending.data(), written);
+        m_sending.erase(0, written);
+        if (!m_sending.empty()) return;   // the line is full: read meanwhile, go on next round
+    }
+}
+
+// The next piece to write: queued output first (it goes between job frames), then the next job frame while
+// fewer than four are unacknowledged. An abort goes out at this boundary.
+bool ComtrellControl::NextWireUnit(std::string& unit) {
+    std::lock_guard lock(m_mutex);
+    if (!m_output.empty()) {
+        unit.swap(m_output);
+        m_output.clear();
+        return true;
+    }
+    if (m_abortRequested) {
+        m_abortRequested = false;
+        bool begun = !m_transfers.empty() && m_transfers.front().begun;
+        m_transfers.clear();
+        if (begun) {
+            unit = comtrell::EncodeFrame(comtrell::kJobAbort);
+            if (m_unacknowledged++ == 0) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+            return true;
+        }
+    }
+    if (m_transfers.empty() || m_unacknowledged >= kWindowFrames) return false;
+    JobTransfer& transfer = m_transfers.front();
+    bool finished = false;
+    unit = transfer.NextFrame(finished);
+    m_transferName = transfer.name;
+    if (finished) m_transfers.pop_front();
+    if (m_unacknowledged++ == 0) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    return true;
+}
+
+void ComtrellControl::OnReceived(const std::uint8_t* bytes, std::size_t count) {
+    m_reader.Feed(bytes, count);
+}
+
+void ComtrellControl::OnHostBytes(const std::uint8_t* bytes, std::size_t count) {
+    std::lock_guard lock(m_mutex);
+    m_received.append(reinterpret_cast<const char*>(bytes), count);
+    m_lastReceived = Clock::now();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == kHostFrameEnd) m_hostFrameEnded = true;
+        if (bytes[i] == 0x11 || bytes[i] == 0x12) {
+            ++m_linkGeneration;   // a machine reset ends a wait for a key
+            m_changed.notify_all();
+        }
+    }
+    if (m_keyWanted >= 0) TryConsumeKeyFrame();
+}
+
+void ComtrellControl::OnPrivateFrame(char letter, const std::string& payload) {
+    switch (letter) {
+    case comtrell::kAcknowledge:
+        if (m_unacknowledged > 0) --m_unacknowledged;
+        m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+        break;
+    case comtrell::kReply:
+        OnReply(payload);
+        break;
+    case comtrell::kSleepRequest:
+        QueueEvent({Event::SleepRequest, 0, {}});
+        break;
+    case comtrell::kWakeupRequest:
+        QueueEvent({Event::WakeupRequest, 0, {}});
+        break;
+    default:
+        break;
+    }
+}
+
+void ComtrellControl::OnReply(const std::string& payload) {
+    if (payload.empty()) return;
+    char what = payload[0];
+    std::string answer = payload.substr(1);
+    if (what == comtrell::kAskValidate) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_validations.empty()) return;   // answered too late: its time-out was reported
+            m_validations.pop_front();
+        }
+        short code = 0;
+        std::string reason;
+        if (answer != "0") {
+            std::size_t blank = answer.find(' ');
+            code = static_cast<short>(std::atoi(answer.substr(0, blank).c_str()));
+            if (code == 0) code = 1;
+            reason = blank == std::string::npos ? std::string() : answer.substr(blank + 1);
+        }
+        QueueEvent({Event::HostResult, code, reason});
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    m_replies[what] = std::move(answer);
+    m_changed.notify_all();
+}
+
+void ComtrellControl::CheckTimeouts(Clock::time_point now) {
+    bool abandoned = false;
+    std::string name;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_unacknowledged > 0 && now >= m_ackDeadline) {
+            abandoned = true;
+            name = m_transferName;
+            bool begun = !m_transfers.empty() && m_transfers.front().begun;
+            if (begun) m_transfers.pop_front();
+            m_output += comtrell::EncodeFrame(comtrell::kJobAbort);
+            m_unacknowledged = 0;
+        }
+    }
+    if (abandoned) {
+        Log(fmt::format("Transfer of {} abandoned: no acknowledgement within {} ms", name, m_timeoutMs.load()));
+    }
+    bool validationLate = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_validations.empty() && now >= m_validations.front()) {
+            m_validations.pop_front();
+            validationLate = true;
+        }
+    }
+    if (validationLate) {
+        QueueEvent({Event::HostResult, comtrell::kErrNoAnswer, "The machine did not answer the validation"});
+    }
+}
+
+void ComtrellControl::MaybeRaiseDataReceived(Clock::time_point now) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_received.empty() || m_dataEventPending) return;
+        bool due = m_hostFrameEnded || m_received.size() >= kReadLimit || now - m_lastReceived >= kQuietTime;
+        if (!due) return;
+        m_hostFrameEnded = false;
+        m_dataEventPending = true;
+    }
+    QueueEvent({Event::DataReceived, 0, {}});
+}
+
+void ComtrellControl::LinkLost() {
+    m_connected = false;
+    m_port->Close();
+    m_sending.clear();
+    m_unacknowledged = 0;
+    m_reader.Reset();
+    std::lock_guard lock(m_mutex);
+    ++m_linkGeneration;
+    m_transfers.clear();
+    m_output.clear();
+    m_abortRequested = false;
+    m_changed.notify_all();
+}
+
+void ComtrellControl::WaitAndReconnect() {
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, kReconnectInterval, [this] { return m_stopping; });
+        if (m_stopping) return;
+    }
+    auto* stream = static_cast<platform::TcpStream*>(m_port.get());
+    stream->ClearWake();
+    int limit = static_cast<int>(std::min<long>(m_timeoutMs.load(), kReconnectInterval.count()));
+    if (!stream->Connect(m_connection->ip, static_cast<unsigned short>(m_connection->ipPort), limit)) return;
+    m_connected = true;
+    Log("Connection to " + m_connection->Name() + " established again");
+    QueueEvent({Event::MachineReset, 0, {}});
+}

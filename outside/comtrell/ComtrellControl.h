@@ -1,0 +1,176 @@
+#pragma once
+// The Comtrell control: holds the connection to one RQ machine over a serial line or TCP and speaks the link
+// protocol of docs/comtrell-protocol.md.
+//
+// Threads. One comms thread per connection owns the port: it writes queued output and job frames (at most four
+// unacknowledged), reads the machine, strips the link's private frames and queues the host stream for
+// ReadData. The caller's thread (the user-interface thread) calls the methods; events reach it only through
+// the message poster: the comms thread queues an event and posts kEventMessage, and the receiver of that
+// message calls DeliverEvents(), which raises the events on the sink. An event raised while a handler runs
+// (also from a nested loop inside the handler) waits until that handler returns.
+
+#include "ComtrellCapture.h"
+#include "IComtrell.h"
+#include "IComtrellEvents.h"
+#include "JobTransfer.h"
+#include "MotionpanelConnections.h"
+#include "PrivateFrameReader.h"
+
+#include <IMessagePoster.h>
+#include <IMessagePump.h>
+#include <ISerialPort.h>
+
+#include <CErrorLog.h>
+#include <JobFileType.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class ComtrellControl final : public IComtrell {
+public:
+    // The message the control posts when events wait (WM_APP + 0x3C0).
+    static constexpr std::uint32_t kEventMessage = 0x8000 + 0x3C0;
+    static constexpr long kDefaultTimeoutMs = 20000;
+    static constexpr std::size_t kWindowFrames = 4;
+    static constexpr std::chrono::milliseconds kQuietTime{20};
+    static constexpr std::chrono::milliseconds kReconnectInterval{2000};
+    static constexpr std::size_t kReadLimit = 1024;
+
+    // Turns a CNC or HPGL job into Tarvo text on its way to the machine.
+    using Translator = std::function<std::string(const std::string& job, JobFileType type)>;
+
+    ComtrellControl();
+    ~ComtrellControl() override;
+    ComtrellControl(const ComtrellControl&) = delete;
+    ComtrellControl& operator=(const ComtrellControl&) = delete;
+
+    // Wiring, before Connect.
+    void SetEventSink(IComtrellEvents* sink) { m_sink = sink; }
+    void SetPoster(platform::IMessagePoster* poster, platform::PostTargetId target);
+    void SetMessagePump(platform::IMessagePump* pump) { m_pump = pump; }
+    void SetTranslator(Translator translator) { m_translator = std::move(translator); }
+    // Raises the events that wait; call on the receiving thread when kEventMessage arrives.
+    void DeliverEvents();
+
+    std::string GetProjectFile() override;
+    void SetProjectFile(const std::string& path) override;
+    void SetTimeout(long milliseconds) override { m_timeoutMs.store(milliseconds > 0 ? milliseconds : 1); }
+    void SetAutoDBIPath(const std::string& path) override;
+    bool IsConnected() override { return m_connected.load(); }
+    void Disconnect() override;
+    bool Connect(const std::string& connectionName) override;
+    std::string GetDefaultConnection() override;
+    long SendString(const std::string& text, long length) override;
+    bool SendData(const std::uint8_t* bytes, long length) override;
+    bool SendFile(const std::string& path, bool binary) override;
+    bool SendTranslatedFile(const std::string& path) override;
+    void AbortTransfer() override;
+    bool StartHostSession() override;
+    short GetControllerMode() override;
+    bool IsExecuting() override;
+    std::string GetPrejobTable() override;
+    bool ValidateJob(const std::string& path) override;
+    void SetOnline(long online) override;
+    bool WaitForKey(short character, long limitSeconds) override;
+    long ReadData(std::uint8_t* buffer, long maximum) override;
+    bool SetInputCapture(const std::string& path) override;
+    bool SetOutputCapture(const std::string& path) override;
+    short GetCaptureState() override;
+    bool ProxRestart(const std::string& path, bool translate, double x, double y, double tolerance) override;
+    void ReportException(const ComtrellError& failure) override;
+    void SetLogFile(const std::string& path) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct Event {
+        enum Kind { DataReceived, MachineReset, HostResult, SleepRequest, WakeupRequest } kind;
+        short result = 0;
+        std::string reason;
+    };
+
+    // Connection.
+    std::unique_ptr<platform::ISerialPort> OpenPort(const ComtrellConnection& connection);
+    void StopCommsThread();
+
+    // Caller's side.
+    bool QueueOutput(std::string wire);
+    bool QueueTransfer(JobTransfer transfer);
+    std::string Request(char what);
+    void QueueEvent(Event event);
+    void Log(const std::string& message, int code = 0);
+    std::optional<std::string> ReadWholeFile(const std::string& path);
+
+    // Comms thread.
+    void CommsLoop();
+    void WriteWaiting();
+    bool NextWireUnit(std::string& unit);
+    void OnReceived(const std::uint8_t* bytes, std::size_t count);
+    void OnHostBytes(const std::uint8_t* bytes, std::size_t count);
+    void OnPrivateFrame(char letter, const std::string& payload);
+    void OnReply(const std::string& payload);
+    void CheckTimeouts(Clock::time_point now);
+    void MaybeRaiseDataReceived(Clock::time_point now);
+    void LinkLost();
+    void WaitAndReconnect();
+    bool TryConsumeKeyFrame();   // with m_mutex held
+
+    // Set before the comms thread starts, fixed while it runs.
+    std::unique_ptr<platform::ISerialPort> m_port;
+    std::optional<ComtrellConnection> m_connection;
+    bool m_isTcp = false;
+    std::thread m_thread;
+
+    IComtrellEvents* m_sink = nullptr;
+    platform::IMessagePoster* m_poster = nullptr;
+    platform::PostTargetId m_target = platform::kNoPostTarget;
+    platform::IMessagePump* m_pump = nullptr;
+    Translator m_translator;
+    MotionpanelConnections m_connections;
+    ComtrellCapture m_inputCapture;
+    ComtrellCapture m_outputCapture;
+    CErrorLog m_log;
+
+    std::atomic<bool> m_connected{false};
+    std::atomic<long> m_timeoutMs{kDefaultTimeoutMs};
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stopping = false;
+    std::string m_projectFile;
+    std::string m_autoDbiPath;
+    // Output waiting for the comms thread.
+    std::string m_output;
+    std::deque<JobTransfer> m_transfers;
+    bool m_abortRequested = false;
+    // Received host stream not yet read.
+    std::string m_received;
+    bool m_dataEventPending = false;
+    bool m_hostFrameEnded = false;
+    Clock::time_point m_lastReceived{};
+    std::map<char, std::string> m_replies;
+    std::deque<Clock::time_point> m_validations;   // deadlines of validations waiting for their answer
+    // Raised on disconnect, link loss and machine reset: ends a wait for a key.
+    unsigned m_linkGeneration = 0;
+    int m_keyWanted = -1;
+    bool m_keyFound = false;
+    // Events for the caller's thread.
+    std::deque<Event> m_events;
+    bool m_delivering = false;
+
+    // Comms thread only.
+    std::string m_sending;
+    std::size_t m_unacknowledged = 0;
+    Clock::time_point m_ackDeadline{};
+    std::string m_transferName;
+    comtrell::PrivateFrameReader m_reader;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The bytes of the Comtrell link (docs/comtrell-protocol.md): private frames 0xAD, a letter, four hex digits
+// of the payload length, the payload, 0xAC; and host data with each 0xAD doubled.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace comtrell {
+
+constexpr std::uint8_t kFrameStart = 0xAD;
+constexpr std::uint8_t kFrameEnd = 0xAC;
+constexpr std::size_t kMaxPayload = 1024;
+
+// Host to machine.
+constexpr char kJobBegin = 'J';
+constexpr char kJobData = 'D';
+constexpr char kJobEnd = 'Z';
+constexpr char kJobAbort = 'X';
+constexpr char kRequest = 'Q';
+constexpr char kHostSession = 'H';
+constexpr char kOnline = 'O';
+// Job kinds of the job-begin frame.
+constexpr char kKindBytes = 'B';
+constexpr char kKindText = 'T';
+constexpr char kKindTranslated = 'N';
+// Requests.
+constexpr char kAskPrejobTable = 'T';
+constexpr char kAskMode = 'M';
+constexpr char kAskExecuting = 'E';
+constexpr char kAskValidate = 'V';
+// Machine to host.
+constexpr char kAcknowledge = 'a';
+constexpr char kReply = 'r';
+constexpr char kSleepRequest = 's';
+constexpr char kWakeupRequest = 'w';
+
+bool IsHostLetter(std::uint8_t letter);
+bool IsMachineLetter(std::uint8_t letter);
+
+// One private frame; the payload must not exceed kMaxPayload.
+std::string EncodeFrame(char letter, const std::string& payload = {});
+// Host data as it goes on the wire: every 0xAD doubled.
+std::string EscapeData(const std::uint8_t* bytes, std::size_t length);
+// The value of four hex digits (either case), or nothing.
+std::optional<std::size_t> DecodeLength(const std::uint8_t digits[4]);
+
+}  // namespace comtrell

@@ -1,0 +1,189 @@
+#include "RqMachine.h"
+
+#include <ComtrellWire.h>
+
+#include <fmt/format.h>
+
+namespace sim {
+
+namespace {
+
+constexpr char kAck = 0x06;
+constexpr char kEot = 0x04;
+
+std::string HostFrame(char command, const std::string& argument) {
+    return std::string(1, '\xAD') + command + argument + '\xAC';
+}
+
+std::string Shown(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c >= 0x7F) {
+            shown += fmt::format("<{:02X}>", c);
+        } else {
+            shown.push_back(static_cast<char>(c));
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+RqMachine::RqMachine()
+    : m_reader(comtrell::IsHostLetter,
+               [this](const std::uint8_t* b, std::size_t n) { OnText(b, n); },
+               [this](char letter, const std::string& payload) { OnFrame(letter, payload); }) {}
+
+void RqMachine::Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now) {
+    m_now = now;
+    m_reader.Feed(bytes, count);
+}
+
+void RqMachine::Tick(Clock::time_point now) {
+    m_now = now;
+    if (!m_runningUntil || now < *m_runningUntil) return;
+    m_runningUntil.reset();
+    ++m_jobsEnded;
+    Say(HostFrame(0x05, std::string(1, kAck) + "E0"));
+    Say(HostFrame('P', "JOB_TIME " + m_jobTime + "\r\n" + kEot));
+    Observe("job ended");
+}
+
+std::string RqMachine::TakeOutput() {
+    std::string output;
+    output.swap(m_output);
+    return output;
+}
+
+void RqMachine::SetValidation(int code, std::string reason) {
+    m_validationCode = code;
+    m_validationReason = std::move(reason);
+}
+
+void RqMachine::Emit(const std::string& bytes) {
+    Say(bytes);
+}
+
+void RqMachine::SendPendant(const std::string& text) {
+    Say(HostFrame(0x05, text));
+}
+
+void RqMachine::SendReset(const std::string& bootText) {
+    m_runningUntil.reset();
+    m_partial.reset();
+    Say("\x11" + bootText + kAck);
+}
+
+void RqMachine::RequestSleep() {
+    Say(comtrell::EncodeFrame(comtrell::kSleepRequest));
+}
+
+void RqMachine::RequestWakeup() {
+    Say(comtrell::EncodeFrame(comtrell::kWakeupRequest));
+}
+
+// Host text: 0xAD comes doubled (the frame reader hands both bytes on together).
+void RqMachine::OnText(const std::uint8_t* bytes, std::size_t count) {
+    std::string decoded;
+    for (std::size_t i = 0; i < count; ++i) {
+        decoded.push_back(static_cast<char>(bytes[i]));
+        if (bytes[i] == comtrell::kFrameStart && i + 1 < count && bytes[i + 1] == comtrell::kFrameStart) ++i;
+    }
+    m_text += decoded;
+    for (char c : decoded) {
+        if (c == '\n' || c == '\r') {
+            if (!m_line.empty()) {
+                m_lines.push_back(m_line);
+                Observe("line: " + Shown(m_line));
+            }
+            m_line.clear();
+        } else {
+            m_line.push_back(c);
+        }
+    }
+}
+
+void RqMachine::OnFrame(char letter, const std::string& payload) {
+    switch (letter) {
+    case comtrell::kJobBegin:
+        m_partial = RqJob{payload.empty() ? '?' : payload[0], payload.empty() ? "" : payload.substr(1), {}};
+        Observe("job begins: " + Shown(m_partial->name) + " (" + m_partial->kind + ")");
+        Acknowledge();
+        break;
+    case comtrell::kJobData:
+        if (m_partial) m_partial->data += payload;
+        Acknowledge();
+        break;
+    case comtrell::kJobEnd:
+        if (m_partial) {
+            Observe(fmt::format("job received: {} ({} bytes)", Shown(m_partial->name), m_partial->data.size()));
+            m_jobs.push_back(std::move(*m_partial));
+            m_partial.reset();
+            m_runningUntil = m_now + m_runTime;
+        }
+        Acknowledge();
+        break;
+    case comtrell::kJobAbort:
+        if (m_partial) {
+            ++m_aborted;
+            Observe(fmt::format("job aborted: {} ({} bytes dropped)", Shown(m_partial->name), m_partial->data.size()));
+        }
+        m_partial.reset();
+        Acknowledge();
+        break;
+    case comtrell::kRequest:
+        OnRequest(payload);
+        break;
+    case comtrell::kHostSession:
+        ++m_hostSessions;
+        Observe("host session");
+        break;
+    case comtrell::kOnline:
+        m_online = payload == "1";
+        Observe(*m_online ? "online" : "offline");
+        break;
+    default:
+        break;
+    }
+}
+
+void RqMachine::OnRequest(const std::string& payload) {
+    if (payload.empty()) return;
+    m_requests.push_back(payload);
+    Observe("request: " + Shown(payload));
+    switch (payload[0]) {
+    case comtrell::kAskMode:
+        Reply(comtrell::kAskMode, std::to_string(m_mode));
+        break;
+    case comtrell::kAskExecuting:
+        Reply(comtrell::kAskExecuting, IsExecuting() ? "1" : "0");
+        break;
+    case comtrell::kAskPrejobTable:
+        Reply(comtrell::kAskPrejobTable, m_prejobTable);
+        break;
+    case comtrell::kAskValidate:
+        Reply(comtrell::kAskValidate,
+              m_validationCode == 0 ? "0" : fmt::format("{} {}", m_validationCode, m_validationReason));
+        break;
+    default:
+        break;
+    }
+}
+
+void RqMachine::Acknowledge() {
+    Say(comtrell::EncodeFrame(comtrell::kAcknowledge));
+}
+
+void RqMachine::Reply(char what, const std::string& answer) {
+    Say(comtrell::EncodeFrame(comtrell::kReply, what + answer));
+}
+
+void RqMachine::Say(const std::string& bytes) {
+    if (!m_silent) m_output += bytes;
+}
+
+void RqMachine::Observe(const std::string& what) {
+    if (m_observer) m_observer(what);
+}
+
+}  // namespace sim

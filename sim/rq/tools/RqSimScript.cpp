@@ -1,0 +1,99 @@
+#include "RqSimScript.h"
+
+#include <charconv>
+#include <chrono>
+
+namespace sim {
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseInt(const std::string& text, int& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string RqSimScript::Unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(text[i]);
+            continue;
+        }
+        char c = text[++i];
+        switch (c) {
+        case 'n': out.push_back('\n'); break;
+        case 'r': out.push_back('\r'); break;
+        case 't': out.push_back('\t'); break;
+        case 'x':
+            if (i + 2 < text.size() + 0 && HexDigit(text[i + 1]) >= 0 && HexDigit(text[i + 2]) >= 0) {
+                out.push_back(static_cast<char>(HexDigit(text[i + 1]) * 16 + HexDigit(text[i + 2])));
+                i += 2;
+            } else {
+                out += "\\x";
+            }
+            break;
+        default: out.push_back(c); break;
+        }
+    }
+    return out;
+}
+
+RqSimScript::Outcome RqSimScript::Run(const std::string& line, RqMachineSimulator& simulator) {
+    std::size_t blank = line.find(' ');
+    std::string command = line.substr(0, blank);
+    std::string rest = blank == std::string::npos ? std::string() : Unescape(line.substr(blank + 1));
+    int number = 0;
+    if (command.empty()) return Outcome::Done;
+    if (command == "quit") return Outcome::Quit;
+    if (command == "text") {
+        simulator.Send(rest);
+    } else if (command == "pendant") {
+        simulator.With([&](RqMachine& m) { m.SendPendant(rest); });
+    } else if (command == "frame") {
+        if (rest.empty()) return Outcome::BadArgument;
+        simulator.Send(std::string(1, '\xAD') + rest + '\xAC');
+    } else if (command == "reset") {
+        simulator.With([&](RqMachine& m) { m.SendReset(rest); });
+    } else if (command == "sleep") {
+        simulator.With([](RqMachine& m) { m.RequestSleep(); });
+    } else if (command == "wake") {
+        simulator.With([](RqMachine& m) { m.RequestWakeup(); });
+    } else if (command == "refuse") {
+        std::size_t gap = rest.find(' ');
+        if (!ParseInt(rest.substr(0, gap), number) || number == 0) return Outcome::BadArgument;
+        std::string reason = gap == std::string::npos ? std::string() : rest.substr(gap + 1);
+        simulator.With([&](RqMachine& m) { m.SetValidation(number, reason); });
+    } else if (command == "accept") {
+        simulator.With([](RqMachine& m) { m.SetValidation(0, {}); });
+    } else if (command == "mode") {
+        if (!ParseInt(rest, number) || (number != 2 && number != 3)) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.SetMode(static_cast<short>(number)); });
+    } else if (command == "runtime") {
+        if (!ParseInt(rest, number) || number < 0) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.SetJobRunTime(std::chrono::milliseconds(number)); });
+    } else if (command == "jobtime") {
+        if (rest.empty()) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.SetJobTime(rest); });
+    } else if (command == "table") {
+        simulator.With([&](RqMachine& m) { m.SetPrejobTable(rest + "\x04"); });
+    } else if (command == "silent") {
+        if (rest != "on" && rest != "off") return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.SetSilent(rest == "on"); });
+    } else if (command == "drop") {
+        simulator.DropConnection();
+    } else {
+        return Outcome::Unknown;
+    }
+    return Outcome::Done;
+}
+
+}  // namespace sim
