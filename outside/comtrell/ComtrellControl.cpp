@@ -370,11 +370,12 @@ bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
     auto deadline = Clock::now() + std::chrono::seconds(std::max<long>(limitSeconds, 0));
     std::unique_lock lock(m_mutex);
     unsigned generation = m_linkGeneration;
+    unsigned resets = m_resetCount;
     m_keyWanted = static_cast<std::uint8_t>(character);
     m_keyFound = false;
     TryConsumeKeyFrame();
     for (;;) {
-        if (m_keyFound || m_linkGeneration != generation || Clock::now() >= deadline) break;
+        if (m_keyFound || m_linkGeneration != generation || m_resetCount != resets || Clock::now() >= deadline) break;
         auto slice = std::min<Clock::duration>(deadline - Clock::now(), 50ms);
         if (m_pump != nullptr) {
             lock.unlock();
@@ -551,7 +552,7 @@ void ComtrellControl::OnHostBytes(const std::uint8_t* bytes, std::size_t count) 
     for (std::size_t i = 0; i < count; ++i) {
         if (bytes[i] == kHostFrameEnd) m_hostFrameEnded = true;
         if (bytes[i] == 0x11 || bytes[i] == 0x12) {
-            ++m_linkGeneration;   // a machine reset ends a wait for a key
+            ++m_resetCount;   // a machine reset ends a wait for a key
             m_changed.notify_all();
         }
     }

@@ -159,8 +159,10 @@ private:
     Clock::time_point m_lastReceived{};
     std::map<char, std::string> m_replies;
     std::deque<Clock::time_point> m_validations;   // deadlines of validations waiting for their answer
-    // Raised on disconnect, link loss and machine reset: ends a wait for a key.
+    // Raised on disconnect and link loss: ends requests and waits for a key.
     unsigned m_linkGeneration = 0;
+    // Raised when the machine resets (DC1 or DC2 received): ends a wait for a key.
+    unsigned m_resetCount = 0;
     int m_keyWanted = -1;
     bool m_keyFound = false;
     // Events for the caller's thread.

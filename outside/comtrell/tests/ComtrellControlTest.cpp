@@ -186,7 +186,7 @@ TEST(ComtrellEventTest, DataReceivedIsPostedAndNeverNested) {
     EXPECT_TRUE(rig.sink.events.empty());
 }
 
-TEST(ComtrellEventTest, WaitForKeyConsumesTheKeyFrameAndEndsOnDisconnect) {
+TEST(ComtrellEventTest, WaitForKeyConsumesTheKeyFrameAndEndsOnResetAndDisconnect) {
     ComtrellTestRig rig;
     ASSERT_TRUE(rig.control.Connect("Machine One"));
     rig.simulator.Send("early");
@@ -203,6 +203,17 @@ TEST(ComtrellEventTest, WaitForKeyConsumesTheKeyFrameAndEndsOnDisconnect) {
     auto start = Clock::now();
     EXPECT_FALSE(rig.control.WaitForKey('#', 1));
     EXPECT_GE(Clock::now() - start, 900ms);
+
+    // A machine reset ends the wait; requests go on answering.
+    std::thread reset([&] {
+        std::this_thread::sleep_for(200ms);
+        rig.simulator.Send("\x11");
+    });
+    start = Clock::now();
+    EXPECT_FALSE(rig.control.WaitForKey('#', 30));
+    EXPECT_LT(Clock::now() - start, 5s);
+    reset.join();
+    EXPECT_EQ(rig.control.GetControllerMode(), 2);
 
     rig.poster.Post(rig.target, ComtrellTestRig::kDisconnectMessage, 0, 0);
     start = Clock::now();
@@ -279,6 +290,31 @@ TEST(ComtrellTcpTest, ADroppedConnectionComesBackWithAMachineReset) {
     ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.events.size() == 3; }, 10s));
     EXPECT_EQ(rig.sink.events.back(), "MachineReset");
     EXPECT_TRUE(rig.control.IsConnected());
+    EXPECT_EQ(rig.control.GetControllerMode(), 2);
+}
+
+TEST(ComtrellLogTest, OwnEntriesAndAnAbandonedTransferGoToTheLogFile) {
+    ComtrellTestRig rig;
+    std::string log = rig.home / "session.txt";
+    rig.control.SetLogFile(log);
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    rig.control.ReportException(ComtrellError(comtrell::kErrConnectFailed, "Could not connect to 10.0.0.9:5000"));
+    std::string text = ReadFileBytes(log);
+    EXPECT_NE(text.find("Comtrell.ocx"), std::string::npos) << text;
+    EXPECT_NE(text.find("Error 3: Could not connect to 10.0.0.9:5000"), std::string::npos) << text;
+
+    // A machine that stops acknowledging: the transfer is given up after the time-out, with a log entry and an
+    // abort frame, and the link goes on.
+    rig.control.SetTimeout(300);
+    rig.simulator.With([](sim::RqMachine& m) { m.SetSilent(true); });
+    ASSERT_TRUE(rig.control.SendFile(rig.WriteFile("stuck.bin", AllByteValues(20000)), true));
+    auto abandoned = [&] { return ReadFileBytes(log).find("Transfer of stuck.bin abandoned") != std::string::npos; };
+    ASSERT_TRUE(rig.PumpUntil(abandoned, 10s));
+    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.AbortedJobs() == 1; }, 5s));
+    rig.simulator.With([](sim::RqMachine& m) {
+        m.SetSilent(false);
+        EXPECT_TRUE(m.Jobs().empty());
+    });
     EXPECT_EQ(rig.control.GetControllerMode(), 2);
 }
 
