@@ -52,6 +52,26 @@ std::string ResolveLink(const std::string& path)
     return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
 }
 
+std::optional<std::string> ReadAllAndClose(int fd)
+{
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
 }  // namespace
 
 std::string ToTextModeBytes(std::string_view text)
@@ -108,20 +128,19 @@ std::optional<std::string> ReadFileBytes(const std::string& path)
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<size_t>(got));
+    return ReadAllAndClose(fd);
+}
+
+std::optional<std::string> ReadRegularFileBytes(const std::string& path)
+{
+    // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
     }
-    ::close(fd);
-    return bytes;
+    return ReadAllAndClose(fd);
 }

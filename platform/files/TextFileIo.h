@@ -19,3 +19,7 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// As ReadFileBytes, but only a regular file is read: a folder, FIFO or device counts as a file that cannot be
+// opened (a FIFO would otherwise block the reader until someone writes to it).
+std::optional<std::string> ReadRegularFileBytes(const std::string& path);

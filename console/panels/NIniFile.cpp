@@ -1,0 +1,304 @@
+#include "NIniFile.h"
+
+#include "PValueText.h"
+#include "TextFileIo.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace ZEL {
+
+namespace {
+
+constexpr std::string_view kKeySeparator = " = ";
+
+std::string KeyLine(std::string_view key, std::string_view encodedValue)
+{
+    std::string line;
+    line.reserve(key.size() + kKeySeparator.size() + encodedValue.size());
+    line.append(key).append(kKeySeparator).append(encodedValue);
+    return line;
+}
+
+}  // namespace
+
+NIniFile::NIniFile(std::string path, int mode)
+    : m_path(std::move(path)), m_mode(mode), m_unsaved(mode == kWriteMode)
+{
+    if (m_mode == kReadMode)
+        Load();
+}
+
+NIniFile::~NIniFile()
+{
+    if (m_mode == kWriteMode && m_unsaved && !Save())
+        std::fprintf(stderr, "Panel file %s not written: %s\n", m_path.c_str(), m_lastSaveError.c_str());
+    Clear();
+}
+
+bool NIniFile::Load()
+{
+    m_lines.clear();
+    m_loaded = false;
+    auto bytes = ReadRegularFileBytes(m_path);
+    if (!bytes)
+        return false;
+    std::string_view text = *bytes;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (!line.empty())
+            m_lines.emplace_back(line);
+    }
+    m_loaded = true;
+    return true;
+}
+
+bool NIniFile::Save()
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (IsSectionHeader(i))
+            bytes += "\r\n";
+        bytes += m_lines[i];
+        bytes += "\r\n";
+    }
+    m_unsaved = false;
+    m_lastSaveError.clear();
+    if (!ReplaceFileContents(m_path, bytes, m_lastSaveError))
+        return false;
+    m_loaded = true;
+    return true;
+}
+
+void NIniFile::Clear()
+{
+    m_lines.clear();
+    m_loaded = false;
+}
+
+bool NIniFile::SetSection(std::string_view name)
+{
+    m_section = name;
+    return true;
+}
+
+bool NIniFile::FindSection(std::string_view name, std::size_t& index) const
+{
+    std::string header;
+    header.reserve(name.size() + 2);
+    header.append("[").append(name).append("]");
+    for (std::size_t i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i] == header) {
+            index = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t NIniFile::AddSection(std::string_view name)
+{
+    std::string header;
+    header.append("[").append(name).append("]");
+    m_lines.push_back(std::move(header));
+    return m_lines.size() - 1;
+}
+
+bool NIniFile::FindKey(std::string_view key, std::string_view& value, std::size_t headerIndex,
+                       std::size_t& lineIndex) const
+{
+    const std::string prefix = KeyLine(key, "");
+    for (std::size_t i = headerIndex + 1; i < m_lines.size() && !IsSectionHeader(i); ++i) {
+        std::string_view line = m_lines[i];
+        if (line.starts_with(prefix)) {
+            value = line.substr(prefix.size());
+            lineIndex = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NIniFile::IsSectionHeader(std::size_t lineIndex) const
+{
+    const std::string& line = m_lines[lineIndex];
+    return line.size() > 2 && line.front() == '[' && line.back() == ']';
+}
+
+void NIniFile::SetValue(std::string_view section, std::string_view key, std::string_view encodedValue)
+{
+    std::size_t header = 0;
+    if (!FindSection(section, header))
+        header = AddSection(section);
+    std::string_view oldValue;
+    std::size_t line = 0;
+    if (FindKey(key, oldValue, header, line))
+        m_lines[line] = KeyLine(key, encodedValue);
+    else
+        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, KeyLine(key, encodedValue));
+    if (m_mode == kWriteMode)
+        m_unsaved = true;
+}
+
+bool NIniFile::GetValue(std::string_view section, std::string_view key, std::string_view& value) const
+{
+    std::size_t header = 0;
+    std::size_t line = 0;
+    return FindSection(section, header) && FindKey(key, value, header, line);
+}
+
+bool NIniFile::PutInCurrentSection(std::string_view key, std::string_view encodedValue)
+{
+    if (m_section.empty())
+        return false;
+    SetValue(m_section, key, encodedValue);
+    return true;
+}
+
+template <typename T, typename Decode>
+bool NIniFile::GetDecoded(std::string_view section, std::string_view key, T& value, const T& defaultValue,
+                          Decode decode) const
+{
+    std::string_view raw;
+    if (!GetValue(section, key, raw)) {
+        value = defaultValue;
+        return false;
+    }
+    value = decode(raw);
+    return true;
+}
+
+bool NIniFile::PutBool(std::string_view section, std::string_view key, bool value)
+{
+    SetValue(section, key, PValueText::FromBool(value));
+    return true;
+}
+
+bool NIniFile::PutString(std::string_view section, std::string_view key, std::string_view value)
+{
+    SetValue(section, key, PValueText::FromMultiLineText(value));
+    return true;
+}
+
+bool NIniFile::PutDouble(std::string_view section, std::string_view key, double value)
+{
+    SetValue(section, key, PValueText::FromDouble(value));
+    return true;
+}
+
+bool NIniFile::PutLong(std::string_view section, std::string_view key, std::int32_t value)
+{
+    SetValue(section, key, PValueText::FromLong(value));
+    return true;
+}
+
+bool NIniFile::PutInt(std::string_view section, std::string_view key, int value)
+{
+    SetValue(section, key, PValueText::FromLong(value));
+    return true;
+}
+
+bool NIniFile::PutRect(std::string_view section, std::string_view key, const NRect& value)
+{
+    SetValue(section, key, PValueText::FromRect(value));
+    return true;
+}
+
+bool NIniFile::PutBool(std::string_view key, bool value)
+{
+    return PutInCurrentSection(key, PValueText::FromBool(value));
+}
+
+bool NIniFile::PutString(std::string_view key, std::string_view value)
+{
+    return PutInCurrentSection(key, PValueText::FromMultiLineText(value));
+}
+
+bool NIniFile::PutDouble(std::string_view key, double value)
+{
+    return PutInCurrentSection(key, PValueText::FromDouble(value));
+}
+
+bool NIniFile::PutLong(std::string_view key, std::int32_t value)
+{
+    return PutInCurrentSection(key, PValueText::FromLong(value));
+}
+
+bool NIniFile::PutInt(std::string_view key, int value)
+{
+    return PutInCurrentSection(key, PValueText::FromLong(value));
+}
+
+bool NIniFile::PutRect(std::string_view key, const NRect& value)
+{
+    return PutInCurrentSection(key, PValueText::FromRect(value));
+}
+
+bool NIniFile::GetBool(std::string_view section, std::string_view key, bool& value, bool defaultValue) const
+{
+    return GetDecoded(section, key, value, defaultValue, PValueText::ToBool);
+}
+
+bool NIniFile::GetString(std::string_view section, std::string_view key, std::string& value,
+                         std::string_view defaultValue) const
+{
+    return GetDecoded(section, key, value, std::string(defaultValue), PValueText::ToMultiLineText);
+}
+
+bool NIniFile::GetDouble(std::string_view section, std::string_view key, double& value, double defaultValue) const
+{
+    return GetDecoded(section, key, value, defaultValue, PValueText::ToDouble);
+}
+
+bool NIniFile::GetLong(std::string_view section, std::string_view key, std::int32_t& value,
+                       std::int32_t defaultValue) const
+{
+    return GetDecoded(section, key, value, defaultValue, PValueText::ToLong);
+}
+
+bool NIniFile::GetInt(std::string_view section, std::string_view key, int& value, int defaultValue) const
+{
+    return GetDecoded(section, key, value, defaultValue, PValueText::ToLong);
+}
+
+bool NIniFile::GetRect(std::string_view section, std::string_view key, NRect& value,
+                       const NRect& defaultValue) const
+{
+    return GetDecoded(section, key, value, defaultValue, PValueText::ToRect);
+}
+
+bool NIniFile::GetBool(std::string_view key, bool& value, bool defaultValue) const
+{
+    return !m_section.empty() && GetBool(m_section, key, value, defaultValue);
+}
+
+bool NIniFile::GetString(std::string_view key, std::string& value, std::string_view defaultValue) const
+{
+    return !m_section.empty() && GetString(m_section, key, value, defaultValue);
+}
+
+bool NIniFile::GetDouble(std::string_view key, double& value, double defaultValue) const
+{
+    return !m_section.empty() && GetDouble(m_section, key, value, defaultValue);
+}
+
+bool NIniFile::GetLong(std::string_view key, std::int32_t& value, std::int32_t defaultValue) const
+{
+    return !m_section.empty() && GetLong(m_section, key, value, defaultValue);
+}
+
+bool NIniFile::GetInt(std::string_view key, int& value, int defaultValue) const
+{
+    return !m_section.empty() && GetInt(m_section, key, value, defaultValue);
+}
+
+bool NIniFile::GetRect(std::string_view key, NRect& value, const NRect& defaultValue) const
+{
+    return !m_section.empty() && GetRect(m_section, key, value, defaultValue);
+}
+
+}  // namespace ZEL
