@@ -2,7 +2,6 @@
 
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
-#include "IPropertySheetRunner.h"
 #include "NControlProperties.h"
 #include "NIniFile.h"
 
@@ -43,23 +42,15 @@ void NMDIMediator::LoadOwnKeys(const NIniFile& store)
 
 bool NMDIMediator::EditProperties()
 {
-    IItemHost* host = GetHost();
-    if (!host)
-        return false;
     NControlProperties sheet;
     sheet.AddStandardPages();
-    GetPositionFields(sheet.GetPositionPage());
     NTextPage textPage;
     textPage.text = m_caption;
     sheet.AddPage(textPage, true);
-    if (!host->GetPropertySheetRunner().RunModal(sheet))
+    bool changed = false;
+    if (!RunPropertySheet(sheet, changed))
         return false;
-    bool changed = ApplyPositionFields(sheet.GetPositionPage());
-    if (textPage.text != m_caption) {
-        m_caption = textPage.text;
-        changed = true;
-    }
-    return changed;
+    return TakeIfChanged(m_caption, textPage.text) || changed;
 }
 
 void NMDIMediator::UpdatePlacement()

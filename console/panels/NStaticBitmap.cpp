@@ -2,7 +2,6 @@
 
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
-#include "IPropertySheetRunner.h"
 #include "NControlProperties.h"
 #include "NIniFile.h"
 #include "WidgetType.h"
@@ -54,23 +53,15 @@ int NStaticBitmap::GetType() const
 
 bool NStaticBitmap::EditProperties()
 {
-    IItemHost* host = GetHost();
-    if (!host)
-        return false;
     NControlProperties sheet;
     sheet.AddStandardPages();
-    GetPositionFields(sheet.GetPositionPage());
     NBmpSelectPage picturePage;
     picturePage.fileName = m_fileName;
     sheet.AddPage(picturePage, true);
-    if (!host->GetPropertySheetRunner().RunModal(sheet))
+    bool changed = false;
+    if (!RunPropertySheet(sheet, changed))
         return false;
-    bool changed = ApplyPositionFields(sheet.GetPositionPage());
-    if (picturePage.fileName != m_fileName) {
-        m_fileName = picturePage.fileName;
-        changed = true;
-    }
-    return changed;
+    return TakeIfChanged(m_fileName, picturePage.fileName) || changed;
 }
 
 void NStaticBitmap::UpdatePlacement()

@@ -2,7 +2,6 @@
 
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
-#include "IPropertySheetRunner.h"
 #include "NControlProperties.h"
 #include "NIniFile.h"
 #include "WidgetType.h"
@@ -85,23 +84,15 @@ bool NStaticBox::HitTest(NPoint point) const
 
 bool NStaticBox::EditProperties()
 {
-    IItemHost* host = GetHost();
-    if (!host)
-        return false;
     NControlProperties sheet;
     sheet.AddStandardPages();
-    GetPositionFields(sheet.GetPositionPage());
     NTextPage textPage;
     textPage.text = m_text;
     sheet.AddPage(textPage, true);
-    if (!host->GetPropertySheetRunner().RunModal(sheet))
+    bool changed = false;
+    if (!RunPropertySheet(sheet, changed))
         return false;
-    bool changed = ApplyPositionFields(sheet.GetPositionPage());
-    if (textPage.text != m_text) {
-        m_text = textPage.text;
-        changed = true;
-    }
-    return changed;
+    return TakeIfChanged(m_text, textPage.text) || changed;
 }
 
 void NStaticBox::UpdatePlacement()

@@ -2,7 +2,6 @@
 
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
-#include "IPropertySheetRunner.h"
 #include "NControlProperties.h"
 #include "NFont.h"
 #include "NFontPage.h"
@@ -73,31 +72,22 @@ int NStaticText::GetType() const
 
 bool NStaticText::EditProperties()
 {
-    IItemHost* host = GetHost();
-    if (!host)
-        return false;
     NControlProperties sheet;
     sheet.AddStandardPages();
-    GetPositionFields(sheet.GetPositionPage());
     NMultiLineTextPage textPage;
     textPage.text = m_text;
     sheet.AddPage(textPage, true);
     NFontPage fontPage;
     fontPage.font = ShownFont();
     sheet.AddPage(fontPage);
-    if (!host->GetPropertySheetRunner().RunModal(sheet))
-        return false;
     bool changed = false;
+    if (!RunPropertySheet(sheet, changed))
+        return false;
     if (NFont::SettingsDiffer(fontPage.font, m_font)) {
         m_font = fontPage.font;
         changed = true;
     }
-    changed = ApplyPositionFields(sheet.GetPositionPage()) || changed;
-    if (textPage.text != m_text) {
-        m_text = textPage.text;
-        changed = true;
-    }
-    return changed;
+    return TakeIfChanged(m_text, textPage.text) || changed;
 }
 
 void NStaticText::SizeToContent()

@@ -1,6 +1,8 @@
 #include "NWidget.h"
 
 #include "IItemHost.h"
+#include "IPropertySheetRunner.h"
+#include "NControlProperties.h"
 #include "NIniFile.h"
 #include "NPropertyPage.h"
 #include "PControlTracker.h"
@@ -378,6 +380,26 @@ bool NWidget::ApplyPositionFields(const NPositionPage& page)
     if (page.x == m_rect.left && page.y == m_rect.top && page.width == GetWidth() && page.height == GetHeight())
         return false;
     SetRect({page.x, page.y, Sum(page.x, page.width), Sum(page.y, page.height)});
+    return true;
+}
+
+bool NWidget::RunPropertySheet(NControlProperties& sheet, bool& positionChanged)
+{
+    positionChanged = false;
+    if (!m_host)
+        return false;
+    GetPositionFields(sheet.GetPositionPage());
+    if (!m_host->GetPropertySheetRunner().RunModal(sheet))
+        return false;
+    positionChanged = ApplyPositionFields(sheet.GetPositionPage());
+    return true;
+}
+
+bool NWidget::TakeIfChanged(std::string& value, const std::string& edited)
+{
+    if (value == edited)
+        return false;
+    value = edited;
     return true;
 }
 

@@ -13,11 +13,13 @@
 #include "NSize.h"
 
 #include <memory>
+#include <string>
 
 namespace ZEL {
 
 class IItemHost;
 class NCCPMessage;
+class NControlProperties;
 class NIniFile;
 class NPositionPage;
 
@@ -146,6 +148,12 @@ protected:
 
     // Has the view repaint an area (device units).
     void InvalidateArea(const NRect& deviceRect) const;
+    // Runs the item's sheet (position page and the item's own pages) over the view, the position page filled
+    // from the item; on OK the position is applied. False when cancelled or there is no view; otherwise
+    // `positionChanged` tells whether the position changed.
+    bool RunPropertySheet(NControlProperties& sheet, bool& positionChanged);
+    // Takes an edited text when it differs from the item's (exact comparison); true when it did.
+    static bool TakeIfChanged(std::string& value, const std::string& edited);
 
 private:
     void FitNewRect();

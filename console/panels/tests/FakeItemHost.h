@@ -22,13 +22,11 @@ struct FakeWindowState {
     int moves = 0;
 };
 
-class FakeTextWindow : public ITextWindow {
+// What every fake item window remembers: where it stands and whether it is enabled.
+template <typename Window>
+class FakeWindow : public Window {
 public:
-    FakeTextWindow(const NRect& rect, std::string text, bool enabled) : text(std::move(text))
-    {
-        state.rect = rect;
-        state.enabled = enabled;
-    }
+    explicit FakeWindow(const NRect& rect, bool enabled = true) { state = {rect, enabled, 0}; }
     void Move(const NRect& deviceRect) override
     {
         state.rect = deviceRect;
@@ -36,22 +34,24 @@ public:
     }
     void Enable(bool enable) override { state.enabled = enable; }
     bool IsEnabled() const override { return state.enabled; }
-    void SetText(const std::string& newText) override { text = newText; }
 
     FakeWindowState state;
+};
+
+class FakeTextWindow : public FakeWindow<ITextWindow> {
+public:
+    FakeTextWindow(const NRect& rect, std::string text, bool enabled)
+        : FakeWindow(rect, enabled), text(std::move(text))
+    {
+    }
+    void SetText(const std::string& newText) override { text = newText; }
+
     std::string text;
 };
 
-class FakeLabelWindow : public ILabelWindow {
+class FakeLabelWindow : public FakeWindow<ILabelWindow> {
 public:
-    explicit FakeLabelWindow(const NRect& rect) { state.rect = rect; }
-    void Move(const NRect& deviceRect) override
-    {
-        state.rect = deviceRect;
-        ++state.moves;
-    }
-    void Enable(bool enable) override { state.enabled = enable; }
-    bool IsEnabled() const override { return state.enabled; }
+    using FakeWindow::FakeWindow;
     void SetText(const std::string& newText) override { text = newText; }
     void SetFont(const FontSettings& newFont) override { font = newFont; }
     FontSettings GetFontSettings() const override { return font; }
@@ -79,24 +79,15 @@ public:
         font.height = height / lines;
     }
 
-    FakeWindowState state;
     std::string text;
     FontSettings font;
 };
 
-class FakePictureWindow : public IPictureWindow {
+class FakePictureWindow : public FakeWindow<IPictureWindow> {
 public:
-    explicit FakePictureWindow(const NRect& rect) { state.rect = rect; }
-    void Move(const NRect& deviceRect) override
-    {
-        state.rect = deviceRect;
-        ++state.moves;
-    }
-    void Enable(bool enable) override { state.enabled = enable; }
-    bool IsEnabled() const override { return state.enabled; }
+    using FakeWindow::FakeWindow;
     void LoadPicture(const std::string& fileName) override { loaded.push_back(fileName); }
 
-    FakeWindowState state;
     std::vector<std::string> loaded;
 };
 
