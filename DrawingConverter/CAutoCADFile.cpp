@@ -191,7 +191,7 @@ int CAutoCADFile::Translate()
 void CAutoCADFile::WalkModelSpace()
 {
     if (!m_contours || !m_tools)
-        throw ReaderFailure("There are no entities in Modelspace.", kInputUnreadable);
+        throw std::logic_error("Translate before a successful Init");
     std::int32_t block = 0;
     if (m_library.BlockTableFindHandle(m_handle, "MODELSPACE", &block) != 0)
         throw ReaderFailure("Could not find the ModelSpace Handle", kInternalFailure);

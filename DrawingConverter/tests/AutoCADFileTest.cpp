@@ -200,3 +200,18 @@ TEST(ReaderArgumentsTest, MissingArgumentsGiveSix)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReaderArgumentsTest, TranslateWithoutADrawingGivesFive)
+{
+    DxfTestFolder folder;
+    CErrorLog log;
+    log.SetPath(folder / "reader.log");
+    CAutoCADFile reader(&log, CCadLiteLibrary::Instance());
+    EXPECT_EQ(reader.Translate(), 5);
+    EXPECT_EQ(LogMessages(folder / "reader.log"),
+              (std::vector<std::string>{"AutoCADFile Line:962", "ErrorCode: 5", "Unknown exception occured."}));
+}
+
+}  // namespace
