@@ -1,0 +1,114 @@
+// Keys read as Windows' private-profile calls read them, and bare file names found in the suite's data folder.
+
+#include "PrivateProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+class ProfileFolder {
+public:
+    ProfileFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cncsuite-profile-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data()) ? pattern : std::string();
+        if (const char* old = std::getenv("CNCSUITE_HOME"))
+            m_oldHome = old;
+        ::setenv("CNCSUITE_HOME", m_path.c_str(), 1);
+    }
+    ~ProfileFolder()
+    {
+        if (m_oldHome.empty())
+            ::unsetenv("CNCSUITE_HOME");
+        else
+            ::setenv("CNCSUITE_HOME", m_oldHome.c_str(), 1);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(m_path + "/" + name, std::ios::binary) << text;
+        return m_path + "/" + name;
+    }
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+    std::string m_oldHome;
+};
+
+struct StringCase {
+    const char* name;
+    const char* file;
+    const char* section;
+    const char* key;
+    std::size_t capacity;
+    const char* expected;
+};
+
+class PrivateProfileStringTest : public ::testing::TestWithParam<StringCase> {};
+
+TEST_P(PrivateProfileStringTest, ReadsAsWindowsDoes)
+{
+    const StringCase& c = GetParam();
+    ProfileFolder folder;
+    PrivateProfile profile(folder.Write("project.qva", c.file));
+    EXPECT_EQ(profile.GetString(c.section, c.key, "dflt", c.capacity), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PrivateProfileStringTest,
+    ::testing::Values(
+        StringCase{"Plain", "[Hpgl]\r\nXYResolution=40.0\r\n", "Hpgl", "XYResolution", 24, "40.0"},
+        StringCase{"SectionAndKeyBlindToCase", "[HPGL]\nxyresolution=40\n", "Hpgl", "XYResolution", 24, "40"},
+        StringCase{"FirstSectionWins", "[Hpgl]\nA=1\n[Hpgl]\nA=2\nB=3\n", "Hpgl", "A", 24, "1"},
+        StringCase{"LaterSectionOfTheNameNotSearched", "[Hpgl]\nA=1\n[HPGL]\nB=3\n", "Hpgl", "B", 24, "dflt"},
+        StringCase{"FirstKeyWins", "[Hpgl]\nA=1\nA=2\n", "Hpgl", "A", 24, "1"},
+        StringCase{"Trimmed", "[ Hpgl ]\n  A  =   7 5  \t\n", "Hpgl", "A", 24, "7 5"},
+        StringCase{"DoubleQuotesRemoved", "[S]\nA=\" x \"\n", "S", "A", 24, " x "},
+        StringCase{"SingleQuotesRemoved", "[S]\nA='y'\n", "S", "A", 24, "y"},
+        StringCase{"UnpairedQuoteKept", "[S]\nA=\"y\n", "S", "A", 24, "\"y"},
+        StringCase{"CutToCapacity", "[S]\nA=1234567890123456789012345678\n", "S", "A", 24,
+                   "123456789012345678901234"},
+        StringCase{"DefaultCutToCapacity", "[S]\n", "S", "A", 2, "df"},
+        StringCase{"MissingKey", "[S]\nB=1\n", "S", "A", 24, "dflt"},
+        StringCase{"KeyBeforeAnySectionIgnored", "A=1\n[S]\n", "S", "A", 24, "dflt"},
+        StringCase{"EmptyValue", "[S]\nA=\n", "S", "A", 24, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrivateProfileTest, IntegersReadAsAtoiDoes)
+{
+    ProfileFolder folder;
+    PrivateProfile profile(folder.Write("p.ini", "[Hpgl]\nPen3=7\nPen4= -2x\nPen5=abc\n"));
+    EXPECT_EQ(profile.GetInt("HPGL", "pen3", 1), 7);
+    EXPECT_EQ(profile.GetInt("Hpgl", "Pen4", 1), -2);
+    EXPECT_EQ(profile.GetInt("Hpgl", "Pen5", 1), 0);
+    EXPECT_EQ(profile.GetInt("Hpgl", "Pen6", 1), 1);
+}
+
+TEST(PrivateProfileTest, MissingFileGivesEveryDefault)
+{
+    ProfileFolder folder;
+    PrivateProfile profile(folder.Path() + "/none.ini");
+    EXPECT_EQ(profile.GetString("Hpgl", "XYResolution", "1021.0", 24), "1021.0");
+    EXPECT_EQ(profile.GetInt("Hpgl", "Pen1", 1), 1);
+}
+
+TEST(PrivateProfileTest, BareNameIsFoundInTheDataFolderWithoutRegardToCase)
+{
+    ProfileFolder folder;
+    folder.Write("tsq.ini", "[Hpgl]\nPen1=4\n");
+    EXPECT_EQ(PrivateProfile("TSQ.INI").GetInt("Hpgl", "Pen1", 1), 4);
+    EXPECT_EQ(PrivateProfile::ProfilePath("TSQ.INI"), folder.Path() + "/tsq.ini");
+    // An exact match is preferred to one that differs in case.
+    folder.Write("TSQ.INI", "[Hpgl]\nPen1=5\n");
+    EXPECT_EQ(PrivateProfile("TSQ.INI").GetInt("Hpgl", "Pen1", 1), 5);
+    EXPECT_EQ(PrivateProfile::ProfilePath("/x/TSQ.INI"), "/x/TSQ.INI");
+}
+
+}  // namespace
