@@ -1,0 +1,21 @@
+#pragma once
+// A read-only character stream over text the caller owns: the translators read the job text in place.
+
+class CCharStream {
+public:
+    CCharStream(const char* text, long length) : m_text(text), m_length(length) {}
+
+    // The next character (0..255), or -1 at the end of the text.
+    int Get() { return m_position < m_length ? static_cast<unsigned char>(m_text[m_position++]) : -1; }
+    int Peek() const { return m_position < m_length ? static_cast<unsigned char>(m_text[m_position]) : -1; }
+    long Tell() const { return m_position; }
+    // Clamped to the text.
+    void Seek(long position) { m_position = position < 0 ? 0 : (position > m_length ? m_length : position); }
+    bool AtEnd() const { return m_position >= m_length; }
+    long Length() const { return m_length; }
+
+private:
+    const char* m_text;
+    long m_length;
+    long m_position = 0;
+};

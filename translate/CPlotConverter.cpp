@@ -1,0 +1,655 @@
+#include "CPlotConverter.h"
+
+#include "CAbort.h"
+#include "CCharStream.h"
+#include "HpglCommandTable.h"
+#include "NumberText.h"
+#include "PrivateProfile.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMoveColour = 0x00FFFF;
+constexpr int kArcColour = 0x0000FF;
+constexpr double kDefaultXYResolution = 1021.0;
+constexpr double kDefaultZResolution = 1.0;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr double kArcChord = 2.0;
+constexpr double kCircleChord = 5.0;
+constexpr double kFinestChord = 0.01;
+constexpr std::size_t kMaxNumberLength = 19;
+constexpr std::size_t kMaxTextLength = 255;
+constexpr std::size_t kMaxCommentLength = 199;
+constexpr int kMaxLineEndLength = 4;
+
+// A parameter beyond the reading limits: the command fails and nothing of it is sent.
+struct BadParameter {};
+
+bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int c) { return c >= '0' && c <= '9'; }
+
+// A resolution from the project: not a positive number takes the default.
+double UsableResolution(const std::string& text, double fallback)
+{
+    double value = ParseDoubleLikeAtof(text);
+    return value > 0.0 && std::isfinite(value) ? value : fallback;
+}
+
+// A chord (step) angle that cannot stall the preview's arc loop.
+double UsableChord(double chord, double fallback)
+{
+    if (!(chord > 0.0) || !std::isfinite(chord))
+        return fallback;
+    return chord < kFinestChord ? kFinestChord : chord;
+}
+
+}  // namespace
+
+CPlotConverter::CPlotConverter(const char* projectPath)
+{
+    SetProjectPath(projectPath);
+    m_hasProject = projectPath != nullptr;
+    if (m_hasProject)
+        LoadProjectFileParams();
+}
+
+CPlotConverter::~CPlotConverter() = default;
+
+bool CPlotConverter::LoadProjectFileParams()
+{
+    PrivateProfile profile(ProjectPath());
+    m_xyResolution = UsableResolution(profile.GetString("Hpgl", "XYResolution", "1021.0", 24), kDefaultXYResolution);
+    m_zResolution = UsableResolution(profile.GetString("Hpgl", "ZResolution", "1.0", 24), kDefaultZResolution);
+    for (int pen = 0; pen < 8; ++pen)
+        m_penMap[static_cast<std::size_t>(pen)] = profile.GetInt("Hpgl", fmt::format("Pen{}", pen + 1), 1);
+    return true;
+}
+
+const char* CPlotConverter::LastCmdEnd(const char* begin, const char* end)
+{
+    if (begin == nullptr || end == nullptr || end <= begin)
+        return nullptr;
+    for (const char* at = end; at-- > begin;) {
+        if (*at == ';')
+            return at;
+    }
+    return nullptr;
+}
+
+// ---- reading ----
+
+bool CPlotConverter::GetCommandToken(const char* name, int& code)
+{
+    code = HpglCommand::Lookup(name[0], name[1]);
+    return code != HpglCommand::kNone;
+}
+
+bool CPlotConverter::GetCommand(int& code)
+{
+    code = HpglCommand::kNone;
+    CCharStream& in = *m_stream;
+    for (;;) {
+        int c = in.Peek();
+        if (c == ';' && !m_plotOpen) {
+            in.Get();
+            ResetParser();
+            return false;
+        }
+        if (IsLetter(c)) {
+            char name[3] = {static_cast<char>(in.Get()), 0, 0};
+            int second = in.Get();
+            if (!IsLetter(second))
+                return false;
+            name[1] = static_cast<char>(second);
+            return GetCommandToken(name, code);
+        }
+        if (c == ';' || c == '\n' || c == '\r')
+            return true;
+        if (c == -1)
+            return false;
+        in.Get();
+        if (c == '/') {
+            if (in.Peek() != '/')
+                return false;
+            // A comment runs to the end of its line, however long.
+            for (int skipped = in.Get(); skipped != -1 && skipped != '\n';)
+                skipped = in.Get();
+        }
+    }
+}
+
+bool CPlotConverter::GetDoubleParameter(double& value)
+{
+    CCharStream& in = *m_stream;
+    std::string number;
+    for (;;) {
+        int c = in.Peek();
+        if (IsDigit(c) || c == '-' || c == '.') {
+            number += static_cast<char>(in.Get());
+            if (number.size() > kMaxNumberLength)
+                throw BadParameter{};
+        } else if (c == ' ') {
+            in.Get();
+        } else {
+            if (c == ',')
+                in.Get();
+            break;
+        }
+    }
+    if (number.empty())
+        return false;
+    value = ParseDoubleLikeAtof(number);
+    return true;
+}
+
+bool CPlotConverter::GetIntParameter(int& value)
+{
+    CCharStream& in = *m_stream;
+    std::string number;
+    for (;;) {
+        int c = in.Peek();
+        if (IsDigit(c) || c == '-') {
+            number += static_cast<char>(in.Get());
+            if (number.size() > kMaxNumberLength)
+                throw BadParameter{};
+        } else if (c == ' ') {
+            in.Get();
+        } else {
+            if (c == ',')
+                in.Get();
+            break;
+        }
+    }
+    if (number.empty())
+        return false;
+    value = ParseIntLikeAtoi(number);
+    return true;
+}
+
+bool CPlotConverter::GetStringParameter(std::string& text)
+{
+    CCharStream& in = *m_stream;
+    text.clear();
+    for (int c = in.Peek(); c != -1 && c != '\r' && c != '\n' && c != ';'; c = in.Peek()) {
+        text += static_cast<char>(in.Get());
+        if (text.size() > kMaxTextLength)
+            throw BadParameter{};
+    }
+    return !text.empty();
+}
+
+std::vector<double> CPlotConverter::ReadNumbers()
+{
+    std::vector<double> numbers;
+    for (double value = 0.0; GetDoubleParameter(value);)
+        numbers.push_back(value);
+    return numbers;
+}
+
+void CPlotConverter::ResetParser()
+{
+    m_lastCoordinateIndex = 1;
+    m_relative = 0;
+    m_currentPen = 1;
+    m_xyResolution = kDefaultXYResolution;
+    m_zResolution = kDefaultZResolution;
+    m_penMap.fill(1);
+    if (m_hasProject)
+        LoadProjectFileParams();
+    if (m_device)
+        m_device->ResetOffset();
+}
+
+// ---- stepping ----
+
+bool CPlotConverter::TranslateCommandLine()
+{
+    int code = HpglCommand::kNone;
+    if (!GetCommand(code))
+        return false;
+    bool result = true;
+    if (m_plotOpen || code == HpglCommand::kIN)
+        result = DoCommand(code);
+    CCharStream& in = *m_stream;
+    while (in.Peek() == ';')
+        in.Get();
+    // The line end that follows, and nothing more (a lone carriage return keeps the command after it).
+    for (int taken = 0; taken < kMaxLineEndLength && (in.Peek() == '\r' || in.Peek() == '\n'); ++taken) {
+        if (in.Get() == '\n')
+            break;
+    }
+    return result;
+}
+
+void CPlotConverter::SkipPastCommandEnd()
+{
+    for (int c = m_stream->Get(); c != -1 && c != '\n' && c != ';';)
+        c = m_stream->Get();
+}
+
+bool CPlotConverter::StepTo(long& position, bool extents, bool draw)
+{
+    if (!m_stream || m_streamLength < 1 || !m_device)
+        return false;
+    CCharStream& in = *m_stream;
+    if (position == -1) {
+        m_device->SetFlags(extents, draw);
+        while (!in.AtEnd()) {
+            ReportProgress();
+            long start = in.Tell();
+            if (!TranslateCommandLine() && !in.AtEnd()) {
+                in.Seek(start);
+                SkipPastCommandEnd();
+            }
+        }
+        position = in.Tell();
+        return true;
+    }
+    if (position <= in.Tell())
+        return false;
+    m_device->SetFlags(extents, draw);
+    auto failedAt = [&](long start) {
+        if (in.AtEnd()) {
+            position = -1;
+        } else {
+            in.Seek(start);
+            position = start;
+        }
+        return false;
+    };
+    while (in.Tell() < position) {
+        ReportProgress();
+        long start = in.Tell();
+        if (!TranslateCommandLine())
+            return failedAt(start);
+    }
+    // Only a device that keeps extents gets the rest of the job for them: a text device would send it.
+    if (extents && m_device->KeepsExtents()) {
+        long resume = in.Tell();
+        m_device->SetFlags(true, false);
+        while (!in.AtEnd()) {
+            long start = in.Tell();
+            if (!TranslateCommandLine())
+                return failedAt(start);
+        }
+        in.Seek(resume);
+    }
+    position = in.Tell();
+    return true;
+}
+
+bool CPlotConverter::Step(long& position, bool extents, bool draw)
+{
+    if (!m_stream || !m_device)
+        return false;
+    CCharStream& in = *m_stream;
+    if (position < 0 || position >= m_streamLength || position < in.Tell() || in.AtEnd()) {
+        position = -1;
+        return false;
+    }
+    m_device->SetFlags(extents, draw);
+    while (in.Tell() < position) {
+        if (!TranslateCommandLine()) {
+            position = in.Tell();
+            return false;
+        }
+    }
+    bool result = TranslateCommandLine();
+    position = in.AtEnd() ? 0 : in.Tell();
+    return result;
+}
+
+bool CPlotConverter::PreStep(long& start, long& end)
+{
+    end = -1;
+    if (!m_stream || start < 0 || start >= m_streamLength || start < m_stream->Tell())
+        return false;
+    CCharStream& in = *m_stream;
+    const long saved = in.Tell();
+    in.Seek(start);
+    bool found = false;
+    for (int c = in.Peek(); c != -1; c = in.Peek()) {
+        if (IsLetter(c)) {
+            found = true;
+            break;
+        }
+        in.Get();
+    }
+    if (found) {
+        long letter = in.Tell();
+        in.Get();
+        if (in.AtEnd()) {
+            found = false;
+        } else {
+            start = letter;
+            for (int c = in.Peek(); c != -1 && c != ';' && c != '\n' && c != '\r'; c = in.Peek())
+                in.Get();
+            end = in.Tell();
+        }
+    }
+    in.Seek(saved);
+    return found;
+}
+
+// ---- commands ----
+
+bool CPlotConverter::DoCommand(int& code)
+{
+    try {
+        switch (code) {
+        case HpglCommand::kEA:
+        case HpglCommand::kER:
+        case HpglCommand::kEW:
+        case HpglCommand::kIP:
+        case HpglCommand::kSC:
+            code = HpglCommand::kNone;
+            return true;
+        default:
+            return Dispatch(code);
+        }
+    } catch (const CAbort&) {
+        return false;
+    } catch (const BadParameter&) {
+        return false;
+    }
+}
+
+bool CPlotConverter::Dispatch(int code)
+{
+    switch (code) {
+    case HpglCommand::kPA: return DoPA();
+    case HpglCommand::kPD: return DoPD();
+    case HpglCommand::kPR: return DoPR();
+    case HpglCommand::kPU: return DoPU();
+    case HpglCommand::kSF: return DoFeedrate(false);
+    case HpglCommand::kVS: return DoFeedrate(true);
+    case HpglCommand::kAR: return DoAR();
+    case HpglCommand::kAA: return DoAA();
+    case HpglCommand::kCI: return DoCI();
+    case HpglCommand::kIN: return DoIN();
+    case HpglCommand::kSP: return DoSP();
+    case HpglCommand::kDF: return DoDF();
+    case HpglCommand::kOH: return DoOH();
+    case HpglCommand::kOA: return DoOA();
+    case HpglCommand::kOI: return DoOI();
+    case HpglCommand::kOE: return DoOE();
+    case HpglCommand::kZA: return DoZA();
+    case HpglCommand::kZR: return DoZR();
+    case HpglCommand::kZU: return DoZU();
+    case HpglCommand::kZD: return DoZD();
+    case HpglCommand::kZS: return DoZS();
+    case HpglCommand::kZZ: return DoZZ();
+    case HpglCommand::kOT: return DoOT();
+    case HpglCommand::kTC: return DoTC();
+    case HpglCommand::kZO: return DoZO();
+    case HpglCommand::kZW: return DoZW();
+    case HpglCommand::kZX: return DoZX();
+    default: return true;
+    }
+}
+
+void CPlotConverter::StartPoint(double& x, double& y) const
+{
+    x = m_device->CurrentPoint()[0];
+    y = m_device->CurrentPoint()[1];
+    m_device->Unplace(&x, &y);
+}
+
+void CPlotConverter::MovePoints(const std::vector<double>& numbers)
+{
+    const double* current = m_device->CurrentPoint();
+    double point[3] = {current[0], current[1], current[2]};
+    if (m_relative)
+        m_device->Unplace(&point[0], &point[1]);
+    const int size = m_lastCoordinateIndex + 1;
+    auto send = [&] {
+        if (size == 2)
+            m_device->MoveTo(point[0], point[1], kMoveColour);
+        else
+            m_device->Move3D(point[0], point[1], point[2], kMoveColour);
+    };
+    int k = 0;
+    for (double number : numbers) {
+        double value = number / (k < 2 ? m_xyResolution : m_zResolution);
+        point[k] = m_relative ? point[k] + value : value;
+        if (++k == size) {
+            send();
+            k = 0;
+        }
+    }
+    // An incomplete last point: PA moves with what it has, PR drops it.
+    if (k > 0 && !m_relative)
+        send();
+}
+
+bool CPlotConverter::DoPA()
+{
+    m_relative = 0;
+    MovePoints(ReadNumbers());
+    return true;
+}
+
+bool CPlotConverter::DoPR()
+{
+    m_relative = 1;
+    MovePoints(ReadNumbers());
+    return true;
+}
+
+bool CPlotConverter::DoPD()
+{
+    std::vector<double> numbers = ReadNumbers();
+    m_device->Pen(m_currentPen, 1, true);
+    MovePoints(numbers);
+    return true;
+}
+
+bool CPlotConverter::DoPU()
+{
+    std::vector<double> numbers = ReadNumbers();
+    m_device->Pen(m_currentPen, 0, true);
+    MovePoints(numbers);
+    return true;
+}
+
+bool CPlotConverter::DoArc(bool absolute)
+{
+    double a = 0.0, b = 0.0, sweep = 0.0, chord = kArcChord;
+    if (!GetDoubleParameter(a) || !GetDoubleParameter(b) || !GetDoubleParameter(sweep))
+        return false;
+    if (GetDoubleParameter(chord))
+        chord = UsableChord(chord, kArcChord);
+    double sx = 0.0, sy = 0.0;
+    StartPoint(sx, sy);
+    const double cx = absolute ? a / m_xyResolution : sx + a / m_xyResolution;
+    const double cy = absolute ? b / m_xyResolution : sy + b / m_xyResolution;
+    const double radius = distance(sx, sy, cx, cy);
+    const double startAngle = xatan2(sy - cy, sx - cx) * kDegreesPerRadian;
+    m_device->Arc(cx, cy, radius, startAngle, startAngle + sweep, chord, kArcColour);
+    return true;
+}
+
+bool CPlotConverter::DoAA() { return DoArc(true); }
+
+bool CPlotConverter::DoAR() { return DoArc(false); }
+
+bool CPlotConverter::DoCI()
+{
+    double radius = 0.0, chord = kCircleChord;
+    if (!GetDoubleParameter(radius))
+        return false;
+    if (GetDoubleParameter(chord))
+        chord = UsableChord(chord, kCircleChord);
+    radius /= m_xyResolution;
+    const bool penWasDown = m_device->PenDown() != 0;
+    double cx = 0.0, cy = 0.0;
+    StartPoint(cx, cy);
+    m_device->Pen(m_currentPen, 0, false);
+    m_device->MoveTo(cx + radius, cy, kMoveColour);
+    m_device->Pen(m_currentPen, 1, true);
+    m_device->Arc(cx, cy, radius, 0.0, 360.0, chord, kArcColour);
+    m_device->Pen(m_currentPen, 0, false);
+    m_device->MoveTo(cx, cy, kMoveColour);
+    if (penWasDown)
+        m_device->Pen(m_currentPen, 1, true);
+    return true;
+}
+
+bool CPlotConverter::DoIN()
+{
+    m_device->StartPlot();
+    m_device->Set3DMode(false);
+    m_plotOpen = 1;
+    return true;
+}
+
+bool CPlotConverter::DoSP()
+{
+    int pen = 0;
+    if (!GetIntParameter(pen) || pen == 0) {
+        m_device->EndPlot();
+        m_plotOpen = 0;
+        return true;
+    }
+    if (pen < 0)
+        return false;
+    m_currentPen = pen <= 8 ? m_penMap[static_cast<std::size_t>(pen - 1)] : pen;
+    m_device->ToolChange(m_currentPen);
+    return true;
+}
+
+bool CPlotConverter::DoFeedrate(bool up)
+{
+    const char* name = up ? "set_up_feedrate" : "set_down_feedrate";
+    double down = 0.0, raised = 9999.99;
+    if (!GetDoubleParameter(down)) {
+        m_device->SendText(fmt::format("9999.99 0 {}\r", name).c_str());
+        m_device->SendText(fmt::format("9999.99 1 {}\r", name).c_str());
+        return true;
+    }
+    GetDoubleParameter(raised);
+    m_device->SendText(fmt::format("{:f} 0 {}\r", down, name).c_str());
+    m_device->SendText(fmt::format("{:f} 1 {}\r", raised, name).c_str());
+    return true;
+}
+
+bool CPlotConverter::DoDF() { return true; }
+bool CPlotConverter::DoOH() { return true; }
+bool CPlotConverter::DoOA() { return true; }
+bool CPlotConverter::DoOI() { return true; }
+bool CPlotConverter::DoOE() { return true; }
+
+bool CPlotConverter::DoZA()
+{
+    double z = 0.0;
+    if (!GetDoubleParameter(z))
+        return false;
+    const double* current = m_device->CurrentPoint();
+    m_device->Move3D(current[0], current[1], z / m_zResolution, kMoveColour);
+    return true;
+}
+
+bool CPlotConverter::DoZR()
+{
+    double dz = 0.0;
+    if (!GetDoubleParameter(dz))
+        return false;
+    const double* current = m_device->CurrentPoint();
+    m_device->Move3D(current[0], current[1], current[2] + dz / m_zResolution, kMoveColour);
+    return true;
+}
+
+bool CPlotConverter::DoZU()
+{
+    double ignored = 0.0;
+    return GetDoubleParameter(ignored);
+}
+
+bool CPlotConverter::DoZD()
+{
+    double depth = 0.0;
+    if (!GetDoubleParameter(depth))
+        return false;
+    m_device->SendText(fmt::format("{:.3f} set_pen_depth\r", depth / m_zResolution).c_str());
+    return true;
+}
+
+bool CPlotConverter::DoZS()
+{
+    double xy = 0.0, z = 0.0;
+    if (!GetDoubleParameter(xy))
+        return false;
+    m_xyResolution = xy == 0.0 ? 1.0 : xy;
+    if (GetDoubleParameter(z))
+        m_zResolution = z == 0.0 ? 1.0 : z;
+    return true;
+}
+
+bool CPlotConverter::DoZZ()
+{
+    int mode = 0;
+    if (!GetIntParameter(mode) || (mode != 0 && mode != 1))
+        return false;
+    m_lastCoordinateIndex = mode + 1;
+    m_device->Set3DMode(mode == 1);
+    return true;
+}
+
+bool CPlotConverter::DoOT()
+{
+    m_device->ResetOffset();
+    m_device->Move3D(0.0, 0.0, 0.0, kMoveColour);
+    return true;
+}
+
+bool CPlotConverter::DoTC()
+{
+    std::string text;
+    if (!GetStringParameter(text))
+        return false;
+    m_device->SendTC(text.c_str());
+    return true;
+}
+
+bool CPlotConverter::DoZO()
+{
+    int code = 0, value = 0;
+    if (!GetIntParameter(code))
+        return false;
+    if (!GetIntParameter(value))
+        return true;
+    const double distance = value * 0.001;
+    if (code == 148) {
+        m_xyResolution = kDefaultXYResolution;
+        m_zResolution = kDefaultZResolution;
+    } else if (code >= 1000 && code <= 1002) {
+        m_device->SetOffsetAxis(code - 1000, distance);
+    } else if (code == 1008) {
+        m_device->SetRotation(1008, value);
+    } else if (code == 1009 || code == 1010) {
+        m_device->SetRotationCentreAxis(code - 1009, distance);
+    } else if (code >= 1011 && code <= 1013) {
+        m_device->SetPlacementAxis(code - 1011, distance);
+    } else {
+        m_device->SetPort(code, value);
+    }
+    return true;
+}
+
+bool CPlotConverter::DoZW()
+{
+    double seconds = 0.0;
+    if (!GetDoubleParameter(seconds))
+        return false;
+    m_device->Delay(static_cast<float>(seconds));
+    return true;
+}
+
+bool CPlotConverter::DoZX()
+{
+    m_plotOpen = 0;
+    return false;
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The HPGL translator: two-letter plot commands with their numbers or text, held in memory, become operations
+// of the output device. Plot units become output units through the project's XY and Z resolutions; pens map
+// to tool numbers through the project's pen table. Nothing is translated before IN opens the plot.
+
+#include "CTranslator.h"
+#include "TranslateExport.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+class TRANSLATE_EXPORT CPlotConverter : public CTranslator {
+public:
+    // Reads the project's [Hpgl] keys from `projectPath` (a copy is kept); null: every default.
+    explicit CPlotConverter(const char* projectPath);
+    ~CPlotConverter() override;
+
+    bool PreStep(long& start, long& end) override;
+    bool Step(long& position, bool extents, bool draw) override;
+    bool StepTo(long& position, bool extents, bool draw) override;
+    bool LoadProjectFileParams() override;
+    const char* LastCmdEnd(const char* begin, const char* end) override;
+
+    bool TranslateCommandLine();
+
+protected:
+    bool GetCommand(int& code);
+    bool GetCommandToken(const char* name, int& code);
+    bool GetIntParameter(int& value);
+    bool GetDoubleParameter(double& value);
+    bool GetStringParameter(std::string& text);
+    void ResetParser();
+    bool DoCommand(int& code);
+
+    bool DoAA();
+    bool DoAR();
+    bool DoCI();
+    bool DoDF();
+    bool DoFeedrate(bool up);
+    bool DoIN();
+    bool DoOA();
+    bool DoOE();
+    bool DoOH();
+    bool DoOI();
+    bool DoOT();
+    bool DoPA();
+    bool DoPD();
+    bool DoPR();
+    bool DoPU();
+    bool DoSP();
+    bool DoTC();
+    bool DoZA();
+    bool DoZD();
+    bool DoZO();
+    bool DoZR();
+    bool DoZS();
+    bool DoZU();
+    bool DoZW();
+    bool DoZX();
+    bool DoZZ();
+
+private:
+    bool HasProject() const { return m_hasProject; }
+    // The numbers that follow a command, up to the first character that is none.
+    std::vector<double> ReadNumbers();
+    void MovePoints(const std::vector<double>& numbers);
+    bool DoArc(bool absolute);
+    // The device's current point in plot coordinates (placement undone).
+    void StartPoint(double& x, double& y) const;
+    bool Dispatch(int code);
+    // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
+    void SkipPastCommandEnd();
+
+    int m_lastCoordinateIndex = 1;
+    int m_relative = 0;
+    int m_currentPen = 1;
+    std::array<int, 8> m_penMap{1, 1, 1, 1, 1, 1, 1, 1};
+    double m_xyResolution = 1021.0;
+    double m_zResolution = 1.0;
+    bool m_hasProject = false;
+};

@@ -1,0 +1,81 @@
+#pragma once
+// The translator base: one translator turns one job, held in the caller's memory, into operations of its
+// output device. The caller chooses the device (DoMotion, DoVideo or a device of its own), loads the text
+// (LoadBuffer, in pieces if it likes) and steps through it. A translator is used by one thread at a time;
+// the library keeps no state outside its objects.
+
+#include "COutputDevice.h"
+#include "TranslateExport.h"
+#include "TranslatorNotify.h"
+
+#include <memory>
+#include <string>
+
+class CCharStream;
+
+namespace platform {
+class IClock;
+}
+
+class TRANSLATE_EXPORT CTranslator {
+public:
+    CTranslator();
+    virtual ~CTranslator();
+    CTranslator(const CTranslator&) = delete;
+    CTranslator& operator=(const CTranslator&) = delete;
+
+    // The controller-text device, sending to `second` (`first` is not used); false without a receiver.
+    // `clock` paces a receiver that takes texts in parts (the real clock when null).
+    bool DoMotion(ITranslatorSink* first, ITranslatorSink* second, platform::IClock* clock = nullptr);
+    // The preview device: geometry to `geometry`, start and percentages to `owner`.
+    bool DoVideo(ITranslatorSink* geometry, ITranslatorSink* owner);
+    // A device the caller made. Each of the three replaces the device before it, which ends its open plot.
+    bool DoDevice(std::unique_ptr<COutputDevice> device);
+    COutputDevice* Device() const { return m_device.get(); }
+
+    // The text stays the caller's and must live unchanged until the next LoadBuffer or the translator's end.
+    // `offset` is the piece's place in the whole job, `total` the whole job's length (for percentages).
+    virtual bool LoadBuffer(const char* text, int length, int offset, int total);
+    virtual bool PreStep(long& start, long& end) = 0;
+    virtual bool Step(long& position, bool extents, bool draw) = 0;
+    // To a position, or to the end with -1. The position answered is where the stream stands, or where a
+    // failing command began.
+    virtual bool StepTo(long& position, bool extents, bool draw) = 0;
+    virtual bool LoadProjectFileParams() = 0;
+    // The end of the last whole command in [begin, end): where a job fed in pieces is cut; null for none.
+    virtual const char* LastCmdEnd(const char* begin, const char* end) = 0;
+    virtual void UpdatePercentage(int percent);
+    virtual double GetToolComp(int tool);
+    virtual void SetupToolCompTable(const std::string& text);
+
+    // 1 G&M code (M90 at the start of a line), 2 HPGL (an IN command), 0 neither; reads at most `length`.
+    static int GetTranFileType(const char* text, long length);
+
+protected:
+    static double xatan2(double y, double x);
+    static double distance(double x1, double y1, double x2, double y2);
+    static double distance(const double* p, const double* q);
+    static double distance3D(double x1, double y1, double z1, double x2, double y2, double z2);
+    static void FindAngles(const double* p0, const double* p1, const double* p2, double& theta, double& phi);
+    static void rotate(double x, double y, double angle, double* ox, double* oy);
+    static void rotate3D(const double* p, double a, double b, double* out);
+
+    // The percentage of the job before the command at the stream position.
+    void ReportProgress();
+    void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
+    const std::string& ProjectPath() const { return m_projectPath; }
+    // Text of a failed command line that the next LoadBuffer puts before its text.
+    void SetCarryOver(const std::string& text) { m_carryOver = text; }
+
+    int m_plotOpen = 0;
+    std::unique_ptr<COutputDevice> m_device;
+    std::unique_ptr<CCharStream> m_stream;
+    long m_streamLength = 0;
+
+private:
+    std::string m_projectPath;
+    std::string m_carryOver;
+    std::string m_joined;
+    int m_jobLength = 1;
+    int m_bufferOffset = 0;
+};
