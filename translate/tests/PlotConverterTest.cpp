@@ -1,0 +1,128 @@
+// The HPGL translator through the controller-text device: what a plot becomes, text by text.
+
+#include "TranslateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+const std::string kStart = "start_plot CYCLE_START\r";
+const std::string k2D = "tarvo_2d\r";
+const std::string kEnd = "end_plot\r";
+
+Texts Opened(Texts body, bool stillOpen = true)
+{
+    Texts all{kStart, k2D};
+    all.insert(all.end(), body.begin(), body.end());
+    if (stillOpen)
+        all.push_back(kEnd);
+    return all;
+}
+
+struct PlotCase {
+    const char* name;
+    const char* hpglKeys;  // the [Hpgl] section's lines
+    std::string plot;
+    Texts expected;
+};
+
+class PlotTextsTest : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(PlotTextsTest, SendsExactlyTheseTexts)
+{
+    const PlotCase& c = GetParam();
+    ProjectFile project(std::string("[Hpgl]\r\n") + c.hpglKeys);
+    EXPECT_EQ(MotionTexts(c.plot, project.Path()), c.expected);
+}
+
+const std::string kRes10 = "XYResolution=10\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Hpgl, PlotTextsTest,
+    ::testing::Values(
+        PlotCase{"NothingBeforeIn", "", "PA100,200;", {}},
+        PlotCase{"InOpensThePlot", "", "PA100,200;IN;PA100,200;", Opened({"0.098 0.196 AC\r"})},
+        PlotCase{"DefaultResolution", "", "IN;PA1021,2042;", Opened({"1.000 2.000 AC\r"})},
+        PlotCase{"ResolutionZeroTakesTheDefault", "XYResolution=0\r\n", "IN;PA1021,0;", Opened({"1.000 0.000 AC\r"})},
+        PlotCase{"IncompletePaPointMoves", kRes10.c_str(), "IN;PA10,20,30;",
+                 Opened({"1.000 2.000 AC\r", "3.000 2.000 AC\r"})},
+        PlotCase{"PrWithOneNumberSendsNothing", kRes10.c_str(), "IN;PA10,20;PR5;", Opened({"1.000 2.000 AC\r"})},
+        PlotCase{"PrAddsToThePoint", kRes10.c_str(), "IN;PA10,20;PR5,5,-10,0;",
+                 Opened({"1.000 2.000 AC\r", "1.500 2.500 AC\r", "0.500 2.500 AC\r"})},
+        PlotCase{"PenMap", "Pen3=7\r\n", "IN;SP3;PD;", Opened({"7 tool_change\r", "7 PD\r"})},
+        PlotCase{"PenAboveEight", "", "IN;SP12;PD;", Opened({"12 tool_change\r", "12 PD\r"})},
+        PlotCase{"PenBelowZeroFails", "", "IN;SP-1;PD;", Opened({"1 PD\r"})},
+        PlotCase{"SpEndsThePlot", "", "IN;SP;PA1,1;", Opened({kEnd}, false)},
+        PlotCase{"Sp0EndsThePlot", "", "IN;SP0;PA1,1;IN;", Opened({kEnd, kStart, k2D})},
+        PlotCase{"OnePenDown", "", "IN;PD;PD;PU;PU;", Opened({"1 PD\r", "1 PU\r", "1 PU\r"})},
+        PlotCase{"SendAllPenDown", "SendAllPenDown=1\r\n", "IN;PD;PD;", Opened({"1 PD\r", "1 PD\r"})},
+        PlotCase{"CircleWithPenDown", kRes10.c_str(), "IN;PA10,0;PD;CI10;",
+                 Opened({"1.000 0.000 AC\r", "1 PD\r", "1 PU\r", "2.000 0.000 AC\r", "1 PD\r",
+                         "1.000 0.000 1.000 0.000 360.000 R\r", "1 PU\r", "1.000 0.000 AC\r", "1 PD\r"})},
+        PlotCase{"CircleWithPenUp", kRes10.c_str(), "IN;PA10,0;CI10;",
+                 Opened({"1.000 0.000 AC\r", "1 PU\r", "2.000 0.000 AC\r", "1 PD\r",
+                         "1.000 0.000 1.000 0.000 360.000 R\r", "1 PU\r", "1.000 0.000 AC\r"})},
+        PlotCase{"AbsoluteArc", kRes10.c_str(), "IN;PA10,0;AA0,0,90;",
+                 Opened({"1.000 0.000 AC\r", "0.000 0.000 1.000 0.000 90.000 R\r"})},
+        PlotCase{"RelativeArc", kRes10.c_str(), "IN;PA10,0;AR-10,0,-90,5;",
+                 Opened({"1.000 0.000 AC\r", "0.000 0.000 1.000 0.000 -90.000 R\r"})},
+        PlotCase{"ArcLackingNumbersFails", kRes10.c_str(), "IN;AA0,0;PA10,10;", Opened({"1.000 1.000 AC\r"})},
+        PlotCase{"WorkOffset", kRes10.c_str(), "IN;ZO1000,2500;PA10,10;", Opened({"3.500 1.000 AC\r"})},
+        PlotCase{"Port", "", "IN;ZO7,1;", Opened({"1 7 cnc_set_port\r"})},
+        PlotCase{"OptionWithoutValue", "", "IN;ZO7;", Opened({})},
+        PlotCase{"RotationAboutTheOrigin", kRes10.c_str(), "IN;ZO1008,90;PA10,0;", Opened({"0.000 1.000 AC\r"})},
+        PlotCase{"Placement", kRes10.c_str(), "IN;ZO1011,500;ZO1012,-500;PA10,10;", Opened({"1.500 0.500 AC\r"})},
+        PlotCase{"FeedsDefault", "", "IN;SF;",
+                 Opened({"9999.99 0 set_down_feedrate\r", "9999.99 1 set_down_feedrate\r"})},
+        PlotCase{"FeedsOneNumber", "", "IN;SF5;",
+                 Opened({"5.000000 0 set_down_feedrate\r", "9999.990000 1 set_down_feedrate\r"})},
+        PlotCase{"UpFeeds", "", "IN;VS2,3.5;",
+                 Opened({"2.000000 0 set_up_feedrate\r", "3.500000 1 set_up_feedrate\r"})},
+        PlotCase{"ZzTwoFailsZzOneSwitchesToTriples", kRes10.c_str(), "IN;ZZ2;ZZ1;PA10,20,30;",
+                 Opened({"tarvo_3d\r", "1.000 2.000 30.000 U\r"})},
+        PlotCase{"DepthMoves", "ZResolution=2\r\n", "IN;ZA10;ZR-4;", Opened({"0.000 0.000 5.000 U\r",
+                                                                            "0.000 0.000 3.000 U\r"})},
+        PlotCase{"PenDepth", "ZResolution=2\r\n", "IN;ZD5;", Opened({"2.500 set_pen_depth\r"})},
+        PlotCase{"Delay", "", "IN;ZW0.0015;", Opened({"1 delay\r"})},
+        PlotCase{"ResolutionCommandAndItsReset", "", "IN;ZS10;PA10,10;ZO148,0;PA1021,1021;",
+                 Opened({"1.000 1.000 AC\r", "1.000 1.000 AC\r"})},
+        PlotCase{"OriginResetsTheOffset", "", "IN;ZO1000,1000;OT;", Opened({"0.000 0.000 0.000 U\r"})},
+        // ZX's home slot probes into an empty slot before reaching it: the shared table never finds it.
+        PlotCase{"ZxIsUnknown", "", "IN;ZX;PA10,10;", Opened({"0.010 0.010 AC\r"})},
+        PlotCase{"Tc", "", "IN;TC hello world;", Opened({"TC  hello world\r"})},
+        PlotCase{"TcOfMoreThan255Fails", "", "IN;TC" + std::string(256, 'A') + ";PA0,0;", Opened({"0.000 0.000 AC\r"})},
+        PlotCase{"NumberOfMoreThan19Fails", kRes10.c_str(), "IN;PD10,10,12345678901234567890;PA20,20;",
+                 Opened({"2.000 2.000 AC\r"})},
+        PlotCase{"CommentToTheEndOfTheLine", kRes10.c_str(), "IN;//PA10,10;\nPA20,20;", Opened({"2.000 2.000 AC\r"})},
+        PlotCase{"SingleSlashFails", kRes10.c_str(), "IN;/PA10,10;PA20,20;", Opened({"2.000 2.000 AC\r"})},
+        PlotCase{"BlankLinesAndDoubledSemicolons", kRes10.c_str(), "IN;\r\n\r\nPA10,10;;\n\nPA20,20;;;\r\n",
+                 Opened({"1.000 1.000 AC\r", "2.000 2.000 AC\r"})},
+        PlotCase{"LowerCaseIsUnknown", kRes10.c_str(), "IN;pa10,10;PA20,20;", Opened({"2.000 2.000 AC\r"})},
+        PlotCase{"IgnoredCommands", kRes10.c_str(), "IN;SC0,100,0,100;IP0,0,10,10;DF;PA10,10;",
+                 Opened({"1.000 1.000 AC\r"})},
+        PlotCase{"SemicolonBeforeInResetsModes", kRes10.c_str(), "ZS1;PR;IN;PA10,10;", Opened({"1.000 1.000 AC\r"})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HpglTranslatorTest, WithoutProjectEveryPenIsToolOne)
+{
+    EXPECT_EQ(MotionTexts("IN;SP5;PD;"), Opened({"1 tool_change\r", "1 PD\r"}));
+}
+
+TEST(HpglTranslatorTest, TextsKeepThePointUnderAGermanLocale)
+{
+    const char* old = std::setlocale(LC_ALL, nullptr);
+    std::string saved = old ? old : "C";
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the German locale is not installed";
+    ProjectFile project("[Hpgl]\r\nXYResolution=2.5\r\n");
+    Texts texts = MotionTexts("IN;PA5,2.5;SF1.5;", project.Path());
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(texts, Opened({"2.000 1.000 AC\r", "1.500000 0 set_down_feedrate\r", "9999.990000 1 set_down_feedrate\r"}));
+}
+
+}  // namespace
