@@ -114,10 +114,12 @@ bool CVideoDevice::Arc(double cx, double cy, double radius, double startAngle, d
         DrawTo(cx + radius * std::cos(angle * kRadiansPerDegree), cy + radius * std::sin(angle * kRadiansPerDegree),
                m_current[2], colour);
     };
+    // The arc's start, the steps between, its end. Steps cover one turn at most, so a sweep of many turns
+    // cannot run without end.
+    pointAt(startAngle);
     if (sweep > step) {
-        // Steps cover one turn at most, so a sweep of many turns cannot run without end.
-        for (double a = startAngle; sign * endAngle - sign * a > step && sign * (a - startAngle) < 360.0;
-             a += sign * step)
+        for (double a = startAngle + sign * step;
+             sign * endAngle - sign * a > step && sign * (a - startAngle) < 360.0; a += sign * step)
             pointAt(a);
     }
     pointAt(endAngle);
