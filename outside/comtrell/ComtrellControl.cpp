@@ -90,6 +90,7 @@ std::string ComtrellControl::GetDefaultConnection() {
 }
 
 void ComtrellControl::SetLogFile(const std::string& path) {
+    std::lock_guard lock(m_logMutex);
     m_log.SetPath(path);
 }
 
@@ -98,6 +99,7 @@ void ComtrellControl::ReportException(const ComtrellError& failure) {
 }
 
 void ComtrellControl::Log(const std::string& message, int code) {
+    std::lock_guard lock(m_logMutex);
     m_log.Log(code != 0 ? fmt::format("Error {}: {}", code, message) : message, 0, 2, "", 0);
 }
 

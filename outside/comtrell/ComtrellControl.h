@@ -35,7 +35,7 @@
 #include <string>
 #include <thread>
 
-class ComtrellControl final : public IComtrell {
+class COMTRELL_API ComtrellControl final : public IComtrell {
 public:
     // The message the control posts when events wait (WM_APP + 0x3C0).
     static constexpr std::uint32_t kEventMessage = 0x8000 + 0x3C0;
@@ -138,6 +138,8 @@ private:
     MotionpanelConnections m_connections;
     ComtrellCapture m_inputCapture;
     ComtrellCapture m_outputCapture;
+    // The comms thread writes entries while the host may set the file.
+    std::mutex m_logMutex;
     CErrorLog m_log;
 
     std::atomic<bool> m_connected{false};

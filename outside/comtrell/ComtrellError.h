@@ -2,10 +2,12 @@
 // A failure of the Comtrell control: a 16-bit code and a description, as a dispatch exception carried them.
 // The codes are listed in docs/comtrell-protocol.md.
 
+#include "ComtrellApi.h"
+
 #include <stdexcept>
 #include <string>
 
-struct ComtrellError : std::runtime_error {
+struct COMTRELL_API ComtrellError : std::runtime_error {
     ComtrellError(short errorCode, const std::string& text) : std::runtime_error(text), code(errorCode) {}
     const std::string Description() const { return what(); }
 
