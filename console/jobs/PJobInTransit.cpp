@@ -94,14 +94,23 @@ void PJobInTransit::AbortJob()
         // A "done" of the aborted transfer still waiting to be handled must not end the next job.
         for (int id = m_controller.FindByType(kMessageJobTransfer, 0); id;
              id = m_controller.FindByType(kMessageJobTransfer, id)) {
-            bool peerWantsReply = false;
-            if (m_controller.TakeMessage(id, NRealKelvane::kFlagKeep, peerWantsReply).GetInt() == kRequestDone) {
+            if (IsFinishedDone(id)) {
                 m_controller.ReleaseTransaction(id, true);
                 break;
             }
         }
     } catch (const NTransactionException&) {
         // The controller is unreachable: there is nothing more to abort.
+    }
+}
+
+bool PJobInTransit::IsFinishedDone(int id)
+{
+    try {
+        bool peerWantsReply = false;
+        return m_controller.TakeMessage(id, NRealKelvane::kFlagKeep, peerWantsReply).GetInt() == kRequestDone;
+    } catch (const NTransactionException&) {
+        return false;   // still arriving, or ended without coming whole: the walk goes on past it
     }
 }
 

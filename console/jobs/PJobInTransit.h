@@ -69,6 +69,8 @@ private:
     void SendNextChunk(int id, std::size_t count);
     void Forget(JobDownloadState finalState);
     void FinishPendingAbort();
+    // Whether the record holds a whole job-transfer "done"; a record that does not is passed over.
+    bool IsFinishedDone(int id);
 
     NRealKelvane& m_controller;
     platform::IMessagePoster& m_poster;

@@ -53,6 +53,9 @@ public:
     bool abortRequested = false;
     bool peerWantsReply = false;
     bool sendId = false;
+    // Filed by the table for a message the controller started: nobody holds its id until the main
+    // window is told that it is complete.
+    bool controllerStarted = false;
     platform::PostTargetId ownerWindow = platform::kNoPostTarget;
     std::shared_ptr<PTransactionWaiter> waiter;
     std::size_t waiterSlot = 0;

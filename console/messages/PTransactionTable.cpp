@@ -103,6 +103,7 @@ int PTransactionTable::Queue(int id, const NCCPMessage& message, platform::PostT
     record->priority = PriorityFromFlags(flags);
     record->removeWhenFinal = !(flags & kFlagKeep);
     record->ownerWindow = owner;
+    record->controllerStarted = false;   // an answer to it is ours to send
     record->abortRequested = false;
     record->inPayload = false;
     SetState(*record, kTransactionQueued);
@@ -178,9 +179,17 @@ std::size_t PTransactionTable::WriteChunk(PTransaction& record, std::uint8_t* bu
 PTransaction* PTransactionTable::RecordForFirstChunk(const NCCPMessageChunk& header, int id, bool& isNew)
 {
     isNew = false;
-    if (header.type == kChunkAbort || header.type == kChunkRefuse)
-        return Find(id);   // only a transaction we hold can be aborted or refused
+    if (header.type == kChunkAbort || header.type == kChunkRefuse) {
+        // Only a transaction we hold can be aborted or refused; under a controller id, the message
+        // still arriving rather than a finished one that waits for the main window.
+        PTransaction* receiving = FindReceiving(id);
+        return receiving ? receiving : Find(id);
+    }
     if (id & PTransaction::kControllerIdBit || (!id && !header.totalLength)) {
+        // A controller that starts a message under an id whose previous message is still arriving has
+        // given that one up: it could never be completed, and it would take the new one's continuations.
+        if (PTransaction* unfinished = id ? FindReceiving(id) : nullptr; unfinished && unfinished->controllerStarted)
+            m_records.remove_if([unfinished](const Record& r) { return r.get() == unfinished; });
         isNew = true;
         return &Append(id ? id : IssueId());
     }
@@ -211,6 +220,7 @@ void PTransactionTable::ReceiveChunk(const NCCPMessageChunk& header, const std::
             // A message the controller started: reported to the main window, kept until it is taken.
             record->ownerWindow = m_mainWindow;
             record->sendId = false;
+            record->controllerStarted = true;
         }
         record->received.SetType(header.type);
         record->received.Allocate(total ? static_cast<std::size_t>(total) : length);
@@ -294,6 +304,10 @@ void PTransactionTable::SetState(PTransaction& record, int state)
         m_poster.Post(record.ownerWindow, WM_CCP_TRANSACTION, static_cast<std::uintptr_t>(record.id), m_controllerTag);
     if (record.waiter && PTransaction::StateWakes(state, record.waitMode))
         record.waiter->Set(record.waiterSlot);
+    // A message the controller started that ends without being complete is told to nobody, and nobody
+    // else knows its id: it goes with the next sweep instead of staying in the table for good.
+    if (record.controllerStarted && PTransaction::IsFailure(state))
+        record.removeWhenFinal = true;
 }
 
 void PTransactionTable::SweepRemovable()

@@ -253,6 +253,27 @@ TEST_F(JobInTransitTest, AbortReleasesALeftoverDoneOfTheAbortedRun)
     EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
 }
 
+// A transfer message still arriving stands before the leftover "done": the clean-up goes on past it.
+TEST_F(JobInTransitTest, AbortCleanUpReachesEveryRecord)
+{
+    const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", "PU;");
+    job->StartJob(document, false);
+    Drain();
+    Deliver({{NCCPMessageChunk{kMessageJobTransfer, NCCPMessageChunk::kFlagControllerId, 76, 150}, Bytes(100, 0x02)}});
+    Deliver({{NCCPMessageChunk{kMessageJobTransfer, NCCPMessageChunk::kFlagControllerId, 77, 0}, Ints({6})}});
+    const std::vector<platform::PostedMessage> leftover = Posts();
+    ASSERT_EQ(leftover.size(), 1u);
+    ASSERT_EQ(Controller().GetTransactionCount(), 2u);
+
+    job->AbortJob();
+    Drain();
+    EXPECT_THROW(Controller().OnTransactionDone(static_cast<int>(leftover[0].wParam)), NTransactionException)
+        << "the done behind the unfinished message was released";
+
+    Station().OnDisconnected(0, true);
+    EXPECT_EQ(Controller().GetTransactionCount(), 0u) << "the unfinished message goes with the link";
+}
+
 // A lost link ends the download on the comms thread; the job is let go on the user-interface thread.
 TEST_F(JobInTransitTest, LinkLossOnTheCommsThreadLeavesTheJobToTheUserInterfaceThread)
 {

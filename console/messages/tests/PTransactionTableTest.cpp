@@ -309,6 +309,60 @@ TEST_F(TransactionTable, LinkLossEndsEverythingButWhatIsDone)
     EXPECT_EQ(Next().header.type, 0) << "nothing is sent for a lost transaction";
 }
 
+// A message the controller started and never finished is told to nobody: nothing may keep its record.
+TEST_F(TransactionTable, InterruptedAbortedAndRefusedControllerMessagesLeaveNoRecord)
+{
+    enum class Ending { LinkLost, Aborted, Refused };
+    const std::pair<const char*, Ending> cases[] = {
+        {"link lost", Ending::LinkLost}, {"aborted", Ending::Aborted}, {"refused", Ending::Refused}};
+    for (const auto& [name, ending] : cases) {
+        for (int i = 0; i < 1000; ++i) {
+            const int wireId = 1 + i % 40;
+            Receive({0x24, NCCPMessageChunk::kFlagControllerId | NCCPMessageChunk::kFlagWantsReply, wireId, 150},
+                    Bytes(100, 0x11));
+            if (ending == Ending::LinkLost)
+                table.OnLinkLost();
+            else
+                Receive({static_cast<int>(ending == Ending::Aborted ? kChunkAbort : kChunkRefuse),
+                         NCCPMessageChunk::kFlagControllerId, wireId, 0},
+                        {});
+        }
+        EXPECT_EQ(table.Count(), 0u) << name;
+        EXPECT_EQ(table.DroppedChunks(), 0u) << name << ": each ending found its message";
+        EXPECT_TRUE(Posts().empty()) << name;
+    }
+}
+
+TEST_F(TransactionTable, EndingAControllerMessageLeavesTheFinishedOnesAndOurRequests)
+{
+    const int request = table.Queue(0, Message(0x25, 2), owner, 4);
+    Receive({0x26, NCCPMessageChunk::kFlagControllerId, 5, 0}, {0x01});   // whole: waits for the main window
+    Receive({0x26, NCCPMessageChunk::kFlagControllerId, 5, 150}, Bytes(100, 0x22));
+    Receive({static_cast<int>(kChunkAbort), NCCPMessageChunk::kFlagControllerId, 5, 0}, {});
+    ASSERT_EQ(table.Count(), 2u);
+    EXPECT_EQ(table.Find(5 | PTransaction::kControllerIdBit)->state, kTransactionDone)
+        << "the abort ended the message still arriving, not the finished one under the same id";
+    table.OnLinkLost();
+    EXPECT_EQ(table.Find(request)->state, kTransactionLinkLost) << "kept for the caller that holds its id";
+    EXPECT_EQ(Posts().size(), 2u) << "the finished message and the failed request, each to its window";
+}
+
+TEST_F(TransactionTable, MessageRestartedUnderTheSameIdReplacesTheUnfinishedOne)
+{
+    const Bytes whole(150, 0x33);
+    Receive({0x24, NCCPMessageChunk::kFlagControllerId, 9, 150}, Bytes(100, 0x44));
+    Receive({0x24, NCCPMessageChunk::kFlagControllerId, 9, 150}, Bytes(whole.begin(), whole.begin() + 100));
+    Receive({1, NCCPMessageChunk::kFlagControllerId, 9, 0}, Bytes(whole.begin() + 100, whole.end()));
+    ASSERT_EQ(table.Count(), 1u);
+    PTransaction* record = table.Find(9 | PTransaction::kControllerIdBit);
+    EXPECT_EQ(record->state, kTransactionDone);
+    NCCPMessage received = record->received;
+    received.SetPosition(0);
+    Bytes bytes(150);
+    ASSERT_EQ(received.ReadRaw(bytes.data(), bytes.size()), 150u);
+    EXPECT_EQ(bytes, whole);
+}
+
 TEST_F(TransactionTable, WaitersWakeByMode)
 {
     struct Case {
