@@ -98,6 +98,18 @@ bool SimKelvaneController::Send(int address, Bytes payload)
     return true;
 }
 
+bool SimKelvaneController::Stream(int address, Bytes payload)
+{
+    if (payload.size() > PCCPFrame::kMaxPayload)
+        return false;
+    std::lock_guard lock(m_mutex);
+    SimSlaveStation* station = Station(address);
+    if (!station)
+        return false;
+    station->Stream(std::move(payload));
+    return true;
+}
+
 std::optional<SimKelvaneController::Bytes> SimKelvaneController::WaitReceived(int address,
                                                                               std::chrono::milliseconds timeout)
 {

@@ -41,6 +41,9 @@ public:
 
     // Queues a payload for the master. Payloads of 1..2000 bytes; false for others or an unknown address.
     bool Send(int address, Bytes payload);
+    // Keeps the address sending this payload whenever nothing else is queued (traffic for benchmarks);
+    // an empty payload stops it. False for a payload Send would refuse or an unknown address.
+    bool Stream(int address, Bytes payload);
     // The next master payload received at the address, waiting up to `timeout` for it.
     std::optional<Bytes> WaitReceived(int address, std::chrono::milliseconds timeout);
     // Called on the line thread for each master payload instead of queueing it (before any Wait).

@@ -55,55 +55,84 @@ void SimLineDriver::Stop()
 
 void SimLineDriver::Run()
 {
-    std::array<std::uint8_t, 4096> chunk{};
-    while (WaitForBytes()) {
-        const ssize_t n = ::read(m_line.MasterFd(), chunk.data(), chunk.size());
-        if (n > 0)
-            Answer(static_cast<std::size_t>(n), chunk.data());
-        else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+    bool readable = false;
+    while (WaitForEvent(readable)) {
+        if (readable && !ReadAndAnswer())
             break;
+        SendDue();
     }
+    m_outgoing.clear();
 }
 
-bool SimLineDriver::WaitForBytes()
+bool SimLineDriver::WaitForEvent(bool& readable)
 {
+    readable = false;
     while (!m_stopping) {
         std::array<pollfd, 2> fds{{{m_line.MasterFd(), POLLIN, 0}, {m_stopEvent.Get(), POLLIN, 0}}};
-        const int ready = ::poll(fds.data(), fds.size(), -1);
+        const int ready = ::poll(fds.data(), fds.size(), MillisecondsToNextDue());
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0 || fds[1].revents != 0 || (fds[0].revents & (POLLNVAL | POLLERR)) != 0)
             return false;
-        if (fds[0].revents & POLLIN)
-            return true;
+        readable = (fds[0].revents & POLLIN) != 0;
+        return true;
     }
     return false;
 }
 
-void SimLineDriver::Answer(std::size_t chunkLength, const std::uint8_t* chunk)
+bool SimLineDriver::ReadAndAnswer()
 {
-    m_pacer.MasterBytesRead(chunkLength, SimLinePacer::Clock::now());
-    for (const SimReply& reply : m_controller.Feed(chunk, chunkLength)) {
+    std::array<std::uint8_t, 4096> chunk{};
+    const ssize_t n = ::read(m_line.MasterFd(), chunk.data(), chunk.size());
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR))
+        return false;
+    if (n < 0)
+        return true;
+    const auto length = static_cast<std::size_t>(n);
+    m_pacer.MasterBytesRead(length, SimLinePacer::Clock::now());
+    for (SimReply& reply : m_controller.Feed(chunk.data(), length)) {
         const auto start = m_pacer.ScheduleAnswer(reply.after, reply.bytes.size(), SimLinePacer::Clock::now());
-        SendPaced(reply.bytes, start);
+        m_outgoing.push_back({std::move(reply.bytes), start, 0});
     }
+    return true;
 }
 
-void SimLineDriver::SendPaced(const std::vector<std::uint8_t>& answer, SimLinePacer::Clock::time_point start)
+void SimLineDriver::SendDue()
 {
     const std::size_t slice = m_pacer.SliceLength();
-    for (std::size_t sent = 0; sent < answer.size() && !m_stopping;) {
-        const std::size_t end = std::min(answer.size(), sent + std::min(slice, answer.size() - sent));
-        SleepUntil(start + m_pacer.ByteTime() * static_cast<SimLinePacer::Clock::rep>(end));
-        m_line.WriteMaster(answer.data() + sent, end - sent, kAnswerWriteTimeoutMs);
-        sent = end;
+    const auto now = SimLinePacer::Clock::now();
+    while (!m_outgoing.empty() && !m_stopping) {
+        Outgoing& answer = m_outgoing.front();
+        std::size_t due = answer.bytes.size();
+        if (m_pacer.IsPacing()) {
+            if (now < answer.start)
+                return;
+            due = std::min<std::size_t>(due, static_cast<std::size_t>((now - answer.start) / m_pacer.ByteTime()));
+            // A slice at a time, as the bytes would arrive; the last bytes whenever they are due.
+            if (due < answer.bytes.size() && due < answer.sent + slice)
+                return;
+        }
+        if (due > answer.sent) {
+            m_line.WriteMaster(answer.bytes.data() + answer.sent, due - answer.sent, kAnswerWriteTimeoutMs);
+            answer.sent = due;
+        }
+        if (answer.sent < answer.bytes.size())
+            return;
+        m_outgoing.pop_front();
     }
 }
 
-void SimLineDriver::SleepUntil(SimLinePacer::Clock::time_point when) const
+int SimLineDriver::MillisecondsToNextDue() const
 {
-    if (when > SimLinePacer::Clock::now())
-        std::this_thread::sleep_until(when);
+    if (m_outgoing.empty())
+        return -1;
+    if (!m_pacer.IsPacing())
+        return 0;
+    const Outgoing& answer = m_outgoing.front();
+    const std::size_t next = std::min(answer.bytes.size(), answer.sent + m_pacer.SliceLength());
+    const auto due = answer.start + m_pacer.ByteTime() * static_cast<SimLinePacer::Clock::rep>(next);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - SimLinePacer::Clock::now()).count();
+    return static_cast<int>(std::max<long long>(wait, 0));
 }
 
 }  // namespace sim

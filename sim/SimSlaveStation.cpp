@@ -67,6 +67,8 @@ SimSlaveStation::Bytes SimSlaveStation::OnPoll(bool t, bool f)
     ObserveMasterToggle(t);
     if (m_faults.TakeSynchronizationRequest())
         return Answer(ControlReply(PCCPFrame::kStartCim, true));
+    if (m_outbox.empty() && !m_stream.empty())
+        m_outbox.push_back(m_stream);
     // A stopping master (F = 1) only finishes its own CDMs; start nothing new towards it.
     if (f || m_outbox.empty())
         return Answer(ControlReply(PCCPFrame::kStartClm, false));

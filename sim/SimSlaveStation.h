@@ -39,6 +39,8 @@ public:
     // Queues one payload (1..2000 bytes) to send to the master as a CDM.
     void Queue(Bytes payload);
     std::size_t QueuedCount() const { return m_outbox.size(); }
+    // Sends this payload again and again whenever nothing else is queued (empty: stops).
+    void Stream(Bytes payload) { m_stream = std::move(payload); }
 
     // Master frames addressed to this station. Each returns the reply; empty means no answer.
     Bytes OnPoll(bool t, bool f);
@@ -73,6 +75,7 @@ private:
     std::uint8_t m_transmitStart = 0x81;
     bool m_cdmInFlight = false;             // the head of the outbox was sent and awaits the master's flip
     std::deque<Bytes> m_outbox;
+    Bytes m_stream;
 };
 
 }  // namespace sim

@@ -17,8 +17,17 @@ namespace {
 constexpr int kConnectFailures = 5;      // failures of a connected address before re-synchronizing
 constexpr int kSynchronizeFailures = 3;  // failures while synchronizing before the address is lost
 constexpr int kResendLimit = 3;          // first sending and two resends
+constexpr int kBodyLookAgainMs = 10;     // while a body arrives: how often to look for CDMs to send
+// A piece is written this much before the previous one has left, so that the line does not fall idle
+// between two writes.
+constexpr std::chrono::microseconds kWriteAhead{500};
 
 std::chrono::milliseconds Ms(int ms) { return std::chrono::milliseconds(ms); }
+
+int CeilMs(platform::IClock::Duration d)
+{
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
+}
 
 }  // namespace
 
@@ -111,8 +120,7 @@ void PCCPEngine::PollOnce(ISerialPort& port)
     const int queuedMs = WriteAndTimeReply(port, length);
 
     const PCCPSlot& slot = SlotAt(address);
-    const ReadResult reply = ReadReply(port, m_receive.data(), ReplyReadSize(slot, frameLength),
-                                       ReplyTimeoutMs(slot) + queuedMs, false);
+    const ReadResult reply = ReadReplyHead(port, ReplyReadSize(slot, frameLength), ReplyTimeoutMs(slot) + queuedMs);
     if (GetRunState() == Ended)
         return;
     if (reply.count == 0 && !reply.errors.Any())
@@ -264,7 +272,6 @@ ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::s
 
 std::size_t PCCPEngine::AppendCdmPiece(std::uint8_t* buffer, std::size_t used)
 {
-    m_cdmWriteEnds = false;
     if (!SlotAt(m_cdmCursor).HasUnsentBytes()) {
         if (!AdvanceCdmCursor())
             return used;
@@ -281,7 +288,7 @@ std::size_t PCCPEngine::AppendCdmPiece(std::uint8_t* buffer, std::size_t used)
     std::memcpy(buffer + used, slot.StagedData() + slot.sentPosition, piece);
     slot.sentPosition += piece;
     slot.statistics.Add(Stat::TransmittedCdmBytesTotal, static_cast<std::uint32_t>(piece));
-    m_cdmWriteEnds = !slot.HasUnsentBytes();
+    slot.lastByteWritten = !slot.HasUnsentBytes();
     return used + piece;
 }
 
@@ -299,7 +306,9 @@ bool PCCPEngine::AdvanceCdmCursor()
 
 bool PCCPEngine::TryStage(PCCPSlot& slot)
 {
-    if (slot.State() != SlotConnected || slot.acknowledgementWait > 0 || slot.failures > 0)
+    // A CDM written to its end during this poll is not to be sent again: its acknowledgement is awaited
+    // from the next poll on.
+    if (slot.State() != SlotConnected || slot.acknowledgementWait > 0 || slot.failures > 0 || slot.lastByteWritten)
         return false;
     if (slot.HasStagedCdm()) {
         slot.statistics.Add(slot.resendCount == 1 ? Stat::TransmittedFirstResends : Stat::TransmittedSecondResends);
@@ -322,14 +331,24 @@ bool PCCPEngine::TryStage(PCCPSlot& slot)
 
 void PCCPEngine::CompleteWrite()
 {
-    if (!m_cdmWriteEnds)
+    // While a reply's body was read, CDMs of several addresses may have been written to their end.
+    for (PCCPSlot& slot : m_slots) {
+        if (!std::exchange(slot.lastByteWritten, false) || !slot.HasStagedCdm() || slot.HasUnsentBytes())
+            continue;
+        slot.transmitToggle = !slot.transmitToggle;
+        slot.acknowledgementWait = 1;
+    }
+}
+
+void PCCPEngine::TransmitBehindBody(ISerialPort& port)
+{
+    // No poll may go out while a reply's body is still arriving, but the line towards the controllers
+    // is free: the next CDM pieces use it, once the previous write has left.
+    if (!IsRunning() || m_clock.Now() + kWriteAhead < m_lineFreeAt)
         return;
-    m_cdmWriteEnds = false;
-    PCCPSlot& slot = SlotAt(m_cdmCursor);
-    if (!slot.HasStagedCdm() || slot.HasUnsentBytes())
-        return;
-    slot.transmitToggle = !slot.transmitToggle;
-    slot.acknowledgementWait = 1;
+    const std::size_t length = AppendCdmPiece(m_transmit.data(), 0);
+    if (length > 0)
+        WriteAndTimeReply(port, length);
 }
 
 // ---- replies ---------------------------------------------------------------------------------
@@ -524,21 +543,88 @@ void PCCPEngine::RejectCdmBody(PCCPSlot& slot, PCCPStatistics::Id counter, bool 
 
 std::size_t PCCPEngine::CompleteReceived(ISerialPort& port, PCCPSlot& slot, std::size_t have, std::size_t want)
 {
+    // The bytes are taken as they come, so that CDM pieces go out between the reads; the read gives
+    // up when nothing arrives for the read time-out.
+    auto giveUpAt = m_clock.Now() + Ms(m_timing.readConstantMs);
     while (have < want && IsRunning()) {
         m_bodyWasRead = true;
-        const ReadResult part = ReadReply(port, &m_receive[have], want - have, m_timing.readConstantMs, true);
+        TransmitBehindBody(port);
+        const auto now = m_clock.Now();
+        if (now >= giveUpAt)
+            break;
+        // Look again when the last write has left, or after a while for CDMs that were not ready.
+        const auto lookAgainAt = m_lineFreeAt > now ? m_lineFreeAt : now + Ms(kBodyLookAgainMs);
+        const int waitMs = CeilMs(std::min(giveUpAt, lookAgainAt) - now);
+        const ReadResult part = port.Read(&m_receive[have], want - have, ReadTimeouts{waitMs, 0});
         CountLineErrors(slot, part.errors);  // only counted: the FCS judges the bytes
         have += part.count;
-        if (part.count == 0 || part.status == ReadStatus::Woken)
+        if (part.count > 0)
+            giveUpAt = m_clock.Now() + Ms(m_timing.readConstantMs);
+        if (part.status == ReadStatus::Failed && part.count == 0)
+            m_clock.SleepFor(Ms(waitMs));   // a failed port answers at once: no spinning
+        if (part.status == ReadStatus::Woken && TakeWake(port))
             break;
     }
     return have;
 }
 
+bool PCCPEngine::TakeWake(ISerialPort& port)
+{
+    port.ClearWake();
+    const RunState before = GetRunState();
+    TakeStopRequests();
+    return GetRunState() != before;
+}
+
+ReadResult PCCPEngine::ReadReplyHead(ISerialPort& port, std::size_t maxCount, int firstByteMs)
+{
+    // Up to a whole control frame or the start and control byte of a CDM, taken as soon as they are
+    // there: the acknowledgement a CDM's header carries frees its address for the next CDM at once.
+    ReadResult total;
+    auto deadline = m_clock.Now() + Ms(firstByteMs);
+    for (;;) {
+        const int waitMs = std::max(0, CeilMs(deadline - m_clock.Now()));
+        const ReadResult part = port.Read(&m_receive[total.count], maxCount - total.count, ReadTimeouts{waitMs, 0});
+        total.count += part.count;
+        total.status = part.status;
+        total.errors.parity |= part.errors.parity;
+        total.errors.framing |= part.errors.framing;
+        total.errors.overrun |= part.errors.overrun;
+        total.errors.breakSeen |= part.errors.breakSeen;
+        if (part.status == ReadStatus::Failed && total.count == 0) {
+            m_clock.SleepFor(Ms(waitMs));   // a failed port answers at once: no spinning
+            return total;
+        }
+        if (part.status == ReadStatus::Woken) {
+            TakeWake(port);
+            if (GetRunState() == Ended)
+                return total;
+        } else if (part.count == 0 && m_clock.Now() >= deadline) {
+            return total;
+        }
+        if (total.count >= maxCount || (total.count > 0 && total.count >= HeadLength(m_receive.data(), total.count)))
+            return total;
+        if (part.count > 0)
+            deadline = m_clock.Now() + Ms(m_timing.readIntervalMs);
+    }
+}
+
+std::size_t PCCPEngine::HeadLength(const std::uint8_t* reply, std::size_t count)
+{
+    PCCPFrame::Control control;
+    const bool connectionAnswer = count >= 2 && reply[0] == PCCPFrame::kStartCim &&
+                                  PCCPFrame::DecodeControl(reply[1], control) && !control.f;
+    return connectionAnswer ? 3 : 2;
+}
+
 void PCCPEngine::Acknowledge(PCCPSlot& slot, bool toggle)
 {
-    if (slot.acknowledgementWait == 0)
+    if (slot.acknowledgementWait == 0) {
+        // Answered before the CDM's last byte was written: the controller cannot have taken it yet.
+        if (slot.IsBeingWritten() && toggle != slot.transmitToggle)
+            slot.statistics.Add(Stat::InvalidCdmAcknowledgements);
         return;
+    }
     if (toggle == slot.transmitToggle) {
         if (slot.acknowledgementWait == 1) {
             slot.statistics.Add(Stat::FirstTimeAcknowledgements);

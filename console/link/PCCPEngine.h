@@ -81,7 +81,7 @@ public:
                     const platform::LineErrors& errors);
     // The polled address gave no reply in time.
     void OnNoReply(platform::ISerialPort& port, int address);
-    // The write of this poll is done: a CDM written to its last byte now waits for its acknowledgement.
+    // The poll is done: a CDM written to its last byte during it now waits for its acknowledgement.
     void CompleteWrite();
 
 private:
@@ -96,9 +96,14 @@ private:
     int WriteAndTimeReply(platform::ISerialPort& port, std::size_t length);
     platform::ReadResult ReadReply(platform::ISerialPort& port, std::uint8_t* buffer, std::size_t count,
                                    int firstByteMs, bool abandonOnStop);
+    platform::ReadResult ReadReplyHead(platform::ISerialPort& port, std::size_t maxCount, int firstByteMs);
+    static std::size_t HeadLength(const std::uint8_t* reply, std::size_t count);
+    // Takes a wake of the port; true when it brought a change of the run state.
+    bool TakeWake(platform::ISerialPort& port);
 
     // CDMs to the controllers.
     bool AdvanceCdmCursor();
+    void TransmitBehindBody(platform::ISerialPort& port);
     bool TryStage(PCCPSlot& slot);
 
     // Replies.
@@ -155,7 +160,6 @@ private:
     int m_pollCursor = -1;
     int m_reconnectCursor = -1;
     int m_cdmCursor = kAddresses - 1;
-    bool m_cdmWriteEnds = false;  // this write carries the last byte of the CDM cursor's CDM
     bool m_bodyWasRead = false;   // the reply CDM needed reads of its own after the reply read
     platform::IClock::TimePoint m_lineFreeAt{};
 

@@ -37,12 +37,14 @@ void PCCPSlot::Stage(const std::uint8_t* payload, std::size_t length)
     PCCPFrame::Stuff(body.data(), body.size(), m_staging);
     stagedLength = m_staging.size();
     sentPosition = 0;
+    lastByteWritten = false;
 }
 
 void PCCPSlot::ReleaseStaged()
 {
     stagedLength = 0;
     sentPosition = 0;
+    lastByteWritten = false;
     m_staging.clear();
 }
 

@@ -41,6 +41,8 @@ public:
     void FreeStaging();
     bool HasStagedCdm() const { return stagedLength > 0; }
     bool HasUnsentBytes() const { return sentPosition < stagedLength; }
+    // Pieces of the staged CDM have gone out and its acknowledgement is not yet awaited.
+    bool IsBeingWritten() const { return sentPosition > 0 && (HasUnsentBytes() || lastByteWritten); }
     const std::uint8_t* StagedData() const { return m_staging.data(); }
     std::size_t StagingCapacity() const { return m_staging.capacity(); }
 
@@ -53,6 +55,9 @@ public:
     bool transmitToggle = true;
     std::size_t stagedLength = 0;
     std::size_t sentPosition = 0;
+    // The last byte of the staged CDM went out during the present poll: the replies to that poll
+    // cannot acknowledge it, so its acknowledgement is awaited from the next poll on.
+    bool lastByteWritten = false;
     int resendCount = 0;
     int acknowledgementWait = 0;
     PCCPStatistics statistics;

@@ -84,5 +84,29 @@ TEST(KelvaneSimulator, PacedAnswersKeepTheLineTime)
     EXPECT_LT(elapsed, 2s);
 }
 
+// Full duplex: a CDM the master sends while a long answer is still crossing the other way is taken
+// in as it arrives, not after the answer.
+TEST(KelvaneSimulator, TakesTheMastersBytesWhileALongAnswerGoesOut)
+{
+    constexpr int kBaud = 9600;   // a 2000-byte answer takes 2.3 s of line time
+    KelvaneSimulator simulator({0}, kBaud);
+    ASSERT_TRUE(simulator.Start()) << simulator.LastError();
+    SlaveEnd port(simulator.DevicePath());
+    port.Write(ConnectionCim(0));
+    ASSERT_EQ(port.Read(3, 5s).size(), 3u);
+    ASSERT_TRUE(simulator.Controller().Stream(0, Bytes(2000, 0x5A)));
+
+    const auto start = Clock::now();
+    port.Write(Join({Clm(0, true), MasterCdm(0x81, 0, true, {1, 2, 3})}));
+    const auto received = simulator.Controller().WaitReceived(0, 5s);
+    const auto elapsed = Clock::now() - start;
+    ASSERT_TRUE(received.has_value());
+    EXPECT_EQ(*received, (Bytes{1, 2, 3}));
+    EXPECT_LT(elapsed, 1s) << "the answer alone takes 2.3 s";
+    const auto stopping = Clock::now();
+    simulator.Stop();
+    EXPECT_LT(Clock::now() - stopping, 1s);
+}
+
 }  // namespace
 }  // namespace sim::test

@@ -139,6 +139,23 @@ TEST_F(SimKelvaneControllerTest, SendsQueuedPayloadsUntilTheMasterAcknowledges)
     EXPECT_EQ(counters.cdmResends, 1u);
 }
 
+TEST_F(SimKelvaneControllerTest, StreamedPayloadIsSentAgainWheneverNothingElseIsQueued)
+{
+    Connect(0);
+    const Bytes stream(200, 0x33);
+    const Bytes queued{9};
+    ASSERT_TRUE(m_controller.Stream(0, stream));
+    EXPECT_EQ(Feed(Clm(0, true)), ControllerCdm(0x81, 0, true, stream));
+    ASSERT_TRUE(m_controller.Send(0, queued));
+    EXPECT_EQ(Feed(Clm(0, false)), ControllerCdm(0x83, 0, true, queued)) << "queued payloads go first";
+    EXPECT_EQ(Feed(Clm(0, true)), ControllerCdm(0x81, 0, true, stream));
+    ASSERT_TRUE(m_controller.Stream(0, {}));
+    EXPECT_EQ(Feed(Clm(0, false)), (Bytes{0x85, 0x70}));
+    EXPECT_EQ(m_controller.Counters(0).cdmsSent, 3u);
+    EXPECT_FALSE(m_controller.Stream(0, Bytes(2001, 1)));
+    EXPECT_FALSE(m_controller.Stream(5, stream));
+}
+
 TEST_F(SimKelvaneControllerTest, AStoppingMasterGetsNoNewCdm)
 {
     Connect(0);

@@ -18,6 +18,7 @@ bool ParseNumber(std::string_view text, int& value)
 bool SimProgramOptions::Parse(int argc, char** argv, SimProgramOptions& options)
 {
     constexpr std::string_view kBaud = "--baud=";
+    constexpr std::string_view kStream = "--stream=";
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         int value = 0;
@@ -25,6 +26,10 @@ bool SimProgramOptions::Parse(int argc, char** argv, SimProgramOptions& options)
             if (!ParseNumber(arg.substr(kBaud.size()), value) || value < 0)
                 return false;
             options.baud = value;
+        } else if (arg.starts_with(kStream)) {
+            if (!ParseNumber(arg.substr(kStream.size()), value) || value < 1 || value > 2000)
+                return false;
+            options.streamSize = value;
         } else if (ParseNumber(arg, value) && value >= 0 && value <= 7) {
             options.addresses.push_back(value);
         } else {

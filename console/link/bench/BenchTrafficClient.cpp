@@ -27,6 +27,11 @@ int BenchTrafficClient::GetTransmitData(int address, std::uint8_t* buffer, int m
     return length;
 }
 
+void BenchTrafficClient::OnDataReceived(int, const std::uint8_t*, int length)
+{
+    m_received += static_cast<std::uint64_t>(length);
+}
+
 void BenchTrafficClient::OnTransmitDone(int address)
 {
     m_acknowledged += static_cast<std::uint64_t>(m_inFlight[Index(address)]);

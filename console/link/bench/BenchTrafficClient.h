@@ -1,6 +1,7 @@
 #pragma once
 // The station side of the link benchmark: on the addresses switched to traffic it always has a
-// payload of the largest size the engine takes, and it counts the payload bytes acknowledged.
+// payload of the largest size the engine takes, and it counts the payload bytes acknowledged and the
+// payload bytes received from the controllers.
 
 #include "NCCPClient.h"
 
@@ -21,11 +22,12 @@ public:
     void SetSending(int address, bool on) { m_sending[Index(address)].store(on); }
     int ConnectedCount() const { return m_connected.load(); }
     std::uint64_t AcknowledgedBytes() const { return m_acknowledged.load(); }
+    std::uint64_t ReceivedBytes() const { return m_received.load(); }
 
     void OnConnected(int address) override;
     void OnDisconnected(int address, bool lost) override;
     int GetTransmitData(int address, std::uint8_t* buffer, int max) override;
-    void OnDataReceived(int address, const std::uint8_t* data, int length) override {}
+    void OnDataReceived(int address, const std::uint8_t* data, int length) override;
     void OnTransmitDone(int address) override;
 
 private:
@@ -36,6 +38,7 @@ private:
     std::array<int, kAddresses> m_inFlight{};   // comms thread only
     std::atomic<int> m_connected{0};
     std::atomic<std::uint64_t> m_acknowledged{0};
+    std::atomic<std::uint64_t> m_received{0};
 };
 
 }  // namespace bench

@@ -1,8 +1,29 @@
 // Link benchmark: the master station against the simulated controller (a separate kelvanesim process
 // that keeps the line time of the baud rate). Measures the payload bytes per second that cross from
 // master to controller with 1 and with 8 addresses, beside the line's physical limit (baud / 11 bytes
-// per second) and the protocol's own ceiling for that traffic, and the CPU time the master's process
-// uses per second of link time.
+// per second) and the protocol's own ceiling for that traffic; then traffic in both directions at once;
+// and the CPU time the master's process uses per second of link time.
+//
+// Both directions at once: the simulator sends payloads of S = 200, 523 or 2000 bytes without end at
+// every address while the master sends payloads of its own limit P (523 bytes at 115200 baud). Each
+// direction's rate is printed beside the limit that the link's rules leave for that traffic:
+//   - one unacknowledged CDM per address, acknowledged only by a reply to a poll written after the
+//     CDM's last byte; the acknowledgement is the reply's control byte, so once the reply's first two
+//     bytes are in, the next CDM to that address may start;
+//   - one poll per write, no poll while a reply's body is still arriving, and none before the
+//     master's previous write has left: the line runs in cycles of a poll and its whole reply.
+// In byte times, with M the master's CDM on the line (start, control byte, stuffed body) and R the
+// controller's CDM (start, control byte, length field, S payload bytes, FCS):
+//   one address: the poll (2 bytes) goes out and the reply starts once it has arrived; the reply's
+//     first two bytes acknowledge the CDM written during the previous cycle, and the next CDM follows
+//     them; the next poll waits for the reply and for that CDM: cycle = max(2 + R, 2 + 2 + M), one
+//     CDM each way per cycle.
+//   eight addresses: an address hears its acknowledgement once per round of eight polls, so the master
+//     sends one CDM per cycle on average, but it goes out behind the poll without waiting for the
+//     reply's header: cycle = max(2 + R, 2 + M).
+// Master rate = P / cycle, controller rate = S / cycle, a byte time being 11 / baud seconds. At 115200
+// baud: S = 2000 gives the master about 2.7 kB/s (the long replies set the pace) and S = 200 gives the
+// controller about 3.9 kB/s (the master's CDMs set it).
 //
 //   ccp_link_bench [--seconds=N] [--baud=N]
 
@@ -16,6 +37,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <memory>
@@ -39,11 +61,13 @@ struct Sample {
     Clock::time_point wall;
     std::chrono::microseconds cpu;
     std::uint64_t acknowledged;
+    std::uint64_t received;
     std::uint32_t clms;
 };
 
 struct Measurement {
     double payloadPerSecond = 0;
+    double receivedPerSecond = 0;
     double cpuMsPerSecond = 0;
     double pollsPerSecond = 0;
     std::uint32_t pollTimeouts = 0;
@@ -119,6 +143,7 @@ public:
         const double seconds = std::chrono::duration<double>(after.wall - before.wall).count();
         Measurement m;
         m.payloadPerSecond = double(after.acknowledged - before.acknowledged) / seconds;
+        m.receivedPerSecond = double(after.received - before.received) / seconds;
         m.cpuMsPerSecond = std::chrono::duration<double, std::milli>(after.cpu - before.cpu).count() / seconds;
         m.pollsPerSecond = double(after.clms - before.clms) / seconds;
         m.pollTimeouts = Overall(Stat::PollTimeouts) - timeoutsBefore;
@@ -134,7 +159,8 @@ private:
     }
     Sample Take() const
     {
-        return {Clock::now(), ProcessCpuTime(), m_client.AcknowledgedBytes(), Overall(Stat::ClmsTransmitted)};
+        return {Clock::now(), ProcessCpuTime(), m_client.AcknowledgedBytes(), m_client.ReceivedBytes(),
+                Overall(Stat::ClmsTransmitted)};
     }
 
     bench::BenchTrafficClient m_client;
@@ -158,6 +184,40 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return true;
 }
 
+// The controller's CDM on the line: start, control byte, length field, payload, FCS.
+double ControllerCdmSize(int payload)
+{
+    return 2.0 + (payload < 128 ? 1 : 2) + payload + 2;
+}
+
+struct Limits {
+    double master;
+    double controller;
+};
+
+// The rates the link's rules allow when both sides always have data (see the comment at the top).
+Limits BothWaysLimits(int addresses, double masterPayload, double masterCdm, int controllerPayload, int baud)
+{
+    const double reply = ControllerCdmSize(controllerPayload);
+    const double cycleBytes = addresses == 1 ? std::max(2 + reply, 2 + 2 + masterCdm) : std::max(2 + reply, 2 + masterCdm);
+    const double cycleSeconds = cycleBytes * 11.0 / baud;
+    return {masterPayload / cycleSeconds, controllerPayload / cycleSeconds};
+}
+
+bool StartSimulator(bench::SimulatorProcess& simulator, const Options& options, int streamSize)
+{
+    std::vector<std::string> arguments = {fmt::format("--baud={}", options.baud)};
+    if (streamSize > 0)
+        arguments.push_back(fmt::format("--stream={}", streamSize));
+    for (int address = 0; address < 8; ++address)
+        arguments.push_back(std::to_string(address));
+    std::string error;
+    if (simulator.Start(KELVANESIM_PATH, arguments, error))
+        return true;
+    fmt::print(stderr, "ccp_link_bench: {}\n", error);
+    return false;
+}
+
 bool Run(const std::string& device, const Options& options, int addresses, bool sending, const Bytes& payload,
          Measurement& result)
 {
@@ -165,6 +225,33 @@ bool Run(const std::string& device, const Options& options, int addresses, bool 
     if (!link.Open(addresses, sending))
         return false;
     result = link.Measure(std::chrono::seconds(options.seconds));
+    return true;
+}
+
+bool BothWays(const Options& options, const Bytes& payload, double masterCdm)
+{
+    fmt::print("\nBoth directions at once: the controller sends payloads of the given size without end at every\n"
+               "address in use, the master payloads of {} bytes; each rate beside the limit of the link's rules\n\n",
+               payload.size());
+    fmt::print("{:<10}{:>11}{:>14}{:>10}{:>10}{:>16}{:>10}{:>10}{:>9}\n", "addresses", "controller", "master B/s",
+               "limit", "of limit", "controller B/s", "limit", "of limit", "resends");
+    for (const int size : {200, 523, 2000}) {
+        bench::SimulatorProcess simulator;
+        if (!StartSimulator(simulator, options, size))
+            return false;
+        for (const int addresses : {1, 8}) {
+            Measurement m;
+            if (!Run(simulator.DevicePath(), options, addresses, true, payload, m)) {
+                fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", simulator.DevicePath());
+                return false;
+            }
+            const Limits limit = BothWaysLimits(addresses, double(payload.size()), masterCdm, size, options.baud);
+            fmt::print("{:<10}{:>11}{:>14.1f}{:>10.1f}{:>9.1f}%{:>16.1f}{:>10.1f}{:>9.1f}%{:>9}\n", addresses, size,
+                       m.payloadPerSecond, limit.master, 100 * m.payloadPerSecond / limit.master, m.receivedPerSecond,
+                       limit.controller, 100 * m.receivedPerSecond / limit.controller, m.resends);
+        }
+        simulator.Stop();
+    }
     return true;
 }
 
@@ -178,13 +265,8 @@ int main(int argc, char** argv)
         return 2;
     }
     bench::SimulatorProcess simulator;
-    std::string error;
-    const std::vector<std::string> arguments = {fmt::format("--baud={}", options.baud), "0", "1", "2", "3",
-                                                "4", "5", "6", "7"};
-    if (!simulator.Start(KELVANESIM_PATH, arguments, error)) {
-        fmt::print(stderr, "ccp_link_bench: {}\n", error);
+    if (!StartSimulator(simulator, options, 0))
         return 1;
-    }
 
     const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
     const Bytes payload = Pattern(static_cast<std::size_t>(timing.payloadLimit));
@@ -217,6 +299,9 @@ int main(int argc, char** argv)
                    m.payloadPerSecond, 100 * ofLine, 100 * row.ceiling, 100 * ofLine / row.ceiling, m.pollsPerSecond,
                    m.pollTimeouts, m.resends);
     }
+
+    if (!BothWays(options, payload, 2 + stuffed))
+        return 1;
 
     fmt::print("\nCPU time of the master's process per second of link time:\n");
     struct CpuRow {

@@ -154,6 +154,9 @@ int main(int argc, char** argv)
     ReplyMaker maker(random, engine);
     bool replied = false;
     port.onWrite = [&](const Bytes& written) {
+        // Only a poll is answered; CDM pieces written while a reply's body arrives get nothing.
+        if (written[0] != PCCPFrame::kStartClm && written[0] != PCCPFrame::kStartCim)
+            return;
         replied = random() % 8 != 0;
         if (!replied)
             return;

@@ -227,6 +227,43 @@ TEST_F(PCCPEngineLargeCdmTest, LargeCdmGoesOutInPiecesOfAtMost1000BytesBehindThe
     EXPECT_EQ(Count(1, Stat::FirstTimeAcknowledgements), 1u);
 }
 
+// While pieces of a CDM are still going out, no reply can acknowledge it: one that shows the flipped
+// transmit toggle is counted, nothing is purged, and the CDM goes on and is acknowledged as usual.
+TEST_F(PCCPEngineLargeCdmTest, ReplyShowingTheFlippedToggleWhileTheCdmGoesOutIsAnInvalidAcknowledgement)
+{
+    const Bytes clmNoAck{0x85, C(0, true, false)};
+    const Bytes clmFlipped{0x85, C(0, false, false)};
+    for (int flipped = 0; flipped < 3; ++flipped) {
+        PCCPManualClock caseClock;
+        PCCPFakeSerialPort casePort(&caseClock);
+        PCCPRecordingClient caseClient;
+        PCCPEngine caseEngine(&caseClient, caseClock);
+        caseEngine.Configure(1, 460800);
+        caseEngine.ApplyTiming(caseEngine.GetBaud());
+        casePort.Configure(platform::LineSettings{.baud = 460800});
+        caseEngine.EnableSlot(0, true);
+        casePort.ScriptReply(Bytes{0x87, 0x00, 0x00});
+        caseEngine.PollOnce(casePort);
+        const int purges = casePort.PurgeCount();
+        caseClient.QueuePayload(0, Bytes(2000, 0x11));   // three pieces behind three polls
+        for (int poll = 0; poll < 3; ++poll) {
+            casePort.ScriptReply(poll == flipped ? clmFlipped : clmNoAck);
+            caseEngine.PollOnce(casePort);
+        }
+        ASSERT_EQ(casePort.Writes().back().size(), 506u) << "the third write carries the last piece";
+        casePort.ScriptReply(clmFlipped);   // the first reply after the last byte acknowledges
+        caseEngine.PollOnce(casePort);
+
+        EXPECT_EQ(caseEngine.GetStatistic(0, Stat::InvalidCdmAcknowledgements), 1u) << flipped;
+        EXPECT_EQ(casePort.PurgeCount(), purges) << flipped;
+        EXPECT_EQ(caseEngine.GetStatistic(0, Stat::InvalidPollResponses), 0u) << flipped;
+        EXPECT_EQ(caseEngine.GetStatistic(0, Stat::FirstTimeAcknowledgements), 1u) << flipped;
+        EXPECT_EQ(caseEngine.Slot(0).State(), SlotConnected) << flipped;
+        const auto events = caseClient.Events();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "done 0"), 1) << flipped;
+    }
+}
+
 TEST_F(PCCPEngineLargeCdmTest, PayloadIsLimitedToTheLineTimeOf50Milliseconds)
 {
     PCCPManualClock slowClock;
@@ -389,6 +426,36 @@ TEST_F(PCCPEngineCdmTest, RepeatedCdmIsAnInvalidCdmResponse)
     EXPECT_EQ(Count(0, Stat::InvalidCdmResponses), 1u);
     EXPECT_EQ(engine.Slot(0).receiveStart, 0x83);
     EXPECT_FALSE(engine.Slot(0).receiveToggle);
+}
+
+// The controller's CDM acknowledges ours in its control byte: the next CDM goes out while the rest of
+// that reply is still arriving, before any further poll.
+TEST_F(PCCPEngineCdmTest, NextCdmGoesOutWhileTheAcknowledgingReplyIsRead)
+{
+    const Bytes first{1, 2, 3};
+    const Bytes second{4, 5};
+    ConnectAndWrite(first);
+    port.ScriptReply(kNoAck);
+    Poll();   // a poll alone: the CDM awaits its acknowledgement
+    client.QueuePayload(0, second);
+    const Bytes payload(300, 0x42);
+    const Bytes frame = ControllerCdm(0x81, false, payload);   // T = 0 acknowledges the first CDM
+    port.ScriptReply({PCCPFakeChunk{Bytes(frame.begin(), frame.begin() + 10), {}},
+                      PCCPFakeChunk{Bytes(frame.begin() + 10, frame.end()), {}}});
+    const std::size_t before = WriteCount();
+    Poll();
+    ASSERT_EQ(WriteCount(), before + 2);
+    // The other start byte, and still the old receive toggle: the reply was not whole yet.
+    EXPECT_EQ(LastWrite(), Concat({{0x83, 0x70}, StuffedBody(second)}));
+    EXPECT_EQ(client.Received(), (std::vector<Bytes>{payload}));
+
+    port.ScriptReply(Bytes{0x85, C(0, true, false)});   // T back to 1: acknowledges the second
+    Poll();
+    EXPECT_EQ(port.Writes()[before + 2], (Bytes{0x85, C(0, false, false)})) << "a poll alone, new receive toggle";
+    EXPECT_EQ(Count(0, Stat::FirstTimeAcknowledgements), 1u);
+    EXPECT_EQ(Count(0, Stat::SecondTimeAcknowledgements), 1u);
+    const auto events = client.Events();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "done 0"), 2);
 }
 
 TEST_F(PCCPEngineCdmTest, CdmExchangeInBothDirectionsWithAController)
