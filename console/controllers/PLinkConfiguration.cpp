@@ -147,19 +147,27 @@ void PLinkConfiguration::LoadAddress(Port& port, int address, HKEY addressKey)
     port.addresses.push_back(Address{address, std::move(name)});
 }
 
+// Valid is read as Windows reads a value into a 4-byte buffer: whatever its type, data of up to four bytes
+// fills the number from its low byte; longer data does not fit and counts as missing. A value that is not a
+// REG_DWORD still decides, but leaves a line in the log, since it was likely written by hand.
 PLinkConfiguration::Switch PLinkConfiguration::ReadValid(HKEY key, const std::string& where)
 {
-    DWORD valid = 1;
-    switch (ReadDword(key, "Valid", valid)) {
-    case ValueState::Missing:
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> data;
+    if (RegQueryValueEx(key, "Valid", &type, &data) != ERROR_SUCCESS)
         return Switch::On;
-    case ValueState::Present:
-        return valid != 0 ? Switch::On : Switch::Off;
-    case ValueState::WrongType:
-        break;
+    if (data.size() > sizeof(DWORD)) {
+        m_problems.push_back(fmt::format("{}: Valid of {} bytes does not fit 4 bytes, taken as missing (on)", where,
+                                         data.size()));
+        return Switch::On;
     }
-    m_problems.push_back(fmt::format("{} skipped: Valid is not a REG_DWORD", where));
-    return Switch::Unreadable;
+    DWORD valid = 0;
+    std::memcpy(&valid, data.data(), data.size());
+    const Switch result = valid != 0 ? Switch::On : Switch::Off;
+    if (type != REG_DWORD)
+        m_problems.push_back(fmt::format("{}: Valid is not a REG_DWORD, read as the 4-byte value {} ({})", where,
+                                         valid, result == Switch::On ? "on" : "off"));
+    return result;
 }
 
 }  // namespace ZEL

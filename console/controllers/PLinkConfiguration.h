@@ -46,7 +46,7 @@ public:
     bool WroteDefaults() const { return m_wroteDefaults; }
 
 private:
-    enum class Switch { On, Off, Unreadable };
+    enum class Switch { On, Off };
 
     void WriteDefaults(platform::HKEY interfaceKey);
     void LoadPorts(platform::HKEY linkKey);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace ZEL {
 namespace {
@@ -40,6 +41,13 @@ protected:
     static void SetString(const std::string& subkey, const char* name, const std::string& value)
     {
         ASSERT_EQ(RegSetString(HKEY_LOCAL_MACHINE, kCcp + subkey, name, value), ERROR_SUCCESS);
+    }
+    static void SetValue(const std::string& subkey, const char* name, DWORD type, const std::vector<std::uint8_t>& data)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, kCcp + subkey, &key), ERROR_SUCCESS);
+        EXPECT_EQ(RegSetValueEx(key, name, type, data.data(), data.size()), ERROR_SUCCESS);
+        RegCloseKey(key);
     }
     static void AddController(int port, DWORD baud, int address, const std::string& name)
     {
@@ -102,6 +110,40 @@ TEST_F(PLinkConfigurationTest, ValidSwitchesOffTheLinkAPortOrAnAddress)
     EXPECT_TRUE(config.Ports().empty());
 }
 
+// Valid is taken as a 4-byte number whatever its type; a value of another type still decides but is logged.
+TEST_F(PLinkConfigurationTest, ValidOfAnyTypeIsReadAsAFourByteNumber)
+{
+    struct Case {
+        const char* what;
+        DWORD type;
+        std::vector<std::uint8_t> data;
+        bool used;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"REG_DWORD 0", REG_DWORD, {0, 0, 0, 0}, false, false},
+        {"REG_BINARY of four zero bytes", REG_BINARY, {0, 0, 0, 0}, false, true},
+        {"REG_BINARY of four bytes, non-zero", REG_BINARY, {0, 0, 0, 1}, true, true},
+        {"REG_SZ \"0\"", REG_SZ, {'0', 0}, true, true},
+        {"REG_SZ empty", REG_SZ, {0}, false, true},
+        {"eight bytes: too long, taken as missing", REG_BINARY, {0, 0, 0, 0, 0, 0, 0, 0}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_home);
+        std::filesystem::create_directories(m_home);
+        WriteInterfaceKey();
+        AddController(1, 115200, 0, "A");
+        SetValue("\\Com 1\\Address 0", "Valid", c.type, c.data);
+
+        PLinkConfiguration config;
+        config.Load();
+        ASSERT_EQ(config.Ports().size(), 1u);
+        EXPECT_EQ(config.Ports()[0].addresses.size(), c.used ? 1u : 0u);
+        EXPECT_EQ(config.Problems().size(), c.logged ? 1u : 0u);
+    }
+}
+
 TEST_F(PLinkConfigurationTest, UnusableEntriesAreSkippedAndTheRestLoads)
 {
     WriteInterfaceKey();
@@ -112,7 +154,7 @@ TEST_F(PLinkConfigurationTest, UnusableEntriesAreSkippedAndTheRestLoads)
     SetString("\\Com 1\\Address 4", "Name", "");
     AddController(1, 115200, 5, std::string(99, 'y'));
     AddController(1, 115200, 6, "Typed");
-    SetString("\\Com 1\\Address 6", "Valid", "0");
+    SetString("\\Com 1\\Address 6", "Valid", "0");   // "0" and its zero byte: a non-zero number, so on
     SetString("\\Com 1\\Address 8", "Name", "not an address");
     SetString("\\Com 2\\Address 0", "Name", "no baud rate");
     AddController(3, 0, 0, "baud 0");
@@ -127,12 +169,13 @@ TEST_F(PLinkConfigurationTest, UnusableEntriesAreSkippedAndTheRestLoads)
     ASSERT_EQ(config.Ports().size(), 2u);
     const auto& first = config.Ports()[0];
     EXPECT_EQ(first.port, 1);
-    ASSERT_EQ(first.addresses.size(), 2u);
+    ASSERT_EQ(first.addresses.size(), 3u);
     EXPECT_EQ(first.addresses[0].name, "Good");
     EXPECT_EQ(first.addresses[1].name, std::string(99, 'y'));
+    EXPECT_EQ(first.addresses[2].name, "Typed");
     EXPECT_EQ(config.Ports()[1].port, 9);
     EXPECT_EQ(config.Ports()[1].addresses[0].name, "Last");
-    // Address 1, 2, 3, 4, 6 and Com 2, 3, 4, 5: one line each.
+    // Address 1, 2, 3, 4, the REG_SZ Valid of 6, and Com 2, 3, 4, 5: one line each.
     EXPECT_EQ(config.Problems().size(), 9u);
 }
 
