@@ -108,6 +108,17 @@ TEST(RegCommandTest, AddsAndQueriesValuesThatTheProgramsRead)
     EXPECT_EQ(RunReg(home, {"query", "HKLM\\SOFTWARE\\Zellmark"}).exitCode, 1);
 }
 
+TEST(RegCommandTest, PrintsItsUsageWhenAskedForHelp)
+{
+    TempRegistryHome home;
+    for (const char* ask : {"/?", "-?", "--help", "-h", "/H", "-help"}) {
+        const Outcome r = RunReg(home, {ask});
+        EXPECT_EQ(r.exitCode, 0) << ask;
+        EXPECT_NE(r.out.find("REG QUERY"), std::string::npos) << ask;
+        EXPECT_TRUE(r.err.empty()) << ask << ": " << r.err;
+    }
+}
+
 TEST(RegCommandTest, RefusesBadCommandLines)
 {
     TempRegistryHome home;

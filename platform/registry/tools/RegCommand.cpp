@@ -31,6 +31,12 @@ bool IsSwitch(const std::string& arg, const char* word)
     return arg.size() > 1 && (arg[0] == '/' || arg[0] == '-') && Upper(arg.substr(1)) == Upper(word);
 }
 
+// Windows' "/?" and the forms a Linux user types.
+bool IsHelpRequest(const std::string& arg)
+{
+    return arg == "/?" || arg == "-?" || arg == "--help" || IsSwitch(arg, "help") || IsSwitch(arg, "h");
+}
+
 struct Root {
     const char* shortName;
     const char* longName;
@@ -192,7 +198,7 @@ bool RegCommand::Confirm(const std::string& question)
 int RegCommand::Run(const std::vector<std::string>& args)
 {
     for (const std::string& arg : args) {
-        if (arg == "/?" || arg == "-?" || IsSwitch(arg, "help")) {
+        if (IsHelpRequest(arg)) {
             return Usage();
         }
     }
