@@ -3,8 +3,8 @@
 // reads and writes string and DWORD values with defaults, lists subkeys and values, deletes whole trees and
 // copies trees. Every failure is a false result, a default value or a result code; nothing throws.
 //
-// Built on the Win32-shaped registry stand-in (platform/registry/Registry.h). Strings are Windows-1252 byte
-// strings, as the registry keeps them.
+// Built on the Win32-shaped registry stand-in (platform/registry/Registry.h). Strings are UTF-8, as the
+// store keeps them.
 //
 // The profile: section keys (NRegistryKey(section)) live under the console's per-user profile key,
 // HKEY_CURRENT_USER\Software\Zellmark Applications\PanelDeck unless the application sets another path with

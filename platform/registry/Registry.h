@@ -6,7 +6,9 @@
 // - key and value names are compared without regard to case (ASCII folding, locale-independent) and kept in
 //   their original spelling; enumeration is in the order of the upper-cased names, stable across calls;
 // - subkey paths use backslashes; a trailing backslash is allowed, a leading one or an empty part is not;
-// - REG_SZ data is a byte string (Windows-1252) stored with its terminating zero, exactly as handed in;
+// - text (names and REG_SZ data) is UTF-8, as Linux names and paths are; REG_SZ data is stored with its
+//   terminating zero, exactly as handed in. Windows-1252 belongs to the byte formats that carry it (panel,
+//   project and job files, controller texts) and is converted at those edges, never here;
 // - a handle to a key that was deleted (through another handle or another program) reports
 //   ERROR_KEY_DELETED; a handle that was closed or never existed reports ERROR_INVALID_HANDLE;
 // - every call may be made from any thread, and several programs may use the same hive files at once.

@@ -130,7 +130,7 @@ SqliteStatement& SqliteStatement::Bind(int index, std::int64_t value)
 
 SqliteStatement& SqliteStatement::Bind(int index, const std::string& text)
 {
-    // SQLite stores TEXT as the bytes it is given; Windows-1252 names stay as they are.
+    // SQLite stores TEXT as the bytes it is given.
     const int rc = sqlite3_bind_text(m_statement, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     if (rc != SQLITE_OK) {
         m_connection->Fail(rc);

@@ -95,13 +95,13 @@ TEST_F(NRegistryKeyTest, GetDwordGivesTheDefaultForAMissingValueAndTheValueWhenT
 TEST_F(NRegistryKeyTest, StringsAreWrittenWithTheirZeroAndReadUpToIt)
 {
     NRegistryKey key(HKEY_CURRENT_USER, "Software\\T");
-    ASSERT_TRUE(key.SetString("Profile", "M\xFCller"));   // Windows-1252, as the registry keeps it
+    ASSERT_TRUE(key.SetString("Profile", "M\xC3\xBCller"));   // UTF-8, as the store keeps text
     std::vector<std::uint8_t> raw;
     DWORD type = 0;
     ASSERT_EQ(RegQueryValueEx(key.GetKey(), "Profile", &type, &raw), ERROR_SUCCESS);
     EXPECT_EQ(type, REG_SZ);
-    EXPECT_EQ(raw, (std::vector<std::uint8_t>{'M', 0xFC, 'l', 'l', 'e', 'r', 0}));
-    EXPECT_EQ(key.GetString("Profile", "x"), "M\xFCller");
+    EXPECT_EQ(raw, (std::vector<std::uint8_t>{'M', 0xC3, 0xBC, 'l', 'l', 'e', 'r', 0}));
+    EXPECT_EQ(key.GetString("Profile", "x"), "M\xC3\xBCller");
     EXPECT_EQ(key.GetString("Missing", "fallback"), "fallback");
     ASSERT_TRUE(key.SetDword("Count", 3));
     EXPECT_EQ(key.GetString("Count", "fallback"), "fallback");

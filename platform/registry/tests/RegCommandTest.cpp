@@ -71,10 +71,10 @@ TEST(RegCommandTest, AddsAndQueriesValuesThatTheProgramsRead)
     EXPECT_EQ(r.out, "The operation completed successfully.\n");
     EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1", "Baudrate"), 115200u);
 
-    // Text goes in as Windows-1252; a data word that starts with "/" is data, not a switch.
+    // Text is UTF-8 in the store as on the terminal; a data word that starts with "/" is data, not a switch.
     ASSERT_EQ(RunReg(home, {"ADD", key + "\\Address 0", "-V", "Name", "/d", "Gr\xC3\xB6\xC3\x9F" "e"}).exitCode, 0);
     EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1\\Address 0", "Name"),
-              std::string("Gr\xF6\xDF" "e"));
+              std::string("Gr\xC3\xB6\xC3\x9F" "e"));
     ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\CncSuite\\Ports", "/v", "COM1", "/d", "/dev/ttyUSB0"}).exitCode, 0);
     EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\CncSuite\\Ports", "COM1"), "/dev/ttyUSB0");
 

@@ -105,7 +105,7 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughANewHandle)
         Bytes data;
     };
     const std::vector<Case> cases = {
-        {"Name", REG_SZ, ToBytes(std::string("Kelvane\xE4\x30\x30", 10) + '\0')},   // Windows-1252, zero kept
+        {"Name", REG_SZ, ToBytes(std::string("Kelvane\xC3\xA4\x30\x30", 11) + '\0')},   // bytes as handed in, zero kept
         {"Baudrate", REG_DWORD, {0x00, 0xC2, 0x01, 0x00}},
         {"Blob", REG_BINARY, {0x00, 0xFF, 0x00, 0x7F, 0x80}},
         {"Empty", REG_BINARY, {}},
@@ -130,7 +130,7 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughANewHandle)
     }
 
     const std::string ccp = "SOFTWARE\\Zellmark\\Kelvane Interface\\CCP\\Com 1";
-    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, ccp, "Name"), std::string("Kelvane\xE4\x30\x30"));
+    EXPECT_EQ(RegGetString(HKEY_LOCAL_MACHINE, ccp, "Name"), std::string("Kelvane\xC3\xA4\x30\x30"));
     EXPECT_EQ(RegGetDword(HKEY_LOCAL_MACHINE, ccp, "Baudrate"), 115200u);
     EXPECT_EQ(RegSetString(HKEY_LOCAL_MACHINE, ccp + "\\Address 0", "Name", "Kelvane00"), ERROR_SUCCESS);
     EXPECT_EQ(RegSetDword(HKEY_LOCAL_MACHINE, ccp, "Valid", 0), ERROR_SUCCESS);
@@ -189,9 +189,9 @@ TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirSpelling)
     EXPECT_EQ(SubkeyNames(software), std::vector<std::string>{"Zellmark"});
     EXPECT_EQ(SubkeyNames(HKEY_LOCAL_MACHINE), std::vector<std::string>{"SOFTWARE"});
 
-    // Only ASCII letters fold: the Windows-1252 letters \xC4 and \xE4 stay two names, whatever the locale.
-    Key upper(first, "\xC4rger");
-    Key lower(first, "\xE4rger");
+    // Only ASCII letters fold: the UTF-8 letters Ä and ä stay two names, whatever the locale.
+    Key upper(first, "\xC3\x84rger");
+    Key lower(first, "\xC3\xA4rger");
     DWORD subKeys = 0;
     ASSERT_EQ(RegQueryInfoKey(first, &subKeys, nullptr), ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 2u);

@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "Registry.h"
-#include "Windows1252.h"
 
 namespace platform {
 
@@ -92,7 +91,7 @@ std::string FormatData(DWORD type, const std::vector<std::uint8_t>& data)
             }
             text += static_cast<char>(b);
         }
-        return Windows1252::ToUtf8(text);
+        return text;
     }
     if (type == REG_DWORD && data.size() == 4) {
         const DWORD value = static_cast<DWORD>(data[0]) | static_cast<DWORD>(data[1]) << 8 |
@@ -106,7 +105,7 @@ std::string FormatData(DWORD type, const std::vector<std::uint8_t>& data)
 
 std::string ValueLine(const std::string& name, DWORD type, const std::vector<std::uint8_t>& data)
 {
-    const std::string shown = name.empty() ? "(Default)" : Windows1252::ToUtf8(name);
+    const std::string shown = name.empty() ? "(Default)" : name;
     return "    " + shown + "    " + TypeName(type) + "    " + FormatData(type, data);
 }
 
@@ -151,9 +150,9 @@ std::optional<std::vector<std::uint8_t>> ParseHex(const std::string& text)
 struct RegCommand::Options {
     std::string operation;
     HKEY root = nullptr;
-    std::string subkey;       // Windows-1252
+    std::string subkey;
     std::string keyDisplay;   // the long root name and the subkey as typed (UTF-8)
-    std::optional<std::string> valueName;   // Windows-1252; "" for /ve
+    std::optional<std::string> valueName;   // "" for /ve
     bool allValues = false;
     std::string type = "REG_SZ";
     std::optional<std::string> data;   // as typed
@@ -226,11 +225,7 @@ int RegCommand::Run(const std::vector<std::string>& args)
     }
     if (slash != std::string::npos) {
         const std::string rest = key.substr(slash + 1);
-        const auto converted = Windows1252::FromUtf8(rest);
-        if (!converted) {
-            return Fail("The key name cannot be written in Windows-1252.");
-        }
-        options.subkey = *converted;
+        options.subkey = rest;
         if (!rest.empty()) {
             options.keyDisplay += "\\" + rest;
         }
@@ -240,11 +235,7 @@ int RegCommand::Run(const std::vector<std::string>& args)
         const std::string& arg = args[i];
         const bool hasNext = i + 1 < args.size();
         if (IsSwitch(arg, "v") && hasNext && !options.valueName) {
-            const auto converted = Windows1252::FromUtf8(args[++i]);
-            if (!converted) {
-                return Fail("The value name cannot be written in Windows-1252.");
-            }
-            options.valueName = *converted;
+            options.valueName = args[++i];
         } else if (IsSwitch(arg, "ve") && !options.valueName) {
             options.valueName = std::string();
         } else if (IsSwitch(arg, "va") && options.operation == "DELETE") {
@@ -316,7 +307,7 @@ int RegCommand::Query(const Options& options)
         }
         std::vector<Pending> children;
         for (DWORD i = 0; RegEnumKeyEx(current.key, i, &name) == ERROR_SUCCESS; ++i) {
-            const std::string display = current.display + "\\" + Windows1252::ToUtf8(name);
+            const std::string display = current.display + "\\" + name;
             HKEY child = nullptr;
             if (!options.recursive) {
                 m_out << (i == 0 ? "\n" : "") << display << "\n";
@@ -337,11 +328,7 @@ int RegCommand::Add(const Options& options)
     DWORD type = REG_SZ;
     const std::string data = options.data.value_or(std::string());
     if (options.type == "REG_SZ") {
-        const auto converted = Windows1252::FromUtf8(data);
-        if (!converted) {
-            return Fail("The data cannot be written in Windows-1252.");
-        }
-        bytes.assign(converted->begin(), converted->end());
+        bytes.assign(data.begin(), data.end());
         bytes.push_back(0);
     } else if (options.type == "REG_DWORD") {
         const auto value = data.empty() ? std::optional<DWORD>(0) : ParseDword(data);
@@ -370,7 +357,7 @@ int RegCommand::Add(const Options& options)
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
         const bool exists = RegQueryValueEx(key, *options.valueName, nullptr, nullptr) == ERROR_SUCCESS;
-        const std::string shown = options.valueName->empty() ? "(Default)" : Windows1252::ToUtf8(*options.valueName);
+        const std::string shown = options.valueName->empty() ? "(Default)" : *options.valueName;
         if (exists && !options.force && !Confirm("Value " + shown + " exists, overwrite")) {
             RegCloseKey(key);
             m_out << "The operation was cancelled by the user.\n";
@@ -394,7 +381,7 @@ int RegCommand::Delete(const Options& options)
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
-        const std::string shown = options.valueName->empty() ? "(Default)" : Windows1252::ToUtf8(*options.valueName);
+        const std::string shown = options.valueName->empty() ? "(Default)" : *options.valueName;
         if (!options.force && !Confirm("Delete the registry value " + shown)) {
             RegCloseKey(key);
             m_out << "The operation was cancelled by the user.\n";

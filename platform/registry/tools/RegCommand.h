@@ -9,8 +9,8 @@
 // KEY is ROOT\Subkey\... with ROOT one of HKLM, HKCU, HKCR or their long names. Switches take "/" or "-" in
 // any letter case; the argument after /v, /t and /d is taken as it is (a /d of "/dev/ttyUSB0" is data).
 // REG_DWORD data is decimal or 0x-hex; REG_BINARY data is hex digit pairs. Without /f, overwriting a value
-// and deleting ask first on standard input. Text is converted between the terminal's UTF-8 and the store's
-// Windows-1252. Exit code 0 on success, 1 on failure (with "ERROR: ..." on standard error).
+// and deleting ask first on standard input. Text is UTF-8 in the store as on the terminal, so it passes
+// unchanged. Exit code 0 on success, 1 on failure (with "ERROR: ..." on standard error).
 
 #include <iosfwd>
 #include <string>
