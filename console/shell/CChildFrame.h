@@ -12,6 +12,13 @@ class CChildFrame final : public wxAuiMDIChildFrame, public wxDocChildFrameAnyBa
 public:
     CChildFrame(wxDocument* document, wxView* view, wxAuiMDIParentFrame* parent, const wxString& title);
 
+#ifdef __WXGTK__
+    // An AUI child frame is a frame class on a plain child widget: the top-level window's realize handler
+    // would treat that widget as a GtkWindow (GLib and Gtk warnings for every tab); a child needs only the
+    // plain window's.
+    void GTKHandleRealized() override { wxWindow::GTKHandleRealized(); }
+#endif
+
 protected:
     bool TryBefore(wxEvent& event) override;
 

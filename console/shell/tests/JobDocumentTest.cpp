@@ -17,9 +17,13 @@
 #include <wx/listbox.h>
 #include <wx/wx.h>
 
+#include <glib.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace ZEL {
 namespace {
@@ -55,6 +59,31 @@ public:
     std::vector<std::string> texts;
     std::vector<std::string> captions;
     std::vector<unsigned> styles;
+};
+
+// Counts the warnings and criticals GLib and GTK log while it lives: a normal run shows none.
+class GtkWarningCounter {
+public:
+    GtkWarningCounter()
+    {
+        for (const char* domain : kDomains)
+            m_handlers.push_back(g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                                                   &GtkWarningCounter::Count, this));
+    }
+    ~GtkWarningCounter()
+    {
+        for (std::size_t i = 0; i < m_handlers.size(); ++i)
+            g_log_remove_handler(kDomains[i], m_handlers[i]);
+    }
+    std::vector<std::string> messages;
+
+private:
+    static constexpr const char* kDomains[] = {"GLib", "GLib-GObject", "Gtk", "Gdk"};
+    static void Count(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
+    {
+        static_cast<GtkWarningCounter*>(self)->messages.emplace_back(message);
+    }
+    std::vector<guint> m_handlers;
 };
 
 std::string Repeat(const std::string& piece, int times)
@@ -130,6 +159,7 @@ protected:
 
 TEST_F(JobDocumentTest, TheExtensionPicksTheTemplate)
 {
+    GtkWarningCounter warnings;
     wxDocument* hpgl = Open(WriteJob("JOB.PLT", "IN;SP1;PU0,0;PD100,100;\n"));
     wxDocument* gm = Open(WriteJob("part.gm", "G0 X0 Y0\n"));
     wxDocument* essi = Open(WriteJob("cut.ess", "3\n"));
@@ -148,6 +178,8 @@ TEST_F(JobDocumentTest, TheExtensionPicksTheTemplate)
     EXPECT_EQ(hpgl->GetUserReadableName(), "JOB.PLT");
     EXPECT_EQ(static_cast<NJobTextDoc*>(hpgl)->GetJob()->GetTitle(), "JOB.PLT");
     EXPECT_EQ(static_cast<NJobTextDoc*>(hpgl)->GetJobTypeCode(), 2);
+    // Opening job tabs is quiet: no GLib or GTK warnings about the child frames.
+    EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.front();
     // Each opened file goes to the top of the recent-file list, and the File menu shows it.
     EXPECT_EQ(App().GetDocManager()->GetFileHistory()->GetHistoryFile(0), m_folder + "/cut.ess");
     EXPECT_NE(App().GetMainFrame()->GetMenuBar()->FindItem(wxID_FILE1), nullptr);
