@@ -5,6 +5,8 @@
 #include "LendingInterface.h"
 #include "LocalSocketClient.h"
 
+#include <thread>
+
 namespace ZEL {
 namespace {
 
@@ -143,14 +145,38 @@ bool ConsoleInstance::SendCommandLine(const std::filesystem::path& instance, con
     return reply && reply->status == platform::LocalReplyStatus::Handled && reply->result != 0;
 }
 
-bool ConsoleInstance::TransferToRunningInstance(const std::vector<std::string>& arguments, int showCommand,
-                                                platform::IPrompt& prompt)
+// A running console answers; a start that is still building its console holds the lock and answers soon.
+ConsoleInstance::Finding ConsoleInstance::FindOrClaim(platform::SingleInstanceLock& lock,
+                                                      std::chrono::milliseconds startWait,
+                                                      std::filesystem::path& instance)
 {
-    const auto instance = FindRunningInstance();
-    if (!instance)
-        return false;
+    using State = platform::SingleInstanceLock::State;
+    const auto deadline = std::chrono::steady_clock::now() + startWait;
     for (;;) {
-        if (SendCommandLine(*instance, arguments, showCommand))
+        if (const auto found = FindRunningInstance()) {
+            instance = *found;
+            return Finding::Found;
+        }
+        const State state = lock.Acquire();
+        // Without a lock to decide by, only a running console can make this start a second one.
+        if (state != State::Busy)
+            return Finding::BecomeConsole;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return Finding::NoAnswer;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+bool ConsoleInstance::TransferToRunningInstance(const std::vector<std::string>& arguments, int showCommand,
+                                                platform::IPrompt& prompt, platform::SingleInstanceLock& lock,
+                                                std::chrono::milliseconds startWait)
+{
+    for (;;) {
+        std::filesystem::path instance;
+        const Finding finding = FindOrClaim(lock, startWait, instance);
+        if (finding == Finding::BecomeConsole)
+            return false;
+        if (finding == Finding::Found && SendCommandLine(instance, arguments, showCommand))
             return true;
         const int choice = prompt.MessageBox(kTransferFailedText, kApplicationTitle,
                                              platform::MB_ABORTRETRYIGNORE | platform::MB_ICONSTOP);

@@ -16,6 +16,7 @@
 #include "LocalSocketServer.h"
 
 #include "IPrompt.h"
+#include "SingleInstanceLock.h"
 
 #include <chrono>
 #include <cstdint>
@@ -54,12 +55,22 @@ public:
     // Hands the arguments over; true when the running console took them.
     static bool SendCommandLine(const std::filesystem::path& instance, const std::vector<std::string>& arguments,
                                 int showCommand, std::chrono::milliseconds timeout = kSendTimeout);
-    // The whole hand-over of a second start: true when this instance must end. Asks the user (Abort,
-    // Retry, Ignore) through the prompt when the running console does not take the command line.
+    // How long a start waits for another one that holds the instance lock to answer.
+    static constexpr std::chrono::milliseconds kStartWait{20000};
+
+    // The whole hand-over of a second start: true when this instance must end. Of several starts at the
+    // same moment, the one that takes the instance lock becomes the console (false, the lock kept); the
+    // others wait for it to answer and hand over. Asks the user (Abort, Retry, Ignore) through the prompt
+    // when the running console does not take the command line or never answers.
     static bool TransferToRunningInstance(const std::vector<std::string>& arguments, int showCommand,
-                                          platform::IPrompt& prompt);
+                                          platform::IPrompt& prompt, platform::SingleInstanceLock& lock,
+                                          std::chrono::milliseconds startWait = kStartWait);
 
 private:
+    enum class Finding { BecomeConsole, Found, NoAnswer };
+    static Finding FindOrClaim(platform::SingleInstanceLock& lock, std::chrono::milliseconds startWait,
+                               std::filesystem::path& instance);
+
     platform::LocalReply Identify() const;
     platform::LocalReply HandOver(const platform::LocalRequest& request);
     platform::LocalReply Version();

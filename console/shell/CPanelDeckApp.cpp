@@ -40,7 +40,7 @@ bool CPanelDeckApp::InitInstance()
 {
     if (!m_docManager)
         m_docManager = std::make_unique<PanelDeckDocManager>();
-    if (ConsoleInstance::TransferToRunningInstance(Arguments(), m_showCommand, m_prompt))
+    if (ConsoleInstance::TransferToRunningInstance(Arguments(), m_showCommand, m_prompt, m_instanceLock))
         return false;
     m_docManager->LoadRecentFiles();
     m_profileLoaded = true;

@@ -10,6 +10,7 @@
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
+#include "SingleInstanceLock.h"
 #include "WxMessagePoster.h"
 #include "WxPrompt.h"
 
@@ -91,6 +92,8 @@ private:
     std::unique_ptr<NControllerDirectory> m_directory;
     std::unique_ptr<RawPortLender> m_rawPort;
     std::unique_ptr<LendingInterface> m_lending;
+    // Held by the start that becomes the console, so that two starts at once cannot both become one.
+    platform::SingleInstanceLock m_instanceLock{"PanelDeck"};
     std::unique_ptr<ConsoleInstance> m_instance;
     bool m_profileLoaded = false;
     CMainFrame* m_mainFrame = nullptr;

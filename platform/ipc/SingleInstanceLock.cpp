@@ -13,24 +13,26 @@ namespace platform {
 
 SingleInstanceLock::SingleInstanceLock(std::string name) : m_name(std::move(name)) {}
 
-bool SingleInstanceLock::TryAcquire()
+SingleInstanceLock::State SingleInstanceLock::Acquire()
 {
     if (IsHeld())
-        return true;
+        return State::Held;
     const auto folder = LocalSocketFolder::Open();
     if (!folder)
-        return false;
+        return State::Unavailable;
     const auto path = LocalSocketFolder::LockPath(*folder, m_name);
     UniqueFd fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     struct stat status {};
     if (!fd.Valid() || fstat(fd.Get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())
-        return false;
+        return State::Unavailable;
     while (flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return State::Busy;
         if (errno != EINTR)
-            return false;
+            return State::Unavailable;
     }
     m_fd = std::move(fd);
-    return true;
+    return State::Held;
 }
 
 void SingleInstanceLock::Release()

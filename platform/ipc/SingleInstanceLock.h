@@ -14,9 +14,16 @@ public:
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-    // True when this object now holds the lock (or held it already); false when another holder has it
-    // or the folder cannot be trusted.
-    bool TryAcquire();
+    enum class State {
+        Held,          // this object holds the lock
+        Busy,          // another holder has it
+        Unavailable,   // the folder or the lock file cannot be trusted or made
+    };
+
+    // Takes the lock when it is free; never waits.
+    State Acquire();
+    // True when this object now holds the lock (or held it already).
+    bool TryAcquire() { return Acquire() == State::Held; }
     void Release();
     bool IsHeld() const { return m_fd.Valid(); }
 

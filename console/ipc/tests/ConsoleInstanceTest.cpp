@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -247,7 +248,11 @@ TEST_F(ConsoleSocketTest, SecondStartFindsTheConsoleAndHandsItsCommandLineOver)
 {
     EXPECT_FALSE(ConsoleInstance::FindRunningInstance());
     platform::ScriptedPrompt prompt;
-    EXPECT_FALSE(ConsoleInstance::TransferToRunningInstance({"job.plt"}, 1, prompt));   // nobody there: start
+    {
+        platform::SingleInstanceLock lock("PanelDeck");
+        EXPECT_FALSE(ConsoleInstance::TransferToRunningInstance({"job.plt"}, 1, prompt, lock));   // nobody there: start
+        EXPECT_TRUE(lock.IsHeld());
+    }
 
     ConsoleInstance running(application, ui.Dispatcher(), lending.get());
     ASSERT_TRUE(running.Start()) << running.LastError();
@@ -256,7 +261,9 @@ TEST_F(ConsoleSocketTest, SecondStartFindsTheConsoleAndHandsItsCommandLineOver)
     ASSERT_TRUE(found);
 
     const std::vector<std::string> arguments = {"/home/op/job with blanks.plt"};
-    EXPECT_TRUE(ConsoleInstance::TransferToRunningInstance(arguments, 9, prompt));
+    platform::SingleInstanceLock lock("PanelDeck");
+    EXPECT_TRUE(ConsoleInstance::TransferToRunningInstance(arguments, 9, prompt, lock));
+    EXPECT_FALSE(lock.IsHeld());
     EXPECT_TRUE(prompt.Shown().empty());
     ASSERT_TRUE(application.WaitForCommandLines(1, 5s));
     EXPECT_EQ(application.commandLines[0].first, arguments);
@@ -307,6 +314,42 @@ TEST_F(ConsoleSocketTest, HungConsoleIsNotChosenAndGetsNoLateCommandLine)
     EXPECT_TRUE(ConsoleInstance::FindRunningInstance());
 }
 
+// Two starts at the very same moment: the lock decides which becomes the console; the other waits until
+// that one answers and hands its command line over.
+TEST_F(ConsoleSocketTest, TwoStartsAtOnceMakeOneConsoleAndOneHandOver)
+{
+    ui.Unblock();
+    std::promise<void> go;
+    const std::shared_future<void> start = go.get_future().share();
+    std::unique_ptr<ConsoleInstance> console;
+    std::mutex consoleLock;
+    auto startOne = [&](std::string file) {
+        platform::ScriptedPrompt prompt;
+        platform::SingleInstanceLock lock("PanelDeck");
+        start.wait();
+        const bool ends = ConsoleInstance::TransferToRunningInstance({file}, 1, prompt, lock);
+        if (!ends) {
+            // This one builds its console a little later, as the program does after its start-up work.
+            std::this_thread::sleep_for(200ms);
+            std::lock_guard guard(consoleLock);
+            console = std::make_unique<ConsoleInstance>(application, ui.Dispatcher(), nullptr);
+            EXPECT_TRUE(console->Start());
+            // Keeps the lock until the other start has handed over.
+            EXPECT_TRUE(application.WaitForCommandLines(1, 30s));
+        }
+        EXPECT_TRUE(prompt.Shown().empty());
+        return ends;
+    };
+    auto first = std::async(std::launch::async, startOne, "first.plt");
+    auto second = std::async(std::launch::async, startOne, "second.plt");
+    go.set_value();
+    const bool firstEnds = first.get();
+    const bool secondEnds = second.get();
+    EXPECT_NE(firstEnds, secondEnds) << "exactly one start becomes the console";
+    ASSERT_EQ(application.commandLines.size(), 1u);
+    EXPECT_EQ(application.commandLines[0].first, std::vector<std::string>{firstEnds ? "first.plt" : "second.plt"});
+}
+
 // A running console that refuses the hand-over a given number of times (a stand-in on the socket).
 class RefusingConsole {
 public:
@@ -352,7 +395,8 @@ TEST_F(ConsoleSocketTest, FailedHandOverAsksAbortRetryOrIgnore)
         RefusingConsole console(c.refusals);
         ASSERT_TRUE(console.Start());
         platform::ScriptedPrompt prompt(c.answers);
-        EXPECT_EQ(ConsoleInstance::TransferToRunningInstance({"a.plt"}, 1, prompt), c.thisInstanceEnds) << c.name;
+        platform::SingleInstanceLock lock("PanelDeck");
+        EXPECT_EQ(ConsoleInstance::TransferToRunningInstance({"a.plt"}, 1, prompt, lock), c.thisInstanceEnds) << c.name;
         EXPECT_EQ(console.HandOvers(), c.handOvers) << c.name;
         const auto shown = prompt.Shown();
         ASSERT_EQ(shown.size(), c.answers.size()) << c.name;

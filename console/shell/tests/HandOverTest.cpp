@@ -154,6 +154,26 @@ TEST_F(HandOverTest, SecondProgramStartEndsAndShowsTheHiddenConsole)
     EXPECT_FALSE(WaitForExit(first, 1500ms).has_value()) << "a visible console closed";
 }
 
+TEST_F(HandOverTest, TwoProgramsStartedAtOnceMakeOneConsole)
+{
+    Program first({"-silent"});
+    Program second({"-silent"});
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(second.Started());
+    const auto console = WaitForConsole(20s);
+    ASSERT_TRUE(console.has_value()) << "neither start answered";
+
+    // One hands over and ends; the other stays the console.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!first.Status() && !second.Status() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    Program& ended = first.Status() ? first : second;
+    Program& running = first.Status() ? second : first;
+    ASSERT_TRUE(ended.Status().has_value()) << "both starts kept running";
+    EXPECT_EQ(*ended.Status(), 0);
+    EXPECT_FALSE(WaitForExit(running, 1500ms).has_value()) << "the console ended too";
+}
+
 TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)
 {
     Program first({"-silent"});
