@@ -64,27 +64,36 @@ bool LocalSocketServer::Start()
     static std::atomic<unsigned> serverCount{0};
     m_path = LocalSocketFolder::EndpointPath(*folder, m_messageName, static_cast<long>(getpid()), ++serverCount);
 
+    // The socket is bound and listening under a name no client looks for, then renamed into place: a client
+    // that met it between bind and listen would take it for a stale socket and remove it.
+    std::filesystem::path staging = m_path;
+    staging.replace_extension(".binding");
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (m_path.native().size() >= sizeof address.sun_path) {
+    if (staging.native().size() >= sizeof address.sun_path || m_path.native().size() >= sizeof address.sun_path) {
         m_lastError = m_path.string() + ": path too long for a socket";
         return false;
     }
-    std::memcpy(address.sun_path, m_path.c_str(), m_path.native().size() + 1);
+    std::memcpy(address.sun_path, staging.c_str(), staging.native().size() + 1);
 
     // A socket of an earlier process that had this process id is stale; anything else there is left alone.
-    if (LocalSocketFolder::IsOwnEntry(m_path, S_IFSOCK))
-        unlink(m_path.c_str());
+    for (const auto& path : {staging, m_path}) {
+        if (LocalSocketFolder::IsOwnEntry(path, S_IFSOCK))
+            unlink(path.c_str());
+    }
     m_listener.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!m_listener.Valid())
         return Fail("socket");
     if (bind(m_listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return Fail(m_path.string());
-    chmod(m_path.c_str(), 0600);
+        return Fail(staging.string());
+    chmod(staging.c_str(), 0600);
     int wake[2];
-    if (listen(m_listener.Get(), 8) != 0 || pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (listen(m_listener.Get(), 8) != 0 || rename(staging.c_str(), m_path.c_str()) != 0 ||
+        pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
         Fail(m_path.string());
+        unlink(staging.c_str());
         unlink(m_path.c_str());
+        m_listener.Reset();
         return false;
     }
     m_wakeRead.Reset(wake[0]);
