@@ -27,12 +27,20 @@ std::string NumberedKey(std::string_view stem, int number)
     return fmt::format("{}{:02}", stem, number);
 }
 
-// Entries 00 up to the count minus 1; empty ones are skipped, so the table comes back without gaps.
+// Entries 00 up to the count minus 1; empty ones are skipped, so the table comes back without gaps. A count
+// beyond any real table (a damaged file) is cut to the bound, so that reading never runs for minutes.
 std::vector<std::string> ReadTable(const CIniFile& ini, const char* section, std::string_view stem,
-                                   const char* countKey)
+                                   const char* countKey, const ProjectFileParams::Log& log)
 {
+    int count = ini.GetInt(section, countKey, 0);
+    if (count > ProjectFileParams::kMaxTableEntries) {
+        if (log)
+            log(fmt::format("[{}] {}={} is more than {} entries: only the first {} are read", section, countKey,
+                            count, ProjectFileParams::kMaxTableEntries, ProjectFileParams::kMaxTableEntries));
+        count = ProjectFileParams::kMaxTableEntries;
+    }
     std::vector<std::string> table;
-    for (int i = 0; i < ini.GetInt(section, countKey, 0); ++i) {
+    for (int i = 0; i < count; ++i) {
         std::string entry = ini.GetString(section, NumberedKey(stem, i), "");
         if (!entry.empty())
             table.push_back(std::move(entry));
@@ -91,7 +99,7 @@ ProjectFileParams::Origin ProjectFileParams::Origin::FromStored(int stored)
     return stored > 3 ? Origin{stored - 4, true} : Origin{stored, false};
 }
 
-void ProjectFileParams::Read(const CIniFile& ini)
+void ProjectFileParams::Read(const CIniFile& ini, const Log& log)
 {
     helpMCode = ini.GetString(kHelp, "MCode", "");
     ucPath = ini.GetString(kPaths, "UCPath", "");
@@ -107,14 +115,10 @@ void ProjectFileParams::Read(const CIniFile& ini)
     multiQ = ini.GetInt(kCnc, "MultiQ", 0);
     inchesPerSecond = ini.GetInt(kCnc, "InchesPerSecond", 0);
     toolCompOverride = ini.GetInt(kCnc, "ToolCompOverride", 0);
-    mCodes = ReadTable(ini, kCnc, "MCode", "MCodeCount");
-    toolCompValues = ReadTable(ini, kCnc, "ToolCompVal", "ToolCompValCount");
+    mCodes = ReadTable(ini, kCnc, "MCode", "MCodeCount", log);
+    toolCompValues = ReadTable(ini, kCnc, "ToolCompVal", "ToolCompValCount", log);
 
-    xyResolution = ini.GetDouble(kHpgl, "XYResolution", 0.0);
-    zResolution = ini.GetDouble(kHpgl, "ZResolution", 0.0);
-    for (int pen = 1; pen <= 8; ++pen)
-        pens[pen - 1] = ini.GetInt(kHpgl, fmt::format("Pen{}", pen), pen);
-    sendAllPenDown = ini.GetInt(kHpgl, "SendAllPenDown", 0);
+    ReadHpgl(ini);
 
     hasDxfSection = ini.SectionExists(kDxf);
     for (int tool = 1; tool <= 8; ++tool)
@@ -128,27 +132,10 @@ void ProjectFileParams::Read(const CIniFile& ini)
     auxDelay = ini.GetInt(kJobEstimating, "AuxDelay", 300);
     jobIsMetric = ini.GetInt(kJobEstimating, "JobIsMetric", 0);
 
-    fixtures = ReadTable(ini, kFixtures, "Fixture", "FixtureCount");
+    fixtures = ReadTable(ini, kFixtures, "Fixture", "FixtureCount", log);
 
-    origin = ini.GetInt(kMachine, "Origin", 0);
-    xLow = ini.GetDouble(kMachine, "XLow", 0.0);
-    xHigh = ini.GetDouble(kMachine, "XHigh", 0.0);
-    yLow = ini.GetDouble(kMachine, "YLow", 0.0);
-    yHigh = ini.GetDouble(kMachine, "YHigh", 0.0);
-    zLow = ini.GetDouble(kMachine, "ZLow", 0.0);
-    zHigh = ini.GetDouble(kMachine, "ZHigh", 0.0);
-    rasterOrientation = ini.GetInt(kMachine, "RasterOrientation", 0);
-    crop = ini.GetInt(kMachine, "Crop", 0);
-    invert = ini.GetInt(kMachine, "Invert", 0);
-    gangDrillFile = ini.GetString(kMachine, "GangDrillFile", "");
-
-    invertY = ini.GetInt(kCadImporter, "InvertY", 0);
-    linkContours = ini.GetInt(kCadImporter, "LinkContours", 0);
-    linkTolerance = ini.GetDouble(kCadImporter, "LinkTolerance", 0.0001);
-    embeddContours = ini.GetInt(kCadImporter, "EmbeddContours", 0);
-    slewScanWidth = ini.GetDouble(kCadImporter, "SlewScanWidth", 5.0);
-    optimizeSlew = ini.GetInt(kCadImporter, "OptimizeSlew", 0);
-    ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", "PW WU LT");
+    ReadMachineSettings(ini);
+    ReadCadImporter(ini);
 
     rubberStampOn = ini.GetInt(kRubberStamp, "IsON", 0);
     defProfileOn = ini.GetInt(kRubberStamp, "DefProfileON", 0);
@@ -161,6 +148,41 @@ void ProjectFileParams::Read(const CIniFile& ini)
     doBox = ini.GetInt(kRasterParams, "DoBox", 0);
     pictUl = ini.GetInt(kRasterParams, "PICT_UL", 0);
     rsMode = ini.GetInt(kRasterParams, "RS_Mode", 0);
+}
+
+void ProjectFileParams::ReadHpgl(const CIniFile& ini)
+{
+    xyResolution = ini.GetDouble(kHpgl, "XYResolution", 0.0);
+    zResolution = ini.GetDouble(kHpgl, "ZResolution", 0.0);
+    for (int pen = 1; pen <= 8; ++pen)
+        pens[pen - 1] = ini.GetInt(kHpgl, fmt::format("Pen{}", pen), pen);
+    sendAllPenDown = ini.GetInt(kHpgl, "SendAllPenDown", 0);
+}
+
+void ProjectFileParams::ReadMachineSettings(const CIniFile& ini)
+{
+    origin = ini.GetInt(kMachine, "Origin", 0);
+    xLow = ini.GetDouble(kMachine, "XLow", 0.0);
+    xHigh = ini.GetDouble(kMachine, "XHigh", 0.0);
+    yLow = ini.GetDouble(kMachine, "YLow", 0.0);
+    yHigh = ini.GetDouble(kMachine, "YHigh", 0.0);
+    zLow = ini.GetDouble(kMachine, "ZLow", 0.0);
+    zHigh = ini.GetDouble(kMachine, "ZHigh", 0.0);
+    rasterOrientation = ini.GetInt(kMachine, "RasterOrientation", 0);
+    crop = ini.GetInt(kMachine, "Crop", 0);
+    invert = ini.GetInt(kMachine, "Invert", 0);
+    gangDrillFile = ini.GetString(kMachine, "GangDrillFile", "");
+}
+
+void ProjectFileParams::ReadCadImporter(const CIniFile& ini)
+{
+    invertY = ini.GetInt(kCadImporter, "InvertY", 0);
+    linkContours = ini.GetInt(kCadImporter, "LinkContours", 0);
+    linkTolerance = ini.GetDouble(kCadImporter, "LinkTolerance", 0.0001);
+    embeddContours = ini.GetInt(kCadImporter, "EmbeddContours", 0);
+    slewScanWidth = ini.GetDouble(kCadImporter, "SlewScanWidth", 5.0);
+    optimizeSlew = ini.GetInt(kCadImporter, "OptimizeSlew", 0);
+    ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", "PW WU LT");
 }
 
 void ProjectFileParams::WriteEditorSections(CIniFile& ini) const

@@ -4,6 +4,7 @@
 // sections it does not know survive.
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,8 +80,18 @@ struct ProjectFileParams {
     // [RasterParams]
     int skipBlankLines = 0, maxBlankLines = 0, doBox = 0, pictUl = 0, rsMode = 0;
 
+    // Reports a problem of the file (a table count out of bounds) to the caller's log.
+    using Log = std::function<void(const std::string&)>;
+
+    // A table count above this is not believed: the entries up to it are read and the rest are ignored.
+    static constexpr int kMaxTableEntries = 1000;
+
     // Every key, missing ones at their defaults.
-    void Read(const CIniFile& ini);
+    void Read(const CIniFile& ini, const Log& log = {});
+    // One section each, for readers that need only these (the converters).
+    void ReadHpgl(const CIniFile& ini);
+    void ReadMachineSettings(const CIniFile& ini);
+    void ReadCadImporter(const CIniFile& ini);
 
     // What the project editor writes on OK: Paths, Files, CNC and HPGL replaced (they move to the end of the
     // file), DXF only when the file has it, JobEstimating, FIXTURES and Machine_Settings set in place.

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -30,6 +31,18 @@ constexpr double kRadiansPerDegree = 0.0174532925199433;
 constexpr double kFullTurnDegrees = 360.0;
 // The reader keeps a number's characters in a buffer of this size, terminator included.
 constexpr std::size_t kNumberBufferSize = 20;
+// The largest number a plot file can spell within that buffer.
+constexpr double kLargestNumber = 1e19;
+constexpr char kEndOfText = '\x1A';
+
+// A resolution that keeps every coordinate a finite number of the same sign. Zero or below, infinity, NaN,
+// a subnormal or one so small that the largest number over it overflows would turn coordinates into
+// infinities or nothing, and the job would come out empty without a word.
+bool IsUsableResolution(double resolution)
+{
+    return std::isnormal(resolution) && resolution > 0.0 && std::isfinite(kLargestNumber / resolution);
+}
+
 // Anomalies reported line by line; later ones are only counted.
 constexpr int kReportedAnomalies = 11;
 // Zero bytes kept behind the file's text.
@@ -123,7 +136,9 @@ bool CHpglReader::LoadFile(const char* path)
     if (failed)
         return false;
     m_cursor = m_buffer.data();
-    m_end = m_cursor + got;
+    // A Windows text-mode read ends at Ctrl-Z; plot files written there may still carry one.
+    const void* endOfText = std::memchr(m_cursor, kEndOfText, got);
+    m_end = endOfText ? static_cast<const char*>(endOfText) : m_cursor + got;
     return true;
 }
 
@@ -132,11 +147,10 @@ void CHpglReader::ReadProjectSettings(const char* projectPath)
     CIniFile ini;
     ini.Load(projectPath);
     ProjectFileParams project;
-    project.Read(ini);
-    // A missing resolution, or one of 0 or below, which would turn every coordinate into infinity or flip the
-    // drawing, is the plotter's own.
-    m_xyResolution = project.xyResolution > 0.0 ? project.xyResolution : kDefaultResolution;
-    m_zResolution = project.zResolution > 0.0 ? project.zResolution : kDefaultResolution;
+    project.ReadHpgl(ini);
+    project.ReadCadImporter(ini);
+    m_xyResolution = IsUsableResolution(project.xyResolution) ? project.xyResolution : kDefaultResolution;
+    m_zResolution = IsUsableResolution(project.zResolution) ? project.zResolution : kDefaultResolution;
     for (std::size_t pen = 1; pen <= 8; ++pen)
         m_penMap[pen] = project.pens[pen - 1];
     m_ignoreList = project.ignoreCommands;
@@ -535,10 +549,10 @@ bool CHpglReader::DoZS()
     double xy = 0.0;
     if (!ReadDouble(xy))
         return false;
-    if (xy > 0.0)
+    if (IsUsableResolution(xy))
         m_xyResolution = xy;
     double z = 0.0;
-    if (ReadDouble(z) && z > 0.0)
+    if (ReadDouble(z) && IsUsableResolution(z))
         m_zResolution = z;
     return true;
 }

@@ -137,8 +137,10 @@ ProjectFileParams CContourConversion::ReadProject(const char* projectPath)
 {
     CIniFile ini([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
     ini.Load(projectPath);  // an unreadable project leaves every key at its default
+    // Only what the conversion uses: the other sections may hold tables it has no need to read.
     ProjectFileParams project;
-    project.Read(ini);
+    project.ReadCadImporter(ini);
+    project.ReadMachineSettings(ini);
     return project;
 }
 

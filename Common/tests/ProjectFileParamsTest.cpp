@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 namespace {
 
 const std::string kData = COMMON_TEST_DATA;
@@ -91,6 +93,25 @@ TEST(ProjectFileParams, ATableCountAboveItsEntriesReadsTheEntriesThereAre)
     Params p;
     p.Read(ini);
     EXPECT_EQ(p.fixtures, (std::vector<std::string>{"1,1.5,2", "3,0,0"}));
+}
+
+// A damaged count must not make reading run for minutes: entries beyond the bound are not looked for.
+TEST(ProjectFileParams, AHugeTableCountIsCutToTheBoundWithALogLine)
+{
+    CIniFile ini;
+    ini.SetInt("FIXTURES", "FixtureCount", 2147483647);
+    ini.SetInt("CNC", "MCodeCount", 2147483647);
+    ini.SetString("FIXTURES", "Fixture00", "1,1.5,2");
+    ini.SetString("FIXTURES", "Fixture999", "the last one read");
+    ini.SetString("FIXTURES", "Fixture1000", "beyond the bound");
+    std::vector<std::string> log;
+    Params p;
+    const auto started = std::chrono::steady_clock::now();
+    p.Read(ini, [&](const std::string& line) { log.push_back(line); });
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_EQ(p.fixtures, (std::vector<std::string>{"1,1.5,2", "the last one read"}));
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1], "[FIXTURES] FixtureCount=2147483647 is more than 1000 entries: only the first 1000 are read");
 }
 
 TEST(ProjectFileParams, OptionWritersSetTheirKeysInTheirOrder)

@@ -8,6 +8,8 @@
 #include <Registry.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +90,19 @@ TEST_F(PlotConverterTest, InvertYWithoutTableHeightIsLoggedAndSkipped)
     EXPECT_EQ(Convert(kData + "/sample.plt", output, Project("[CADImporter]\nInvertY=1\n")), 0);
     EXPECT_EQ(LogMessages(log),
               std::vector<std::string>{"Table size is not set in the Project file.Y axis invertion skipped."});
+}
+
+// The converter reads the project's HPGL, Machine_Settings and CADImporter sections only: a damaged table
+// count elsewhere neither stalls it nor changes the job.
+TEST_F(PlotConverterTest, AHugeTableCountElsewhereInTheProjectDoesNotStallTheConversion)
+{
+    std::string output = folder / "job.tr";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Convert(kData + "/sample.plt", output,
+                      Project("[FIXTURES]\nFixtureCount=2147483647\n[CNC]\nMCodeCount=2147483647\n")),
+              0);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_TRUE(LogMessages(log).empty()) << ReadText(log);
 }
 
 TEST_F(PlotConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
