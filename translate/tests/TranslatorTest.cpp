@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -345,6 +346,54 @@ TEST(TranslateVersionTest, DllGetVersionFillsOnlyTheTwentyByteRecord)
     EXPECT_EQ(other.dwMajorVersion, 7u);
     EXPECT_EQ(other.dwPlatformID, 7u);
     EXPECT_EQ(DllGetVersion(nullptr), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class CarryingTranslator : public CPlotConverter {
+public:
+    CarryingTranslator() : CPlotConverter(nullptr) {}
+    using CTranslator::SetCarryOver;
+};
+
+TEST(TranslatorStepTest, PendingCarryOverIsJoinedBeforeTheNextPiece)
+{
+    RecordingSink sink;
+    {
+        CarryingTranslator translator;
+        translator.DoMotion(nullptr, &sink);
+        translator.SetCarryOver("IN;PA10");
+        const std::string piece = "21,0;";
+        ASSERT_TRUE(translator.LoadBuffer(piece.data(), static_cast<int>(piece.size()), 0, 12));
+        long position = -1;
+        EXPECT_TRUE(translator.StepTo(position, false, true));
+        EXPECT_EQ(position, 12);
+        // Only one piece carries it.
+        ASSERT_TRUE(translator.LoadBuffer(piece.data(), static_cast<int>(piece.size()), 12, 17));
+        position = -1;
+        EXPECT_TRUE(translator.StepTo(position, false, true));
+        EXPECT_EQ(position, 5);
+    }
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "tarvo_2d\r", "1.000 0.000 AC\r",
+                                                    "end_plot\r"}));
+}
+
+TEST(TranslatorThreadTest, TranslatorsOnSeveralThreadsAtOnceGiveTheSameTexts)
+{
+    std::string job = "IN;SP2;PD;";
+    for (int i = 0; i < 2000; ++i)
+        job += "PR" + std::to_string(i % 13) + "," + std::to_string(i % 7 - 3) + ";" + (i % 50 == 0 ? "CI30;" : "");
+    const std::vector<std::string> expected = MotionTexts(job);
+    std::vector<std::vector<std::string>> results(4);
+    std::vector<std::thread> threads;
+    for (auto& result : results)
+        threads.emplace_back([&job, &result] { result = MotionTexts(job); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const auto& result : results)
+        EXPECT_EQ(result, expected);
 }
 
 }  // namespace
