@@ -29,6 +29,17 @@ int CeilMs(platform::IClock::Duration d)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
 
+// Adds a read's bytes and line errors to what earlier reads of the same reply gave.
+void Accumulate(ReadResult& total, const ReadResult& part)
+{
+    total.count += part.count;
+    total.status = part.status;
+    total.errors.parity |= part.errors.parity;
+    total.errors.framing |= part.errors.framing;
+    total.errors.overrun |= part.errors.overrun;
+    total.errors.breakSeen |= part.errors.breakSeen;
+}
+
 }  // namespace
 
 PCCPEngine::PCCPEngine(NCCPClient* client, platform::IClock& clock)
@@ -236,8 +247,7 @@ int PCCPEngine::WriteAndTimeReply(ISerialPort& port, std::size_t length)
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(start - now).count());
 }
 
-ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::size_t count, int firstByteMs,
-                                 bool abandonOnStop)
+ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::size_t count, int firstByteMs)
 {
     ReadResult total;
     const auto deadline = m_clock.Now() + Ms(firstByteMs);
@@ -245,12 +255,7 @@ ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::s
     for (;;) {
         const ReadTimeouts timeouts{total.count == 0 ? firstWait : m_timing.readIntervalMs, m_timing.readIntervalMs};
         const ReadResult part = port.Read(buffer + total.count, count - total.count, timeouts);
-        total.count += part.count;
-        total.status = part.status;
-        total.errors.parity |= part.errors.parity;
-        total.errors.framing |= part.errors.framing;
-        total.errors.overrun |= part.errors.overrun;
-        total.errors.breakSeen |= part.errors.breakSeen;
+        Accumulate(total, part);
         if (part.status == ReadStatus::Failed && total.count == 0) {
             // A failed port answers at once; waiting out the time-out keeps the loop from spinning.
             m_clock.SleepFor(Ms(firstByteMs));
@@ -258,10 +263,8 @@ ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::s
         }
         if (part.status != ReadStatus::Woken)
             return total;
-        port.ClearWake();
-        const RunState before = GetRunState();
-        TakeStopRequests();
-        if (GetRunState() == Ended || (abandonOnStop && GetRunState() != before) || total.count >= count)
+        TakeWake(port);
+        if (GetRunState() == Ended || total.count >= count)
             return total;
         firstWait = std::max(0, static_cast<int>(
                                     std::chrono::ceil<std::chrono::milliseconds>(deadline - m_clock.Now()).count()));
@@ -585,12 +588,7 @@ ReadResult PCCPEngine::ReadReplyHead(ISerialPort& port, std::size_t maxCount, in
     for (;;) {
         const int waitMs = std::max(0, CeilMs(deadline - m_clock.Now()));
         const ReadResult part = port.Read(&m_receive[total.count], maxCount - total.count, ReadTimeouts{waitMs, 0});
-        total.count += part.count;
-        total.status = part.status;
-        total.errors.parity |= part.errors.parity;
-        total.errors.framing |= part.errors.framing;
-        total.errors.overrun |= part.errors.overrun;
-        total.errors.breakSeen |= part.errors.breakSeen;
+        Accumulate(total, part);
         if (part.status == ReadStatus::Failed && total.count == 0) {
             m_clock.SleepFor(Ms(waitMs));   // a failed port answers at once: no spinning
             return total;
@@ -683,7 +681,7 @@ void PCCPEngine::Purge(ISerialPort& port, const PCCPSlot& slot)
     // Throw away what is there, let the rest of a bad reply arrive, and swallow it too.
     port.Purge(true, false);
     m_clock.SleepFor(std::chrono::nanoseconds(std::uint64_t{m_timing.byteTimeNs} * 20) + Ms(1));
-    ReadReply(port, m_receive.data(), m_receive.size(), ReplyTimeoutMs(slot), false);
+    ReadReply(port, m_receive.data(), m_receive.size(), ReplyTimeoutMs(slot));
     port.Purge(true, false);
 }
 

@@ -3,8 +3,11 @@
 // stations' CDMs in pieces behind the polls, checks every reply and counts the link statistics.
 //
 // The comms thread calls PollOnce() for each poll; each call writes one poll frame and the next CDM
-// piece in one write, reads the polled address's reply and checks it. The steps are public so that a
-// test can drive the engine one poll at a time with a fake port and a manual clock.
+// piece in one write, reads the polled address's reply and checks it. The reply is judged as soon as
+// its head is in; a CDM's body is then read in steps, with further CDM pieces (never a poll) written
+// between them, so that the line towards the controllers stays busy while a long reply arrives. The
+// steps are public so that a test can drive the engine one poll at a time with a fake port and a
+// manual clock.
 
 #include "NCCPClient.h"
 #include "PCCPFrame.h"
@@ -94,8 +97,9 @@ private:
     int ReplyTimeoutMs(const PCCPSlot& slot) const;
     std::size_t ReplyReadSize(const PCCPSlot& slot, std::size_t frameLength) const;
     int WriteAndTimeReply(platform::ISerialPort& port, std::size_t length);
+    // Reads until the line stays quiet for the interval time-out (what follows a bad reply).
     platform::ReadResult ReadReply(platform::ISerialPort& port, std::uint8_t* buffer, std::size_t count,
-                                   int firstByteMs, bool abandonOnStop);
+                                   int firstByteMs);
     platform::ReadResult ReadReplyHead(platform::ISerialPort& port, std::size_t maxCount, int firstByteMs);
     static std::size_t HeadLength(const std::uint8_t* reply, std::size_t count);
     // Takes a wake of the port; true when it brought a change of the run state.
