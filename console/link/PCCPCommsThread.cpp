@@ -1,5 +1,7 @@
 #include "PCCPCommsThread.h"
 
+#include <utility>
+
 namespace ZEL {
 
 PCCPCommsThread::PCCPCommsThread(NCCPClient* client, platform::IClock& clock) : m_engine(client, clock) {}
@@ -11,8 +13,39 @@ void PCCPCommsThread::Start()
 
 void PCCPCommsThread::InstallPort(std::unique_ptr<platform::ISerialPort> port)
 {
-    m_port = std::move(port);
-    m_wakeablePort.store(m_port.get());
+    {
+        std::lock_guard lock(m_eventMutex);
+        m_newPort = std::move(port);
+        m_requestedBaud = 0;  // the new port has its settings already
+        m_wakeSet = true;
+        m_portLive = true;
+    }
+    m_eventChanged.notify_all();
+}
+
+void PCCPCommsThread::TakeNewPort()
+{
+    std::lock_guard portLock(m_portMutex);
+    std::unique_ptr<platform::ISerialPort> port;
+    {
+        std::lock_guard lock(m_eventMutex);
+        port = std::move(m_newPort);
+    }
+    if (!port)
+        return;
+    m_engine.ApplyTiming(port->CurrentSettings().baud);
+    ReplacePort(std::move(port));
+}
+
+void PCCPCommsThread::ReplacePort(std::unique_ptr<platform::ISerialPort> port)
+{
+    std::unique_ptr<platform::ISerialPort> old;
+    {
+        std::lock_guard lock(m_eventMutex);
+        old = std::exchange(m_port, std::move(port));
+    }
+    if (old)
+        old->Close();
 }
 
 std::uint32_t PCCPCommsThread::ApplyLineSettings(platform::ISerialPort& port, int baud)
@@ -57,10 +90,10 @@ void PCCPCommsThread::RequestStop()
     {
         std::lock_guard lock(m_eventMutex);
         m_engine.RequestStop();
+        if (m_port)
+            m_port->Wake();
     }
     m_eventChanged.notify_all();
-    if (platform::ISerialPort* port = m_wakeablePort.load())
-        port->Wake();
 }
 
 bool PCCPCommsThread::WaitUntilEnded(std::chrono::milliseconds limit)
@@ -84,6 +117,7 @@ void PCCPCommsThread::Detach()
 void PCCPCommsThread::Run()
 {
     while (m_engine.GetRunState() != PCCPEngine::Ended) {
+        TakeNewPort();
         ApplyRequestedBaud();
         if (!PollWithPort())
             WaitForWork();
@@ -131,7 +165,25 @@ bool PCCPCommsThread::PollWithPort()
     if (state == PCCPEngine::Running && !m_engine.AnyAddressActive())
         return false;
     m_engine.PollOnce(*m_port);
-    return true;
+    if (!m_port->HasHungUp())
+        return true;
+    // The device has gone. Its addresses go on failing their polls until each is found lost and its
+    // controller told; then the port is closed, and the thread waits for a new one.
+    m_portLive = false;
+    if (AnyAddressLinked())
+        return true;
+    ReplacePort(nullptr);
+    return false;
+}
+
+bool PCCPCommsThread::AnyAddressLinked() const
+{
+    for (int address = 0; address < PCCPEngine::kAddresses; ++address) {
+        const PCCPSlotState state = m_engine.Slot(address).State();
+        if (state == SlotConnected || state == SlotSynchronizing)
+            return true;
+    }
+    return false;
 }
 
 void PCCPCommsThread::WaitForWork()

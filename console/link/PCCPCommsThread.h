@@ -2,6 +2,10 @@
 // The comms thread of one station: it owns the engine and the serial port and runs the engine's polls
 // while any address is active, sleeping otherwise until it is woken or stopped.
 //
+// A port whose device has gone (HasHungUp) is polled only until every address on it has been found
+// lost; then the thread closes it and sleeps until Open hands it a new one: nothing is written to a
+// dead device over and over.
+//
 // The thread holds a reference to this object, so that a thread that cannot be stopped in time keeps
 // its engine and port alive until it ends by itself.
 
@@ -31,13 +35,10 @@ public:
     PCCPEngine& Engine() { return m_engine; }
     const PCCPEngine& Engine() const { return m_engine; }
 
-    // The port is used by the thread for a whole poll at a time; anyone else takes this lock first.
-    std::unique_lock<std::mutex> LockPort() { return std::unique_lock(m_portMutex); }
-    // Under the port lock: the open port, or null.
-    platform::ISerialPort* Port() const { return m_port.get(); }
-    // Without the lock: whether a port was ever installed (it stays until the end).
-    bool HasPort() const { return m_wakeablePort.load() != nullptr; }
-    // Under the port lock: the port becomes the thread's until the end.
+    // Whether the thread has a port whose device is there (or one handed over and not yet taken).
+    bool HasLivePort() const { return m_portLive.load(); }
+    // A newly opened port for the thread: it takes it before its next poll, in place of one whose
+    // device has gone.
     void InstallPort(std::unique_ptr<platform::ISerialPort> port);
 
     // Applies the link's line settings at the baud rate: 0, or the error (the port keeps its old rate).
@@ -57,19 +58,25 @@ public:
 
 private:
     void Run();
+    void TakeNewPort();
     void ApplyRequestedBaud();
     bool PollWithPort();
+    bool AnyAddressLinked() const;
+    void ReplacePort(std::unique_ptr<platform::ISerialPort> port);
     void WaitForWork();
 
     PCCPEngine m_engine;
+    // The port is used by the thread for a whole poll at a time under the port lock; it is replaced
+    // under both locks (port lock first), so that a stop request can wake it under the event lock.
     std::mutex m_portMutex;
     std::unique_ptr<platform::ISerialPort> m_port;
-    std::atomic<platform::ISerialPort*> m_wakeablePort{nullptr};
+    std::atomic<bool> m_portLive{false};
 
     std::mutex m_eventMutex;
     std::condition_variable m_eventChanged;
     bool m_wakeSet = false;
     int m_requestedBaud = 0;  // 0: none
+    std::unique_ptr<platform::ISerialPort> m_newPort;
     bool m_ended = false;
     std::thread m_thread;
 };

@@ -30,21 +30,16 @@ int PCCPPort::GetPortNumber() const { return m_thread->Engine().GetPortNumber();
 bool PCCPPort::Open()
 {
     PCCPEngine& engine = m_thread->Engine();
-    if (m_thread->HasPort()) {
+    if (m_thread->HasLivePort()) {
         m_thread->RequestBaud(engine.GetBaud());
         return true;
     }
-    {
-        // No port yet: the comms thread is not polling, so the lock is free at once.
-        auto lock = m_thread->LockPort();
-        std::unique_ptr<platform::ISerialPort> port = OpenConfiguredPort();
-        if (!port)
-            return false;
-        engine.ApplyTiming(engine.GetBaud());
-        m_thread->InstallPort(std::move(port));
-    }
-    if (engine.AnyAddressActive())
-        m_thread->Wake();
+    // No port yet, or its device has gone: a port opened anew (the port map may name another device
+    // by now) takes the old one's place before the next poll, and the lost addresses are probed there.
+    std::unique_ptr<platform::ISerialPort> port = OpenConfiguredPort();
+    if (!port)
+        return false;
+    m_thread->InstallPort(std::move(port));
     return true;
 }
 
@@ -71,7 +66,7 @@ void PCCPPort::EnableSlot(int address, bool on)
 {
     if (!m_thread->Engine().EnableSlot(address, on))
         return;
-    if (m_thread->HasPort())
+    if (m_thread->HasLivePort())
         m_thread->Wake();
 }
 

@@ -40,7 +40,9 @@ public:
     // 0xE0010000 baud rate refused); the port is then closed again and a later Open starts afresh.
     // An open port stays with the comms thread, which applies the settings again between two polls
     // (keeping the old rate if the new one is refused); Open then returns true at once, since waiting
-    // for a poll to end could wait on a controller lock that the caller holds.
+    // for a poll to end could wait on a controller lock that the caller holds. A port whose device
+    // has gone (a pseudo-terminal's far end closed, an adapter unplugged) counts as not open: Open
+    // opens the port again, and the lost addresses are probed on the new one.
     bool Open();
     std::uint32_t GetLastError() const { return m_lastError; }
 

@@ -79,6 +79,11 @@ public:
 
     // errno, or one of the codes above, for the last failed call.
     virtual std::uint32_t LastError() const = 0;
+
+    // True once the device has gone for good (the far end of a pseudo-terminal closed, an adapter
+    // unplugged): nothing passes any more until the port is closed and a device opened again. A port
+    // that cannot tell says false.
+    virtual bool HasHungUp() const { return false; }
 };
 
 }  // namespace platform

@@ -219,6 +219,7 @@ void TermiosSerialPort::Close()
     m_fd.Reset();
     m_parmrk.Reset();
     m_overruns.reset();
+    m_hungUp = false;
 }
 
 bool TermiosSerialPort::Configure(const LineSettings& settings)
@@ -285,6 +286,8 @@ std::size_t TermiosSerialPort::Write(const std::uint8_t* data, std::size_t lengt
             continue;
         if (n < 0 && errno != EAGAIN) {
             Fail(errno);   // EIO once the line has hung up
+            if (errno == EIO || errno == ENXIO || errno == ENODEV)
+                m_hungUp = true;
             break;
         }
         if (Clock::now() >= deadline) {
@@ -298,6 +301,7 @@ std::size_t TermiosSerialPort::Write(const std::uint8_t* data, std::size_t lengt
         }
         if (wait.events & (POLLHUP | POLLERR | POLLNVAL)) {
             Fail(EIO);
+            m_hungUp = true;
             break;
         }
     }
@@ -386,6 +390,7 @@ TermiosSerialPort::Chunk TermiosSerialPort::ReadAvailable(std::uint8_t* buffer, 
             break;
         if (n == 0 || errno == EIO) {
             chunk.hungUp = true;
+            m_hungUp = true;
             break;
         }
         Fail(errno);

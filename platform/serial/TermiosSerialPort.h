@@ -5,8 +5,9 @@
 // the line discipline marks bad bytes and breaks in the input (PARMRK), which Read turns back into
 // data bytes and LineErrors; overruns come from the driver's error counters where it keeps them.
 // Time-outs are built on poll() with millisecond resolution, the wake descriptor polled beside the
-// port. A pseudo-terminal whose far end has closed reports a hang-up; Read treats that as a silent
-// line and waits out its time-out, as a port with no cable attached would.
+// port. A pseudo-terminal whose far end has closed, or an adapter that was unplugged, reports a
+// hang-up; Read treats that as a silent line and waits out its time-out, as a port with no cable
+// attached would, and HasHungUp() tells the owner that only opening a device again can help.
 
 #include "ISerialPort.h"
 #include "ParmrkDecoder.h"
@@ -47,6 +48,7 @@ public:
     void ClearWake() override;
 
     std::uint32_t LastError() const override { return m_lastError.load(); }
+    bool HasHungUp() const override { return m_hungUp.load(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -88,6 +90,7 @@ private:
     bool m_marksErrors = false;                 // PARMRK is on
     std::optional<unsigned long> m_overruns;    // last count seen; nullopt where the driver keeps none
     std::atomic<std::uint32_t> m_lastError{0};
+    std::atomic<bool> m_hungUp{false};
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "PCCPFakeSerialPort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 
@@ -33,6 +34,29 @@ void PCCPFakeSerialPort::Release()
     std::lock_guard lock(m_mutex);
     stuck = false;
     m_changed.notify_all();
+}
+
+void PCCPFakeSerialPort::HangUp()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_hungUp = true;
+        m_input.clear();
+        m_script.clear();
+    }
+    m_changed.notify_all();
+}
+
+bool PCCPFakeSerialPort::HasHungUp() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_hungUp;
+}
+
+int PCCPFakeSerialPort::FailedWriteCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failedWrites;
 }
 
 std::vector<std::vector<std::uint8_t>> PCCPFakeSerialPort::Writes() const
@@ -118,6 +142,11 @@ std::size_t PCCPFakeSerialPort::Write(const std::uint8_t* data, std::size_t leng
     std::function<void(const std::vector<std::uint8_t>&)> responder;
     {
         std::lock_guard lock(m_mutex);
+        if (m_hungUp) {
+            ++m_failedWrites;
+            m_lastError = EIO;
+            return 0;
+        }
         m_writes.push_back(written);
         responder = onWrite;
         if (!responder && !m_script.empty()) {

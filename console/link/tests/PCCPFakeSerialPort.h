@@ -49,6 +49,8 @@ public:
     bool stuck = false;               // reads block and ignore Wake() until Release()
     bool writesTakeLineTime = true;   // false: a write returns at once, its bytes still to go out
     void Release();
+    // The device goes away: writes fail at once, reads find a silent line, HasHungUp() says so.
+    void HangUp();
 
     // What happened.
     std::vector<std::vector<std::uint8_t>> Writes() const;
@@ -57,6 +59,7 @@ public:
     int PurgeCount() const;
     int ConfigureCount() const;
     int CloseCount() const;
+    int FailedWriteCount() const;
 
     bool Open(const std::string& device) override;
     bool IsOpen() const override;
@@ -69,6 +72,7 @@ public:
     void Wake() override;
     void ClearWake() override;
     std::uint32_t LastError() const override;
+    bool HasHungUp() const override;
 
 private:
     bool WaitForInput(std::unique_lock<std::mutex>& lock, int timeoutMs);
@@ -89,6 +93,8 @@ private:
     int m_purges = 0;
     int m_configures = 0;
     int m_closes = 0;
+    bool m_hungUp = false;
+    int m_failedWrites = 0;
     std::uint32_t m_lastError = 0;
 };
 

@@ -166,6 +166,75 @@ TEST_F(PCCPPortTest, OpenOnAnOpenPortLeavesThePortWithTheRunningThread)
     EXPECT_TRUE(port.IsSlotConnected(0));
 }
 
+TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByTheNextOpen)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    PCCPFakeSerialPort* first = fake;
+    bool firstFreed = false;
+    first->onDestroyed = [&firstFreed] { firstFreed = true; };
+    PCCPPort port(&client, Services());
+    port.Configure(1, 115200);
+    port.EnableSlot(0, true);
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+
+    // The device goes: the controller is told it was lost, the port is closed, and nothing more is
+    // written to it.
+    first->HangUp();
+    ASSERT_TRUE(Eventually([&] { return first->CloseCount() == 1; }));
+    EXPECT_FALSE(port.IsSlotConnected(0));
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
+    EXPECT_EQ(port.GetStatistic(0, PCCPStatistics::Disconnections), 1u);
+    const int failedWrites = first->FailedWriteCount();
+    EXPECT_LE(failedWrites, 8) << "only the polls that find the address lost";
+    std::this_thread::sleep_for(200ms);  // a closed port stays untouched however long one waits
+    EXPECT_EQ(first->FailedWriteCount(), failedWrites);
+
+    // Connecting again opens the port anew (the port map may name another device by now), and the
+    // lost address is probed and connected there.
+    next = std::make_unique<PCCPFakeSerialPort>();
+    PCCPFakeController again(*next);
+    again.At(0).present = true;
+    port.EnableSlot(0, true);
+    ASSERT_TRUE(port.Open());
+    EXPECT_EQ(factoryCalls, 2);
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0", "connected 0"}));
+    EXPECT_TRUE(firstFreed);
+
+    // A live port is left as it is.
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(factoryCalls, 2);
+}
+
+TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeingFoundLost)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    PCCPFakeSerialPort* first = fake;
+    PCCPPort port(&client, Services());
+    port.Configure(1, 115200);
+    port.EnableSlot(0, true);
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+
+    // Open right after the hang-up was seen, before the address was given up: the new port takes over
+    // the polls and the controller stays connected or comes back.
+    first->HangUp();
+    ASSERT_TRUE(Eventually([&] { return first->FailedWriteCount() > 0; }));
+    next = std::make_unique<PCCPFakeSerialPort>();
+    PCCPFakeController again(*next);
+    again.At(0).present = true;
+    ASSERT_TRUE(Eventually([&] {
+        port.Open();
+        return factoryCalls == 2;
+    }));
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0) && first->CloseCount() == 1; }));
+    const auto polls = port.GetStatistic(0, PCCPStatistics::ValidPollResponses);
+    EXPECT_TRUE(Eventually([&] { return port.GetStatistic(0, PCCPStatistics::ValidPollResponses) > polls + 2; }));
+}
+
 TEST_F(PCCPPortTest, ThreadThatDoesNotStopIsReportedAndLeftWithWhatItUses)
 {
     fake->stuck = true;  // reads block and ignore the wake

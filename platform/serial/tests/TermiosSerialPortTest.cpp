@@ -240,6 +240,33 @@ TEST_F(TermiosSerialPortTest, ClosedFarEndIsSilenceWithoutSpinning)
     EXPECT_NE(port.LastError(), 0u);
 }
 
+TEST_F(TermiosSerialPortTest, ClosedFarEndIsReportedAsHungUpUntilTheNextOpen)
+{
+    const Bytes bytes = {0x85, 0x43};
+    ASSERT_EQ(port.Write(bytes.data(), bytes.size(), 100), bytes.size());
+    ReadPort(16, {0, 0});
+    EXPECT_FALSE(port.HasHungUp()) << "a live line is not hung up";
+
+    // Either call may be the first to meet the closed far end.
+    for (const bool byWrite : {false, true}) {
+        SCOPED_TRACE(byWrite ? "found by a write" : "found by a read");
+        pty.CloseMaster();
+        if (byWrite)
+            port.Write(bytes.data(), bytes.size(), 100);
+        else
+            ReadPort(16, {50, 10});
+        EXPECT_TRUE(port.HasHungUp());
+
+        // A new far end on a new device: the port is whole again once it is opened there.
+        port.Close();
+        EXPECT_FALSE(port.HasHungUp());
+        ASSERT_TRUE(pty.Open()) << pty.LastError();
+        ASSERT_TRUE(port.Open(pty.SlavePath())) << port.LastError();
+        EXPECT_EQ(port.Write(bytes.data(), bytes.size(), 100), bytes.size());
+        EXPECT_FALSE(port.HasHungUp());
+    }
+}
+
 TEST_F(TermiosSerialPortTest, ClosedFarEndStillLetsWakeThrough)
 {
     pty.CloseMaster();
