@@ -20,6 +20,8 @@
 
 #include <fmt/core.h>
 
+#include <csignal>
+
 #include <wx/wx.h>
 
 wxIMPLEMENT_APP_NO_MAIN(ZEL::CPanelDeckApp);
@@ -42,6 +44,7 @@ bool CPanelDeckApp::InitInstance()
         m_docManager = std::make_unique<PanelDeckDocManager>();
     if (ConsoleInstance::TransferToRunningInstance(Arguments(), m_showCommand, m_prompt, m_instanceLock))
         return false;
+    CloseOnStopSignals();
     m_docManager->LoadRecentFiles();
     m_profileLoaded = true;
     CreateJobTemplates();
@@ -77,6 +80,22 @@ int CPanelDeckApp::ExitInstance()
     // Stops the comms threads while everything they post to still exists.
     m_directory.reset();
     return 0;
+}
+
+// Ctrl+C in the terminal and a plain kill close the console as its Exit command does (placement saved,
+// socket removed, the same questions asked), on this thread: wx runs the handler from its event loop.
+void CPanelDeckApp::CloseOnStopSignals()
+{
+    for (const int signal : {SIGINT, SIGTERM})
+        SetSignalHandler(signal, [](int) { wxGetApp().OnStopSignal(); });
+}
+
+void CPanelDeckApp::OnStopSignal()
+{
+    if (m_mainFrame)
+        m_mainFrame->Close();
+    else
+        ExitMainLoop();
 }
 
 void CPanelDeckApp::StartInstance()

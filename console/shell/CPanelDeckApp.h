@@ -78,6 +78,8 @@ private:
     void CreateDirectory();
     bool CreateMainFrame();
     void StartInstance();
+    void CloseOnStopSignals();
+    void OnStopSignal();
     bool ProcessShellCommand(const PPanelDeckCommandLine& commandLine);
     std::vector<std::string> Arguments() const;
     void OnAppAbout(wxCommandEvent& event);

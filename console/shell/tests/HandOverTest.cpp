@@ -9,7 +9,13 @@
 #include "ConsoleInstance.h"
 #include "AtomTable.h"
 #include "LocalSocketClient.h"
+#include "LocalSocketFolder.h"
+#include "NControllerDirectory.h"
+#include "NRegistryKey.h"
+#include "PortMap.h"
+#include "ScriptedPrompt.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -57,6 +63,7 @@ public:
         }
     }
     bool Started() const { return m_started; }
+    void Signal(int signal) { kill(m_pid, signal); }
     // The exit status once the program has ended; nothing while it runs.
     std::optional<int> Status()
     {
@@ -127,6 +134,36 @@ TEST_F(HandOverTest, SecondStartHandsAPathWithBlanksToTheRunningConsoleAndEnds)
     EXPECT_EQ(app->opened, std::vector<std::string>{jobPath});
 }
 
+// The simulated controller dies with its pseudo-terminal and comes back on another one, which the port
+// map names for COM 1: the file a second start hands over makes the console connect it again.
+TEST_F(HandOverTest, HandOverReconnectsAControllerThatCameBackOnAnotherDevice)
+{
+    auto* app = new RecordingApp;
+    ASSERT_TRUE(StartApp({}, app));
+    NControllerDirectory& directory = App().GetDirectory();
+    auto connected = [&directory] {
+        NController* controller = directory.Find("");
+        return controller && directory.IsConnected(*controller);
+    };
+    ASSERT_TRUE(PumpUntil([&] { return App().GetMainFrame()->IsShown() && connected(); }));
+    platform::ScriptedPrompt prompt;
+    directory.SetPrompt(&prompt);  // in place of the visible window's message boxes
+
+    simulator.Stop();
+    ASSERT_TRUE(PumpUntil([&] { return !connected() && !prompt.Shown().empty(); }));
+    EXPECT_EQ(prompt.Shown()[0].text, "Controller disconnected");
+
+    sim::KelvaneMessageSimulator restarted{{0}};
+    ASSERT_TRUE(restarted.Start()) << restarted.LastError();
+    ASSERT_TRUE(platform::PortMap().SetDevicePath(1, restarted.DevicePath()));
+    Program second({jobPath});
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(PumpUntil([&] { return second.Status().has_value() && !app->opened.empty() && connected(); }));
+    EXPECT_EQ(second.Status(), std::optional<int>(0));
+    EXPECT_EQ(prompt.Shown().size(), 1u) << "the port opened again without complaint";
+    directory.SetPrompt(nullptr);
+}
+
 TEST_F(HandOverTest, SecondProgramStartEndsAndShowsTheHiddenConsole)
 {
     Program first({"-silent"});
@@ -172,6 +209,27 @@ TEST_F(HandOverTest, TwoProgramsStartedAtOnceMakeOneConsole)
     ASSERT_TRUE(ended.Status().has_value()) << "both starts kept running";
     EXPECT_EQ(*ended.Status(), 0);
     EXPECT_FALSE(WaitForExit(running, 1500ms).has_value()) << "the console ended too";
+}
+
+// Ctrl+C and a plain kill close the console as File Exit does: the window placement is saved and the
+// console's socket goes with it.
+TEST_F(HandOverTest, StopSignalClosesTheConsoleAsExitDoes)
+{
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        NRegistryKey(platform::HKEY_CURRENT_USER, NRegistryKey::kDefaultProfileKeyPath).DeleteTree(CMainFrame::kSection);
+        Program console({});
+        ASSERT_TRUE(console.Started());
+        ASSERT_TRUE(WaitForConsole(20s).has_value()) << "the console never answered";
+
+        console.Signal(signal);
+        EXPECT_EQ(WaitForExit(console, 20s), 0);
+        EXPECT_NE(NRegistryKey(CMainFrame::kSection).GetDword("Show", 0xFFFF), 0xFFFFu) << "placement not saved";
+        EXPECT_TRUE(platform::LocalSocketFolder::ListEndpoints(platform::LocalSocketFolder::Location(),
+                                                               kCommonMessageName)
+                        .empty())
+            << "the socket file stayed";
+    }
 }
 
 TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)

@@ -32,7 +32,9 @@ int main(int argc, char** argv)
     }
     fmt::print("{}\n", simulator.DevicePath());
     std::fflush(stdout);
-    fmt::print(stderr, "Kelvane controller at addresses {}; stop with Ctrl+C\n", fmt::join(options.addresses, " "));
+    // Started by ./run, it ends with the console; the console is what the user closes.
+    fmt::print(stderr, "kelvanemsgsim: Kelvane controller at addresses {} on {} (ends on SIGTERM or SIGINT)\n",
+               fmt::join(options.addresses, " "), simulator.DevicePath());
     stop.Wait();
     simulator.Stop();
     return 0;
