@@ -35,6 +35,7 @@ void PCCPCommsThread::TakeNewPort()
         return;
     m_engine.ApplyTiming(port->CurrentSettings().baud);
     ReplacePort(std::move(port));
+    m_portLive = true;
 }
 
 void PCCPCommsThread::ReplacePort(std::unique_ptr<platform::ISerialPort> port)
@@ -156,7 +157,8 @@ bool PCCPCommsThread::PollWithPort()
     if (state == PCCPEngine::Ended)
         return true;
     if (!m_port) {
-        // Without a port nothing was ever connected: stopping only needs the addresses shut down.
+        // Without a port no address is linked (none ever was, or all were found lost before the port
+        // closed): stopping only needs the addresses shut down.
         if (state != PCCPEngine::Stopping)
             return false;
         m_engine.ConcludeWithoutPort();
@@ -169,11 +171,16 @@ bool PCCPCommsThread::PollWithPort()
         return true;
     // The device has gone. Its addresses go on failing their polls until each is found lost and its
     // controller told; then the port is closed, and the thread waits for a new one.
-    m_portLive = false;
+    {
+        std::lock_guard events(m_eventMutex);
+        if (!m_newPort)
+            m_portLive = false;  // else Open has already handed over the port that takes its place
+    }
     if (AnyAddressLinked())
         return true;
     ReplacePort(nullptr);
-    return false;
+    // A stopping engine still has its addresses to shut down; a running one waits for a new port.
+    return m_engine.GetRunState() != PCCPEngine::Running;
 }
 
 bool PCCPCommsThread::AnyAddressLinked() const

@@ -375,7 +375,18 @@ void CMainFrame::OnShow(wxShowEvent& event)
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     UpdateStatusPanes();
+    UpdateTitle();
     event.Skip();
+}
+
+// The title names the job in front, as a frame that adds its document's title does: "PanelDeck - JOB.PLT".
+void CMainFrame::UpdateTitle()
+{
+    wxString title = kCaption;
+    if (const wxAuiMDIChildFrame* child = GetActiveChild(); child && !child->GetTitle().empty())
+        title += " - " + child->GetTitle();
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrame::UpdateStatusPanes()

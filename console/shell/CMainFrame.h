@@ -92,6 +92,7 @@ private:
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
     void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();
+    void UpdateTitle();
     void SetPaneText(int pane, const wxString& text);
 
     CMainFrameServices m_services;

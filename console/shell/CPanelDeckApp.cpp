@@ -92,10 +92,14 @@ void CPanelDeckApp::CloseOnStopSignals()
 
 void CPanelDeckApp::OnStopSignal()
 {
-    if (m_mainFrame)
-        m_mainFrame->Close();
-    else
-        ExitMainLoop();
+    // Posted, as a close message is: the handler runs inside wx's own wake-up, which does not go on
+    // to the idle time that destroys the closed window.
+    CallAfter([this] {
+        if (m_mainFrame)
+            m_mainFrame->Close();
+        else
+            ExitMainLoop();
+    });
 }
 
 void CPanelDeckApp::StartInstance()

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -166,30 +167,43 @@ TEST_F(PCCPPortTest, OpenOnAnOpenPortLeavesThePortWithTheRunningThread)
     EXPECT_TRUE(port.IsSlotConnected(0));
 }
 
+// A port whose device goes: what became of it once the comms thread let it go.
+struct GonePort {
+    std::atomic<bool> freed{false};
+    std::atomic<int> closes{0};
+    std::atomic<int> failedWrites{0};
+
+    void Watch(PCCPFakeSerialPort& port)
+    {
+        port.onDestroyed = [this, &port] {
+            closes = port.CloseCount();
+            failedWrites = port.FailedWriteCount();
+            freed = true;
+        };
+    }
+};
+
 TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByTheNextOpen)
 {
     PCCPFakeController controllers(*fake);
     controllers.At(0).present = true;
-    PCCPFakeSerialPort* first = fake;
-    bool firstFreed = false;
-    first->onDestroyed = [&firstFreed] { firstFreed = true; };
+    GonePort first;
+    first.Watch(*fake);
     PCCPPort port(&client, Services());
     port.Configure(1, 115200);
     port.EnableSlot(0, true);
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
 
-    // The device goes: the controller is told it was lost, the port is closed, and nothing more is
-    // written to it.
-    first->HangUp();
-    ASSERT_TRUE(Eventually([&] { return first->CloseCount() == 1; }));
+    // The device goes: the controller is told it was lost, and the port is closed and let go, so that
+    // nothing more is written to it.
+    fake->HangUp();
+    ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
+    EXPECT_EQ(first.closes, 1);
+    EXPECT_LE(first.failedWrites, 8) << "only the polls that find the address lost";
     EXPECT_FALSE(port.IsSlotConnected(0));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
     EXPECT_EQ(port.GetStatistic(0, PCCPStatistics::Disconnections), 1u);
-    const int failedWrites = first->FailedWriteCount();
-    EXPECT_LE(failedWrites, 8) << "only the polls that find the address lost";
-    std::this_thread::sleep_for(200ms);  // a closed port stays untouched however long one waits
-    EXPECT_EQ(first->FailedWriteCount(), failedWrites);
 
     // Connecting again opens the port anew (the port map may name another device by now), and the
     // lost address is probed and connected there.
@@ -201,7 +215,6 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByTheNextOpen)
     EXPECT_EQ(factoryCalls, 2);
     ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0", "connected 0"}));
-    EXPECT_TRUE(firstFreed);
 
     // A live port is left as it is.
     EXPECT_TRUE(port.Open());
@@ -212,17 +225,17 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeing
 {
     PCCPFakeController controllers(*fake);
     controllers.At(0).present = true;
-    PCCPFakeSerialPort* first = fake;
+    GonePort first;
+    first.Watch(*fake);
     PCCPPort port(&client, Services());
     port.Configure(1, 115200);
     port.EnableSlot(0, true);
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
 
-    // Open right after the hang-up was seen, before the address was given up: the new port takes over
-    // the polls and the controller stays connected or comes back.
-    first->HangUp();
-    ASSERT_TRUE(Eventually([&] { return first->FailedWriteCount() > 0; }));
+    // Open soon after the hang-up, most likely before the address was given up: the new port takes
+    // over the polls, and the controller is connected there.
+    fake->HangUp();
     next = std::make_unique<PCCPFakeSerialPort>();
     PCCPFakeController again(*next);
     again.At(0).present = true;
@@ -230,9 +243,32 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeing
         port.Open();
         return factoryCalls == 2;
     }));
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0) && first->CloseCount() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
+    EXPECT_EQ(first.closes, 1);
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
     const auto polls = port.GetStatistic(0, PCCPStatistics::ValidPollResponses);
     EXPECT_TRUE(Eventually([&] { return port.GetStatistic(0, PCCPStatistics::ValidPollResponses) > polls + 2; }));
+}
+
+TEST_F(PCCPPortTest, PortWhoseDeviceWentStopsAtOnce)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    GonePort first;
+    first.Watch(*fake);
+    auto port = std::make_unique<PCCPPort>(&client, Services());
+    port->Configure(1, 115200);
+    port->EnableSlot(0, true);
+    ASSERT_TRUE(port->Open());
+    ASSERT_TRUE(Eventually([&] { return port->IsSlotConnected(0); }));
+    fake->HangUp();
+    ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
+
+    const auto start = std::chrono::steady_clock::now();
+    port.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
+    EXPECT_TRUE(prompt.Shown().empty());
 }
 
 TEST_F(PCCPPortTest, ThreadThatDoesNotStopIsReportedAndLeftWithWhatItUses)

@@ -175,6 +175,8 @@ TEST_F(JobDocumentTest, TheExtensionPicksTheTemplate)
     // Each in a tab of its own; the last opened is the one in front.
     EXPECT_EQ(App().GetMainFrame()->GetNotebook()->GetPageCount(), 3u);
     EXPECT_EQ(App().GetMainFrame()->GetActiveChild(), ViewOf(essi)->GetFrame());
+    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame()->GetTitle() == "PanelDeck - cut.ess"; }))
+        << App().GetMainFrame()->GetTitle();
     EXPECT_EQ(hpgl->GetUserReadableName(), "JOB.PLT");
     EXPECT_EQ(static_cast<NJobTextDoc*>(hpgl)->GetJob()->GetTitle(), "JOB.PLT");
     EXPECT_EQ(static_cast<NJobTextDoc*>(hpgl)->GetJobTypeCode(), 2);
@@ -188,6 +190,12 @@ TEST_F(JobDocumentTest, TheExtensionPicksTheTemplate)
     MainCommand(wxID_CLOSE);
     EXPECT_EQ(Documents().size(), 2u);
     EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame()->GetNotebook()->GetPageCount() == 2; }));
+    for (const std::size_t left : {std::size_t{1}, std::size_t{0}}) {
+        MainCommand(wxID_CLOSE);
+        ASSERT_TRUE(PumpUntil([&] { return App().GetMainFrame()->GetNotebook()->GetPageCount() == left; }));
+    }
+    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame()->GetTitle() == "PanelDeck"; }))
+        << App().GetMainFrame()->GetTitle();
 }
 
 TEST_F(JobDocumentTest, ARecentFileOpensThroughTheTemplateChoiceAgain)
