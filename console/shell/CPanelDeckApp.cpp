@@ -22,6 +22,7 @@
 
 #include <csignal>
 
+#include <wx/evtloop.h>
 #include <wx/wx.h>
 
 wxIMPLEMENT_APP_NO_MAIN(ZEL::CPanelDeckApp);
@@ -34,6 +35,7 @@ CPanelDeckApp::CPanelDeckApp() : m_showCommand(SW_SHOWNORMAL)
     SetVendorName("Zellmark Applications");
     Bind(wxEVT_MENU, &CPanelDeckApp::OnAppAbout, this, wxID_ABOUT);
     Bind(wxEVT_QUERY_END_SESSION, &CPanelDeckApp::OnQueryEndSession, this);
+    m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseOnRequest(); });
 }
 
 CPanelDeckApp::~CPanelDeckApp() = default;
@@ -94,12 +96,29 @@ void CPanelDeckApp::OnStopSignal()
 {
     // Posted, as a close message is: the handler runs inside wx's own wake-up, which does not go on
     // to the idle time that destroys the closed window.
-    CallAfter([this] {
-        if (m_mainFrame)
-            m_mainFrame->Close();
-        else
-            ExitMainLoop();
-    });
+    CallAfter([this] { CloseOnRequest(); });
+}
+
+// A dialog that runs modally is cancelled first, and the close waits until its loop has returned:
+// the main window must not go while a dialog over it still runs.
+void CPanelDeckApp::CloseOnRequest()
+{
+    bool cancelled = false;
+    for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal()) {
+            dialog->EndModal(wxID_CANCEL);
+            cancelled = true;
+        }
+    }
+    if (cancelled || wxEventLoopBase::GetActive() != GetMainLoop()) {
+        m_closeRetry.StartOnce(kCloseRetryMs);  // not posted: the dialog's loop must get to its end
+        return;
+    }
+    if (m_mainFrame)
+        m_mainFrame->Close();
+    else
+        ExitMainLoop();
 }
 
 void CPanelDeckApp::StartInstance()

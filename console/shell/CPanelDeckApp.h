@@ -16,6 +16,7 @@
 
 #include <wx/app.h>
 #include <wx/docview.h>
+#include <wx/timer.h>
 
 #include <memory>
 #include <string>
@@ -80,6 +81,7 @@ private:
     void StartInstance();
     void CloseOnStopSignals();
     void OnStopSignal();
+    void CloseOnRequest();
     bool ProcessShellCommand(const PPanelDeckCommandLine& commandLine);
     std::vector<std::string> Arguments() const;
     void OnAppAbout(wxCommandEvent& event);
@@ -100,6 +102,8 @@ private:
     bool m_profileLoaded = false;
     CMainFrame* m_mainFrame = nullptr;
     int m_showCommand;
+    static constexpr int kCloseRetryMs = 100;
+    wxTimer m_closeRetry;  // a close request waiting for a modal dialog to end
 };
 
 }  // namespace ZEL
