@@ -1,0 +1,68 @@
+#pragma once
+// The JobHistory database: one row per job that ended on a machine (its file, start, stop, duration, how it
+// ended and the machine's own working time). The job host writes it and reads the last run of a job; the
+// station settings create it for a new machine. SQLite file, rollback journal (it may sit on a share), and a
+// 5 s wait for another program's write lock.
+//
+// Dates are local "YYYY-MM-DD HH:MM:SS" text, so that the latest sorts last; durations are "HH:MM:SS" with
+// hours unwrapped ("25:00:00"). Job names compare exactly.
+
+#include "SqliteConnection.h"
+
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+
+class CJobHistoryDatabase {
+public:
+    // Who creates a missing file decides its layout: the job host's table has the MachineTime column, the
+    // station settings' table has not (the job host adds it when it opens such a table).
+    enum class Creator { JobHost, StationSettings };
+
+    struct OpenResult {
+        bool opened = false;
+        bool created = false;
+        bool machineTimeAdded = false;   // an older table got its MachineTime column just now
+        std::string error;               // SQLite's description when the file could not be opened or created
+    };
+
+    struct LastRun {
+        std::string startTime;
+        std::string totalTime;
+    };
+
+    CJobHistoryDatabase() = default;
+    CJobHistoryDatabase(const CJobHistoryDatabase&) = delete;
+    CJobHistoryDatabase& operator=(const CJobHistoryDatabase&) = delete;
+
+    // Opens the file, or creates it with the table and its three indexes. Nothing when open already.
+    OpenResult Open(const std::string& path, Creator creator);
+    void Close();
+    bool IsOpen() const { return m_db != nullptr; }
+
+    // The open connection for the Job History view; null when closed.
+    platform::SqliteConnection* Connection() { return m_db.get(); }
+
+    // Inserts the row of a job that ended at `stop` with completion `code`. Without a start time (the job was
+    // never sent) the row starts and stops at `stop` and lasts 00:00:00. Returns the new row's id.
+    // Throws platform::SqliteError.
+    std::int64_t AddJob(const std::string& jobName, std::optional<std::time_t> start, std::time_t stop, char code);
+
+    // Enters the machine's working time (seconds, fractions dropped) into row `rowId`. A negative time is
+    // ignored. False when nothing was written. Throws platform::SqliteError.
+    bool SetMachineTime(std::int64_t rowId, double seconds);
+
+    // Start and duration of the latest run of `jobName`; nothing when it never ran or the file is closed.
+    std::optional<LastRun> LookupLastRun(const std::string& jobName);
+
+    static std::string StatusText(char code);
+    static std::string FormatDuration(std::int64_t seconds);
+    static std::string FormatLocalTime(std::time_t time);
+
+private:
+    void CreateTable(Creator creator);
+
+    std::unique_ptr<platform::SqliteConnection> m_db;
+};
