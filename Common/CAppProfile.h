@@ -1,0 +1,34 @@
+#pragma once
+// An application's profile in the registry, as the job tools read and write their settings: the tree
+// HKEY_CURRENT_USER\Software\<registry key>\<application name>, where section "" is the tree's root key and
+// every other section a subkey of it. Strings are REG_SZ, integers REG_DWORD. Reads of a missing value, or of
+// a value of the other kind, give the default.
+
+#include <cstdint>
+#include <string>
+
+class CAppProfile {
+public:
+    CAppProfile(std::string registryKey, std::string applicationName);
+
+    // Moves the profile to another tree (a workspace); every later read and write goes there.
+    void SetRegistryKey(std::string registryKey) { m_registryKey = std::move(registryKey); }
+    const std::string& GetRegistryKey() const { return m_registryKey; }
+    const std::string& GetApplicationName() const { return m_applicationName; }
+
+    // The tree's root below HKEY_CURRENT_USER: "Software\<registry key>\<application name>".
+    std::string RootPath() const;
+    std::string SectionPath(const std::string& section) const;
+
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue = "") const;
+    std::uint32_t GetProfileInt(const std::string& section, const std::string& entry, std::uint32_t defaultValue) const;
+
+    // Create the section when missing. False when the registry refused the write.
+    bool WriteProfileString(const std::string& section, const std::string& entry, const std::string& value);
+    bool WriteProfileInt(const std::string& section, const std::string& entry, std::uint32_t value);
+
+private:
+    std::string m_registryKey;
+    std::string m_applicationName;
+};
