@@ -1,6 +1,7 @@
 #include "CAppProfile.h"
 #include "CWorkHostCommandLineInfo.h"
 #include "CWorkspaceTree.h"
+#include "FindMachineKey.h"
 #include "TempFolder.h"
 
 #include <Registry.h>
@@ -94,6 +95,28 @@ TEST_F(WorkspaceTreeTest, WithoutADefaultTreeTheWorkspaceStaysEmpty)
     CWorkspaceTree::SetWorkspace(profile, "Line3");
     EXPECT_EQ(profile.GetRegistryKey(), "Quorvanta\\WorkHost\\Workspaces\\Line3");
     EXPECT_EQ(profile.GetProfileString("", "ProjectFile", "none"), "none");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WorkspaceTreeTest, FindMachineKeyTakesTheFirstMachineOfThatConnectionInAnyCase)
+{
+    const std::string linkKeeper = "Software\\Quorvanta\\LinkKeeper";
+    EXPECT_EQ(FindMachineKey("RQ1"), nullptr);   // no LinkKeeper key yet
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, linkKeeper + "\\Machine A", "MachineID", "rq1"), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, linkKeeper + "\\Machine A", "RW_Minimized", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, linkKeeper + "\\Machine B", "MachineID", "RQ1"), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, linkKeeper + "\\Machine B", "RW_Minimized", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, linkKeeper + "\\Machine C", "Other", "RQ2"), ERROR_SUCCESS);
+
+    HKEY machine = FindMachineKey("RQ1");
+    ASSERT_NE(machine, nullptr);
+    EXPECT_EQ(RegGetDword(machine, "", "RW_Minimized"), 1u);
+    RegCloseKey(machine);
+    EXPECT_EQ(FindMachineKey("RQ2"), nullptr);
+    EXPECT_EQ(FindMachineKey(""), nullptr);
 }
 
 }  // namespace
