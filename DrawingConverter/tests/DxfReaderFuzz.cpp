@@ -12,6 +12,8 @@
 #include "DxfDrawing.h"
 #include "DxfGroupReader.h"
 #include "EllipseApproximation.h"
+#include "PlotTestSupport.h"
+#include "TextMutation.h"
 
 #include <unistd.h>
 
@@ -37,44 +39,9 @@ const std::vector<std::string> kTokens{
     " 41\n-1e300\n", "  0\nEOF\n", "  0\nENDSEC\n", "  0\nSECTION\n  2\nENTITIES\n", "230\n-1\n", " 67\n1\n",
     "  8\n\xC3\xA4\\U+20AC\n", "\n", "\r\n", std::string(1, '\0'), "\xff", "999999\n"};
 
-std::string ReadFile(const std::string& path)
+std::string Mutate(const std::string& text, std::mt19937& random)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string Mutate(std::string text, std::mt19937& random)
-{
-    std::uniform_int_distribution<int> kind(0, 5);
-    int steps = std::uniform_int_distribution<int>(1, 8)(random);
-    for (int i = 0; i < steps; ++i) {
-        std::size_t at = text.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, text.size())(random);
-        switch (kind(random)) {
-        case 0:  // truncate
-            text.resize(at);
-            break;
-        case 1:  // flip a byte
-            if (at < text.size())
-                text[at] = static_cast<char>(random());
-            break;
-        case 2:  // insert a token
-            text.insert(at, kTokens[random() % kTokens.size()]);
-            break;
-        case 3:  // delete a run
-            text.erase(at, random() % 32);
-            break;
-        case 4:  // repeat a run
-            if (at < text.size())
-                text.insert(at, text.substr(at, random() % 256));
-            break;
-        default:  // a random byte
-            text.insert(at, 1, static_cast<char>(random()));
-            break;
-        }
-    }
-    return text;
+    return MutateText(text, random, kTokens, TextMutationLimits{32, 256});
 }
 
 void ReadOne(const std::string& bytes, const std::string& path, CErrorLog& log)
@@ -121,7 +88,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> seeds;
     for (int i = 1; i < argc; ++i)
-        seeds.push_back(ReadFile(argv[i]));
+        seeds.push_back(ReadText(argv[i]));
     if (seeds.empty())
         seeds.push_back("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n");
 

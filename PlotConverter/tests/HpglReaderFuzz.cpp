@@ -10,6 +10,8 @@
 #include "CSlewOptimizer.h"
 #include "CToolList.h"
 #include "JobFileWriter.h"
+#include "PlotTestSupport.h"
+#include "TextMutation.h"
 
 #include <unistd.h>
 
@@ -34,44 +36,9 @@ const std::vector<std::string> kTokens{
     ";", ",", "-", ".", "+", " ", "//", "/", "\n", "\r", "!", "\x1b", "0", "360", "-720", "1021",
     "99999999999999999999999", "0.0000000000000001", "IN;", "SP0;", "SP9;", "PD1,2,3,4,5;", "AA0,0,1e9;"};
 
-std::string ReadFile(const std::string& path)
+std::string Mutate(const std::string& text, std::mt19937& random)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string Mutate(std::string text, std::mt19937& random)
-{
-    std::uniform_int_distribution<int> kind(0, 5);
-    int steps = std::uniform_int_distribution<int>(1, 8)(random);
-    for (int i = 0; i < steps; ++i) {
-        std::size_t at = text.empty() ? 0 : std::uniform_int_distribution<std::size_t>(0, text.size())(random);
-        switch (kind(random)) {
-        case 0:  // truncate
-            text.resize(at);
-            break;
-        case 1:  // flip a byte
-            if (at < text.size())
-                text[at] = static_cast<char>(random());
-            break;
-        case 2:  // insert a token
-            text.insert(at, kTokens[random() % kTokens.size()]);
-            break;
-        case 3:  // delete a run
-            text.erase(at, random() % 16);
-            break;
-        case 4:  // repeat a run
-            if (at < text.size())
-                text.insert(at, text.substr(at, random() % 64));
-            break;
-        default:  // a random byte
-            text.insert(at, 1, static_cast<char>(random()));
-            break;
-        }
-    }
-    return text;
+    return MutateText(text, random, kTokens, TextMutationLimits{16, 64});
 }
 
 void RunOne(const std::string& text, const std::string& path, CErrorLog& log, std::mt19937& random)
@@ -107,7 +74,7 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> seeds{"IN;SP1;PU0,0;PD100,0,100,100;PU;", "ZZ1;SP2;PD1,2,3;AA0,0,90;CI5;PU;"};
     for (int i = 1; i < argc; ++i)
-        seeds.push_back(ReadFile(argv[i]));
+        seeds.push_back(ReadText(argv[i]));
 
     std::string folder = (std::filesystem::temp_directory_path() / "plotfuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data()))
