@@ -121,13 +121,15 @@ bool CPlotConverter::GetCommand(int& code)
     }
 }
 
-bool CPlotConverter::GetDoubleParameter(double& value)
+// The characters of one number parameter, blanks skipped and the comma after it taken; a run longer than a
+// number can be fails the command.
+std::string CPlotConverter::CollectNumber(bool withPoint)
 {
     CCharStream& in = *m_stream;
     std::string number;
     for (;;) {
         int c = in.Peek();
-        if (IsDigit(c) || c == '-' || c == '.') {
+        if (IsDigit(c) || c == '-' || (withPoint && c == '.')) {
             number += static_cast<char>(in.Get());
             if (number.size() > kMaxNumberLength)
                 throw BadParameter{};
@@ -139,6 +141,12 @@ bool CPlotConverter::GetDoubleParameter(double& value)
             break;
         }
     }
+    return number;
+}
+
+bool CPlotConverter::GetDoubleParameter(double& value)
+{
+    const std::string number = CollectNumber(true);
     if (number.empty())
         return false;
     value = ParseDoubleLikeAtof(number);
@@ -147,22 +155,7 @@ bool CPlotConverter::GetDoubleParameter(double& value)
 
 bool CPlotConverter::GetIntParameter(int& value)
 {
-    CCharStream& in = *m_stream;
-    std::string number;
-    for (;;) {
-        int c = in.Peek();
-        if (IsDigit(c) || c == '-') {
-            number += static_cast<char>(in.Get());
-            if (number.size() > kMaxNumberLength)
-                throw BadParameter{};
-        } else if (c == ' ') {
-            in.Get();
-        } else {
-            if (c == ',')
-                in.Get();
-            break;
-        }
-    }
+    const std::string number = CollectNumber(false);
     if (number.empty())
         return false;
     value = ParseIntLikeAtoi(number);

@@ -27,6 +27,7 @@ public:
 protected:
     bool GetCommand(int& code);
     bool GetCommandToken(const char* name, int& code);
+    std::string CollectNumber(bool withPoint);
     bool GetIntParameter(int& value);
     bool GetDoubleParameter(double& value);
     bool GetStringParameter(std::string& text);
