@@ -7,6 +7,7 @@
 // handled goes on to the panel manager.
 
 #include "IPanelManager.h"
+#include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
 #include "WxPlacedWindow.h"
 
@@ -34,7 +35,7 @@ struct CMainFrameServices {
     std::function<bool(const std::string& path)> openDocument;
 };
 
-class CMainFrame final : public wxAuiMDIParentFrame, public IPostedMessageHandler {
+class CMainFrame final : public wxAuiMDIParentFrame, public platform::IPostedMessageHandler {
 public:
     static constexpr const char* kSection = "General";
     static constexpr const char* kBarStateValue = "BarState";

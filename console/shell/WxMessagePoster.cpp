@@ -2,7 +2,7 @@
 
 namespace ZEL {
 
-platform::PostTargetId WxMessagePoster::Register(IPostedMessageHandler& handler)
+platform::PostTargetId WxMessagePoster::Register(platform::IPostedMessageHandler& handler)
 {
     const platform::PostTargetId target = m_targets.Register();
     std::lock_guard lock(m_mutex);
@@ -29,7 +29,7 @@ bool WxMessagePoster::Post(platform::PostTargetId target, std::uint32_t message,
 
 void WxMessagePoster::Deliver(const platform::PostedMessage& message)
 {
-    IPostedMessageHandler* handler = nullptr;
+    platform::IPostedMessageHandler* handler = nullptr;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_handlers.find(message.target);

@@ -4,6 +4,7 @@
 // delivered is dropped, as a window's queue goes with the window.
 
 #include "IMessagePoster.h"
+#include "IPostTargetRegistry.h"
 #include "PostTargets.h"
 
 #include <wx/event.h>
@@ -13,17 +14,12 @@
 
 namespace ZEL {
 
-class IPostedMessageHandler {
+class WxMessagePoster final : public wxEvtHandler,
+                              public platform::IMessagePoster,
+                              public platform::IPostTargetRegistry {
 public:
-    virtual ~IPostedMessageHandler() = default;
-    // On the user-interface thread.
-    virtual void OnPostedMessage(const platform::PostedMessage& message) = 0;
-};
-
-class WxMessagePoster final : public wxEvtHandler, public platform::IMessagePoster {
-public:
-    platform::PostTargetId Register(IPostedMessageHandler& handler);
-    void Unregister(platform::PostTargetId target);
+    platform::PostTargetId Register(platform::IPostedMessageHandler& handler) override;
+    void Unregister(platform::PostTargetId target) override;
 
     bool Post(platform::PostTargetId target, std::uint32_t message, std::uintptr_t wParam,
               std::intptr_t lParam) override;
@@ -33,7 +29,7 @@ private:
 
     platform::PostTargets m_targets;
     std::mutex m_mutex;
-    std::map<platform::PostTargetId, IPostedMessageHandler*> m_handlers;
+    std::map<platform::PostTargetId, platform::IPostedMessageHandler*> m_handlers;
 };
 
 }  // namespace ZEL

@@ -13,7 +13,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class Recorder final : public IPostedMessageHandler {
+class Recorder final : public platform::IPostedMessageHandler {
 public:
     void OnPostedMessage(const platform::PostedMessage& message) override
     {
