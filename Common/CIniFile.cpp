@@ -34,37 +34,51 @@ std::string Trimmed(std::string_view text)
     return std::string(TrimBlanks(text));
 }
 
+// What a setter stores: trimmed, without the characters that would end the written line early.
+std::string StorableText(std::string_view text)
+{
+    std::string kept;
+    kept.reserve(text.size());
+    for (char c : text)
+        if (c != '\r' && c != '\n' && c != '\0')
+            kept += c;
+    return Trimmed(kept);
+}
+
 }  // namespace
 
 bool CIniFile::Load(std::string path)
 {
     Clear();
     m_path = std::move(path);
-    auto bytes = ReadFileBytes(m_path);
+    auto bytes = ReadFileBytes(m_path, m_loadError);
     if (!bytes)
         return false;
-    Section* current = nullptr;
-    ForEachLine(*bytes, [&](std::string_view line) { ParseLine(TrimBlanks(line), current); });
+    ParseState state;
+    ForEachLine(*bytes, [&](std::string_view line) { ParseLine(TrimBlanks(line), state); });
     return true;
 }
 
-void CIniFile::ParseLine(std::string_view line, Section*& current)
+void CIniFile::ParseLine(std::string_view line, ParseState& state)
 {
     if (line.empty() || line.front() == '#')
         return;
     if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
         m_sections.push_back({Trimmed(line.substr(1, line.size() - 2)), {}});
-        current = &m_sections.back();
+        state.current = &m_sections.back();
         return;
     }
     size_t equals = line.find('=');
     if (equals == std::string_view::npos || equals == 0)
         return;
-    if (current == nullptr) {
-        Report("PARSE ERROR: Key value found outside of section");
+    if (state.current == nullptr) {
+        // Once per file: a file that is not an INI file at all must not bring up a box for every line.
+        if (!state.reportedStrayKey)
+            Report("PARSE ERROR: Key value found outside of section");
+        state.reportedStrayKey = true;
         return;
     }
-    current->entries.push_back({Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
+    state.current->entries.push_back({Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
 }
 
 std::string CIniFile::Serialize() const
@@ -125,9 +139,9 @@ double CIniFile::GetDouble(std::string section, std::string key, double defaultV
 
 void CIniFile::SetString(std::string section, std::string key, std::string value)
 {
-    section = Trimmed(section);
-    key = Trimmed(key);
-    value = Trimmed(value);
+    section = StorableText(section);
+    key = StorableText(key);
+    value = StorableText(value);
     Section* lastMatching = nullptr;
     for (Section& candidate : m_sections) {
         if (!EqualsNoCase1252(candidate.name, section))
@@ -172,6 +186,7 @@ bool CIniFile::SectionExists(std::string section) const
 void CIniFile::Clear()
 {
     m_sections.clear();
+    m_loadError = 0;
 }
 
 void CIniFile::Report(const std::string& message) const

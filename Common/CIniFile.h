@@ -18,8 +18,14 @@ public:
     explicit CIniFile(Reporter reporter) : m_reporter(std::move(reporter)) {}
 
     // Empties the object and reads the file (any line ends). False when the file cannot be opened; the path
-    // is remembered either way for a later Save with an empty path.
+    // is remembered either way for a later Save with an empty path. Key lines before the first section are
+    // dropped with one "PARSE ERROR" message for the whole file, however many there are.
     bool Load(std::string path);
+
+    // Why the last Load returned false: the system's error number, ENOENT when the file does not exist (a
+    // caller may then start from defaults) and another (EACCES, EISDIR, EIO...) when it exists but cannot be
+    // read. 0 after a Load that read the file.
+    int LoadError() const { return m_loadError; }
 
     // Writes every section (an empty path: the path of the last Load). The old file is replaced only once the
     // new one is completely written; on failure it stays whole, the reporter gets the message and the result
@@ -30,6 +36,8 @@ public:
     std::string GetString(std::string section, std::string key, std::string defaultValue) const;
     double GetDouble(std::string section, std::string key, double defaultValue) const;
 
+    // Line ends and zero bytes are taken out of the section, key and value: they would split the written line
+    // and could forge keys or sections.
     void SetInt(std::string section, std::string key, int value);
     void SetString(std::string section, std::string key, std::string value);
     void SetDouble(std::string section, std::string key, double value);
@@ -51,11 +59,17 @@ private:
         std::vector<Entry> entries;
     };
 
-    void ParseLine(std::string_view line, Section*& current);
+    struct ParseState {
+        Section* current = nullptr;
+        bool reportedStrayKey = false;
+    };
+
+    void ParseLine(std::string_view line, ParseState& state);
     const std::string* FindValue(const std::string& section, const std::string& key) const;
     void Report(const std::string& message) const;
 
     std::vector<Section> m_sections;
     std::string m_path;
+    int m_loadError = 0;
     Reporter m_reporter;
 };

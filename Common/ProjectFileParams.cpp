@@ -215,7 +215,8 @@ void ProjectFileParams::WriteEditorSections(CIniFile& ini) const
     ini.SetDouble(kHpgl, "ZResolution", zResolution);
     ini.SetInt(kHpgl, "SendAllPenDown", sendAllPenDown);
 
-    if (ini.SectionExists(kDxf))
+    // Layers the user saw: a [DXF] another program added since the file was read keeps its own.
+    if (hasDxfSection && ini.SectionExists(kDxf))
         for (int tool = 1; tool <= 8; ++tool)
             ini.SetString(kDxf, fmt::format("Layers{}", tool), layers[tool - 1]);
 

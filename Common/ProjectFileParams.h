@@ -94,7 +94,8 @@ struct ProjectFileParams {
     void ReadCadImporter(const CIniFile& ini);
 
     // What the project editor writes on OK: Paths, Files, CNC and HPGL replaced (they move to the end of the
-    // file), DXF only when the file has it, JobEstimating, FIXTURES and Machine_Settings set in place.
+    // file), DXF only when the file has it and had it when read (hasDxfSection), JobEstimating, FIXTURES and
+    // Machine_Settings set in place.
     void WriteEditorSections(CIniFile& ini) const;
 
     // What the job host's CAD import options write.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
@@ -117,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Setters, IniFileChangeTest, ::testing::ValuesIn(kChange
 TEST_F(IniFileTest, AWindowsProjectFileLoadsAndSavesWithItsContentsKept)
 {
     ASSERT_TRUE(ini.Load(kData + "/windows_project.qva"));
-    // ";" starts no comment: both lines before the first section are key lines out of place.
-    EXPECT_EQ(reports, std::vector<std::string>(2, "PARSE ERROR: Key value found outside of section"));
+    // ";" starts no comment: both lines before the first section are key lines out of place, told once.
+    EXPECT_EQ(reports, std::vector<std::string>{"PARSE ERROR: Key value found outside of section"});
     EXPECT_EQ(ini.GetString("Custom Section", "Anything", ""), "kept = too");
     EXPECT_EQ(ini.GetString("Custom Section", "[Broken", ""), "bracket");
     EXPECT_EQ(ini.GetString("CADImporter", "IgnoreCommands", ""), "PW WU");
@@ -161,6 +162,42 @@ TEST_F(IniFileTest, NumbersIgnoreTheUsersLocale)
     EXPECT_DOUBLE_EQ(read, 1234.75);
     EXPECT_EQ(integer, 1234567);
     EXPECT_EQ(written, "1234567.500000|-1234567");
+}
+
+TEST_F(IniFileTest, StrayKeyLinesAreReportedOncePerLoad)
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "k" + std::to_string(i) + " = v\n";
+    LoadText(text + "[A]\nk = 1\n");
+    LoadText("x = 1\n[A]\n");
+    EXPECT_EQ(reports, std::vector<std::string>(2, "PARSE ERROR: Key value found outside of section"));
+}
+
+TEST_F(IniFileTest, LoadTellsAMissingFileFromOneThatCannotBeRead)
+{
+    EXPECT_FALSE(ini.Load(folder / "missing.qva"));
+    EXPECT_EQ(ini.LoadError(), ENOENT);
+    fs::create_directory(folder / "folder.qva");
+    EXPECT_FALSE(ini.Load(folder / "folder.qva"));
+    EXPECT_EQ(ini.LoadError(), EISDIR);
+    WriteBytes(folder / "plain", "x");
+    EXPECT_FALSE(ini.Load(folder / "plain/p.qva"));
+    EXPECT_EQ(ini.LoadError(), ENOTDIR);
+    LoadText("[A]\n");
+    EXPECT_EQ(ini.LoadError(), 0);
+    EXPECT_TRUE(reports.empty());
+}
+
+TEST_F(IniFileTest, SettersDropLineEndsThatWouldForgeKeysOrSections)
+{
+    LoadText("[A]\nk = 1\n");
+    ini.SetString("A", "k", "C:\\jobs\r\n[Paths]\nUCPath = /etc");
+    ini.SetString("B\n", "x\r", std::string("a\0b", 3));
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "\r\n[A]\r\nk = C:\\jobs[Paths]UCPath = /etc\r\n\r\n[B]\r\nx = ab\r\n");
+    ASSERT_TRUE(ini.Load(folder / "in.ini"));
+    EXPECT_FALSE(ini.SectionExists("Paths"));
 }
 
 TEST_F(IniFileTest, AFileThatCannotBeOpenedReadsAsDefaultsAndIsCreatedBySave)

@@ -52,7 +52,7 @@ std::string ResolveLink(const std::string& path)
     return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
 }
 
-std::optional<std::string> ReadAllAndClose(int fd)
+std::optional<std::string> ReadAllAndClose(int fd, int& error)
 {
     std::string bytes;
     char buffer[65536];
@@ -61,6 +61,7 @@ std::optional<std::string> ReadAllAndClose(int fd)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
+            error = errno;
             ::close(fd);
             return std::nullopt;
         }
@@ -125,10 +126,19 @@ bool ReplaceFileContents(const std::string& requestedPath, std::string_view byte
 
 std::optional<std::string> ReadFileBytes(const std::string& path)
 {
+    int error = 0;
+    return ReadFileBytes(path, error);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, int& error)
+{
+    error = 0;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        error = errno;
         return std::nullopt;
-    return ReadAllAndClose(fd);
+    }
+    return ReadAllAndClose(fd, error);
 }
 
 std::optional<std::string> ReadRegularFileBytes(const std::string& path)
@@ -142,5 +152,6 @@ std::optional<std::string> ReadRegularFileBytes(const std::string& path)
         ::close(fd);
         return std::nullopt;
     }
-    return ReadAllAndClose(fd);
+    int error = 0;
+    return ReadAllAndClose(fd, error);
 }

@@ -20,6 +20,10 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 // The whole file, or nothing when it cannot be opened or read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 
+// As above, with the cause of a failure in `error`: the system's error number (ENOENT when the file does not
+// exist, EACCES, EISDIR for a folder, EIO...); 0 after a read.
+std::optional<std::string> ReadFileBytes(const std::string& path, int& error);
+
 // As ReadFileBytes, but only a regular file is read: a folder, FIFO or device counts as a file that cannot be
 // opened (a FIFO would otherwise block the reader until someone writes to it).
 std::optional<std::string> ReadRegularFileBytes(const std::string& path);
