@@ -129,11 +129,14 @@ void PCCPEngine::PollOnce(ISerialPort& port)
         return;
     const std::size_t length = AppendCdmPiece(m_transmit.data(), frameLength);
     const int queuedMs = WriteAndTimeReply(port, length);
+    const auto pollLeavesAt = m_lineFreeAt - ByteTime() * static_cast<long>(length - frameLength);
 
     const PCCPSlot& slot = SlotAt(address);
     const ReadResult reply = ReadReplyHead(port, ReplyReadSize(slot, frameLength), ReplyTimeoutMs(slot) + queuedMs);
     if (GetRunState() == Ended)
         return;
+    if (reply.count > 0)
+        CatchUpWithTheLine(pollLeavesAt);
     if (reply.count == 0 && !reply.errors.Any())
         OnNoReply(port, address);
     else
@@ -241,10 +244,24 @@ int PCCPEngine::WriteAndTimeReply(ISerialPort& port, std::size_t length)
     // reply time-out starts when the line is free.
     const auto now = m_clock.Now();
     const auto start = std::max(now, m_lineFreeAt);
-    const std::chrono::nanoseconds byteTime(m_timing.byteTimeNs);
-    m_lineFreeAt = start + byteTime * static_cast<long>(length);
+    m_lineFreeAt = start + ByteTime() * static_cast<long>(length);
     port.Write(m_transmit.data(), length, m_timing.writeConstantMs);
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(start - now).count());
+}
+
+void PCCPEngine::CatchUpWithTheLine(platform::IClock::TimePoint pollLeavesAt)
+{
+    // The far end answers only a whole poll, so its reply proves the poll and all before it have left.
+    // A line faster than its baud rate (a pseudo-terminal) would otherwise leave the estimate ever
+    // further ahead, and every later reply time-out longer.
+    const auto now = m_clock.Now();
+    if (pollLeavesAt > now)
+        m_lineFreeAt -= pollLeavesAt - now;
+}
+
+std::chrono::nanoseconds PCCPEngine::ByteTime() const
+{
+    return std::chrono::nanoseconds(m_timing.byteTimeNs);
 }
 
 ReadResult PCCPEngine::ReadReply(ISerialPort& port, std::uint8_t* buffer, std::size_t count, int firstByteMs)

@@ -97,6 +97,8 @@ private:
     int ReplyTimeoutMs(const PCCPSlot& slot) const;
     std::size_t ReplyReadSize(const PCCPSlot& slot, std::size_t frameLength) const;
     int WriteAndTimeReply(platform::ISerialPort& port, std::size_t length);
+    void CatchUpWithTheLine(platform::IClock::TimePoint pollLeavesAt);
+    std::chrono::nanoseconds ByteTime() const;
     // Reads until the line stays quiet for the interval time-out (what follows a bad reply).
     platform::ReadResult ReadReply(platform::ISerialPort& port, std::uint8_t* buffer, std::size_t count,
                                    int firstByteMs);

@@ -294,6 +294,23 @@ TEST_F(PCCPEngineCdmTest, ReplyTimeOutWaitsForTheBytesStillQueuedAheadOfThePoll)
     EXPECT_EQ(port.ReadTimeoutsSeen()[2].firstByteMs, 40 + 51);
 }
 
+TEST_F(PCCPEngineCdmTest, ReplyThatCameSoonerThanTheLineAllowsBringsTheLineTimeBack)
+{
+    // A pseudo-terminal passes bytes faster than the baud rate: the reply to a poll queued behind a
+    // CDM arrives at once, so the line is free and the next time-out must not wait for it again.
+    port.writesTakeLineTime = false;
+    ConnectScripted(0);
+    clock.Advance(std::chrono::milliseconds(1));
+    client.QueuePayload(0, Bytes(523, 0x11));
+    port.ScriptReply(kNoAck);
+    port.ScriptReply(kAck);
+    port.ScriptReply(kNoAck);
+    Poll(3);
+    ASSERT_GE(port.ReadTimeoutsSeen().size(), 4u);
+    EXPECT_EQ(port.ReadTimeoutsSeen()[2].firstByteMs, 40 + 51);  // the CDM may still be on the line
+    EXPECT_EQ(port.ReadTimeoutsSeen()[3].firstByteMs, 40);       // the answered poll proved it was not
+}
+
 TEST_F(PCCPEngineCdmTest, StoppingFinishesTheStagedCdmWithFlaggedClms)
 {
     PCCPFakeController controllers(port);
