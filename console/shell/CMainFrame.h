@@ -18,17 +18,20 @@
 #include <memory>
 #include <string>
 
+namespace platform {
+class WxPrompt;
+}
+
 namespace ZEL {
 
 class NControllerDirectory;
 class PanelDeckDocManager;
 class PanelEventsRelay;
-class WxPrompt;
 
 struct CMainFrameServices {
     NControllerDirectory& directory;
-    WxMessagePoster& poster;
-    WxPrompt& prompt;
+    platform::WxMessagePoster& poster;
+    platform::WxPrompt& prompt;
     PanelEventsRelay& panelEvents;
     PanelDeckDocManager& docManager;
     // Opens a job file in a window; false when it could not be opened.

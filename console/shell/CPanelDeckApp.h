@@ -89,8 +89,8 @@ private:
 
     std::unique_ptr<PanelDeckDocManager> m_docManager;
     std::vector<NJobDocTemplate*> m_jobTemplates;   // owned by the document manager
-    WxMessagePoster m_poster;
-    WxPrompt m_prompt;
+    platform::WxMessagePoster m_poster;
+    platform::WxPrompt m_prompt;
     PanelEventsRelay m_panelEvents;
     PassthroughBuffers m_passthrough;
     std::unique_ptr<NControllerDirectory> m_directory;

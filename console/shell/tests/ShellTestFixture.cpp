@@ -3,9 +3,6 @@
 #include "CMainFrame.h"
 #include "PortMap.h"
 
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/apptrait.h>
 #include <wx/init.h>
 #include <wx/wx.h>
 
@@ -13,7 +10,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace ZEL {
 
@@ -38,7 +34,6 @@ void ShellTestFixture::TearDown()
             frame->Close(true);
         PumpUntil([this] { return App().GetMainFrame() == nullptr; }, std::chrono::seconds(5));
         App().OnExit();
-        m_activator.reset();
         m_loop.reset();
         wxEntryCleanup();
     }
@@ -60,49 +55,23 @@ bool ShellTestFixture::StartApp(const std::vector<std::string>& args, CPanelDeck
     if (!wxEntryStart(argc, m_argv.data()))
         return false;
     m_started = true;
-    m_loop.reset(wxTheApp->GetTraits()->CreateEventLoop());
-    m_activator = std::make_unique<wxEventLoopActivator>(m_loop.get());
+    m_loop = std::make_unique<platform::WxTestLoop>();
     return wxTheApp->CallOnInit();
-}
-
-void ShellTestFixture::Pump()
-{
-    while (m_loop->Pending())
-        m_loop->Dispatch();
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
 }
 
 bool ShellTestFixture::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        Pump();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return m_loop->PumpUntil(condition, limit);
 }
 
 void ShellTestFixture::PumpFor(std::chrono::milliseconds time)
 {
-    PumpUntil([] { return false; }, time);
+    m_loop->PumpFor(time);
 }
 
 std::string ShellTestFixture::SaveScreenshot(wxWindow& window, const std::string& name)
 {
-    wxInitAllImageHandlers();
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
-    memory.SelectObject(wxNullBitmap);
-    std::filesystem::path path(SHELL_TEST_OUTPUT_DIR);
-    path /= name;
-    return bitmap.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();
+    return platform::WxTestLoop::SaveScreenshot(window, SHELL_TEST_OUTPUT_DIR, name);
 }
 
 }  // namespace ZEL

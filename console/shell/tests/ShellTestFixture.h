@@ -6,10 +6,9 @@
 #include "CPanelDeckApp.h"
 
 #include "KelvaneMessageSimulator.h"
+#include "WxTestLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/evtloop.h>
 
 #include <chrono>
 #include <functional>
@@ -40,13 +39,10 @@ protected:
     sim::KelvaneMessageSimulator simulator{{0}};
 
 private:
-    void Pump();
-
     std::string m_home;
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
-    std::unique_ptr<wxEventLoopBase> m_loop;
-    std::unique_ptr<wxEventLoopActivator> m_activator;
+    std::unique_ptr<platform::WxTestLoop> m_loop;
     bool m_started = false;
 };
 

@@ -1,43 +1,38 @@
-// The console's poster: messages posted on another thread arrive in order on the event loop, and a
+// The GUI poster: messages posted on another thread arrive in order on the event loop, and a
 // message whose target has gone is dropped.
 
-#include "ShellTestFixture.h"
+#include "WxTestFixture.h"
 
 #include "WxMessagePoster.h"
 
 #include <thread>
 #include <vector>
 
-namespace ZEL {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
 
-class Recorder final : public platform::IPostedMessageHandler {
+class Recorder final : public IPostedMessageHandler {
 public:
-    void OnPostedMessage(const platform::PostedMessage& message) override
+    void OnPostedMessage(const PostedMessage& message) override
     {
         received.push_back(message);
         threads.push_back(std::this_thread::get_id());
     }
-    std::vector<platform::PostedMessage> received;
+    std::vector<PostedMessage> received;
     std::vector<std::thread::id> threads;
 };
 
-class WxMessagePosterTest : public ShellTestFixture {
+class WxMessagePosterTest : public WxTestFixture {
 protected:
-    void SetUp() override
-    {
-        ShellTestFixture::SetUp();
-        ASSERT_TRUE(StartApp({"-silent"}));
-    }
     WxMessagePoster poster;
     Recorder recorder;
 };
 
 TEST_F(WxMessagePosterTest, PostsFromAnotherThreadArriveInOrderOnTheEventLoop)
 {
-    const platform::PostTargetId target = poster.Register(recorder);
+    const PostTargetId target = poster.Register(recorder);
     std::thread comms([&] {
         for (int i = 0; i < 100; ++i)
             EXPECT_TRUE(poster.Post(target, 0x8001, static_cast<std::uintptr_t>(i), -i));
@@ -45,7 +40,7 @@ TEST_F(WxMessagePosterTest, PostsFromAnotherThreadArriveInOrderOnTheEventLoop)
     comms.join();
     EXPECT_TRUE(recorder.received.empty()) << "delivered outside the event loop";
 
-    ASSERT_TRUE(PumpUntil([&] { return recorder.received.size() == 100; }));
+    ASSERT_TRUE(loop->PumpUntil([&] { return recorder.received.size() == 100; }));
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(recorder.received[i].target, target);
         EXPECT_EQ(recorder.received[i].message, 0x8001u);
@@ -57,13 +52,13 @@ TEST_F(WxMessagePosterTest, PostsFromAnotherThreadArriveInOrderOnTheEventLoop)
 
 TEST_F(WxMessagePosterTest, MessagesToAGoneTargetAreDropped)
 {
-    const platform::PostTargetId target = poster.Register(recorder);
+    const PostTargetId target = poster.Register(recorder);
     EXPECT_TRUE(poster.Post(target, 0x8000, 1, 2));
     poster.Unregister(target);
     EXPECT_FALSE(poster.Post(target, 0x8000, 3, 4));
-    PumpFor(200ms);
+    loop->PumpFor(200ms);
     EXPECT_TRUE(recorder.received.empty());
 }
 
 }  // namespace
-}  // namespace ZEL
+}  // namespace platform

@@ -6,9 +6,9 @@
 
 class wxWindow;
 
-namespace ZEL {
+namespace platform {
 
-class WxPrompt final : public platform::IPrompt {
+class WxPrompt final : public IPrompt {
 public:
     // parent: the window the boxes belong to (none: the application's top window).
     void SetParent(wxWindow* parent) { m_parent = parent; }
@@ -19,4 +19,4 @@ private:
     wxWindow* m_parent = nullptr;
 };
 
-}  // namespace ZEL
+}  // namespace platform

@@ -2,20 +2,20 @@
 
 #include <wx/msgdlg.h>
 
-namespace ZEL {
+namespace platform {
 
 namespace {
 
 long ButtonStyle(unsigned style)
 {
-    switch (style & platform::MB_TYPEMASK) {
-    case platform::MB_OKCANCEL:
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
         return wxOK | wxCANCEL;
-    case platform::MB_YESNOCANCEL:
+    case MB_YESNOCANCEL:
         return wxYES_NO | wxCANCEL;
-    case platform::MB_YESNO:
+    case MB_YESNO:
         return wxYES_NO;
-    case platform::MB_ABORTRETRYIGNORE:
+    case MB_ABORTRETRYIGNORE:
         return wxYES_NO | wxCANCEL;
     default:
         return wxOK;
@@ -24,14 +24,14 @@ long ButtonStyle(unsigned style)
 
 long IconStyle(unsigned style)
 {
-    switch (style & platform::MB_ICONMASK) {
-    case platform::MB_ICONSTOP:
+    switch (style & MB_ICONMASK) {
+    case MB_ICONSTOP:
         return wxICON_ERROR;
-    case platform::MB_ICONQUESTION:
+    case MB_ICONQUESTION:
         return wxICON_QUESTION;
-    case platform::MB_ICONWARNING:
+    case MB_ICONWARNING:
         return wxICON_WARNING;
-    case platform::MB_ICONINFORMATION:
+    case MB_ICONINFORMATION:
         return wxICON_INFORMATION;
     default:
         return 0;
@@ -40,17 +40,17 @@ long IconStyle(unsigned style)
 
 int Result(int wxResult, unsigned style)
 {
-    if ((style & platform::MB_TYPEMASK) == platform::MB_ABORTRETRYIGNORE)
-        return wxResult == wxID_YES ? platform::IDABORT : wxResult == wxID_NO ? platform::IDRETRY : platform::IDIGNORE;
+    if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
+        return wxResult == wxID_YES ? IDABORT : wxResult == wxID_NO ? IDRETRY : IDIGNORE;
     switch (wxResult) {
     case wxID_YES:
-        return platform::IDYES;
+        return IDYES;
     case wxID_NO:
-        return platform::IDNO;
+        return IDNO;
     case wxID_CANCEL:
-        return platform::IDCANCEL;
+        return IDCANCEL;
     default:
-        return platform::IDOK;
+        return IDOK;
     }
 }
 
@@ -62,9 +62,9 @@ int WxPrompt::MessageBox(const std::string& text, const std::string& caption, un
     const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style));
-    if ((style & platform::MB_TYPEMASK) == platform::MB_ABORTRETRYIGNORE)
+    if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     return Result(dialog.ShowModal(), style);
 }
 
-}  // namespace ZEL
+}  // namespace platform

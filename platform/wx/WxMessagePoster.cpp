@@ -1,35 +1,35 @@
 #include "WxMessagePoster.h"
 
-namespace ZEL {
+namespace platform {
 
-platform::PostTargetId WxMessagePoster::Register(platform::IPostedMessageHandler& handler)
+PostTargetId WxMessagePoster::Register(IPostedMessageHandler& handler)
 {
-    const platform::PostTargetId target = m_targets.Register();
+    const PostTargetId target = m_targets.Register();
     std::lock_guard lock(m_mutex);
     m_handlers[target] = &handler;
     return target;
 }
 
-void WxMessagePoster::Unregister(platform::PostTargetId target)
+void WxMessagePoster::Unregister(PostTargetId target)
 {
     m_targets.Unregister(target);
     std::lock_guard lock(m_mutex);
     m_handlers.erase(target);
 }
 
-bool WxMessagePoster::Post(platform::PostTargetId target, std::uint32_t message, std::uintptr_t wParam,
+bool WxMessagePoster::Post(PostTargetId target, std::uint32_t message, std::uintptr_t wParam,
                            std::intptr_t lParam)
 {
     if (!m_targets.IsLive(target))
         return false;
     // CallAfter queues an event, which is safe from any thread and wakes the event loop.
-    CallAfter(&WxMessagePoster::Deliver, platform::PostedMessage{target, message, wParam, lParam});
+    CallAfter(&WxMessagePoster::Deliver, PostedMessage{target, message, wParam, lParam});
     return true;
 }
 
-void WxMessagePoster::Deliver(const platform::PostedMessage& message)
+void WxMessagePoster::Deliver(const PostedMessage& message)
 {
-    platform::IPostedMessageHandler* handler = nullptr;
+    IPostedMessageHandler* handler = nullptr;
     {
         std::lock_guard lock(m_mutex);
         auto it = m_handlers.find(message.target);
@@ -41,4 +41,4 @@ void WxMessagePoster::Deliver(const platform::PostedMessage& message)
         handler->OnPostedMessage(message);
 }
 
-}  // namespace ZEL
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// The event loop of a GUI test: the test starts wx itself (no MainLoop), then pumps the loop until
+// what it waits for shows, within a generous limit; and saves what the screen shows of a window.
+
+#include <wx/evtloop.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+class wxWindow;
+
+namespace platform {
+
+class WxTestLoop {
+public:
+    // After wxEntryStart: makes a loop of the application's kind the active one.
+    WxTestLoop();
+    ~WxTestLoop();
+    WxTestLoop(const WxTestLoop&) = delete;
+    WxTestLoop& operator=(const WxTestLoop&) = delete;
+
+    // Dispatches events, posted messages and idle work until the condition holds or the limit passes.
+    bool PumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds limit = std::chrono::seconds(20));
+    void PumpFor(std::chrono::milliseconds time);
+    void Pump();
+
+    // Saves what the screen shows of a window as a PNG in the folder; returns the path, empty on failure.
+    static std::string SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name);
+
+private:
+    std::unique_ptr<wxEventLoopBase> m_loop;
+    std::unique_ptr<wxEventLoopActivator> m_activator;
+};
+
+}  // namespace platform
