@@ -217,62 +217,14 @@ bool CPlotConverter::TranslateCommandLine()
     return result;
 }
 
-void CPlotConverter::SkipPastCommandEnd()
+void CPlotConverter::ResumeAfterFailure(long commandStart)
 {
+    m_stream->Seek(commandStart);
     for (int c = m_stream->Get(); c != -1 && c != '\n' && c != ';';)
         c = m_stream->Get();
 }
 
-bool CPlotConverter::StepTo(long& position, bool extents, bool draw)
-{
-    if (!m_stream || m_streamLength < 1 || !m_device)
-        return false;
-    CCharStream& in = *m_stream;
-    if (position == -1) {
-        m_device->SetFlags(extents, draw);
-        while (!in.AtEnd()) {
-            ReportProgress();
-            long start = in.Tell();
-            if (!TranslateCommandLine() && !in.AtEnd()) {
-                in.Seek(start);
-                SkipPastCommandEnd();
-            }
-        }
-        position = in.Tell();
-        return true;
-    }
-    if (position <= in.Tell())
-        return false;
-    m_device->SetFlags(extents, draw);
-    auto failedAt = [&](long start) {
-        if (in.AtEnd()) {
-            position = -1;
-        } else {
-            in.Seek(start);
-            position = start;
-        }
-        return false;
-    };
-    while (in.Tell() < position) {
-        ReportProgress();
-        long start = in.Tell();
-        if (!TranslateCommandLine())
-            return failedAt(start);
-    }
-    // Only a device that keeps extents gets the rest of the job for them: a text device would send it.
-    if (extents && m_device->KeepsExtents()) {
-        long resume = in.Tell();
-        m_device->SetFlags(true, false);
-        while (!in.AtEnd()) {
-            long start = in.Tell();
-            if (!TranslateCommandLine())
-                return failedAt(start);
-        }
-        in.Seek(resume);
-    }
-    position = in.Tell();
-    return true;
-}
+bool CPlotConverter::StepTo(long& position, bool extents, bool draw) { return StepThrough(position, extents, draw); }
 
 bool CPlotConverter::Step(long& position, bool extents, bool draw)
 {

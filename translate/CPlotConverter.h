@@ -22,7 +22,7 @@ public:
     bool LoadProjectFileParams() override;
     const char* LastCmdEnd(const char* begin, const char* end) override;
 
-    bool TranslateCommandLine();
+    bool TranslateCommandLine() override;
 
 protected:
     bool GetCommand(int& code);
@@ -71,7 +71,7 @@ private:
     void StartPoint(double& x, double& y) const;
     bool Dispatch(int code);
     // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
-    void SkipPastCommandEnd();
+    void ResumeAfterFailure(long commandStart) override;
 
     int m_lastCoordinateIndex = 1;
     int m_relative = 0;

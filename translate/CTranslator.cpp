@@ -89,6 +89,57 @@ void CTranslator::ReportProgress()
         UpdatePercentage(static_cast<int>(percent));
 }
 
+void CTranslator::ResumeAfterFailure(long) {}
+
+bool CTranslator::StepThrough(long& position, bool extents, bool draw)
+{
+    if (!m_stream || m_streamLength < 1 || !m_device)
+        return false;
+    CCharStream& in = *m_stream;
+    if (position == -1) {
+        m_device->SetFlags(extents, draw);
+        while (!in.AtEnd()) {
+            ReportProgress();
+            long start = in.Tell();
+            if (!TranslateCommandLine() && !in.AtEnd())
+                ResumeAfterFailure(start);
+        }
+        position = in.Tell();
+        return true;
+    }
+    if (position <= in.Tell())
+        return false;
+    m_device->SetFlags(extents, draw);
+    auto failedAt = [&](long start) {
+        if (in.AtEnd()) {
+            position = -1;
+        } else {
+            in.Seek(start);
+            position = start;
+        }
+        return false;
+    };
+    while (in.Tell() < position) {
+        ReportProgress();
+        long start = in.Tell();
+        if (!TranslateCommandLine())
+            return failedAt(start);
+    }
+    // Only a device that keeps extents gets the rest of the job for them: a text device would send it.
+    if (extents && m_device->KeepsExtents()) {
+        long resume = in.Tell();
+        m_device->SetFlags(true, false);
+        while (!in.AtEnd()) {
+            long start = in.Tell();
+            if (!TranslateCommandLine())
+                return failedAt(start);
+        }
+        in.Seek(resume);
+    }
+    position = in.Tell();
+    return true;
+}
+
 namespace {
 
 bool IsBlankOnLine(char c) { return c == ' ' || c == '\t'; }

@@ -47,6 +47,8 @@ public:
     virtual void UpdatePercentage(int percent);
     virtual double GetToolComp(int tool);
     virtual void SetupToolCompTable(const std::string& text);
+    // Translates the command at the stream position: one HPGL command or one G&M code line.
+    virtual bool TranslateCommandLine() = 0;
 
     // 1 G&M code (M90 at the start of a line), 2 HPGL (an IN command), 0 neither; reads at most `length`.
     static int GetTranFileType(const char* text, long length);
@@ -62,6 +64,10 @@ protected:
 
     // The percentage of the job before the command at the stream position.
     void ReportProgress();
+    // StepTo's shape, the same for every language: to the end (-1) or to a position, with the extents pass.
+    bool StepThrough(long& position, bool extents, bool draw);
+    // Where reading goes on after a command that failed before the end while stepping to the end.
+    virtual void ResumeAfterFailure(long commandStart);
     void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
     const std::string& ProjectPath() const { return m_projectPath; }
     // Text of a failed command line that the next LoadBuffer puts before its text.

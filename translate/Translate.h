@@ -2,6 +2,7 @@
 // The Translate library: HPGL (and G&M code) held in memory to controller command text or preview geometry.
 
 #include "CAbort.h"
+#include "CCNCTranslator.h"
 #include "COutputDevice.h"
 #include "CMotionDevice.h"
 #include "CPlotConverter.h"

@@ -84,6 +84,19 @@ int PrivateProfile::GetInt(std::string_view section, std::string_view key, int d
     return value ? ParseIntLikeAtoi(*value) : defaultValue;
 }
 
+std::vector<std::string> PrivateProfile::KeyNames(std::string_view section) const
+{
+    std::vector<std::string> names;
+    for (const Section& candidate : m_sections) {
+        if (!EqualsNoCase1252(candidate.name, section))
+            continue;
+        for (const auto& entry : candidate.entries)
+            names.push_back(entry.first);
+        break;
+    }
+    return names;
+}
+
 std::string PrivateProfile::ProfilePath(const std::string& path)
 {
     if (path.empty() || path.find('/') != std::string::npos)

@@ -19,6 +19,9 @@ public:
                           std::size_t capacity) const;
     // The value read as atoi does; the default when the key is missing.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    // The key names of the section a lookup searches, in file order (a repeated key name as often as it stands),
+    // as Windows lists them for a null key name.
+    std::vector<std::string> KeyNames(std::string_view section) const;
 
     // Where a profile path points: a bare file name ("TSQ.INI") names a file in the suite's data folder,
     // matched without regard to case as on Windows (an exact match first); any other path as it stands.

@@ -120,3 +120,21 @@ inline std::vector<std::string> MotionTexts(const std::string& job, const char* 
     }
     return sink.texts;
 }
+
+// The texts a motion G&M code translator sends for a job stepped to the end; `prepare` may load its
+// tool-compensation table first.
+inline std::vector<std::string> CncMotionTexts(const std::string& job, const char* projectPath = nullptr,
+                                               const std::function<void(CCNCTranslator&)>& prepare = {})
+{
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(projectPath, 0);
+        if (prepare)
+            prepare(translator);
+        translator.DoMotion(nullptr, &sink);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    return sink.texts;
+}

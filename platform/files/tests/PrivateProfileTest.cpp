@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -89,6 +90,14 @@ TEST(PrivateProfileTest, IntegersReadAsAtoiDoes)
     EXPECT_EQ(profile.GetInt("Hpgl", "Pen4", 1), -2);
     EXPECT_EQ(profile.GetInt("Hpgl", "Pen5", 1), 0);
     EXPECT_EQ(profile.GetInt("Hpgl", "Pen6", 1), 1);
+}
+
+TEST(PrivateProfileTest, KeyNamesOfTheFirstSectionOfAName)
+{
+    ProfileFolder folder;
+    PrivateProfile profile(folder.Write("p.ini", "[Cnc]\nMCode01=x\nControl=1\n[Hpgl]\nPen1=2\n[CNC]\nMCode02=y\n"));
+    EXPECT_EQ(profile.KeyNames("cnc"), (std::vector<std::string>{"MCode01", "Control"}));
+    EXPECT_TRUE(profile.KeyNames("Dxf").empty());
 }
 
 TEST(PrivateProfileTest, MissingFileGivesEveryDefault)

@@ -1,0 +1,294 @@
+// The tool compensation of the G&M code translator: G41/G42 offset the path by half the tool's value to the
+// left or right of the direction of travel, G43 lengthens the first and last straight move of the path. Each
+// compensated motion looks ahead to the next motion that changes X or Y and goes to the point where the two
+// offset lines meet, so that corners are cut on the offset path.
+
+#include "CCNCTranslator.h"
+
+#include "CCharStream.h"
+#include "CncReading.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kParallel = 1e-05;
+constexpr double kFullTurn = 6.2831753072;
+constexpr double kReversal = 0.001;
+constexpr double kVertical = 0.0001;
+
+const char* LettersOf(int code)
+{
+    switch (code) {
+    case 0: return kRapidLetters;
+    case 1: return kCutLetters;
+    case 27: return kSplinePointLetters;
+    default: return kArcLetters;
+    }
+}
+
+}  // namespace
+
+bool CCNCTranslator::DoToolComp(int side, const std::string& line)
+{
+    double value = GetToolComp(m_currentTool);
+    if (!m_toolCompOverride) {
+        GetParameters("I", line);
+        double extra = 0.0;
+        if (GetParameterFloatItem('I', extra))
+            value += extra;
+    }
+    if (value < 0.0) {
+        value = -value;
+        side = -side;
+    }
+    m_compValue = value;
+    m_start.x = m_target[0];
+    m_start.y = m_target[1];
+    m_compState = 1;
+    m_sideOffset = value * (side > 0 ? 0.5 : -0.5);
+    m_lengthOffset = m_lengthFlag ? value * -0.5 : 0.0;
+    return true;
+}
+
+bool CCNCTranslator::DoG40()
+{
+    m_compValue = 0.0;
+    m_sideOffset = 0.0;
+    m_lengthOffset = 0.0;
+    m_compState = 0;
+    m_lengthFlag = false;
+    return true;
+}
+
+bool CCNCTranslator::DoG43()
+{
+    m_lengthFlag = true;
+    return true;
+}
+
+// ---- segment geometry ----
+
+void CCNCTranslator::SetThetaTC(TCPOINT* p, const TCPOINT& q)
+{
+    const double dx = q.x - p->x;
+    const double dy = q.y - p->y;
+    p->length = std::sqrt(dx * dx + dy * dy);
+    if (p->length != 0.0) {
+        p->theta = std::atan2(dy, dx);
+        p->sine = dy / p->length;
+        p->cosine = dx / p->length;
+    } else {
+        p->theta = p->sine = p->cosine = 0.0;
+    }
+}
+
+void CCNCTranslator::StartPoint(const TCPOINT* p, double* x, double* y) const
+{
+    const double r = m_sideOffset, l = m_lengthOffset;
+    *x = p->x + r * p->sine + l * p->cosine;
+    *y = p->y - r * p->cosine + l * p->sine;
+}
+
+void CCNCTranslator::EndPoint(const TCPOINT* p, double* x, double* y) const
+{
+    const double r = m_sideOffset, l = m_lengthOffset;
+    *x = p->x + p->length * p->cosine + r * p->sine - l * p->cosine;
+    *y = p->y + p->length * p->sine - r * p->cosine - l * p->sine;
+}
+
+void CCNCTranslator::EvaluatePoint(const TCPOINT* p, double t, double* x, double* y) const
+{
+    *x = p->x + t * p->cosine + m_sideOffset * p->sine;
+    *y = p->y + t * p->sine - m_sideOffset * p->cosine;
+}
+
+double CCNCTranslator::FindEnd(const TCPOINT* a, const TCPOINT* b) const
+{
+    const double r = m_sideOffset;
+    const double larger = std::max(a->theta, b->theta);
+    const double smaller = std::min(a->theta, b->theta);
+    const double d = larger - smaller;
+    if (d < kParallel || d > kFullTurn)
+        return a->length;
+    if (std::fabs(d - std::numbers::pi) < kReversal) {
+        // The path turns back on itself: the offset lines never meet, so the move ends 3r short or beyond.
+        if (smaller < -std::numbers::pi / 2 && larger > std::numbers::pi / 2)
+            return a->theta == larger ? a->length - 3 * r : a->length + 3 * r;
+        const double t = a->theta < 0.0 ? a->theta + std::numbers::pi : a->theta - std::numbers::pi;
+        return t <= b->theta ? a->length - 3 * r : a->length + 3 * r;
+    }
+    if (std::fabs(b->cosine) >= kVertical) {
+        const double k = b->sine / b->cosine;
+        return ((a->y - b->y) - ((a->sine - b->sine) * r + (a->x - b->x)) * k - (a->cosine - b->cosine) * r) /
+               (k * a->cosine - a->sine);
+    }
+    if (a->cosine == 0.0)
+        return a->length;
+    return -((a->sine - b->sine) * r + (a->x - b->x)) / a->cosine;
+}
+
+// ---- look-ahead ----
+
+bool CCNCTranslator::GetNextCoordinate()
+{
+    CCharStream& in = *m_stream;
+    const long resume = in.Tell();
+    // The command in progress keeps its parameters.
+    const std::vector<Parameter> parameters = m_parameters;
+    const std::string cText = m_cText;
+    const bool cGiven = m_cGiven;
+    m_lookAheadBusy = true;
+    bool found = false;
+    try {
+        while (!found && !in.AtEnd()) {
+            int code = -2;
+            if (!GetCommand(code)) {
+                if (code != -1 || m_modal == -2)
+                    break;
+                code = m_modal;
+            }
+            if (code == 0 || code == 1 || code == 27 || code == 72 || code == 73) {
+                found = PreviewMove(LettersOf(code)) == 0;
+            } else if (code == 2 || code == 3) {
+                PreviewArc(code == 2 ? -1 : 1);
+                found = true;
+            } else if (code == 40 || code == 102) {
+                m_compState = 3;
+                found = true;
+            } else {
+                SkipRestOfLine();
+            }
+        }
+    } catch (const UnreadableLine&) {
+        found = false;
+    }
+    in.Seek(resume);
+    m_parameters = parameters;
+    m_cText = cText;
+    m_cGiven = cGiven;
+    m_lookAheadBusy = false;
+    return found;
+}
+
+int CCNCTranslator::PreviewMove(const char* allowed)
+{
+    std::string line;
+    if (!ReadRestOfLine(line))
+        throw UnreadableLine{};
+    double point[2] = {m_target[0], m_target[1]};
+    bool changed = false;
+    if (GetParameters(allowed, line)) {
+        const char letters[2] = {'X', 'Y'};
+        for (int axis = 0; axis < 2; ++axis) {
+            double value = 0.0;
+            if (!GetParameterFloatItem(letters[axis], value))
+                continue;
+            const double moved = m_incremental ? point[axis] + value : value;
+            if (moved != point[axis]) {
+                point[axis] = moved;
+                changed = true;
+            }
+        }
+    }
+    if (!changed)
+        return 1;
+    m_compState = 2;
+    m_next.x = point[0];
+    m_next.y = point[1];
+    return 0;
+}
+
+void CCNCTranslator::PreviewArc(int direction)
+{
+    std::string line;
+    if (!ReadRestOfLine(line))
+        throw UnreadableLine{};
+    const double* t = m_target;
+    double end[2] = {t[0], t[1]};
+    double centre[2] = {t[0], t[1]};
+    if (GetParameters(kArcLetters, line)) {
+        const bool centreRelative = m_multiQuadrant == 0 || m_incremental != 0;
+        const char endLetters[2] = {'X', 'Y'}, centreLetters[2] = {'I', 'J'};
+        for (int axis = 0; axis < 2; ++axis) {
+            double value = 0.0;
+            if (GetParameterFloatItem(endLetters[axis], value))
+                end[axis] = m_incremental ? t[axis] + value : value;
+            if (GetParameterFloatItem(centreLetters[axis], value))
+                centre[axis] = centreRelative ? t[axis] + value : value;
+        }
+    }
+    const double endRadius = distance(end, centre);
+    const double startRadius = distance(t, centre);
+    if (std::fabs(endRadius - startRadius) <= m_compValue) {
+        // A point on the tangent at the arc's start.
+        m_next.x = t[0] - (t[1] - centre[1]) * direction;
+        m_next.y = t[1] + (t[0] - centre[0]) * direction;
+    } else if (startRadius > 0.0) {
+        m_next.x = centre[0] + (t[0] - centre[0]) * endRadius / startRadius;
+        m_next.y = centre[1] + (t[1] - centre[1]) * endRadius / startRadius;
+    } else {
+        // An arc that starts at its centre has no direction there: towards its end.
+        m_next.x = end[0];
+        m_next.y = end[1];
+    }
+    m_compState = 2;
+}
+
+// ---- compensated motions ----
+
+void CCNCTranslator::CompensatedPoint(double* point)
+{
+    if (m_start.length == 0.0) {
+        SetThetaTC(&m_end, m_next);
+        StartPoint(&m_end, &point[0], &point[1]);
+    } else if (m_compState == 2) {
+        SetThetaTC(&m_end, m_next);
+        EvaluatePoint(&m_start, FindEnd(&m_start, &m_end), &point[0], &point[1]);
+    } else {
+        EndPoint(&m_start, &point[0], &point[1]);
+    }
+}
+
+bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
+{
+    m_end.x = target[0];
+    m_end.y = target[1];
+    if (!GetNextCoordinate())
+        return false;
+    SetThetaTC(&m_start, m_end);
+    double point[2];
+    CompensatedPoint(point);
+    offset[0] = point[0] - m_end.x;
+    offset[1] = point[1] - m_end.y;
+    m_start = m_end;
+    m_compState = 1;
+    return true;
+}
+
+bool CCNCTranslator::CompensateArc(int direction, const double* centre, double* end, double& radius)
+{
+    m_end.x = end[0];
+    m_end.y = end[1];
+    // A point on the tangent behind the arc's end: the last piece of the arc seen as a straight segment.
+    m_start.x = end[0] + direction * (end[1] - centre[1]);
+    m_start.y = end[1] - direction * (end[0] - centre[0]);
+    if (!GetNextCoordinate())
+        return false;
+    SetThetaTC(&m_start, m_end);
+    double point[2];
+    CompensatedPoint(point);
+    const double offsetRadius = radius + direction * m_sideOffset;
+    m_start = m_end;
+    const double reach = distance(point, centre);
+    if (reach > 0.0) {
+        end[0] = centre[0] + (point[0] - centre[0]) * offsetRadius / reach;
+        end[1] = centre[1] + (point[1] - centre[1]) * offsetRadius / reach;
+    } else {
+        end[0] = point[0];
+        end[1] = point[1];
+    }
+    radius = offsetRadius;
+    return true;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The G&M code translator: a job of G&M code lines held in memory becomes operations of the output device.
+// A line holds one G or M command with its letter-value parameters, or continues the last motion command.
+// The translator keeps the program's modal state (coordinates, arc plane, arc-centre rule, motion mode, tool,
+// spline collection, tool compensation) across lines and pieces. Nothing is translated before M90 opens the
+// plot. M codes other than the fixed ones switch controller ports through the project's M-code table.
+
+#include "CToolCompTable.h"
+#include "CTranslator.h"
+#include "TCPOINT.h"
+#include "TranslateExport.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TRANSLATE_EXPORT CCNCTranslator : public CTranslator {
+public:
+    // Reads the project's [Cnc] keys from `projectPath` (a copy is kept; null: every default). `toolCount`:
+    // how many entries SetupToolCompTable reads.
+    CCNCTranslator(const char* projectPath, int toolCount);
+    ~CCNCTranslator() override;
+
+    bool PreStep(long& start, long& end) override;
+    bool Step(long& position, bool extents, bool draw) override;
+    bool StepTo(long& position, bool extents, bool draw) override;
+    bool LoadProjectFileParams() override;
+    const char* LastCmdEnd(const char* begin, const char* end) override;
+    bool TranslateCommandLine() override;
+
+    double GetToolComp(int tool) override;
+    void SetupToolCompTable(const std::string& text) override;
+    bool AddToolComp(int tool, double value);
+    const CToolCompTable& ToolCompTable() const { return m_toolComp; }
+
+    struct MCodeEntry {
+        int number = -1;  // -1: matches no M code
+        int device = 0;   // -1: the current tool
+        bool active = false;
+        bool graphics = false;
+    };
+    const std::vector<MCodeEntry>& MCodeTable() const { return m_mCodes; }
+
+protected:
+    // Codes: G00..G99 are 0..99, M00..M99 are 100..199; -1 a line without a command word, -2 none readable.
+    bool GetCommand(int& code);
+    bool GetParameters(const char* allowed, const std::string& line);
+    bool GetParameterFloatItem(int letter, double& value) const;
+    bool GetParameterIntItem(int letter, int& value) const;
+    bool DoCommand(int& code);
+
+    bool DoG00();
+    bool DoG01();
+    bool DoGArc(int direction);
+    bool DoG04();
+    bool DoGSetHelixPlane(int plane);
+    bool DoG25();
+    bool DoG26();
+    bool DoG27();
+    bool DoG37();
+    bool DoG40();
+    bool DoToolComp(int side, const std::string& line);
+    bool DoG43();
+    bool DoG62();
+    bool DoG70();
+    bool DoG71();
+    bool DoGArc3D();
+    bool DoGSetQuadrantMode(int mode);
+    bool DoG83();
+    bool DoGSetCoordinateMode(int mode);
+    bool DoG92();
+    bool DoG97();
+    bool DoG98();
+    bool DoM00();
+    bool DoM01();
+    bool DoM02();
+    bool DoM90();
+    bool DoMCode(int& code);
+
+    // Tool compensation.
+    bool NextToolSpot(const double* target, double* offset);
+    bool GetNextCoordinate();
+    int PreviewMove(const char* allowed);
+    void PreviewArc(int direction);
+    void SetThetaTC(TCPOINT* p, const TCPOINT& q);
+    void StartPoint(const TCPOINT* p, double* x, double* y) const;
+    void EndPoint(const TCPOINT* p, double* x, double* y) const;
+    void EvaluatePoint(const TCPOINT* p, double t, double* x, double* y) const;
+    double FindEnd(const TCPOINT* a, const TCPOINT* b) const;
+    // The offset point of the segment S to E for the motion that follows (the look-ahead has run).
+    void CompensatedPoint(double* point);
+    bool CompensateArc(int direction, const double* centre, double* end, double& radius);
+
+    bool CompensationOn() const { return m_compState != 0; }
+
+private:
+    struct Parameter {
+        int letter = 0;
+        double value = 0.0;
+    };
+    bool DoMove(bool rapid);
+    // The rest of the line after the command (its line feed taken); false for a line too long to be read.
+    bool ReadRestOfLine(std::string& line);
+    void SkipRestOfLine();
+    // A coordinate of a motion's end: given (added to `base` when incremental) or `base`.
+    double AxisTarget(int letter, double base) const;
+    bool Given(int letter) const;
+
+    std::vector<MCodeEntry> m_mCodes;
+    std::vector<Parameter> m_parameters;
+    CToolCompTable m_toolComp;
+    bool m_toolCompOverride = false;
+    int m_incremental = 0;
+    std::string m_cText;
+    bool m_cGiven = false;
+    int m_modal = -2;
+    int m_plane = 2;
+    int m_multiQuadrant = 0;
+    // The Z feed a G00 with F restores after its move: the last one a G01 without X and Y set.
+    std::optional<double> m_restoredZFeed;
+    bool m_inchesPerSecond = false;
+    bool m_splineOpen = false;
+    int m_splineCount = 0;
+    double m_splineKind = 0.0;
+    int m_currentTool = 1;
+    double m_compValue = 0.0;
+    int m_compState = 0;
+    double m_sideOffset = 0.0;
+    double m_lengthOffset = 0.0;
+    bool m_lookAheadBusy = false;
+    bool m_lengthFlag = false;
+    TCPOINT m_end, m_next, m_start;
+    int m_motionMode = 2;
+    std::array<double, 100> m_splinePoints{};
+    std::array<double, 4> m_splineEnds{};
+    double m_last[3] = {0.0, 0.0, 0.0};
+    double m_target[3] = {0.0, 0.0, 0.0};
+    std::string m_line;
+};

@@ -1,0 +1,233 @@
+// Tool compensation of the G&M code translator: the table of values, the side and length offsets, the corners
+// where offset lines meet, reversals, compensated arcs and the look-ahead.
+
+#include "TranslateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <sstream>
+
+namespace {
+
+const char* const kStart = "start_plot CYCLE_START\r";
+
+// The texts of a job (after its start) with tool 1's value `value` in the table.
+std::vector<std::string> Compensated(const std::string& job, double value, const std::string& projectKeys = "")
+{
+    ProjectFile project(projectKeys);
+    std::vector<std::string> texts = CncMotionTexts("M90\n" + job, project.Path(), [value](CCNCTranslator& t) {
+        t.AddToolComp(1, value);
+    });
+    if (!texts.empty() && texts.front() == kStart)
+        texts.erase(texts.begin());
+    if (!texts.empty() && texts.back() == "end_plot\r")
+        texts.pop_back();
+    return texts;
+}
+
+struct CompensationCase {
+    const char* name;
+    double value;
+    const char* keys;
+    const char* job;
+    std::vector<std::string> texts;
+};
+
+class CompensationTest : public ::testing::TestWithParam<CompensationCase> {};
+
+TEST_P(CompensationTest, SendsTheOffsetPath)
+{
+    const CompensationCase& c = GetParam();
+    EXPECT_EQ(Compensated(c.job, c.value, c.keys), c.texts);
+}
+
+const char* const kSquareCorner = "G00 X0 Y0\nG4%c%s\nG01 X10\nG01 Y10\nG40\n";
+
+std::string Corner(char side, const char* extra)
+{
+    char job[80];
+    std::snprintf(job, sizeof job, kSquareCorner, side, extra);
+    return job;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, CompensationTest,
+    ::testing::Values(
+        // Left of travel by half of 2.0: the inner corner of a left turn, then the end of the offset line.
+        CompensationCase{"G41HalfTheValue", 2.0, "", "G00 X0 Y0\nG41\nG01 X10\nG01 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "9.000 1.000 AC\r",
+                          "9.000 10.000 AC\r"}},
+        CompensationCase{"G41AddsI", 2.0, "", "G00 X0 Y0\nG41 I0.5\nG01 X10\nG01 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "8.750 1.250 AC\r",
+                          "8.750 10.000 AC\r"}},
+        CompensationCase{"OverrideIgnoresI", 2.0, "[Cnc]\nToolCompOverride=1\n",
+                         "G00 X0 Y0\nG41 I0.5\nG01 X10\nG01 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "9.000 1.000 AC\r",
+                          "9.000 10.000 AC\r"}},
+        CompensationCase{"NegativeValueWithG42GoesLeft", -2.0, "", "G00 X0 Y0\nG42\nG01 X10\nG01 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "9.000 1.000 AC\r",
+                          "9.000 10.000 AC\r"}},
+        // Right of travel: the outer corner where the two offset lines meet, not a rounded one.
+        CompensationCase{"G42MeetsAtTheCorner", 2.0, "", "G00 X0 Y0\nG42\nG01 X10\nG01 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "11.000 -1.000 AC\r",
+                          "11.000 10.000 AC\r"}},
+        CompensationCase{"ContinuationLinesAreLookedAhead", 2.0, "", "G42\nG01 X10\nY10\nG40\n",
+                         {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 10.000 AC\r"}},
+        CompensationCase{"ZOnlyLinesAreLookedPast", 2.0, "", "G42\nG01 X10\nG01 Z-1\nG04 F1\nG01 Y10\nG40\n",
+                         {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 0.000 -1.000 U\r", "1000 delay\r",
+                          "11.000 10.000 AC\r"}},
+        CompensationCase{"StraightOnKeepsTheOffsetLine", 2.0, "", "G42\nG01 X10\nG01 X20\nG40\n",
+                         {"machine_mode\r", "10.000 -1.000 AC\r", "20.000 -1.000 AC\r"}},
+        CompensationCase{"ExactReversalEndsThreeRBefore", 2.0, "", "G42\nG01 X10\nG01 X0\nG40\n",
+                         {"machine_mode\r", "7.000 -1.000 AC\r", "0.000 1.000 AC\r"}},
+        // G43 lengthens the plunge before the path and the last move of it by half the value.
+        CompensationCase{"G43LengthensTheEnds", 2.0, "", "G43\nG42\nG01 Z-1\nG01 X10\nG01 Y10\nG40\n",
+                         {"machine_mode\r", "-1.000 -1.000 -1.000 U\r", "11.000 -1.000 AC\r",
+                          "11.000 11.000 AC\r"}},
+        CompensationCase{"G40EndsIt", 2.0, "", "G42\nG01 X10\nG40\nG01 Y10\n",
+                         {"machine_mode\r", "10.000 -1.000 AC\r", "10.000 10.000 AC\r"}},
+        CompensationCase{"RapidToolChangeTakesItsValue", 2.0, "", "G00 T2\nG42\nG01 X10\nG40\n",
+                         {"slew_mode\r", "2 tool_change\r", "machine_mode\r", "10.000 0.000 AC\r"}},
+        // Outside a counter-clockwise circle: radius 10 + 1, both halves ending on it.
+        CompensationCase{"ArcsGrowOnTheOutside", 2.0, "", "G00 X10 Y0\nG42\nG03 X-10 I-10\nG03 X10 I10\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "0.000 0.000 11.000 0.000 180.000 R\r",
+                          "0.000 0.000 11.000 -180.000 0.000 R\r"}},
+        CompensationCase{"ArcsShrinkOnTheInside", 2.0, "", "G00 X10 Y0\nG41\nG03 X-10 I-10\nG03 X10 I10\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "0.000 0.000 9.000 0.000 180.000 R\r",
+                          "0.000 0.000 9.000 -180.000 0.000 R\r"}},
+        // The last compensated move has nothing to look ahead to: it fails and nothing moves.
+        CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {"machine_mode\r"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+double Number(const std::string& word)
+{
+    double value = 0.0;
+    std::from_chars(word.data(), word.data() + word.size(), value);
+    return value;
+}
+
+// The y of the first AC text.
+double FirstY(const std::vector<std::string>& texts)
+{
+    for (const std::string& text : texts) {
+        std::istringstream words(text);
+        std::string x, y, name;
+        if (words >> x >> y >> name && name == "AC")
+            return Number(y);
+    }
+    return 0.0;
+}
+
+TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)
+{
+    // Up and slightly left, then back down and further left: the first move is the larger direction and ends 3r short.
+    EXPECT_NEAR(FirstY(Compensated("G42\nG01 X-0.003 Y10\nG01 X-0.006 Y0\nG40\n", 2.0)), 7.0, 0.01);
+    // Down and slightly left, then back up and further left: the first move is the smaller direction and ends 3r beyond.
+    EXPECT_NEAR(FirstY(Compensated("G42\nG01 X-0.003 Y-10\nG01 X-0.006 Y0\nG40\n", 2.0)), -13.0, 0.01);
+}
+
+TEST(CompensationLookAheadTest, ALastMoveIsCarriedOverAndCompensatedWithTheNextPiece)
+{
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        translator.AddToolComp(1, 2.0);
+        translator.DoMotion(nullptr, &sink);
+        const std::string first = "M90\nG41\nG01 X10\n";
+        const std::string second = "G01 Y10\nG40\n";
+        translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, 30);
+        long position = -1;
+        translator.StepTo(position, false, true);
+        translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(first.size()), 30);
+        position = -1;
+        translator.StepTo(position, false, true);
+    }
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{kStart, "machine_mode\r", "9.000 1.000 AC\r", "9.000 10.000 AC\r",
+                                                    "end_plot\r"}));
+}
+
+TEST(CompensationLookAheadTest, TheLookAheadLeavesTheStreamWhereItWas)
+{
+    const std::string job = "M90\nG42\nG01 X10\n// " + std::string(300, 'c') + "\nG04 F1\nG01 Y10\nG40\n";
+    RecordingSink sink;
+    CCNCTranslator translator(nullptr, 0);
+    translator.AddToolComp(1, 2.0);
+    translator.DoMotion(nullptr, &sink);
+    translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+    std::vector<long> positions;
+    for (long position = 0; position != -1;) {
+        ASSERT_TRUE(translator.Step(position, false, true)) << position;
+        positions.push_back(position);
+    }
+    // A step over the comment line runs the G04 after it too.
+    const std::vector<long> lineStarts{4, 8, static_cast<long>(job.find("//")), static_cast<long>(job.find("G01 Y")),
+                                       static_cast<long>(job.find("G40")), -1};
+    EXPECT_EQ(positions, lineStarts);
+    EXPECT_EQ(sink.texts.back(), "11.000 10.000 AC\r");
+}
+
+// ---- the table ----
+
+TEST(ToolCompTableTest, AddStartsWithRoomForTenAndGrowsByFive)
+{
+    CToolCompTable table(0);
+    EXPECT_EQ(table.Capacity(), 0);
+    table.Add(4, 1.5);
+    EXPECT_EQ(table.Capacity(), 10);
+    ASSERT_EQ(table.Entries().size(), 1u);
+    EXPECT_EQ(table.Get(4), 1.5);
+    for (int tool = 5; tool < 14; ++tool)
+        table.Add(tool, tool * 0.5);
+    EXPECT_EQ(table.Capacity(), 10);
+    table.Add(4, 2.5);  // replaces: no room needed
+    EXPECT_EQ(table.Capacity(), 10);
+    EXPECT_EQ(table.Get(4), 2.5);
+    table.Add(99, 9.0);
+    EXPECT_EQ(table.Capacity(), 15);
+    EXPECT_EQ(table.Entries().size(), 11u);
+    EXPECT_EQ(table.Get(99), 9.0);
+    EXPECT_EQ(table.Get(13), 6.5);
+}
+
+TEST(ToolCompTableTest, LoadReadsTheCountOfEntriesFromTheText)
+{
+    const std::string text = "#1,2.5\n#7,-1\nnoise #3,4\r\n#8,8\n";
+    CToolCompTable three(3);
+    EXPECT_EQ(three.Capacity(), 10);
+    EXPECT_EQ(three.Get(1), 0.0);  // reserved room holds no entry yet
+    three.Load(text);
+    EXPECT_EQ(three.Capacity(), 3);
+    EXPECT_EQ(three.Get(1), 2.5);
+    EXPECT_EQ(three.Get(7), -1.0);
+    EXPECT_EQ(three.Get(3), 4.0);
+    EXPECT_EQ(three.Get(8), 0.0);
+    EXPECT_EQ(three.Get(2), 0.0);
+    three.Add(8, 1.0);
+    EXPECT_EQ(three.Capacity(), 8);
+
+    CToolCompTable many(20);  // more than the first room: nothing overruns
+    many.Load(text);
+    EXPECT_EQ(many.Get(8), 8.0);
+    many.Load("");
+    EXPECT_EQ(many.Get(1), 0.0);
+
+    CToolCompTable none(0);
+    none.Load(text);
+    EXPECT_TRUE(none.Entries().empty());
+}
+
+TEST(ToolCompTableTest, TheTranslatorsTable)
+{
+    CCNCTranslator translator(nullptr, 3);
+    EXPECT_EQ(translator.GetToolComp(1), 0.0);
+    EXPECT_TRUE(translator.AddToolComp(5, 0.25));
+    EXPECT_EQ(translator.GetToolComp(5), 0.25);
+    CTranslator& base = translator;
+    base.SetupToolCompTable("#5,1\n#6,2\n#7,3\n");
+    EXPECT_EQ(base.GetToolComp(5), 1.0);
+    EXPECT_EQ(base.GetToolComp(7), 3.0);
+    EXPECT_EQ(base.GetToolComp(9), 0.0);
+}
+
+}  // namespace
