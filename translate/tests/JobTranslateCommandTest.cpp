@@ -1,4 +1,4 @@
-// The jobtranslate command: controller texts one a line, or the preview records.
+// The jobtranslate command: controller texts one a line, or the preview records, of a plot or a G&M program.
 
 #include "TranslateTestSupport.h"
 
@@ -35,6 +35,10 @@ TEST(JobTranslateCommandTest, PrintsTextsOrPreviewRecords)
               "begin\nsegment 0.000 0.000 0.000 1.000 0.000 0.000 C8C8C8\n"
               "segment 1.000 0.000 0.000 1.000 1.000 0.000 00FFFF\n"
               "extents 1.000 0.000 0.000 1.000 1.000 0.000\nend\n");
+    EXPECT_EQ(status, 0);
+    const std::string program = project.Folder() + "/job.nc";
+    std::ofstream(program, std::ios::binary) << "%\r\nM90\r\nG01 X1 Y2\r\nM02\r\n";
+    EXPECT_EQ(RunCommand(program, status), "start_plot CYCLE_START\nmachine_mode\n1.000 2.000 AC\nend_plot\n");
     EXPECT_EQ(status, 0);
     RunCommand("", status);
     EXPECT_NE(status, 0);

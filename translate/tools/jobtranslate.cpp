@@ -1,5 +1,5 @@
-// jobtranslate FILE [PROJECT] [--preview]: what a plot becomes. Prints the controller texts, one a line, or with
-// --preview the preview records of the job.
+// jobtranslate FILE [PROJECT] [--preview]: what a plot or a G&M code program becomes (a text with M90 at the
+// start of a line is G&M code). Prints the controller texts, one a line, or with --preview the preview records.
 
 #include "Translate.h"
 
@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,14 +84,19 @@ int main(int argc, char** argv)
     TextPrinter texts;
     RecordPrinter records;
     Silent status;
-    CPlotConverter translator(paths.size() > 1 ? paths[1].c_str() : nullptr);
-    bool ready = preview ? translator.DoVideo(&records, &status) : translator.DoMotion(nullptr, &texts);
+    const char* project = paths.size() > 1 ? paths[1].c_str() : nullptr;
+    std::unique_ptr<CTranslator> translator;
+    if (CTranslator::GetTranFileType(job.data(), static_cast<long>(job.size())) == 1)
+        translator = std::make_unique<CCNCTranslator>(project, 0);
+    else
+        translator = std::make_unique<CPlotConverter>(project);
+    bool ready = preview ? translator->DoVideo(&records, &status) : translator->DoMotion(nullptr, &texts);
     if (!ready)
         return 1;
     if (!job.empty()) {
-        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        translator->LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
         long position = -1;
-        translator.StepTo(position, true, true);
+        translator->StepTo(position, true, true);
     }
     return 0;
 }
