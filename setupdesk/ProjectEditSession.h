@@ -1,0 +1,39 @@
+#pragma once
+// One edit of a project file: the values read when the editor opens, and the commit that writes the user's
+// values onto the file as it is at that moment, so that sections another program saved meanwhile (the job
+// host's CADImporter, RubberStamp, RasterParams) survive. A failed commit leaves the old file whole and the
+// edited values with the caller, who may try again.
+
+#include "CIniFile.h"
+#include "ProjectFileParams.h"
+
+#include <optional>
+#include <string>
+
+class ProjectEditSession {
+public:
+    explicit ProjectEditSession(std::string path) : m_path(std::move(path)) {}
+
+    // Reads the file. A file that does not exist reads as defaults (the commit creates it); one that exists
+    // but cannot be read gives false and ErrorText(). What the read tells the user ("PARSE ERROR: ...") goes
+    // to `reporter`, once per problem.
+    bool Open(const CIniFile::Reporter& reporter);
+
+    const std::string& Path() const { return m_path; }
+    // "Error on file %s: %s" with the system's text, after Open or Commit failed.
+    const std::string& ErrorText() const { return m_errorText; }
+
+    // The values as read; the editor edits a copy and commits it.
+    const ProjectFileParams& Params() const { return m_params; }
+
+    // Loads the file again, sets the editor's sections from `edited` and saves it. False with ErrorText()
+    // when the file cannot be read or written.
+    bool Commit(const ProjectFileParams& edited);
+
+private:
+    bool FailedToRead(int error);
+
+    std::string m_path;
+    ProjectFileParams m_params;
+    std::string m_errorText;
+};

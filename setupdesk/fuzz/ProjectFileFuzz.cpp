@@ -1,0 +1,94 @@
+// Bounded fuzz run of the project file path: damaged project files through CIniFile::Load,
+// ProjectFileParams::Read, the editor's write and Serialize must not crash, and for CIniFile alone loading
+// what it serialized gives the same bytes again after one round.
+// Arguments: seed project files. Runs for a few seconds with a fixed random seed.
+
+#include "CIniFile.h"
+#include "ProjectFileParams.h"
+#include "TextMutation.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto kRunTime = std::chrono::seconds(5);
+constexpr unsigned kHangSeconds = 10;
+
+const std::vector<std::string> kTokens{
+    "[", "]", "=", "#", ";", "\r\n", "\n", "\r", "\x1A", std::string(1, '\0'), " ", "\t", "[CNC]", "[Cnc]",
+    "[FIXTURES]", "[DXF]", "[Machine_Settings]", "MCodeCount = ", "FixtureCount=", "ToolCompValCount = 99999",
+    "MCode00 = ", "Fixture00 = 1,2,3", "ToolCompVal00 = 03-0.25", "Origin = 9", "-2147483649", "1e400", "nan",
+    "Pen1 = ", "XYResolution = ", "[]", "[ ]", "=="};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void RunOne(const std::string& text, const std::string& path)
+{
+    WriteFile(path, text);
+    CIniFile ini([](const std::string&) {});
+    ini.Load(path);
+    const std::string once = ini.Serialize();
+
+    WriteFile(path, once);
+    CIniFile again([](const std::string&) {});
+    again.Load(path);
+    if (again.Serialize() != once) {
+        std::fprintf(stderr, "load-serialize is no fixed point for:\n%s\n", text.c_str());
+        std::abort();
+    }
+
+    ProjectFileParams params;
+    params.Read(ini);
+    params.WriteEditorSections(ini);
+    (void)ini.Serialize();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> seeds;
+    for (int i = 1; i < argc; ++i)
+        seeds.push_back(ReadFile(argv[i]));
+    if (seeds.empty() || seeds.front().empty()) {
+        std::fprintf(stderr, "usage: ProjectFileFuzz SEED.qva...\n");
+        return 2;
+    }
+    char folder[] = "/tmp/cncsuite-projectfuzz-XXXXXX";
+    if (!::mkdtemp(folder))
+        return 2;
+    const std::string path = std::string(folder) + "/p.qva";
+
+    std::mt19937 random(20261215);
+    const auto deadline = std::chrono::steady_clock::now() + kRunTime;
+    long runs = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        ::alarm(kHangSeconds);
+        const std::string& seed = seeds[random() % seeds.size()];
+        RunOne(MutateText(seed, random, kTokens, TextMutationLimits{32, 128}), path);
+        ++runs;
+    }
+    ::alarm(0);
+    std::remove(path.c_str());
+    ::rmdir(folder);
+    std::printf("%ld damaged project files read and written\n", runs);
+    return 0;
+}
