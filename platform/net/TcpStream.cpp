@@ -1,5 +1,6 @@
 #include "TcpStream.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -23,6 +24,20 @@ int RemainingMs(Clock::time_point deadline) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) return 0;
     return left > 1'000'000 ? 1'000'000 : static_cast<int>(left);
+}
+
+// Polls a connecting socket until it is writable (1), the deadline passes (0) or poll fails (-1), in slices
+// between which whileWaiting runs.
+int WaitConnected(int fd, Clock::time_point deadline, const std::function<void()>& whileWaiting) {
+    constexpr int kSliceMs = 10;
+    for (;;) {
+        const int left = RemainingMs(deadline);
+        pollfd entry{fd, POLLOUT, 0};
+        const int ready = ::poll(&entry, 1, whileWaiting ? std::min(left, kSliceMs) : left);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready != 0 || left == 0) return ready;
+        whileWaiting();
+    }
 }
 
 void SetNoDelay(int fd) {
@@ -65,6 +80,11 @@ bool TcpStream::Open(const std::string& device) {
 }
 
 bool TcpStream::Connect(const std::string& host, unsigned short port, int timeoutMs) {
+    return Connect(host, port, timeoutMs, {});
+}
+
+bool TcpStream::Connect(const std::string& host, unsigned short port, int timeoutMs,
+                        const std::function<void()>& whileWaiting) {
     if (IsOpen()) return Fail(EBUSY);
     if (!m_wake.Valid()) return Fail(EMFILE);
     addrinfo hints{};
@@ -89,8 +109,7 @@ bool TcpStream::Connect(const std::string& host, unsigned short port, int timeou
                 error = errno;
                 continue;
             }
-            pollfd entry{fd.Get(), POLLOUT, 0};
-            int ready = ::poll(&entry, 1, RemainingMs(deadline));
+            int ready = WaitConnected(fd.Get(), deadline, whileWaiting);
             if (ready <= 0) {
                 error = ready == 0 ? ETIMEDOUT : errno;
                 continue;

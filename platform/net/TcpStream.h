@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,9 @@ public:
     // Connects to host (a name or an address) and port within timeoutMs. False with LastError() (errno,
     // ETIMEDOUT when the time passed, ECONNREFUSED when refused).
     bool Connect(const std::string& host, unsigned short port, int timeoutMs);
+    // The same, calling whileWaiting every few milliseconds until the connection stands or fails (a caller on
+    // a user-interface thread keeps its messages flowing).
+    bool Connect(const std::string& host, unsigned short port, int timeoutMs, const std::function<void()>& whileWaiting);
     // Takes over a connected socket (from TcpListener::Accept).
     void Adopt(UniqueFd socket);
 

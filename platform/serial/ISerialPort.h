@@ -80,6 +80,21 @@ public:
     // errno, or one of the codes above, for the last failed call.
     virtual std::uint32_t LastError() const = 0;
 
+    // Modem lines and queues, for links that run the line the way the Win32 comm port did. A port without
+    // modem lines (a pseudo-terminal, a fake) keeps the defaults: nothing to switch, nothing waiting, and no
+    // line holding output back.
+
+    // Hardware output flow control: while on, CTS low holds output back and RTS follows the input buffer.
+    virtual bool SetHardwareFlowControl(bool on) { return true; }
+    // Raises (true) or drops DTR and RTS. RTS is left to the flow control while that is on.
+    virtual bool SetModemLines(bool dtr, bool rts) { return true; }
+    // Bytes received and not read yet, and bytes written and not sent yet.
+    virtual std::size_t InputWaiting() const { return 0; }
+    virtual std::size_t OutputWaiting() const { return 0; }
+    // True while the CTS (or DSR) line holds output back.
+    virtual bool OutputHeldByCts() const { return false; }
+    virtual bool OutputHeldByDsr() const { return false; }
+
     // True once the device has gone for good (the far end of a pseudo-terminal closed, an adapter
     // unplugged): nothing passes any more until the port is closed and a device opened again. A port
     // that cannot tell says false.

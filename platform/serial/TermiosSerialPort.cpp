@@ -93,9 +93,11 @@ void MakeRaw(termios& t)
     t.c_cc[VTIME] = 0;
 }
 
-void SetLine(termios& t, const LineSettings& settings, speed_t speed)
+void SetLine(termios& t, const LineSettings& settings, speed_t speed, bool hardwareFlow)
 {
     MakeRaw(t);
+    if (hardwareFlow)
+        t.c_cflag |= CRTSCTS;
     t.c_cflag &= ~kFormatBits;
     t.c_cflag |= DataBitsFlag(settings.dataBits);
     if (settings.parity != Parity::None)
@@ -211,6 +213,7 @@ void TermiosSerialPort::HoldModemLinesOff()
 
 void TermiosSerialPort::Close()
 {
+    m_hardwareFlow = false;
     if (!IsOpen())
         return;
     // The exclusive flag belongs to the device, not to this descriptor: it outlives the close while
@@ -236,7 +239,7 @@ bool TermiosSerialPort::Configure(const LineSettings& settings)
     if (::tcgetattr(m_fd.Get(), &previous) != 0)
         return Fail(errno);
     termios wanted = previous;
-    SetLine(wanted, settings, *speed);
+    SetLine(wanted, settings, *speed, m_hardwareFlow);
     return Apply(wanted, previous, settings);
 }
 
@@ -439,6 +442,65 @@ void TermiosSerialPort::ClearWake()
     m_wakeSet.store(false);
     std::uint64_t count = 0;
     (void)::read(m_wake.Get(), &count, sizeof count);
+}
+
+bool TermiosSerialPort::SetHardwareFlowControl(bool on)
+{
+    if (!IsOpen())
+        return Fail(EBADF);
+    termios t{};
+    if (::tcgetattr(m_fd.Get(), &t) != 0)
+        return Fail(errno);
+    if (on)
+        t.c_cflag |= CRTSCTS;
+    else
+        t.c_cflag &= ~CRTSCTS;
+    // A pseudo-terminal keeps no flow control and the C library may then report EINVAL: nothing to switch.
+    if (::tcsetattr(m_fd.Get(), TCSANOW, &t) != 0 && !(m_pseudoTerminal && errno == EINVAL))
+        return Fail(errno);
+    m_hardwareFlow = on;
+    return true;
+}
+
+// A pseudo-terminal has no modem lines and refuses the calls, which is no fault.
+bool TermiosSerialPort::SetModemLines(bool dtr, bool rts)
+{
+    if (!IsOpen())
+        return Fail(EBADF);
+    int raise = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    int drop = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+    if (m_hardwareFlow) {   // the driver moves RTS itself
+        raise &= ~TIOCM_RTS;
+        drop &= ~TIOCM_RTS;
+    }
+    const bool raised = raise == 0 || ::ioctl(m_fd.Get(), TIOCMBIS, &raise) == 0;
+    const int raiseError = errno;
+    const bool dropped = drop == 0 || ::ioctl(m_fd.Get(), TIOCMBIC, &drop) == 0;
+    if (m_pseudoTerminal)
+        return true;
+    if (!raised)
+        return Fail(raiseError);
+    return dropped || Fail(errno);
+}
+
+std::size_t TermiosSerialPort::InputWaiting() const
+{
+    int count = 0;
+    return IsOpen() && ::ioctl(m_fd.Get(), FIONREAD, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::size_t TermiosSerialPort::OutputWaiting() const
+{
+    int count = 0;
+    return IsOpen() && ::ioctl(m_fd.Get(), TIOCOUTQ, &count) == 0 && count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool TermiosSerialPort::OutputHeldByCts() const
+{
+    int lines = 0;
+    if (!IsOpen() || !m_hardwareFlow || m_pseudoTerminal || ::ioctl(m_fd.Get(), TIOCMGET, &lines) != 0)
+        return false;
+    return (lines & TIOCM_CTS) == 0;
 }
 
 std::optional<unsigned long> TermiosSerialPort::OverrunCount() const

@@ -1,7 +1,8 @@
 #pragma once
 // The serial port on a POSIX terminal device: a real UART or the slave of a pseudo-terminal.
 //
-// The line runs raw with no flow control of any kind, DTR and RTS held off. With parity checking on,
+// The line runs raw with no flow control of any kind, DTR and RTS held off, unless the owner turns on
+// hardware flow control or raises the modem lines. With parity checking on,
 // the line discipline marks bad bytes and breaks in the input (PARMRK), which Read turns back into
 // data bytes and LineErrors; overruns come from the driver's error counters where it keeps them.
 // Time-outs are built on poll() with millisecond resolution, the wake descriptor polled beside the
@@ -50,6 +51,14 @@ public:
     std::uint32_t LastError() const override { return m_lastError.load(); }
     bool HasHungUp() const override { return m_hungUp.load(); }
 
+    // CRTSCTS; kept across Configure. Termios has no DSR output flow control and no DTR handshake: DSR
+    // never holds output back, and DTR is only raised or dropped.
+    bool SetHardwareFlowControl(bool on) override;
+    bool SetModemLines(bool dtr, bool rts) override;
+    std::size_t InputWaiting() const override;    // FIONREAD
+    std::size_t OutputWaiting() const override;   // TIOCOUTQ
+    bool OutputHeldByCts() const override;
+
 private:
     using Clock = std::chrono::steady_clock;
 
@@ -88,6 +97,7 @@ private:
     ParmrkDecoder m_parmrk;
     bool m_pseudoTerminal = false;              // no parity, no data bits other than 8
     bool m_marksErrors = false;                 // PARMRK is on
+    bool m_hardwareFlow = false;                // CRTSCTS is on
     std::optional<unsigned long> m_overruns;    // last count seen; nullopt where the driver keeps none
     std::atomic<std::uint32_t> m_lastError{0};
     std::atomic<bool> m_hungUp{false};

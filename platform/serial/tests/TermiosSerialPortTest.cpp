@@ -346,6 +346,36 @@ TEST_F(TermiosSerialPortTest, PurgeDiscardsWhatIsWaiting)
     EXPECT_EQ(result.status, ReadStatus::TimedOut);
 }
 
+TEST_F(TermiosSerialPortTest, QueuesCountWhatWaitsInEachDirection)
+{
+    SendFromPeer({1, 2, 3, 4, 5});
+    const auto deadline = Clock::now() + milliseconds(5000);
+    while (port.InputWaiting() < 5 && Clock::now() < deadline)
+        std::this_thread::sleep_for(milliseconds(1));
+    EXPECT_EQ(port.InputWaiting(), 5u);
+    EXPECT_EQ(ReadPort(16, {0, 0}).size(), 5u);
+    EXPECT_EQ(port.InputWaiting(), 0u);
+    EXPECT_EQ(port.OutputWaiting(), 0u);
+}
+
+// A pseudo-terminal has no modem lines: switching them and the flow control succeeds, nothing holds
+// output back, and bytes pass as before, also after the line is configured again.
+TEST_F(TermiosSerialPortTest, ModemLinesAndFlowControlOnALineWithoutThemChangeNothing)
+{
+    EXPECT_TRUE(port.SetHardwareFlowControl(true)) << port.LastError();
+    EXPECT_TRUE(port.SetModemLines(true, true)) << port.LastError();
+    EXPECT_TRUE(port.Configure(Settings(9600, Parity::None))) << port.LastError();
+    EXPECT_FALSE(port.OutputHeldByCts());
+    EXPECT_FALSE(port.OutputHeldByDsr());
+    const Bytes bytes = {'a', 'b', 0, 0xFF};
+    EXPECT_EQ(port.Write(bytes.data(), bytes.size(), 1000), bytes.size());
+    Bytes received(bytes.size());
+    EXPECT_EQ(pty.ReadMaster(received.data(), received.size(), 2000), bytes.size());
+    EXPECT_EQ(received, bytes);
+    EXPECT_TRUE(port.SetHardwareFlowControl(false));
+    EXPECT_TRUE(port.SetModemLines(false, false));
+}
+
 TEST(TermiosSerialPortOpenTest, RefusesWhatIsNotATerminalAndWorksOnlyWhenOpen)
 {
     TermiosSerialPort port;

@@ -1,0 +1,121 @@
+#include "CTcpPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace station {
+
+namespace {
+
+constexpr int kSendSliceMs = 10;
+
+// Errors of making the socket rather than of reaching the peer.
+bool IsCreateError(std::uint32_t error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM || error == EAFNOSUPPORT;
+}
+
+}  // namespace
+
+CTcpPort::CTcpPort(std::chrono::milliseconds connectLimit, std::function<void()> whileWaiting)
+    : m_connectLimit(connectLimit), m_whileWaiting(std::move(whileWaiting))
+{
+}
+
+CTcpPort::~CTcpPort()
+{
+    Close();
+}
+
+void CTcpPort::Record(const char* call, std::uint32_t error)
+{
+    m_lastCall = call;
+    m_lastError = error;
+}
+
+bool CTcpPort::Open(const std::string& host, unsigned port)
+{
+    Close();
+    if (port == 0 || port > 65535) {
+        Record("Connect()", EINVAL);
+        return false;
+    }
+    if (!m_stream.Connect(host, static_cast<unsigned short>(port), static_cast<int>(m_connectLimit.count()),
+                          m_whileWaiting)) {
+        const std::uint32_t error = m_stream.LastError();
+        Record(IsCreateError(error) ? "Create()" : "Connect()", error);
+        return false;
+    }
+    m_host = host;
+    m_port = port;
+    m_open = true;
+    return true;
+}
+
+void CTcpPort::Close()
+{
+    m_stream.Close();
+    m_host.clear();
+    m_open = false;
+}
+
+int CTcpPort::Receive(std::string& data, int size, int waitMs)
+{
+    data.clear();
+    if (!m_open)
+        return 0;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(size - 1, 0)));
+    const platform::ReadResult result = m_stream.Read(buffer.data(), buffer.size(), {std::max(waitMs, 0), 0});
+    if (result.status == platform::ReadStatus::Failed) {
+        Record("Receive()", m_stream.LastError());
+        return -1;
+    }
+    if (result.count == 0)
+        return 0;   // no data: nothing read, nothing recorded
+    Record("Receive()", 0);
+    data.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(result.count));
+    return static_cast<int>(result.count);
+}
+
+// A blocking send that keeps the caller's messages flowing; it gives up after the connect limit when the
+// peer stops taking bytes, and returns what went out by then.
+int CTcpPort::Send(const std::uint8_t* bytes, int length)
+{
+    if (!m_open || length < 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + m_connectLimit;
+    std::size_t sent = 0;
+    while (sent < static_cast<std::size_t>(length)) {
+        sent += m_stream.Write(bytes + sent, static_cast<std::size_t>(length) - sent, kSendSliceMs);
+        if (m_stream.PeerClosed()) {
+            Record("Send()", m_stream.LastError());
+            return -1;
+        }
+        if (sent == static_cast<std::size_t>(length))
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            Record("Send()", ETIMEDOUT);
+            break;
+        }
+        if (m_whileWaiting)
+            m_whileWaiting();
+    }
+    return static_cast<int>(sent);
+}
+
+int CTcpPort::TransmitChar(std::uint8_t byte)
+{
+    Send(&byte, 1);
+    return 1;
+}
+
+int CTcpPort::Control(int code, void* value)
+{
+    switch (code) {
+    case 1: case 2: case 3: case 4: case 5: case 9: case 16: case 17: return 1;
+    default: return 0;
+    }
+}
+
+}  // namespace station
