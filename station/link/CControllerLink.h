@@ -39,7 +39,7 @@ template <typename Build>
 class BasicControllerLink {
 public:
     // The 64-character pattern of the echo test.
-    static constexpr const char* kEchoPattern = " 0123456789AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEfGhIjKlMnOpQrStUvWxYz";
+    static constexpr const char* kEchoPattern = "` 0123456789AbCdEfGhIjKlMnOpQrStUvWxYzAbCdEfGhIjKlMnOpQrStUvWxYz";
 
     explicit BasicControllerLink(LinkEnvironment environment = {});
     ~BasicControllerLink();

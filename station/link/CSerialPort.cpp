@@ -121,7 +121,7 @@ bool CSerialPort::ApplyState(const PortState& state)
 int CSerialPort::Read(std::string& data, int size, int waitMs)
 {
     data.clear();
-    if (!m_open)
+    if (!m_open || size <= 1)
         return 0;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(size - 1, 0)));
     const platform::ReadResult result = m_port->Read(buffer.data(), buffer.size(), {std::max(waitMs, 0), 0});

@@ -63,7 +63,7 @@ void CTcpPort::Close()
 int CTcpPort::Receive(std::string& data, int size, int waitMs)
 {
     data.clear();
-    if (!m_open)
+    if (!m_open || size <= 1)
         return 0;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(size - 1, 0)));
     const platform::ReadResult result = m_stream.Read(buffer.data(), buffer.size(), {std::max(waitMs, 0), 0});
