@@ -10,6 +10,7 @@ class DirectoryControllerFinder final : public IControllerFinder {
 public:
     explicit DirectoryControllerFinder(const NControllerDirectory& directory) : m_directory(directory) {}
     NController* Find(const std::string& name) const override { return m_directory.Find(name); }
+    std::string GetDefaultControllerName() const override { return m_directory.GetDefaultControllerName(); }
 
 private:
     const NControllerDirectory& m_directory;

@@ -13,6 +13,8 @@ public:
     virtual ~IControllerFinder() = default;
     // An empty name means the default controller; null when there is no such controller.
     virtual NController* Find(const std::string& name) const = 0;
+    // The name of the controller an empty name stands for.
+    virtual std::string GetDefaultControllerName() const = 0;
 };
 
 }  // namespace ZEL

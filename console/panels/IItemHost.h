@@ -9,6 +9,7 @@
 namespace ZEL {
 
 class IItemWindowFactory;
+class IPanelHost;
 class IPropertySheetRunner;
 class PControlTracker;
 
@@ -32,6 +33,8 @@ public:
     // Shows the tracker's cursor for a hit code (0 to 8).
     virtual void SetTrackerCursor(int hitCode) = 0;
     virtual IPropertySheetRunner& GetPropertySheetRunner() = 0;
+    // The panel's side for controller-bound controls; null where items are shown without controls.
+    virtual IPanelHost* GetPanelHost() { return nullptr; }
 };
 
 }  // namespace ZEL

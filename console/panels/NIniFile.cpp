@@ -151,6 +151,31 @@ bool NIniFile::GetValue(std::string_view section, std::string_view key, std::str
     return FindSection(section, header) && FindKey(key, value, header, line);
 }
 
+std::vector<std::string> NIniFile::GetSectionLines() const
+{
+    std::vector<std::string> lines;
+    std::size_t header = 0;
+    if (m_section.empty() || !FindSection(m_section, header))
+        return lines;
+    for (std::size_t i = header + 1; i < m_lines.size() && !IsSectionHeader(i); ++i)
+        lines.push_back(m_lines[i]);
+    return lines;
+}
+
+bool NIniFile::InsertLine(std::string_view line)
+{
+    const bool isHeader = line.size() > 2 && line.front() == '[' && line.back() == ']';
+    if (m_section.empty() || line.empty() || isHeader || line.find('\n') != std::string_view::npos)
+        return false;
+    std::size_t header = 0;
+    if (!FindSection(m_section, header))
+        header = AddSection(m_section);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, std::string(line));
+    if (m_mode == kWriteMode)
+        m_unsaved = true;
+    return true;
+}
+
 bool NIniFile::PutInCurrentSection(std::string_view key, std::string_view encodedValue)
 {
     if (m_section.empty())

@@ -75,6 +75,14 @@ public:
     bool GetInt(std::string_view key, int& value, int defaultValue) const;
     bool GetRect(std::string_view key, NRect& value, const NRect& defaultValue) const;
 
+    // The lines of the current section as the file holds them (none without a current section). With
+    // InsertLine, this lets a reader carry key lines it does not know through a save unchanged.
+    std::vector<std::string> GetSectionLines() const;
+    // Puts the line as it stands right below the current section's header (the section is added when
+    // missing), like a key written for the first time. False without a current section, or for an empty
+    // line, a section header or a line break, which would change the file's lines.
+    bool InsertLine(std::string_view line);
+
 private:
     bool FindSection(std::string_view name, std::size_t& index) const;
     std::size_t AddSection(std::string_view name);

@@ -1,12 +1,16 @@
 #include "WidgetFactory.h"
 
 #include "NCancelButton.h"
+#include "NDynamicWidget.h"
 #include "NIniFile.h"
 #include "NOkButton.h"
 #include "NStaticBitmap.h"
 #include "NStaticBox.h"
 #include "NStaticText.h"
 #include "WidgetType.h"
+
+#include <cstdio>
+#include <exception>
 
 namespace ZEL {
 
@@ -18,10 +22,20 @@ std::unique_ptr<NWidget> BuildFromStore(IItemHost* host, const NIniFile& store, 
     case kWidgetStaticBox: return std::make_unique<NStaticBox>(host, store);
     case kWidgetStaticText: return std::make_unique<NStaticText>(host, store);
     case kWidgetStaticBitmap: return std::make_unique<NStaticBitmap>(host, store);
+    case kWidgetDynamic: return std::make_unique<NDynamicWidget>(host, store);
     case kWidgetOkButton: return std::make_unique<NOkButton>(host, store);
     case kWidgetCancelButton: return std::make_unique<NCancelButton>(host, store);
     default: return nullptr;
     }
+}
+
+// A new controller-bound item exists only once its type is chosen.
+std::unique_ptr<NWidget> BuildNewDynamic(IItemHost* host, const NRect& rect)
+{
+    auto item = std::make_unique<NDynamicWidget>(host, rect);
+    if (!item->EditTypeWithFocus())
+        return nullptr;
+    return item;
 }
 
 std::unique_ptr<NWidget> BuildNew(IItemHost* host, int type, const NRect& rect)
@@ -30,6 +44,7 @@ std::unique_ptr<NWidget> BuildNew(IItemHost* host, int type, const NRect& rect)
     case kWidgetStaticBox: return std::make_unique<NStaticBox>(host, rect, "");
     case kWidgetStaticText: return std::make_unique<NStaticText>(host, rect, "Text");
     case kWidgetStaticBitmap: return std::make_unique<NStaticBitmap>(host, rect, "");
+    case kWidgetDynamic: return BuildNewDynamic(host, rect);
     case kWidgetOkButton: return std::make_unique<NOkButton>(host, rect, "Ok");
     case kWidgetCancelButton: return std::make_unique<NCancelButton>(host, rect, "Cancel");
     default: return nullptr;
@@ -44,6 +59,9 @@ std::unique_ptr<NWidget> CreateWidgetFromStore(IItemHost* host, const NIniFile& 
     store.GetInt("Type", type, 0);
     try {
         return BuildFromStore(host, store, type);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Panel item of type %d left out: %s\n", type, e.what());
+        return nullptr;
     } catch (...) {
         return nullptr;
     }

@@ -16,7 +16,7 @@ class NIniFile;
 std::unique_ptr<NWidget> CreateWidgetFromStore(IItemHost* host, const NIniFile& store);
 
 // A new item of the type at the rectangle (fitted to its minimum size), its window created at once; null for
-// an unknown type.
+// an unknown type, and for a controller-bound item whose Edit Type dialog is cancelled.
 std::unique_ptr<NWidget> CreateNewWidget(IItemHost* host, int type, const NRect& rect);
 
 }  // namespace ZEL

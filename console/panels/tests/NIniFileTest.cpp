@@ -179,6 +179,28 @@ TEST_F(NIniFileWrite, KeysOfANewSectionAppearInReverseOrder)
               "\r\n[S]\r\nC = 3\r\nB = 2\r\nA = 1\r\n");
 }
 
+TEST_F(NIniFileWrite, SectionLinesGoBackAsTheyStandAndCannotAddSectionsOrLines)
+{
+    WriteBytes(path, "[S]\r\nodd line\r\nA =  x \r\n[T]\r\nB = 1\r\n");
+    std::vector<std::string> lines;
+    {
+        NIniFile store(path, NIniFile::kReadMode);
+        EXPECT_TRUE(store.GetSectionLines().empty()) << "no current section";
+        store.SetSection("S");
+        lines = store.GetSectionLines();
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"odd line", "A =  x "}));
+    EXPECT_EQ(Written([&](NIniFile& store) {
+                  EXPECT_FALSE(store.InsertLine("X = 1")) << "no current section";
+                  store.SetSection("S");
+                  for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+                      EXPECT_TRUE(store.InsertLine(*line));
+                  for (const char* refused : {"", "[U]", "a\nb"})
+                      EXPECT_FALSE(store.InsertLine(refused)) << refused;
+              }),
+              "\r\n[S]\r\nodd line\r\nA =  x \r\n");
+}
+
 TEST_F(NIniFileWrite, APutKeyKeepsItsPlaceAndTakesTheLastValue)
 {
     EXPECT_EQ(Written([](NIniFile& store) {

@@ -55,6 +55,7 @@ public:
     {
         return controller && (name.empty() || name == controller->GetName()) ? controller : nullptr;
     }
+    std::string GetDefaultControllerName() const override { return controller ? controller->GetName() : ""; }
     NController* controller = nullptr;
 };
 
