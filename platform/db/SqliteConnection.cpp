@@ -21,7 +21,12 @@ std::string Describe(sqlite3* db, int code)
 SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode)
 {
     // A connection is used from one thread at a time (its owner guards it), so SQLite's mutex is not needed.
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (mode == OpenMode::ReadOnly) {
+        flags |= SQLITE_OPEN_READONLY;
+    } else {
+        flags |= SQLITE_OPEN_READWRITE;
+    }
     if (mode == OpenMode::CreateIfMissing) {
         flags |= SQLITE_OPEN_CREATE;
     }

@@ -19,10 +19,10 @@ namespace platform {
 
 class SqliteConnection {
 public:
-    enum class OpenMode { CreateIfMissing, ExistingOnly };
+    enum class OpenMode { CreateIfMissing, ExistingOnly, ReadOnly };
 
-    // Opens the database file for reading and writing. Throws SqliteError (SQLITE_CANTOPEN when the file is
-    // missing in ExistingOnly mode). SQLite reads the header only on first use, so a file that is no database
+    // Opens the database file for reading and writing (ReadOnly: reading only, an existing file). Throws
+    // SqliteError (SQLITE_CANTOPEN when the file is missing in ExistingOnly or ReadOnly mode). SQLite reads the header only on first use, so a file that is no database
     // fails with SQLITE_NOTADB at the first statement, not here.
     explicit SqliteConnection(const std::string& path, OpenMode mode = OpenMode::CreateIfMissing);
     ~SqliteConnection();

@@ -56,6 +56,13 @@ TEST_F(SqliteConnectionTest, OpensWithOrWithoutCreating)
     { SqliteConnection created(path); created.Execute("CREATE TABLE t (a INTEGER)"); }
     SqliteConnection existing(path, SqliteConnection::OpenMode::ExistingOnly);
     EXPECT_TRUE(existing.TableExists("t"));
+
+    // A reader opens the file without the right to change it.
+    SqliteConnection reader(path, SqliteConnection::OpenMode::ReadOnly);
+    EXPECT_TRUE(reader.TableExists("t"));
+    EXPECT_EQ(CodeOf([&] { reader.Execute("INSERT INTO t VALUES (1)"); }), SQLITE_READONLY);
+    EXPECT_EQ(CodeOf([&] { SqliteConnection db(File("none.db"), SqliteConnection::OpenMode::ReadOnly); }),
+              SQLITE_CANTOPEN);
 }
 
 TEST_F(SqliteConnectionTest, AFileThatIsNoDatabaseFailsAtTheFirstStatementWithItsCodeAndText)

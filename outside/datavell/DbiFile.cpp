@@ -1,0 +1,120 @@
+#include "DbiFile.h"
+
+#include <SqliteConnection.h>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+#include <unistd.h>
+
+namespace {
+
+using platform::SqliteConnection;
+using platform::SqliteError;
+
+bool HasColumns(SqliteConnection& db, const char* table, std::initializer_list<const char*> wanted) {
+    std::vector<std::string> columns = db.TableColumns(table);
+    return std::all_of(wanted.begin(), wanted.end(), [&](const char* name) {
+        return std::find(columns.begin(), columns.end(), name) != columns.end();
+    });
+}
+
+// Checks the layout and the format version; fills the file's format and family.
+DbiFile::Check CheckLayout(SqliteConnection& db, double leastFormatVersion, DbiContents& contents) {
+    if (!HasColumns(db, "Info", {"FormatVersion", "FamilyCode"}) ||
+        !HasColumns(db, "MODULE", {"Name", "Number", "Version", "Data"})) {
+        return DbiFile::Check::NotADbiFile;
+    }
+    auto info = db.Prepare("SELECT FormatVersion, FamilyCode FROM Info LIMIT 1");
+    if (!info.Step()) return DbiFile::Check::NotADbiFile;
+    contents.formatVersion = info.Text(0);
+    contents.family = info.Text(1);
+    auto version = DbiFile::ParseFormatVersion(contents.formatVersion);
+    if (!version) return DbiFile::Check::NotADbiFile;
+    return *version < leastFormatVersion ? DbiFile::Check::TooOld : DbiFile::Check::Usable;
+}
+
+// What a failure of SQLite says of the file: no database at all, or one that cannot be read.
+DbiFile::Check CheckOf(const SqliteError& error) {
+    return error.Code() == SQLITE_NOTADB ? DbiFile::Check::NotADbiFile : DbiFile::Check::Unreadable;
+}
+
+}  // namespace
+
+std::optional<double> DbiFile::ParseFormatVersion(const std::string& text) {
+    double value = 0;
+    const char* end = text.data() + text.size();
+    auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+DbiFile::Check DbiFile::Read(const std::string& path, double leastFormatVersion, DbiContents& contents) {
+    try {
+        SqliteConnection db(path, SqliteConnection::OpenMode::ReadOnly);
+        DbiContents read;
+        Check check = CheckLayout(db, leastFormatVersion, read);
+        if (check != Check::Usable) return check;
+        auto rows = db.Prepare("SELECT Name, Number, Version, length(Data) FROM MODULE ORDER BY rowid");
+        while (rows.Step()) read.modules.push_back({rows.Text(0), rows.Int(1), rows.Text(2), rows.Int(3)});
+        contents = std::move(read);
+        return Check::Usable;
+    } catch (const SqliteError& error) {
+        return CheckOf(error);
+    }
+}
+
+std::optional<DbiModuleImage> DbiFile::ReadModule(const std::string& path, const std::string& name) {
+    try {
+        SqliteConnection db(path, SqliteConnection::OpenMode::ReadOnly);
+        DbiContents contents;
+        if (CheckLayout(db, 0.0, contents) != Check::Usable) return std::nullopt;
+        auto row = db.Prepare("SELECT Name, Number, Version, Data FROM MODULE WHERE Name = ?1 ORDER BY rowid LIMIT 1");
+        row.Bind(1, name);
+        if (!row.Step()) return std::nullopt;
+        std::vector<std::uint8_t> bytes = row.Bytes(3);
+        DbiModuleImage image{{row.Text(0), row.Int(1), row.Text(2), static_cast<std::int64_t>(bytes.size())}, contents.family,
+                             std::string(bytes.begin(), bytes.end())};
+        return image;
+    } catch (const SqliteError&) {
+        return std::nullopt;
+    }
+}
+
+void DbiFile::Write(const std::string& path, const std::string& formatVersion, const std::string& family,
+                    const std::vector<DbiModuleImage>& modules) {
+    std::filesystem::path target(path);
+    std::string pattern = (target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path()) /
+                          ("." + target.filename().string() + ".XXXXXX");
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) throw std::runtime_error("cannot create a file beside " + path);
+    ::close(fd);
+    try {
+        {
+            SqliteConnection db(pattern, SqliteConnection::OpenMode::ExistingOnly);
+            db.Execute("CREATE TABLE Info (FormatVersion TEXT, FamilyCode TEXT);"
+                       "CREATE TABLE MODULE (Name TEXT, Number INTEGER, Version TEXT, Data BLOB)");
+            SqliteConnection::Transaction transaction(db, SqliteConnection::Transaction::Write);
+            db.Prepare("INSERT INTO Info VALUES (?1, ?2)").Bind(1, formatVersion).Bind(2, family).Run();
+            for (const DbiModuleImage& image : modules) {
+                db.Prepare("INSERT INTO MODULE VALUES (?1, ?2, ?3, ?4)")
+                    .Bind(1, image.module.name)
+                    .Bind(2, image.module.number)
+                    .Bind(3, image.module.version)
+                    .BindBlob(4, image.data.data(), image.data.size())
+                    .Run();
+            }
+            transaction.Commit();
+        }
+        std::filesystem::rename(pattern, target);
+    } catch (const std::exception& error) {
+        std::remove(pattern.c_str());
+        throw std::runtime_error("cannot write " + path + ": " + error.what());
+    }
+}

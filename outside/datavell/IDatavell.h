@@ -1,0 +1,32 @@
+#pragma once
+// The Datavell control as its callers see it: the reader of a controller's database file (DBI file), one named
+// method per operation. The file format is docs/dbi-format.md. Failures throw DatavellError.
+
+#include "DatavellError.h"
+
+#include <string>
+
+class IDatavell {
+public:
+    // Results of Open.
+    static constexpr long kUsable = 0;
+    static constexpr long kNotADbiFile = 1;
+    static constexpr long kTooOld = 2;
+    static constexpr long kUnreadable = 3;
+
+    virtual ~IDatavell() = default;
+
+    // Opens the file when its format version is at least `leastFormatVersion`; an open file is closed first.
+    virtual long Open(const std::string& path, double leastFormatVersion) = 0;
+    virtual void Close() = 0;
+    virtual std::string FamilyCode() = 0;
+    // The table the record pointer walks; "MODULE" is the only one.
+    virtual void SetTableName(const std::string& table) = 0;
+    virtual void MoveFirst(long options) = 0;
+    // Nonzero once the record pointer is past the last record.
+    virtual long IsEndOfTable() = 0;
+    virtual std::string Name() = 0;
+    virtual long Number() = 0;
+    virtual std::string Version() = 0;
+    virtual void MoveNext() = 0;
+};

@@ -1,0 +1,84 @@
+// Bounded fuzz run of the DBI file reader: a valid DBI file is damaged (bytes changed, cut short, pages
+// swapped) or replaced by random bytes, then opened, walked to its end and searched for a module. Checked:
+// nothing crashes (ASan/UBSan), Open answers one of its four codes, and only a usable file can be walked.
+//
+// Usage: DatavellFileFuzz [iterations] [seed]
+
+#include "DatavellControl.h"
+#include "DbiFile.h"
+#include "DbiModuleReader.h"
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Damaged(const std::string& valid, std::mt19937& random) {
+    std::string bytes = valid;
+    switch (random() % 4) {
+    case 0:
+        for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n) bytes[random() % bytes.size()] = static_cast<char>(random());
+        break;
+    case 1: bytes.resize(random() % bytes.size()); break;
+    case 2: {
+        std::size_t page = 1024, pages = bytes.size() / page;
+        if (pages >= 2) {
+            std::size_t a = random() % pages, b = random() % pages;
+            for (std::size_t i = 0; i < page; ++i) std::swap(bytes[a * page + i], bytes[b * page + i]);
+        }
+        break;
+    }
+    default:
+        bytes.assign(random() % 8192, '\0');
+        for (char& c : bytes) c = static_cast<char>(random());
+        break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 400;
+    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 33);
+    TempFolder folder;
+    std::string validPath = folder / "valid.dbi";
+    std::string module(5000, 'm');
+    DbiFile::Write(validPath, "1.1", "RQ32",
+                   {{{"FIRMWARE", 1, "3.10", 0}, "", module}, {{"PARAMS", 2, "1.0", 0}, "", "p"},
+                    {{"MOTION", 3, "2.0", 0}, "", std::string(3000, '\xAD')}});
+    const std::string valid = ReadBytes(validPath);
+    std::string path = folder / "damaged.dbi";
+    for (unsigned i = 0; i < iterations; ++i) {
+        WriteBytes(path, Damaged(valid, random));
+        DatavellControl datavell;
+        long result = datavell.Open(path, 1.1);
+        if (result < 0 || result > 3) {
+            std::fprintf(stderr, "DatavellFileFuzz: Open answered %ld (iteration %u)\n", result, i);
+            return 1;
+        }
+        try {
+            datavell.SetTableName("MODULE");
+            for (datavell.MoveFirst(0); datavell.IsEndOfTable() == 0; datavell.MoveNext()) {
+                datavell.Name();
+                datavell.Number();
+                datavell.Version();
+            }
+            if (result != 0) {
+                std::fprintf(stderr, "DatavellFileFuzz: a refused file was walked (iteration %u)\n", i);
+                return 1;
+            }
+        } catch (const DatavellError&) {
+            if (result == 0) {
+                std::fprintf(stderr, "DatavellFileFuzz: a usable file could not be walked (iteration %u)\n", i);
+                return 1;
+            }
+        }
+        DbiModuleReader::Read(path, "MOTION");
+    }
+    return 0;
+}
