@@ -18,6 +18,7 @@ int HexValue(std::uint8_t c) {
 bool IsHostLetter(std::uint8_t letter) {
     switch (letter) {
     case kJobBegin: case kJobData: case kJobEnd: case kJobAbort: case kRequest: case kHostSession: case kOnline:
+    case kReboot: case kModuleBegin:
         return true;
     default:
         return false;
@@ -25,7 +26,8 @@ bool IsHostLetter(std::uint8_t letter) {
 }
 
 bool IsMachineLetter(std::uint8_t letter) {
-    return letter == kAcknowledge || letter == kReply || letter == kSleepRequest || letter == kWakeupRequest;
+    return letter == kAcknowledge || letter == kReply || letter == kSleepRequest || letter == kWakeupRequest ||
+           letter == kModuleAnswer;
 }
 
 std::string EncodeFrame(char letter, const std::string& payload) {

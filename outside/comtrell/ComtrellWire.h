@@ -21,6 +21,13 @@ constexpr char kJobAbort = 'X';
 constexpr char kRequest = 'Q';
 constexpr char kHostSession = 'H';
 constexpr char kOnline = 'O';
+// Firmware: a reboot ("N" normal, "I" to the NOINIT level) and a module's begin (its data follows as kJobData
+// frames, its end is kJobEnd).
+constexpr char kReboot = 'B';
+constexpr char kModuleBegin = 'M';
+constexpr char kRebootNormal = 'N';
+constexpr char kRebootNoInit = 'I';
+constexpr char kModuleFieldSeparator = '\t';
 // Job kinds of the job-begin frame.
 constexpr char kKindBytes = 'B';
 constexpr char kKindText = 'T';
@@ -35,6 +42,8 @@ constexpr char kAcknowledge = 'a';
 constexpr char kReply = 'r';
 constexpr char kSleepRequest = 's';
 constexpr char kWakeupRequest = 'w';
+// The machine's answer to a module: "0" stored, else the reason it was refused.
+constexpr char kModuleAnswer = 'm';
 
 bool IsHostLetter(std::uint8_t letter);
 bool IsMachineLetter(std::uint8_t letter);

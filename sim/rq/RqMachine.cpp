@@ -41,6 +41,11 @@ void RqMachine::Receive(const std::uint8_t* bytes, std::size_t count, Clock::tim
 
 void RqMachine::Tick(Clock::time_point now) {
     m_now = now;
+    switch (m_firmware.Tick(now)) {
+    case RqFirmware::Boot::NoInitReached: Say(m_firmware.PromptAfterNoInit()); break;
+    case RqFirmware::Boot::NormalBoot: SendReset(m_bootText); break;
+    case RqFirmware::Boot::None: break;
+    }
     if (!m_runningUntil || now < *m_runningUntil) return;
     m_runningUntil.reset();
     ++m_jobsEnded;
@@ -53,6 +58,11 @@ std::string RqMachine::TakeOutput() {
     std::string output;
     output.swap(m_output);
     return output;
+}
+
+void RqMachine::SetObserver(Observer observer) {
+    m_observer = observer;
+    m_firmware.SetObserver(std::move(observer));
 }
 
 void RqMachine::SetValidation(int code, std::string reason) {
@@ -95,8 +105,11 @@ void RqMachine::OnText(const std::uint8_t* bytes, std::size_t count) {
             if (!m_line.empty()) {
                 m_lines.push_back(m_line);
                 Observe("line: " + Shown(m_line));
+                Say(m_firmware.OnLine(m_line));
             }
             m_line.clear();
+        } else if (c == kEot) {
+            Say(m_firmware.OnEndOfTransmission());
         } else {
             m_line.push_back(c);
         }
@@ -104,7 +117,19 @@ void RqMachine::OnText(const std::uint8_t* bytes, std::size_t count) {
 }
 
 void RqMachine::OnFrame(char letter, const std::string& payload) {
+    bool moduleFrame = letter == comtrell::kModuleBegin ||
+                       (m_firmware.ReceivingModule() &&
+                        (letter == comtrell::kJobData || letter == comtrell::kJobEnd || letter == comtrell::kJobAbort));
+    if (moduleFrame) {
+        OnModuleFrame(letter, payload);
+        return;
+    }
     switch (letter) {
+    case comtrell::kReboot:
+        m_runningUntil.reset();
+        m_partial.reset();
+        Say(m_firmware.OnReboot(payload, m_now));
+        break;
     case comtrell::kJobBegin:
         m_partial = RqJob{payload.empty() ? '?' : payload[0], payload.empty() ? "" : payload.substr(1), {}};
         Observe("job begins: " + Shown(m_partial->name) + " (" + m_partial->kind + ")");
@@ -143,6 +168,32 @@ void RqMachine::OnFrame(char letter, const std::string& payload) {
         Observe(*m_online ? "online" : "offline");
         break;
     default:
+        break;
+    }
+}
+
+// A module's frames go to the firmware. A machine whose acknowledgements stopped in the middle of a module
+// hangs: it takes nothing more of that module.
+void RqMachine::OnModuleFrame(char letter, const std::string& payload) {
+    if (!m_firmware.Acknowledges()) return;
+    switch (letter) {
+    case comtrell::kModuleBegin:
+        m_firmware.OnModuleBegin(payload);
+        Acknowledge();
+        break;
+    case comtrell::kJobData:
+        m_firmware.OnModuleData(payload);
+        if (m_firmware.Acknowledges()) Acknowledge();
+        break;
+    case comtrell::kJobEnd: {
+        std::string answer = m_firmware.OnModuleEnd();
+        Acknowledge();
+        Say(answer);
+        break;
+    }
+    default:
+        m_firmware.OnModuleAbort();
+        Acknowledge();
         break;
     }
 }

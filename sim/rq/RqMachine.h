@@ -3,8 +3,10 @@
 // doubled, and the link's private frames; docs/comtrell-protocol.md), answers requests, acknowledges job
 // frames, stores a finished job and "runs" it for a set time, then reports its end in the host stream: frame 5
 // ACK "E0", then frame 'P' "JOB_TIME <s>" CR LF EOT. It records every byte of text and every Tarvo line.
+// Its firmware level (RqFirmware) answers the identity query, reboots, module stores and formatting.
 // What it says is collected for the caller to write (TakeOutput). Not thread-safe: the simulator locks it.
 
+#include "RqFirmware.h"
 #include "RqJob.h"
 
 #include <PrivateFrameReader.h>
@@ -42,7 +44,11 @@ public:
     void SetValidation(int code, std::string reason);
     // A silent machine says nothing at all (no acknowledgements, no replies, no reports).
     void SetSilent(bool silent) { m_silent = silent; }
-    void SetObserver(Observer observer) { m_observer = std::move(observer); }
+    void SetObserver(Observer observer);
+    // The text between DC1 and ACK when the machine boots after a normal reboot.
+    void SetBootText(std::string text) { m_bootText = std::move(text); }
+    RqFirmware& Firmware() { return m_firmware; }
+    const RqFirmware& Firmware() const { return m_firmware; }
     // Any host-stream bytes (text, frames, control bytes).
     void Emit(const std::string& bytes);
     void SendPendant(const std::string& text);
@@ -67,6 +73,7 @@ private:
     void OnText(const std::uint8_t* bytes, std::size_t count);
     void OnFrame(char letter, const std::string& payload);
     void OnRequest(const std::string& payload);
+    void OnModuleFrame(char letter, const std::string& payload);
     void Acknowledge();
     void Reply(char what, const std::string& answer);
     void Say(const std::string& bytes);
@@ -83,6 +90,8 @@ private:
     std::string m_validationReason;
     bool m_silent = false;
     Observer m_observer;
+    RqFirmware m_firmware;
+    std::string m_bootText = "RQ controller boot\r\n";
 
     std::string m_text;
     std::string m_line;

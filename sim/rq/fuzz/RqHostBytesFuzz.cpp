@@ -1,5 +1,5 @@
 // Bounded fuzz run of the simulated machine's decoding of host bytes: host text, job frames, requests and
-// aborts, mutated byte-wise and fed in random chunks. Checked: nothing crashes (ASan/UBSan); every text byte
+// aborts, and the firmware's reboots, module frames and texts, mutated byte-wise and fed in random chunks. Checked: nothing crashes (ASan/UBSan); every text byte
 // of a frame-free stream is recorded as it was sent.
 //
 // Usage: RqHostBytesFuzz [iterations] [seed]
@@ -8,7 +8,9 @@
 
 #include <ComtrellWire.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -21,7 +23,14 @@ int main(int argc, char** argv) {
                                   comtrell::EncodeFrame('Q', "M"),    comtrell::EncodeFrame('Q', "Vname"),
                                   comtrell::EncodeFrame('Q', "T"),    comtrell::EncodeFrame('O', "1"),
                                   "cls\n",                            "\xAD\xAD",
-                                  "\xAD",                             "\r\n"};
+                                  "\xAD",                             "\r\n",
+                                  comtrell::EncodeFrame('B', "I"),    comtrell::EncodeFrame('B', "N"),
+                                  comtrell::EncodeFrame('B', "?"),    comtrell::EncodeFrame('M', "FIRMWARE\t1\t3.1\t4\tRQ32"),
+                                  comtrell::EncodeFrame('M', "IO\t4\t1\t99999999999999999999\tRQ32"),
+                                  comtrell::EncodeFrame('M', "\t\t\t\t"), comtrell::EncodeFrame('M'),
+                                  "\r1 wchar MACHINE_INFO\r",        "format_files\r",
+                                  "format_params\r",                 "\rack\r",
+                                  "\x04"};
     for (unsigned i = 0; i < iterations; ++i) {
         std::string stream;
         int parts = static_cast<int>(random() % 40);
@@ -29,11 +38,13 @@ int main(int argc, char** argv) {
         bool mutated = random() % 2 != 0;
         if (mutated && !stream.empty()) stream[random() % stream.size()] = static_cast<char>(random() % 256);
         sim::RqMachine machine;
+        if (random() % 3 == 0) machine.Firmware().FaultSettings().stopAcknowledgingAfter = random() % 8;
         auto now = sim::RqMachine::Clock::now();
         std::size_t pos = 0;
         while (pos < stream.size()) {
             std::size_t length = 1 + random() % (stream.size() - pos);
             machine.Receive(reinterpret_cast<const std::uint8_t*>(stream.data() + pos), length, now);
+            now += std::chrono::milliseconds(random() % 400);
             machine.Tick(now);
             pos += length;
         }

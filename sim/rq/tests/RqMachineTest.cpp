@@ -90,4 +90,175 @@ TEST(RqMachineTest, ScriptEffects) {
     EXPECT_EQ(sim::RqSimScript::Unescape("a\\n\\r\\x06\\\\b\\xZZ"), "a\n\r\x06\\b\\xZZ");
 }
 
+// A module's frames as the host sends them: header, data in chunks, end.
+std::string ModuleFrames(const std::string& name, int number, const std::string& version, const std::string& data,
+                         const std::string& family = "RQ32", std::size_t chunk = 1024) {
+    std::string wire = comtrell::EncodeFrame('M', name + "\t" + std::to_string(number) + "\t" + version + "\t" +
+                                                      std::to_string(data.size()) + "\t" + family);
+    for (std::size_t at = 0; at < data.size(); at += chunk) wire += comtrell::EncodeFrame('D', data.substr(at, chunk));
+    return wire + comtrell::EncodeFrame('Z');
+}
+
+std::string Answer(const std::string& text) { return comtrell::EncodeFrame('m', text); }
+
+TEST(RqFirmwareTest, TheIdentityReplyNamesFamilyFirmwareModulesFeaturesAndMemory) {
+    sim::RqMachine machine;
+    Feed(machine, "\r1 wchar MACHINE_INFO\r");
+    std::string reply = machine.TakeOutput();
+    EXPECT_EQ(reply, "\x01" "FAMILY_CODE RQ32\rFIRMWARE 3.09\rMODULE PARAMS 2 1.00\rMODULE MOTION 3 2.10\r"
+                     "MODULE IO 4 1.05\rFEATURES 4097\rMEMORY 2\r"
+                     "RQ machine simulator, controller serial number 000123\r\x04");
+    EXPECT_GT(reply.size(), 100u);
+
+    machine.Firmware().FaultSettings().noFamilyInReply = true;
+    Feed(machine, "1 wchar MACHINE_INFO\n");
+    EXPECT_EQ(machine.TakeOutput().find("FAMILY_CODE"), std::string::npos);
+    machine.Firmware().FaultSettings().noIdentityReply = true;
+    Feed(machine, "\r1 wchar MACHINE_INFO\r");
+    EXPECT_EQ(machine.TakeOutput(), "");
+}
+
+TEST(RqFirmwareTest, TheUpdateSequenceReplacesTheModulesAndBootsTheMachine) {
+    sim::RqMachine machine;
+    machine.Firmware().SetRebootDelay(100ms);
+    auto t = Clock::now();
+    Feed(machine, comtrell::EncodeFrame('B', "I"), t);
+    machine.Tick(t + 50ms);
+    EXPECT_EQ(machine.TakeOutput(), "");
+    machine.Tick(t + 100ms);
+    EXPECT_EQ(machine.TakeOutput(), ">");
+    EXPECT_EQ(machine.Firmware().CurrentLevel(), sim::RqFirmware::Level::NoInit);
+
+    Feed(machine, ModuleFrames("FIRMWARE", 1, "3.10", std::string(3000, 'f')), t);
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Ack() + Ack() + Answer("0") + ":");
+    Feed(machine, comtrell::EncodeFrame('B', "I"), t);
+    machine.Tick(t + 100ms);
+    EXPECT_EQ(machine.TakeOutput(), ">");
+    machine.Firmware().PutModule({"OLD", 9, "0.1", "o"});
+    Feed(machine, "format_files\r");
+    EXPECT_EQ(machine.TakeOutput(), ">");
+    EXPECT_FALSE(machine.Firmware().FindModule("OLD"));
+    EXPECT_FALSE(machine.Firmware().FindModule("MOTION"));
+    ASSERT_TRUE(machine.Firmware().FindModule("PARAMS"));
+    Feed(machine, "format_params\r");
+    EXPECT_EQ(machine.TakeOutput(), ">");
+    EXPECT_FALSE(machine.Firmware().FindModule("PARAMS"));
+
+    Feed(machine, ModuleFrames("PARAMS", 2, "1.01", "p") + "\x04", t);
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Answer("0"));   // no prompt after PARAMS
+    Feed(machine, ModuleFrames("MOTION", 3, "2.11", std::string(1500, 'm')), t);
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Ack() + Answer("0"));
+    Feed(machine, "\x04");
+    EXPECT_EQ(machine.TakeOutput(), ">");
+    Feed(machine, "\rack\r");
+    EXPECT_EQ(machine.TakeOutput(), "\x06");
+    Feed(machine, comtrell::EncodeFrame('B', "N"), t);
+    machine.Tick(t + 100ms);
+    EXPECT_EQ(machine.TakeOutput(), "\x11" "RQ controller boot\r\n\x06");
+    EXPECT_EQ(machine.Firmware().CurrentLevel(), sim::RqFirmware::Level::Running);
+
+    std::vector<std::string> table;
+    for (const auto& m : machine.Firmware().Modules()) table.push_back(m.name + " " + m.version);
+    EXPECT_EQ(table, (std::vector<std::string>{"FIRMWARE 3.10", "PARAMS 1.01", "MOTION 2.11"}));
+    EXPECT_EQ(machine.Firmware().FindModule("MOTION")->data, std::string(1500, 'm'));
+
+    // A running machine ignores the formatting texts and the acknowledge as plain lines.
+    Feed(machine, "format_files\r\rack\r\x04");
+    EXPECT_EQ(machine.TakeOutput(), "");
+    EXPECT_EQ(machine.Firmware().Modules().size(), 3u);
+}
+
+struct StoreCase {
+    const char* name;
+    bool noInit;
+    std::string frames;
+    std::string answerPrefix;   // "0" stored, else the start of the reason
+};
+
+TEST(RqFirmwareTest, StoresAreRefusedForAnotherFamilyABadCountAndFirmwareWhileRunning) {
+    const StoreCase cases[] = {
+        {"module while running", false, ModuleFrames("MOTION", 3, "9", "abc"), "0"},
+        {"family in other case", false, ModuleFrames("MOTION", 3, "9", "abc", "rq32"), "0"},
+        {"another family", true, ModuleFrames("MOTION", 3, "9", "abc", "RQ16"), "the module is of family RQ16"},
+        {"firmware while running", false, ModuleFrames("FIRMWARE", 1, "9", "abc"), "FIRMWARE is stored only"},
+        {"fewer bytes than announced", true,
+         comtrell::EncodeFrame('M', "IO\t4\t9\t10\tRQ32") + comtrell::EncodeFrame('D', "abc") + comtrell::EncodeFrame('Z'),
+         "3 bytes came of the 10"},
+        {"header without family", true, comtrell::EncodeFrame('M', "IO\t4\t9\t3") + comtrell::EncodeFrame('D', "abc") +
+                                            comtrell::EncodeFrame('Z'), "the module header cannot be read"},
+        {"number no number", true, comtrell::EncodeFrame('M', "IO\tx\t9\t0\tRQ32") + comtrell::EncodeFrame('Z'),
+         "the module header cannot be read"},
+    };
+    for (const StoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::RqMachine machine;
+        machine.Firmware().SetRebootDelay(0ms);
+        if (c.noInit) {
+            Feed(machine, comtrell::EncodeFrame('B', "I"));
+            machine.Tick(Clock::now());
+            machine.TakeOutput();
+        }
+        auto before = machine.Firmware().Modules();
+        Feed(machine, c.frames);
+        std::string output = machine.TakeOutput();
+        std::size_t answer = output.find("\xADm");
+        ASSERT_NE(answer, std::string::npos);
+        EXPECT_EQ(output.substr(answer + 6, c.answerPrefix.size()), c.answerPrefix);
+        if (c.answerPrefix != "0") {
+            EXPECT_EQ(machine.Firmware().Modules().size(), before.size());
+            EXPECT_EQ(machine.Firmware().FindModule("MOTION")->version, "2.10");
+        }
+    }
+}
+
+TEST(RqFirmwareTest, FaultsSilenceThePromptRefuseStoresAndStopAcknowledgements) {
+    sim::RqMachine machine;
+    machine.Firmware().SetRebootDelay(0ms);
+    machine.Firmware().FaultSettings().noPromptAfterNoInit = true;
+    Feed(machine, comtrell::EncodeFrame('B', "I"));
+    machine.Tick(Clock::now() + 1s);
+    EXPECT_EQ(machine.TakeOutput(), "");
+    EXPECT_EQ(machine.Firmware().Reboots(), 1);
+
+    machine.Firmware().FaultSettings().refuseEveryStore = true;
+    Feed(machine, ModuleFrames("MOTION", 3, "9", "abc"));
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Answer("the store failed"));
+    machine.Firmware().FaultSettings().refuseEveryStore = false;
+
+    // Acknowledgements stop once 2048 bytes of a module are in; the rest of the module is not taken.
+    machine.Firmware().FaultSettings().stopAcknowledgingAfter = 2048;
+    Feed(machine, ModuleFrames("MOTION", 3, "9", std::string(5000, 'x')));
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack());   // the header and the first chunk
+    EXPECT_EQ(machine.Firmware().FindModule("MOTION")->version, "2.10");
+}
+
+TEST(RqFirmwareTest, ScriptCommandsSetIdentityModulesAndFaults) {
+    sim::RqMachineSimulator simulator;
+    using Outcome = sim::RqSimScript::Outcome;
+    const std::pair<const char*, Outcome> commands[] = {
+        {"family RQ16", Outcome::Done},           {"module TOOLS 7 1.2 abc def", Outcome::Done},
+        {"module TOOLS x 1.2", Outcome::BadArgument}, {"erase IO", Outcome::Done},
+        {"erase NOSUCH", Outcome::BadArgument},   {"features 12", Outcome::Done},
+        {"memory 3", Outcome::Done},              {"infotext Line\\x21", Outcome::Done},
+        {"rebootdelay 5", Outcome::Done},         {"fault nofamily on", Outcome::Done},
+        {"fault refusestore on", Outcome::Done},  {"fault refusestore maybe", Outcome::BadArgument},
+        {"fault nosuch on", Outcome::BadArgument}, {"stopack 100", Outcome::Done},
+        {"stopack some", Outcome::BadArgument},
+    };
+    for (const auto& [line, outcome] : commands) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(sim::RqSimScript::Run(line, simulator), outcome);
+    }
+    simulator.With([](sim::RqMachine& m) {
+        EXPECT_EQ(m.Firmware().Family(), "RQ16");
+        ASSERT_TRUE(m.Firmware().FindModule("TOOLS"));
+        EXPECT_EQ(m.Firmware().FindModule("TOOLS")->data, "abc def");
+        EXPECT_FALSE(m.Firmware().FindModule("IO"));
+        EXPECT_TRUE(m.Firmware().FaultSettings().refuseEveryStore);
+        EXPECT_EQ(m.Firmware().FaultSettings().stopAcknowledgingAfter, 100u);
+        EXPECT_EQ(m.Firmware().IdentityReply(), "\x01" "FIRMWARE 3.09\rMODULE PARAMS 2 1.00\rMODULE MOTION 3 2.10\r"
+                                                 "MODULE TOOLS 7 1.2\rFEATURES 12\rMEMORY 3\rLine!\r\x04");
+    });
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <vector>
 
 namespace sim {
 
@@ -19,7 +20,89 @@ bool ParseInt(const std::string& text, int& value) {
     return error == std::errc() && end == text.data() + text.size();
 }
 
+bool ParseSize(const std::string& text, std::size_t& value) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// The first most-1 blank-separated words, then the rest of the text as the last word.
+std::vector<std::string> Words(const std::string& text, std::size_t most) {
+    std::vector<std::string> words;
+    std::size_t from = 0;
+    while (words.size() + 1 < most) {
+        std::size_t blank = text.find(' ', from);
+        if (blank == std::string::npos) break;
+        words.push_back(text.substr(from, blank - from));
+        from = blank + 1;
+    }
+    words.push_back(text.substr(from));
+    return words;
+}
+
 }  // namespace
+
+// Commands of the machine's identity, its modules and the firmware faults.
+RqSimScript::Outcome RqSimScript::RunFirmware(const std::string& command, const std::string& rest,
+                                              RqMachineSimulator& simulator) {
+    int number = 0;
+    if (command == "family" || command == "memory" || command == "infotext" || command == "boottext") {
+        if (rest.empty() && command != "boottext") return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) {
+            if (command == "family") m.Firmware().SetFamily(rest);
+            if (command == "memory") m.Firmware().SetMemoryCode(rest);
+            if (command == "infotext") m.Firmware().SetInfoText(rest);
+            if (command == "boottext") m.SetBootText(rest);
+        });
+    } else if (command == "module") {
+        std::vector<std::string> words = Words(rest, 4);
+        RqModule module;
+        if (words.size() < 3 || words[0].empty() || !ParseInt(words[1], number)) return Outcome::BadArgument;
+        module.name = words[0];
+        module.number = number;
+        module.version = words[2];
+        if (words.size() == 4) module.data = words[3];
+        simulator.With([&](RqMachine& m) { m.Firmware().PutModule(module); });
+    } else if (command == "erase") {
+        if (!simulator.With([&](RqMachine& m) { return m.Firmware().EraseModule(rest); })) return Outcome::BadArgument;
+    } else if (command == "features") {
+        if (!ParseInt(rest, number)) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.Firmware().SetFeatures(number); });
+    } else if (command == "rebootdelay") {
+        if (!ParseInt(rest, number) || number < 0) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.Firmware().SetRebootDelay(std::chrono::milliseconds(number)); });
+    } else if (command == "stopack") {
+        std::size_t bytes = 0;
+        if (rest != "off" && !ParseSize(rest, bytes)) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) {
+            auto& after = m.Firmware().FaultSettings().stopAcknowledgingAfter;
+            if (rest == "off") {
+                after.reset();
+            } else {
+                after = bytes;
+            }
+        });
+    } else {
+        std::vector<std::string> words = Words(rest, 2);
+        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Outcome::BadArgument;
+        bool on = words[1] == "on";
+        return simulator.With([&](RqMachine& m) {
+            RqFirmware::Faults& faults = m.Firmware().FaultSettings();
+            if (words[0] == "noprompt") {
+                faults.noPromptAfterNoInit = on;
+            } else if (words[0] == "refusestore") {
+                faults.refuseEveryStore = on;
+            } else if (words[0] == "noidentity") {
+                faults.noIdentityReply = on;
+            } else if (words[0] == "nofamily") {
+                faults.noFamilyInReply = on;
+            } else {
+                return Outcome::BadArgument;
+            }
+            return Outcome::Done;
+        });
+    }
+    return Outcome::Done;
+}
 
 std::string RqSimScript::Unescape(const std::string& text) {
     std::string out;
@@ -88,6 +171,10 @@ RqSimScript::Outcome RqSimScript::Run(const std::string& line, RqMachineSimulato
     } else if (command == "silent") {
         if (rest != "on" && rest != "off") return Outcome::BadArgument;
         simulator.With([&](RqMachine& m) { m.SetSilent(rest == "on"); });
+    } else if (command == "family" || command == "module" || command == "erase" || command == "features" ||
+               command == "memory" || command == "infotext" || command == "boottext" || command == "rebootdelay" ||
+               command == "fault" || command == "stopack") {
+        return RunFirmware(command, rest, simulator);
     } else if (command == "drop") {
         simulator.DropConnection();
     } else {

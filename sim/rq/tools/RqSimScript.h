@@ -14,6 +14,9 @@ public:
 
     static Outcome Run(const std::string& line, RqMachineSimulator& simulator);
     static std::string Unescape(const std::string& text);
+
+private:
+    static Outcome RunFirmware(const std::string& command, const std::string& rest, RqMachineSimulator& simulator);
 };
 
 }  // namespace sim
