@@ -15,6 +15,7 @@ struct ComtrellConnection {
     int parity = -1;           // 0 none, 1 odd, 2 even; -1 not set
     std::string ip;            // TCP: host address
     int ipPort = 0;
+    std::string dbiFile;       // the controller's module database (DBIFile)
 
     // The name the connection goes by: its description, else its subkey name.
     const std::string& Name() const { return description.empty() ? subkey : description; }

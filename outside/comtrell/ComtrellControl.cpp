@@ -5,7 +5,9 @@
 
 #include <CJobFileTypes.h>
 #include <CVersionInfo.h>
+#include <DbiModuleReader.h>
 #include <PortMap.h>
+#include <Registry.h>
 #include <TcpStream.h>
 #include <TermiosSerialPort.h>
 
@@ -86,6 +88,7 @@ void ComtrellControl::SetAutoDBIPath(const std::string& path) {
 }
 
 std::string ComtrellControl::GetDefaultConnection() {
+    if (m_chooser) return m_chooser();
     return m_connections.DefaultConnectionName();
 }
 
@@ -147,8 +150,27 @@ bool ComtrellControl::Connect(const std::string& connectionName) {
     if (!connection) {
         throw ComtrellError(comtrell::kErrUnknownConnection, "No connection named \"" + connectionName + "\"");
     }
-    m_port = OpenPort(*connection);
-    m_connection = connection;
+    return Open(*connection);
+}
+
+void ComtrellControl::ConnectAddress() {
+    Disconnect();
+    if (m_address.empty()) throw ComtrellError(comtrell::kErrBadSettings, "No address is set");
+    ComtrellConnection connection;
+    connection.description = m_address;
+    connection.type = ComtrellConnection::kTcp;
+    connection.ip = m_address;
+    auto port = platform::RegGetDword(platform::HKEY_CURRENT_USER, kSettingsKey, "AddressPort");
+    connection.ipPort = port ? static_cast<int>(*port) : kDefaultAddressPort;
+    Open(connection);
+}
+
+// Opens the connection and starts its comms thread. Outside a firmware session the machine must answer the
+// mode request, so a switched-off machine is no connection.
+bool ComtrellControl::Open(const ComtrellConnection& connectionSettings) {
+    m_port = OpenPort(connectionSettings);
+    m_connection = connectionSettings;
+    const ComtrellConnection* connection = &*m_connection;
     m_isTcp = connection->type == ComtrellConnection::kTcp;
     {
         std::lock_guard lock(m_mutex);
@@ -156,12 +178,15 @@ bool ComtrellControl::Connect(const std::string& connectionName) {
         m_received.clear();
         m_replies.clear();
         m_dataEventPending = false;
+        m_hostFrameState = HostFrameState::Outside;
+        m_plainSinceSend.reset();
     }
     m_reader.Reset();
     m_sending.clear();
-    m_unacknowledged = 0;
+    m_inFlight.clear();
     m_connected = true;
     m_thread = std::thread([this] { CommsLoop(); });
+    if (m_firmwareSession) return true;
     try {
         Request(comtrell::kAskMode);
     } catch (const ComtrellError&) {
@@ -187,13 +212,18 @@ void ComtrellControl::Disconnect() {
     if (m_port) m_port->Close();
     m_port.reset();
     m_connected = false;
-    std::lock_guard lock(m_mutex);
-    ++m_linkGeneration;
-    m_output.clear();
-    m_transfers.clear();
-    m_abortRequested = false;
-    m_validations.clear();
-    m_changed.notify_all();
+    bool failed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_linkGeneration;
+        m_output.clear();
+        m_transfers.clear();
+        m_abortRequested = false;
+        m_validations.clear();
+        failed = FailDownload("the connection was closed");
+        m_changed.notify_all();
+    }
+    if (failed) QueueProgress(ModuleDownload::kFailed);
 }
 
 // ---- Sending ----
@@ -203,6 +233,7 @@ bool ComtrellControl::QueueOutput(std::string wire) {
     {
         std::lock_guard lock(m_mutex);
         m_output += wire;
+        m_plainSinceSend.reset();
     }
     m_port->Wake();
     return true;
@@ -290,6 +321,46 @@ void ComtrellControl::AbortTransfer() {
     if (m_port) m_port->Wake();
 }
 
+void ComtrellControl::Reboot(bool normal) {
+    std::string kind(1, normal ? comtrell::kRebootNormal : comtrell::kRebootNoInit);
+    QueueOutput(comtrell::EncodeFrame(comtrell::kReboot, kind));
+}
+
+std::string ComtrellControl::GetDbiFile() {
+    if (m_dbiFileOverride) return *m_dbiFileOverride;
+    return m_connected && m_connection ? m_connection->dbiFile : std::string();
+}
+
+bool ComtrellControl::StartModuleDownload(const std::string& name, bool) {
+    if (!m_connected || !m_firmwareSession) return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_download) return false;
+    }
+    std::string dbiFile = GetDbiFile();
+    auto image = dbiFile.empty() ? std::nullopt : DbiModuleReader::Read(dbiFile, name);
+    auto header = image ? ModuleDownload::Header(*image) : std::nullopt;
+    if (!header) return false;
+    JobTransfer transfer;
+    transfer.name = name;
+    transfer.module = true;
+    transfer.moduleHeader = std::move(*header);
+    transfer.data = std::move(image->data);
+    {
+        std::lock_guard lock(m_mutex);
+        // The link may have gone since the check above: a download then never starts.
+        if (!m_connected || m_download) return false;
+        m_download = ModuleDownload{};
+        m_download->name = name;
+        m_download->total = transfer.data.size();
+        m_events.push_back({Event::DownloadProgress, ModuleDownload::kStarted, {}});
+        m_transfers.push_back(std::move(transfer));
+    }
+    if (m_poster != nullptr) m_poster->Post(m_target, kEventMessage, 0, 0);
+    m_port->Wake();
+    return true;
+}
+
 bool ComtrellControl::StartHostSession() {
     return QueueOutput(comtrell::EncodeFrame(comtrell::kHostSession));
 }
@@ -356,15 +427,27 @@ bool ComtrellControl::ValidateJob(const std::string& path) {
 
 // ---- Receiving ----
 
+std::string ComtrellControl::TakeReceived(std::size_t maximum) {
+    std::size_t count = std::min(m_received.size(), maximum);
+    // A read never ends on 0xAD: the parser then sees a frame's start with its command.
+    while (count > 0 && static_cast<std::uint8_t>(m_received[count - 1]) == kHostFrameStart) --count;
+    std::string taken = m_received.substr(0, count);
+    m_received.erase(0, count);
+    return taken;
+}
+
 long ComtrellControl::ReadData(std::uint8_t* buffer, long maximum) {
     if (buffer == nullptr || maximum <= 0) return 0;
     std::lock_guard lock(m_mutex);
-    std::size_t count = std::min(m_received.size(), static_cast<std::size_t>(maximum));
-    // A read never ends on 0xAD: the parser then sees a frame's start with its command.
-    while (count > 0 && static_cast<std::uint8_t>(m_received[count - 1]) == kHostFrameStart) --count;
-    std::memcpy(buffer, m_received.data(), count);
-    m_received.erase(0, count);
-    return static_cast<long>(count);
+    std::string taken = TakeReceived(static_cast<std::size_t>(maximum));
+    std::memcpy(buffer, taken.data(), taken.size());
+    return static_cast<long>(taken.size());
+}
+
+long ComtrellControl::ReadText(std::string& text, long maximum) {
+    std::lock_guard lock(m_mutex);
+    text = maximum > 0 ? TakeReceived(static_cast<std::size_t>(maximum)) : std::string();
+    return static_cast<long>(text.size());
 }
 
 bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
@@ -374,7 +457,8 @@ bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
     unsigned generation = m_linkGeneration;
     unsigned resets = m_resetCount;
     m_keyWanted = static_cast<std::uint8_t>(character);
-    m_keyFound = false;
+    m_keyFound = m_plainSinceSend.test(static_cast<std::size_t>(m_keyWanted));
+    m_plainSinceSend.reset(static_cast<std::size_t>(m_keyWanted));
     TryConsumeKeyFrame();
     for (;;) {
         if (m_keyFound || m_linkGeneration != generation || m_resetCount != resets || Clock::now() >= deadline) break;
@@ -391,6 +475,32 @@ bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
     m_keyWanted = -1;
     m_keyFound = false;
     return found;
+}
+
+// A character of the plain stream (outside host frames) that arrives during a wait meets it too; it stays in
+// the stream for ReadData and ReadText. One that arrives after the caller's last send and before its wait
+// begins is remembered for that wait: it answers what was sent, however quickly it came.
+void ComtrellControl::WatchPlainKey(std::uint8_t byte) {
+    switch (m_hostFrameState) {
+    case HostFrameState::Inside:
+        if (byte == kHostFrameEnd) m_hostFrameState = HostFrameState::Outside;
+        return;
+    case HostFrameState::AfterStart:
+        // Commands 1, 3, 4 and 7 carry no argument and open no frame.
+        m_hostFrameState = byte == 1 || byte == 3 || byte == 4 || byte == 7 ? HostFrameState::Outside
+                                                                             : HostFrameState::Inside;
+        return;
+    case HostFrameState::Outside:
+        if (byte == kHostFrameStart) {
+            m_hostFrameState = HostFrameState::AfterStart;
+        } else if (m_keyWanted >= 0 && !m_keyFound && byte == m_keyWanted) {
+            m_keyFound = true;
+            m_changed.notify_all();
+        } else {
+            m_plainSinceSend.set(byte);
+        }
+        return;
+    }
 }
 
 bool ComtrellControl::TryConsumeKeyFrame() {
@@ -438,6 +548,10 @@ void ComtrellControl::QueueEvent(Event event) {
     if (m_poster != nullptr) m_poster->Post(m_target, kEventMessage, 0, 0);
 }
 
+void ComtrellControl::QueueProgress(short code) {
+    QueueEvent({Event::DownloadProgress, code, {}});
+}
+
 void ComtrellControl::DeliverEvents() {
     std::unique_lock lock(m_mutex);
     // A handler that pumps messages must not get the next event inside itself: the outer delivery loop
@@ -456,6 +570,7 @@ void ComtrellControl::DeliverEvents() {
                 case Event::DataReceived:
                     if (waiting > 0) m_sink->DataReceived(1, waiting);
                     break;
+                case Event::DownloadProgress: m_sink->DownloadProgress(event.result); break;
                 case Event::MachineReset: m_sink->MachineReset(); break;
                 case Event::HostResult: m_sink->HostResult(event.result, event.reason); break;
                 case Event::SleepRequest: m_sink->SleepRequest(); break;
@@ -468,6 +583,13 @@ void ComtrellControl::DeliverEvents() {
             }
         }
         lock.lock();
+        // A handler that read only part of what waits (ReadText takes at most its maximum) gets the rest
+        // with the next DataReceived.
+        if (event.kind == Event::DataReceived && m_received.size() < static_cast<std::size_t>(waiting) &&
+            !m_dataEventPending && m_received.find_first_not_of(static_cast<char>(kHostFrameStart)) != std::string::npos) {
+            m_dataEventPending = true;
+            m_events.push_back({Event::DataReceived, 0, {}});
+        }
     }
     m_delivering = false;
 }
@@ -529,17 +651,21 @@ bool ComtrellControl::NextWireUnit(std::string& unit) {
         m_transfers.clear();
         if (begun) {
             unit = comtrell::EncodeFrame(comtrell::kJobAbort);
-            if (m_unacknowledged++ == 0) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+            if (m_inFlight.empty()) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+            m_inFlight.push_back({});
             return true;
         }
     }
-    if (m_transfers.empty() || m_unacknowledged >= kWindowFrames) return false;
+    if (m_transfers.empty() || m_inFlight.size() >= kWindowFrames) return false;
     JobTransfer& transfer = m_transfers.front();
     bool finished = false;
-    unit = transfer.NextFrame(finished);
+    std::size_t dataBytes = 0;
+    unit = transfer.NextFrame(finished, dataBytes);
     m_transferName = transfer.name;
+    bool module = transfer.module;
     if (finished) m_transfers.pop_front();
-    if (m_unacknowledged++ == 0) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    if (m_inFlight.empty()) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    m_inFlight.push_back({module, dataBytes, module && finished});
     return true;
 }
 
@@ -552,6 +678,7 @@ void ComtrellControl::OnHostBytes(const std::uint8_t* bytes, std::size_t count) 
     m_received.append(reinterpret_cast<const char*>(bytes), count);
     m_lastReceived = Clock::now();
     for (std::size_t i = 0; i < count; ++i) {
+        WatchPlainKey(bytes[i]);
         if (bytes[i] == kHostFrameEnd) m_hostFrameEnded = true;
         if (bytes[i] == 0x11 || bytes[i] == 0x12) {
             ++m_resetCount;   // a machine reset ends a wait for a key
@@ -564,8 +691,15 @@ void ComtrellControl::OnHostBytes(const std::uint8_t* bytes, std::size_t count) 
 void ComtrellControl::OnPrivateFrame(char letter, const std::string& payload) {
     switch (letter) {
     case comtrell::kAcknowledge:
-        if (m_unacknowledged > 0) --m_unacknowledged;
         m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+        if (!m_inFlight.empty()) {
+            FrameInFlight frame = m_inFlight.front();
+            m_inFlight.pop_front();
+            OnFrameAcknowledged(frame);
+        }
+        break;
+    case comtrell::kModuleAnswer:
+        OnModuleAnswer(payload);
         break;
     case comtrell::kReply:
         OnReply(payload);
@@ -579,6 +713,44 @@ void ComtrellControl::OnPrivateFrame(char letter, const std::string& payload) {
     default:
         break;
     }
+}
+
+void ComtrellControl::OnFrameAcknowledged(const FrameInFlight& frame) {
+    if (!frame.module) return;
+    std::optional<short> progress;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_download) return;
+        progress = m_download->Acknowledged(frame.dataBytes);
+        if (frame.moduleEnd) {
+            m_download->awaitingAnswer = true;
+            m_download->answerDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+        }
+    }
+    if (progress) QueueProgress(*progress);
+}
+
+void ComtrellControl::OnModuleAnswer(const std::string& answer) {
+    std::string name;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_download || !m_download->awaitingAnswer) return;
+        name = m_download->name;
+        m_download.reset();
+    }
+    short outcome = ModuleDownload::OutcomeOf(answer);
+    if (outcome == ModuleDownload::kFailed) Log("The machine refused module " + name + ": " + answer);
+    QueueProgress(outcome);
+}
+
+bool ComtrellControl::FailDownload(const std::string& why) {
+    if (!m_download) return false;
+    std::string name = m_download->name;
+    m_download.reset();
+    // The log takes its own lock, never m_mutex: the entry goes in without waiting for it.
+    std::lock_guard logLock(m_logMutex);
+    m_log.Log("Download of module " + name + " failed: " + why, 0, 2, "", 0);
+    return true;
 }
 
 void ComtrellControl::OnReply(const std::string& payload) {
@@ -609,21 +781,27 @@ void ComtrellControl::OnReply(const std::string& payload) {
 
 void ComtrellControl::CheckTimeouts(Clock::time_point now) {
     bool abandoned = false;
+    bool downloadFailed = false;
     std::string name;
     {
         std::lock_guard lock(m_mutex);
-        if (m_unacknowledged > 0 && now >= m_ackDeadline) {
+        if (!m_inFlight.empty() && now >= m_ackDeadline) {
             abandoned = true;
             name = m_transferName;
             bool begun = !m_transfers.empty() && m_transfers.front().begun;
             if (begun) m_transfers.pop_front();
             m_output += comtrell::EncodeFrame(comtrell::kJobAbort);
-            m_unacknowledged = 0;
+            m_inFlight.clear();
+            downloadFailed = m_download && !m_download->awaitingAnswer && FailDownload("no acknowledgement");
+        }
+        if (m_download && m_download->awaitingAnswer && now >= m_download->answerDeadline) {
+            downloadFailed = FailDownload("the machine did not answer its end");
         }
     }
     if (abandoned) {
         Log(fmt::format("Transfer of {} abandoned: no acknowledgement within {} ms", name, m_timeoutMs.load()));
     }
+    if (downloadFailed) QueueProgress(ModuleDownload::kFailed);
     bool validationLate = false;
     {
         std::lock_guard lock(m_mutex);
@@ -653,14 +831,20 @@ void ComtrellControl::LinkLost() {
     m_connected = false;
     m_port->Close();
     m_sending.clear();
-    m_unacknowledged = 0;
+    m_inFlight.clear();
     m_reader.Reset();
-    std::lock_guard lock(m_mutex);
-    ++m_linkGeneration;
-    m_transfers.clear();
-    m_output.clear();
-    m_abortRequested = false;
-    m_changed.notify_all();
+    bool failed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_linkGeneration;
+        m_transfers.clear();
+        m_output.clear();
+        m_abortRequested = false;
+        m_hostFrameState = HostFrameState::Outside;
+        failed = FailDownload("the link was lost");
+        m_changed.notify_all();
+    }
+    if (failed) QueueProgress(ModuleDownload::kFailed);
 }
 
 void ComtrellControl::WaitAndReconnect() {

@@ -8,11 +8,21 @@
 // the message poster: the comms thread queues an event and posts kEventMessage, and the receiver of that
 // message calls DeliverEvents(), which raises the events on the sink. An event raised while a handler runs
 // (also from a nested loop inside the handler) waits until that handler returns.
+//
+// Operations by the dispatch ids callers knew them by (IComtrell for the job host, IComtrellFirmware for the
+// module updater):
+//   7 SetTimeout       9 SetAddress        12 ConnectAddress   13 IsConnected      14 Disconnect
+//  15 SendString      17 Connect           18 StartHostSession  21 Reboot(true)     22 Reboot(false)
+//  26 GetDefaultConnection                 27 SetInputCapture   28 SetOutputCapture  46 ReadText
+//  48 WaitForKey      49 StartModuleDownload                    51 GetDbiFile       54 SetDbiFile
+//  62 PrepareConnect
 
 #include "ComtrellCapture.h"
 #include "IComtrell.h"
 #include "IComtrellEvents.h"
+#include "IComtrellFirmware.h"
 #include "JobTransfer.h"
+#include "ModuleDownload.h"
 #include "MotionpanelConnections.h"
 #include "PrivateFrameReader.h"
 
@@ -24,6 +34,7 @@
 #include <JobFileType.h>
 
 #include <atomic>
+#include <bitset>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -35,7 +46,7 @@
 #include <string>
 #include <thread>
 
-class COMTRELL_API ComtrellControl final : public IComtrell {
+class COMTRELL_API ComtrellControl final : public IComtrell, public IComtrellFirmware {
 public:
     // The message the control posts when events wait (WM_APP + 0x3C0).
     static constexpr std::uint32_t kEventMessage = 0x8000 + 0x3C0;
@@ -44,9 +55,14 @@ public:
     static constexpr std::chrono::milliseconds kQuietTime{20};
     static constexpr std::chrono::milliseconds kReconnectInterval{2000};
     static constexpr std::size_t kReadLimit = 1024;
+    // The TCP port of ConnectAddress, unless the REG_DWORD AddressPort under kSettingsKey names another.
+    static constexpr int kDefaultAddressPort = 7520;
+    static constexpr const char* kSettingsKey = "Software\\CncSuite\\Comtrell";
 
     // Turns a CNC or HPGL job into Tarvo text on its way to the machine.
     using Translator = std::function<std::string(const std::string& job, JobFileType type)>;
+    // Lets the user choose a connection: its name, or "" when the user cancels.
+    using ConnectionChooser = std::function<std::string()>;
 
     ComtrellControl();
     ~ComtrellControl() override;
@@ -58,6 +74,8 @@ public:
     void SetPoster(platform::IMessagePoster* poster, platform::PostTargetId target);
     void SetMessagePump(platform::IMessagePump* pump) { m_pump = pump; }
     void SetTranslator(Translator translator) { m_translator = std::move(translator); }
+    // With a chooser, GetDefaultConnection asks it instead of reading Motionpanel's default connection.
+    void SetConnectionChooser(ConnectionChooser chooser) { m_chooser = std::move(chooser); }
     // Raises the events that wait; call on the receiving thread when kEventMessage arrives.
     void DeliverEvents();
 
@@ -89,16 +107,36 @@ public:
     void ReportException(const ComtrellError& failure) override;
     void SetLogFile(const std::string& path) override;
 
+    void PrepareConnect(bool firmwareSession) override { m_firmwareSession = firmwareSession; }
+    void SetAddress(const std::string& address) override { m_address = address; }
+    void ConnectAddress() override;
+    std::string GetDbiFile() override;
+    void SetDbiFile(const std::string& path) override { m_dbiFileOverride = path; }
+    void Reboot(bool normal) override;
+    long ReadText(std::string& text, long maximum) override;
+    bool StartModuleDownload(const std::string& name, bool option) override;
+
 private:
     using Clock = std::chrono::steady_clock;
 
     struct Event {
-        enum Kind { DataReceived, MachineReset, HostResult, SleepRequest, WakeupRequest } kind;
+        enum Kind { DataReceived, MachineReset, HostResult, SleepRequest, WakeupRequest, DownloadProgress } kind;
         short result = 0;
         std::string reason;
     };
 
+    // A frame written and not yet acknowledged; a module's frames carry what their acknowledgement means to
+    // the download.
+    struct FrameInFlight {
+        bool module = false;
+        std::size_t dataBytes = 0;
+        bool moduleEnd = false;
+    };
+    // How the received stream stands between host frames (0xAD, a command, its argument, 0xAC).
+    enum class HostFrameState { Outside, AfterStart, Inside };
+
     // Connection.
+    bool Open(const ComtrellConnection& connection);
     std::unique_ptr<platform::ISerialPort> OpenPort(const ComtrellConnection& connection);
     void StopCommsThread();
 
@@ -123,6 +161,13 @@ private:
     void LinkLost();
     void WaitAndReconnect();
     bool TryConsumeKeyFrame();   // with m_mutex held
+    void WatchPlainKey(std::uint8_t byte);   // with m_mutex held
+    std::string TakeReceived(std::size_t maximum);   // with m_mutex held
+    void OnFrameAcknowledged(const FrameInFlight& frame);
+    void OnModuleAnswer(const std::string& answer);
+    // Ends a running download as failed (with m_mutex held); the event is queued by the caller.
+    bool FailDownload(const std::string& why);
+    void QueueProgress(short code);
 
     // Set before the comms thread starts, fixed while it runs.
     std::unique_ptr<platform::ISerialPort> m_port;
@@ -135,7 +180,12 @@ private:
     platform::PostTargetId m_target = platform::kNoPostTarget;
     platform::IMessagePump* m_pump = nullptr;
     Translator m_translator;
+    ConnectionChooser m_chooser;
     MotionpanelConnections m_connections;
+    // Caller's thread only.
+    bool m_firmwareSession = false;
+    std::string m_address;
+    std::optional<std::string> m_dbiFileOverride;
     ComtrellCapture m_inputCapture;
     ComtrellCapture m_outputCapture;
     // The comms thread writes entries while the host may set the file.
@@ -167,13 +217,16 @@ private:
     unsigned m_resetCount = 0;
     int m_keyWanted = -1;
     bool m_keyFound = false;
+    HostFrameState m_hostFrameState = HostFrameState::Outside;
+    std::bitset<256> m_plainSinceSend;   // plain characters received since the caller last sent
+    std::optional<ModuleDownload> m_download;
     // Events for the caller's thread.
     std::deque<Event> m_events;
     bool m_delivering = false;
 
     // Comms thread only.
     std::string m_sending;
-    std::size_t m_unacknowledged = 0;
+    std::deque<FrameInFlight> m_inFlight;
     Clock::time_point m_ackDeadline{};
     std::string m_transferName;
     comtrell::PrivateFrameReader m_reader;

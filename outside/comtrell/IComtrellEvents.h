@@ -16,4 +16,7 @@ public:
     virtual void HostResult(short result, const std::string& reason) = 0;
     virtual void SleepRequest() = 0;
     virtual void WakeupRequest() = 0;
+    // Progress of a module download (firmware sessions only): -1 at its start, 1 to 99 the acknowledged
+    // share, 100 stored, -2 refused or lost. The job host never downloads modules and ignores it.
+    virtual void DownloadProgress(short code) {}
 };

@@ -11,6 +11,7 @@ namespace {
 using namespace platform;
 
 constexpr std::size_t kMaxDescription = 254;
+constexpr std::size_t kMaxPath = 4096;
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -56,6 +57,7 @@ std::optional<ComtrellConnection> MotionpanelConnections::Read(const std::string
     c.parity = NumberValue(path, "Parity", -1);
     c.ip = StringValue(path, "IP", 68);
     c.ipPort = NumberValue(path, "IPPort", 0);
+    c.dbiFile = StringValue(path, "DBIFile", kMaxPath);
     return c;
 }
 

@@ -121,6 +121,7 @@ std::string RqFirmware::OnReboot(const std::string& payload, Clock::time_point n
     }
     ++m_reboots;
     m_partial.reset();
+    m_firmwareWrittenAt.reset();
     m_moduleStored = false;
     m_level = Level::NoInit;   // nothing runs while the machine reboots
     m_pendingReboot = std::make_pair(payload[0], now + m_rebootDelay);
@@ -180,7 +181,7 @@ std::string RqFirmware::RefusalOf(const Partial& partial) const {
     return {};
 }
 
-std::string RqFirmware::OnModuleEnd() {
+std::string RqFirmware::OnModuleEnd(Clock::time_point now) {
     if (!m_partial) return {};
     Partial partial = std::move(*m_partial);
     m_partial.reset();
@@ -195,8 +196,14 @@ std::string RqFirmware::OnModuleEnd() {
     bool firmware = partial.module.name == kFirmware;
     m_moduleStored = !firmware && partial.module.name != kParams;
     PutModule(std::move(partial.module));
-    std::string answer = comtrell::EncodeFrame(comtrell::kModuleAnswer, "0");
-    return firmware ? answer + kFirmwareStoredPrompt : answer;
+    if (firmware) m_firmwareWrittenAt = now + m_firmwareWriteTime;
+    return comtrell::EncodeFrame(comtrell::kModuleAnswer, "0");
+}
+
+std::string RqFirmware::FirmwareWritten(Clock::time_point now) {
+    if (!m_firmwareWrittenAt || now < *m_firmwareWrittenAt) return {};
+    m_firmwareWrittenAt.reset();
+    return kFirmwareStoredPrompt;
 }
 
 void RqFirmware::OnModuleAbort() {

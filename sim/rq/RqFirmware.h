@@ -47,6 +47,8 @@ public:
     void SetMemoryCode(std::string code) { m_memoryCode = std::move(code); }
     void SetInfoText(std::string text) { m_infoText = std::move(text); }
     void SetRebootDelay(std::chrono::milliseconds delay) { m_rebootDelay = delay; }
+    // How long writing a stored FIRMWARE takes before the machine says ":".
+    void SetFirmwareWriteTime(std::chrono::milliseconds time) { m_firmwareWriteTime = time; }
     Faults& FaultSettings() { return m_faults; }
     Level CurrentLevel() const { return m_level; }
     int Reboots() const { return m_reboots; }
@@ -59,8 +61,9 @@ public:
     // True while a module is being received: the data frames are its bytes.
     bool ReceivingModule() const { return m_partial.has_value(); }
     void OnModuleData(const std::string& bytes);
-    // The machine's answer frame: stored, or the reason of the refusal (then ":" after FIRMWARE).
-    std::string OnModuleEnd();
+    // The machine's answer frame: stored, or the reason of the refusal. A stored FIRMWARE is written next,
+    // and ":" follows once it is (Tick).
+    std::string OnModuleEnd(Clock::time_point now);
     void OnModuleAbort();
     // False once the fault stops acknowledgements in the middle of a module.
     bool Acknowledges() const;
@@ -69,6 +72,8 @@ public:
     // reboot it runs its boot sequence (RqMachine's reset).
     Boot Tick(Clock::time_point now);
     std::string PromptAfterNoInit() const;
+    // ":" once a stored FIRMWARE is written.
+    std::string FirmwareWritten(Clock::time_point now);
 
     // The identity reply as the machine sends it: 0x01, lines ended by CR, 0x04.
     std::string IdentityReply() const;
@@ -91,12 +96,14 @@ private:
     std::string m_memoryCode = "2";
     std::string m_infoText = "RQ machine simulator, controller serial number 000123";
     std::chrono::milliseconds m_rebootDelay{300};
+    std::chrono::milliseconds m_firmwareWriteTime{200};
     Faults m_faults;
 
     Level m_level = Level::Running;
     int m_reboots = 0;
     std::optional<std::pair<char, Clock::time_point>> m_pendingReboot;
     std::optional<Partial> m_partial;
+    std::optional<Clock::time_point> m_firmwareWrittenAt;
     bool m_moduleStored = false;   // a module other than FIRMWARE and PARAMS waits for its 0x04
 };
 

@@ -46,6 +46,7 @@ void RqMachine::Tick(Clock::time_point now) {
     case RqFirmware::Boot::NormalBoot: SendReset(m_bootText); break;
     case RqFirmware::Boot::None: break;
     }
+    Say(m_firmware.FirmwareWritten(now));
     if (!m_runningUntil || now < *m_runningUntil) return;
     m_runningUntil.reset();
     ++m_jobsEnded;
@@ -186,7 +187,7 @@ void RqMachine::OnModuleFrame(char letter, const std::string& payload) {
         if (m_firmware.Acknowledges()) Acknowledge();
         break;
     case comtrell::kJobEnd: {
-        std::string answer = m_firmware.OnModuleEnd();
+        std::string answer = m_firmware.OnModuleEnd(m_now);
         Acknowledge();
         Say(answer);
         break;

@@ -129,8 +129,13 @@ TEST(RqFirmwareTest, TheUpdateSequenceReplacesTheModulesAndBootsTheMachine) {
     EXPECT_EQ(machine.TakeOutput(), ">");
     EXPECT_EQ(machine.Firmware().CurrentLevel(), sim::RqFirmware::Level::NoInit);
 
+    machine.Firmware().SetFirmwareWriteTime(20ms);
     Feed(machine, ModuleFrames("FIRMWARE", 1, "3.10", std::string(3000, 'f')), t);
-    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Ack() + Ack() + Answer("0") + ":");
+    EXPECT_EQ(machine.TakeOutput(), Ack() + Ack() + Ack() + Ack() + Ack() + Answer("0"));
+    machine.Tick(t + 10ms);
+    EXPECT_EQ(machine.TakeOutput(), "");
+    machine.Tick(t + 20ms);
+    EXPECT_EQ(machine.TakeOutput(), ":");
     Feed(machine, comtrell::EncodeFrame('B', "I"), t);
     machine.Tick(t + 100ms);
     EXPECT_EQ(machine.TakeOutput(), ">");
