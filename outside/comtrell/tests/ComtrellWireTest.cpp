@@ -1,4 +1,5 @@
 #include "ComtrellWire.h"
+#include "ModuleDownload.h"
 #include "PrivateFrameReader.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,10 @@ TEST(ComtrellWireTest, ProtocolNoteExamples) {
         {comtrell::EncodeFrame('a'), "AD 61 30 30 30 30 AC"},
         {comtrell::EncodeFrame('r', "M2"), "AD 72 30 30 30 32 4D 32 AC"},
         {comtrell::EncodeFrame('s'), "AD 73 30 30 30 30 AC"},
+        {comtrell::EncodeFrame('B', "I"), "AD 42 30 30 30 31 49 AC"},
+        {comtrell::EncodeFrame('M', *ModuleDownload::Header({{"IO", 4, "1.0", 0}, "RQ32", "abc"})),
+         "AD 4D 30 30 30 46 49 4F 09 34 09 31 2E 30 09 33 09 52 51 33 32 AC"},
+        {comtrell::EncodeFrame('m', "0"), "AD 6D 30 30 30 31 30 AC"},
     };
     for (const auto& e : examples) EXPECT_EQ(Hex(e.frame), e.bytes);
     EXPECT_EQ(comtrell::EncodeFrame('D', std::string(1024, 'x')).substr(2, 4), "0400");
