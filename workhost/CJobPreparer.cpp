@@ -1,0 +1,424 @@
+#include "CJobPreparer.h"
+
+#include "CIniFile.h"
+#include "CVarTable.h"
+#include "ComtrellError.h"
+#include "JobFileType.h"
+#include "PrivateProfile.h"
+#include "ProjectFileParams.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kJobTypeHpgl = 1;
+constexpr int kJobTypeRaster = 4;
+constexpr int kJobTypeNativeRework = 5;
+constexpr int kJobTypeDrawing = 16;
+
+constexpr const char* kNothingToConvert = "ERROR: Nothing to Convert";
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The text after the file name's last ".", blanks trimmed, in lower case.
+std::string ExtensionOf(const std::string& path)
+{
+    const std::string name = fs::path(path).filename().string();
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : LowerAscii(Trim(name.substr(dot + 1)));
+}
+
+std::optional<fs::file_time_type> WriteTime(const std::string& path)
+{
+    std::error_code error;
+    const auto time = fs::last_write_time(path, error);
+    if (error)
+        return std::nullopt;
+    return time;
+}
+
+std::string AbsoluteText(const std::string& path)
+{
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool IsError(const std::string& result)
+{
+    return result.rfind("ERROR", 0) == 0;
+}
+
+}  // namespace
+
+CJobPreparer::CJobPreparer(Services services) : m_services(std::move(services))
+{
+}
+
+void CJobPreparer::Send(CComtrell& control, const std::string& text)
+{
+    control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+}
+
+void CJobPreparer::SendJobType(CComtrell& control, int jobType)
+{
+    Send(control, fmt::format("ifexists jobtype {} jobtype\n", jobType));
+}
+
+std::string CJobPreparer::ConvertFolder() const
+{
+    const std::string dnc = m_services.profile.GetProfileString("DNC", "Path");
+    if (dnc.empty())
+        return {};
+    return (fs::path(dnc) / "Convert").string();
+}
+
+std::string CJobPreparer::OutputPath(const std::string& convertFolder, const std::string& source, int jobType)
+{
+    const fs::path name = fs::path(source).filename();
+    if (jobType == kJobTypeNativeRework)
+        return (fs::path(convertFolder) / name).string();
+    std::string extension = name.extension().string();
+    if (!extension.empty())
+        extension.erase(0, 1);
+    return (fs::path(convertFolder) / (name.stem().string() + LowerAscii(extension) + ".trj")).string();
+}
+
+std::string CJobPreparer::SourceRecordPath(const std::string& output)
+{
+    return output + ".source";
+}
+
+std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& control)
+{
+    std::string result;
+    if (jobPath.find('.') == std::string::npos) {
+        result = "ERROR: Invalid argument.";
+    } else {
+        const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
+        CIniFile project;
+        project.Load(projectPath);
+
+        CVarTable table;
+        bool tableRead = true;
+        try {
+            table.Parse(control.GetPrejobTable().c_str());
+        } catch (const ComtrellError&) {
+            tableRead = false;
+            result = "ERROR: Failed to get prejob table from controller.";
+        }
+        if (tableRead) {
+            double tableHeight = 0.0;
+            if (table.GetDouble("TABLE_HI_Y", &tableHeight) != CVarTable::kOk)
+                tableHeight = 0.0;
+            if (ProjectFileParams::UpdateTableHeight(project, tableHeight)) {
+                project.Save("");
+                DeleteConvertedFiles();
+            }
+            UpdateRubberStamp(project, table);
+
+            const int jobType = JobTypeFor(jobPath, project, table);
+            if (jobType == 0)
+                return jobPath;
+            const std::string folder = ConvertFolder().empty() ? std::string("Convert") : ConvertFolder();
+            std::error_code error;
+            fs::create_directories(folder, error);
+            const std::string output = OutputPath(folder, jobPath, jobType);
+
+            if (!fs::exists(output)) {
+                result = Convert(jobType, jobPath, output, project, control);
+            } else if (!fs::exists(jobPath)) {
+                m_services.log.LogEntry(jobPath + "\nFile not found.", true, true);
+                result = "ERROR: Invalid source file.";
+            } else if (!CanReuse(jobPath, output, table)) {
+                result = Convert(jobType, jobPath, output, project, control);
+            } else {
+                result = output;
+                SendJobType(control, jobType);
+            }
+        }
+    }
+    if (IsError(result))
+        EndWithError(control);
+    return result;
+}
+
+int CJobPreparer::JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable&) const
+{
+    switch (m_services.fileTypes.GetFileType(ExtensionOf(jobPath))) {
+    case JobFileRaster:
+        return kJobTypeRaster;
+    case JobFileDxf:
+        return kJobTypeDrawing;
+    case JobFileHpgl:
+        for (const char* key : {"LinkContours", "EmbeddContours", "OptimizeSlew", "InvertY"}) {
+            if (project.GetInt("CADImporter", key, 0) != 0)
+                return kJobTypeHpgl;
+        }
+        return 0;
+    case JobFileNative:
+    case JobFileBinary:
+        if (m_services.state.lastRubberStamp.baseWidth != 0 || project.GetInt("RasterParams", "SkipBlankLines", 0) != 0)
+            return kJobTypeNativeRework;
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& table)
+{
+    RubberStampSettings wanted;
+    if (project.GetInt("RubberStamp", "IsON", 0) != 0 && project.GetInt("RubberStamp", "DefProfileON", 0) != 0) {
+        wanted.baseWidth = project.GetInt("RubberStamp", "DefBaseWidth", 0);
+        wanted.splitPixel = project.GetInt("RubberStamp", "DefSplitPixel", 0);
+        wanted.splitPower = project.GetInt("RubberStamp", "DefSplitPower", 0);
+        wanted.mode = project.GetInt("RasterParams", "RS_Mode", 0);
+    }
+    const std::pair<const char*, long*> overrides[] = {{"RS_BASE_WIDTH", &wanted.baseWidth},
+                                                        {"RS_SPLIT_PIXEL", &wanted.splitPixel},
+                                                        {"RS_SPLIT_POWER", &wanted.splitPower},
+                                                        {"RS_ACTION", &wanted.mode}};
+    for (const auto& [name, value] : overrides) {
+        long fromTable = 0;
+        if (table.GetInt(name, &fromTable) == CVarTable::kOk)
+            *value = fromTable;
+    }
+    if (!(wanted == m_services.state.lastRubberStamp)) {
+        DeleteConvertedFiles();
+        m_services.state.lastRubberStamp = wanted;
+    }
+}
+
+bool CJobPreparer::CanReuse(const std::string& source, const std::string& output, const CVarTable& table) const
+{
+    const auto outputTime = WriteTime(output);
+    const auto sourceTime = WriteTime(source);
+    if (!outputTime || !sourceTime || *outputTime < *sourceTime)
+        return false;
+    double flushReal = 0.0;
+    if (table.GetDouble("FLUSH_CONVERTED", &flushReal) == CVarTable::kOk && flushReal != 0.0)
+        return false;
+    // Made from this very file, not from one of the same name in another folder.
+    return ReadWhole(SourceRecordPath(output)) == AbsoluteText(source);
+}
+
+std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
+                                  const CIniFile& project, CComtrell& control)
+{
+    std::error_code error;
+    fs::remove(SourceRecordPath(output), error);
+    Send(control, "\ncls\n");
+    std::string result;
+    if (jobType == kJobTypeHpgl) {
+        result = ConvertHpglToJob(source, output, control);
+    } else if (jobType == kJobTypeDrawing) {
+        result = ConvertDxfToJob(source, output, control);
+    } else {
+        const RubberStampSettings& stamp = m_services.state.lastRubberStamp;
+        const RubberStampParams params{static_cast<std::int32_t>(stamp.baseWidth),
+                                       static_cast<std::int32_t>(stamp.splitPixel),
+                                       static_cast<std::int32_t>(stamp.splitPower)};
+        if (m_services.converters.setRubberStampParams(params) != 0)
+            result = "ERROR: Invalid rubber stamp profile.";
+        m_services.converters.setRubberStampMode(static_cast<int>(stamp.mode));
+        if (project.GetInt("RasterParams", "SkipBlankLines", 0) != 0)
+            m_services.converters.skipWhiteLines(project.GetInt("RasterParams", "MaxBlankLines", 0));
+        if (!IsError(result)) {
+            if (jobType == kJobTypeRaster) {
+                if (project.GetInt("RasterParams", "DoBox", 0) != 0)
+                    m_services.converters.enableBox(1);
+                if (project.GetInt("RasterParams", "PICT_UL", 0) != 0)
+                    m_services.converters.outputPictUl(1);
+                result = ConvertRasterToJob(source, output, control);
+            } else {
+                result = ReworkNativeJob(source, output, control);
+                if (result == kNothingToConvert) {
+                    fs::remove(output, error);
+                    return source;
+                }
+            }
+        }
+    }
+    if (!IsError(result) && result == output) {
+        std::ofstream record(SourceRecordPath(output), std::ios::binary | std::ios::trunc);
+        record << AbsoluteText(source);
+    }
+    return result;
+}
+
+void CJobPreparer::EndWithError(CComtrell& control)
+{
+    Send(control, "\ncls\n");
+    Send(control, "msg ERROR:See session log\r");
+    if (m_services.pause)
+        m_services.pause(std::chrono::milliseconds(1500));
+    Send(control, "ifexists host_terminate host_terminate\r");
+    Send(control, "kon\n");
+    Send(control, "-1 kdm_stroke\n");
+    m_services.log.Refresh();
+}
+
+RasterParams CJobPreparer::RasterRecord(bool rasterInput) const
+{
+    int crop = 0;
+    int invert = 0;
+    const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
+    if (!projectPath.empty()) {
+        // The first section of a name wins here, as the platform's reader of initialisation files has it.
+        const PrivateProfile profile(projectPath);
+        crop = profile.GetInt("Machine_Settings", "Crop", 0);
+        invert = profile.GetInt("Machine_Settings", "Invert", 0);
+    }
+    RasterParams params{};
+    params.rasterInput = rasterInput ? 1 : 0;
+    params.cropX = rasterInput ? crop : 0;
+    params.cropY = rasterInput ? crop : 0;
+    params.offsetX = 0;
+    params.offsetY = 0;
+    params.scanBothWays = 1;
+    params.dither = 1;
+    params.invert = invert != 0 ? 1 : 0;
+    params.levels = 7;
+    params.maximum = 255;
+    params.threshold = 1;
+    params.midpoint = 127;
+    return params;
+}
+
+std::string CJobPreparer::FinishWrapper(int code, int jobType, const std::string&, const std::string& output,
+                                        std::string errorText, CComtrell& control)
+{
+    if (code != 0 && code != 8)
+        return errorText;
+    SendJobType(control, jobType);
+    if (code == 8) {
+        Send(control, "msg !Anomalies detected.See session log for details.\r");
+        m_services.log.Refresh();
+    }
+    return output;
+}
+
+std::string CJobPreparer::ConvertRasterToJob(const std::string& source, const std::string& output, CComtrell& control)
+{
+    Send(control, "msg Converting Raster File...\n");
+    const auto before = WriteTime(output);
+    RasterParams params = RasterRecord(true);
+    const int code = m_services.converters.convertRaster(source, output, params);
+    if (code == 9) {
+        // Done without a job type: only when this very call wrote the output.
+        const auto after = WriteTime(output);
+        if (after && (!before || *after != *before))
+            return output;
+        return RasterCodeText(-1);
+    }
+    return FinishWrapper(code, kJobTypeRaster, source, output, RasterCodeText(code), control);
+}
+
+std::string CJobPreparer::ReworkNativeJob(const std::string& source, const std::string& output, CComtrell& control)
+{
+    Send(control, "msg Preprocessing the job...\n");
+    RasterParams params = RasterRecord(false);
+    const int code = m_services.converters.convertRasterJob(source, output, params);
+    return FinishWrapper(code, kJobTypeNativeRework, source, output, RasterJobCodeText(code), control);
+}
+
+std::string CJobPreparer::ConvertDxfToJob(const std::string& source, const std::string& output, CComtrell& control)
+{
+    Send(control, "msg Converting DXF File...\n");
+    const int code = m_services.converters.convertDxf(source, output, m_services.profile.GetProfileString("", "ProjectFile"));
+    return FinishWrapper(code, kJobTypeDrawing, source, output, DrawingCodeText(code, false), control);
+}
+
+std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std::string& output, CComtrell& control)
+{
+    Send(control, "msg Converting Hpgl File...\n");
+    const int code = m_services.converters.convertHpgl(source, output, m_services.profile.GetProfileString("", "ProjectFile"));
+    return FinishWrapper(code, kJobTypeHpgl, source, output, DrawingCodeText(code, true), control);
+}
+
+std::string CJobPreparer::RasterCodeText(int code)
+{
+    switch (code) {
+    case 1: return "ERROR: TRJ file already existes.";
+    case 2: return "ERROR: Failed to parse raster.";
+    case 3: return "ERROR: Failed to write to TRJ.";
+    case 4: return "ERROR: Invalid raster file.";
+    case 5: return "ERROR: Internal error occured.";
+    case 6: return "ERROR: Invalid arguments passed to raster converter.";
+    case 7: return "ERROR: Unsupported TRJ format.";
+    default: return "ERROR: Unknown error occured.";
+    }
+}
+
+std::string CJobPreparer::RasterJobCodeText(int code)
+{
+    switch (code) {
+    case 1: return "ERROR: File already existes.";
+    case 2: return "ERROR: Failed to parse the job.";
+    case 3: return "ERROR: Failed to write to the converted file.";
+    case 4: return "ERROR: Invalid data found in the job file.";
+    case 5: return "ERROR: Internal error occured.";
+    case 6: return "ERROR: Invalid arguments passed to the converter.";
+    case 7: return "ERROR: Unsupported PICT format.";
+    case 9: return kNothingToConvert;
+    default: return "ERROR: Unknown error occured.";
+    }
+}
+
+std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
+{
+    switch (code) {
+    case 2: return hpgl ? "ERROR: Failed to parse the hpgl file." : "ERROR: Failed to parse the dxf file.";
+    case 3: return "ERROR: Failed to write the TRJ.";
+    case 5: return "ERROR: Internal error.";
+    case 6: return "ERROR: Invalid arguments passed to the converter.";
+    case 7: return "ERROR: Unsupported format.";
+    default: return "ERROR: Unknown error.";
+    }
+}
+
+void CJobPreparer::DeleteConvertedFiles()
+{
+    const std::string folder = ConvertFolder();
+    if (folder.empty())
+        return;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code removeError;
+        if (!entry.is_directory(removeError))
+            fs::remove(entry.path(), removeError);
+    }
+}

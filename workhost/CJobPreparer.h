@@ -1,0 +1,75 @@
+#pragma once
+// Job preparation before a job goes to the machine: whether the file is sent as it is or first becomes a
+// Tarvo job (raster images and drawings always, plot files when the project asks for contour work, native
+// and binary jobs for rubber stamping or blank-line skipping), with the controller's pre-job table taking
+// part. Converted jobs lie in the DNC folder's Convert folder and are reused while newer than their source;
+// beside each lies the path of the source it was made from, so a file of the same name from another folder
+// is converted afresh instead of taking its place.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "CJobFileTypes.h"
+#include "CSessionLog.h"
+#include "ConverterFunctions.h"
+#include "WorkHostState.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+class CIniFile;
+class CVarTable;
+
+class CJobPreparer {
+public:
+    using Pause = std::function<void(std::chrono::milliseconds)>;
+
+    struct Services {
+        CAppProfile& profile;
+        CJobFileTypes& fileTypes;
+        CSessionLog& log;
+        WorkHostState& state;
+        ConverterFunctions converters;
+        Pause pause;
+    };
+
+    explicit CJobPreparer(Services services);
+
+    // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
+    std::string PrepareJob(const std::string& jobPath, CComtrell& control);
+    // Empties the Convert folder (creating it when missing); nothing without a DNC folder.
+    void DeleteConvertedFiles();
+
+    std::string ConvertRasterToJob(const std::string& source, const std::string& output, CComtrell& control);
+    std::string ReworkNativeJob(const std::string& source, const std::string& output, CComtrell& control);
+    std::string ConvertDxfToJob(const std::string& source, const std::string& output, CComtrell& control);
+    std::string ConvertHpglToJob(const std::string& source, const std::string& output, CComtrell& control);
+
+    // The file a conversion writes: the source's name unchanged for native rework (job type 5), otherwise
+    // its stem, its extension in lower case without the dot, and ".trj".
+    static std::string OutputPath(const std::string& convertFolder, const std::string& source, int jobType);
+    std::string ConvertFolder() const;
+
+    static std::string RasterCodeText(int code);
+    static std::string RasterJobCodeText(int code);
+    static std::string DrawingCodeText(int code, bool hpgl);
+
+    // Beside an output: the source it was made from.
+    static std::string SourceRecordPath(const std::string& output);
+
+private:
+    int JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable& table) const;
+    void UpdateRubberStamp(const CIniFile& project, const CVarTable& table);
+    std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
+                        CComtrell& control);
+    bool CanReuse(const std::string& source, const std::string& output, const CVarTable& table) const;
+    std::string FinishWrapper(int code, int jobType, const std::string& source, const std::string& output,
+                              std::string errorText, CComtrell& control);
+    void EndWithError(CComtrell& control);
+    RasterParams RasterRecord(bool rasterInput) const;
+
+    static void Send(CComtrell& control, const std::string& text);
+    static void SendJobType(CComtrell& control, int jobType);
+
+    Services m_services;
+};

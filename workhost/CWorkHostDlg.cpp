@@ -1,0 +1,522 @@
+#include "CWorkHostDlg.h"
+
+#include "CVarTable.h"
+#include "ChildProcess.h"
+#include "ComtrellError.h"
+#include "FindMachineKey.h"
+#include "SqliteError.h"
+
+#include <Registry.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kSettingsKey = "Software\\Quorvanta";
+constexpr const char* kAck = "\x06";
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
+               return lower(x) == lower(y);
+           });
+}
+
+bool EndsWith(const std::string& text, const std::string& end)
+{
+    return text.size() >= end.size() && EqualsNoCase(text.substr(text.size() - end.size()), end);
+}
+
+}  // namespace
+
+CWorkHostDlg::CWorkHostDlg(Services services) : m_services(std::move(services))
+{
+}
+
+CWorkHostDlg::~CWorkHostDlg()
+{
+    StopRunWatch();
+}
+
+void CWorkHostDlg::SetTray(unsigned icon, const std::string& tip)
+{
+    m_services.tray.SetIcon(m_services.resources.Icon(icon), tip);
+}
+
+void CWorkHostDlg::Send(const std::string& text)
+{
+    m_services.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+}
+
+std::string CWorkHostDlg::ConnectionTip() const
+{
+    return "WorkHost - " + m_services.state.connectionName;
+}
+
+void CWorkHostDlg::OnInitDialog(ITrayNotificationWindow* trayWindow)
+{
+    m_services.tray.SetNotificationWnd(trayWindow, kTrayMessage);
+    const std::string& workspace = m_services.state.workspaceName;
+    SetTray(kOnlineIcon, workspace.empty() ? std::string("WorkHost") : "WorkHost-" + workspace);
+    OpenJobHistory();
+}
+
+bool CWorkHostDlg::Connect(std::string name)
+{
+    CSessionLog& log = m_services.log;
+    CComtrell& control = m_services.control;
+    WorkHostState& state = m_services.state;
+    if (name.empty())
+        name = control.GetDefaultConnection();
+    if (name.empty()) {
+        log.ShowMessage("Connection name is empty.", true);
+        m_services.quit();
+        return false;
+    }
+    log.SetSessionLogFile(name);
+    log.Refresh();
+    control.SetLogFile(log.Path());
+    state.connectionName = name;
+    control.SetAutoDBIPath(m_services.profile.GetProfileString("", "AutoDBIPath"));
+    control.SetProjectFile(m_services.profile.GetProfileString("", "ProjectFile"));
+    control.SetTimeout(20000);
+
+    const std::string project = control.GetProjectFile();
+    const std::string projectLine = "Project file: " + (project.empty() ? std::string("Default") : project);
+    const std::string workspaceLine =
+        "WorkSpace: " + (state.workspaceName.empty() ? std::string("Default") : state.workspaceName);
+    log.ShowMessage(fmt::format("Attempting to connect to {}...", name), true);
+    log.ShowMessage(projectLine, true);
+    log.ShowMessage(workspaceLine, true);
+
+    bool failed = false;
+    const bool showRunWatch = m_services.profile.GetProfileInt("", "ShowRunWatch", 0) != 0;
+    if (showRunWatch)
+        failed = !StartRunWatch(true);
+
+    bool connected = false;
+    try {
+        connected = control.Connect(name);
+    } catch (const ComtrellError& failure) {
+        control.ReportException(failure);
+    }
+    if (!connected) {
+        Stamped("...WorkHost is currently OffLine", true);
+        SetTray(kOfflineIcon, fmt::format("WorkHost - Offline (Listening to {})", name));
+        return false;
+    }
+
+    log.ShowMessage(fmt::format("Connection established: {}", name), true, true);
+    SetTray(kOnlineIcon, state.workspaceName.empty() ? "WorkHost-" + name : "WorkHost-" + name + "-" + state.workspaceName);
+    m_controllerMode = control.GetControllerMode();
+
+    try {
+        if (m_services.profile.GetProfileInt("Settings", "CaptureInput", 0) != 0)
+            control.SetInputCapture(m_services.profile.GetProfileString("Settings", "CaptureInputFile"));
+        if (m_services.profile.GetProfileInt("Settings", "CaptureOutput", 0) != 0)
+            control.SetOutputCapture(m_services.profile.GetProfileString("Settings", "CaptureOutputFile"));
+    } catch (const ComtrellError& failure) {
+        log.ShowMessage(failure.Description(), true);
+        failed = true;
+    }
+
+    if (!failed) {
+        log.ClearLogFile();
+        Stamped(fmt::format("Connection established: {}", name), false);
+        log.LogEntry(projectLine, false, false);
+        log.LogEntry(workspaceLine, false, false);
+        if (showRunWatch)
+            log.LogEntry("RunWatch launched.", false, false);
+        m_services.timer.Start(kTimerId, kTimerPeriodMs);
+    }
+    return true;
+}
+
+std::vector<std::string> CWorkHostDlg::RunWatchArguments(bool minimized) const
+{
+    std::vector<std::string> argv{m_services.programFolder + "/RunWatch", "/C=" + m_services.state.connectionName};
+    if (!m_services.state.workspaceName.empty())
+        argv.push_back("/W=" + m_services.state.workspaceName);
+    if (minimized)
+        argv.push_back("/Minimize");
+    return argv;
+}
+
+bool CWorkHostDlg::StartRunWatch(bool minimized)
+{
+    if (m_services.programFolder.empty()) {
+        m_services.log.ShowMessage("ERROR: Could not GetModuleFileName() for starting RunWatch", true);
+        return false;
+    }
+    const std::vector<std::string> argv = RunWatchArguments(minimized);
+    m_services.log.ShowMessage(platform::ChildProcess::CommandLine(argv), true);
+    const platform::ChildProcess::StartResult started = platform::ChildProcess::Start(argv);
+    if (!started.Started()) {
+        m_services.log.ShowMessage("ERROR: Failed to launch RunWatch", true);
+        return false;
+    }
+    m_runWatch = started.id;
+    return true;
+}
+
+void CWorkHostDlg::StopRunWatch()
+{
+    if (m_runWatch > 0)
+        platform::ChildProcess::Stop(m_runWatch, std::chrono::milliseconds(500));
+}
+
+bool CWorkHostDlg::RestartRunWatch(int mode)
+{
+    if (m_runWatch <= 0)
+        return true;
+    Stamped("Restarting RunWatch", true);
+    StopRunWatch();
+    bool minimized = mode != 0;
+    if (mode == -1) {
+        minimized = false;
+        if (platform::HKEY machine = FindMachineKey(m_services.state.connectionName)) {
+            if (const auto value = platform::RegGetDword(machine, "", "RW_Minimized"))
+                minimized = *value != 0;
+            platform::RegCloseKey(machine);
+        }
+    }
+    StartRunWatch(minimized);
+    return true;
+}
+
+void CWorkHostDlg::SendStartRequest(const std::string& file)
+{
+    m_services.services.PendantMessage(std::string(kAck) + "SY" + file + kAck);
+}
+
+void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
+{
+    if (result == 0) {
+        m_services.services.PendantMessage(std::string(kAck) + "SX" + kAck);
+        return;
+    }
+    Send(fmt::format("\ncls\n msg {}\n", reason));
+    Send("0 1 POS\n msg Press Any Key...\n");
+    Send("99 99 getkey\n");
+    m_services.control.WaitForKey(35, 0x7FFFFFFF);
+    Send("\ncls\n");
+    Send("msg Please Stand By...\n");
+    m_services.services.PendantMessage(std::string(kAck) + "E1" + kAck);
+}
+
+void CWorkHostDlg::OnMachineReset()
+{
+    Stamped("Machine Tool Reset Detected...connection established", true);
+    SetTray(kOnlineIcon, ConnectionTip());
+    RestartRunWatch(-1);
+    m_services.timer.Start(kTimerId, kTimerPeriodMs);
+}
+
+void CWorkHostDlg::OnSleepRequest()
+{
+    if (m_services.state.activeService.empty() && !m_services.state.sleepModeActive)
+        SetSleepMode(true);
+}
+
+void CWorkHostDlg::OnWakeupRequest()
+{
+    if (m_services.state.sleepModeActive)
+        SetSleepMode(false);
+}
+
+bool CWorkHostDlg::BroadcastNamesUs(const char* valueName) const
+{
+    const auto named = platform::RegGetString(platform::HKEY_CURRENT_USER, kSettingsKey, valueName);
+    return named && EqualsNoCase(*named, m_services.state.connectionName);
+}
+
+void CWorkHostDlg::OnSleepBroadcast()
+{
+    if (BroadcastNamesUs("SleepConn"))
+        OnSleepRequest();
+}
+
+void CWorkHostDlg::OnWakeupBroadcast()
+{
+    if (BroadcastNamesUs("WakeupConn"))
+        OnWakeupRequest();
+}
+
+void CWorkHostDlg::SetSleepMode(bool sleep)
+{
+    CComtrell& control = m_services.control;
+    const std::string& name = m_services.state.connectionName;
+    if (sleep) {
+        control.SetOnline(0);
+        m_services.state.sleepModeActive = true;
+        m_services.services.EndDncSession();
+        m_services.services.FinishDigitize();
+        if (control.IsConnected())
+            control.Disconnect();
+        SetTray(kOfflineIcon, "WorkHost - Sleep Mode Active");
+        Stamped("WorkHost - Sleep Mode Active...", false);
+        return;
+    }
+    Stamped("Attempting to go Online...", true);
+    bool connected = false;
+    try {
+        connected = control.Connect(name);
+    } catch (const ComtrellError& failure) {
+        m_services.log.LogDispatchError(failure);
+    }
+    if (!connected) {
+        Stamped("WorkHost could not go Online", true);
+        SetTray(kOfflineIcon, fmt::format("WorkHost - Offline (Listening to {})", name));
+        return;
+    }
+    control.SetOnline(1);
+    SetTray(kOnlineIcon, ConnectionTip());
+    m_services.state.sleepModeActive = false;
+    m_services.log.ShowMessage("Connection established", true, true);
+    RestartRunWatch(-1);
+    m_services.timer.Start(kTimerId, kTimerPeriodMs);
+}
+
+void CWorkHostDlg::OnTimer(unsigned id)
+{
+    if (id != kTimerId)
+        return;
+    if (m_services.log.AutoHide())
+        m_services.log.Hide();
+    m_services.timer.Stop(kTimerId);
+}
+
+long CWorkHostDlg::OnTrayNotification(unsigned id, TrayMouse mouse)
+{
+    if (mouse == TrayMouse::LeftDoubleClick) {
+        OnCommand(m_services.profile.GetProfileInt("", "LastComponent", 0));
+        return 1;
+    }
+    return m_services.tray.OnTrayNotification(id, mouse);
+}
+
+bool CWorkHostDlg::IsCommandEnabled(unsigned id) const
+{
+    switch (id) {
+    case kCmdDnc:
+    case kCmdFolderloop:
+    case kCmdJobQueue:
+    case kCmdDigitize:
+    case kCmdJobHistory:
+        return m_services.services.HasServiceWindow(id);
+    case kCmdCreateShortcut:
+        return createShortcut && !m_services.state.connectionName.empty();
+    case kCmdProgramSettings:
+        return false;  // enabled once its dialog exists (the GUI overrides)
+    default:
+        return true;
+    }
+}
+
+std::string CWorkHostDlg::GoOnlineText()
+{
+    return m_services.control.IsConnected() ? "Go &Offline" : "Go &Online";
+}
+
+void CWorkHostDlg::OnCommand(unsigned id)
+{
+    switch (id) {
+    case kCmdDnc:
+    case kCmdFolderloop:
+    case kCmdJobQueue:
+    case kCmdDigitize:
+    case kCmdJobHistory:
+        m_services.profile.WriteProfileInt("", "LastComponent", id);
+        m_services.services.ShowServiceWindow(id);
+        break;
+    case kCmdRunWatch:
+        RestartRunWatch(0);
+        break;
+    case kCmdAbout:
+        if (showAbout)
+            showAbout();
+        break;
+    case kCmdShowSessionLog:
+        m_services.log.SetAutoHide(false);
+        m_services.log.Refresh();
+        break;
+    case kCmdCreateShortcut:
+        if (createShortcut && !m_services.state.connectionName.empty())
+            createShortcut();
+        break;
+    case kCmdGoOnline:
+        if (m_services.pause)
+            m_services.pause(std::chrono::milliseconds(100));
+        SetSleepMode(m_services.control.IsConnected());
+        break;
+    case kCmdExit:
+        OnExit();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CWorkHostDlg::OnExit()
+{
+    if (m_services.prompt.MessageBox(kExitQuestion, "WorkHost", platform::MB_YESNO) != platform::IDYES)
+        return false;
+    m_services.services.EndDncSession();
+    m_services.services.ShutdownFolderloop();
+    m_services.tray.SetIcon(TrayIconHandle{0}, std::nullopt);
+    CloseJobHistory();
+    CComtrell& control = m_services.control;
+    try {
+        if (control.IsConnected()) {
+            if (m_controllerMode == 2)
+                Send("\nCNC\n");
+            else if (m_controllerMode == 3)
+                Send("\nHPGL\n");
+            control.Disconnect();
+        }
+    } catch (const ComtrellError& failure) {
+        m_services.log.LogDispatchError(failure);
+    }
+    m_services.preparer.DeleteConvertedFiles();
+    m_services.timer.Stop(kTimerId);
+    Stamped("Shut down complete.\n" + std::string(116, '-'), false);
+    m_services.quit();
+    return true;
+}
+
+void CWorkHostDlg::OnEndSession()
+{
+    m_services.services.EndDncSession();
+    m_services.services.ShutdownFolderloop();
+    m_services.tray.SetIcon(TrayIconHandle{0}, std::nullopt);
+    CloseJobHistory();
+    try {
+        if (m_services.control.IsConnected())
+            m_services.control.Disconnect();
+    } catch (const ComtrellError& failure) {
+        m_services.log.LogDispatchError(failure);
+    }
+}
+
+void CWorkHostDlg::ProgramSettings(IProgramSettingsDialog& dialog)
+{
+    platform::HKEY key = nullptr;
+    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSettingsKey, &key) != platform::ERROR_SUCCESS) {
+        m_services.prompt.MessageBox("ERROR: Could not access registry", "WorkHost", platform::MB_OK);
+        return;
+    }
+    auto readString = [&](const char* name) {
+        return platform::RegGetString(key, "", name).value_or(std::string());
+    };
+    CAppProfile& profile = m_services.profile;
+    ProgramSettingsValues values;
+    values.hpglExtension = readString("HPGLExtension");
+    values.cncExtension = readString("CNCExtension");
+    values.tarvoExtension = readString("TarvoExtension");
+    values.binaryExtension = readString("BinaryExtension");
+    values.database = profile.GetProfileString("", "Database");
+    values.projectFile = profile.GetProfileString("", "ProjectFile");
+    values.autoDbiPath = profile.GetProfileString("", "AutoDBIPath");
+    values.showRunWatch = profile.GetProfileInt("", "ShowRunWatch", 0);
+    values.showVqWithFileInfo = profile.GetProfileInt("", "ShowVQWithFileInfo", 0);
+    const short captureState = m_services.control.GetCaptureState();
+    if (captureState & 1)
+        values.captureInputFile = profile.GetProfileString("Settings", "CaptureInputFile");
+    if (captureState & 2)
+        values.captureOutputFile = profile.GetProfileString("Settings", "CaptureOutputFile");
+
+    if (dialog.Run(values)) {
+        platform::RegSetString(key, "", "HPGLExtension", values.hpglExtension);
+        platform::RegSetString(key, "", "CNCExtension", values.cncExtension);
+        platform::RegSetString(key, "", "TarvoExtension", values.tarvoExtension);
+        platform::RegSetString(key, "", "BinaryExtension", values.binaryExtension);
+        m_services.fileTypes.Load(values.projectFile);
+        profile.WriteProfileString("", "Database", values.database);
+        profile.WriteProfileString("", "ProjectFile", values.projectFile);
+        profile.WriteProfileString("", "AutoDBIPath", values.autoDbiPath);
+        profile.WriteProfileInt("", "ShowRunWatch", values.showRunWatch);
+        profile.WriteProfileInt("", "ShowVQWithFileInfo", values.showVqWithFileInfo);
+        CloseJobHistory();
+        OpenJobHistory();
+        CComtrell& control = m_services.control;
+        control.SetProjectFile(values.projectFile);
+        control.SetInputCapture("");
+        if (!values.captureInputFile.empty())
+            control.SetInputCapture(values.captureInputFile);
+        control.SetOutputCapture("");
+        if (!values.captureOutputFile.empty())
+            control.SetOutputCapture(values.captureOutputFile);
+    }
+    platform::RegCloseKey(key);
+}
+
+std::string CWorkHostDlg::JobHistoryPath(const std::string& setting)
+{
+    if (EndsWith(setting, ".db") || EndsWith(setting, ".mdb"))
+        return setting;
+    return setting + ".db";
+}
+
+void CWorkHostDlg::OpenJobHistory()
+{
+    const std::string setting = m_services.profile.GetProfileString("", "Database");
+    if (m_jobHistory.IsOpen() || setting.empty())
+        return;
+    const CJobHistoryDatabase::OpenResult result =
+        m_jobHistory.Open(JobHistoryPath(setting), CJobHistoryDatabase::Creator::JobHost);
+    if (!result.opened) {
+        Stamped(fmt::format("Log File Open Error: \n{}\n\nLogging of job files will be disabled.", result.error), true);
+        return;
+    }
+    m_services.services.SetJobHistoryDatabase(m_jobHistory.Connection());
+    if (result.machineTimeAdded)
+        m_services.prompt.MessageBox(
+            "Old format JobHistory Database has been modified to reflect new structure (MachineTime field added)",
+            "WorkHost", platform::MB_OK);
+}
+
+void CWorkHostDlg::CloseJobHistory()
+{
+    if (!m_jobHistory.IsOpen())
+        return;
+    m_services.services.SetJobHistoryDatabase(nullptr);
+    m_jobHistory.Close();
+    m_lastJobRow.reset();
+}
+
+void CWorkHostDlg::AddJobHistory(char code)
+{
+    if (!m_jobHistory.IsOpen())
+        return;
+    const std::string jobName = m_services.profile.GetProfileString("", "OrgLastFileSent");
+    m_lastJobRow = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);
+    m_services.state.jobStartTime.reset();
+}
+
+void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
+{
+    CVarTable table;
+    table.Parse(tableText.c_str());
+    double seconds = 0.0;
+    if (table.GetDouble("JOB_TIME", &seconds) != CVarTable::kOk || !m_jobHistory.IsOpen() || !m_lastJobRow)
+        return;
+    m_jobHistory.SetMachineTime(*m_lastJobRow, seconds);
+}
+
+std::optional<CJobHistoryDatabase::LastRun> CWorkHostDlg::LookupLastRun(const std::string& jobName)
+{
+    return m_jobHistory.LookupLastRun(jobName);
+}
+
+void CWorkHostDlg::Guarded(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const ComtrellError& failure) {
+        m_services.log.LogDispatchError(failure);
+    } catch (const platform::SqliteError& failure) {
+        Stamped(fmt::format("JobHistory Error: {}", failure.what()), true);
+    }
+}

@@ -1,0 +1,144 @@
+#pragma once
+// WorkHost's main window without its widgets: connects to the machine, handles the control's events, keeps
+// the machine online or asleep, starts and restarts RunWatch, owns the JobHistory database, and carries
+// out the commands of the icon's menu. The GUI forwards events, commands and timer ticks here on its one
+// thread; tests drive it with fakes.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "CJobFileTypes.h"
+#include "CJobHistoryDatabase.h"
+#include "CJobPreparer.h"
+#include "CSessionLog.h"
+#include "CTrayIcon.h"
+#include "IHostTimer.h"
+#include "IHostWindowServices.h"
+#include "IMachineTimeSink.h"
+#include "IPrompt.h"
+#include "WorkHostState.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CWorkHostDlg : public IMachineTimeSink {
+public:
+    static constexpr unsigned kTimerId = 0x694;
+    static constexpr unsigned kTimerPeriodMs = 5000;
+    static constexpr unsigned kTrayId = 145;
+    static constexpr unsigned kTrayMessage = 0x464;
+    static constexpr unsigned kOnlineIcon = 128;
+    static constexpr unsigned kOfflineIcon = 129;
+
+    enum Command : unsigned {
+        kCmdDnc = 1066,
+        kCmdFolderloop = 1068,
+        kCmdJobQueue = 1070,
+        kCmdDigitize = 1072,
+        kCmdJobHistory = 1079,
+        kCmdRunWatch = 1080,
+        kCmdAbout = 1076,
+        kCmdShowSessionLog = 1087,
+        kCmdProgramSettings = 1074,
+        kCmdCreateShortcut = 1077,
+        kCmdGoOnline = 1086,
+        kCmdExit = 1073,
+    };
+
+    static constexpr const char* kExitQuestion =
+        "WARNING: If you continue you will shutdown WorkHost.  Doing so will disable all WorkHost functions to "
+        "machine tools connected to this computer.  \n\nAre you sure you wish to shutdown?";
+
+    struct Services {
+        CComtrell& control;
+        CAppProfile& profile;
+        CJobFileTypes& fileTypes;
+        CSessionLog& log;
+        CTrayIcon& tray;
+        const ITrayResources& resources;
+        WorkHostState& state;
+        CJobPreparer& preparer;
+        IHostWindowServices& services;
+        IHostTimer& timer;
+        platform::IPrompt& prompt;
+        std::function<void(std::chrono::milliseconds)> pause;
+        std::function<void()> quit;
+        // Where RunWatch lies (WorkHost's own folder).
+        std::string programFolder;
+        std::function<std::time_t()> now;
+    };
+
+    explicit CWorkHostDlg(Services services);
+    ~CWorkHostDlg() override;
+    CWorkHostDlg(const CWorkHostDlg&) = delete;
+    CWorkHostDlg& operator=(const CWorkHostDlg&) = delete;
+
+    void OnInitDialog(ITrayNotificationWindow* trayWindow);
+
+    bool Connect(std::string name);
+    void SetSleepMode(bool sleep);
+    bool StartRunWatch(bool minimized);
+    bool RestartRunWatch(int mode);
+    void StopRunWatch();
+    void SendStartRequest(const std::string& file);
+
+    // The control's events.
+    void OnHostResult(short result, const std::string& reason);
+    void OnMachineReset();
+    void OnSleepRequest();
+    void OnWakeupRequest();
+    // The two broadcasts: act only when SleepConn / WakeupConn names this connection.
+    void OnSleepBroadcast();
+    void OnWakeupBroadcast();
+
+    void OnTimer(unsigned id);
+    long OnTrayNotification(unsigned id, TrayMouse mouse);
+    void OnCommand(unsigned id);
+    bool IsCommandEnabled(unsigned id) const;
+    std::string GoOnlineText();
+
+    // Exit: asks first; true when WorkHost is ending.
+    bool OnExit();
+    // End of the desktop session (or a stop signal): the exit steps without the question.
+    void OnEndSession();
+    void ProgramSettings(IProgramSettingsDialog& dialog);
+    // Set by the GUI: the About box, Create Shortcut.
+    std::function<void()> showAbout;
+    std::function<void()> createShortcut;
+
+    // JobHistory.
+    void OpenJobHistory();
+    void CloseJobHistory();
+    void AddJobHistory(char code);
+    void UpdateMachineTime(const std::string& tableText) override;
+    std::optional<CJobHistoryDatabase::LastRun> LookupLastRun(const std::string& jobName);
+    CJobHistoryDatabase& JobHistory() { return m_jobHistory; }
+    // The database file of a setting: ".db" appended unless it ends ".db" or ".mdb".
+    static std::string JobHistoryPath(const std::string& setting);
+
+    // Runs a handler; a control or database failure nobody caught is logged at this edge.
+    void Guarded(const std::function<void()>& handler);
+
+    short ControllerMode() const { return m_controllerMode; }
+    pid_t RunWatchId() const { return m_runWatch; }
+    // The RunWatch command as its arguments (program first).
+    std::vector<std::string> RunWatchArguments(bool minimized) const;
+
+private:
+    void SetTray(unsigned icon, const std::string& tip);
+    void Send(const std::string& text);
+    void Stamped(const std::string& text, bool refresh) { m_services.log.LogEntry(text, refresh, true); }
+    std::string ConnectionTip() const;
+    bool BroadcastNamesUs(const char* valueName) const;
+
+    Services m_services;
+    CJobHistoryDatabase m_jobHistory;
+    std::optional<std::int64_t> m_lastJobRow;
+    short m_controllerMode = -1;
+    pid_t m_runWatch = 0;
+};

@@ -1,0 +1,32 @@
+#include "ConverterFunctions.h"
+
+#include "DrawingConverter.h"
+#include "PlotConverter.h"
+
+ConverterFunctions LinkedConverterFunctions()
+{
+    ConverterFunctions f;
+    f.convertDxf = [](const std::string& source, const std::string& output, const std::string& project) {
+        return ConvertDXF(source.c_str(), output.c_str(), project.c_str());
+    };
+    f.convertHpgl = [](const std::string& source, const std::string& output, const std::string& project) {
+        return ConvertHPGL(source.c_str(), output.c_str(), project.c_str());
+    };
+    f.setDxfLog = [](const std::string& path) { SetDXFConvertLog(path.c_str()); };
+    f.setHpglLog = [](const std::string& path) { SetHPGLConvertLog(path.c_str()); };
+    f.initRaster = [] { InitRasterConverter(); };
+    f.uninitRaster = [] { UnInitRasterConverter(); };
+    f.setRastrelLog = [](const std::string& path) { SetRastrelLog(path.c_str()); };
+    f.convertRaster = [](const std::string& source, const std::string& output, RasterParams& params) {
+        return ConvertRaster(source.c_str(), output.c_str(), &params);
+    };
+    f.convertRasterJob = [](const std::string& source, const std::string& output, RasterParams& params) {
+        return ConvertRasterJob(source.c_str(), output.c_str(), &params);
+    };
+    f.setRubberStampParams = [](const RubberStampParams& params) { return SetRubberStampParams(params); };
+    f.setRubberStampMode = [](int mode) { SetRubberStampMode(mode); };
+    f.skipWhiteLines = [](int lines) { SkipWhiteLines(lines); };
+    f.enableBox = [](int enable) { EnableBox(enable); };
+    f.outputPictUl = [](int enable) { OutputPICT_UL(enable); };
+    return f;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// What the whole WorkHost process shares between its windows and services, made at start-up and kept to
+// the end: the connection and workspace, which service holds the machine, when the running job was sent, sleep mode, and the last
+// rubber-stamp parameters of job preparation.
+
+#include <ctime>
+#include <optional>
+#include <string>
+
+struct RubberStampSettings {
+    long baseWidth = 0;
+    long splitPixel = 0;
+    long splitPower = 0;
+    long mode = 0;
+    bool operator==(const RubberStampSettings&) const = default;
+};
+
+struct WorkHostState {
+    // The machine connection and the workspace (empty: the default tree).
+    std::string connectionName;
+    std::string workspaceName;
+    // "DNC", "Folderloop", "JobQ", "Digitize", or empty.
+    std::string activeService;
+    // When the running job was sent; cleared once its JobHistory row is written.
+    std::optional<std::time_t> jobStartTime;
+    bool sleepModeActive = false;
+    RubberStampSettings lastRubberStamp;
+};

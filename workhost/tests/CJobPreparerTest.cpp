@@ -1,0 +1,332 @@
+// Job preparation: which files are converted, with which record and calls; the pre-job table's overrides;
+// reuse of converted files (only for the very source they were made from); every converter code to its
+// text; and the bytes and pause of the error path.
+
+#include "CJobPreparer.h"
+
+#include "FileBytes.h"
+#include "RecordingComtrell.h"
+#include "TempFolder.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct ConverterCalls {
+    std::vector<std::string> calls;
+    int dxfCode = 0;
+    int hpglCode = 0;
+    int rasterCode = 0;
+    int rasterJobCode = 0;
+    int rubberStampAnswer = 0;
+    bool writeOutput = true;
+    RasterParams lastRecord{};
+};
+
+class JobPreparerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dnc);
+        log.SetSessionLogFile("RQ1");
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "trj");
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt hpgl");
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "RasterExtension", "bmp");
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "BinaryExtension", "bin");
+        profile.WriteProfileString("DNC", "Path", dnc + "/");
+        profile.WriteProfileString("", "ProjectFile", projectPath);
+        WriteProject("[DXF]\n[Machine_Settings]\nYHigh=600.0\n");
+    }
+
+    void WriteProject(const std::string& text)
+    {
+        WriteBytes(projectPath, text);
+        fileTypes.Load(projectPath);
+    }
+
+    std::string Job(const std::string& name, const std::string& bytes = "job\n")
+    {
+        const std::string path = dnc + "/" + name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+
+    ConverterFunctions Stubs()
+    {
+        ConverterFunctions f;
+        auto convert = [this](const char* name, int ConverterCalls::*code) {
+            return [this, name, code](const std::string& source, const std::string& output, const std::string& project) {
+                stubs.calls.push_back(std::string(name) + "(" + fs::path(source).filename().string() + "," +
+                                      fs::path(output).filename().string() + "," + project + ")");
+                if (stubs.writeOutput)
+                    WriteBytes(output, "converted " + source);
+                return stubs.*code;
+            };
+        };
+        f.convertDxf = convert("ConvertDXF", &ConverterCalls::dxfCode);
+        f.convertHpgl = convert("ConvertHPGL", &ConverterCalls::hpglCode);
+        auto raster = [this](const char* name, int ConverterCalls::*code) {
+            return [this, name, code](const std::string& source, const std::string& output, RasterParams& params) {
+                stubs.calls.push_back(std::string(name) + "(" + fs::path(source).filename().string() + ")");
+                stubs.lastRecord = params;
+                if (stubs.writeOutput)
+                    WriteBytes(output, "reworked " + source);
+                return stubs.*code;
+            };
+        };
+        f.convertRaster = raster("ConvertRaster", &ConverterCalls::rasterCode);
+        f.convertRasterJob = raster("ConvertRasterJob", &ConverterCalls::rasterJobCode);
+        f.setRubberStampParams = [this](const RubberStampParams& p) {
+            stubs.calls.push_back("SetRubberStampParams(" + std::to_string(p.baseWidth) + "," +
+                                  std::to_string(p.splitPixel) + "," + std::to_string(p.splitPower) + ")");
+            return stubs.rubberStampAnswer;
+        };
+        f.setRubberStampMode = [this](int m) { stubs.calls.push_back("SetRubberStampMode(" + std::to_string(m) + ")"); };
+        f.skipWhiteLines = [this](int n) { stubs.calls.push_back("SkipWhiteLines(" + std::to_string(n) + ")"); };
+        f.enableBox = [this](int n) { stubs.calls.push_back("EnableBox(" + std::to_string(n) + ")"); };
+        f.outputPictUl = [this](int n) { stubs.calls.push_back("OutputPICT_UL(" + std::to_string(n) + ")"); };
+        return f;
+    }
+
+    std::string Prepare(const std::string& path) { return preparer.PrepareJob(path, control); }
+
+    TempFolder home{true};
+    const std::string dnc = home / "dnc";
+    const std::string convert = dnc + "/Convert";
+    const std::string projectPath = home / "machine.qva";
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home.Path()};
+    WorkHostState state;
+    ConverterCalls stubs;
+    std::vector<std::chrono::milliseconds> pauses;
+    CJobPreparer preparer{{profile, fileTypes, log, state, Stubs(),
+                           [this](std::chrono::milliseconds time) { pauses.push_back(time); }}};
+    RecordingComtrell fake;
+    CComtrell control{&fake};
+    std::vector<std::string>& sent = fake.sent;
+};
+
+TEST_F(JobPreparerTest, FilesThatNeedNoConversionGoAsTheyAreWithNothingSent)
+{
+    WriteProject("[DXF]\n[CADImporter]\nLinkContours=0\nEmbeddContours=0\nOptimizeSlew=0\nInvertY=0\n");
+    for (const std::string name : {"part.trj", "plot.plt", "part.nc", "data.bin"}) {
+        const std::string path = Job(name);
+        EXPECT_EQ(Prepare(path), path) << name;
+    }
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(stubs.calls.empty());
+}
+
+TEST_F(JobPreparerTest, APlotIsConvertedWhenTheProjectAsksForContourWork)
+{
+    WriteProject("[CADImporter]\nInvertY=1\n");
+    const std::string path = Job("part.plt");
+    EXPECT_EQ(Prepare(path), convert + "/partplt.trj");
+    EXPECT_EQ(stubs.calls, std::vector<std::string>{"ConvertHPGL(part.plt,partplt.trj," + projectPath + ")"});
+    EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n"}));
+}
+
+TEST_F(JobPreparerTest, ADrawingPreparedTwiceIsConvertedOnceThenOnlyItsJobTypeIsSent)
+{
+    const std::string path = Job("part.DXF");
+    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    sent.clear();
+    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(stubs.calls.size(), 1u);
+    EXPECT_EQ(sent, std::vector<std::string>{"ifexists jobtype 16 jobtype\n"});
+}
+
+TEST_F(JobPreparerTest, AConvertedFileIsReusedOnlyForTheSourceItWasMadeFrom)
+{
+    const std::string first = Job("part.dxf", "first");
+    fs::create_directories(dnc + "/other");
+    const std::string second = dnc + "/other/part.dxf";
+    WriteBytes(second, "second");
+    EXPECT_EQ(Prepare(first), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(second), convert + "/partdxf.trj");
+    EXPECT_EQ(stubs.calls.size(), 2u) << "the other folder's drawing took the first one's conversion";
+    EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "converted " + second);
+}
+
+TEST_F(JobPreparerTest, ADrawingAndAPlotOfOneNameLandInDifferentFiles)
+{
+    WriteProject("[DXF]\n[CADImporter]\nLinkContours=1\n");
+    EXPECT_EQ(Prepare(Job("part.dxf")), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(Job("part.plt")), convert + "/partplt.trj");
+}
+
+TEST_F(JobPreparerTest, ANewerSourceOrFlushConvertedConvertsAgain)
+{
+    const std::string path = Job("part.dxf");
+    Prepare(path);
+    fake.prejobTable = "FLUSH_CONVERTED 1\n\x04";
+    Prepare(path);
+    EXPECT_EQ(stubs.calls.size(), 2u);
+
+    fake.prejobTable = "\x04";
+    fs::last_write_time(path, fs::last_write_time(convert + "/partdxf.trj") + 5s);
+    Prepare(path);
+    EXPECT_EQ(stubs.calls.size(), 3u);
+}
+
+TEST_F(JobPreparerTest, AMissingSourceWithACachedOutputIsAnErrorThatEndsTheHostSession)
+{
+    const std::string path = Job("part.dxf");
+    Prepare(path);
+    fs::remove(path);
+    sent.clear();
+    EXPECT_EQ(Prepare(path), "ERROR: Invalid source file.");
+    EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg ERROR:See session log\r",
+                                              "ifexists host_terminate host_terminate\r", "kon\n", "-1 kdm_stroke\n"}));
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>{1500ms});
+    EXPECT_NE(ReadBytes(errorLog.GetPath()).find(path + "\r\nFile not found."), std::string::npos);
+}
+
+TEST_F(JobPreparerTest, NoDotOrAFailedPrejobTableIsAnError)
+{
+    EXPECT_EQ(Prepare(dnc + "/noextension"), "ERROR: Invalid argument.");
+    fake.failPrejobTable = true;
+    EXPECT_EQ(Prepare(Job("part.dxf")), "ERROR: Failed to get prejob table from controller.");
+    EXPECT_TRUE(stubs.calls.empty());
+    EXPECT_EQ(pauses.size(), 2u);
+}
+
+TEST_F(JobPreparerTest, TheTableHeightRewritesYHighOnlyBeyondItsTolerances)
+{
+    struct Case {
+        const char* table;
+        const char* yHigh;
+    };
+    const Case cases[] = {
+        {"TABLE_HI_Y 0.005\n\x04", "600.0"},
+        {"TABLE_HI_Y 600.0004\n\x04", "600.0"},
+        {"TABLE_HI_Y 610.5\n\x04", "610.5"},
+    };
+    for (const Case& c : cases) {
+        WriteProject("[DXF]\n[Machine_Settings]\nYHigh=600.0\n");
+        fake.prejobTable = c.table;
+        Prepare(Job("part.trj"));
+        CIniFile project;
+        project.Load(projectPath);
+        EXPECT_DOUBLE_EQ(project.GetDouble("Machine_Settings", "YHigh", 0), std::stod(c.yHigh)) << c.table;
+    }
+}
+
+TEST_F(JobPreparerTest, RubberStampingReworksANativeJobWithTheTablesWholeNumberOverrides)
+{
+    WriteProject("[RubberStamp]\nIsON=1\nDefProfileON=1\nDefBaseWidth=3\nDefSplitPixel=4\nDefSplitPower=5\n"
+                 "[RasterParams]\nRS_Mode=2\nSkipBlankLines=1\nMaxBlankLines=7\n[Machine_Settings]\nInvert=1\nCrop=9\n");
+    fake.prejobTable = "RS_BASE_WIDTH 2.5\nRS_SPLIT_PIXEL 8\nRS_ACTION 1\n\x04";
+    const std::string path = Job("part.trj");
+    EXPECT_EQ(Prepare(path), convert + "/part.trj");
+    EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(3,8,5)", "SetRubberStampMode(1)",
+                                                     "SkipWhiteLines(7)", "ConvertRasterJob(part.trj)"}));
+    const RasterParams& r = stubs.lastRecord;
+    EXPECT_EQ(r.rasterInput, 0);
+    EXPECT_EQ(r.cropX, 0);
+    EXPECT_EQ(r.invert, 1);
+    EXPECT_EQ(r.levels, 7);
+    EXPECT_EQ(r.maximum, 255);
+    EXPECT_EQ(r.midpoint, 127);
+    EXPECT_EQ(sent.back(), "ifexists jobtype 5 jobtype\n");
+}
+
+TEST_F(JobPreparerTest, ANativeReworkWithNothingToDoSendsTheJobItselfAndKeepsNoCopy)
+{
+    WriteProject("[RasterParams]\nSkipBlankLines=1\n");
+    stubs.rasterJobCode = 9;
+    const std::string path = Job("part.trj");
+    EXPECT_EQ(Prepare(path), path);
+    EXPECT_FALSE(fs::exists(convert + "/part.trj"));
+}
+
+TEST_F(JobPreparerTest, ARasterImageGetsItsRecordBoxAndPictSettings)
+{
+    WriteProject("[RasterParams]\nDoBox=1\nPICT_UL=1\n[Machine_Settings]\nCrop=9\nInvert=0\n[Machine_Settings]\nCrop=4\n");
+    EXPECT_EQ(Prepare(Job("logo.bmp")), convert + "/logobmp.trj");
+    EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(0,0,0)", "SetRubberStampMode(0)", "EnableBox(1)",
+                                                     "OutputPICT_UL(1)", "ConvertRaster(logo.bmp)"}));
+    EXPECT_EQ(stubs.lastRecord.rasterInput, 1);
+    EXPECT_EQ(stubs.lastRecord.cropX, 9) << "the first section of a name counts";
+    EXPECT_EQ(stubs.lastRecord.cropY, 9);
+}
+
+TEST_F(JobPreparerTest, RasterCodeNineSucceedsOnlyWhenThisCallWroteTheOutput)
+{
+    stubs.rasterCode = 9;
+    EXPECT_EQ(Prepare(Job("logo.bmp")), convert + "/logobmp.trj");
+    stubs.writeOutput = false;
+    fake.prejobTable = "FLUSH_CONVERTED 1\n\x04";
+    EXPECT_EQ(Prepare(Job("logo.bmp")), "ERROR: Unknown error occured.");
+}
+
+TEST_F(JobPreparerTest, ARefusedRubberStampProfileIsAnError)
+{
+    stubs.rubberStampAnswer = 1;
+    EXPECT_EQ(Prepare(Job("logo.bmp")), "ERROR: Invalid rubber stamp profile.");
+    EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(0,0,0)", "SetRubberStampMode(0)"}));
+}
+
+TEST_F(JobPreparerTest, EveryConverterCodeHasItsText)
+{
+    struct Case {
+        int code;
+        const char* raster;
+        const char* rasterJob;
+        const char* dxf;
+        const char* hpgl;
+    };
+    const Case cases[] = {
+        {1, "ERROR: TRJ file already existes.", "ERROR: File already existes.", "ERROR: Unknown error.", "ERROR: Unknown error."},
+        {2, "ERROR: Failed to parse raster.", "ERROR: Failed to parse the job.", "ERROR: Failed to parse the dxf file.",
+         "ERROR: Failed to parse the hpgl file."},
+        {3, "ERROR: Failed to write to TRJ.", "ERROR: Failed to write to the converted file.", "ERROR: Failed to write the TRJ.",
+         "ERROR: Failed to write the TRJ."},
+        {4, "ERROR: Invalid raster file.", "ERROR: Invalid data found in the job file.", "ERROR: Unknown error.",
+         "ERROR: Unknown error."},
+        {5, "ERROR: Internal error occured.", "ERROR: Internal error occured.", "ERROR: Internal error.", "ERROR: Internal error."},
+        {6, "ERROR: Invalid arguments passed to raster converter.", "ERROR: Invalid arguments passed to the converter.",
+         "ERROR: Invalid arguments passed to the converter.", "ERROR: Invalid arguments passed to the converter."},
+        {7, "ERROR: Unsupported TRJ format.", "ERROR: Unsupported PICT format.", "ERROR: Unsupported format.",
+         "ERROR: Unsupported format."},
+        {9, "", "ERROR: Nothing to Convert", "ERROR: Unknown error.", "ERROR: Unknown error."},
+        {42, "ERROR: Unknown error occured.", "ERROR: Unknown error occured.", "ERROR: Unknown error.", "ERROR: Unknown error."},
+    };
+    for (const Case& c : cases) {
+        if (c.code != 9)
+            EXPECT_EQ(CJobPreparer::RasterCodeText(c.code), c.raster) << c.code;
+        EXPECT_EQ(CJobPreparer::RasterJobCodeText(c.code), c.rasterJob) << c.code;
+        EXPECT_EQ(CJobPreparer::DrawingCodeText(c.code, false), c.dxf) << c.code;
+        EXPECT_EQ(CJobPreparer::DrawingCodeText(c.code, true), c.hpgl) << c.code;
+    }
+}
+
+TEST_F(JobPreparerTest, AnomaliesAreSuccessWithTheirMessage)
+{
+    WriteProject("[CADImporter]\nOptimizeSlew=2\n");
+    stubs.hpglCode = 8;
+    EXPECT_EQ(Prepare(Job("part.plt")), convert + "/partplt.trj");
+    EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n",
+                                              "msg !Anomalies detected.See session log for details.\r"}));
+}
+
+TEST_F(JobPreparerTest, DeleteConvertedFilesEmptiesTheConvertFolder)
+{
+    Prepare(Job("part.dxf"));
+    ASSERT_FALSE(fs::is_empty(convert));
+    preparer.DeleteConvertedFiles();
+    EXPECT_TRUE(fs::exists(convert));
+    EXPECT_TRUE(fs::is_empty(convert));
+}
+
+}  // namespace

@@ -1,0 +1,411 @@
+// The main window's logic against a fake control: connecting and the offline path, RunWatch's arguments,
+// host results, machine resets, sleep and wake-up, Go Online/Offline, Exit, Program Settings and JobHistory.
+
+#include "CWorkHostDlg.h"
+
+#include "FileBytes.h"
+#include "RecordingComtrell.h"
+#include "ScriptedPrompt.h"
+#include "TempFolder.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class HostControl : public RecordingComtrell {
+public:
+    std::vector<std::string> events;
+    bool connectResult = true;
+    bool connectThrows = false;
+    bool connected = false;
+    std::string defaultConnection;
+    short mode = 2;
+
+    bool Connect(const std::string& name) override {
+        events.push_back("Connect(" + name + ")");
+        if (connectThrows)
+            throw ComtrellError(comtrell::kErrConnectFailed, "Could not connect");
+        connected = connectResult;
+        return connectResult;
+    }
+    bool IsConnected() override { return connected; }
+    void Disconnect() override { events.push_back("Disconnect"); connected = false; }
+    void SetOnline(long online) override { events.push_back("SetOnline(" + std::to_string(online) + ")"); }
+    std::string GetDefaultConnection() override { return defaultConnection; }
+    short GetControllerMode() override { return mode; }
+    bool WaitForKey(short key, long limit) override {
+        events.push_back("WaitForKey(" + std::to_string(key) + "," + std::to_string(limit) + ")");
+        return true;
+    }
+    bool SetInputCapture(const std::string& path) override { events.push_back("SetInputCapture(" + path + ")"); return true; }
+    bool SetOutputCapture(const std::string& path) override { events.push_back("SetOutputCapture(" + path + ")"); return true; }
+    void SetProjectFile(const std::string& path) override { events.push_back("SetProjectFile(" + path + ")"); }
+};
+
+struct Shell : ITrayShell {
+    std::string tip;
+    TrayIconHandle icon = 0;
+    bool NotifyIcon(TrayOperation operation, const TrayIconRecord& record) override {
+        icon = operation == TrayOperation::Delete ? 0 : record.icon;
+        tip = record.tip;
+        return true;
+    }
+};
+
+struct Resources : ITrayResources {
+    std::string String(unsigned) const override { return {}; }
+    TrayIconHandle Icon(unsigned id) const override { return id; }
+};
+
+struct Timer : IHostTimer {
+    bool running = false;
+    int starts = 0;
+    void Start(unsigned id, unsigned period) override {
+        EXPECT_EQ(id, 0x694u);
+        EXPECT_EQ(period, 5000u);
+        running = true;
+        ++starts;
+    }
+    void Stop(unsigned) override { running = false; }
+};
+
+struct Services : NoHostWindowServices {
+    std::vector<std::string> calls;
+    void PendantMessage(const std::string& text) override { calls.push_back("Pendant(" + text + ")"); }
+    void EndDncSession() override { calls.push_back("EndDncSession"); }
+    void FinishDigitize() override { calls.push_back("FinishDigitize"); }
+    void ShutdownFolderloop() override { calls.push_back("ShutdownFolderloop"); }
+};
+
+struct SettingsDialog : IProgramSettingsDialog {
+    ProgramSettingsValues shown;
+    std::function<void(ProgramSettingsValues&)> edit;
+    bool Run(ProgramSettingsValues& values) override {
+        shown = values;
+        edit(values);
+        return true;
+    }
+};
+
+class WorkHostDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        errorLog.SetPath(home / "early.txt");
+        fs::create_directories(bin);
+    }
+
+    std::string LogText() { return ReadBytes(log.Path()); }
+
+    // A RunWatch that writes its arguments, one a line, beside itself.
+    void InstallRunWatchStub()
+    {
+        const std::string script = bin + "/RunWatch";
+        WriteBytes(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > \"$(dirname \"$0\")/args.tmp\"\n"
+                           "mv \"$(dirname \"$0\")/args.tmp\" \"$(dirname \"$0\")/args.txt\"\n");
+        ::chmod(script.c_str(), 0755);
+    }
+
+    std::string WaitForRunWatchArguments()
+    {
+        const std::string path = bin + "/args.txt";
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
+        std::string text = ReadBytes(path);
+        fs::remove(path);
+        return text;
+    }
+
+    TempFolder home{true};
+    const std::string bin = home / "bin";
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home.Path()};
+    Shell shell;
+    Resources resources;
+    CTrayIcon tray{145, shell, resources};
+    WorkHostState state;
+    CJobPreparer preparer{{profile, fileTypes, log, state, {}, {}}};
+    Services services;
+    Timer timer;
+    platform::ScriptedPrompt prompt;
+    bool quit = false;
+    std::time_t clock = 1'800'000'000;
+    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, resources, state, preparer, services, timer, prompt,
+                      [](std::chrono::milliseconds) {}, [this] { quit = true; }, bin, [this] { return clock; }}};
+    HostControl fake;
+    CComtrell control{&fake};
+};
+
+TEST_F(WorkHostDlgTest, ASuccessfulConnectClearsTheLogThenWritesTheStampedEntriesAndStartsTheTimer)
+{
+    state.workspaceName = "Line2";
+    EXPECT_TRUE(dlg.Connect("RQ1"));
+    EXPECT_EQ(log.Path(), home / "WorkHost_RQ1_Log.txt");
+    EXPECT_EQ(shell.tip, "WorkHost-RQ1-Line2");
+    EXPECT_EQ(shell.icon, 128u);
+    EXPECT_TRUE(timer.running);
+    EXPECT_EQ(dlg.ControllerMode(), 2);
+    const std::string text = LogText();
+    EXPECT_EQ(text.find("Attempting"), std::string::npos) << "the log was not cleared";
+    const auto established = text.find("Connection established: RQ1");
+    ASSERT_NE(established, std::string::npos);
+    EXPECT_LT(established, text.find("Project file: Default"));
+    EXPECT_LT(text.find("Project file: Default"), text.find("WorkSpace: Line2"));
+    EXPECT_EQ(state.connectionName, "RQ1");
+}
+
+TEST_F(WorkHostDlgTest, AMachineThatIsOffLeavesWorkHostListeningWithoutTimer)
+{
+    fake.connectResult = false;
+    EXPECT_FALSE(dlg.Connect("RQ1"));
+    EXPECT_EQ(shell.tip, "WorkHost - Offline (Listening to RQ1)");
+    EXPECT_EQ(shell.icon, 129u);
+    EXPECT_FALSE(timer.running);
+    EXPECT_NE(LogText().find("Attempting to connect to RQ1..."), std::string::npos);
+    EXPECT_NE(LogText().find("...WorkHost is currently OffLine"), std::string::npos);
+}
+
+TEST_F(WorkHostDlgTest, NoConnectionNameAndNoDefaultEndsTheProgram)
+{
+    EXPECT_FALSE(dlg.Connect(""));
+    EXPECT_TRUE(quit);
+    EXPECT_NE(ReadBytes(home / "early.txt").find("Connection name is empty."), std::string::npos);
+
+    fake.defaultConnection = "RQ7";
+    quit = false;
+    EXPECT_TRUE(dlg.Connect(""));
+    EXPECT_FALSE(quit);
+    EXPECT_EQ(state.connectionName, "RQ7");
+}
+
+TEST_F(WorkHostDlgTest, AMissingRunWatchIsLoggedAndLeavesTheTimerOff)
+{
+    profile.WriteProfileInt("", "ShowRunWatch", 1);
+    EXPECT_TRUE(dlg.Connect("RQ1"));
+    EXPECT_FALSE(timer.running);
+    EXPECT_NE(LogText().find("ERROR: Failed to launch RunWatch"), std::string::npos);
+}
+
+TEST_F(WorkHostDlgTest, RunWatchGetsItsArgumentsAndARestartTakesTheMachinesStoredMode)
+{
+    InstallRunWatchStub();
+    profile.WriteProfileInt("", "ShowRunWatch", 1);
+    state.workspaceName = "Line 2";
+    EXPECT_TRUE(dlg.Connect("RQ1"));
+    EXPECT_EQ(WaitForRunWatchArguments(), "/C=RQ1\n/W=Line 2\n/Minimize\n");
+    EXPECT_NE(LogText().find("RunWatch launched."), std::string::npos);
+
+    const std::string linkKeeper = "Software\\Quorvanta\\LinkKeeper";
+    platform::RegSetString(platform::HKEY_CURRENT_USER, linkKeeper + "\\A", "MachineID", "rq1");
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, linkKeeper + "\\A", "RW_Minimized", 0);
+    platform::RegSetString(platform::HKEY_CURRENT_USER, linkKeeper + "\\B", "MachineID", "RQ1");
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, linkKeeper + "\\B", "RW_Minimized", 1);
+    EXPECT_TRUE(dlg.RestartRunWatch(-1));
+    EXPECT_EQ(WaitForRunWatchArguments(), "/C=RQ1\n/W=Line 2\n");
+    dlg.OnCommand(CWorkHostDlg::kCmdRunWatch);
+    EXPECT_EQ(WaitForRunWatchArguments(), "/C=RQ1\n/W=Line 2\n");
+}
+
+TEST_F(WorkHostDlgTest, HostResultsGoToTheDncServiceAfterTheKeyWaitOnFailure)
+{
+    dlg.OnHostResult(0, "");
+    EXPECT_EQ(services.calls, std::vector<std::string>{"Pendant(\x06SX\x06)"});
+    services.calls.clear();
+    dlg.OnHostResult(3, "Bad");
+    EXPECT_EQ(fake.sent, (std::vector<std::string>{"\ncls\n msg Bad\n", "0 1 POS\n msg Press Any Key...\n",
+                                                   "99 99 getkey\n", "\ncls\n", "msg Please Stand By...\n"}));
+    EXPECT_EQ(fake.events, std::vector<std::string>{"WaitForKey(35,2147483647)"});
+    EXPECT_EQ(services.calls, std::vector<std::string>{"Pendant(\x06" "E1\x06)"});
+}
+
+TEST_F(WorkHostDlgTest, AMachineResetLogsAndStartsTheTimer)
+{
+    state.connectionName = "RQ1";
+    log.SetSessionLogFile("RQ1");
+    dlg.OnMachineReset();
+    EXPECT_NE(LogText().find("Machine Tool Reset Detected...connection established"), std::string::npos);
+    EXPECT_EQ(shell.tip, "WorkHost - RQ1");
+    EXPECT_TRUE(timer.running);
+}
+
+TEST_F(WorkHostDlgTest, SleepAndWakeRequestsFollowTheServiceAndSleepState)
+{
+    ASSERT_TRUE(dlg.Connect("RQ1"));
+    fake.events.clear();
+    state.activeService = "DNC";
+    dlg.OnSleepRequest();
+    EXPECT_FALSE(state.sleepModeActive) << "a service holds the machine";
+    dlg.OnWakeupRequest();
+    EXPECT_TRUE(fake.events.empty()) << "awake already";
+
+    state.activeService.clear();
+    dlg.OnSleepRequest();
+    EXPECT_TRUE(state.sleepModeActive);
+    EXPECT_EQ(shell.tip, "WorkHost - Sleep Mode Active");
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"EndDncSession", "FinishDigitize"}));
+    EXPECT_FALSE(fake.connected);
+
+    fake.connectResult = false;
+    dlg.OnWakeupRequest();
+    EXPECT_TRUE(state.sleepModeActive) << "a failed wake stays asleep";
+    EXPECT_EQ(shell.tip, "WorkHost - Offline (Listening to RQ1)");
+    fake.connectResult = true;
+    dlg.OnWakeupRequest();
+    EXPECT_FALSE(state.sleepModeActive);
+    EXPECT_EQ(shell.tip, "WorkHost - RQ1");
+}
+
+TEST_F(WorkHostDlgTest, BroadcastsActOnlyWhenTheyNameThisConnection)
+{
+    ASSERT_TRUE(dlg.Connect("RQ1"));
+    dlg.OnSleepBroadcast();
+    EXPECT_FALSE(state.sleepModeActive) << "no SleepConn";
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "SleepConn", "RQ2");
+    dlg.OnSleepBroadcast();
+    EXPECT_FALSE(state.sleepModeActive);
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "SleepConn", "rq1");
+    dlg.OnSleepBroadcast();
+    EXPECT_TRUE(state.sleepModeActive);
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "WakeupConn", "Rq1");
+    dlg.OnWakeupBroadcast();
+    EXPECT_FALSE(state.sleepModeActive);
+}
+
+TEST_F(WorkHostDlgTest, GoOfflineSleepsEvenWhileAServiceHoldsTheMachineAndGoOnlineWakes)
+{
+    ASSERT_TRUE(dlg.Connect("RQ1"));
+    state.activeService = "Folderloop";
+    EXPECT_EQ(dlg.GoOnlineText(), "Go &Offline");
+    dlg.OnCommand(CWorkHostDlg::kCmdGoOnline);
+    EXPECT_TRUE(state.sleepModeActive);
+    EXPECT_EQ(dlg.GoOnlineText(), "Go &Online");
+    dlg.OnCommand(CWorkHostDlg::kCmdGoOnline);
+    EXPECT_FALSE(state.sleepModeActive);
+    EXPECT_TRUE(fake.connected);
+}
+
+TEST_F(WorkHostDlgTest, ExitAsksThenSendsTheModeTextDisconnectsAndLogsTheEnd)
+{
+    struct Case {
+        short mode;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {{2, {"\nCNC\n"}}, {3, {"\nHPGL\n"}}, {-1, {}}};
+    for (const Case& c : cases) {
+        fake.mode = c.mode;
+        fake.sent.clear();
+        quit = false;
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        if (c.mode == -1)
+            fake.mode = 2;  // read, but the window keeps what it read at connect
+        prompt.Script(platform::IDNO);
+        EXPECT_FALSE(dlg.OnExit());
+        EXPECT_TRUE(fake.connected);
+        prompt.Script(platform::IDYES);
+        EXPECT_TRUE(dlg.OnExit());
+        EXPECT_EQ(fake.sent, c.sent) << c.mode;
+        EXPECT_FALSE(fake.connected);
+        EXPECT_TRUE(quit);
+        EXPECT_EQ(shell.icon, 0u);
+        EXPECT_NE(LogText().find("Shut down complete.\r\n" + std::string(116, '-')), std::string::npos);
+    }
+}
+
+TEST_F(WorkHostDlgTest, ProgramSettingsAppliesTheDialogsValues)
+{
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+    profile.WriteProfileString("", "ProjectFile", "/old.qva");
+    fake.events.clear();
+    SettingsDialog dialog;
+    const std::string project = home / "new.qva";
+    WriteBytes(project, "[DXF]\n");
+    dialog.edit = [&](ProgramSettingsValues& v) {
+        v.hpglExtension = "plt hgl";
+        v.tarvoExtension = "trj";
+        v.projectFile = project;
+        v.database = home / "history";
+        v.captureInputFile = "/tmp/in.cap";
+    };
+    dlg.ProgramSettings(dialog);
+    EXPECT_EQ(dialog.shown.hpglExtension, "plt");
+    EXPECT_EQ(dialog.shown.projectFile, "/old.qva");
+    EXPECT_EQ(platform::RegGetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension"), "plt hgl");
+    EXPECT_EQ(fileTypes.GetFileType("hgl"), JobFileHpgl);
+    EXPECT_EQ(fileTypes.GetFileType("dxf"), JobFileDxf) << "file types loaded with the new project";
+    EXPECT_EQ(profile.GetProfileString("", "ProjectFile"), project);
+    EXPECT_TRUE(dlg.JobHistory().IsOpen());
+    EXPECT_TRUE(fs::exists(home / "history.db"));
+    EXPECT_EQ(fake.events, (std::vector<std::string>{"SetProjectFile(" + project + ")", "SetInputCapture()",
+                                                     "SetInputCapture(/tmp/in.cap)", "SetOutputCapture()"}));
+}
+
+TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJustWritten)
+{
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
+    EXPECT_TRUE(prompt.Shown().empty()) << "a new file has the column already";
+
+    profile.WriteProfileString("", "OrgLastFileSent", "/jobs/o'brien.trj");
+    state.jobStartTime = clock - 90000;
+    dlg.AddJobHistory('0');
+    EXPECT_FALSE(state.jobStartTime) << "the start time belongs to this row only";
+    dlg.UpdateMachineTime("JOB_TIME 3725.9\n\x04");
+    const auto last = dlg.LookupLastRun("/jobs/o'brien.trj");
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->totalTime, "25:00:00");
+    auto* db = dlg.JobHistory().Connection();
+    auto statement = db->PrepareOnce("SELECT MachineTime, JobStatus FROM JobHistory");
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.Text(0), "01:02:05");
+    EXPECT_EQ(statement.Text(1), "Normal Completion");
+}
+
+TEST_F(WorkHostDlgTest, ADatabaseThatIsNoDatabaseIsLoggedAndWorkHostRunsOn)
+{
+    log.SetSessionLogFile("RQ1");
+    WriteBytes(home / "jobs.mdb", std::string(4096, 'x'));
+    profile.WriteProfileString("", "Database", home / "jobs.mdb");
+    dlg.OpenJobHistory();
+    EXPECT_FALSE(dlg.JobHistory().IsOpen());
+    EXPECT_NE(LogText().find("Log File Open Error: \r\n"), std::string::npos);
+    EXPECT_NE(LogText().find("Logging of job files will be disabled."), std::string::npos);
+    dlg.AddJobHistory('0');  // nothing, no failure
+}
+
+TEST_F(WorkHostDlgTest, AnOldTableGetsItsMachineTimeColumnWithTheMessageOnce)
+{
+    {
+        CJobHistoryDatabase old;
+        ASSERT_TRUE(old.Open(home / "old.db", CJobHistoryDatabase::Creator::StationSettings).opened);
+    }
+    profile.WriteProfileString("", "Database", home / "old.db");
+    dlg.OpenJobHistory();
+    dlg.CloseJobHistory();
+    dlg.OpenJobHistory();
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text,
+              "Old format JobHistory Database has been modified to reflect new structure (MachineTime field added)");
+}
+
+TEST(WorkHostDlgPaths, TheDatabaseSettingGetsDbUnlessItEndsDbOrMdb)
+{
+    EXPECT_EQ(CWorkHostDlg::JobHistoryPath("/h/jobs"), "/h/jobs.db");
+    EXPECT_EQ(CWorkHostDlg::JobHistoryPath("/h/jobs.db"), "/h/jobs.db");
+    EXPECT_EQ(CWorkHostDlg::JobHistoryPath("/h/jobs.MDB"), "/h/jobs.MDB");
+}
+
+}  // namespace
