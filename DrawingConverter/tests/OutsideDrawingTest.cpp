@@ -16,11 +16,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 // A POINT is drawn as a circle of this radius.
 constexpr double kPointRadius = 0.01;
-// Arcs of the job are compared through points this far apart along them.
-constexpr double kArcSampleStep = 0.02;
 
 const std::string kScripts = DRAWING_TEST_SCRIPTS;
 
@@ -45,63 +42,6 @@ std::string Output(const std::string& command)
         ::pclose(pipe);
     }
     return text;
-}
-
-using Point = std::pair<double, double>;
-using Segment = std::pair<Point, Point>;
-
-double DistanceToSegment(const Point& p, const Segment& s)
-{
-    double dx = s.second.first - s.first.first, dy = s.second.second - s.first.second;
-    double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? ((p.first - s.first.first) * dx + (p.second - s.first.second) * dy) / length2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(p.first - (s.first.first + t * dx), p.second - (s.first.second + t * dy));
-}
-
-double DistanceToAny(const Point& p, const std::vector<Segment>& segments)
-{
-    double best = 1e300;
-    for (const Segment& s : segments)
-        best = std::min(best, DistanceToSegment(p, s));
-    return best;
-}
-
-// The cut path of a native job as straight pieces: moves with the tool down, and arcs as short chords.
-std::vector<Segment> JobSegments(const std::string& job)
-{
-    std::vector<Segment> segments;
-    std::istringstream in(job);
-    std::string line;
-    Point at{0, 0};
-    bool down = false;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
-        if (w.size() == 3 && w[2] == "AC") {
-            Point to{Number(w[0]), Number(w[1])};
-            if (down)
-                segments.push_back({at, to});
-            at = to;
-        } else if (w.size() == 2 && (w[1] == "PD" || w[1] == "PU")) {
-            down = w[1] == "PD";
-        } else if (w.size() == 6 && w[5] == "R") {
-            double cx = Number(w[0]), cy = Number(w[1]), r = Number(w[2]);
-            double a0 = Number(w[3]) * kPi / 180, a1 = Number(w[4]) * kPi / 180;
-            int steps = std::max(8, static_cast<int>(std::fabs(a1 - a0) * r / kArcSampleStep));
-            Point previous{cx + r * std::cos(a0), cy + r * std::sin(a0)};
-            for (int i = 1; i <= steps; ++i) {
-                double a = a0 + (a1 - a0) * i / steps;
-                Point next{cx + r * std::cos(a), cy + r * std::sin(a)};
-                segments.push_back({previous, next});
-                previous = next;
-            }
-            at = previous;
-        }
-    }
-    return segments;
 }
 
 struct OracleEntity {

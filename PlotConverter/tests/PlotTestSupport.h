@@ -3,10 +3,13 @@
 // private to the test), file reading and writing, the message lines of an error log, and a native job read
 // back into strokes.
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,4 +116,63 @@ inline std::vector<JobStroke> ReadNativeStrokes(const std::string& job, bool& ar
         }
     }
     return strokes;
+}
+
+// A job's cut path as straight pieces, and distances to it.
+using Point = std::pair<double, double>;
+using Segment = std::pair<Point, Point>;
+
+inline double DistanceToSegment(const Point& p, const Segment& s)
+{
+    double dx = s.second.first - s.first.first, dy = s.second.second - s.first.second;
+    double length2 = dx * dx + dy * dy;
+    double t = length2 > 0 ? ((p.first - s.first.first) * dx + (p.second - s.first.second) * dy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(p.first - (s.first.first + t * dx), p.second - (s.first.second + t * dy));
+}
+
+inline double DistanceToAny(const Point& p, const std::vector<Segment>& segments)
+{
+    double best = 1e300;
+    for (const Segment& s : segments)
+        best = std::min(best, DistanceToSegment(p, s));
+    return best;
+}
+
+// The cut path of a native job: moves with the tool down, and arcs as chords about 0.02 long.
+inline std::vector<Segment> JobSegments(const std::string& job)
+{
+    constexpr double kArcSampleStep = 0.02;
+    std::vector<Segment> segments;
+    std::istringstream in(job);
+    std::string line;
+    Point at{0, 0};
+    bool down = false;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.size() == 3 && w[2] == "AC") {
+            Point to{Number(w[0]), Number(w[1])};
+            if (down)
+                segments.push_back({at, to});
+            at = to;
+        } else if (w.size() == 2 && (w[1] == "PD" || w[1] == "PU")) {
+            down = w[1] == "PD";
+        } else if (w.size() == 6 && w[5] == "R") {
+            double cx = Number(w[0]), cy = Number(w[1]), r = Number(w[2]);
+            double a0 = Number(w[3]) * std::numbers::pi / 180, a1 = Number(w[4]) * std::numbers::pi / 180;
+            int steps = std::max(8, static_cast<int>(std::fabs(a1 - a0) * r / kArcSampleStep));
+            Point previous{cx + r * std::cos(a0), cy + r * std::sin(a0)};
+            for (int i = 1; i <= steps; ++i) {
+                double a = a0 + (a1 - a0) * i / steps;
+                Point next{cx + r * std::cos(a), cy + r * std::sin(a)};
+                segments.push_back({previous, next});
+                previous = next;
+            }
+            at = previous;
+        }
+    }
+    return segments;
 }

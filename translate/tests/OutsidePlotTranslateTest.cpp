@@ -66,19 +66,11 @@ std::vector<JobStroke> TranslatedStrokes(const std::vector<std::string>& texts)
     return drawn;
 }
 
-double DistanceToSegment(double px, double py, std::pair<double, double> a, std::pair<double, double> b)
-{
-    double dx = b.first - a.first, dy = b.second - a.second;
-    double length2 = dx * dx + dy * dy;
-    double t = length2 > 0 ? std::clamp(((px - a.first) * dx + (py - a.second) * dy) / length2, 0.0, 1.0) : 0.0;
-    return std::hypot(px - (a.first + t * dx), py - (a.second + t * dy));
-}
-
 bool LiesOnStrokes(double x, double y, const std::vector<JobStroke>& strokes)
 {
     for (const JobStroke& stroke : strokes) {
         for (std::size_t i = 0; i + 1 < stroke.points.size(); ++i) {
-            if (DistanceToSegment(x, y, stroke.points[i], stroke.points[i + 1]) <= kTolerance)
+            if (DistanceToSegment({x, y}, {stroke.points[i], stroke.points[i + 1]}) <= kTolerance)
                 return true;
         }
     }
