@@ -16,8 +16,9 @@ constexpr int kHelixColour = 0xFF0000;
 constexpr double kFinestStep = 0.01;
 constexpr double kArc3DStepFraction = 0.0015923566878980893;  // 1/628
 constexpr double kFlatness = 0.0001;
-// Halving stops here even for a piece that never gets flat (numbers out of range).
-constexpr int kMaxHalvings = 24;
+// Halving stops here even for a piece that never gets flat (numbers out of range): at most 4096 segments an
+// interval. A piece whose control points stray 160,000 units from its chord is flat before that.
+constexpr int kMaxHalvings = 12;
 
 double UsableStep(double step) { return step >= kFinestStep ? step : kFinestStep; }
 

@@ -1,7 +1,9 @@
-// Bounded fuzz run of the HPGL translator: seed plots and mutations of them (fixed seed, so a failure repeats)
-// through both devices, with a receiver that takes random parts of texts or refuses them. Under ASan and
-// UBSan; fails on a crash, on undefined behaviour, or on output out of proportion to the input.
+// Bounded fuzz run of the HPGL and G&M code translators: seed plots and programs and mutations of them (fixed
+// seed, so a failure repeats) through both devices, with a receiver that takes random parts of texts or refuses
+// them; G&M programs with tool compensation on and off. Under ASan and UBSan; fails on a crash, on undefined
+// behaviour, or on output out of proportion to the input.
 
+#include "CCNCTranslator.h"
 #include "CPlotConverter.h"
 #include "IClock.h"
 
@@ -48,7 +50,15 @@ const char* const kFragments[] = {
     "SF", "VS", "OT;", ";", ",", "-", ".", "0", "1021", "-99999", "360", "0.001", "1e9", "\r\n", "\n", "//", "/",
     "1008,45;", "1000,", "SP0;", "CI100,0;", "AA0,0,1e18,0;", "9999999999999999999", "99999999999999999999"};
 
-std::string Mutate(const std::string& seed, std::mt19937& random)
+const char* const kCncFragments[] = {
+    "M90\n", "M02\n", "G00 ", "G01 ", "G02 ", "G03 ", "G04 F", "G17\n", "G18\n", "G19\n", "G25\n", "G26 R",
+    "G27 ", "G37\n", "G40\n", "G41\n", "G42 I", "G43\n", "G62\n", "G72 ", "G73 ", "G74\n", "G75\n", "G83 R1 Z",
+    "G90\n", "G91\n", "G92 ", "G97 S", "G98 P", "M08\n", "M12\n", "M22\n", "X", "Y", "Z", "I", "J", "K", "F", "T",
+    "C", "A", "B", "D", "N10 ", "-", ".", "0", "1", "10", "-99999", "360", "0.00001", "\n", "\r\n", "//", "/",
+    " ", "G1 ", "99999999999999999999999999", "999999999999999999999999999999", "X1 Y1\n", "G27 X1 Y2\n"};
+
+template <std::size_t N>
+std::string Mutate(const std::string& seed, std::mt19937& random, const char* const (&fragments)[N])
 {
     std::string text = seed;
     int edits = 1 + static_cast<int>(random() % 16);
@@ -56,7 +66,7 @@ std::string Mutate(const std::string& seed, std::mt19937& random)
         std::size_t at = text.empty() ? 0 : random() % (text.size() + 1);
         switch (random() % 4) {
         case 0:
-            text.insert(at, kFragments[random() % (sizeof(kFragments) / sizeof(kFragments[0]))]);
+            text.insert(at, fragments[random() % N]);
             break;
         case 1:
             if (at < text.size())
@@ -72,6 +82,52 @@ std::string Mutate(const std::string& seed, std::mt19937& random)
         }
     }
     return text;
+}
+
+// A circle of the finest step is 36,000 segments; nothing in a job may give more per character.
+bool WithinBounds(std::size_t records, std::size_t characters)
+{
+    const std::size_t limit = 40000 * (characters + 1);
+    if (records <= limit)
+        return true;
+    std::fprintf(stderr, "%zu records for %zu characters\n", records, characters);
+    return false;
+}
+
+bool TranslateProgram(const std::string& program, bool preview, bool compensate, const char* project,
+                      std::mt19937& random)
+{
+    NoWaitClock clock;
+    RandomSink sink(random);
+    {
+        CCNCTranslator translator(project, compensate ? 3 : 0);
+        if (compensate) {
+            translator.SetupToolCompTable("#1,2\n#2,-0.5\n#3,1e9\n");
+            translator.AddToolComp(static_cast<int>(random() % 5), static_cast<double>(random() % 200) / 10.0 - 5.0);
+        }
+        if (preview)
+            translator.DoVideo(&sink, &sink);
+        else
+            translator.DoMotion(nullptr, &sink, &clock);
+        // In two pieces cut at a line end, as a client feeds a long job.
+        const char* cut = translator.LastCmdEnd(program.data(), program.data() + program.size() / 2);
+        const std::size_t first = cut ? static_cast<std::size_t>(cut - program.data()) + 1 : program.size();
+        const int total = static_cast<int>(program.size());
+        translator.LoadBuffer(program.data(), static_cast<int>(first), 0, total);
+        long position = -1;
+        translator.StepTo(position, true, true);
+        if (first < program.size()) {
+            translator.LoadBuffer(program.data() + first, static_cast<int>(program.size() - first),
+                                  static_cast<int>(first), total);
+            position = static_cast<long>(random() % (program.size() - first + 1));
+            translator.Step(position, false, true);
+            long start = 0, end = 0;
+            translator.PreStep(start, end);
+            position = -1;
+            translator.StepTo(position, true, true);
+        }
+    }
+    return WithinBounds(sink.records, program.size());
 }
 
 bool Translate(const std::string& plot, bool preview, std::mt19937& random)
@@ -90,35 +146,58 @@ bool Translate(const std::string& plot, bool preview, std::mt19937& random)
         position = static_cast<long>(random() % (plot.size() + 1));
         translator.Step(position, false, true);
     }
-    // A circle of the finest step is 36,000 segments; nothing in a plot may give more per character.
-    const std::size_t limit = 40000 * (plot.size() + 1);
-    if (sink.records > limit) {
-        std::fprintf(stderr, "%zu records for %zu characters\n", sink.records, plot.size());
-        return false;
-    }
-    return true;
+    return WithinBounds(sink.records, plot.size());
+}
+
+std::string ReadFile(const char* path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+bool EndsWith(const std::string& text, const char* suffix)
+{
+    const std::string tail(suffix);
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
 
+// Arguments: seed files, plots (*.plt) and G&M programs (*.nc), and a project file (*.qva) for the programs.
 int main(int argc, char** argv)
 {
     std::vector<std::string> seeds{"IN;SP1;PA0,0;PD1021,0,1021,1021;PU;CI500;AA0,0,90;AR10,10,-45,5;SP0;",
                                    "IN;ZZ1;PA1,2,3;ZA5;ZR-1;ZD2;ZW0.5;TC hello;ZO1008,30;ZO1011,100;PR5,5;SF3;VS;"};
+    std::vector<std::string> programs{
+        "M90\nG00 X0 Y0 T1\nM12\nG41 I0.5\nG01 X10 F100\nY10\nG02 X0 Y10 I-5\nG03 X0 Y0 I0 J-5\nG01 X0 Y0\nG40\nM22\n"
+        "G26 A1 B1 R1\nG27 X1 Y2\nX3 Y1\nG25 A0 B1\nM02\n",
+        "M90\nG91\nG43\nG42\nG01 Z-1\nG01 X5\nG01 X-5\nG01 Y5\nG00 X1 F20\nG40\nG90\nG75\nG18\n"
+        "G03 X1 Z2 I0 K1\nG72 X1 Y1 Z1 I0 J0 K0\nG92 X1\nG83 R1 Z2 D3\nG98 P1 D2\nG04 F0.1\nM02\n",
+        "M90\nG26 R3\nG27 X99999999999999999999999999 Y1\nG27 X1 Y-9999999\nG27 X-1 Y5\nG25\nM02\n"};
+    const char* project = nullptr;
     for (int i = 1; i < argc; ++i) {
-        std::ifstream file(argv[i], std::ios::binary);
-        std::ostringstream bytes;
-        bytes << file.rdbuf();
-        seeds.push_back(bytes.str());
+        const std::string path = argv[i];
+        if (EndsWith(path, ".qva"))
+            project = argv[i];
+        else if (EndsWith(path, ".nc"))
+            programs.push_back(ReadFile(argv[i]));
+        else
+            seeds.push_back(ReadFile(argv[i]));
     }
     std::mt19937 random(20261214);
     const char* roundsSetting = std::getenv("TRANSLATE_FUZZ_ROUNDS");
     const int rounds = roundsSetting ? std::atoi(roundsSetting) : 20000;
     for (int round = 0; round < rounds; ++round) {
-        std::string plot = Mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], random);
+        std::string plot = Mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], random, kFragments);
         if (!Translate(plot, round % 2 == 0, random))
             return 1;
+        std::string program =
+            Mutate(programs[static_cast<std::size_t>(round) % programs.size()], random, kCncFragments);
+        if (!TranslateProgram(program, round % 2 == 0, round % 4 < 2, project, random))
+            return 1;
     }
-    std::printf("%d mutated plots translated\n", rounds);
+    std::printf("%d mutated plots and %d mutated programs translated\n", rounds, rounds);
     return 0;
 }

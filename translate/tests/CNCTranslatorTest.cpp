@@ -332,6 +332,24 @@ TEST(CncSplineTest, PointsNeedAnOpenSplineAndIncrementalPointsAreFromItsStart)
                                         "end_plot\r"}));
 }
 
+TEST(CncSplineTest, HugePointsDrawABoundedPreview)
+{
+    const std::string huge(26, '9');
+    const std::string job = "M90\nG26 R3\nG27 X" + huge + " Y1\nG27 X1 Y" + huge + "\nG27 X-" + huge + " Y5\nG25\n";
+    RecordingSink geometry, owner;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        translator.DoVideo(&geometry, &owner);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    // Three intervals of at most 4096 pieces each, and the move to the end.
+    const std::size_t segments = geometry.Records(TranslatorEvent::kSegment).size();
+    EXPECT_GT(segments, 3u);
+    EXPECT_LE(segments, 3u * 4096u + 1u);
+}
+
 // ---- the project's M-code table ----
 
 TEST(CncProjectTest, MCodeTableReadsTheEntriesUpToTheCount)
