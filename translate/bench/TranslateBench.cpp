@@ -1,9 +1,15 @@
 // A plot of a million pen-down vectors and arcs through the controller-text device into a receiver that takes
 // everything: texts and bytes per second, and how many 115200-baud lines (11,520 bytes/s) that would feed.
+// A G&M program of a million lines (moves and arcs) through the preview device, tool compensation off and on:
+// lines per second and the process's peak memory.
 
+#include "CCNCTranslator.h"
 #include "CPlotConverter.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <fmt/format.h>
 
 #include <string>
 
@@ -64,6 +70,72 @@ void BM_MotionTranslation(benchmark::State& state)
         benchmark::Counter(static_cast<double>(bytes) / kLineBytesPerSecond, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MotionTranslation)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kProgramLines = 1000000;
+
+// Cuts along a zigzag to the right, every fifth line a half circle over the next two units.
+std::string MillionLineProgram()
+{
+    std::string program = "M90\nG00 X0 Y0\nM12\nG41\n";
+    program.reserve(32 * static_cast<std::size_t>(kProgramLines));
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < kProgramLines; ++i) {
+        if (i % 5 == 4) {
+            program += fmt::format("G03 X{:.3f} Y{:.3f} I1.0 J0.0\n", x + 2.0, y);
+            x += 2.0;
+        } else {
+            x += 1.0;
+            y = i % 2 == 0 ? 1.0 : 0.0;
+            program += fmt::format("G01 X{:.3f} Y{:.3f} F600\n", x, y);
+        }
+    }
+    program += "G40\nM22\nM02\n";
+    return program;
+}
+
+class SegmentCounter final : public ITranslatorSink {
+public:
+    long Notify(TranslatorNotify& record) override
+    {
+        segments += record.event == TranslatorEvent::kSegment ? 1 : 0;
+        return 0;
+    }
+    std::size_t segments = 0;
+};
+
+double PeakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_CncPreview(benchmark::State& state)
+{
+    const bool compensate = state.range(0) != 0;
+    std::string program = MillionLineProgram();
+    if (!compensate)
+        program.replace(program.find("G41"), 3, "G40");
+    std::size_t lines = 0, segments = 0;
+    for (auto _ : state) {
+        SegmentCounter geometry, owner;
+        {
+            CCNCTranslator translator(nullptr, 0);
+            translator.AddToolComp(1, 0.2);
+            translator.DoVideo(&geometry, &owner);
+            translator.LoadBuffer(program.data(), static_cast<int>(program.size()), 0,
+                                  static_cast<int>(program.size()));
+            long position = -1;
+            translator.StepTo(position, false, true);
+        }
+        lines += kProgramLines;
+        segments += geometry.segments;
+    }
+    state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+    state.counters["segments_per_line"] = static_cast<double>(segments) / static_cast<double>(lines);
+    state.counters["peak_memory_mb"] = PeakMegabytes();
+}
+BENCHMARK(BM_CncPreview)->ArgName("compensation")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
