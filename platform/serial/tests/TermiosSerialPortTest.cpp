@@ -365,6 +365,7 @@ TEST_F(TermiosSerialPortTest, ModemLinesAndFlowControlOnALineWithoutThemChangeNo
     EXPECT_TRUE(port.SetHardwareFlowControl(true)) << port.LastError();
     EXPECT_TRUE(port.SetModemLines(true, true)) << port.LastError();
     EXPECT_TRUE(port.Configure(Settings(9600, Parity::None))) << port.LastError();
+    EXPECT_NE(DeviceSettings().c_cflag & CRTSCTS, 0u);   // configuring the line again keeps the flow control
     EXPECT_FALSE(port.OutputHeldByCts());
     EXPECT_FALSE(port.OutputHeldByDsr());
     const Bytes bytes = {'a', 'b', 0, 0xFF};
@@ -373,7 +374,13 @@ TEST_F(TermiosSerialPortTest, ModemLinesAndFlowControlOnALineWithoutThemChangeNo
     EXPECT_EQ(pty.ReadMaster(received.data(), received.size(), 2000), bytes.size());
     EXPECT_EQ(received, bytes);
     EXPECT_TRUE(port.SetHardwareFlowControl(false));
+    EXPECT_EQ(DeviceSettings().c_cflag & CRTSCTS, 0u);
     EXPECT_TRUE(port.SetModemLines(false, false));
+    // A port opened again starts without flow control, as the console's link expects.
+    EXPECT_TRUE(port.SetHardwareFlowControl(true));
+    port.Close();
+    ASSERT_TRUE(port.Open(pty.SlavePath()));
+    EXPECT_EQ(DeviceSettings().c_cflag & CRTSCTS, 0u);
 }
 
 TEST(TermiosSerialPortOpenTest, RefusesWhatIsNotATerminalAndWorksOnlyWhenOpen)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -157,6 +158,31 @@ TEST(LinkPseudoTerminalTest, EchoTestAgainstTheSimulatedController)
         EXPECT_TRUE(prompt.Shown().empty());
         EXPECT_TRUE(link.ReportsOn());
     }
+}
+
+double ThreadCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// A wait on a silent controller waits on the port a few milliseconds a pass instead of spinning.
+TEST(LinkPseudoTerminalTest, WaitingOnASilentControllerDoesNotHoldAProcessor)
+{
+    sim::StationSimulator simulator({false, 0, 9600});
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](StationController& s) { s.Faults().silent = true; });
+    LinkEnvironment environment;
+    environment.resolvePort = [&](const std::string&) { return simulator.DevicePath(); };
+    SerialmarkControllerLink link(environment);   // the real clock
+    ASSERT_TRUE(link.OpenSerial("COM1", 9600, 0));
+    const double cpuBefore = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(link.WaitFor('>', 1));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 1s);
+    EXPECT_LT(ThreadCpuSeconds() - cpuBefore, 0.5 * std::chrono::duration<double>(waited).count()) << "cpu " << ThreadCpuSeconds() - cpuBefore;
 }
 
 // Over TCP on 127.0.0.1.
