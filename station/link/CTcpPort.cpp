@@ -67,7 +67,8 @@ int CTcpPort::Receive(std::string& data, int size, int waitMs)
         return 0;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(size - 1, 0)));
     const platform::ReadResult result = m_stream.Read(buffer.data(), buffer.size(), {std::max(waitMs, 0), 0});
-    if (result.status == platform::ReadStatus::Failed) {
+    // What came before the peer closed is handed on first; the next read answers the close.
+    if (result.count == 0 && result.status == platform::ReadStatus::Failed) {
         Record("Receive()", m_stream.LastError());
         return -1;
     }

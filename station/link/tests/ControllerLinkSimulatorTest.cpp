@@ -251,6 +251,33 @@ TEST_F(LinkTcpTest, APeerThatClosesLeavesTheLinkClosedWithoutAReport)
     EXPECT_TRUE(prompt.Shown().empty());
 }
 
+// A controller that reports and hangs up at once: the report is read before the close is.
+TEST_F(LinkTcpTest, BytesSentJustBeforeThePeerClosedAreStillReceived)
+{
+    platform::TcpListener listener;
+    ASSERT_TRUE(listener.Listen("127.0.0.1", 0));
+    SerialmarkControllerLink link(environment);
+    ASSERT_TRUE(link.OpenTCP("127.0.0.1", listener.Port()));
+    platform::TcpStream peer;
+    ASSERT_TRUE(listener.Accept(peer, 5000));
+    const std::string report = "\x06" "E3";
+    ASSERT_EQ(peer.Write(reinterpret_cast<const std::uint8_t*>(report.data()), report.size(), 1000), report.size());
+    peer.Close();
+    std::string out;
+    const auto nextResult = [&] {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        int count = 0;
+        while (count == 0 && std::chrono::steady_clock::now() < deadline)
+            count = link.Receive(out, 1024);
+        return count;
+    };
+    EXPECT_EQ(nextResult(), 3);
+    EXPECT_EQ(out, report);
+    EXPECT_EQ(nextResult(), -1);
+    EXPECT_EQ(link.Control(18), 0);
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
 unsigned short UnusedPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
