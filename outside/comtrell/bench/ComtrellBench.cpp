@@ -5,8 +5,11 @@
 // 1. SendFile of a job (default 1 MB) to an rqsim process on a pseudo-terminal paced at the baud rate
 //    (default 115200): payload bytes per second as a share of the line's limit (baud / 10). Aim: 0.9 or more.
 // 2. The same job to the simulator on loopback TCP, unpaced, beside a plain socket copy of the same bytes.
+// 3. A firmware module of the same size from a DBI file, downloaded in a firmware session to the paced rqsim
+//    process and to the simulator on loopback TCP, unpaced.
 
 #include "ComtrellControl.h"
+#include "DbiFile.h"
 #include "RqMachineSimulator.h"
 #include "TempFolder.h"
 
@@ -129,6 +132,56 @@ double LoopbackTcp(const std::string& job) {
     return seconds;
 }
 
+constexpr const char* kConnections = "Control Panel\\Motionpanel\\Connections";
+
+// A DBI file whose module MOTION holds the job's bytes; the connection's DBIFile points at it.
+std::string WriteDbi(const TempFolder& home, std::size_t size) {
+    std::string path = home / "bench.dbi";
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 31);
+    DbiFile::Write(path, "1.1", "RQ32", {{{"MOTION", 3, "9.99", 0}, "RQ32", bytes}});
+    return path;
+}
+
+double PacedPtyModule(const std::string& dbi, int baud) {
+    RqsimProcess rqsim;
+    if (!rqsim.Start(baud)) return -1;
+    AddConnection("0002", 1, rqsim.Line(), 0);
+    platform::RegSetString(platform::HKEY_CURRENT_USER, kConnections + std::string("\\0002"), "DBIFile", dbi);
+    ComtrellControl control;
+    control.PrepareConnect(true);
+    control.Connect("0002");
+    auto start = Clock::now();
+    if (!control.StartModuleDownload("MOTION", false)) return -1;
+    for (std::string line = rqsim.Line(); !line.empty(); line = rqsim.Line()) {
+        if (line.rfind("module stored", 0) == 0) break;
+        if (line.rfind("module refused", 0) == 0) return -1;
+    }
+    return SecondsSince(start);
+}
+
+double LoopbackTcpModule(const std::string& dbi) {
+    sim::RqMachineSimulator simulator({true, 0, 0});
+    simulator.Start();
+    AddConnection("0003", 2, "Network", simulator.Port());
+    platform::RegSetString(platform::HKEY_CURRENT_USER, kConnections + std::string("\\0003"), "DBIFile", dbi);
+    ComtrellControl control;
+    control.PrepareConnect(true);
+    control.Connect("0003");
+    auto start = Clock::now();
+    control.StartModuleDownload("MOTION", false);
+    simulator.WaitUntil(
+        [](const sim::RqMachine& m) {
+            const sim::RqModule* module = m.Firmware().FindModule("MOTION");
+            return module != nullptr && module->version == "9.99";
+        },
+        std::chrono::minutes(5));
+    double seconds = SecondsSince(start);
+    control.Disconnect();
+    simulator.Stop();
+    return seconds;
+}
+
 double PlainSocketCopy(std::size_t size) {
     platform::TcpListener listener;
     listener.Listen("127.0.0.1", 0);
@@ -175,5 +228,12 @@ int main(int argc, char** argv) {
     double plain = PlainSocketCopy(static_cast<std::size_t>(size));
     fmt::print("loopback TCP, unpaced: {:.3f} s, {:.1f} MB/s\n", tcp, size / tcp / 1e6);
     fmt::print("plain socket copy:     {:.3f} s, {:.1f} MB/s\n", plain, size / plain / 1e6);
+
+    std::string dbi = WriteDbi(home, static_cast<std::size_t>(size));
+    double module = PacedPtyModule(dbi, static_cast<int>(baud));
+    fmt::print("module download, pty at {} baud: {:.2f} s, {:.0f} payload bytes/s, {:.3f} of the line's limit "
+               "(aim 0.9)\n", baud, module, size / module, size / module / limit);
+    double moduleTcp = LoopbackTcpModule(dbi);
+    fmt::print("module download, loopback TCP, unpaced: {:.3f} s, {:.1f} MB/s\n", moduleTcp, size / moduleTcp / 1e6);
     return 0;
 }
