@@ -599,9 +599,14 @@ void ComtrellControl::DeliverEvents() {
 void ComtrellControl::CommsLoop() {
     std::uint8_t buffer[4096];
     for (;;) {
+        bool stopping = false;
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopping) return;
+            stopping = m_stopping;
+        }
+        if (stopping) {
+            if (m_connected) FlushQueuedOutput();
+            return;
         }
         if (!m_connected) {
             WaitAndReconnect();
@@ -634,6 +639,25 @@ void ComtrellControl::WriteWaiting() {
         m_sending.erase(0, written);
         if (!m_sending.empty()) return;   // the line is full: read meanwhile, go on next round
     }
+}
+
+// What was handed over before a disconnect still goes out (the mode text a host sends on its way out, say),
+// within a bounded time; job frames not begun are not started.
+void ComtrellControl::FlushQueuedOutput() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_sending += m_output;
+        m_output.clear();
+    }
+    const auto deadline = Clock::now() + kFlushLimit;
+    while (!m_sending.empty() && Clock::now() < deadline) {
+        m_port->ClearWake();
+        std::size_t written = m_port->Write(reinterpret_cast<const std::uint8_t*>(m_sending.data()), m_sending.size(),
+                                            kWriteSliceMs);
+        m_outputCapture.Write(m_sending.data(), written);
+        m_sending.erase(0, written);
+    }
+    m_sending.clear();
 }
 
 // The next piece to write: queued output first (it goes between job frames), then the next job frame while

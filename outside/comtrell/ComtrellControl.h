@@ -55,6 +55,7 @@ public:
     static constexpr std::chrono::milliseconds kQuietTime{20};
     static constexpr std::chrono::milliseconds kReconnectInterval{2000};
     static constexpr std::size_t kReadLimit = 1024;
+    static constexpr std::chrono::milliseconds kFlushLimit{1000};
     // The TCP port of ConnectAddress, unless the REG_DWORD AddressPort under kSettingsKey names another.
     static constexpr int kDefaultAddressPort = 7520;
     static constexpr const char* kSettingsKey = "Software\\CncSuite\\Comtrell";
@@ -151,6 +152,7 @@ private:
     // Comms thread.
     void CommsLoop();
     void WriteWaiting();
+    void FlushQueuedOutput();
     bool NextWireUnit(std::string& unit);
     void OnReceived(const std::uint8_t* bytes, std::size_t count);
     void OnHostBytes(const std::uint8_t* bytes, std::size_t count);

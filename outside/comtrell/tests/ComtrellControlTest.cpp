@@ -91,6 +91,14 @@ TEST(ComtrellSendTest, NothingIsSentWhileNotConnected) {
     EXPECT_FALSE(rig.control.IsExecuting());
 }
 
+TEST(ComtrellSendTest, DataHandedOverBeforeADisconnectStillGoesOut) {
+    ComtrellTestRig rig;
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    EXPECT_EQ(rig.control.SendString("\nCNC\n", 5), 5);
+    rig.control.Disconnect();
+    EXPECT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.ReceivedText() == "\nCNC\n"; }, 5s));
+}
+
 TEST(ComtrellSendTest, FilesAndDataArriveByteExact) {
     ComtrellTestRig rig;
     ASSERT_TRUE(rig.control.Connect("Machine One"));

@@ -1,0 +1,256 @@
+#include "CWorkHostApp.h"
+
+#include "CAboutDlg.h"
+#include "CAboutModel.h"
+#include "CSessionLogDlg.h"
+#include "CWorkHostCommandLineInfo.h"
+#include "CVersionInfo.h"
+#include "CWorkspaceTree.h"
+#include "ModulePaths.h"
+
+#include <wx/menu.h>
+#include <wx/taskbar.h>
+
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+wxIMPLEMENT_APP_NO_MAIN(CWorkHostApp);
+
+namespace {
+
+struct MenuItem {
+    unsigned id;
+    const char* text;
+};
+
+// The icon's menu; id 0 is a separator.
+constexpr MenuItem kMenu[] = {
+    {CWorkHostDlg::kCmdDnc, "&DNC..."},
+    {CWorkHostDlg::kCmdFolderloop, "Folder&loop..."},
+    {CWorkHostDlg::kCmdJobQueue, "Job&Queue..."},
+    {CWorkHostDlg::kCmdDigitize, "Digiti&ze..."},
+    {CWorkHostDlg::kCmdJobHistory, "Job&History..."},
+    {CWorkHostDlg::kCmdRunWatch, "Run&Watch..."},
+    {0, nullptr},
+    {CWorkHostDlg::kCmdAbout, "&About WorkHost..."},
+    {CWorkHostDlg::kCmdShowSessionLog, "&Show Session Log..."},
+    {wxID_HELP, "&Help...\tF1"},
+    {0, nullptr},
+    {CWorkHostDlg::kCmdProgramSettings, "Program Se&ttings..."},
+    {CWorkHostDlg::kCmdCreateShortcut, "&Create Shortcut..."},
+    {0, nullptr},
+    {CWorkHostDlg::kCmdGoOnline, "Go &Online"},
+    {0, nullptr},
+    {CWorkHostDlg::kCmdExit, "E&xit"},
+};
+
+}  // namespace
+
+CWorkHostApp::CWorkHostApp()
+{
+    SetAppName("WorkHost");
+    m_timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (m_dlg)
+            m_dlg->Guarded([this] { m_dlg->OnTimer(CWorkHostDlg::kTimerId); });
+    });
+}
+
+CWorkHostApp::~CWorkHostApp() = default;
+
+bool CWorkHostApp::OnInit()
+{
+    m_converters = LinkedConverterFunctions();
+    m_converters.initRaster();
+
+    m_profile = std::make_unique<CAppProfile>(CWorkspaceTree::kDefaultRegistryKey, "WorkHost");
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(argv[i].utf8_string());
+    bool workspaceSet = false;
+    CWorkHostCommandLineInfo commandLine([this, &workspaceSet](const std::string& workspace) {
+        CWorkspaceTree::SetWorkspace(*m_profile, workspace);
+        m_state.workspaceName = workspace;
+        workspaceSet = true;
+    });
+    commandLine.Parse(arguments);
+    if (!workspaceSet)
+        CWorkspaceTree::SetWorkspace(*m_profile, "");
+
+    m_fileTypes = std::make_unique<CJobFileTypes>();
+    m_fileTypes->Load(m_profile->GetProfileString("", "ProjectFile"));
+
+    m_errorLog = std::make_unique<CErrorLog>(CErrorLog::DefaultBeside::HostProgram);
+    m_errorLog->SetVersion(CVersionInfo(CVersionInfo::ThisModule()).fileVersion);
+    m_sessionLog = std::make_unique<CSessionLog>(*m_errorLog, SuiteDataFolder());
+    m_sessionLog->AddLogPathListener(m_converters.setRastrelLog);
+    m_sessionLog->AddLogPathListener(m_converters.setHpglLog);
+    m_sessionLog->AddLogPathListener(m_converters.setDxfLog);
+    m_sessionLogDlg = new CSessionLogDlg(*m_sessionLog);
+    m_sessionLog->SetView(m_sessionLogDlg);
+
+    m_hidden = new wxFrame(nullptr, wxID_ANY, "CWorkHostDlg");
+    m_target = m_poster.Register(*this);
+    m_control = std::make_unique<ComtrellControl>();
+    m_control->SetPoster(&m_poster, m_target);
+    m_control->SetMessagePump(&m_pump);
+    m_control->SetEventSink(this);
+    m_comtrell = std::make_unique<CComtrell>(m_control.get());
+
+    m_shell = std::make_unique<WxTrayShell>(
+        [this](unsigned id, TrayMouse mouse) {
+            if (m_dlg)
+                m_dlg->Guarded([&] { m_dlg->OnTrayNotification(id, mouse); });
+        },
+        wxTaskBarIcon::IsAvailable());
+    m_tray = std::make_unique<CTrayIcon>(CWorkHostDlg::kTrayId, *m_shell, m_icons);
+
+    auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    m_preparer = std::make_unique<CJobPreparer>(CJobPreparer::Services{
+        *m_profile, *m_fileTypes, *m_sessionLog, m_state, m_converters, pause});
+    const std::string programFolder = std::filesystem::path(HostProgramFilePath()).parent_path().string();
+    m_dlg = std::make_unique<CWorkHostDlg>(CWorkHostDlg::Services{
+        *m_comtrell, *m_profile, *m_fileTypes, *m_sessionLog, *m_tray, m_icons, m_state, *m_preparer, m_services,
+        *this, m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt), pause,
+        [this] {
+            m_quitRequested = true;
+            CallAfter([this] { ExitMainLoop(); });
+        },
+        programFolder,
+        [] { return std::time(nullptr); }});
+    m_dlg->showAbout = [this] { ShowAbout(); };
+
+    HostStreamServices streamServices;
+    streamServices.machineTime = m_dlg.get();
+    streamServices.dncFolder = [this] { return m_profile->GetProfileString("DNC", "Path"); };
+    streamServices.log = [this](const std::string& text) { m_sessionLog->LogEntry(text, true, true); };
+    m_parser = std::make_unique<CHostStreamParser>(*m_comtrell, streamServices);
+
+    for (const int signal : {SIGTERM, SIGHUP})
+        SetSignalHandler(signal, [](int) { wxGetApp().EndOnSignal(); });
+
+    m_dlg->Guarded([&] {
+        m_dlg->OnInitDialog(this);
+        m_dlg->Connect(commandLine.Connection());
+    });
+    return true;
+}
+
+int CWorkHostApp::OnExit()
+{
+    if (m_sessionLogDlg) {
+        m_sessionLog->SetView(nullptr);
+        m_sessionLogDlg->Destroy();
+        m_sessionLogDlg = nullptr;
+    }
+    m_timer.Stop();
+    if (m_control)
+        m_control->Disconnect();
+    m_dlg.reset();
+    m_parser.reset();
+    m_tray.reset();
+    m_shell.reset();
+    if (m_target != platform::kNoPostTarget)
+        m_poster.Unregister(m_target);
+    m_control.reset();
+    if (m_converters.uninitRaster)
+        m_converters.uninitRaster();
+    return 0;
+}
+
+void CWorkHostApp::EndOnSignal()
+{
+    // Out of the signal's wake-up, as a posted message would be.
+    CallAfter([this] {
+        if (m_ending || !m_dlg)
+            return;
+        m_ending = true;
+        m_dlg->Guarded([this] { m_dlg->OnEndSession(); });
+        ExitMainLoop();
+    });
+}
+
+void CWorkHostApp::OnPostedMessage(const platform::PostedMessage& message)
+{
+    if (message.message == ComtrellControl::kEventMessage && m_control)
+        m_control->DeliverEvents();
+}
+
+void CWorkHostApp::DataReceived(short flags, long count)
+{
+    m_dlg->Guarded([&] { m_parser->OnDataReceived(flags, count); });
+}
+
+void CWorkHostApp::MachineReset()
+{
+    m_dlg->Guarded([&] { m_dlg->OnMachineReset(); });
+}
+
+void CWorkHostApp::HostResult(short result, const std::string& reason)
+{
+    m_dlg->Guarded([&] { m_dlg->OnHostResult(result, reason); });
+}
+
+void CWorkHostApp::SleepRequest()
+{
+    m_dlg->Guarded([&] { m_dlg->OnSleepRequest(); });
+}
+
+void CWorkHostApp::WakeupRequest()
+{
+    m_dlg->Guarded([&] { m_dlg->OnWakeupRequest(); });
+}
+
+void CWorkHostApp::BringToForeground()
+{
+    if (wxFrame* window = StatusWindow()) {
+        window->Iconize(false);
+        window->Raise();
+    }
+}
+
+std::unique_ptr<wxMenu> CWorkHostApp::BuildMenu()
+{
+    auto menu = std::make_unique<wxMenu>();
+    for (const MenuItem& item : kMenu) {
+        if (item.id == 0) {
+            menu->AppendSeparator();
+            continue;
+        }
+        const std::string text = item.id == CWorkHostDlg::kCmdGoOnline ? m_dlg->GoOnlineText() : item.text;
+        menu->Append(static_cast<int>(item.id), wxString::FromUTF8(text));
+        menu->Enable(static_cast<int>(item.id), item.id != wxID_HELP && m_dlg->IsCommandEnabled(item.id));
+    }
+    return menu;
+}
+
+void CWorkHostApp::RunCommand(unsigned id)
+{
+    m_dlg->Guarded([&] { m_dlg->OnCommand(id); });
+}
+
+void CWorkHostApp::TrackPopupMenu(unsigned)
+{
+    std::unique_ptr<wxMenu> menu = BuildMenu();
+    menu->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+        const unsigned id = static_cast<unsigned>(event.GetId());
+        CallAfter([this, id] { RunCommand(id); });
+    });
+    m_shell->PopupMenu(*menu);
+}
+
+void CWorkHostApp::Start(unsigned, unsigned periodMs)
+{
+    m_timer.Start(static_cast<int>(m_timerPeriodOverride ? m_timerPeriodOverride : periodMs));
+}
+
+void CWorkHostApp::Stop(unsigned)
+{
+    m_timer.Stop();
+}
+
+void CWorkHostApp::ShowAbout()
+{
+    CAboutDlg dialog(StatusWindow(), CAboutModel::Build(*m_profile, reinterpret_cast<const void*>(&wxGetApp)));
+    dialog.ShowModal();
+}

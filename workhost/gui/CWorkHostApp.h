@@ -1,0 +1,106 @@
+#pragma once
+// WorkHost's application: start-up (raster library, command line, registry tree, file types, session log,
+// the hidden main window with the control, connect), the icon's menu and the control's events on the wx
+// loop, and the orderly exit. SIGTERM and SIGHUP end the session as the desktop's end of session does.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "CErrorLog.h"
+#include "CHostStreamParser.h"
+#include "CJobFileTypes.h"
+#include "CJobPreparer.h"
+#include "CSessionLog.h"
+#include "CTrayIcon.h"
+#include "CWorkHostDlg.h"
+#include "ComtrellControl.h"
+#include "ConverterFunctions.h"
+#include "IComtrellEvents.h"
+#include "WorkHostState.h"
+#include "WxMessagePoster.h"
+#include "WxMessagePump.h"
+#include "WxPrompt.h"
+#include "WxTrayIcons.h"
+#include "WxTrayShell.h"
+
+#include <wx/app.h>
+#include <wx/menu.h>
+#include <wx/frame.h>
+#include <wx/timer.h>
+
+#include <memory>
+
+class CSessionLogDlg;
+
+class CWorkHostApp final : public wxApp,
+                           public IComtrellEvents,
+                           public ITrayNotificationWindow,
+                           public IHostTimer,
+                           public platform::IPostedMessageHandler {
+public:
+    CWorkHostApp();
+    ~CWorkHostApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    CWorkHostDlg* HostWindow() const { return m_dlg.get(); }
+    CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
+    wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
+    // The icon's menu as it opens now (texts and enabling brought up to date).
+    std::unique_ptr<wxMenu> BuildMenu();
+    // Runs a menu command as the menu would.
+    void RunCommand(unsigned id);
+    // Before OnInit, for tests: a shorter post-connect timer, and a prompt that answers from a script.
+    void SetTimerPeriodForTests(unsigned ms) { m_timerPeriodOverride = ms; }
+    void SetPromptForTests(platform::IPrompt* prompt) { m_promptOverride = prompt; }
+    // The main window asked WorkHost to end.
+    bool QuitRequested() const { return m_quitRequested; }
+    void ShowAbout();
+
+    // IComtrellEvents: on the wx loop.
+    void DataReceived(short flags, long count) override;
+    void MachineReset() override;
+    void HostResult(short result, const std::string& reason) override;
+    void SleepRequest() override;
+    void WakeupRequest() override;
+
+    void BringToForeground() override;
+    void TrackPopupMenu(unsigned menuId) override;
+
+    void Start(unsigned id, unsigned periodMs) override;
+    void Stop(unsigned id) override;
+
+    void OnPostedMessage(const platform::PostedMessage& message) override;
+
+private:
+    void EndOnSignal();
+
+    WorkHostState m_state;
+    ConverterFunctions m_converters;
+    std::unique_ptr<CAppProfile> m_profile;
+    std::unique_ptr<CJobFileTypes> m_fileTypes;
+    std::unique_ptr<CErrorLog> m_errorLog;
+    std::unique_ptr<CSessionLog> m_sessionLog;
+    CSessionLogDlg* m_sessionLogDlg = nullptr;   // owned by wx
+    platform::WxMessagePoster m_poster;
+    platform::WxMessagePump m_pump;
+    platform::WxPrompt m_prompt;
+    platform::PostTargetId m_target = platform::kNoPostTarget;
+    std::unique_ptr<ComtrellControl> m_control;
+    std::unique_ptr<CComtrell> m_comtrell;
+    std::unique_ptr<CHostStreamParser> m_parser;
+    WxTrayIcons m_icons;
+    std::unique_ptr<WxTrayShell> m_shell;
+    std::unique_ptr<CTrayIcon> m_tray;
+    std::unique_ptr<CJobPreparer> m_preparer;
+    NoHostWindowServices m_services;
+    std::unique_ptr<CWorkHostDlg> m_dlg;
+    wxFrame* m_hidden = nullptr;   // the hidden main window, owned by wx
+    wxTimer m_timer;
+    unsigned m_timerPeriodOverride = 0;
+    platform::IPrompt* m_promptOverride = nullptr;
+    bool m_quitRequested = false;
+    bool m_ending = false;
+};
+
+wxDECLARE_APP(CWorkHostApp);

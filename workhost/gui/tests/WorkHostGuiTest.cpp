@@ -1,0 +1,149 @@
+// WorkHost's windows against the simulated RQ machine, under Xvfb (no tray there, so the status window
+// stands in): the status window's icon and title after the connect, the session log shown and hidden by
+// the (shortened) post-connect timer and brought back from the menu, the About box's versions, and Exit
+// answered Yes. Screenshots of the three windows.
+
+#include "CAboutDlg.h"
+#include "CSessionLogDlg.h"
+#include "CWorkHostApp.h"
+
+#include "RqMachineSimulator.h"
+#include "ScriptedPrompt.h"
+#include "TempFolder.h"
+#include "WxTestLoop.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <wx/init.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class WorkHostGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("GDK_BACKEND", "x11", 0);
+        ASSERT_TRUE(simulator.Start());
+        const std::string key = "Control Panel\\Motionpanel\\Connections\\0000";
+        using namespace platform;
+        RegSetString(HKEY_CURRENT_USER, key, "Description", "RQ1");
+        RegSetDword(HKEY_CURRENT_USER, key, "Type", 1);
+        RegSetString(HKEY_CURRENT_USER, key, "Port", simulator.DevicePath());
+        RegSetDword(HKEY_CURRENT_USER, key, "Baud", 115200);
+        RegSetDword(HKEY_CURRENT_USER, key, "Parity", 0);
+    }
+
+    void TearDown() override
+    {
+        if (m_started) {
+            wxTheApp->OnExit();
+            loop.reset();
+            wxEntryCleanup();
+        }
+        simulator.Stop();
+    }
+
+    bool StartApp(std::vector<std::string> args)
+    {
+        auto* app = new CWorkHostApp;
+        app->SetTimerPeriodForTests(300);
+        app->SetPromptForTests(&prompt);
+        wxApp::SetInstance(app);
+        m_args = {"WorkHost"};
+        m_args.insert(m_args.end(), args.begin(), args.end());
+        for (std::string& arg : m_args)
+            m_argv.push_back(arg.data());
+        m_argv.push_back(nullptr);
+        int argc = static_cast<int>(m_args.size());
+        if (!wxEntryStart(argc, m_argv.data()))
+            return false;
+        m_started = true;
+        loop = std::make_unique<platform::WxTestLoop>();
+        return wxTheApp->CallOnInit();
+    }
+
+    CWorkHostApp& App() { return wxGetApp(); }
+
+    std::string Screenshot(wxWindow& window, const std::string& name)
+    {
+        loop->PumpFor(300ms);
+        return platform::WxTestLoop::SaveScreenshot(window, WORKHOST_TEST_OUTPUT_DIR, name);
+    }
+
+    TempFolder home{true};
+    sim::RqMachineSimulator simulator;
+    platform::ScriptedPrompt prompt;
+    std::unique_ptr<platform::WxTestLoop> loop;
+
+private:
+    std::vector<std::string> m_args;
+    std::vector<char*> m_argv;
+    bool m_started = false;
+};
+
+TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
+{
+    ASSERT_TRUE(StartApp({"-c=RQ1"}));
+    wxFrame* status = App().StatusWindow();
+    ASSERT_NE(status, nullptr) << "Xvfb has no tray";
+    ASSERT_TRUE(loop->PumpUntil([&] { return status->IsShown() && status->GetTitle() == "WorkHost-RQ1"; }));
+    EXPECT_TRUE(status->GetIcon().IsOk());
+
+    CSessionLogDlg* log = App().SessionLogWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return log->Text().Contains("Connection established: RQ1"); }));
+    // No window manager under Xvfb: each window is put where the others do not cover it.
+    status->Move(0, 0);
+    log->Move(0, 120);
+    EXPECT_FALSE(Screenshot(*status, "workhost-status.png").empty());
+    ASSERT_TRUE(loop->PumpUntil([&] { return !log->IsShown(); })) << "the post-connect timer did not hide the log";
+
+    App().RunCommand(CWorkHostDlg::kCmdShowSessionLog);
+    ASSERT_TRUE(loop->PumpUntil([&] { return log->IsShown(); }));
+    loop->PumpFor(500ms);
+    EXPECT_TRUE(log->IsShown()) << "asked for from the menu, the log stays";
+    EXPECT_FALSE(Screenshot(*log, "workhost-session-log.png").empty());
+
+    std::unique_ptr<wxMenu> menu = App().BuildMenu();
+    EXPECT_EQ(menu->GetLabel(CWorkHostDlg::kCmdGoOnline), "Go &Offline");
+    EXPECT_FALSE(menu->IsEnabled(CWorkHostDlg::kCmdDnc)) << "no DNC window yet";
+    EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdExit));
+
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    auto* about = new CAboutDlg(nullptr, CAboutModel::Build(profile, nullptr));
+    about->Move(660, 120);
+    about->Show();
+    wxString labels;
+    for (wxWindow* child : about->GetChildren()) {
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            labels += text->GetLabel() + "\n";
+    }
+    for (const char* shown : {"ComtrellCtrl Version:", "Rastrel Version:", "PlotConverter Version:", "Chainor Version:",
+                              "Enclavor Version:", "DrawingConverter Version:", "1.0.0.1"})
+        EXPECT_TRUE(labels.Contains(shown)) << shown << " in\n" << labels;
+    for (const char* absent : {"Translator Version:", "Revdraw Version:", "SetupDesk Version:"})
+        EXPECT_FALSE(labels.Contains(absent)) << absent;
+    EXPECT_FALSE(Screenshot(*about, "workhost-about.png").empty());
+    about->Destroy();
+
+    prompt.Script(platform::IDYES);
+    App().RunCommand(CWorkHostDlg::kCmdExit);
+    EXPECT_TRUE(App().QuitRequested());
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].caption, "WorkHost");
+    EXPECT_EQ(App().HostWindow()->ControllerMode(), 2);
+    std::string received;
+    EXPECT_TRUE(simulator.WaitUntil([&](const sim::RqMachine& m) {
+        received = m.ReceivedText();
+        return received.find("\nCNC\n") != std::string::npos;
+    }, 10s)) << received;
+}
+
+}  // namespace
