@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <vector>
 
 namespace station {
@@ -139,7 +140,8 @@ int CSerialPort::Write(const std::uint8_t* bytes, int length)
 {
     if (!m_open || length <= 0)
         return 0;
-    const std::size_t written = m_port->Write(bytes, static_cast<std::size_t>(length), kWriteMsPerByte * length);
+    const int timeoutMs = static_cast<int>(std::min<long long>(1LL * kWriteMsPerByte * length, INT_MAX));
+    const std::size_t written = m_port->Write(bytes, static_cast<std::size_t>(length), timeoutMs);
     Record("WriteFile()", written < static_cast<std::size_t>(length) ? m_port->LastError() : 0);
     return static_cast<int>(written);
 }
