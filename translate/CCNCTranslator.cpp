@@ -112,13 +112,7 @@ bool CCNCTranslator::LoadProjectFileParams()
 
 const char* CCNCTranslator::LastCmdEnd(const char* begin, const char* end)
 {
-    if (begin == nullptr || end == nullptr || end <= begin)
-        return nullptr;
-    for (const char* at = end; at-- > begin;) {
-        if (*at == '\n')
-            return at;
-    }
-    return nullptr;
+    return LastMark(begin, end, '\n');
 }
 
 double CCNCTranslator::GetToolComp(int tool) { return m_toolComp.Get(tool); }

@@ -70,13 +70,7 @@ bool CPlotConverter::LoadProjectFileParams()
 
 const char* CPlotConverter::LastCmdEnd(const char* begin, const char* end)
 {
-    if (begin == nullptr || end == nullptr || end <= begin)
-        return nullptr;
-    for (const char* at = end; at-- > begin;) {
-        if (*at == ';')
-            return at;
-    }
-    return nullptr;
+    return LastMark(begin, end, ';');
 }
 
 // ---- reading ----

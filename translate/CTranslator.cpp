@@ -91,6 +91,17 @@ void CTranslator::ReportProgress()
 
 void CTranslator::ResumeAfterFailure(long) {}
 
+const char* CTranslator::LastMark(const char* begin, const char* end, char mark)
+{
+    if (begin == nullptr || end == nullptr || end <= begin)
+        return nullptr;
+    for (const char* at = end; at-- > begin;) {
+        if (*at == mark)
+            return at;
+    }
+    return nullptr;
+}
+
 bool CTranslator::StepThrough(long& position, bool extents, bool draw)
 {
     if (!m_stream || m_streamLength < 1 || !m_device)

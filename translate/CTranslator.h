@@ -62,6 +62,8 @@ protected:
     static void rotate(double x, double y, double angle, double* ox, double* oy);
     static void rotate3D(const double* p, double a, double b, double* out);
 
+    // The last `mark` in [begin, end), or null: where a job fed in pieces is cut.
+    static const char* LastMark(const char* begin, const char* end, char mark);
     // The percentage of the job before the command at the stream position.
     void ReportProgress();
     // StepTo's shape, the same for every language: to the end (-1) or to a position, with the extents pass.

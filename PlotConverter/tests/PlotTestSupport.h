@@ -81,6 +81,16 @@ inline double Number(const std::string& text)
     return value;
 }
 
+// The blank-separated words of a job line.
+inline std::vector<std::string> Words(const std::string& line)
+{
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;)
+        w.push_back(word);
+    return w;
+}
+
 // One stroke of a job: its tool and the points it passes, in output units.
 struct JobStroke {
     int tool = 0;
@@ -98,10 +108,7 @@ inline std::vector<JobStroke> ReadNativeStrokes(const std::string& job, bool& ar
     bool down = false;
     arcSeen = false;
     while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = Words(line);
         if (w.size() == 3 && w[2] == "AC") {
             at = {Number(w[0]), Number(w[1])};
             if (down)
@@ -149,10 +156,7 @@ inline std::vector<Segment> JobSegments(const std::string& job)
     Point at{0, 0};
     bool down = false;
     while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = Words(line);
         if (w.size() == 3 && w[2] == "AC") {
             Point to{Number(w[0]), Number(w[1])};
             if (down)

@@ -39,10 +39,7 @@ std::vector<JobStroke> TranslatedStrokes(const std::vector<std::string>& texts)
     int tool = 1;
     auto open = [&] { strokes.push_back({tool, {at}}); };
     for (const std::string& text : texts) {
-        std::istringstream words(text);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;)
-            w.push_back(word);
+        const std::vector<std::string> w = Words(text);
         if (w.size() == 3 && w[2] == "AC") {
             at = {Number(w[0]), Number(w[1])};
             if (down && strokes.back().points.back() != at)
