@@ -97,7 +97,7 @@ public:
     {
         return panelController.empty() && useDefault ? controllers.defaultName : panelController;
     }
-    const IControllerFinder& GetControllers() const override { return controllers; }
+    const IControllerFinder& GetControllers() const override { return finder ? *finder : controllers; }
     IControlCommandRouter& GetCommandRouter() override { return router; }
     IControlWindowFactory& GetControlWindowFactory() override { return *this; }
     bool RunEditTypeDialog(int& kind, int& dynamicTypeId) override
@@ -127,6 +127,7 @@ public:
     std::function<int()> activeItems;
     std::string panelController;
     NamedControllers controllers;
+    const IControllerFinder* finder = nullptr;  // in place of the named controllers when set
     RecordingRouter router;
     // OK with (kind, dynamic type), or Cancel when empty.
     std::optional<std::pair<int, int>> editTypeAnswer;
