@@ -1,5 +1,7 @@
 #include "CMainFrame.h"
 
+#include "ControlNotifyEvent.h"
+#include "ControlUpdateUIEvent.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
 #include "NRegistryKey.h"
@@ -288,7 +290,7 @@ bool CMainFrame::TryAfter(wxEvent& event)
     if (wxAuiMDIParentFrame::TryAfter(event))
         return true;
     const wxEventType type = event.GetEventType();
-    if (type != wxEVT_MENU && type != wxEVT_UPDATE_UI)
+    if (type != wxEVT_MENU && type != wxEVT_UPDATE_UI && type != EVT_CONTROL_NOTIFY && type != EVT_CONTROL_UPDATE_UI)
         return false;
     if (m_panelManager->RouteEvent(event))
         return true;
@@ -297,6 +299,32 @@ bool CMainFrame::TryAfter(wxEvent& event)
         return true;
     }
     return false;
+}
+
+bool CMainFrame::RouteNotify(const NControlNotify& notify)
+{
+    ControlNotifyEvent event(notify);
+    return RouteControlEvent(event);
+}
+
+std::optional<bool> CMainFrame::RouteUpdateUI(const NControlCmdUI& update)
+{
+    ControlUpdateUIEvent event(update);
+    RouteControlEvent(event);
+    return event.GetAnswer();
+}
+
+// The controls call this from their windows' handlers: nothing thrown may reach the event loop.
+bool CMainFrame::RouteControlEvent(wxCommandEvent& event)
+{
+    try {
+        return ProcessWindowEvent(event);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "PanelDeck: the handler of control command {} failed: {}\n", event.GetId(), e.what());
+    } catch (...) {
+        fmt::print(stderr, "PanelDeck: the handler of control command {} failed\n", event.GetId());
+    }
+    return true;
 }
 
 void CMainFrame::OnPostedMessage(const platform::PostedMessage& message)

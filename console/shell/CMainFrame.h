@@ -4,8 +4,10 @@
 // post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION, WM_JOB_ABORTED), Load Configuration, and closing with its checks.
 //
 // Commands go the frame's standard way first (active child, frame, application); what nothing
-// handled goes on to the panel manager.
+// handled goes on to the panel manager. Panel controls' presses and command-UI questions take the same
+// road as events of their own (ControlNotifyEvent, ControlUpdateUIEvent).
 
+#include "IControlCommandRouter.h"
 #include "IPanelManager.h"
 #include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
@@ -38,7 +40,9 @@ struct CMainFrameServices {
     std::function<bool(const std::string& path)> openDocument;
 };
 
-class CMainFrame final : public wxAuiMDIParentFrame, public platform::IPostedMessageHandler {
+class CMainFrame final : public wxAuiMDIParentFrame,
+                         public platform::IPostedMessageHandler,
+                         public IControlCommandRouter {
 public:
     static constexpr const char* kSection = "General";
     static constexpr const char* kBarStateValue = "BarState";
@@ -60,6 +64,9 @@ public:
     void RefreshRecentFiles();
 
     void OnPostedMessage(const platform::PostedMessage& message) override;
+    // A handler that throws is logged; its notification counts as taken, so that nothing is sent.
+    bool RouteNotify(const NControlNotify& notify) override;
+    std::optional<bool> RouteUpdateUI(const NControlCmdUI& update) override;
     // Whether the session may end: the panel manager and the controllers agree.
     bool CanEndSession();
 
@@ -93,6 +100,7 @@ private:
     void OnDesignBar(wxCommandEvent& event);
     void OnUpdateDesignBar(wxUpdateUIEvent& event);
 
+    bool RouteControlEvent(wxCommandEvent& event);
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
     void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();

@@ -8,6 +8,7 @@
 #include "NEssiDocTemplate.h"
 #include "NGMCodeDocTemplate.h"
 #include "NHpglDocTemplate.h"
+#include "NIdleDialog.h"
 #include "NJobTextDoc.h"
 #include "NOpenFileAsTypeDlg.h"
 #include "NRealKelvane.h"
@@ -36,6 +37,7 @@ CPanelDeckApp::CPanelDeckApp() : m_showCommand(SW_SHOWNORMAL)
     Bind(wxEVT_MENU, &CPanelDeckApp::OnAppAbout, this, wxID_ABOUT);
     Bind(wxEVT_QUERY_END_SESSION, &CPanelDeckApp::OnQueryEndSession, this);
     m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseOnRequest(); });
+    m_pollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollControllers(0); });
 }
 
 CPanelDeckApp::~CPanelDeckApp() = default;
@@ -54,6 +56,7 @@ bool CPanelDeckApp::InitInstance()
     m_directory->Startup();
     if (!CreateMainFrame())
         return false;
+    StartPolling();
     StartInstance();
 
     PPanelDeckCommandLine commandLine;
@@ -76,6 +79,7 @@ int CPanelDeckApp::ExitInstance()
     // A start that handed its command line over never read the profile, so it writes nothing back.
     if (m_docManager && m_profileLoaded)
         m_docManager->SaveRecentFiles();
+    StopPolling();
     m_instance.reset();
     m_lending.reset();
     m_rawPort.reset();
@@ -286,10 +290,31 @@ bool CPanelDeckApp::GetVersionInfo(ConsoleVersionInfo& info)
     return GetVersionInfo(info.name, info.version, info.fileTime, info.path);
 }
 
+// Live values must not wait for a dialog: meters move whatever runs. The subscriptions' periods and the
+// one status request in flight per controller keep the line free for everything else.
+void CPanelDeckApp::StartPolling()
+{
+    NIdleDialog::SetPollHook([this](int idleCount) { PollControllers(idleCount); });
+    m_pollTimer.Start(kPollIntervalMs);
+}
+
+void CPanelDeckApp::StopPolling()
+{
+    m_pollTimer.Stop();
+    NIdleDialog::SetPollHook({});
+}
+
 bool CPanelDeckApp::PollControllers(int idleCount)
 {
-    for (NController* controller : m_directory->Controllers())
-        controller->GetStatusCache().Poll();
+    if (!m_directory)
+        return false;
+    // Called from timer and idle handlers: nothing thrown may reach the event loop.
+    try {
+        for (NController* controller : m_directory->Controllers())
+            controller->GetStatusCache().Poll();
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "PanelDeck: polling the controllers failed: {}\n", e.what());
+    }
     return true;
 }
 

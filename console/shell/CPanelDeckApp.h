@@ -1,7 +1,8 @@
 #pragma once
 // The PanelDeck application: start-up in its fixed order (document manager, hand-over to a running
 // console, profile, controller directory, main window, command line, connecting, placement), the
-// idle poll of the modal dialogs, the version information and the About box. It answers the common
+// status poll (a 20 ms timer that runs in and outside modal loops, and the idle time of the polling
+// dialogs), the version information and the About box. It answers the common
 // message of other programs (identification, close, command-line hand-over, version, lending) through
 // its ConsoleInstance, on the user-interface thread.
 
@@ -46,7 +47,10 @@ public:
     bool InitInstance();
     int ExitInstance();
 
-    // Polls the status cache of every controller; the modal dialogs call it from their idle time.
+    // How often the status caches are polled, modal dialog or not.
+    static constexpr int kPollIntervalMs = 20;
+
+    // Polls the status cache of every controller: from the poll timer and the polling dialogs' idle time.
     bool PollControllers(int idleCount);
     // Opens a job file in a window; false when it cannot be opened or no template was chosen.
     virtual bool OpenDocumentFile(const std::string& path);
@@ -66,6 +70,7 @@ public:
     bool GetVersionInfo(ConsoleVersionInfo& info) override;
 
     NControllerDirectory& GetDirectory() { return *m_directory; }
+    platform::WxMessagePoster& GetPoster() { return m_poster; }
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
     PanelDeckDocManager* GetDocManager() const { return m_docManager.get(); }
 
@@ -79,6 +84,8 @@ private:
     void CreateDirectory();
     bool CreateMainFrame();
     void StartInstance();
+    void StartPolling();
+    void StopPolling();
     void CloseOnStopSignals();
     void OnStopSignal();
     void CloseOnRequest();
@@ -104,6 +111,7 @@ private:
     int m_showCommand;
     static constexpr int kCloseRetryMs = 100;
     wxTimer m_closeRetry;  // a close request waiting for a modal dialog to end
+    wxTimer m_pollTimer;
 };
 
 }  // namespace ZEL

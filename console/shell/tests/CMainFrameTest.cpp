@@ -28,6 +28,8 @@ public:
             commands.push_back(event.GetId());
             return true;
         }
+        if (event.GetEventType() != wxEVT_UPDATE_UI)
+            return false;
         auto& update = static_cast<wxUpdateUIEvent&>(event);
         if (update.GetId() == ID_INDICATOR_USER) {
             update.SetText("No User Logged On");
