@@ -1,6 +1,7 @@
 #include "SimulatedJobLine.h"
 
 #include "NTransactionException.h"
+#include "PStatusCache.h"
 #include "TermiosSerialPort.h"
 
 namespace ZEL::test {
@@ -101,6 +102,8 @@ bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::mill
             job->OnAbortNotice(posted->wParam);
         } else if (posted->message == WM_CCP_CONNECTION && posted->wParam == 1) {
             ++m_connectionLost;
+        } else if (posted->message == WM_STATUS_CHANGED) {
+            ++m_statusNotices;
         }
     }
     return true;

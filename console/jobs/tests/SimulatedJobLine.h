@@ -44,6 +44,8 @@ public:
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // Connection-lost notices that Pump met.
     int ConnectionLostCount() const { return m_connectionLost; }
+    // Status notices (WM_STATUS_CHANGED) that Pump met.
+    std::size_t StatusNoticeCount() const { return m_statusNotices; }
 
     sim::KelvaneMessageSimulator simulator;
     platform::PostTargets targets;
@@ -61,6 +63,7 @@ public:
 private:
     int m_baud;
     int m_connectionLost = 0;
+    std::size_t m_statusNotices = 0;
 };
 
 }  // namespace ZEL::test
