@@ -457,7 +457,8 @@ bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
     unsigned generation = m_linkGeneration;
     unsigned resets = m_resetCount;
     m_keyWanted = static_cast<std::uint8_t>(character);
-    m_keyFound = m_plainSinceSend.test(static_cast<std::size_t>(m_keyWanted));
+    // Only the module updater waits for prompts that answer what it sent; the job host waits for keys.
+    m_keyFound = m_firmwareSession && m_plainSinceSend.test(static_cast<std::size_t>(m_keyWanted));
     m_plainSinceSend.reset(static_cast<std::size_t>(m_keyWanted));
     TryConsumeKeyFrame();
     for (;;) {
@@ -478,8 +479,8 @@ bool ComtrellControl::WaitForKey(short character, long limitSeconds) {
 }
 
 // A character of the plain stream (outside host frames) that arrives during a wait meets it too; it stays in
-// the stream for ReadData and ReadText. One that arrives after the caller's last send and before its wait
-// begins is remembered for that wait: it answers what was sent, however quickly it came.
+// the stream for ReadData and ReadText. In a firmware session one that arrives after the caller's last send
+// and before its wait begins is remembered for that wait: it answers what was sent, however quickly it came.
 void ComtrellControl::WatchPlainKey(std::uint8_t byte) {
     switch (m_hostFrameState) {
     case HostFrameState::Inside:

@@ -190,6 +190,21 @@ TEST_F(ComtrellFirmwareTest, ANoInitRebootBringsThePromptThatStaysInTheText) {
     framed.join();
 }
 
+TEST_F(ComtrellFirmwareTest, OutsideAFirmwareSessionOnlyAPromptThatComesDuringTheWaitMeetsIt) {
+    ASSERT_TRUE(rig.control.Connect(ComtrellTestRig::kTcpName));
+    rig.control.SendString("x", 1);
+    rig.simulator.Send(">");
+    ASSERT_TRUE(rig.PumpUntil([&] { return sink.text == ">"; }));
+    EXPECT_FALSE(rig.control.WaitForKey('>', 1));
+    std::thread prompt([&] {
+        std::this_thread::sleep_for(200ms);
+        rig.simulator.Send(">");
+    });
+    EXPECT_TRUE(rig.control.WaitForKey('>', 10));
+    prompt.join();
+    ASSERT_TRUE(rig.PumpUntil([&] { return sink.text == ">>"; }));
+}
+
 TEST_F(ComtrellFirmwareTest, ADownloadReportsItsProgressAndStoresTheModule) {
     ConnectFirmwareSession();
     std::string out = rig.home / "MU_OUT.TXT";
