@@ -126,6 +126,15 @@ bool CWorkHostApp::OnInit()
     streamServices.log = [this](const std::string& text) { m_sessionLog->LogEntry(text, true, true); };
     m_parser = std::make_unique<CHostStreamParser>(*m_comtrell, streamServices);
 
+    // Sleep and wake-up broadcasts of this user's programs, handled between the other events.
+    m_broadcasts = std::make_unique<CWorkHostBroadcasts>(
+        [this](std::function<void()> call) { CallAfter(std::move(call)); },
+        [this] { m_dlg->Guarded([this] { m_dlg->OnSleepBroadcast(); }); },
+        [this] { m_dlg->Guarded([this] { m_dlg->OnWakeupBroadcast(); }); });
+    std::string broadcastError;
+    if (!m_broadcasts->Start(broadcastError))
+        m_sessionLog->ShowMessage("Sleep and wake-up broadcasts are not received: " + broadcastError, false);
+
     for (const int signal : {SIGTERM, SIGHUP})
         SetSignalHandler(signal, [](int) { wxGetApp().EndOnSignal(); });
 
@@ -144,6 +153,7 @@ int CWorkHostApp::OnExit()
         m_sessionLogDlg = nullptr;
     }
     m_timer.Stop();
+    m_broadcasts.reset();
     if (m_control)
         m_control->Disconnect();
     m_dlg.reset();

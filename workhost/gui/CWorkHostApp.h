@@ -11,6 +11,7 @@
 #include "CJobPreparer.h"
 #include "CSessionLog.h"
 #include "CTrayIcon.h"
+#include "CWorkHostBroadcasts.h"
 #include "CWorkHostDlg.h"
 #include "ComtrellControl.h"
 #include "ConverterFunctions.h"
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<CJobPreparer> m_preparer;
     NoHostWindowServices m_services;
     std::unique_ptr<CWorkHostDlg> m_dlg;
+    std::unique_ptr<CWorkHostBroadcasts> m_broadcasts;
     wxFrame* m_hidden = nullptr;   // the hidden main window, owned by wx
     wxTimer m_timer;
     unsigned m_timerPeriodOverride = 0;

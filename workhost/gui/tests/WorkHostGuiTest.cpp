@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -31,6 +33,10 @@ protected:
     void SetUp() override
     {
         setenv("GDK_BACKEND", "x11", 0);
+        // WorkHost's broadcast sockets go to a folder of the test's own.
+        const std::string runtime = home.Path() + "/runtime";
+        ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ASSERT_TRUE(simulator.Start());
         const std::string key = "Control Panel\\Motionpanel\\Connections\\0000";
         using namespace platform;
@@ -72,10 +78,20 @@ protected:
 
     CWorkHostApp& App() { return wxGetApp(); }
 
+    // What the window draws, read from the window itself: GTK dialogs without a window manager use a visual
+    // that the screen's copy shows black.
     std::string Screenshot(wxWindow& window, const std::string& name)
     {
         loop->PumpFor(300ms);
-        return platform::WxTestLoop::SaveScreenshot(window, WORKHOST_TEST_OUTPUT_DIR, name);
+        wxInitAllImageHandlers();
+        wxClientDC client(&window);
+        const wxSize size = window.GetClientSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        const std::string path = std::string(WORKHOST_TEST_OUTPUT_DIR) + "/" + name;
+        return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
     }
 
     TempFolder home{true};
@@ -99,9 +115,6 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
 
     CSessionLogDlg* log = App().SessionLogWindow();
     ASSERT_TRUE(loop->PumpUntil([&] { return log->Text().Contains("Connection established: RQ1"); }));
-    // No window manager under Xvfb: each window is put where the others do not cover it.
-    status->Move(0, 0);
-    log->Move(0, 120);
     EXPECT_FALSE(Screenshot(*status, "workhost-status.png").empty());
     ASSERT_TRUE(loop->PumpUntil([&] { return !log->IsShown(); })) << "the post-connect timer did not hide the log";
 
@@ -118,7 +131,6 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
 
     CAppProfile profile{"Quorvanta", "WorkHost"};
     auto* about = new CAboutDlg(nullptr, CAboutModel::Build(profile, nullptr));
-    about->Move(660, 120);
     about->Show();
     wxString labels;
     for (wxWindow* child : about->GetChildren()) {
