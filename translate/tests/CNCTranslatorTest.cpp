@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 const char* const kStart = "start_plot CYCLE_START\r";
@@ -271,6 +273,28 @@ TEST(CncTranslatorTest, ExtentsPassOnThePreviewOnly)
     auto* device = static_cast<CVideoDevice*>(translator.Device());
     EXPECT_EQ(device->Maximum()[0], 5.0);
     EXPECT_EQ(device->Maximum()[1], 7.0);
+}
+
+TEST(CncTranslatorTest, PreviewSegmentsAndColours)
+{
+    ProjectFile project("[CNC]\nMCodeCount=2\nMCode00=12-0111\nMCode01=22-0101\n");
+    const std::string job = "M90\nG00 X10\nM12\nG01 Y1\nG03 X0 Y11 I-10\nG00 X1\nM22\nG00 X2\n"
+                            "M12\nG00 X0 Y0\nG42\nG03 X0 Y0 I5\nG01 Y-1\nG40\n";
+    RecordingSink geometry, owner;
+    {
+        CCNCTranslator translator(project.Path(), 0);
+        translator.AddToolComp(1, 2.0);
+        translator.DoVideo(&geometry, &owner);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    std::map<int, int> colours;
+    for (const TranslatorNotify& r : geometry.Records(TranslatorEvent::kSegment))
+        ++colours[r.colour];
+    // Moves with the tool up are grey; cutting moves and rapid MoveTo with the tool down cyan; a 90 degree arc
+    // is 180 half-degree pieces; a compensated full circle (720 pieces) purple.
+    EXPECT_EQ(colours, (std::map<int, int>{{0xC8C8C8, 2}, {0x00FFFF, 4}, {0x0000FF, 180}, {0x8000FF, 720}}));
 }
 
 TEST(CncTranslatorTest, PercentagesBeforeEachLine)
