@@ -139,7 +139,6 @@ bool CCNCTranslator::GetNextCoordinate()
     const std::vector<Parameter> parameters = m_parameters;
     const std::string cText = m_cText;
     const bool cGiven = m_cGiven;
-    m_lookAheadBusy = true;
     bool found = false;
     try {
         while (!found && !in.AtEnd()) {
@@ -168,7 +167,6 @@ bool CCNCTranslator::GetNextCoordinate()
     m_parameters = parameters;
     m_cText = cText;
     m_cGiven = cGiven;
-    m_lookAheadBusy = false;
     return found;
 }
 

@@ -128,7 +128,6 @@ private:
     int m_compState = 0;
     double m_sideOffset = 0.0;
     double m_lengthOffset = 0.0;
-    bool m_lookAheadBusy = false;
     bool m_lengthFlag = false;
     TCPOINT m_end, m_next, m_start;
     int m_motionMode = 2;
