@@ -1,0 +1,366 @@
+// The editor through its real export under Xvfb: the test finds the sheet among the top-level windows and
+// drives it from a script that runs inside the sheet's own modal loop.
+
+#include "SetupDesk.h"
+
+#include "CIniFile.h"
+#include "FileBytes.h"
+#include "ScriptedPrompt.h"
+#include "SheetScript.h"
+#include "TempFolder.h"
+#include "WxTestFixture.h"
+
+#include <wx/bookctrl.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/html/htmlwin.h>
+#include <wx/propdlg.h>
+#include <wx/statbmp.h>
+#include <wx/textctrl.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const std::string kCommonData = COMMON_TEST_DATA;
+const std::string kNoHelp = "Sorry, but no help is available for this topic.";
+
+// Control ids the sheet's pages and dialogs use.
+constexpr int kHelpDisplay = 2003, kMCodeDefinitions = 1101, kToolCompValues = 1102, kXYResolution = 1090,
+              kPen1 = 1092, kAddFixture = 2019, kOriginCorner = 2030, kSwapAxes = 2031, kOriginIcon = 2029,
+              kFixtureNumber = 2022, kFixtureX = 2023, kFixtureY = 2024, kToolComp1 = 2005;
+
+wxPropertySheetDialog* FindSheet()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* sheet = dynamic_cast<wxPropertySheetDialog*>(window); sheet && sheet->IsShown())
+            return sheet;
+    return nullptr;
+}
+
+wxDialog* FindDialog(const wxString& title)
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown() && dialog->GetTitle() == title)
+            return dialog;
+    return nullptr;
+}
+
+template <typename T>
+T* Control(wxWindow* parent, int id)
+{
+    return dynamic_cast<T*>(wxWindow::FindWindowById(id, parent));
+}
+
+void Click(wxWindow* button)
+{
+    ASSERT_NE(button, nullptr);
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void SetCheck(wxCheckBox* box, bool checked)
+{
+    box->SetValue(checked);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(checked ? 1 : 0);
+    box->ProcessWindowEvent(event);
+}
+
+void Choose(wxChoice* choice, int item)
+{
+    choice->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, choice->GetId());
+    event.SetEventObject(choice);
+    event.SetInt(item);
+    choice->ProcessWindowEvent(event);
+}
+
+void SendFocus(wxWindow* control, wxEventType type)
+{
+    wxFocusEvent event(type, control->GetId());
+    event.SetEventObject(control);
+    control->GetEventHandler()->ProcessEvent(event);
+}
+
+class SettingsSheetGuiTest : public platform::WxTestFixture {
+protected:
+    void SetUp() override
+    {
+        WxTestFixture::SetUp();
+        SetSetupDeskPrompt(&prompt);
+        std::filesystem::create_directories(SETUPDESK_SCREENSHOTS);
+    }
+    void TearDown() override
+    {
+        SetSetupDeskPrompt(nullptr);
+        WxTestFixture::TearDown();
+    }
+
+    wxPropertySheetDialog* Sheet() { return FindSheet(); }
+    wxBookCtrlBase* Book() { return Sheet()->GetBookCtrl(); }
+    wxWindow* Page() { return Book()->GetCurrentPage(); }
+
+    std::string HelpText()
+    {
+        auto* help = Control<wxHtmlWindow>(Page(), kHelpDisplay);
+        if (!help)
+            return "(no help display)";
+        wxString text = help->ToText();
+        return text.Trim(false).utf8_string();
+    }
+
+    // Steps that bring a page to the front by its tab's title.
+    void ShowPage(const wxString& title)
+    {
+        script.Do("select " + title.utf8_string(), [this, title] {
+            for (size_t i = 0; i < Book()->GetPageCount(); ++i)
+                if (Book()->GetPageText(i) == title)
+                    Book()->SetSelection(i);
+        });
+        script.Wait("page " + title.utf8_string(), [this, title] {
+            return Book()->GetPageText(static_cast<size_t>(Book()->GetSelection())) == title && Page()->IsShownOnScreen();
+        });
+    }
+
+    void Screenshot(std::function<wxWindow*()> window, const std::string& name)
+    {
+        script.Pause(std::chrono::milliseconds(300));
+        script.Do("screenshot " + name, [window, name] {
+            wxWindow* shown = window();
+            shown->Update();
+            std::string path = platform::WxTestLoop::SaveScreenshot(*shown, SETUPDESK_SCREENSHOTS, name);
+            std::printf("Screenshot: %s\n", path.c_str());
+        });
+    }
+
+    // Opens a table dialog from a button of the current page, shoots it and lets `inside` work in it, then
+    // closes it with `closeWith`.
+    void InDialog(int button, const wxString& title, const std::string& shot, std::function<void(wxDialog&)> inside,
+                  int closeWith)
+    {
+        script.Do("open " + title.utf8_string(), [this, button] { Click(wxWindow::FindWindowById(button, Page())); });
+        script.Wait(title.utf8_string() + " shown", [title] { return FindDialog(title) != nullptr; });
+        Screenshot([title] { return FindDialog(title); }, shot);
+        script.Do("fill " + title.utf8_string(), [title, inside] { inside(*FindDialog(title)); });
+        script.Do("close " + title.utf8_string(),
+                  [title, closeWith] { Click(wxWindow::FindWindowById(closeWith, FindDialog(title))); });
+        script.Wait(title.utf8_string() + " closed", [title] { return FindDialog(title) == nullptr; });
+    }
+
+    void CloseSheet(int button)
+    {
+        script.Do("close the sheet", [this, button] { Click(wxWindow::FindWindowById(button, Sheet())); });
+    }
+
+    // Runs the editor on the file with the script; true when the script ran to its end.
+    void Edit(const std::string& path)
+    {
+        script.Start();
+        EditProjectFile(path.c_str());
+        script.Stop();
+        EXPECT_EQ(script.Failure(), "") << "the script waited in vain";
+        EXPECT_TRUE(script.Finished());
+    }
+
+    TempFolder folder;
+    platform::ScriptedPrompt prompt;
+    SheetScript script;
+};
+
+TEST_F(SettingsSheetGuiTest, EveryPageAndTableDialogShowsAndCancelLeavesTheFileAsItWas)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, ReadBytes(kCommonData + "/windows_project.qva"));
+    const std::string before = ReadBytes(path);
+    std::vector<wxString> titles;
+    wxString sheetTitle;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    script.Do("read the sheet", [&] {
+        sheetTitle = Sheet()->GetTitle();
+        for (size_t i = 0; i < Book()->GetPageCount(); ++i)
+            titles.push_back(Book()->GetPageText(i));
+    });
+    for (const char* page : {"File Settings", "CNC", "HPGL", "DXF", "Job Estimating", "Fixture Table",
+                             "Machine Settings"}) {
+        ShowPage(page);
+        wxString name = wxString(page).Lower();
+        name.Replace(" ", "-");
+        Screenshot([this] { return static_cast<wxWindow*>(Sheet()); }, "SetupDesk-" + name.utf8_string() + ".png");
+        if (std::string(page) == "CNC") {
+            InDialog(kMCodeDefinitions, "MCode Definitions", "SetupDesk-mcode-definitions.png", [](wxDialog&) {},
+                     wxID_CANCEL);
+            InDialog(kToolCompValues, "Tool Comp Values", "SetupDesk-tool-comp-values.png",
+                     [](wxDialog& d) { Control<wxTextCtrl>(&d, kToolComp1)->ChangeValue("2.5"); }, wxID_CANCEL);
+        }
+        if (std::string(page) == "HPGL")
+            script.Do("change Pen 1", [this] { Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("6"); });
+        if (std::string(page) == "Fixture Table")
+            InDialog(kAddFixture, "Fixture Information", "SetupDesk-fixture-information.png", [](wxDialog&) {},
+                     wxID_CANCEL);
+    }
+    CloseSheet(wxID_CANCEL);
+    Edit(path);
+
+    EXPECT_EQ(sheetTitle, wxString::FromUTF8(path) + " Properties");
+    EXPECT_EQ(titles, (std::vector<wxString>{"File Settings", "CNC", "HPGL", "DXF", "Job Estimating", "Fixture Table",
+                                              "Machine Settings"}));
+    EXPECT_EQ(ReadBytes(path), before);
+    // Only the file's stray lines were told, once, under the editor's caption.
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "PARSE ERROR: Key value found outside of section");
+    EXPECT_EQ(prompt.Shown()[0].caption, "SetupDesk");
+}
+
+TEST_F(SettingsSheetGuiTest, EditsOnEveryKindOfControlReachTheFileOnOkAndTheConverterReadsThem)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, "[HPGL]\r\nPen1 = 1\r\n[CADImporter]\r\nLinkContours = 1\r\n");
+    wxString icon;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("Machine Settings");
+    script.Do("Northwest with swapped axes", [&] {
+        Choose(Control<wxChoice>(Page(), kOriginCorner), 3);
+        SetCheck(Control<wxCheckBox>(Page(), kSwapAxes), true);
+        icon = Control<wxStaticBitmap>(Page(), kOriginIcon)->GetName();
+    });
+    ShowPage("Fixture Table");
+    InDialog(kAddFixture, "Fixture Information", "SetupDesk-fixture-added.png", [](wxDialog& d) {
+        Control<wxTextCtrl>(&d, kFixtureNumber)->ChangeValue("10");
+        Control<wxTextCtrl>(&d, kFixtureX)->ChangeValue("1.5");
+        Control<wxTextCtrl>(&d, kFixtureY)->ChangeValue("2");
+    }, wxID_OK);
+    ShowPage("CNC");
+    InDialog(kToolCompValues, "Tool Comp Values", "SetupDesk-tool-comp-edited.png",
+             [](wxDialog& d) { Control<wxTextCtrl>(&d, kToolComp1)->ChangeValue("-0.1"); }, wxID_OK);
+    ShowPage("HPGL");
+    script.Do("Pen 1 and the resolution", [this] {
+        Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("3");
+        Control<wxTextCtrl>(Page(), kXYResolution)->ChangeValue("100");
+    });
+    CloseSheet(wxID_OK);
+    Edit(path);
+
+    EXPECT_EQ(icon, "origin-2011");
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetInt("Machine_Settings", "Origin", -1), 7);
+    EXPECT_EQ(written.GetString("FIXTURES", "Fixture00", ""), "10,1.500000,2.000000");
+    EXPECT_EQ(written.GetInt("FIXTURES", "FixtureCount", -1), 1);
+    EXPECT_EQ(written.GetString("CNC", "ToolCompVal00", ""), "01-0.100000");
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", -1), 3);
+    EXPECT_EQ(written.GetString("HPGL", "XYResolution", ""), "100.000000");
+    EXPECT_EQ(written.GetInt("CADImporter", "LinkContours", -1), 1);
+    EXPECT_FALSE(written.SectionExists("DXF"));
+    EXPECT_TRUE(prompt.Shown().empty());
+
+    // The plot converter reads what the sheet wrote: pen 1 is tool 3, 100 plotter units make one unit.
+    const std::string job = folder / "job.tr";
+    const std::string command = std::string(PLOTCONVERT_COMMAND) + " '" + PLOT_TEST_DATA + "/sample.plt' '" + job +
+                                "' '" + path + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string converted = ReadBytes(job);
+    EXPECT_NE(converted.find("3 tool_change"), std::string::npos) << converted;
+    EXPECT_NE(converted.find("1.00000 1.00000 AC"), std::string::npos) << converted;
+}
+
+TEST_F(SettingsSheetGuiTest, TheDxfPageShowsOnlyForAFileWithADxfSection)
+{
+    const struct {
+        const char* file;
+        size_t pages;
+    } cases[] = {{"[HPGL]\r\nPen1 = 1\r\n", 6}, {"[DXF]\r\n", 7}};
+    for (const auto& c : cases) {
+        const std::string path = folder / "project.qva";
+        WriteBytes(path, c.file);
+        size_t pages = 0;
+        script = SheetScript();
+        script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+        script.Do("count the pages", [&] { pages = Book()->GetPageCount(); });
+        CloseSheet(wxID_OK);
+        Edit(path);
+        EXPECT_EQ(pages, c.pages);
+        CIniFile written;
+        ASSERT_TRUE(written.Load(path));
+        EXPECT_EQ(written.SectionExists("DXF"), c.pages == 7);
+        for (int tool = 1; tool <= 8; ++tool)
+            EXPECT_EQ(written.GetString("DXF", "Layers" + std::to_string(tool), "missing"),
+                      c.pages == 7 ? "" : "missing");
+    }
+}
+
+TEST_F(SettingsSheetGuiTest, AFieldThatIsNoIntegerKeepsThePageWithTheFieldSelected)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, "[HPGL]\r\nPen1 = 1\r\n");
+    const std::string before = ReadBytes(path);
+    wxString pageAfter, selected;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("HPGL");
+    script.Do("12a in Pen 1", [this] { Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("12a"); });
+    script.Do("leave the page", [this] { Book()->SetSelection(0); });
+    auto selection = [this] {
+        auto* pen = Control<wxTextCtrl>(Page(), kPen1);
+        return pen ? pen->GetStringSelection() : wxString("(not on this page)");
+    };
+    script.Wait("HPGL in front again", [&] {
+        pageAfter = Book()->GetPageText(static_cast<size_t>(Book()->GetSelection()));
+        selected = selection();
+        return pageAfter == "HPGL";
+    });
+    CloseSheet(wxID_OK);
+    script.Do("look again", [&] { selected += "|" + selection(); });
+    CloseSheet(wxID_CANCEL);
+    Edit(path);
+
+    EXPECT_EQ(pageAfter, "HPGL");
+    EXPECT_EQ(selected, "12a|12a") << "selected on leaving the page and on OK";
+    std::vector<std::string> texts;
+    for (const auto& shown : prompt.Shown())
+        texts.push_back(shown.text);
+    EXPECT_EQ(texts, std::vector<std::string>(2, "Please enter an integer."));
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+TEST_F(SettingsSheetGuiTest, FocusChangesClearTheHelpAndShowTheNewControlsTopic)
+{
+    const std::string path = folder / "project.qva";
+    std::vector<std::string> seen;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    script.Do("opening help", [&] { seen.push_back(HelpText()); });
+    ShowPage("HPGL");
+    script.Do("focus XY Resolution", [&] {
+        SendFocus(Control<wxWindow>(Page(), kXYResolution), wxEVT_SET_FOCUS);
+        seen.push_back(HelpText());
+    });
+    script.Do("focus from XY Resolution to Pen 1", [&] {
+        SendFocus(Control<wxWindow>(Page(), kXYResolution), wxEVT_KILL_FOCUS);
+        seen.push_back(HelpText());
+        SendFocus(Control<wxWindow>(Page(), kPen1), wxEVT_SET_FOCUS);
+        seen.push_back(HelpText());
+    });
+    ShowPage("Machine Settings");
+    script.Do("opening help and an unmapped control", [&] {
+        seen.push_back(HelpText());
+        SendFocus(Control<wxWindow>(Page(), kSwapAxes), wxEVT_SET_FOCUS);
+        seen.push_back(HelpText());
+    });
+    CloseSheet(wxID_CANCEL);
+    Edit(path);
+
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[0].rfind("DEFAULT DIRECTORY", 0), 0u) << seen[0];
+    EXPECT_EQ(seen[1].rfind("SCALING FOR X, Y and Z AXIS", 0), 0u) << seen[1];
+    EXPECT_EQ(seen[2], "");
+    EXPECT_EQ(seen[3].rfind("PEN MAPPING", 0), 0u) << seen[3];
+    EXPECT_NE(seen[3].find("translated to native code"), std::string::npos);
+    EXPECT_EQ(seen[4].rfind("Origin", 0), 0u) << seen[4];
+    EXPECT_EQ(seen[5], kNoHelp);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "Cancel creates no file";
+}
+
+}  // namespace
