@@ -19,8 +19,11 @@
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -28,7 +31,7 @@ const std::string kCommonData = COMMON_TEST_DATA;
 const std::string kNoHelp = "Sorry, but no help is available for this topic.";
 
 // Control ids the sheet's pages and dialogs use.
-constexpr int kHelpDisplay = 2003, kMCodeDefinitions = 1101, kToolCompValues = 1102, kXYResolution = 1090,
+constexpr int kHelpDisplay = 2003, kMCodeDefinitions = 1101, kMCodeHelp = 1105, kToolCompValues = 1102, kXYResolution = 1090,
               kPen1 = 1092, kAddFixture = 2019, kOriginCorner = 2030, kSwapAxes = 2031, kOriginIcon = 2029,
               kFixtureNumber = 2022, kFixtureX = 2023, kFixtureY = 2024, kToolComp1 = 2005;
 
@@ -179,6 +182,7 @@ TEST_F(SettingsSheetGuiTest, EveryPageAndTableDialogShowsAndCancelLeavesTheFileA
     const std::string before = ReadBytes(path);
     std::vector<wxString> titles;
     wxString sheetTitle;
+    bool mcodeHelpEnabled = true;
     script.Wait("the sheet", [] { return FindSheet() != nullptr; });
     script.Do("read the sheet", [&] {
         sheetTitle = Sheet()->GetTitle();
@@ -192,7 +196,8 @@ TEST_F(SettingsSheetGuiTest, EveryPageAndTableDialogShowsAndCancelLeavesTheFileA
         name.Replace(" ", "-");
         Screenshot([this] { return static_cast<wxWindow*>(Sheet()); }, "SetupDesk-" + name.utf8_string() + ".png");
         if (std::string(page) == "CNC") {
-            InDialog(kMCodeDefinitions, "MCode Definitions", "SetupDesk-mcode-definitions.png", [](wxDialog&) {},
+            InDialog(kMCodeDefinitions, "MCode Definitions", "SetupDesk-mcode-definitions.png",
+                     [&](wxDialog& d) { mcodeHelpEnabled = wxWindow::FindWindowById(kMCodeHelp, &d)->IsEnabled(); },
                      wxID_CANCEL);
             InDialog(kToolCompValues, "Tool Comp Values", "SetupDesk-tool-comp-values.png",
                      [](wxDialog& d) { Control<wxTextCtrl>(&d, kToolComp1)->ChangeValue("2.5"); }, wxID_CANCEL);
@@ -210,6 +215,7 @@ TEST_F(SettingsSheetGuiTest, EveryPageAndTableDialogShowsAndCancelLeavesTheFileA
     EXPECT_EQ(titles, (std::vector<wxString>{"File Settings", "CNC", "HPGL", "DXF", "Job Estimating", "Fixture Table",
                                               "Machine Settings"}));
     EXPECT_EQ(ReadBytes(path), before);
+    EXPECT_FALSE(mcodeHelpEnabled) << "the file names no M-code help document";
     // Only the file's stray lines were told, once, under the editor's caption.
     ASSERT_EQ(prompt.Shown().size(), 1u);
     EXPECT_EQ(prompt.Shown()[0].text, "PARSE ERROR: Key value found outside of section");
@@ -361,6 +367,66 @@ TEST_F(SettingsSheetGuiTest, FocusChangesClearTheHelpAndShowTheNewControlsTopic)
     EXPECT_EQ(seen[4].rfind("Origin", 0), 0u) << seen[4];
     EXPECT_EQ(seen[5], kNoHelp);
     EXPECT_FALSE(std::filesystem::exists(path)) << "Cancel creates no file";
+
+    // From another thread the export only says so.
+    testing::internal::CaptureStderr();
+    std::thread([&] { EditProjectFile(path.c_str()); }).join();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("called from a thread other than"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SettingsSheetGuiTest, AFileThatCannotBeReadIsReportedAndNoSheetOpens)
+{
+    const std::string path = folder / "folder.qva";
+    std::filesystem::create_directory(path);
+    bool sheetSeen = false;
+    script.Wait("a sheet, which must not come", [&] { return sheetSeen = FindSheet() != nullptr; });
+    script.Start();
+    EditProjectFile(path.c_str());
+    script.Stop();
+    EXPECT_FALSE(sheetSeen);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Error on file " + path + ": Is a directory");
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+}
+
+TEST_F(SettingsSheetGuiTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEditsForAnotherTry)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, "[HPGL]\r\nPen1 = 1\r\n");
+    const std::string before = ReadBytes(path);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    bool stillOpen = false;
+    std::string bytesAfterFailure;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("HPGL");
+    script.Do("Pen 1 and a full disk", [&] {
+        Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("5");
+        // Tests run as root, where file modes stop no write: a file-size limit makes the save fail.
+        rlimit limit = oldLimit;
+        limit.rlim_cur = 64;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    CloseSheet(wxID_OK);
+    script.Do("the disk has room again", [&] {
+        setrlimit(RLIMIT_FSIZE, &oldLimit);
+        stillOpen = FindSheet() != nullptr;
+        bytesAfterFailure = ReadBytes(path);
+    });
+    CloseSheet(wxID_OK);
+    Edit(path);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(bytesAfterFailure, before);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Error on file " + path + ": File too large");
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 5) << "the edits survived the failed save";
 }
 
 }  // namespace
