@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -141,17 +142,21 @@ std::optional<std::string> ReadFileBytes(const std::string& path, int& error)
     return ReadAllAndClose(fd, error);
 }
 
-std::optional<std::string> ReadRegularFileBytes(const std::string& path)
+std::optional<std::string> ReadRegularFileBytes(const std::string& path, std::size_t maxBytes)
 {
     // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || static_cast<std::uint64_t>(status.st_size) > maxBytes) {
         ::close(fd);
         return std::nullopt;
     }
     int error = 0;
-    return ReadAllAndClose(fd, error);
+    auto bytes = ReadAllAndClose(fd, error);
+    // A file that grew while it was read is held to the limit too.
+    if (bytes && bytes->size() > maxBytes)
+        return std::nullopt;
+    return bytes;
 }

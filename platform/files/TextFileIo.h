@@ -2,6 +2,8 @@
 // Byte-level file helpers of the job tools. Their files come from Windows, where text-mode streams write every
 // LF as CR LF; these helpers keep that form on disk.
 
+#include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,5 +27,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path);
 std::optional<std::string> ReadFileBytes(const std::string& path, int& error);
 
 // As ReadFileBytes, but only a regular file is read: a folder, FIFO or device counts as a file that cannot be
-// opened (a FIFO would otherwise block the reader until someone writes to it).
-std::optional<std::string> ReadRegularFileBytes(const std::string& path);
+// opened (a FIFO would otherwise block the reader until someone writes to it), and so does one larger than
+// maxBytes.
+std::optional<std::string> ReadRegularFileBytes(const std::string& path,
+                                                std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
