@@ -309,7 +309,7 @@ bool CWorkHostDlg::IsCommandEnabled(unsigned id) const
     case kCmdCreateShortcut:
         return createShortcut && !m_services.state.connectionName.empty();
     case kCmdProgramSettings:
-        return false;  // enabled once its dialog exists (the GUI overrides)
+        return programSettingsDialog != nullptr;
     default:
         return true;
     }
@@ -350,6 +350,10 @@ void CWorkHostDlg::OnCommand(unsigned id)
         if (m_services.pause)
             m_services.pause(std::chrono::milliseconds(100));
         SetSleepMode(m_services.control.IsConnected());
+        break;
+    case kCmdProgramSettings:
+        if (programSettingsDialog)
+            ProgramSettings(*programSettingsDialog);
         break;
     case kCmdExit:
         OnExit();

@@ -107,9 +107,11 @@ public:
     // End of the desktop session (or a stop signal): the exit steps without the question.
     void OnEndSession();
     void ProgramSettings(IProgramSettingsDialog& dialog);
-    // Set by the GUI: the About box, Create Shortcut.
+    // Set by the GUI once they exist: the About box, Create Shortcut, the Program Settings dialog. Until then
+    // their menu items stay disabled.
     std::function<void()> showAbout;
     std::function<void()> createShortcut;
+    IProgramSettingsDialog* programSettingsDialog = nullptr;
 
     // JobHistory.
     void OpenJobHistory();

@@ -47,7 +47,13 @@ public:
         events.push_back("WaitForKey(" + std::to_string(key) + "," + std::to_string(limit) + ")");
         return true;
     }
-    bool SetInputCapture(const std::string& path) override { events.push_back("SetInputCapture(" + path + ")"); return true; }
+    bool failCapture = false;
+    bool SetInputCapture(const std::string& path) override {
+        events.push_back("SetInputCapture(" + path + ")");
+        if (failCapture)
+            throw ComtrellError(comtrell::kErrCapture, "Capture file cannot be opened");
+        return true;
+    }
     bool SetOutputCapture(const std::string& path) override { events.push_back("SetOutputCapture(" + path + ")"); return true; }
     void SetProjectFile(const std::string& path) override { events.push_back("SetProjectFile(" + path + ")"); }
 };
@@ -197,6 +203,18 @@ TEST_F(WorkHostDlgTest, AMissingRunWatchIsLoggedAndLeavesTheTimerOff)
     EXPECT_TRUE(dlg.Connect("RQ1"));
     EXPECT_FALSE(timer.running);
     EXPECT_NE(LogText().find("ERROR: Failed to launch RunWatch"), std::string::npos);
+}
+
+TEST_F(WorkHostDlgTest, ACaptureFailureIsShownAndLeavesTheTimerOff)
+{
+    profile.WriteProfileInt("Settings", "CaptureInput", 1);
+    profile.WriteProfileString("Settings", "CaptureInputFile", "/nowhere/in.cap");
+    fake.failCapture = true;
+    EXPECT_TRUE(dlg.Connect("RQ1")) << "the connection stays up";
+    EXPECT_FALSE(timer.running);
+    const std::string text = LogText();
+    EXPECT_NE(text.find("Capture file cannot be opened"), std::string::npos);
+    EXPECT_NE(text.find("Attempting to connect to RQ1..."), std::string::npos) << "the log was not cleared";
 }
 
 TEST_F(WorkHostDlgTest, RunWatchGetsItsArgumentsAndARestartTakesTheMachinesStoredMode)

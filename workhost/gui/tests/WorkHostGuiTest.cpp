@@ -24,6 +24,8 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -156,6 +158,16 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
         received = m.ReceivedText();
         return received.find("\nCNC\n") != std::string::npos;
     }, 10s)) << received;
+}
+
+TEST_F(WorkHostGuiTest, ASigtermEndsTheSessionAsTheDesktopsEndDoes)
+{
+    ASSERT_TRUE(StartApp({"/C=rq1"}));
+    wxFrame* status = App().StatusWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return status->GetTitle() == "WorkHost-rq1"; }));
+    ::raise(SIGTERM);
+    ASSERT_TRUE(loop->PumpUntil([&] { return !status->IsShown(); })) << "the icon stays";
+    EXPECT_TRUE(prompt.Shown().empty()) << "no question at the end of a session";
 }
 
 }  // namespace
