@@ -35,7 +35,7 @@ SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode)
         const std::string text = Describe(m_db, rc);
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw SqliteError(rc & 0xFF, text);
+        throw SqliteError(rc & 0xFF, text, rc);
     }
     sqlite3_extended_result_codes(m_db, 0);
 }
@@ -53,7 +53,8 @@ SqliteConnection::~SqliteConnection()
 
 void SqliteConnection::Fail(int code) const
 {
-    throw SqliteError(code & 0xFF, Describe(m_db, code));
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
+    throw SqliteError(code & 0xFF, Describe(m_db, code), (extended & 0xFF) == (code & 0xFF) ? extended : code);
 }
 
 void SqliteConnection::Execute(const char* sql)
