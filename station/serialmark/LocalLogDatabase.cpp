@@ -1,0 +1,53 @@
+#include "LocalLogDatabase.h"
+
+#include "DataFile.h"
+#include "SqliteError.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace serialmark {
+
+using platform::SqliteConnection;
+
+void LocalLogDatabase::Create(const std::string& path)
+{
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(path, ignored);
+    try {
+        auto db = OpenDataFile(path, DataFileKind::LocalLog, SqliteConnection::OpenMode::CreateIfMissing);
+        SqliteConnection::Transaction create(*db, SqliteConnection::Transaction::Write);
+        db->Execute("CREATE TABLE LocalLog (Jobname TEXT, EventTime TEXT, UserID TEXT, StationID TEXT, "
+                    "SerialNumber TEXT, CycleTime INTEGER, Status TEXT, ElapsedTimeA INTEGER, ElapsedTimeB INTEGER)");
+        db->Execute("CREATE INDEX BySerialNumber ON LocalLog(SerialNumber)");
+        create.Commit();
+    } catch (...) {
+        if (!existed) {
+            std::filesystem::remove(path, ignored);
+        }
+        throw;
+    }
+}
+
+LocalLogDatabase::LocalLogDatabase(const std::string& path) : m_db(OpenDataFile(path, DataFileKind::LocalLog))
+{
+    if (!m_db->TableExists("LocalLog")) {
+        throw platform::SqliteError(SQLITE_ERROR, "no such table: LocalLog");
+    }
+}
+
+std::string LocalLogDatabase::NormalisedPath(const std::string& typed)
+{
+    if (typed.empty()) {
+        return typed;
+    }
+    std::string tail = typed.size() >= 4 ? typed.substr(typed.size() - 4) : typed;
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == ".mdb" ? typed : typed + ".mdb";
+}
+
+}  // namespace serialmark
