@@ -1,7 +1,7 @@
 // A plot of a million pen-down vectors and arcs through the controller-text device into a receiver that takes
 // everything: texts and bytes per second, and how many 115200-baud lines (11,520 bytes/s) that would feed.
 // A G&M program of a million lines (moves and arcs) through the preview device, tool compensation off and on:
-// lines per second and the process's peak memory.
+// lines per second (the same for a quarter million: linear) and the process's peak memory.
 
 #include "CCNCTranslator.h"
 #include "CPlotConverter.h"
@@ -71,15 +71,13 @@ void BM_MotionTranslation(benchmark::State& state)
 }
 BENCHMARK(BM_MotionTranslation)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-constexpr int kProgramLines = 1000000;
-
 // Cuts along a zigzag to the right, every fifth line a half circle over the next two units.
-std::string MillionLineProgram()
+std::string ProgramOfLines(int lines)
 {
     std::string program = "M90\nG00 X0 Y0\nM12\nG41\n";
-    program.reserve(32 * static_cast<std::size_t>(kProgramLines));
+    program.reserve(32 * static_cast<std::size_t>(lines));
     double x = 0.0, y = 0.0;
-    for (int i = 0; i < kProgramLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
         if (i % 5 == 4) {
             program += fmt::format("G03 X{:.3f} Y{:.3f} I1.0 J0.0\n", x + 2.0, y);
             x += 2.0;
@@ -113,7 +111,8 @@ double PeakMegabytes()
 void BM_CncPreview(benchmark::State& state)
 {
     const bool compensate = state.range(0) != 0;
-    std::string program = MillionLineProgram();
+    const int programLines = static_cast<int>(state.range(1));
+    std::string program = ProgramOfLines(programLines);
     if (!compensate)
         program.replace(program.find("G41"), 3, "G40");
     std::size_t lines = 0, segments = 0;
@@ -128,14 +127,19 @@ void BM_CncPreview(benchmark::State& state)
             long position = -1;
             translator.StepTo(position, false, true);
         }
-        lines += kProgramLines;
+        lines += static_cast<std::size_t>(programLines);
         segments += geometry.segments;
     }
     state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
     state.counters["segments_per_line"] = static_cast<double>(segments) / static_cast<double>(lines);
     state.counters["peak_memory_mb"] = PeakMegabytes();
 }
-BENCHMARK(BM_CncPreview)->ArgName("compensation")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A quarter and a whole million lines: the time per line stays the same.
+BENCHMARK(BM_CncPreview)
+    ->ArgNames({"compensation", "lines"})
+    ->ArgsProduct({{0, 1}, {250000, 1000000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 
