@@ -15,6 +15,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listbox.h>
 #include <wx/propdlg.h>
 #include <wx/statbmp.h>
 #include <wx/textctrl.h>
@@ -33,7 +34,8 @@ const std::string kNoHelp = "Sorry, but no help is available for this topic.";
 // Control ids the sheet's pages and dialogs use.
 constexpr int kHelpDisplay = 2003, kMCodeDefinitions = 1101, kMCodeHelp = 1105, kToolCompValues = 1102, kXYResolution = 1090,
               kPen1 = 1092, kAddFixture = 2019, kOriginCorner = 2030, kSwapAxes = 2031, kOriginIcon = 2029,
-              kFixtureNumber = 2022, kFixtureX = 2023, kFixtureY = 2024, kToolComp1 = 2005;
+              kFixtureNumber = 2022, kFixtureX = 2023, kFixtureY = 2024, kToolComp1 = 2005, kAddMCode = 1102,
+              kMCodeList = 1091, kMCodeNumber = 2004, kDeviceId = 2005, kDeviceActive = 1103, kEditFixture = 2020;
 
 wxPropertySheetDialog* FindSheet()
 {
@@ -373,6 +375,60 @@ TEST_F(SettingsSheetGuiTest, FocusChangesClearTheHelpAndShowTheNewControlsTopic)
     std::thread([&] { EditProjectFile(path.c_str()); }).join();
     EXPECT_NE(testing::internal::GetCapturedStderr().find("called from a thread other than"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(SettingsSheetGuiTest, TableDialogsReplaceAnMCodeInPlaceAndRefuseADuplicateFixture)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, "[CNC]\r\nMCodeCount = 2\r\nMCode00 = 0800511\r\nMCode01 = 0500100\r\n"
+                     "[FIXTURES]\r\nFixtureCount = 2\r\nFixture00 = 5,1,1\r\nFixture01 = 7,2,2\r\n");
+    std::vector<wxString> rows;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("CNC");
+    script.Do("open MCode Definitions", [this] { Click(wxWindow::FindWindowById(kMCodeDefinitions, Page())); });
+    script.Wait("MCode Definitions shown", [] { return FindDialog("MCode Definitions") != nullptr; });
+    script.Do("add", [] { Click(wxWindow::FindWindowById(kAddMCode, FindDialog("MCode Definitions"))); });
+    script.Wait("Modify MCode shown", [] { return FindDialog("Modify MCode") != nullptr; });
+    script.Do("M 8 on device 9, active", [] {
+        wxDialog* modify = FindDialog("Modify MCode");
+        Control<wxTextCtrl>(modify, kMCodeNumber)->ChangeValue("8");
+        Control<wxTextCtrl>(modify, kDeviceId)->ChangeValue("9");
+        Control<wxCheckBox>(modify, kDeviceActive)->SetValue(true);
+        Click(wxWindow::FindWindowById(wxID_OK, modify));
+    });
+    script.Wait("Modify MCode closed", [] { return FindDialog("Modify MCode") == nullptr; });
+    script.Do("read the rows and confirm", [&] {
+        wxDialog* definitions = FindDialog("MCode Definitions");
+        for (const wxString& row : Control<wxListBox>(definitions, kMCodeList)->GetStrings())
+            rows.push_back(row);
+        Click(wxWindow::FindWindowById(wxID_OK, definitions));
+    });
+    script.Wait("MCode Definitions closed", [] { return FindDialog("MCode Definitions") == nullptr; });
+    ShowPage("Fixture Table");
+    script.Do("edit fixture 5", [this] { Click(wxWindow::FindWindowById(kEditFixture, Page())); });
+    script.Wait("Fixture Information shown", [] { return FindDialog("Fixture Information") != nullptr; });
+    script.Do("into 7", [] {
+        wxDialog* fixture = FindDialog("Fixture Information");
+        Control<wxTextCtrl>(fixture, kFixtureNumber)->ChangeValue("7");
+        Click(wxWindow::FindWindowById(wxID_OK, fixture));
+    });
+    script.Wait("Fixture Information closed", [] { return FindDialog("Fixture Information") == nullptr; });
+    CloseSheet(wxID_OK);
+    Edit(path);
+
+    EXPECT_EQ(rows, (std::vector<wxString>{"    M05         001       Inactive     No ",
+                                           "    M08         009       Active       No "}));
+    std::vector<std::string> texts;
+    for (const auto& shown : prompt.Shown())
+        texts.push_back(shown.text);
+    EXPECT_EQ(texts, std::vector<std::string>{"There is already a fixture with this number defined (no changes made)"});
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetString("CNC", "MCode00", ""), "0500100");
+    EXPECT_EQ(written.GetString("CNC", "MCode01", ""), "0800910");
+    EXPECT_EQ(written.GetInt("CNC", "MCodeCount", -1), 2);
+    EXPECT_EQ(written.GetString("FIXTURES", "Fixture00", ""), "5,1,1");
+    EXPECT_EQ(written.GetString("FIXTURES", "Fixture01", ""), "7,2,2");
 }
 
 TEST_F(SettingsSheetGuiTest, AFileThatCannotBeReadIsReportedAndNoSheetOpens)
