@@ -1,0 +1,13 @@
+#include "ProjectFileAccess.h"
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstring>
+
+std::optional<std::string> LoadProjectFile(CIniFile& ini, const std::string& path)
+{
+    if (ini.Load(path) || ini.LoadError() == ENOENT)
+        return std::nullopt;
+    return fmt::format("Error on file {}: {}", path, std::strerror(ini.LoadError()));
+}
