@@ -1,0 +1,35 @@
+#pragma once
+// Clearing and repairing the JobHistory database from Program Settings. Each works on a connection of its own;
+// the repair first has the host close its connection and always has it reopen the database afterwards, so that
+// no later job goes unrecorded. Every failure becomes an error entry in the session log.
+
+#include <functional>
+#include <string>
+
+class CSessionLog;
+
+class CJobHistoryMaintenance {
+public:
+    struct Services {
+        CSessionLog& log;
+        std::function<void()> closeHostDatabase;
+        std::function<void()> openHostDatabase;
+    };
+
+    explicit CJobHistoryMaintenance(Services services);
+
+    // Deletes every row. False, with an error entry, on failure.
+    bool Clear(const std::string& path);
+
+    // Checks the file, compacts it into a new one beside it, keeps the old one as path + ".BAK", puts the new
+    // one in its place and rebuilds the three indexes. A file that fails the check is left alone; a failed
+    // compact leaves the original in place. False, with an error entry, on any failure.
+    bool Repair(const std::string& path);
+
+private:
+    bool CompactAndReplace(const std::string& path);
+    static void RebuildIndexes(const std::string& path);
+    void LogError(const std::string& description, int code);
+
+    Services m_services;
+};
