@@ -1,0 +1,63 @@
+#include "ModuleLoaderCommandLine.h"
+
+#include <Cp1252Text.h>
+
+namespace moduleloader {
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) {
+        if (!text.empty()) text += ' ';
+        bool quote = argument.empty() || argument.find_first_of(" \t") != std::string::npos;
+        text += quote ? '"' + argument + '"' : argument;
+    }
+    return text;
+}
+
+std::vector<std::string> TokenizeCommandLine(const std::string& text, std::size_t maximum) {
+    std::vector<std::string> tokens;
+    bool inToken = false;
+    bool inQuotes = false;
+    for (char c : text) {
+        bool separator = c == '\t' || c == ' ' || c == '=' || c == ':';
+        if (separator && !inQuotes) {
+            inToken = false;
+            inQuotes = false;
+            continue;
+        }
+        if (!inToken) {
+            if (tokens.size() >= maximum) break;
+            tokens.emplace_back();
+            inToken = true;
+        }
+        if (c == '"')
+            inQuotes = !inQuotes;
+        else
+            tokens.back() += c;
+    }
+    return tokens;
+}
+
+namespace {
+
+bool MatchesSwitch(const std::string& token, const std::string& switchName) {
+    if (EqualsNoCase1252(token, switchName)) return true;
+    // "-ip" for "/IP": the dash form that every switch of the suite accepts.
+    return switchName.size() > 1 && switchName[0] == '/' && token.size() == switchName.size() && token[0] == '-' &&
+           EqualsNoCase1252(token.substr(1), switchName.substr(1));
+}
+
+}  // namespace
+
+std::string GetSwitchValue(const std::vector<std::string>& tokens, const std::string& switchName) {
+    if (switchName.find_first_not_of(" \t") == std::string::npos) return {};
+    std::string value;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (!MatchesSwitch(tokens[i], switchName)) continue;
+        if (i + 1 >= tokens.size()) break;
+        value = tokens[i + 1];
+    }
+    return value;
+}
+
+}  // namespace moduleloader

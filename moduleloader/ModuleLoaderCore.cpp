@@ -1,0 +1,458 @@
+#include "ModuleLoaderCore.h"
+
+#include "ModuleLoaderCommandLine.h"
+
+#include <Cp1252Text.h>
+
+#include <algorithm>
+#include <exception>
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr const char* kRebootFailed = "ERROR: could not reboot controller to NOINIT level";
+constexpr const char* kRebooting = "Rebooting controller...";
+constexpr short kPrompt = '>';
+constexpr short kFirmwareWritten = ':';
+constexpr short kAcknowledge = 0x06;
+
+std::string ModuleName(const std::string& text) {
+    std::size_t blank = text.find(' ');
+    return (blank == std::string::npos || blank == 0) ? text : text.substr(0, blank);
+}
+
+std::string PartialUpdateMessage(const std::string& name) {
+    return "ERROR: Could not store module " + name +
+           ". The Machine Tool now holds only part of its modules: run the update again before using it.";
+}
+
+}  // namespace
+
+ModuleLoaderCore::ModuleLoaderCore(IComtrell& comtrell, IComtrellFirmware& firmware, IDatavell& datavell,
+                                   platform::IPrompt& prompt, platform::IMessagePump& pump, IModuleLoaderView& view)
+    : m_comtrell(comtrell), m_firmware(firmware), m_datavell(datavell), m_prompt(prompt), m_pump(pump), m_view(view) {}
+
+std::string ModuleLoaderCore::Caption(unsigned major, unsigned minor, unsigned revision) {
+    return std::string(kProgramName) + " - v" + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(revision);
+}
+
+void ModuleLoaderCore::Message(const std::string& text) { m_prompt.MessageBox(text, kProgramName, platform::MB_OK); }
+
+// ---- Start-up and connection ----
+
+void ModuleLoaderCore::Form_Load(const std::vector<std::string>& tokens) {
+    ResetModuleDisplay();
+    std::string dbi = moduleloader::GetSwitchValue(tokens, "/DBI");
+    if (!dbi.empty()) m_sDBIFile = dbi;
+    std::string address = moduleloader::GetSwitchValue(tokens, "/IP");
+    if (!address.empty()) {
+        m_sIPAddress = address;
+        btnSelectConnection_Click();
+    }
+    m_bSkipConfirm = false;
+    std::string silent = moduleloader::GetSwitchValue(tokens, "/Silent");
+    if (silent == "Yes" || silent == "No") {
+        m_bSkipConfirm = true;
+        m_bQuiet = silent == "Yes";
+        btnUpdate_Click();
+    }
+}
+
+void ModuleLoaderCore::btnSelectConnection_Click() {
+    std::string name = m_sIPAddress;
+    if (name.empty()) {
+        try {
+            name = m_comtrell.GetDefaultConnection();
+        } catch (const std::exception&) {
+            name.clear();
+        }
+    }
+    if (name.empty()) return;
+
+    m_view.SetBusyPointer(true);
+    try {
+        m_comtrell.Disconnect();
+        m_datavell.Close();
+    } catch (const std::exception&) {
+    }
+    m_view.SetConnectionText("Attempting to establish connection...");
+    ResetModuleDisplay();
+    try {
+        m_firmware.PrepareConnect(true);
+        if (!m_sIPAddress.empty()) {
+            m_firmware.SetAddress(m_sIPAddress);
+            m_firmware.ConnectAddress();
+        } else {
+            m_comtrell.Connect(name);
+        }
+        m_comtrell.SetTimeout(20000);
+        std::string file = m_sDBIFile;
+        if (!file.empty())
+            m_firmware.SetDbiFile(file);
+        else
+            file = m_firmware.GetDbiFile();
+        std::string refusal;
+        if (file.empty())
+            refusal = "You do not have a DBI file associated with this connection.  Please go to the Machine Tool "
+                      "applet in your Windows Control Panel and edit the properties for this connection.";
+        else if (m_datavell.Open(file, 1.1) != IDatavell::kUsable)
+            refusal = "The DBI file " + file +
+                      " is either not a valid DBI file or it is of an older version than can be used with this utility";
+        if (!refusal.empty()) {
+            Message(refusal);
+            m_comtrell.Disconnect();
+            m_view.SetConnectionText(kNotConnected);
+            m_view.SetBusyPointer(false);
+            return;
+        }
+        LocalFill();
+    } catch (const std::exception& failure) {
+        try {
+            m_datavell.Close();
+            m_comtrell.Disconnect();
+        } catch (const std::exception&) {
+        }
+        m_view.SetConnectionText(failure.what());
+        m_view.SetBusyPointer(false);
+        return;
+    }
+
+    // From here a failing call leaves the machine's column at "???".
+    try {
+        m_comtrell.StartHostSession();
+    } catch (const std::exception&) {
+    }
+    m_view.SetBusyPointer(true);
+    m_view.SetConnectionText("Querying Machine Info...");
+    QueryIdentity();
+    m_view.SetConnectionText(name);
+    m_view.SetBusyPointer(false);
+}
+
+void ModuleLoaderCore::ResetModuleDisplay() {
+    m_tree.Clear();
+    m_grid.Reset();
+    m_view.DisplayChanged();
+}
+
+void ModuleLoaderCore::LocalFill() {
+    m_grid.SetCell(ModuleGrid::kFamilyRow, ModuleGrid::kLocalColumn, m_datavell.FamilyCode());
+    m_datavell.SetTableName("MODULE");
+    m_datavell.MoveFirst(0);
+    while (m_datavell.IsEndOfTable() == 0) {
+        std::string name = m_datavell.Name();
+        if (name == "FIRMWARE")
+            m_grid.SetCell(ModuleGrid::kFirmwareRow, ModuleGrid::kLocalColumn, m_datavell.Version());
+        else
+            m_grid.AppendRow({name + " (" + std::to_string(m_datavell.Number()) + ")", ModuleGrid::kMissing,
+                              m_datavell.Version()});
+        m_datavell.MoveNext();
+    }
+    m_view.DisplayChanged();
+}
+
+void ModuleLoaderCore::QueryIdentity() {
+    m_reader.ClearReply();
+    m_repliesSinceQuery = 0;
+    try {
+        m_comtrell.SendString("\r1 wchar MACHINE_INFO\r", 22);
+    } catch (const std::exception&) {
+    }
+}
+
+int ModuleLoaderCore::Form_Unload() {
+    m_view.SetBusyPointer(true);
+    m_pump.PumpFor(0ms);
+    try {
+        m_comtrell.Disconnect();
+    } catch (const std::exception&) {
+    }
+    m_view.SetBusyPointer(false);
+    return m_exitStatus;
+}
+
+// ---- Events ----
+
+void ModuleLoaderCore::Comtrell_DataArrived(short code, long) {
+    if (code != 1) return;
+    std::string text;
+    long count = 0;
+    try {
+        count = m_firmware.ReadText(text, 100);
+    } catch (const std::exception&) {
+        return;
+    }
+    text.resize(static_cast<std::size_t>(std::clamp<long>(count, 0, static_cast<long>(text.size()))));
+    int applied = m_reader.Feed(text, m_grid, m_tree);
+    if (applied > 0) {
+        m_repliesSinceQuery += applied;
+        m_view.DisplayChanged();
+    }
+}
+
+void ModuleLoaderCore::Comtrell_DownloadProgress(short code) {
+    // A late word of a download that was given up is no news.
+    if (!m_downloadRunning || m_sCurrentModule.empty()) return;
+    m_lastProgress = Clock::now();
+    if (code == -1) {
+        if (m_bQuiet) return;
+        m_view.ShowProgressWindow();
+        m_view.ShowProgressBar(true);
+        m_view.SetProgressValue(0);
+        m_view.SetProgressText("Downloading Module " + m_sCurrentModule);
+    } else if (code == 100) {
+        std::string prefix = m_sCurrentModule.substr(0, 6);
+        if (prefix != "FIRMWA" && prefix != "PARAMS") {
+            try {
+                m_comtrell.SendString("\x04", 1);
+                m_comtrell.WaitForKey(kPrompt, 20);
+            } catch (const std::exception&) {
+            }
+        }
+        m_view.HideProgressWindow();
+        m_downloadEnd = 100;
+        m_sCurrentModule.clear();
+    } else if (code == -2) {
+        m_view.HideProgressWindow();
+        m_downloadEnd = -2;
+        m_sCurrentModule.clear();
+    } else {
+        m_view.SetProgressValue(code);
+    }
+}
+
+// ---- Downloads ----
+
+bool ModuleLoaderCore::DownloadModule(std::string text) {
+    m_view.SetBusyPointer(true);
+    DisableForm(true);
+    m_sCurrentModule = text;
+    text = ModuleName(text);
+    m_downloadEnd = 0;
+    bool started = false;
+    try {
+        started = m_firmware.StartModuleDownload(text, false);
+    } catch (const std::exception&) {
+        m_sCurrentModule.clear();
+        m_view.SetBusyPointer(false);
+        DisableForm(false);
+        throw;
+    }
+    if (started) {
+        m_downloadRunning = true;
+        m_lastProgress = Clock::now();
+        while (!m_sCurrentModule.empty()) {
+            if (Clock::now() - m_lastProgress > m_timings.stallLimit) {
+                // The machine went silent: the download counts as lost.
+                m_view.HideProgressWindow();
+                m_downloadEnd = -2;
+                m_sCurrentModule.clear();
+                break;
+            }
+            m_pump.PumpFor(50ms);
+        }
+        m_downloadRunning = false;
+    } else {
+        m_sCurrentModule.clear();
+    }
+    m_view.SetBusyPointer(false);
+    DisableForm(false);
+    return started && m_downloadEnd == 100;
+}
+
+bool ModuleLoaderCore::gridModules_MouseUp(bool rightButton, int row, int column) {
+    if (!rightButton || row < 1 || static_cast<std::size_t>(row) >= m_grid.RowCount() || column < 0 || column > 2)
+        return false;
+    m_grid.SetCurrentRow(static_cast<std::size_t>(row));
+    return !m_grid.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)).empty();
+}
+
+void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
+    if (!m_comtrell.IsConnected()) {
+        Message(kSelectConnectionFirst);
+        return;
+    }
+    std::string text = m_grid.Cell(m_grid.CurrentRow(), 0);
+    if (m_prompt.MessageBox("Are you sure you want to download module " + text + " now?", kProgramName,
+                            platform::MB_YESNO) != platform::IDYES)
+        return;
+    if (!FamilyAllowsDownload(false)) return;
+    try {
+        if (!DownloadModule(text)) Message(PartialUpdateMessage(ModuleName(text)));
+    } catch (const std::exception& failure) {
+        Message(failure.what());
+    }
+}
+
+bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
+    // Started by /Silent, the update may come while the identity reply is still on its way.
+    if (waitForIdentity) PumpWhile([&] { return m_repliesSinceQuery == 0; }, m_timings.identityWait);
+    const std::string& machine = m_grid.Cell(ModuleGrid::kFamilyRow, ModuleGrid::kMachineColumn);
+    const std::string& file = m_grid.Cell(ModuleGrid::kFamilyRow, ModuleGrid::kLocalColumn);
+    if (machine == ModuleGrid::kMissing) {
+        Message("ERROR: The Machine Tool has not reported its family code, so the modules of family " + file +
+                " cannot be checked against it.  Nothing was sent to the Machine Tool.");
+        return false;
+    }
+    if (!EqualsNoCase1252(machine, file)) {
+        Message("ERROR: The DBI file holds modules of the family " + file + ", but the Machine Tool is of the family " +
+                machine + ".  Nothing was sent to the Machine Tool.");
+        return false;
+    }
+    return true;
+}
+
+void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    auto deadline = Clock::now() + limit;
+    while (condition()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left <= 0ms) return;
+        m_pump.PumpFor(std::min(left, std::chrono::milliseconds(50)));
+    }
+}
+
+// ---- The update ----
+
+void ModuleLoaderCore::btnUpdate_Click() {
+    if (!m_comtrell.IsConnected()) {
+        Message(kSelectConnectionFirst);
+        return;
+    }
+    if (!m_bSkipConfirm &&
+        m_prompt.MessageBox("This will update all modules on the Machine Tool from your local hard disk.  Are you sure?",
+                            kProgramName, platform::MB_OKCANCEL) != platform::IDOK)
+        return;
+    if (!FamilyAllowsDownload(true)) {
+        m_exitStatus = 1;
+        return;
+    }
+    if (RunUpdate() != Outcome::Finished) return;
+    FinishUpdate();
+}
+
+ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
+    bool firmwareStored = false;
+    try {
+        m_view.SetBusyPointer(true);
+        StartCaptures();
+
+        StatusStep(kRebooting);
+        m_firmware.Reboot(false);
+        if (!m_comtrell.WaitForKey(kPrompt, 20)) return StopKeepingConnection(kRebootFailed), Outcome::StoppedConnected;
+        if (!DownloadModule("FIRMWARE"))
+            return StopKeepingConnection("ERROR: Could not store firmware"), Outcome::StoppedConnected;
+        firmwareStored = true;
+
+        StatusStep("Updating Firmware...");
+        m_comtrell.WaitForKey(kFirmwareWritten, 20);
+        StatusStep(kRebooting);
+        m_firmware.Reboot(false);
+        if (!m_comtrell.WaitForKey(kPrompt, 20)) return StopClosing(kRebootFailed), Outcome::StoppedClosed;
+
+        m_view.SetProgressText("Formatting files...");
+        m_comtrell.SendString("format_files\r", 13);
+        if (!m_comtrell.WaitForKey(kPrompt, 5))
+            return StopClosing("ERROR: Invalid or no response to format_files"), Outcome::StoppedClosed;
+        m_view.SetProgressText("Formatting params...");
+        m_comtrell.SendString("format_params\r", 14);
+        if (!m_comtrell.WaitForKey(kPrompt, 20))
+            return StopClosing("ERROR: Invalid or no response to format_params"), Outcome::StoppedClosed;
+
+        if (!DownloadModule("PARAMS")) return StopClosing(PartialUpdateMessage("PARAMS")), Outcome::StoppedClosed;
+        DisableForm(true);
+        for (std::size_t row = ModuleGrid::kFirstModuleRow; row < m_grid.RowCount(); ++row) {
+            m_view.SetBusyPointer(true);
+            std::string text = m_grid.Cell(row, 0);
+            // A module that only the machine reported is not in the file, so its download cannot start; that
+            // is no failure. Any other module that is not stored is.
+            bool inFile = m_grid.Cell(row, ModuleGrid::kLocalColumn) != ModuleGrid::kMissing;
+            if (!DownloadModule(text) && inFile)
+                return StopClosing(PartialUpdateMessage(ModuleName(text))), Outcome::StoppedClosed;
+            PumpWhile([] { return true; }, m_timings.modulePause);
+            DisableForm(true);
+        }
+        m_comtrell.SendString("\rack\r", 5);
+        m_comtrell.WaitForKey(kAcknowledge, 2);
+        return Outcome::Finished;
+    } catch (const std::exception& failure) {
+        // A control that fails inside the update ends it as a failure of that step would.
+        if (firmwareStored) {
+            StopClosing(failure.what());
+            return Outcome::StoppedClosed;
+        }
+        StopKeepingConnection(failure.what());
+        return Outcome::StoppedConnected;
+    }
+}
+
+void ModuleLoaderCore::StartCaptures() {
+    m_comtrell.SetInputCapture("MU_IN.TXT");
+    m_comtrell.SetOutputCapture("MU_OUT.TXT");
+}
+
+void ModuleLoaderCore::EndCaptures() {
+    try {
+        m_comtrell.SetInputCapture("");
+        m_comtrell.SetOutputCapture("");
+    } catch (const std::exception&) {
+    }
+}
+
+void ModuleLoaderCore::StatusStep(const std::string& text) {
+    DisableForm(true);
+    if (m_bQuiet) return;
+    m_view.ShowProgressWindow();
+    m_view.SetProgressText(text);
+    m_view.ShowProgressBar(false);
+}
+
+void ModuleLoaderCore::StopKeepingConnection(const std::string& message) {
+    m_exitStatus = 1;
+    EndCaptures();
+    Message(message);
+    m_view.HideProgressWindow();
+    DisableForm(false);
+    m_view.SetBusyPointer(false);
+}
+
+void ModuleLoaderCore::StopClosing(const std::string& message) {
+    m_exitStatus = 1;
+    Message(message);
+    EndCaptures();
+    try {
+        m_comtrell.Disconnect();
+    } catch (const std::exception&) {
+    }
+    m_view.SetConnectionText(kNotConnected);
+    m_view.HideProgressWindow();
+    DisableForm(false);
+    m_view.SetBusyPointer(false);
+}
+
+void ModuleLoaderCore::FinishUpdate() {
+    if (!m_bQuiet) {
+        m_view.ShowProgressWindow();
+        m_view.SetProgressText(kRebooting);
+        m_view.ShowProgressBar(false);
+        try {
+            m_firmware.Reboot(true);
+        } catch (const std::exception&) {
+        }
+    }
+    EndCaptures();
+    // The machine reboots or waits to be rebooted: the program holds no connection to it any more.
+    try {
+        m_comtrell.Disconnect();
+    } catch (const std::exception&) {
+    }
+    m_exitStatus = 0;
+    m_view.HideProgressWindow();
+    m_view.SetConnectionText(kNotConnected);
+    ResetModuleDisplay();
+    m_view.SetBusyPointer(false);
+    if (!m_bQuiet) m_view.ShowCompleteWindow();
+    if (m_bSkipConfirm) btnExit_Click();
+}

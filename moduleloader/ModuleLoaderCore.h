@@ -1,0 +1,127 @@
+#pragma once
+// The module updater's main window without its widgets: the command line at start-up, the connection to one
+// machine and its DBI file, the module grid and information tree, the whole update and the single module
+// download. It drives the machine through the Comtrell control and reads the DBI file through Datavell; it
+// reaches the user through a prompt and a view, and keeps events flowing during its waits through a message
+// pump. It is the control's event sink (received text and download progress).
+//
+// Firmware of another machine family never reaches the machine: an update or a single download first compares
+// the machine's family code with the file's. An update that stops part-way says so, and the program's exit
+// status then tells it.
+
+#include "IModuleLoaderView.h"
+#include "MachineInfoReader.h"
+#include "MachineInfoTree.h"
+#include "ModuleGrid.h"
+
+#include <IComtrell.h>
+#include <IComtrellEvents.h>
+#include <IComtrellFirmware.h>
+#include <IDatavell.h>
+#include <IMessagePump.h>
+#include <IPrompt.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ModuleLoaderCore final : public IComtrellEvents {
+public:
+    static constexpr const char* kProgramName = "ModuleLoader";
+    static constexpr const char* kNotConnected = "(Not Connected)";
+    static constexpr const char* kSelectConnectionFirst = "Please select a connection to a Machine Tool first";
+
+    struct Timings {
+        std::chrono::milliseconds identityWait{20000};   // an update waits this long for the identity reply
+        std::chrono::milliseconds stallLimit{30000};     // a download fails after this long without progress
+        std::chrono::milliseconds modulePause{1000};     // between two modules of an update
+    };
+
+    ModuleLoaderCore(IComtrell& comtrell, IComtrellFirmware& firmware, IDatavell& datavell, platform::IPrompt& prompt,
+                     platform::IMessagePump& pump, IModuleLoaderView& view);
+
+    void SetTimings(const Timings& timings) { m_timings = timings; }
+
+    // "ModuleLoader - v3.9.2": the numbers without leading zeros.
+    static std::string Caption(unsigned major, unsigned minor, unsigned revision);
+
+    // Start-up with the command line's tokens: /DBI, /IP (connects), /Silent Yes or No (updates).
+    void Form_Load(const std::vector<std::string>& tokens);
+    void btnSelectConnection_Click();
+    void btnUpdate_Click();
+    void btnExit_Click() { m_view.CloseMainWindow(); }
+    // The main window closes: the connection ends. The process's exit status: 1 after an update that failed,
+    // else 0.
+    int Form_Unload();
+
+    // A mouse button released over the grid's cell; true when the context menu should open there.
+    bool gridModules_MouseUp(bool rightButton, int row, int column);
+    void MENU_DOWNLOAD_MODULE_Click();
+
+    void ResetModuleDisplay();
+    // Downloads one module by its grid text or name and waits for its end; true when it was stored.
+    bool DownloadModule(std::string text);
+    void DisableForm(bool disable) { m_view.EnableButtons(!disable); }
+
+    // Control events.
+    void Comtrell_DataArrived(short code, long value);
+    void Comtrell_DownloadProgress(short code);
+    void DataReceived(short flags, long count) override { Comtrell_DataArrived(flags, count); }
+    void DownloadProgress(short code) override { Comtrell_DownloadProgress(code); }
+    void MachineReset() override {}
+    void HostResult(short, const std::string&) override {}
+    void SleepRequest() override {}
+    void WakeupRequest() override {}
+
+    const ModuleGrid& Grid() const { return m_grid; }
+    const MachineInfoTree& Tree() const { return m_tree; }
+    const MachineInfoReader& Reader() const { return m_reader; }
+    const std::string& DbiFile() const { return m_sDBIFile; }
+    const std::string& IPAddress() const { return m_sIPAddress; }
+    bool Quiet() const { return m_bQuiet; }
+    bool SkipConfirm() const { return m_bSkipConfirm; }
+    const std::string& CurrentModule() const { return m_sCurrentModule; }
+    int ExitStatus() const { return m_exitStatus; }
+
+private:
+    enum class Outcome { Finished, StoppedConnected, StoppedClosed };
+
+    void Message(const std::string& text);
+    void LocalFill();
+    void QueryIdentity();
+    Outcome RunUpdate();
+    bool FamilyAllowsDownload(bool waitForIdentity);
+    void StatusStep(const std::string& text);
+    void EndCaptures();
+    void StopKeepingConnection(const std::string& message);
+    void StopClosing(const std::string& message);
+    void FinishUpdate();
+    void StartCaptures();
+    bool RefuseModule(const std::string& name);
+    void PumpWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit);
+
+    IComtrell& m_comtrell;
+    IComtrellFirmware& m_firmware;
+    IDatavell& m_datavell;
+    platform::IPrompt& m_prompt;
+    platform::IMessagePump& m_pump;
+    IModuleLoaderView& m_view;
+    Timings m_timings;
+
+    std::string m_sDBIFile;
+    std::string m_sIPAddress;
+    bool m_bQuiet = false;
+    bool m_bSkipConfirm = false;
+    std::string m_sCurrentModule;
+
+    ModuleGrid m_grid;
+    MachineInfoTree m_tree;
+    MachineInfoReader m_reader;
+    int m_repliesSinceQuery = 0;
+
+    bool m_downloadRunning = false;
+    short m_downloadEnd = 0;   // 100 stored, -2 refused or lost
+    std::chrono::steady_clock::time_point m_lastProgress;
+    int m_exitStatus = 0;
+};

@@ -1,0 +1,401 @@
+// The module updater's core against the real Comtrell and Datavell controls and the simulated RQ machine on
+// loopback TCP, in a temporary current folder: connecting, the identity display, the update in its modes and
+// its failures, and the single download.
+
+#include "ModuleLoaderCore.h"
+
+#include "ComtrellTestRig.h"
+#include "DatavellControl.h"
+#include "FileBytes.h"
+#include "ToolRun.h"
+
+#include <ScriptedPrompt.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::IDCANCEL;
+using platform::IDNO;
+using platform::IDOK;
+using platform::IDYES;
+
+constexpr const char* kConnectionKey = "Control Panel\\Motionpanel\\Connections\\0001";
+
+class RecordingView : public IModuleLoaderView {
+public:
+    std::vector<std::string> connectionTexts;
+    std::vector<std::string> progressTexts;
+    int progressShown = 0;
+    int completeShown = 0;
+    bool closed = false;
+    bool buttonsEnabled = true;
+
+    std::string Connection() const { return connectionTexts.empty() ? "" : connectionTexts.back(); }
+
+    void SetConnectionText(const std::string& text) override { connectionTexts.push_back(text); }
+    void SetBusyPointer(bool) override {}
+    void EnableButtons(bool enabled) override { buttonsEnabled = enabled; }
+    void DisplayChanged() override {}
+    void ShowProgressWindow() override { ++progressShown; }
+    void HideProgressWindow() override {}
+    void SetProgressText(const std::string& text) override { progressTexts.push_back(text); }
+    void ShowProgressBar(bool) override {}
+    void SetProgressValue(int) override {}
+    void ShowCompleteWindow() override { ++completeShown; }
+    void CloseMainWindow() override { closed = true; }
+};
+
+std::vector<std::string> MessageTexts(const platform::ScriptedPrompt& prompt) {
+    std::vector<std::string> texts;
+    for (const auto& shown : prompt.Shown()) texts.push_back(shown.text);
+    return texts;
+}
+
+class ModuleLoaderCoreTest : public ::testing::Test {
+protected:
+    ModuleLoaderCoreTest() : rig({true, 0, 0}) {
+        rig.control.SetEventSink(&core);
+        rig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            m.SetObserver([this, &m](const std::string& what) { Observe(m, what); });
+        });
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
+                              rig.simulator.Port());
+        platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", dbi);
+        core.SetTimings({5s, 30s, 10ms});
+        m_oldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(rig.home.Path());
+    }
+    ~ModuleLoaderCoreTest() override {
+        rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        std::filesystem::current_path(m_oldFolder);
+    }
+
+    std::string MakeDbi(const std::string& name, const std::string& family) {
+        std::string path = rig.home / name;
+        std::vector<std::string> argv = {DBITOOL_PROGRAM, "create", path, "--family", family};
+        const std::vector<std::tuple<std::string, int, std::string, std::size_t>> modules = {
+            {"FIRMWARE", 1, "3.10", 6000}, {"PARAMS", 2, "1.01", 700}, {"MOTION", 3, "2.11", 40000}, {"TOOLS", 7, "1.0", 300}};
+        for (const auto& [module, number, version, size] : modules) {
+            std::string file = rig.home / (module + ".bin");
+            WriteBytes(file, std::string(size, static_cast<char>('a' + number)));
+            argv.push_back(module + ":" + std::to_string(number) + ":" + version + ":" + file);
+        }
+        EXPECT_EQ(RunTool(argv).exitCode, 0);
+        return path;
+    }
+
+    // What the machine did, as its observer saw it; runs with the machine locked.
+    void Observe(sim::RqMachine& machine, const std::string& what) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::size_t eots = static_cast<std::size_t>(std::count(machine.ReceivedText().begin(), machine.ReceivedText().end(), '\x04'));
+        m_seen.push_back(what + " [eot " + std::to_string(eots) + "]");
+        if (onObserve) onObserve(machine, what);
+    }
+    std::vector<std::string> Seen() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+    bool SawAnything(const std::string& prefix) {
+        auto seen = Seen();
+        return std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
+    }
+
+    std::vector<std::string> MachineTable() {
+        return rig.simulator.With([](sim::RqMachine& m) {
+            std::vector<std::string> table;
+            for (const sim::RqModule& module : m.Firmware().Modules()) table.push_back(module.name + " " + module.version);
+            return table;
+        });
+    }
+
+    void ConnectByAddress() {
+        core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi});
+        ASSERT_TRUE(rig.PumpUntil([&] { return core.Grid().Cell(1, 1) != "???"; }));
+    }
+
+    ComtrellTestRig rig;
+    DatavellControl datavell;
+    platform::ScriptedPrompt prompt;
+    RecordingView view;
+    ModuleLoaderCore core{rig.control, rig.control, datavell, prompt, rig.pump, view};
+    std::string dbi = MakeDbi("rq32 sample.dbi", "RQ32");
+    std::function<void(sim::RqMachine&, const std::string&)> onObserve;
+    const std::vector<std::string> fileTable = {"FIRMWARE 3.10", "PARAMS 1.01", "MOTION 2.11", "TOOLS 1.0"};
+
+private:
+    std::filesystem::path m_oldFolder;
+    std::mutex m_mutex;
+    std::vector<std::string> m_seen;
+};
+
+TEST_F(ModuleLoaderCoreTest, ConnectingByAddressShowsTheFileAndThenTheMachine) {
+    ConnectByAddress();
+    EXPECT_EQ(view.Connection(), "127.0.0.1");
+    EXPECT_TRUE(rig.control.IsConnected());
+    std::vector<ModuleGrid::Row> rows;
+    for (std::size_t r = 0; r < core.Grid().RowCount(); ++r) rows.push_back(core.Grid().RowAt(r));
+    EXPECT_EQ(rows, (std::vector<ModuleGrid::Row>{{"", "Machine Tool", "Local Disk"},
+                                                   {"FAMILY CODE", "RQ32", "RQ32"},
+                                                   {"FIRMWARE", "3.09", "3.10"},
+                                                   {"PARAMS (2)", "1.00", "1.01"},
+                                                   {"MOTION (3)", "2.10", "2.11"},
+                                                   {"TOOLS (7)", "???", "1.0"},
+                                                   {"IO (4)", "1.05", "???"}}));
+    EXPECT_FALSE(core.Grid().FamilyRowMarked());
+    std::vector<std::string> roots;
+    for (const auto& node : core.Tree().Nodes()) roots.push_back(node.text);
+    EXPECT_NE(std::find(roots.begin(), roots.end(), "FEATURES"), roots.end());
+    EXPECT_NE(std::find(roots.begin(), roots.end(), "MEMORY 4MB"), roots.end());
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_F(ModuleLoaderCoreTest, AMachineOfAnotherFamilyMarksRowOne) {
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().SetFamily("RQ16"); });
+    core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi});
+    ASSERT_TRUE(rig.PumpUntil([&] { return core.Grid().FamilyRowMarked(); }));
+    EXPECT_EQ(core.Grid().CurrentRow(), 1u);
+}
+
+struct ConnectCase {
+    const char* what;
+    std::function<void()> arrange;
+    std::vector<std::string> tokens;
+    std::string message;       // "" for none
+    std::string connection;    // the box at the end
+};
+
+TEST_F(ModuleLoaderCoreTest, ConnectionsThatCannotBeUsedEndNotConnected) {
+    std::string notDbi = rig.home / "notes.dbi";
+    WriteBytes(notDbi, "not a database");
+    platform::TcpListener closed;
+    ASSERT_TRUE(closed.Listen("127.0.0.1", 0));
+    unsigned short closedPort = closed.Port();
+    closed.Close();
+    auto chooser = [this](const std::string& name) {
+        return [this, name] { rig.control.SetConnectionChooser([name] { return name; }); };
+    };
+    const std::vector<ConnectCase> cases = {
+        {"no DBI file for the connection",
+         [&] {
+             platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", "");
+             chooser("Net Machine")();
+         },
+         {},
+         "You do not have a DBI file associated with this connection.  Please go to the Machine Tool applet in your "
+         "Windows Control Panel and edit the properties for this connection.",
+         "(Not Connected)"},
+        {"a file that is no DBI file", chooser("Net Machine"), {"/DBI", notDbi},
+         "The DBI file " + notDbi +
+             " is either not a valid DBI file or it is of an older version than can be used with this utility",
+         "(Not Connected)"},
+        {"a refused connect",
+         [&] {
+             platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort", closedPort);
+         },
+         {"/IP", "127.0.0.1"}, "", "*error*"},
+    };
+    for (const ConnectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        ModuleLoaderCore caseCore(rig.control, rig.control, caseDatavell, casePrompt, rig.pump, caseView);
+        rig.control.SetEventSink(&caseCore);
+        c.arrange();
+        caseCore.Form_Load(c.tokens);
+        if (c.tokens.empty() || c.tokens[0] != "/IP") caseCore.btnSelectConnection_Click();
+        EXPECT_EQ(MessageTexts(casePrompt), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        if (c.connection == "*error*") {
+            EXPECT_NE(caseView.Connection(), "Attempting to establish connection...");
+            EXPECT_FALSE(caseView.Connection().empty());
+            EXPECT_NE(caseView.Connection(), "(Not Connected)");
+        } else {
+            EXPECT_EQ(caseView.Connection(), c.connection);
+        }
+        EXPECT_FALSE(rig.control.IsConnected());
+        EXPECT_EQ(caseCore.Grid().RowCount(), 3u);
+        rig.control.SetEventSink(&core);
+        platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", dbi);
+    }
+}
+
+TEST_F(ModuleLoaderCoreTest, AChooserThatIsCancelledLeavesTheWindowAsItWas) {
+    rig.control.SetConnectionChooser([] { return std::string("Net Machine"); });
+    core.btnSelectConnection_Click();
+    ASSERT_TRUE(rig.PumpUntil([&] { return core.Grid().Cell(1, 1) == "RQ32"; }));
+    EXPECT_EQ(view.Connection(), "Net Machine");
+    auto texts = view.connectionTexts.size();
+    rig.control.SetConnectionChooser([] { return std::string(); });
+    core.btnSelectConnection_Click();
+    EXPECT_EQ(view.connectionTexts.size(), texts);
+    EXPECT_TRUE(rig.control.IsConnected());
+    EXPECT_EQ(core.Grid().Cell(1, 1), "RQ32");
+}
+
+TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgramWithoutWindows) {
+    core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
+    EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
+    EXPECT_EQ(MachineTable(), fileTable);
+    EXPECT_EQ(view.progressShown, 0);
+    EXPECT_EQ(view.completeShown, 0);
+    EXPECT_TRUE(view.closed);
+    EXPECT_EQ(core.Form_Unload(), 0);
+    EXPECT_FALSE(SawAnything("reboot: normal"));
+    EXPECT_TRUE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
+    EXPECT_NE(ReadBytes(rig.home / "MU_OUT.TXT").find("format_params\r"), std::string::npos);
+    EXPECT_EQ(view.Connection(), "(Not Connected)");
+    EXPECT_EQ(core.Grid().RowCount(), 3u);
+}
+
+TEST_F(ModuleLoaderCoreTest, AnUpdateWithWindowsRebootsAtTheEndAndSendsEotOnlyAfterOrdinaryModules) {
+    core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "No"});
+    EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
+    EXPECT_EQ(MachineTable(), fileTable);
+    EXPECT_GT(view.progressShown, 0);
+    EXPECT_EQ(view.completeShown, 1);
+    EXPECT_TRUE(view.closed);
+    EXPECT_EQ(core.Form_Unload(), 0);
+    ASSERT_TRUE(rig.simulator.WaitUntil([&](const sim::RqMachine&) { return SawAnything("reboot: normal"); }, 5s));
+    auto texts = view.progressTexts;
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Downloading Module MOTION (3)"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Formatting params..."), texts.end());
+    // An EOT follows each ordinary module before the next one begins; none follows FIRMWARE or PARAMS.
+    std::vector<std::string> stores;
+    for (const std::string& s : Seen())
+        if (s.rfind("module begins", 0) == 0 || s.rfind("ack", 0) == 0) stores.push_back(s);
+    EXPECT_EQ(stores, (std::vector<std::string>{"module begins: FIRMWARE [eot 0]", "module begins: PARAMS [eot 0]",
+                                                 "module begins: PARAMS [eot 0]", "module begins: MOTION [eot 0]",
+                                                 "module begins: TOOLS [eot 1]", "ack [eot 2]"}));
+}
+
+TEST_F(ModuleLoaderCoreTest, WithoutAConnectionNothingIsDownloaded) {
+    core.btnUpdate_Click();
+    core.MENU_DOWNLOAD_MODULE_Click();
+    EXPECT_EQ(MessageTexts(prompt), (std::vector<std::string>{ModuleLoaderCore::kSelectConnectionFirst,
+                                                              ModuleLoaderCore::kSelectConnectionFirst}));
+}
+
+TEST_F(ModuleLoaderCoreTest, CancelInTheConfirmationTouchesNothing) {
+    ConnectByAddress();
+    prompt.Script(IDCANCEL);
+    core.btnUpdate_Click();
+    EXPECT_EQ(MessageTexts(prompt).size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
+    EXPECT_FALSE(SawAnything("reboot"));
+    EXPECT_EQ(core.Grid().Cell(1, 1), "RQ32");
+    EXPECT_TRUE(rig.control.IsConnected());
+}
+
+TEST_F(ModuleLoaderCoreTest, TheContextMenuDownloadsTheModuleOfTheRow) {
+    ConnectByAddress();
+    EXPECT_FALSE(core.gridModules_MouseUp(false, 4, 0));
+    EXPECT_FALSE(core.gridModules_MouseUp(true, 0, 1));
+    ASSERT_TRUE(core.gridModules_MouseUp(true, 4, 2));   // MOTION (3)
+    prompt.Script(IDNO);
+    core.MENU_DOWNLOAD_MODULE_Click();
+    EXPECT_FALSE(SawAnything("module begins"));
+    prompt.Script(IDYES);
+    core.MENU_DOWNLOAD_MODULE_Click();
+    EXPECT_EQ(MessageTexts(prompt), (std::vector<std::string>{"Are you sure you want to download module MOTION (3) now?",
+                                                              "Are you sure you want to download module MOTION (3) now?"}));
+    EXPECT_EQ(view.progressTexts.back(), "Downloading Module MOTION (3)");
+    EXPECT_TRUE(SawAnything("module stored: MOTION 3 2.11"));
+    EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
+    EXPECT_EQ(core.CurrentModule(), "");
+    EXPECT_TRUE(view.buttonsEnabled);
+}
+
+TEST_F(ModuleLoaderCoreTest, TheContextMenuRefusesAMachineOfAnotherFamily) {
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().SetFamily("RQ16"); });
+    ConnectByAddress();
+    ASSERT_TRUE(core.gridModules_MouseUp(true, 4, 0));
+    core.MENU_DOWNLOAD_MODULE_Click();
+    ASSERT_EQ(MessageTexts(prompt).size(), 2u);
+    EXPECT_NE(MessageTexts(prompt)[1].find("RQ16"), std::string::npos);
+    EXPECT_NE(MessageTexts(prompt)[1].find("RQ32"), std::string::npos);
+    EXPECT_FALSE(SawAnything("module begins"));
+}
+
+struct FailureCase {
+    const char* what;
+    std::function<void(sim::RqMachine&)> arrange;
+    std::function<void(sim::RqMachine&, const std::string&)> onObserve;
+    std::string message;   // the start of the message
+    bool connected;
+    bool machineUnchanged;
+};
+
+TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne) {
+    auto nothing = [](sim::RqMachine&) {};
+    auto atMotion = [](std::function<void(sim::RqFirmware::Faults&)> fault) {
+        return [fault](sim::RqMachine& m, const std::string& what) {
+            if (what == "module begins: MOTION") fault(m.Firmware().FaultSettings());
+        };
+    };
+    const std::vector<FailureCase> cases = {
+        {"no prompt after the NOINIT reboot",
+         [](sim::RqMachine& m) { m.Firmware().FaultSettings().noPromptAfterNoInit = true; }, {},
+         "ERROR: could not reboot controller to NOINIT level", true, true},
+        {"firmware refused", [](sim::RqMachine& m) { m.Firmware().FaultSettings().refuseEveryStore = true; }, {},
+         "ERROR: Could not store firmware", true, true},
+        {"a module refused after the formats", nothing,
+         atMotion([](sim::RqFirmware::Faults& f) { f.refuseEveryStore = true; }),
+         "ERROR: Could not store module MOTION. The Machine Tool now holds only part of its modules", false, false},
+        {"a download that stalls", nothing,
+         atMotion([](sim::RqFirmware::Faults& f) { f.stopAcknowledgingAfter = 1000; }),
+         "ERROR: Could not store module MOTION. The Machine Tool now holds only part of its modules", false, false},
+        {"another family", [](sim::RqMachine& m) { m.Firmware().SetFamily("RQ16"); }, {},
+         "ERROR: The DBI file holds modules of the family RQ32, but the Machine Tool is of the family RQ16", true, true},
+        {"no identity reply", [](sim::RqMachine& m) { m.Firmware().FaultSettings().noIdentityReply = true; }, {},
+         "ERROR: The Machine Tool has not reported its family code", true, true},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ComtrellTestRig caseRig({true, 0, 0});
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
+                              caseRig.simulator.Port());
+        std::vector<std::string> before;
+        caseRig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            c.arrange(m);
+            if (c.onObserve) m.SetObserver([&c, &m](const std::string& what) { c.onObserve(m, what); });
+            for (const sim::RqModule& module : m.Firmware().Modules()) before.push_back(module.name + " " + module.version);
+        });
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        ModuleLoaderCore caseCore(caseRig.control, caseRig.control, caseDatavell, casePrompt, caseRig.pump, caseView);
+        caseRig.control.SetEventSink(&caseCore);
+        caseCore.SetTimings({1500ms, 2s, 10ms});
+        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
+
+        auto messages = MessageTexts(casePrompt);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+        EXPECT_EQ(caseRig.control.IsConnected(), c.connected);
+        EXPECT_EQ(caseView.Connection(), c.connected ? "127.0.0.1" : "(Not Connected)");
+        EXPECT_FALSE(caseView.closed);
+        EXPECT_TRUE(caseView.buttonsEnabled);
+        std::vector<std::string> after;
+        caseRig.simulator.With([&](sim::RqMachine& m) {
+            m.SetObserver({});
+            for (const sim::RqModule& module : m.Firmware().Modules()) after.push_back(module.name + " " + module.version);
+        });
+        EXPECT_EQ(after == before, c.machineUnchanged);
+        EXPECT_EQ(caseCore.Form_Unload(), 1);
+        caseRig.control.SetEventSink(&caseRig.sink);
+    }
+}
+
+}  // namespace
