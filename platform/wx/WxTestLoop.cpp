@@ -4,7 +4,7 @@
 #include <wx/apptrait.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -51,14 +51,18 @@ void WxTestLoop::PumpFor(std::chrono::milliseconds time)
     PumpUntil([] { return false; }, time);
 }
 
+// Read from the window's own drawing, not a copy of the screen: without a window manager GTK dialogs use
+// a visual that the screen's copy shows black, and later copies of the screen can repeat the first.
 std::string WxTestLoop::SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name)
 {
     wxInitAllImageHandlers();
-    const wxRect rect = window.GetScreenRect();
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
+    const wxSize size = window.GetClientSize();
+    if (size.x <= 0 || size.y <= 0)
+        return std::string();
+    wxClientDC client(&window);
+    wxBitmap bitmap(size);
     wxMemoryDC memory(bitmap);
-    wxScreenDC screen;
-    memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
     memory.SelectObject(wxNullBitmap);
     const std::filesystem::path path = std::filesystem::path(folder) / name;
     return bitmap.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();

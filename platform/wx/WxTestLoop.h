@@ -1,6 +1,6 @@
 #pragma once
 // The event loop of a GUI test: the test starts wx itself (no MainLoop), then pumps the loop until
-// what it waits for shows, within a generous limit; and saves what the screen shows of a window.
+// what it waits for shows, within a generous limit; and saves what a window draws.
 
 #include <wx/evtloop.h>
 
@@ -27,7 +27,7 @@ public:
     void PumpFor(std::chrono::milliseconds time);
     void Pump();
 
-    // Saves what the screen shows of a window as a PNG in the folder; returns the path, empty on failure.
+    // Saves what a window draws in its client area as a PNG in the folder; returns the path, empty on failure.
     static std::string SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name);
 
 private:

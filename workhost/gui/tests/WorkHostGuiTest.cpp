@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/init.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
@@ -80,20 +78,10 @@ protected:
 
     CWorkHostApp& App() { return wxGetApp(); }
 
-    // What the window draws, read from the window itself: GTK dialogs without a window manager use a visual
-    // that the screen's copy shows black.
     std::string Screenshot(wxWindow& window, const std::string& name)
     {
         loop->PumpFor(300ms);
-        wxInitAllImageHandlers();
-        wxClientDC client(&window);
-        const wxSize size = window.GetClientSize();
-        wxBitmap bitmap(size);
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-        memory.SelectObject(wxNullBitmap);
-        const std::string path = std::string(WORKHOST_TEST_OUTPUT_DIR) + "/" + name;
-        return bitmap.SaveFile(path, wxBITMAP_TYPE_PNG) ? path : std::string();
+        return platform::WxTestLoop::SaveScreenshot(window, WORKHOST_TEST_OUTPUT_DIR, name);
     }
 
     TempFolder home{true};
