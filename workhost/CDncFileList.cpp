@@ -1,0 +1,340 @@
+#include "CDncFileList.h"
+
+#include "SortedFolderListing.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Path fields as wide as the entry texts always held them: the pendant protocol hands paths on padded.
+constexpr std::size_t kFilePathField = 245;
+constexpr std::size_t kFolderPathField = 255;
+
+std::string PadTo(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+// Letter case changes only ASCII letters: names are file-system bytes and may be UTF-8.
+std::string AsciiUpper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+std::string RightTrimmed(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string BaseName(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string Extension(const std::string& name)
+{
+    const auto dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : AsciiLower(name.substr(dot + 1));
+}
+
+std::string FolderDisplay(const std::string& name, int width)
+{
+    std::string shown = AsciiUpper(name);
+    if (width >= 3 && shown.size() > static_cast<std::size_t>(width - 2))
+        shown = shown.substr(0, width - 3) + "*";
+    return PadTo("[" + shown + "]", width);
+}
+
+}  // namespace
+
+std::string CDncFileList::Entry::PaddedPath() const
+{
+    if (kind == EntryKind::Blank)
+        return {};
+    return PadTo(path, kind == EntryKind::Folder ? kFolderPathField : kFilePathField);
+}
+
+std::string CDncFileList::Entry::Text() const
+{
+    return kind == EntryKind::Blank ? std::string() : display + "|" + PaddedPath();
+}
+
+CDncFileList::CDncFileList(FileTypeOf fileTypeOf, Log log)
+    : m_fileTypeOf(std::move(fileTypeOf)), m_log(std::move(log))
+{
+}
+
+void CDncFileList::SetRoot(const std::string& folder)
+{
+    m_root = NormalFolder(folder);
+}
+
+void CDncFileList::SetGrid(int rows, int columns)
+{
+    m_rows = rows;
+    m_columns = columns;
+}
+
+std::string CDncFileList::NormalFolder(const std::string& folder)
+{
+    std::string text = fs::absolute(fs::path(folder.empty() ? std::string(".") : folder)).lexically_normal().string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+bool CDncFileList::IsInside(const std::string& folder, const std::string& root)
+{
+    return folder.compare(0, root.size(), root) == 0;
+}
+
+void CDncFileList::DeleteAllItems()
+{
+    m_entries.clear();
+    m_selection.reset();
+    m_firstVisible = 0;
+    m_shown.clear();
+}
+
+void CDncFileList::ShowFolder(const std::string& folder, int width)
+{
+    std::string shown = NormalFolder(RightTrimmed(folder));
+    if (!m_root.empty() && !IsInside(shown, m_root))
+        shown = m_root;
+    DeleteAllItems();
+    m_shown = shown;
+    AddFolderEntries(width, shown);
+    m_cursor = 1;
+    if (!m_entries.empty())
+        Select(0);
+    m_firstVisible = 0;
+}
+
+void CDncFileList::AddFolderEntries(int width, const std::string& folder)
+{
+    int counted = 0;
+    if (width > 0) {
+        if (!m_root.empty() && folder != m_root) {
+            m_entries.push_back({EntryKind::Parent, PadTo("[..]", width), NormalFolder(folder + "..")});
+            ++counted;
+        }
+        const FolderListing listing = SortedFolderListing(folder);
+        if (listing.unsafeNames > 0 && m_log)
+            m_log("DNC: " + std::to_string(listing.unsafeNames) + " name(s) with control characters not listed in " +
+                  folder);
+        for (const auto& sub : listing.folders)
+            m_entries.push_back({EntryKind::Folder, FolderDisplay(sub.name, width), sub.path + "/"});
+        // Entries are counted up to the first subfolder, so a short folder still fills a page and one more.
+        bool counting = listing.folders.empty();
+        counted += listing.folders.empty() ? 0 : 1;
+        std::vector<std::size_t> fileEntries;
+        for (const auto& file : listing.files) {
+            if (m_fileTypeOf(Extension(file.name)) == JobFileUnknown)
+                continue;
+            fileEntries.push_back(m_entries.size());
+            m_entries.push_back({EntryKind::File, AsciiLower(BaseName(file.name)), file.path});
+            if (counting)
+                ++counted;
+        }
+        ShortenNames(width, fileEntries);
+    }
+    for (int blanks = PageSize() - counted + 1; blanks > 0; --blanks)
+        m_entries.push_back({});
+}
+
+void CDncFileList::ShortenNames(int width, const std::vector<std::size_t>& fileEntries)
+{
+    const auto w = static_cast<std::size_t>(std::max(width, 0));
+    std::map<std::string, int> filesPerBase;
+    for (std::size_t index : fileEntries)
+        ++filesPerBase[m_entries[index].display];
+    for (std::size_t index : fileEntries) {
+        Entry& entry = m_entries[index];
+        const bool sharesBase = filesPerBase[entry.display] > 1;
+        if (entry.display.size() >= w && w >= 2)
+            entry.display = entry.display.substr(0, w - 2) + "* ";
+        entry.display = PadTo(entry.display, w);
+        if (!sharesBase)
+            continue;
+        // Files that share a base name show the start of their extension so the operator can tell them apart.
+        std::string name = RightTrimmed(entry.display);
+        const std::string fileName = fs::path(entry.path).filename().string();
+        const auto dot = fileName.rfind('.');
+        if (name.empty() || dot == std::string::npos || dot == 0)
+            continue;
+        const std::string suffix = fileName.substr(dot, 4) + " ";
+        if (name.size() + suffix.size() > w)
+            name = name.substr(0, w > suffix.size() + 1 ? w - suffix.size() - 1 : 0) + "*";
+        entry.display = PadTo(name + suffix, w);
+    }
+}
+
+const CDncFileList::Entry* CDncFileList::SelectedEntry() const
+{
+    return m_selection ? &m_entries[*m_selection] : nullptr;
+}
+
+void CDncFileList::Select(std::size_t index)
+{
+    m_selection = index;
+    const auto page = static_cast<std::size_t>(std::max(PageSize(), 1));
+    if (index < m_firstVisible)
+        m_firstVisible = index;
+    else if (index >= m_firstVisible + page)
+        m_firstVisible = index + 1 - page;
+}
+
+void CDncFileList::ScrollToTop(std::size_t index)
+{
+    m_firstVisible = index;
+}
+
+bool CDncFileList::StepEntry(Direction direction)
+{
+    if (!m_selection)
+        return false;
+    const std::size_t selected = *m_selection;
+    const bool hasCandidate = direction == Direction::Next ? selected + 1 < m_entries.size() : selected > 0;
+    if (!hasCandidate) {
+        m_cursor = direction == Direction::Next ? PageSize() : 1;
+        return false;
+    }
+    const std::size_t candidate = direction == Direction::Next ? selected + 1 : selected - 1;
+    if (m_entries[candidate].kind == EntryKind::Blank) {
+        m_cursor = PageSize();
+        return false;
+    }
+    Select(candidate);
+    return true;
+}
+
+bool CDncFileList::EntryLeft()
+{
+    if (m_cursor - 1 >= 1)
+        --m_cursor;
+    return StepEntry(Direction::Previous);
+}
+
+bool CDncFileList::EntryRight()
+{
+    if (m_cursor + 1 <= PageSize())
+        ++m_cursor;
+    return StepEntry(Direction::Next);
+}
+
+int CDncFileList::StepRepeatedly(Direction direction, int times)
+{
+    int done = 0;
+    while (done < times && StepEntry(direction))
+        ++done;
+    return done;
+}
+
+void CDncFileList::StepUntilFails(Direction direction)
+{
+    while (StepEntry(direction)) {
+    }
+}
+
+// Walks to the entry that must head the page and back, so the selection lands in slot C.
+void CDncFileList::AlignAfterUpwardMove()
+{
+    const int succeeded = StepRepeatedly(Direction::Previous, m_cursor - 1);
+    for (int i = 0; i < succeeded; ++i)
+        StepEntry(Direction::Next);
+}
+
+void CDncFileList::AlignAfterDownwardMove()
+{
+    const int succeeded = StepRepeatedly(Direction::Next, PageSize() - m_cursor);
+    for (int i = 0; i < succeeded; ++i)
+        StepEntry(Direction::Previous);
+}
+
+void CDncFileList::RowUp()
+{
+    if (m_cursor - m_columns >= 1)
+        m_cursor -= m_columns;
+    if (StepRepeatedly(Direction::Previous, m_columns) < m_columns) {
+        StepUntilFails(Direction::Next);  // wraps to the last entry
+        return;
+    }
+    AlignAfterUpwardMove();
+}
+
+void CDncFileList::RowDown()
+{
+    if (m_cursor + m_columns <= PageSize())
+        m_cursor += m_columns;
+    if (m_columns > 0 && !StepEntry(Direction::Next)) {
+        StepUntilFails(Direction::Previous);  // wraps to the first entry
+        return;
+    }
+    StepRepeatedly(Direction::Next, m_columns - 1);
+    AlignAfterDownwardMove();
+}
+
+void CDncFileList::PageUp()
+{
+    for (int i = 0; i < PageSize(); ++i)
+        StepEntry(Direction::Previous);
+    AlignAfterUpwardMove();
+}
+
+void CDncFileList::PageDown()
+{
+    for (int i = 0; i < PageSize(); ++i)
+        StepEntry(Direction::Next);
+    AlignAfterDownwardMove();
+}
+
+std::optional<std::size_t> CDncFileList::FindItem(const std::string& text, std::optional<std::size_t> start) const
+{
+    if (text.empty() || m_entries.empty())
+        return std::nullopt;
+    const auto folded = [](std::string s) {
+        for (char& c : s)
+            c = static_cast<char>(FoldWindows1252(static_cast<unsigned char>(c)));
+        return s;
+    };
+    const std::string wanted = folded(text);
+    const std::size_t from = start ? *start : m_selection.value_or(m_entries.size() - 1);
+    for (std::size_t step = 1; step < m_entries.size(); ++step) {
+        const std::size_t index = (from + step) % m_entries.size();
+        if (folded(m_entries[index].Text()).find(wanted) != std::string::npos)
+            return index;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::size_t> CDncFileList::FindPath(const std::string& path) const
+{
+    const std::string closed = !path.empty() && path.back() != '/' ? path + "/" : path;
+    for (std::size_t index = 0; index < m_entries.size(); ++index) {
+        const Entry& entry = m_entries[index];
+        if (entry.kind == EntryKind::Blank)
+            continue;
+        if (entry.path == path || (entry.IsFolder() && entry.path == closed))
+            return index;
+    }
+    return std::nullopt;
+}
