@@ -1,0 +1,684 @@
+#include "CDncService.h"
+
+#include "IsTarvoSafe.h"
+
+#include <fmt/format.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kAck = '\x06';
+constexpr char kAccept = '\xAF';
+constexpr const char* kService = "DNC";
+
+std::string Trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string RightTrimmed(std::string text)
+{
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string FileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Extension(const std::string& path)
+{
+    const std::string name = FileName(path);
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : Trimmed(name.substr(dot + 1));
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsRegularFile(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && fs::is_regular_file(path, error);
+}
+
+// Two decimal digits at `at`, or nothing.
+std::optional<int> TwoDigits(const std::string& text, std::size_t at)
+{
+    if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1])))
+        return std::nullopt;
+    return (text[at] - '0') * 10 + (text[at + 1] - '0');
+}
+
+std::optional<double> WholeNumber(const std::string& piece)
+{
+    const std::string text = Trimmed(piece);
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+CDncService::CDncService(Services services)
+    : m_s(std::move(services)), m_list(m_s.fileTypeOf, m_s.log)
+{
+}
+
+void CDncService::Send(const std::string& text)
+{
+    m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+}
+
+void CDncService::Pause(int milliseconds)
+{
+    m_s.pause(std::chrono::milliseconds(milliseconds));
+}
+
+void CDncService::SetStatus(const std::string& text)
+{
+    if (m_s.setStatus)
+        m_s.setStatus(text);
+}
+
+std::string CDncService::Root() const
+{
+    return CDncFileList::NormalFolder(m_dncFolder);
+}
+
+void CDncService::SetDncFolder(const std::string& folder)
+{
+    m_dncFolder = folder;
+}
+
+bool CDncService::ChooseDncFolder(const std::string& folder)
+{
+    if (m_sessionActive)
+        return false;
+    m_dncFolder = folder;
+    m_s.profile.WriteProfileString("DNC", "Path", folder);
+    m_resumePath.clear();
+    return true;
+}
+
+void CDncService::SetPendantGrid(int rows, int columns)
+{
+    m_list.SetGrid(rows, columns);
+}
+
+bool CDncService::TakePendingValidation()
+{
+    return std::exchange(m_validationPending, false);
+}
+
+void CDncService::OnPendantMessage(const std::string& text, Origin origin)
+{
+    if (text.size() >= 2 && text[0] == kAck && text[1] == 'P')
+        return;  // progress: nothing to do
+    if (text.size() >= 2 && text[0] == kAck && text[1] == 'S') {
+        OnStartCode(text, origin);
+        return;
+    }
+    if (!m_sessionActive)
+        return;
+    if (text.size() >= 2 && text[0] == kAck && text[1] == 'E') {
+        OnEndCode(text);
+        return;
+    }
+    if (!text.empty() && text[0] == '#') {
+        std::size_t digits = 0;
+        while (digits < 3 && 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[1 + digits])))
+            ++digits;
+        if (digits > 0)
+            OnPendantKey(std::stoi(text.substr(1, digits)));
+    }
+}
+
+// Every start that sends a job keeps to one source at a time and waits while the host sleeps, unless the
+// host itself asked for it (a validated job, a JobQueue file).
+bool CDncService::RefusedByOtherSource(char code)
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot start: sleep mode is active");
+        return true;
+    }
+    const bool ownSession = m_s.state.activeService == kService && code != '2';
+    if (!m_s.state.activeService.empty() && !ownSession) {
+        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        return true;
+    }
+    return false;
+}
+
+void CDncService::OnStartCode(const std::string& text, Origin origin)
+{
+    if (text.size() < 3)
+        return;
+    const char code = text[2];
+    const bool startsJob = code == '2' || code == '3' || code == '4' || code == 'X' || code == 'Y';
+    if (startsJob && origin == Origin::Machine && RefusedByOtherSource(code))
+        return;
+    switch (code) {
+    case '0': StartBrowse(); break;
+    case '1': ReadGrid(text, false); StartBrowse(); break;
+    case '5': m_singleJob = true; StartBrowse(); break;
+    case '6': ReadGrid(text, true); StartBrowse(); break;
+    case '2': Replay(); break;
+    case '3': Send(std::string(1, kAccept)); RunNamedFile(text); break;
+    case 'Y': RunNamedFile(text); break;
+    case '4': RestartNearPoint(text); break;
+    case 'X': Resend(); break;
+    default: break;
+    }
+}
+
+void CDncService::ReadGrid(const std::string& text, bool withWidth)
+{
+    const auto rows = TwoDigits(text, 3);
+    const auto columns = TwoDigits(text, 5);
+    if (rows && columns && *rows > 0 && *columns > 0)
+        SetPendantGrid(*rows, *columns);
+    else if (m_s.log)
+        m_s.log("DNC: pendant grid not understood, the previous one is kept");
+    if (!withWidth)
+        return;
+    const auto width = TwoDigits(text, 7);
+    if (width && *width >= 4)
+        m_entryWidth = *width;
+    else if (m_s.log)
+        m_s.log("DNC: pendant entry width not understood, the previous one is kept");
+}
+
+void CDncService::StartBrowse()
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot start: sleep mode is active");
+        return;
+    }
+    if (m_s.state.activeService == kService)
+        EndSession();
+    if (!m_s.state.activeService.empty()) {
+        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        return;
+    }
+    Send(std::string(1, kAccept));
+    m_s.control.StartHostSession();
+    SetStatus("Active");
+    m_list.SetRoot(m_dncFolder);
+    std::string resume = RightTrimmed(m_resumePath);
+    if (resume.size() > 1 && resume.back() == '/')
+        resume.pop_back();
+    if (resume.empty()) {
+        m_list.ShowFolder(m_dncFolder, m_entryWidth);
+    } else {
+        // A resume path outside the DNC folder shows the DNC folder: the list never leaves it.
+        m_list.ShowFolder(resume.substr(0, resume.rfind('/') + 1), m_entryWidth);
+        if (const auto found = m_list.FindPath(resume)) {
+            m_list.ScrollToTop(*found);
+            m_list.Select(*found);
+            m_list.SetPageCursor(1);
+        }
+    }
+    Send("\nkoff\n");
+    Send("cls\n");
+    SendPage();
+    m_sessionActive = true;
+    m_s.state.activeService = kService;
+}
+
+void CDncService::Replay()
+{
+    Send(std::string(1, kAccept));
+    const std::string path = m_s.profile.GetProfileString("", "OrgLastFileSent");
+    if (path.empty()) {
+        RefuseNoLastJob();
+        return;
+    }
+    SetStatus("Replaying " + path);
+    m_singleJob = true;
+    m_sessionActive = true;
+    m_s.state.activeService = kService;
+    RunJob(path);
+}
+
+// The machine names a file relative to the DNC folder; anything that could lead elsewhere, or break a
+// Tarvo line, is answered as a missing file.
+void CDncService::RunNamedFile(const std::string& text)
+{
+    const auto end = text.find(kAck, 3);
+    std::string name = Trimmed(text.substr(3, end == std::string::npos ? std::string::npos : end - 3));
+    std::replace(name.begin(), name.end(), '\\', '/');
+    m_singleJob = true;
+    m_s.state.activeService = kService;
+    m_sessionActive = true;
+    const fs::path relative(name);
+    const bool climbs = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
+    if (name.empty() || relative.is_absolute() || climbs || !IsTarvoSafe(name)) {
+        if (m_s.log)
+            m_s.log("DNC: the machine named a file outside the DNC folder or with control characters; refused");
+        RefuseMissingFile("\ncls\n");
+        return;
+    }
+    RunJob(Root() + name);
+}
+
+void CDncService::RestartNearPoint(const std::string& text)
+{
+    Send(std::string(1, kAccept));
+    const std::string last = m_s.profile.GetProfileString("", "LastFileSent");
+    if (last.empty()) {
+        RefuseNoLastJob();
+        return;
+    }
+    std::string numbers = text.substr(3);
+    numbers = numbers.substr(0, numbers.find(kAck));
+    std::vector<std::optional<double>> values;
+    for (std::size_t from = 0; values.size() < 3 && from <= numbers.size();) {
+        const auto comma = numbers.find(',', from);
+        values.push_back(WholeNumber(numbers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+        if (comma == std::string::npos)
+            break;
+        from = comma + 1;
+    }
+    if (values.size() < 3 || !values[0] || !values[1] || !values[2]) {
+        m_s.control.StartHostSession();
+        Send("\n");
+        Send("cls\n");
+        Send("msg Invalid Start Code\n");
+        Pause(1500);
+        Send("-1 kdm_stroke\n");
+        return;
+    }
+    m_singleJob = true;
+    m_s.state.activeService = kService;
+    ProxRestartJob(Trimmed(last), *values[0], *values[1], *values[2]);
+}
+
+void CDncService::Resend()
+{
+    m_s.state.activeService = kService;
+    m_sessionActive = true;
+    SendJob(Trimmed(m_s.profile.GetProfileString("", "LastFileSent")));
+}
+
+void CDncService::RefuseNoLastJob()
+{
+    m_s.control.StartHostSession();
+    Send("\n");
+    Send("cls\n");
+    Send("msg Replay Buffer Empty\n");
+    Pause(1500);
+    Send("ifexists host_terminate host_terminate\n");
+    Send("kon\n");
+    Send("-1 kdm_stroke\n");
+}
+
+void CDncService::SendPage()
+{
+    Send("\ncls\n");
+    std::size_t slot = 0;
+    if (m_list.IsEmpty()) {
+        Send("msg No DNC Files...\n");
+    } else {
+        const auto& entries = m_list.Entries();
+        const std::size_t last = std::min(entries.size(), m_list.FirstVisible() + m_list.PageSize());
+        for (std::size_t index = m_list.FirstVisible(); index < last; ++index) {
+            Send("msg " + entries[index].display + "\n");
+            if (m_list.Selection() == index)
+                slot = index - m_list.FirstVisible();
+        }
+    }
+    Send(fmt::format("{} {} getkey\n", slot * static_cast<std::size_t>(m_entryWidth), 0));
+}
+
+void CDncService::OnPendantKey(int key)
+{
+    const CDncFileList::Entry* selected = m_list.SelectedEntry();
+    const CDncFileList::Entry entry = selected ? *selected : CDncFileList::Entry{};
+    const std::string path = RightTrimmed(entry.path);
+    if ((key >= 0 && key <= 9) || key == 40) {
+        TypeAhead(key);
+        return;
+    }
+    switch (key) {
+    case 12:
+    case 129:
+        Send("\n");
+        if (entry.kind != CDncFileList::EntryKind::File) {
+            ShowFolderOrPage(entry);
+        } else {
+            if (key == 12 && m_s.profile.GetProfileInt("", "ShowVQWithFileInfo", 0) != 0)
+                m_s.startPreview(path);
+            ShowFileInfo(entry, key == 12 ? InfoForm::Short : InfoForm::Long);
+        }
+        return;
+    case 13:
+    case 14:
+        m_resumePath.clear();
+        EndSession();
+        return;
+    case 43:
+        Send("\n");
+        if (entry.kind == CDncFileList::EntryKind::File)
+            RunJob(path);
+        else
+            ShowFolderOrPage(entry);
+        return;
+    case 96: Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", path)); return;
+    case 97:
+        if (entry.Text().find('[') == std::string::npos)
+            m_s.startPreview(path);
+        break;
+    case 98: Send(fmt::format("ifexists QUERY_RESULT QUERY_RESULT {}\n", path)); return;
+    case 99:
+        if (entry.IsFolder()) {
+            Send("\n");
+            ShowFolderOrPage(entry);
+            return;
+        }
+        if (entry.kind == CDncFileList::EntryKind::File) {
+            const std::string held = entry.PaddedPath();
+            const std::string root = Root();
+            Send(fmt::format("ifexists BROWSE_RESULT BROWSE_RESULT {}\n", held.substr(std::min(root.size(), held.size()))));
+        }
+        m_resumePath.clear();
+        EndSession();
+        return;
+    case 141:
+        m_resumePath = entry.PaddedPath();
+        EndSession();
+        return;
+    case 15: m_list.EntryLeft(); break;
+    case 24: m_list.RowDown(); break;
+    case 25: m_list.RowUp(); break;
+    case 26: m_list.EntryRight(); break;
+    case 143: while (m_list.StepEntry(CDncFileList::Direction::Previous)) {} break;
+    case 152: m_list.PageDown(); break;
+    case 153: m_list.PageUp(); break;
+    case 154: while (m_list.StepEntry(CDncFileList::Direction::Next)) {} break;
+    default: break;
+    }
+    SendPage();
+}
+
+void CDncService::ShowFolderOrPage(const CDncFileList::Entry& entry)
+{
+    if (entry.IsFolder())
+        m_list.ShowFolder(entry.path, m_entryWidth);
+    SendPage();
+}
+
+void CDncService::TypeAhead(int key)
+{
+    const std::string keyText = key == 40 ? std::string(".") : std::to_string(key);
+    if (const auto selected = m_list.Selection()) {
+        std::size_t index = 0;
+        if (keyText == m_typeAhead) {
+            index = *selected + 1;
+        } else {
+            m_typeAhead = keyText;
+        }
+        const auto& entries = m_list.Entries();
+        for (; index < entries.size(); ++index) {
+            if (entries[index].kind != CDncFileList::EntryKind::Blank && entries[index].Text().rfind(keyText, 0) == 0) {
+                m_list.Select(index);
+                m_list.ScrollToTop(index);
+                break;
+            }
+        }
+    }
+    SendPage();
+}
+
+void CDncService::ShowFileInfo(const CDncFileList::Entry& entry, InfoForm form)
+{
+    Send("\ncls\n");
+    const std::string path = RightTrimmed(entry.path);
+    struct stat info {};
+    if (!IsRegularFile(path) || ::stat(path.c_str(), &info) != 0) {
+        Send("msg Could not open file\n");
+        Pause(1500);
+        SendPage();
+        return;
+    }
+    std::tm changed{};
+    ::localtime_r(&info.st_mtime, &changed);
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (form == InfoForm::Long)
+        SendLongInfo(path, FileName(path), size, changed);
+    else
+        SendShortInfo(FileName(path), size, changed);
+    Send("99 99 getkey\n");
+}
+
+void CDncService::SendLongInfo(const std::string& path, const std::string& name, std::uintmax_t size,
+                               const std::tm& changed)
+{
+    Send(fmt::format("0 msg_info {}\n", name));
+    Send(fmt::format("1 msg_info {}\n", size));
+    Send(fmt::format("2 msg_info {} {:02d}:{:02d}\n", m_s.shortDate(changed), changed.tm_hour, changed.tm_min));
+    const auto last = m_s.lastRun ? m_s.lastRun(path) : std::nullopt;
+    if (!last)
+        return;
+    std::tm start{};
+    if (::strptime(last->startTime.c_str(), "%Y-%m-%d %H:%M:%S", &start) != nullptr)
+        Send(fmt::format("3 msg_info {} {:02d}:{:02d}\n", m_s.shortDate(start), start.tm_hour, start.tm_min));
+    int hours = 0, minutes = 0, seconds = 0;
+    if (std::sscanf(last->totalTime.c_str(), "%d:%d:%d", &hours, &minutes, &seconds) == 3)
+        Send(fmt::format("4 msg_info {:02d}:{:02d}:{:02d}\n", hours, minutes, seconds));
+}
+
+void CDncService::SendShortInfo(const std::string& name, std::uintmax_t size, const std::tm& changed)
+{
+    if (size < 1024)
+        Send(fmt::format("msg {} (<1K)\n", name));
+    else
+        Send(fmt::format("msg {} ({}K)\n", name, size / 1024));
+    Send("0 1 pos\n");
+    Send(fmt::format("msg {:02d}/{:02d}/{:04d} {:02d}:{:02d}\n", changed.tm_mon + 1, changed.tm_mday,
+                     changed.tm_year + 1900, changed.tm_hour, changed.tm_min));
+}
+
+void CDncService::OnEndCode(const std::string& text)
+{
+    if (text.size() < 3)
+        return;
+    const char code = text[2];
+    m_validationPending = false;
+    m_s.control.AbortTransfer();
+    m_s.addJobHistory(code);
+    if (code == '0') {
+        m_s.profile.WriteProfileInt("DNC", "JobReps", m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1);
+        if (m_singleJob || m_multiSheet) {
+            EndSession();
+        } else {
+            SetStatus("Active...");
+            SendPage();
+        }
+    } else {
+        if (!m_singleJob && !m_multiSheet) {
+            if (const auto* selected = m_list.SelectedEntry())
+                m_resumePath = selected->PaddedPath();
+        }
+        EndSession();
+    }
+    m_singleJob = false;
+    if (m_s.showElapsed)
+        m_s.showElapsed(false);
+}
+
+void CDncService::EndSession()
+{
+    m_multiSheet = false;
+    m_validationPending = false;
+    if (m_sessionActive) {
+        try {
+            m_s.control.AbortTransfer();
+            Pause(1000);
+            Send("\nhost_terminate\n");
+        } catch (const ComtrellError& failure) {
+            if (m_s.logDispatchError)
+                m_s.logDispatchError(failure);
+        }
+        m_list.DeleteAllItems();
+        SetStatus("Inactive...");
+        m_sessionActive = false;
+    }
+    m_s.state.activeService.clear();
+}
+
+void CDncService::OnResetDnc()
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot reset: sleep mode is active");
+        return;
+    }
+    if (!m_s.state.activeService.empty() && m_s.state.activeService != kService) {
+        SetStatus(fmt::format("Cannot reset: {} is active", m_s.state.activeService));
+        return;
+    }
+    m_sessionActive = true;
+    EndSession();
+}
+
+void CDncService::RefuseMissingFile(const std::string& clear)
+{
+    Send(clear);
+    Send("msg File not found!\n");
+    Pause(1500);
+    m_sessionActive = true;
+    EndSession();
+}
+
+std::string CDncService::JobName(const std::string& path) const
+{
+    const std::string chosen = m_s.profile.GetProfileString("", "OrgLastFileSent");
+    return FileName(chosen.empty() ? path : chosen);
+}
+
+void CDncService::RunJob(const std::string& path)
+{
+    m_sessionActive = true;
+    if (!IsRegularFile(path)) {
+        RefuseMissingFile("\ncls\n");
+        return;
+    }
+    m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    const std::string prepared = m_s.prepareJob(path);
+    if (prepared.rfind("ERROR", 0) == 0) {
+        Pause(1500);
+        m_sessionActive = true;
+        EndSession();
+        return;
+    }
+    if (m_s.profile.GetProfileString("", "LastFileSent") != prepared)
+        m_s.profile.WriteProfileInt("DNC", "JobReps", 0);
+    m_s.profile.WriteProfileString("", "LastFileSent", prepared);
+    if (m_s.isBinary(Extension(prepared))) {
+        SetStatus(fmt::format("Executing Job {}...", prepared));
+        SendJob(prepared);
+        return;
+    }
+    Send("\ncls\n");
+    Send("msg Validating Job...\n");
+    m_validationPending = true;
+    m_s.control.ValidateJob(prepared);
+}
+
+void CDncService::SendJob(const std::string& path)
+{
+    Send("\ncls\n");
+    Send("msg Please Stand By...\n");
+    const std::string jobName = JobName(path);
+    if (!IsRegularFile(path) || !IsTarvoSafe(path) || !IsTarvoSafe(jobName)) {
+        RefuseMissingFile("cls\n");
+        return;
+    }
+    if (m_multiSheet)
+        Send("sheet\n");
+    if (m_s.profile.GetProfileString("", "LastFileSent") != path)
+        m_s.profile.WriteProfileInt("DNC", "JobReps", 0);
+    m_s.profile.WriteProfileString("", "LastFileSent", path);
+    Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", path));
+    Send(fmt::format("ifexists DNC_CYCLE_START DNC_CYCLE_START {}({})\n\r", jobName,
+                     m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1));
+    SetStatus(fmt::format("Executing Job {}...", path));
+    m_s.state.jobStartTime = m_s.now();
+    if (m_s.showElapsed)
+        m_s.showElapsed(true);
+    bool sent = false;
+    try {
+        sent = m_s.isBinary(Extension(path)) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
+    } catch (const ComtrellError& failure) {
+        SendFailed(path, failure.code, failure.Description());
+        return;
+    }
+    if (!sent) {
+        // The link refused the file: no end code will come, so the session must not wait for one.
+        SendFailed(path, comtrell::kErrNotConnected, "The file could not be sent");
+        return;
+    }
+    m_sessionActive = true;
+}
+
+void CDncService::SendFailed(const std::string& path, short code, const std::string& description)
+{
+    if (m_s.log)
+        m_s.log(fmt::format("An error occured while translating {}\n({}) {}", path, code, description));
+    Send("\ncls\n");
+    Send("msg File Access Error\n");
+    Pause(1500);
+    m_s.state.jobStartTime.reset();
+    if (m_s.showElapsed)
+        m_s.showElapsed(false);
+    OnResetDnc();
+}
+
+void CDncService::ProxRestartJob(const std::string& path, double x, double y, double tolerance)
+{
+    Send("\ncls\n");
+    Send("msg Please Stand By...\n");
+    const std::string jobName = JobName(path);
+    if (!IsRegularFile(path) || !IsTarvoSafe(jobName)) {
+        RefuseMissingFile("cls\n");
+        return;
+    }
+    Send(fmt::format("ifexists DNC_CYCLE_START DNC_CYCLE_START {}({})\n\r", jobName,
+                     m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1));
+    m_s.state.jobStartTime = m_s.now();
+    if (m_s.isBinary(Extension(path))) {
+        Send("cls\n");
+        Send("msg Cannot Prox Restart\n");
+        Send("msg Binary File!\n");
+        Pause(1500);
+        m_sessionActive = true;
+        EndSession();
+        return;
+    }
+    SetStatus(fmt::format("ProxRestart Job {}...", path));
+    m_sessionActive = true;
+    if (!m_s.control.ProxRestart(path, true, x, y, tolerance)) {
+        Send("\rcls msg Cannot Prox Restart \n");
+        Send("msg Please run job first\r");
+        Pause(1500);
+        EndSession();
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The DNC service behind the DNC window: the pendant's dialogue (start codes, keys, end codes and every
+// Tarvo text sent back), the session it holds on the machine, and the road of a chosen job (recorded,
+// prepared, validated or sent at once). The window shows its status and mirrors its file list.
+//
+// Names that come from the machine are taken only as relative paths inside the DNC folder; every name put
+// into a Tarvo line has passed IsTarvoSafe.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "CDncFileList.h"
+#include "CJobHistoryDatabase.h"
+#include "IDncService.h"
+#include "WorkHostState.h"
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+
+class CDncService : public IDncService {
+public:
+    enum class Origin { Machine, Host };
+
+    struct Services {
+        CComtrell& control;
+        CAppProfile& profile;
+        WorkHostState& state;
+        std::function<JobFileType(const std::string& extension)> fileTypeOf;
+        std::function<bool(const std::string& extension)> isBinary;
+        // Returns the file to send, or a text beginning with "ERROR" after reporting the failure itself.
+        std::function<std::string(const std::string& path)> prepareJob;
+        std::function<void(const std::string& path)> startPreview;
+        // Inserts the JobHistory row of the job that ended with `code` before returning.
+        std::function<void(char code)> addJobHistory;
+        std::function<std::optional<CJobHistoryDatabase::LastRun>(const std::string& jobName)> lastRun;
+        std::function<void(const std::string& text)> setStatus;
+        // A session-log entry (error entries shown at once).
+        std::function<void(const std::string& text)> log;
+        std::function<void(const ComtrellError& failure)> logDispatchError;
+        // The user's short date format of a local time.
+        std::function<std::string(const std::tm& local)> shortDate;
+        std::function<void(std::chrono::milliseconds)> pause;
+        std::function<std::time_t()> now;
+        // Shows or hides the elapsed job time (started at JobStartTime).
+        std::function<void(bool shown)> showElapsed;
+    };
+
+    explicit CDncService(Services services);
+
+    void OnPendantMessage(const std::string& text) override { OnPendantMessage(text, Origin::Machine); }
+    // The host's own messages ("SX" after a validation, "E1", JobQueue's "SY") come in as Origin::Host.
+    void OnPendantMessage(const std::string& text, Origin origin);
+    void EndSession() override;
+
+    // Whether a validation asked for by this service still waits for its result; taken by the result.
+    bool TakePendingValidation();
+
+    // The DNC folder as the window shows it (read from DNC\Path at start-up).
+    void SetDncFolder(const std::string& folder);
+    const std::string& DncFolder() const { return m_dncFolder; }
+    // The operator's choice: refused (false) while a session is active; stored, and the resume path emptied.
+    bool ChooseDncFolder(const std::string& folder);
+    void SetPendantGrid(int rows, int columns);
+    void OnResetDnc();
+
+    const CDncFileList& FileList() const { return m_list; }
+    bool SessionActive() const { return m_sessionActive; }
+    bool SingleJob() const { return m_singleJob; }
+    const std::string& ResumePath() const { return m_resumePath; }
+    int EntryWidth() const { return m_entryWidth; }
+
+    void OnStartCode(const std::string& text, Origin origin);
+    void StartBrowse();
+    void SendPage();
+    void OnPendantKey(int key);
+    void OnEndCode(const std::string& text);
+    // The job road takes the entry's path, never its text: a Linux name may hold the "|" that parts them.
+    void RunJob(const std::string& path);
+    void SendJob(const std::string& path);
+    void ProxRestartJob(const std::string& path, double x, double y, double tolerance);
+
+private:
+    enum class InfoForm { Short, Long };
+
+    void Send(const std::string& text);
+    void Pause(int milliseconds);
+    void SetStatus(const std::string& text);
+    bool RefusedByOtherSource(char code);
+    void ReadGrid(const std::string& text, bool withWidth);
+    void Replay();
+    void RunNamedFile(const std::string& text);
+    void RestartNearPoint(const std::string& text);
+    void Resend();
+    void RefuseNoLastJob();
+    void ShowFolderOrPage(const CDncFileList::Entry& entry);
+    void TypeAhead(int key);
+    void ShowFileInfo(const CDncFileList::Entry& entry, InfoForm form);
+    void SendLongInfo(const std::string& path, const std::string& name, std::uintmax_t size, const std::tm& changed);
+    void SendShortInfo(const std::string& name, std::uintmax_t size, const std::tm& changed);
+    void RefuseMissingFile(const std::string& clear);
+    void SendFailed(const std::string& path, short code, const std::string& description);
+    std::string JobName(const std::string& path) const;
+    std::string Root() const;
+
+    Services m_s;
+    CDncFileList m_list;
+    std::string m_dncFolder;
+    std::string m_resumePath;
+    std::string m_typeAhead;
+    int m_entryWidth = 10;
+    bool m_sessionActive = false;
+    bool m_singleJob = false;
+    bool m_multiSheet = false;
+    bool m_validationPending = false;
+};

@@ -1,0 +1,465 @@
+// The DNC service's dialogue with the pendant over a recording control, a temporary DNC folder and a fake
+// JobHistory: every message form in and the exact bytes out, the session and ActiveService it leaves, the
+// profile values of the job road, and the names from the machine that must stay inside the DNC folder.
+
+#include "CDncService.h"
+
+#include "FileBytes.h"
+#include "RecordingComtrell.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/time.h>
+
+#include <filesystem>
+#include <memory>
+#include <numeric>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Origin = CDncService::Origin;
+
+const std::string kAck = "\x06";
+const std::string kAccept = "\xAF";
+
+class DncControl : public RecordingComtrell {
+public:
+    std::vector<std::string> validated;
+    std::vector<std::string> sentFiles;
+    bool sendAnswer = true;
+    bool proxAnswer = true;
+    std::vector<double> proxArguments;
+
+    bool ValidateJob(const std::string& path) override
+    {
+        validated.push_back(path);
+        return true;
+    }
+    bool SendTranslatedFile(const std::string& path) override
+    {
+        sentFiles.push_back("translated " + path);
+        return sendAnswer;
+    }
+    bool SendFile(const std::string& path, bool) override
+    {
+        sentFiles.push_back("as is " + path);
+        return sendAnswer;
+    }
+    bool ProxRestart(const std::string& path, bool, double x, double y, double tolerance) override
+    {
+        sentFiles.push_back("restart " + path);
+        proxArguments = {x, y, tolerance};
+        return proxAnswer;
+    }
+};
+
+std::time_t LocalTime(int year, int month, int day, int hour, int minute)
+{
+    std::tm local{};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+class DncServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"12.nc", "13.nc", "20.nc", "a.nc", "b.nc", "c.plt", "job.bin", "notes.txt"})
+            WriteBytes(dnc / name, "G0 X1\n");
+        fs::create_directory(dnc / "sub");
+        WriteBytes(dnc / "sub/a.nc", std::string(3000, 'x'));
+        const std::time_t changed = LocalTime(2026, 3, 4, 5, 6);
+        const timeval times[2] = {{changed, 0}, {changed, 0}};
+        ::utimes((dnc / "sub/a.nc").c_str(), times);
+        service = std::make_unique<CDncService>(CDncService::Services{
+            comtrell, profile, state,
+            [](const std::string& ext) {
+                if (ext == "nc") return JobFileCnc;
+                if (ext == "plt") return JobFileHpgl;
+                if (ext == "bin") return JobFileBinary;
+                return JobFileUnknown;
+            },
+            [](const std::string& ext) { return ext == "bin"; },
+            [this](const std::string& path) {
+                prepared.push_back(path);
+                return prepareAnswer.empty() ? path : prepareAnswer;
+            },
+            [this](const std::string& path) { previews.push_back(path); },
+            [this](char code) { history.push_back(code); },
+            [this](const std::string&) { return lastRun; },
+            [this](const std::string& text) { status = text; },
+            [this](const std::string& text) { logs.push_back(text); },
+            [this](const ComtrellError& failure) { logs.push_back(failure.what()); },
+            [](const std::tm& local) {
+                char text[16];
+                std::strftime(text, sizeof text, "%d.%m.%y", &local);
+                return std::string(text);
+            },
+            [this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); },
+            [] { return std::time_t{1000}; },
+            [this](bool shown) { elapsedShown = shown; }});
+        service->SetDncFolder(dnc.Path());
+    }
+
+    std::string Msg(const std::string& text, Origin origin = Origin::Machine)
+    {
+        control.sent.clear();
+        service->OnPendantMessage(text, origin);
+        return std::accumulate(control.sent.begin(), control.sent.end(), std::string());
+    }
+    std::string Key(int key) { return Msg("#" + std::to_string(key)); }
+    std::string Selected() const { return service->FileList().SelectedEntry()->display; }
+
+    static std::string Page(std::initializer_list<std::string> displays, int offset)
+    {
+        std::string page = "\ncls\n";
+        for (const auto& display : displays)
+            page += "msg " + display + "\n";
+        return page + std::to_string(offset) + " 0 getkey\n";
+    }
+    static std::string Browse(const std::string& page) { return kAccept + "\nkoff\ncls\n" + page; }
+
+    TempFolder home{true};
+    TempFolder dnc;
+    DncControl control;
+    CComtrell comtrell{&control};
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    std::vector<std::string> prepared, previews, logs;
+    std::vector<char> history;
+    std::vector<int> pauses;
+    std::optional<CJobHistoryDatabase::LastRun> lastRun;
+    std::string prepareAnswer;
+    std::string status;
+    bool elapsedShown = false;
+    std::unique_ptr<CDncService> service;
+};
+
+const std::string kFirstPage = "\ncls\nmsg [SUB]     \nmsg 12        \nmsg 13        \nmsg 20        \n0 0 getkey\n";
+
+TEST_F(DncServiceTest, MessagesOutsideASessionOnlyStartOne)
+{
+    EXPECT_EQ(Msg(kAck + "P12%"), "");
+    EXPECT_EQ(Msg("#24"), "");
+    EXPECT_EQ(Msg(kAck + "E0"), "");
+    EXPECT_TRUE(control.ownCalls.empty());
+    EXPECT_TRUE(history.empty());
+
+    EXPECT_EQ(Msg(kAck + "S0"), Browse(kFirstPage));
+    EXPECT_EQ(status, "Active");
+    EXPECT_EQ(state.activeService, "DNC");
+    EXPECT_TRUE(service->SessionActive());
+    EXPECT_EQ(Msg(kAck + "P"), "");  // progress during a session: still nothing
+    EXPECT_EQ(Msg("hello"), "");
+    EXPECT_EQ(Msg("#"), "");
+
+    // A new browse start ends the open session first.
+    EXPECT_EQ(Msg(kAck + "S0" + kAck), "\nhost_terminate\n" + Browse(kFirstPage));
+    EXPECT_EQ(pauses, (std::vector<int>{1000}));
+}
+
+TEST_F(DncServiceTest, BrowseIsRefusedWithAStatusOnlyWhileAsleepOrBusy)
+{
+    state.sleepModeActive = true;
+    EXPECT_EQ(Msg(kAck + "S0"), "");
+    EXPECT_EQ(status, "Cannot start: sleep mode is active");
+    state.sleepModeActive = false;
+    state.activeService = "Folderloop";
+    EXPECT_EQ(Msg(kAck + "S0"), "");
+    EXPECT_EQ(status, "Cannot start: Folderloop is active");
+    EXPECT_EQ(state.activeService, "Folderloop");
+}
+
+TEST_F(DncServiceTest, GridAndWidthStartCodes)
+{
+    EXPECT_EQ(Msg(kAck + "S10304"),
+              Browse(Page({"[SUB]     ", "12        ", "13        ", "20        ", "a         ", "b         ",
+                           "c         ", "job       ", "", "", "", ""},
+                          0)));
+    control.sent.clear();
+    EXPECT_EQ(Key(24), Page({"[SUB]     ", "12        ", "13        ", "20        ", "a         ", "b         ",
+                             "c         ", "job       ", "", "", "", ""},
+                            40));  // a row moves 4
+    // Unreadable grids and widths keep the previous ones.
+    Msg(kAck + "S10004");
+    EXPECT_EQ(service->FileList().Rows(), 3);
+    Msg(kAck + "S1x204");
+    EXPECT_EQ(service->FileList().Columns(), 4);
+    Msg(kAck + "S6020203");
+    EXPECT_EQ(service->EntryWidth(), 10);
+    EXPECT_EQ(service->FileList().PageSize(), 4);
+    EXPECT_EQ(Msg(kAck + "S6010206"), "\nhost_terminate\n" + Browse(Page({"[SUB] ", "12    "}, 0)));
+    EXPECT_EQ(logs.size(), 3u);
+}
+
+TEST_F(DncServiceTest, PagesOfBlanksAndOfNoEntry)
+{
+    TempFolder empty;
+    service->SetDncFolder(empty.Path());
+    EXPECT_EQ(Msg(kAck + "S0"), Browse(Page({"", "", "", ""}, 0)));
+    service->EndSession();
+    EXPECT_EQ(Msg(kAck + "S6020200"), Browse(Page({"", "", "", ""}, 0)));  // width 00 kept at 10
+    service->EndSession();
+    control.sent.clear();
+    service->SendPage();
+    EXPECT_EQ(control.sent.size(), 3u);
+    EXPECT_EQ(control.sent[1], "msg No DNC Files...\n");
+    EXPECT_EQ(control.sent[2], "0 0 getkey\n");
+}
+
+TEST_F(DncServiceTest, MovesAndTypeAhead)
+{
+    Msg(kAck + "S0");
+    const struct {
+        int key;
+        std::string selected;
+        int offset;
+    } steps[] = {
+        {26, "12        ", 10}, {26, "13        ", 20}, {26, "20        ", 30},  // slot 4 gives 30
+        {1, "12        ", 0},   {1, "13        ", 0},                            // same key: the next one
+        {2, "20        ", 0},   {1, "12        ", 0},                            // another key: from the top
+        {154, "job       ", 30}, {143, "[SUB]     ", 0}, {15, "[SUB]     ", 0},
+        {40, "[SUB]     ", 0},  {77, "[SUB]     ", 0},
+    };
+    for (const auto& step : steps) {
+        const std::string sent = Key(step.key);
+        EXPECT_EQ(Selected(), step.selected) << step.key;
+        EXPECT_TRUE(sent.ends_with(" " + std::string("0 getkey\n")) &&
+                    sent.ends_with(std::to_string(step.offset) + " 0 getkey\n"))
+            << step.key << ": " << sent;
+    }
+}
+
+TEST_F(DncServiceTest, InformationScreens)
+{
+    Msg(kAck + "S0");
+    Key(12);  // into [SUB]
+    ASSERT_EQ(Selected(), "[..]      ");
+    Key(26);
+    ASSERT_EQ(Selected(), "a         ");
+    EXPECT_EQ(Key(12), "\n\ncls\nmsg a.nc (2K)\n0 1 pos\nmsg 03/04/2026 05:06\n99 99 getkey\n");
+    EXPECT_EQ(Key(129), "\n\ncls\n0 msg_info a.nc\n1 msg_info 3000\n2 msg_info 04.03.26 05:06\n99 99 getkey\n");
+    lastRun = CJobHistoryDatabase::LastRun{"2026-05-06 07:08:09", "25:01:02"};
+    EXPECT_EQ(Key(129), "\n\ncls\n0 msg_info a.nc\n1 msg_info 3000\n2 msg_info 04.03.26 05:06\n"
+                        "3 msg_info 06.05.26 07:08\n4 msg_info 25:01:02\n99 99 getkey\n");
+    lastRun = CJobHistoryDatabase::LastRun{"not a date", "00:00:05"};
+    EXPECT_EQ(Key(129), "\n\ncls\n0 msg_info a.nc\n1 msg_info 3000\n2 msg_info 04.03.26 05:06\n"
+                        "4 msg_info 00:00:05\n99 99 getkey\n");
+    EXPECT_TRUE(previews.empty());
+    profile.WriteProfileInt("", "ShowVQWithFileInfo", 1);
+    Key(12);
+    EXPECT_EQ(previews, (std::vector<std::string>{dnc.Path() + "/sub/a.nc"}));
+
+    fs::remove(dnc / "sub/a.nc");
+    EXPECT_EQ(Key(12), "\n\ncls\nmsg Could not open file\n" + Page({"[..]      ", "a         ", "", ""}, 10));
+    EXPECT_EQ(pauses.back(), 1500);
+}
+
+TEST_F(DncServiceTest, PathKeysOnAFileInASubfolder)
+{
+    Msg(kAck + "S0");
+    Key(12);
+    Key(26);
+    const std::string path = dnc.Path() + "/sub/a.nc";
+    EXPECT_EQ(Key(96), "ifexists RW_PATH RW_PATH " + path + "\n\r");
+    EXPECT_EQ(Key(98), "ifexists QUERY_RESULT QUERY_RESULT " + path + "\n");
+    EXPECT_EQ(Key(99), "ifexists BROWSE_RESULT BROWSE_RESULT sub/a.nc" + std::string(245 - path.size(), ' ') +
+                           "\n\nhost_terminate\n");
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_EQ(status, "Inactive...");
+}
+
+TEST_F(DncServiceTest, ResumeReopensWhereTheOperatorLeft)
+{
+    Msg(kAck + "S0");
+    Key(12);
+    Key(26);
+    EXPECT_EQ(Key(141), "\nhost_terminate\n");
+    EXPECT_EQ(Msg(kAck + "S0"), Browse(Page({"a         ", "", "", ""}, 0)));
+    EXPECT_EQ(Selected(), "a         ");
+    EXPECT_EQ(Key(13), "\nhost_terminate\n");
+    EXPECT_EQ(Msg(kAck + "S0"), Browse(kFirstPage));
+}
+
+TEST_F(DncServiceTest, AJobFromThePendantRunsAndRepeats)
+{
+    Msg(kAck + "S0");
+    Key(26);
+    Key(26);
+    Key(26);
+    Key(26);  // a.nc
+    const std::string path = dnc.Path() + "/a.nc";
+    EXPECT_EQ(Key(43), "\n\ncls\nmsg Validating Job...\n");
+    EXPECT_EQ(control.validated, (std::vector<std::string>{path}));
+    EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), path);
+
+    ASSERT_TRUE(service->TakePendingValidation());
+    EXPECT_EQ(Msg(kAck + "SX" + kAck, Origin::Host),
+              "\ncls\nmsg Please Stand By...\nifexists RW_PATH RW_PATH " + path +
+                  "\n\rifexists DNC_CYCLE_START DNC_CYCLE_START a.nc(1)\n\r");
+    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"translated " + path}));
+    EXPECT_EQ(status, "Executing Job " + path + "...");
+    EXPECT_EQ(state.jobStartTime, std::time_t{1000});
+    EXPECT_TRUE(elapsedShown);
+
+    const std::string page = Msg(kAck + "E0" + kAck);
+    EXPECT_EQ(page, Page({"12        ", "13        ", "20        ", "a         "}, 30));
+    EXPECT_EQ(history, (std::vector<char>{'0'}));
+    EXPECT_EQ(profile.GetProfileInt("DNC", "JobReps", 9), 1u);
+    EXPECT_EQ(status, "Active...");
+    EXPECT_FALSE(elapsedShown);
+
+    // The same file again announces repetition 2; another file starts again at 1.
+    Key(43);
+    EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(2)"), std::string::npos);
+    Msg(kAck + "E3");
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_EQ(Msg(kAck + "S0"), Browse(Page({"a         ", "b         ", "c         ", "job       "}, 0)));
+    Key(26);
+    Key(43);
+    EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("b.nc(1)"), std::string::npos);
+}
+
+TEST_F(DncServiceTest, BinaryJobsGoUnvalidatedAndFailedSendsEndTheSession)
+{
+    Msg(kAck + "S0");
+    Key(154);
+    ASSERT_EQ(Selected(), "job       ");
+    const std::string path = dnc.Path() + "/job.bin";
+    const std::string sent = Key(43);
+    EXPECT_TRUE(control.validated.empty());
+    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"as is " + path}));
+    EXPECT_NE(sent.find("DNC_CYCLE_START job.bin(1)"), std::string::npos);
+
+    Msg(kAck + "E0");
+    control.sendAnswer = false;
+    EXPECT_TRUE(Key(43).ends_with(".bin(2)\n\r\ncls\nmsg File Access Error\n\nhost_terminate\n"));
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_NE(logs.back().find("An error occured while translating " + path), std::string::npos);
+}
+
+TEST_F(DncServiceTest, ReplayConvertsAgainAndResendSendsTheConvertedFile)
+{
+    EXPECT_EQ(Msg(kAck + "S2"), kAccept + "\ncls\nmsg Replay Buffer Empty\nifexists host_terminate host_terminate\n"
+                                          "kon\n-1 kdm_stroke\n");
+    EXPECT_EQ(Msg(kAck + "S4 1,2,3"), Msg(kAck + "S2"));
+    EXPECT_FALSE(service->SessionActive());
+
+    const std::string chosen = dnc.Path() + "/c.plt";
+    WriteBytes(dnc / "c.trj", "converted");
+    prepareAnswer = dnc.Path() + "/c.trj";
+    profile.WriteProfileString("", "OrgLastFileSent", chosen);
+    EXPECT_EQ(Msg(kAck + "S2"), kAccept + "\ncls\nmsg Validating Job...\n");
+    EXPECT_EQ(prepared, (std::vector<std::string>{chosen}));
+    EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), prepareAnswer);
+    EXPECT_TRUE(service->SingleJob());
+
+    service->TakePendingValidation();
+    EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("RW_PATH " + prepareAnswer + "\n\rifexists "
+                                                         "DNC_CYCLE_START DNC_CYCLE_START c.plt(1)"),
+              std::string::npos);
+    Msg(kAck + "E0");
+    EXPECT_FALSE(service->SessionActive());  // a single job ends its session
+
+    EXPECT_NE(Msg(kAck + "SX").find("c.plt(2)"), std::string::npos);
+    EXPECT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(control.sentFiles.back(), "translated " + prepareAnswer);
+}
+
+TEST_F(DncServiceTest, NamesFromTheMachineStayInsideTheDncFolder)
+{
+    const struct {
+        std::string name;
+        bool runs;
+    } cases[] = {
+        {"sub/a.nc", true},
+        {"sub\\a.nc", true},
+        {"  a.nc  ", true},
+        {"../a.nc", false},
+        {"sub\\..\\..\\a.nc", false},
+        {"/etc/passwd", false},
+        {"a\nb.nc", false},
+        {"missing.nc", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        control.validated.clear();
+        const std::string sent = Msg(kAck + "S3" + c.name + kAck);
+        EXPECT_EQ(control.validated.size(), c.runs ? 1u : 0u) << c.name;
+        if (!c.runs) {
+            EXPECT_EQ(sent, kAccept + "\ncls\nmsg File not found!\n\nhost_terminate\n") << c.name;
+            EXPECT_EQ(state.activeService, "");
+        }
+        service->EndSession();
+    }
+    EXPECT_EQ(logs.size(), 5u);  // every refused name but the missing file
+    EXPECT_EQ(Msg(kAck + "SYa.nc" + kAck, Origin::Host), "\ncls\nmsg Validating Job...\n");
+}
+
+TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
+{
+    profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
+    profile.WriteProfileString("", "OrgLastFileSent", dnc.Path() + "/a.nc");
+    for (const std::string code : {"2", "3a.nc", "4 1,2,3", "X", "Ya.nc"}) {
+        state.activeService = "JobQ";
+        EXPECT_EQ(Msg(kAck + "S" + code), "") << code;
+        EXPECT_EQ(status, "Cannot start: JobQ is active");
+        state.activeService.clear();
+        state.sleepModeActive = true;
+        EXPECT_EQ(Msg(kAck + "S" + code), "") << code;
+        EXPECT_EQ(status, "Cannot start: sleep mode is active");
+        state.sleepModeActive = false;
+    }
+    // The host's own validated job goes whoever asks.
+    state.activeService = "DNC";
+    EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(1)"), std::string::npos);
+}
+
+TEST_F(DncServiceTest, RestartNearAPoint)
+{
+    profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
+    EXPECT_EQ(Msg(kAck + "S41.5,2"), kAccept + "\ncls\nmsg Invalid Start Code\n-1 kdm_stroke\n");
+    EXPECT_EQ(Msg(kAck + "S41,x,2"), kAccept + "\ncls\nmsg Invalid Start Code\n-1 kdm_stroke\n");
+
+    EXPECT_EQ(Msg(kAck + "S4 1.5, -2,0" + kAck),
+              kAccept + "\ncls\nmsg Please Stand By...\nifexists DNC_CYCLE_START DNC_CYCLE_START a.nc(1)\n\r");
+    EXPECT_EQ(control.proxArguments, (std::vector<double>{1.5, -2, 0}));
+    EXPECT_TRUE(service->SessionActive());
+    EXPECT_EQ(status, "ProxRestart Job " + dnc.Path() + "/a.nc...");
+    EXPECT_EQ(Msg(kAck + "E0"), "\nhost_terminate\n");
+
+    control.proxAnswer = false;
+    EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("\rcls msg Cannot Prox Restart \nmsg Please run job first\r"
+                                                 "\nhost_terminate\n"));
+    profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/job.bin");
+    EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("cls\nmsg Cannot Prox Restart\nmsg Binary File!\n\nhost_terminate\n"));
+    EXPECT_EQ(state.activeService, "");
+}
+
+TEST_F(DncServiceTest, ResetAndFolderChoice)
+{
+    state.activeService = "Folderloop";
+    service->OnResetDnc();
+    EXPECT_EQ(status, "Cannot reset: Folderloop is active");
+    state.activeService.clear();
+    control.sent.clear();
+    service->OnResetDnc();
+    EXPECT_EQ(control.sent, (std::vector<std::string>{"\nhost_terminate\n"}));
+
+    Msg(kAck + "S0");
+    EXPECT_FALSE(service->ChooseDncFolder("/elsewhere"));
+    service->EndSession();
+    EXPECT_TRUE(service->ChooseDncFolder(dnc.Path() + "/sub"));
+    EXPECT_EQ(profile.GetProfileString("DNC", "Path"), dnc.Path() + "/sub");
+}
+
+}  // namespace
