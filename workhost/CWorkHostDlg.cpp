@@ -193,6 +193,11 @@ void CWorkHostDlg::SendStartRequest(const std::string& file)
 
 void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
 {
+    // A result after the session ended, or after another service took the machine, must not start a job.
+    if (!m_services.services.TakeDncValidation()) {
+        Stamped(fmt::format("Validation result {} with no job waiting for it: dropped", result), false);
+        return;
+    }
     if (result == 0) {
         m_services.services.PendantMessage(std::string(kAck) + "SX" + kAck);
         return;

@@ -15,6 +15,8 @@ public:
     // The DNC window's pendant message entry (ACK "SX" ACK, ACK "E1" ACK ...).
     virtual void PendantMessage(const std::string& text) = 0;
     virtual void EndDncSession() = 0;
+    // Whether the DNC service waits for the validation result that just came (it waits no longer after).
+    virtual bool TakeDncValidation() = 0;
     virtual void FinishDigitize() = 0;
     virtual void ShutdownFolderloop() = 0;
     // Shows the service window of a menu command (1066, 1068, 1070, 1072, 1079) restored.
@@ -45,6 +47,7 @@ class NoHostWindowServices : public IHostWindowServices {
 public:
     void PendantMessage(const std::string&) override {}
     void EndDncSession() override {}
+    bool TakeDncValidation() override { return false; }
     void FinishDigitize() override {}
     void ShutdownFolderloop() override {}
     void ShowServiceWindow(unsigned) override {}

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -89,6 +91,8 @@ struct Services : NoHostWindowServices {
     std::vector<std::string> calls;
     void PendantMessage(const std::string& text) override { calls.push_back("Pendant(" + text + ")"); }
     void EndDncSession() override { calls.push_back("EndDncSession"); }
+    bool TakeDncValidation() override { return std::exchange(validationPending, false); }
+    bool validationPending = false;
     void FinishDigitize() override { calls.push_back("FinishDigitize"); }
     void ShutdownFolderloop() override { calls.push_back("ShutdownFolderloop"); }
 };
@@ -239,14 +243,28 @@ TEST_F(WorkHostDlgTest, RunWatchGetsItsArgumentsAndARestartTakesTheMachinesStore
 
 TEST_F(WorkHostDlgTest, HostResultsGoToTheDncServiceAfterTheKeyWaitOnFailure)
 {
+    services.validationPending = true;
     dlg.OnHostResult(0, "");
     EXPECT_EQ(services.calls, std::vector<std::string>{"Pendant(\x06SX\x06)"});
     services.calls.clear();
+    services.validationPending = true;
     dlg.OnHostResult(3, "Bad");
     EXPECT_EQ(fake.sent, (std::vector<std::string>{"\ncls\n msg Bad\n", "0 1 POS\n msg Press Any Key...\n",
                                                    "99 99 getkey\n", "\ncls\n", "msg Please Stand By...\n"}));
     EXPECT_EQ(fake.events, std::vector<std::string>{"WaitForKey(35,2147483647)"});
     EXPECT_EQ(services.calls, std::vector<std::string>{"Pendant(\x06" "E1\x06)"});
+}
+
+TEST_F(WorkHostDlgTest, ALateValidationResultIsLoggedAndDropped)
+{
+    log.SetSessionLogFile("RQ1");
+    for (short result : {0, 3}) {
+        dlg.OnHostResult(result, "Bad");
+        EXPECT_TRUE(services.calls.empty()) << result;
+        EXPECT_TRUE(fake.sent.empty()) << result;
+        EXPECT_TRUE(fake.events.empty()) << result;
+    }
+    EXPECT_NE(LogText().find("Validation result 3 with no job waiting for it: dropped"), std::string::npos);
 }
 
 TEST_F(WorkHostDlgTest, AMachineResetLogsAndStartsTheTimer)
