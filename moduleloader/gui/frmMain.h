@@ -1,0 +1,75 @@
+#pragma once
+// ModuleLoader's main window: the connection box, the machine information tree, the module grid, the buttons
+// and the grid's context menu. It shows what the core holds and passes the user's actions on; the progress
+// and completion windows belong to it.
+
+#include "IModuleLoaderView.h"
+
+#include <wx/frame.h>
+
+#include <functional>
+
+class DlgProgress;
+class ModuleLoaderCore;
+class wxButton;
+class wxGrid;
+class wxGridEvent;
+class wxMenu;
+class wxTextCtrl;
+class wxTreeCtrl;
+
+class frmMain final : public wxFrame, public IModuleLoaderView {
+public:
+    static constexpr int MENU_DOWNLOAD_MODULE = wxID_HIGHEST + 37;
+
+    explicit frmMain(const wxString& caption);
+    ~frmMain() override;
+
+    void SetCore(ModuleLoaderCore* core) { m_core = core; }
+    // Opens the grid's context menu; tests put a recorder in place of the real popup.
+    std::function<void(wxMenu&)> openPopup;
+    // Runs after each progress value the window took; tests watch the progress window through it.
+    std::function<void(int)> onProgressValue;
+    // Runs once the window has closed, with the program's exit status.
+    std::function<void(int)> onClosed;
+
+    void SetConnectionText(const std::string& text) override;
+    void SetBusyPointer(bool busy) override;
+    void EnableButtons(bool enabled) override;
+    void DisplayChanged() override;
+    void ShowProgressWindow() override;
+    void HideProgressWindow() override;
+    void SetProgressText(const std::string& text) override;
+    void ShowProgressBar(bool visible) override;
+    void SetProgressValue(int value) override;
+    void ShowCompleteWindow() override;
+    void CloseMainWindow() override {
+        m_closeRequested = true;
+        Close();
+    }
+
+    wxTextCtrl* txtConnectionPrompt = nullptr;
+    wxTextCtrl* txtConnection = nullptr;
+    wxButton* btnSelectConnection = nullptr;
+    wxTreeCtrl* treeMachineInfo = nullptr;
+    wxGrid* gridModules = nullptr;
+    wxButton* btnUpdate = nullptr;
+    wxButton* btnExit = nullptr;
+    wxButton* btnHelp = nullptr;
+    DlgProgress* progress = nullptr;
+
+private:
+    wxSizer* MakeConnectionRow();
+    wxSizer* MakeInformation();
+    wxSizer* MakeButtons();
+    void ShowTree();
+    void ShowGrid();
+    void OnGridRightClick(wxGridEvent& event);
+    void OnClose(wxCloseEvent& event);
+    // Runs a core handler; nothing it throws may leave an event handler.
+    void Guarded(const std::function<void()>& handler);
+
+    ModuleLoaderCore* m_core = nullptr;
+    bool m_busy = false;
+    bool m_closeRequested = false;   // by the program itself (Exit, or the end of a /Silent update)
+};
