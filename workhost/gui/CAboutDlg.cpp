@@ -1,25 +1,13 @@
 #include "CAboutDlg.h"
 
+#include "CStaticLink.h"
+
 #include "WxTrayIcons.h"
 
 #include <wx/button.h>
-#include <wx/hyperlink.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
-
-namespace {
-
-bool IsSafeLink(const std::string& url)
-{
-    for (const char* scheme : {"http://", "https://", "mailto:"}) {
-        if (url.size() > std::string(scheme).size() && url.compare(0, std::string(scheme).size(), scheme) == 0)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 CAboutDlg::CAboutDlg(wxWindow* parent, const CAboutModel& model)
     : wxDialog(parent, wxID_ANY, "About WorkHost")
@@ -34,8 +22,8 @@ CAboutDlg::CAboutDlg(wxWindow* parent, const CAboutModel& model)
         texts->Add(new wxStaticText(this, 1008, wxString::FromUTF8(model.line1)));
     if (!model.line2.empty())
         texts->Add(new wxStaticText(this, 1009, wxString::FromUTF8(model.line2)));
-    if (IsSafeLink(model.url))
-        texts->Add(new wxHyperlinkCtrl(this, 1010, wxString::FromUTF8(model.url), wxString::FromUTF8(model.url)));
+    if (IsNavigableLink(model.url))
+        texts->Add(new CStaticLink(this, 1010, wxString::FromUTF8(model.url)));
     else if (!model.url.empty())
         texts->Add(new wxStaticText(this, 1010, wxString::FromUTF8(model.url)));
     head->Add(texts, 1, wxALL, 8);

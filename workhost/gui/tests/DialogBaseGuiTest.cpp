@@ -1,7 +1,9 @@
 // The dialog base under Xvfb: a small resizable dialog moves and grows its controls with the window and keeps
-// its size in the profile; a value static takes its hover colour on enter and drops it on leave.
+// its size in the profile; a value static takes its hover colour on enter and drops it on leave; a link
+// clicked reaches the launcher and turns to the visited colour.
 
 #include "CResizableDlg.h"
+#include "CStaticLink.h"
 #include "CValueStatic.h"
 
 #include "CAppProfile.h"
@@ -66,6 +68,40 @@ TEST_F(DialogBaseGuiTest, AValueStaticTakesItsHoverColourOnEnterAndDropsItOnLeav
     leave.SetEventObject(value);
     value->GetEventHandler()->ProcessEvent(leave);
     EXPECT_EQ(value->ColourInUse(), *wxBLACK);
+    frame->Destroy();
+    loop->Pump();
+}
+
+TEST_F(DialogBaseGuiTest, AClickedLinkReachesTheLauncherAndTurnsVisited)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "About");
+    auto* link = new CStaticLink(frame, 1010, "https://example.org");
+    std::vector<std::vector<std::string>> started;
+    bool succeeds = false;
+    link->SetLauncher([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return succeeds;
+    });
+    EXPECT_EQ(link->GetForegroundColour(), CStaticLink::kUnvisited);
+    EXPECT_TRUE(link->GetFont().GetUnderlined());
+
+    wxMouseEvent click(wxEVT_LEFT_DOWN);
+    click.SetEventObject(link);
+    link->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(link->GetForegroundColour(), CStaticLink::kUnvisited) << "nothing opened: the colour stays";
+
+    succeeds = true;
+    link->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(link->GetForegroundColour(), CStaticLink::kVisited);
+    EXPECT_EQ(started, (std::vector<std::vector<std::string>>(2, {"xdg-open", "https://example.org"})));
+
+    auto* unsafe = new CStaticLink(frame, 1011, "file:///bin/sh");
+    unsafe->SetLauncher([&](const std::vector<std::string>& argv) {
+        started.push_back(argv);
+        return true;
+    });
+    EXPECT_LE(unsafe->Follow(), 32);
+    EXPECT_EQ(started.size(), 2u);
     frame->Destroy();
     loop->Pump();
 }
