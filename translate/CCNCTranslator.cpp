@@ -425,14 +425,19 @@ bool CCNCTranslator::DoG00() { return DoMove(true); }
 
 bool CCNCTranslator::DoG01() { return DoMove(false); }
 
-bool CCNCTranslator::DoMove(bool rapid)
+void CCNCTranslator::EnterMotionMode(bool rapid)
 {
-    if (!GetParameters(rapid ? kRapidLetters : kCutLetters, m_line))
-        return false;
     const int mode = rapid ? 0 : 1;
     if (m_motionMode != mode)
         m_device->SendText(rapid ? "slew_mode\r" : "machine_mode\r");
     m_motionMode = mode;
+}
+
+bool CCNCTranslator::DoMove(bool rapid)
+{
+    if (!GetParameters(rapid ? kRapidLetters : kCutLetters, m_line))
+        return false;
+    EnterMotionMode(rapid);
     const bool xyGiven = Given('X') || Given('Y');
     const bool zGiven = Given('Z');
     m_target[0] = AxisTarget('X', m_last[0]);
@@ -455,7 +460,7 @@ bool CCNCTranslator::DoMove(bool rapid)
     }
     double offset[2] = {0.0, 0.0};
     if (CompensationOn()) {
-        m_modal = mode;
+        m_modal = rapid ? 0 : 1;
         if (!NextToolSpot(m_target, offset))
             return false;
     }
@@ -479,6 +484,8 @@ bool CCNCTranslator::DoGArc(int direction)
 {
     if (!GetParameters(kArcLetters, m_line))
         return false;
+    // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
+    EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
     std::copy(end, end + 3, m_target);
     const bool helix = Given('Z');
@@ -528,6 +535,8 @@ bool CCNCTranslator::DoGArc3D()
 {
     if (!GetParameters(kArcLetters, m_line))
         return false;
+    // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
+    EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
     std::copy(end, end + 3, m_target);
     double centre[3];

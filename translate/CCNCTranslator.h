@@ -99,6 +99,7 @@ private:
         int letter = 0;
         double value = 0.0;
     };
+    void EnterMotionMode(bool rapid);
     bool DoMove(bool rapid);
     // The rest of the line after the command (its line feed taken); false for a line too long to be read.
     bool ReadRestOfLine(std::string& line);
