@@ -91,17 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                          {"slew_mode\r", "2 tool_change\r", "machine_mode\r", "10.000 0.000 AC\r"}},
         // Outside a counter-clockwise circle: radius 10 + 1, both halves ending on it.
         CompensationCase{"ArcsGrowOnTheOutside", 2.0, "", "G00 X10 Y0\nG42\nG03 X-10 I-10\nG03 X10 I10\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r", "0.000 0.000 11.000 0.000 180.000 R\r",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 11.000 0.000 180.000 R\r",
                           "0.000 0.000 11.000 -180.000 0.000 R\r"}},
         CompensationCase{"ArcsShrinkOnTheInside", 2.0, "", "G00 X10 Y0\nG41\nG03 X-10 I-10\nG03 X10 I10\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r", "0.000 0.000 9.000 0.000 180.000 R\r",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 9.000 0.000 180.000 R\r",
                           "0.000 0.000 9.000 -180.000 0.000 R\r"}},
         // Only motions in XY are offset: a helix in XZ and an arc in space keep their radius.
         CompensationCase{"HelixOutOfXYIsNotOffset", 2.0, "", "G00 X10\nG18\nG42\nG03 X0 Z10 Y-3 I-10\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
                           "0.000 0.000 0.000 10.000 0.000 90.000 1 -3.000 ahelic\r"}},
         CompensationCase{"ArcInSpaceIsNotOffset", 2.0, "", "G00 X10\nG42\nG72 X0 Y10 I0 J0 K0\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
                           "0.000 0.000 0.000 10.000 0.000 90.000 0.000 0.000 arc3\r"}},
         // The last compensated move has nothing to look ahead to: it fails and nothing moves.
         CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {"machine_mode\r"}}),
