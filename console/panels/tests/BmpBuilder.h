@@ -9,7 +9,7 @@
 
 namespace ZEL::test {
 
-struct BmpSpec {
+struct BmpLayout {
     std::uint32_t headerSize = 40;  // 12 core, 40 info, 108 V4, 124 V5
     std::int32_t width = 2;
     std::int32_t height = 2;        // negative: top row first
@@ -28,53 +28,53 @@ inline void PutLe(std::string& out, std::uint64_t value, int bytes)
         out.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
 }
 
-inline std::string BuildBmp(const BmpSpec& spec)
+inline std::string BuildBmp(const BmpLayout& layout)
 {
     std::string header;
-    const bool core = spec.headerSize == 12;
+    const bool core = layout.headerSize == 12;
     if (core) {
         PutLe(header, 12, 4);
-        PutLe(header, static_cast<std::uint16_t>(spec.width), 2);
-        PutLe(header, static_cast<std::uint16_t>(spec.height), 2);
+        PutLe(header, static_cast<std::uint16_t>(layout.width), 2);
+        PutLe(header, static_cast<std::uint16_t>(layout.height), 2);
         PutLe(header, 1, 2);
-        PutLe(header, spec.bits, 2);
+        PutLe(header, layout.bits, 2);
     } else {
-        PutLe(header, spec.headerSize, 4);
-        PutLe(header, static_cast<std::uint32_t>(spec.width), 4);
-        PutLe(header, static_cast<std::uint32_t>(spec.height), 4);
+        PutLe(header, layout.headerSize, 4);
+        PutLe(header, static_cast<std::uint32_t>(layout.width), 4);
+        PutLe(header, static_cast<std::uint32_t>(layout.height), 4);
         PutLe(header, 1, 2);
-        PutLe(header, spec.bits, 2);
-        PutLe(header, spec.compression, 4);
-        PutLe(header, spec.data.size(), 4);
+        PutLe(header, layout.bits, 2);
+        PutLe(header, layout.compression, 4);
+        PutLe(header, layout.data.size(), 4);
         PutLe(header, 2835, 4);
         PutLe(header, 2835, 4);
-        PutLe(header, spec.usedColours, 4);
+        PutLe(header, layout.usedColours, 4);
         PutLe(header, 0, 4);
         std::string masks;
-        if (spec.masks)
-            for (std::uint32_t mask : *spec.masks)
+        if (layout.masks)
+            for (std::uint32_t mask : *layout.masks)
                 PutLe(masks, mask, 4);
-        if (spec.headerSize >= 52) {
+        if (layout.headerSize >= 52) {
             header += masks;
             masks.clear();
         }
-        header.resize(spec.headerSize, '\0');
+        header.resize(layout.headerSize, '\0');
         header += masks;
     }
-    for (std::uint32_t colour : spec.palette) {
+    for (std::uint32_t colour : layout.palette) {
         PutLe(header, colour & 0xFF, 1);
         PutLe(header, colour >> 8 & 0xFF, 1);
         PutLe(header, colour >> 16 & 0xFF, 1);
         if (!core)
             PutLe(header, 0, 1);
     }
-    const std::uint32_t offset = spec.bitsOffset.value_or(static_cast<std::uint32_t>(14 + header.size()));
+    const std::uint32_t offset = layout.bitsOffset.value_or(static_cast<std::uint32_t>(14 + header.size()));
     std::string file = "BM";
-    PutLe(file, 14 + header.size() + spec.data.size(), 4);
+    PutLe(file, 14 + header.size() + layout.data.size(), 4);
     PutLe(file, 0, 4);
     PutLe(file, offset, 4);
     file += header;
-    file.append(spec.data.begin(), spec.data.end());
+    file.append(layout.data.begin(), layout.data.end());
     return file;
 }
 

@@ -23,7 +23,7 @@ const std::vector<std::uint32_t> kSquare = {R, G, B, W};
 
 using Data = std::vector<std::uint8_t>;
 
-BmpSpec Square24()
+BmpLayout Square24()
 {
     // Bottom row first, each row padded to 4 bytes.
     return {.data = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0}};
@@ -31,7 +31,7 @@ BmpSpec Square24()
 
 struct DecodeCase {
     const char* name;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<std::uint32_t> pixels;
     int colourCount;
 };
@@ -46,7 +46,7 @@ std::vector<std::uint32_t> FullPalette()
 
 std::vector<DecodeCase> DecodeCases()
 {
-    BmpSpec topDown = Square24();
+    BmpLayout topDown = Square24();
     topDown.height = -2;
     topDown.data = {0, 0, 0xFF, 0, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0};
     return {
@@ -90,9 +90,9 @@ TEST(NDibTest, EveryAcceptedFormDecodesToItsPixels)
     for (const DecodeCase& c : DecodeCases()) {
         SCOPED_TRACE(c.name);
         NDib dib;
-        ASSERT_TRUE(dib.LoadBytes(BuildBmp(c.spec)));
-        EXPECT_EQ(dib.GetWidth(), c.spec.width);
-        EXPECT_EQ(dib.GetHeight(), std::abs(c.spec.height));
+        ASSERT_TRUE(dib.LoadBytes(BuildBmp(c.layout)));
+        EXPECT_EQ(dib.GetWidth(), c.layout.width);
+        EXPECT_EQ(dib.GetHeight(), std::abs(c.layout.height));
         EXPECT_EQ(dib.GetPixels(), c.pixels);
         EXPECT_EQ(dib.GetColourCount(), c.colourCount);
     }
@@ -114,45 +114,45 @@ TEST(NDibTest, HeaderFieldsThatDoNotFitTheFileAreRefused)
 {
     struct RejectCase {
         const char* name;
-        std::function<void(BmpSpec&)> change;
+        std::function<void(BmpLayout&)> change;
         std::function<void(std::string&)> damage;
     };
     const auto none = [](std::string&) {};
     const RejectCase cases[] = {
-        {"a colour table longer than the room before the bits", [](BmpSpec& s) { s.bits = 8; s.palette = {R, G}; s.data.resize(8); }, none},
-        {"a used-colour count of 2^31", [](BmpSpec& s) { s.bits = 8; s.usedColours = 0x80000000u; s.data.resize(8); }, none},
-        {"bits offset inside the header", [](BmpSpec& s) { s.bitsOffset = 20; }, none},
-        {"bits offset beyond the file", [](BmpSpec& s) { s.bitsOffset = 4000; }, none},
-        {"rows beyond the bits", [](BmpSpec& s) { s.height = 3; }, none},
-        {"bit count 3", [](BmpSpec& s) { s.bits = 3; }, none},
-        {"unknown compression", [](BmpSpec& s) { s.compression = 7; }, none},
-        {"bit fields of 24 bits", [](BmpSpec& s) { s.compression = 3; s.masks = std::array<std::uint32_t, 3>{1, 2, 4}; }, none},
+        {"a colour table longer than the room before the bits", [](BmpLayout& s) { s.bits = 8; s.palette = {R, G}; s.data.resize(8); }, none},
+        {"a used-colour count of 2^31", [](BmpLayout& s) { s.bits = 8; s.usedColours = 0x80000000u; s.data.resize(8); }, none},
+        {"bits offset inside the header", [](BmpLayout& s) { s.bitsOffset = 20; }, none},
+        {"bits offset beyond the file", [](BmpLayout& s) { s.bitsOffset = 4000; }, none},
+        {"rows beyond the bits", [](BmpLayout& s) { s.height = 3; }, none},
+        {"bit count 3", [](BmpLayout& s) { s.bits = 3; }, none},
+        {"unknown compression", [](BmpLayout& s) { s.compression = 7; }, none},
+        {"bit fields of 24 bits", [](BmpLayout& s) { s.compression = 3; s.masks = std::array<std::uint32_t, 3>{1, 2, 4}; }, none},
         {"RLE run past the image",
-         [](BmpSpec& s) { s.width = 4; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
+         [](BmpLayout& s) { s.width = 4; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
                           s.data = {5, 0, 0, 1}; }, none},
         {"RLE delta past the image",
-         [](BmpSpec& s) { s.width = 4; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
+         [](BmpLayout& s) { s.width = 4; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
                           s.data = {0, 2, 0, 3, 0, 1}; }, none},
         {"RLE absolute run cut short",
-         [](BmpSpec& s) { s.width = 8; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
+         [](BmpLayout& s) { s.width = 8; s.height = 1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
                           s.data = {0, 6, 0, 0}; }, none},
         {"RLE top row first",
-         [](BmpSpec& s) { s.height = -1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
+         [](BmpLayout& s) { s.height = -1; s.bits = 8; s.compression = 1; s.palette = {R}; s.usedColours = 1;
                           s.data = {2, 0, 0, 1}; }, none},
-        {"width 16385", [](BmpSpec& s) { s.width = 16385; }, none},
-        {"height 0", [](BmpSpec& s) { s.height = 0; }, none},
-        {"more than 32 M pixels", [](BmpSpec& s) { s.width = 16384; s.height = 2049; }, none},
-        {"negative width", [](BmpSpec& s) { s.width = -2; }, none},
-        {"header of 16 bytes", [](BmpSpec& s) { s.headerSize = 16; }, none},
-        {"header longer than the file", [](BmpSpec& s) { s.headerSize = 124; }, [](std::string& f) { f.resize(60); }},
+        {"width 16385", [](BmpLayout& s) { s.width = 16385; }, none},
+        {"height 0", [](BmpLayout& s) { s.height = 0; }, none},
+        {"more than 32 M pixels", [](BmpLayout& s) { s.width = 16384; s.height = 2049; }, none},
+        {"negative width", [](BmpLayout& s) { s.width = -2; }, none},
+        {"header of 16 bytes", [](BmpLayout& s) { s.headerSize = 16; }, none},
+        {"header longer than the file", [](BmpLayout& s) { s.headerSize = 124; }, [](std::string& f) { f.resize(60); }},
         {"bit fields without their masks",
-         [](BmpSpec& s) { s.bits = 16; s.compression = 3; s.data.clear(); }, [](std::string& f) { f.resize(56); }},
+         [](BmpLayout& s) { s.bits = 16; s.compression = 3; s.data.clear(); }, [](std::string& f) { f.resize(56); }},
     };
     for (const RejectCase& c : cases) {
         SCOPED_TRACE(c.name);
-        BmpSpec spec = Square24();
-        c.change(spec);
-        std::string file = BuildBmp(spec);
+        BmpLayout layout = Square24();
+        c.change(layout);
+        std::string file = BuildBmp(layout);
         c.damage(file);
         NDib dib;
         ASSERT_TRUE(dib.LoadBytes(BuildBmp(Square24())));
