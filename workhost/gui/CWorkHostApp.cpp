@@ -6,6 +6,7 @@
 #include "CWorkHostCommandLineInfo.h"
 #include "CVersionInfo.h"
 #include "CWorkspaceTree.h"
+#include "DncHostBinding.h"
 #include "ModulePaths.h"
 
 #include <wx/menu.h>
@@ -119,9 +120,11 @@ bool CWorkHostApp::OnInit()
         programFolder,
         [] { return std::time(nullptr); }});
     m_dlg->showAbout = [this] { ShowAbout(); };
+    CreateDncService(pause);
 
     HostStreamServices streamServices;
     streamServices.machineTime = m_dlg.get();
+    streamServices.dnc = m_dnc.get();
     streamServices.dncFolder = [this] { return m_profile->GetProfileString("DNC", "Path"); };
     streamServices.log = [this](const std::string& text) { m_sessionLog->LogEntry(text, true, true); };
     m_parser = std::make_unique<CHostStreamParser>(*m_comtrell, streamServices);
@@ -156,8 +159,10 @@ int CWorkHostApp::OnExit()
     m_broadcasts.reset();
     if (m_control)
         m_control->Disconnect();
+    m_services.SetDnc(nullptr);
     m_dlg.reset();
     m_parser.reset();
+    m_dnc.reset();
     m_tray.reset();
     m_shell.reset();
     if (m_target != platform::kNoPostTarget)
@@ -166,6 +171,19 @@ int CWorkHostApp::OnExit()
     if (m_converters.uninitRaster)
         m_converters.uninitRaster();
     return 0;
+}
+
+// The pendant's service, reached by the host stream (the machine's messages) and the host window (its own).
+void CWorkHostApp::CreateDncService(const std::function<void(std::chrono::milliseconds)>& pause)
+{
+    m_previewLauncher = std::make_unique<CPreviewLauncher>(
+        std::filesystem::path(HostProgramFilePath()).parent_path().string(),
+        [this](const std::string& entry) { m_sessionLog->LogEntry(entry, true, true); });
+    m_dnc = std::make_unique<CDncService>(BindDncService(DncHost{
+        *m_comtrell, *m_profile, m_state, *m_fileTypes, *m_preparer, *m_sessionLog, *m_dlg, *m_previewLauncher,
+        pause, {}, {}}));
+    m_dnc->SetDncFolder(m_profile->GetProfileString("DNC", "Path"));
+    m_services.SetDnc(m_dnc.get());
 }
 
 void CWorkHostApp::EndOnSignal()

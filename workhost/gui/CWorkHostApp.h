@@ -5,10 +5,13 @@
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
+#include "CDncService.h"
 #include "CErrorLog.h"
 #include "CHostStreamParser.h"
+#include "CHostWindowServices.h"
 #include "CJobFileTypes.h"
 #include "CJobPreparer.h"
+#include "CPreviewLauncher.h"
 #include "CSessionLog.h"
 #include "CTrayIcon.h"
 #include "CWorkHostBroadcasts.h"
@@ -45,6 +48,7 @@ public:
     int OnExit() override;
 
     CWorkHostDlg* HostWindow() const { return m_dlg.get(); }
+    CDncService* DncService() const { return m_dnc.get(); }
     CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
     wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
     // The icon's menu as it opens now (texts and enabling brought up to date).
@@ -75,6 +79,7 @@ public:
 
 private:
     void EndOnSignal();
+    void CreateDncService(const std::function<void(std::chrono::milliseconds)>& pause);
 
     WorkHostState m_state;
     ConverterFunctions m_converters;
@@ -94,8 +99,10 @@ private:
     std::unique_ptr<WxTrayShell> m_shell;
     std::unique_ptr<CTrayIcon> m_tray;
     std::unique_ptr<CJobPreparer> m_preparer;
-    NoHostWindowServices m_services;
+    CHostWindowServices m_services;
     std::unique_ptr<CWorkHostDlg> m_dlg;
+    std::unique_ptr<CPreviewLauncher> m_previewLauncher;
+    std::unique_ptr<CDncService> m_dnc;
     std::unique_ptr<CWorkHostBroadcasts> m_broadcasts;
     wxFrame* m_hidden = nullptr;   // the hidden main window, owned by wx
     wxTimer m_timer;

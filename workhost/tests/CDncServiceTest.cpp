@@ -4,6 +4,8 @@
 
 #include "CDncService.h"
 
+#include "CHostWindowServices.h"
+
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
@@ -422,6 +424,35 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     // The host's own validated job goes whoever asks.
     state.activeService = "DNC";
     EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(1)"), std::string::npos);
+}
+
+// The host window's messages reach the service as the host's own; the validation it waits for is taken once.
+TEST_F(DncServiceTest, TheHostWindowReachesTheServiceAsTheHost)
+{
+    CHostWindowServices host;
+    EXPECT_FALSE(host.TakeDncValidation()) << "no service yet";
+    host.PendantMessage(kAck + "SYa.nc" + kAck);
+    EXPECT_TRUE(control.sent.empty());
+    EXPECT_FALSE(host.HasServiceWindow(1066));
+
+    host.SetDnc(service.get());
+    state.activeService = "JobQ";   // JobQueue holds the machine while it hands its combined file over
+    control.sent.clear();
+    host.PendantMessage(kAck + "SYa.nc" + kAck);
+    EXPECT_EQ(std::accumulate(control.sent.begin(), control.sent.end(), std::string()),
+              "\ncls\nmsg Validating Job...\n");
+    EXPECT_TRUE(host.TakeDncValidation());
+    EXPECT_FALSE(host.TakeDncValidation());
+    host.EndDncSession();
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_TRUE(state.activeService.empty());
+
+    int shown = 0;
+    host.SetServiceWindow(1066, [&] { ++shown; });
+    EXPECT_TRUE(host.HasServiceWindow(1066));
+    host.ShowServiceWindow(1066);
+    host.ShowServiceWindow(1068);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(DncServiceTest, RestartNearAPoint)
