@@ -183,6 +183,16 @@ bool CIniFile::SectionExists(std::string section) const
     return false;
 }
 
+std::vector<std::string> CIniFile::KeyNames(std::string section) const
+{
+    std::vector<std::string> names;
+    for (const Section& candidate : m_sections)
+        if (EqualsNoCase1252(candidate.name, section))
+            for (const Entry& entry : candidate.entries)
+                names.push_back(entry.key);
+    return names;
+}
+
 void CIniFile::Clear()
 {
     m_sections.clear();

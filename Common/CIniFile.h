@@ -44,6 +44,8 @@ public:
 
     void DeleteSection(std::string section);
     bool SectionExists(std::string section) const;
+    // The key names of every section of that name, in file order (a name may repeat).
+    std::vector<std::string> KeyNames(std::string section) const;
     void Clear();
 
     // The file's bytes as Save writes them.

@@ -273,3 +273,12 @@ TEST_F(IniFileTest, SavingKeepsPermissionsAndSymbolicLinks)
 }
 
 }  // namespace
+
+TEST_F(IniFileTest, KeyNamesListEverySectionOfTheNameInFileOrder)
+{
+    LoadText(kDuplicates);
+    EXPECT_EQ(ini.KeyNames("paths"),
+              (std::vector<std::string>{"A", "A", "B", "C", "D", "E", "onlyFirst", "A", "F", "G"}));
+    EXPECT_EQ(ini.KeyNames("Other"), std::vector<std::string>{"A"});
+    EXPECT_TRUE(ini.KeyNames("Missing").empty());
+}

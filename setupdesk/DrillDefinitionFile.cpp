@@ -1,0 +1,82 @@
+#include "DrillDefinitionFile.h"
+
+#include "CIniFile.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kDrills = "DRILLS";
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+// The number n of a key that "Drill%d_X", "Drill%d_Y" or "Drill%d_Diameter" forms, or 0.
+int DrillKeyNumber(std::string_view key)
+{
+    if (!StartsWithNoCase(key, "Drill"))
+        return 0;
+    key.remove_prefix(5);
+    std::size_t underscore = key.find('_');
+    if (underscore == std::string_view::npos || underscore == 0 || key[0] == '0')
+        return 0;
+    std::string_view suffix = key.substr(underscore);
+    auto is = [&](std::string_view name) { return suffix.size() == name.size() && StartsWithNoCase(suffix, name); };
+    if (!is("_X") && !is("_Y") && !is("_Diameter"))
+        return 0;
+    int number = 0;
+    auto [end, error] = std::from_chars(key.data(), key.data() + underscore, number);
+    return error == std::errc() && end == key.data() + underscore ? number : 0;
+}
+
+int HighestDrillKey(const CIniFile& ini)
+{
+    int highest = 0;
+    for (const std::string& key : ini.KeyNames(kDrills))
+        highest = std::max(highest, DrillKeyNumber(key));
+    return highest;
+}
+
+bool IsSmallFile(const std::string& path)
+{
+    std::error_code error;
+    auto size = std::filesystem::file_size(path, error);
+    return !error && size <= DrillDefinitionFile::kMaxBytes;
+}
+
+}  // namespace
+
+void DrillDefinitionFile::Load(const std::string& path)
+{
+    m_hasDrills = false;
+    m_drills.clear();
+    m_description.clear();
+
+    CIniFile ini;  // no reporter: a file that is not a drill file is simply shown without drills
+    if (!IsSmallFile(path) || !ini.Load(path))
+        return;
+    int declared = ini.GetInt(kDrills, "Num_Drills", 0);
+    if (declared < 1)
+        return;
+    m_hasDrills = true;
+    m_description = ini.GetString("INFORMATION", "Description", "");
+    int count = std::min(declared, HighestDrillKey(ini));
+    for (int n = 1; n <= count; ++n) {
+        Drill drill{n, ini.GetDouble(kDrills, fmt::format("Drill{}_X", n), 0.0),
+                    ini.GetDouble(kDrills, fmt::format("Drill{}_Y", n), 0.0),
+                    ini.GetDouble(kDrills, fmt::format("Drill{}_Diameter", n), 0.0)};
+        if (std::isfinite(drill.x) && std::isfinite(drill.y) && std::isfinite(drill.diameter))
+            m_drills.push_back(drill);
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// A drill definition file: the drills of a gang-drill unit (centre and diameter of each, drill 1 the
+// reference drill) and a description, read from INI text. The files come from the machine's maker and are
+// a few hundred bytes; the preview reads whatever file a selection reaches, so the reading is bounded.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DrillDefinitionFile {
+public:
+    struct Drill {
+        int number = 0;  // from 1; drill 1 is the reference drill
+        double x = 0;
+        double y = 0;
+        double diameter = 0;
+    };
+
+    // Larger files are not read: they hold no drills worth showing and would stall the dialog.
+    static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
+
+    // Reads the file. A file that cannot be read, is too large or declares fewer than one drill leaves the
+    // object without drills (HasDrills false). Drills are read only up to the highest number that has a key
+    // in the file, however many the file declares: drills without keys draw nothing.
+    void Load(const std::string& path);
+
+    // Num_Drills is 1 or more: the drawing is rebuilt. Otherwise the preview keeps what it showed.
+    bool HasDrills() const { return m_hasDrills; }
+    // The drills read, numbered, in order. A drill with a coordinate or diameter that is not a finite number
+    // is left out.
+    const std::vector<Drill>& Drills() const { return m_drills; }
+    // The description, read only from a file with drills.
+    const std::string& Description() const { return m_description; }
+
+private:
+    bool m_hasDrills = false;
+    std::vector<Drill> m_drills;
+    std::string m_description;
+};

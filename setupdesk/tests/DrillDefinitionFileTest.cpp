@@ -1,0 +1,123 @@
+#include "DrillDefinitionFile.h"
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace {
+
+class DrillDefinitionFileTest : public testing::Test {
+protected:
+    const DrillDefinitionFile& LoadText(const std::string& text)
+    {
+        WriteBytes(folder / "drills.dat", text);
+        file.Load(folder / "drills.dat");
+        return file;
+    }
+
+    TempFolder folder;
+    DrillDefinitionFile file;
+};
+
+}  // namespace
+
+TEST_F(DrillDefinitionFileTest, ReadsDrillsAndDescription)
+{
+    LoadText("[INFORMATION]\r\nDescription = Gang drill 2\r\n[DRILLS]\r\nNum_Drills = 2\r\n"
+             "Drill1_X = 10\r\nDrill1_Y = 5\r\nDrill1_Diameter = 2\r\n"
+             "drill2_x = -3.5\r\nDRILL2_Y = 4\r\nDrill2_Diameter = 1.25\r\n");
+    ASSERT_TRUE(file.HasDrills());
+    ASSERT_EQ(file.Drills().size(), 2u);
+    EXPECT_EQ(file.Drills()[0].number, 1);
+    EXPECT_DOUBLE_EQ(file.Drills()[0].x, 10);
+    EXPECT_DOUBLE_EQ(file.Drills()[0].y, 5);
+    EXPECT_DOUBLE_EQ(file.Drills()[0].diameter, 2);
+    EXPECT_EQ(file.Drills()[1].number, 2);
+    EXPECT_DOUBLE_EQ(file.Drills()[1].x, -3.5);
+    EXPECT_DOUBLE_EQ(file.Drills()[1].diameter, 1.25);
+    EXPECT_EQ(file.Description(), "Gang drill 2");
+}
+
+TEST_F(DrillDefinitionFileTest, FilesWithoutDrills)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"Num_Drills 0", "[DRILLS]\nNum_Drills = 0\nDrill1_X = 1\n[INFORMATION]\nDescription = none\n"},
+        {"negative count", "[DRILLS]\nNum_Drills = -4\nDrill1_X = 1\n"},
+        {"no count", "[DRILLS]\nDrill1_X = 1\n"},
+        {"a project file", "[Paths]\nDNC = /tmp\n[Machine_Settings]\nGangDrillFile = x.dat\n"},
+        {"binary bytes", std::string("\x7f" "ELF\x02\x01\x01\0\0\0[DRILLS\n\xff\xfe", 18)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoadText(c.text);
+        EXPECT_FALSE(file.HasDrills());
+        EXPECT_TRUE(file.Drills().empty());
+        EXPECT_EQ(file.Description(), "");
+    }
+    for (const std::string& path : {folder / "missing.dat", folder.Path()}) {
+        file.Load(path);
+        EXPECT_FALSE(file.HasDrills()) << path;
+    }
+}
+
+TEST_F(DrillDefinitionFileTest, ReadsOnlyUpToTheHighestDrillWithAKey)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        std::vector<int> numbers;
+    };
+    const Case cases[] = {
+        {"a count of two billion", "[DRILLS]\nNum_Drills = 2000000000\nDrill1_X = 1\nDrill2_Diameter = 3\n", {1, 2}},
+        {"a gap keeps its drill", "[DRILLS]\nNum_Drills = 9\nDrill1_X = 1\nDrill3_Y = 2\n", {1, 2, 3}},
+        {"the count limits the keys", "[DRILLS]\nNum_Drills = 1\nDrill1_X = 1\nDrill2_X = 2\n", {1}},
+        {"other keys do not count",
+         "[DRILLS]\nNum_Drills = 50\nDrill1_X = 1\nDrill40 = 1\nDrill41_Z = 1\nDrill042_X = 1\nDrill43X = 1\n"
+         "[OTHER]\nDrill44_X = 1\n",
+         {1}},
+        {"keys without drills draw nothing", "[DRILLS]\nNum_Drills = 5\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto started = std::chrono::steady_clock::now();
+        LoadText(c.text);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_TRUE(file.HasDrills());
+        std::vector<int> numbers;
+        for (const auto& drill : file.Drills())
+            numbers.push_back(drill.number);
+        EXPECT_EQ(numbers, c.numbers);
+    }
+}
+
+TEST_F(DrillDefinitionFileTest, NonFiniteValuesLeaveTheirDrillOut)
+{
+    LoadText("[DRILLS]\nNum_Drills = 5\nDrill1_X = 1e999\nDrill2_Y = nan\nDrill3_Diameter = -inf\n"
+             "Drill4_X = 2\nDrill4_Diameter = 1\nDrill5_X = 1e300\n");
+    std::vector<int> numbers;
+    for (const auto& drill : file.Drills())
+        numbers.push_back(drill.number);
+    EXPECT_EQ(numbers, (std::vector<int>{4, 5}));  // 1e300 is finite: the scene decides about its size
+}
+
+TEST_F(DrillDefinitionFileTest, LargeFilesAreNotRead)
+{
+    std::string text = "[DRILLS]\nNum_Drills = 1\nDrill1_X = 1\nDrill1_Diameter = 1\n";
+    text += "[PADDING]\n";
+    std::string padding = "k = " + std::string(1000, 'x') + "\n";
+    while (text.size() + padding.size() <= DrillDefinitionFile::kMaxBytes)
+        text += padding;
+    LoadText(text);
+    EXPECT_TRUE(file.HasDrills()) << "a file of exactly the limit or less is read";
+    text += padding;
+    LoadText(text);
+    EXPECT_FALSE(file.HasDrills());
+}
