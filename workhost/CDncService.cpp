@@ -1,6 +1,7 @@
 #include "CDncService.h"
 
 #include "IsTarvoSafe.h"
+#include "SortedFolderListing.h"
 
 #include <fmt/format.h>
 
@@ -122,6 +123,13 @@ bool CDncService::ChooseDncFolder(const std::string& folder)
 void CDncService::SetPendantGrid(int rows, int columns)
 {
     m_list.SetGrid(rows, columns);
+    PageChanged();
+}
+
+void CDncService::PageChanged()
+{
+    if (m_pageObserver)
+        m_pageObserver();
 }
 
 bool CDncService::TakePendingValidation()
@@ -347,6 +355,7 @@ void CDncService::SendPage()
         }
     }
     Send(fmt::format("{} {} getkey\n", slot * static_cast<std::size_t>(m_entryWidth), 0));
+    PageChanged();
 }
 
 void CDncService::OnPendantKey(int key)
@@ -377,7 +386,9 @@ void CDncService::OnPendantKey(int key)
         return;
     case 43:
         Send("\n");
-        if (entry.kind == CDncFileList::EntryKind::File)
+        if (entry.IsFolder() && m_s.profile.GetProfileInt("", "NoRunDir", 0) == 0)
+            NextSheet(entry.path);
+        else if (entry.kind == CDncFileList::EntryKind::File)
             RunJob(path);
         else
             ShowFolderOrPage(entry);
@@ -505,24 +516,86 @@ void CDncService::OnEndCode(const std::string& text)
     m_validationPending = false;
     m_s.control.AbortTransfer();
     m_s.addJobHistory(code);
+    // The job is over before the next sheet may start its own elapsed time.
+    const bool singleJob = std::exchange(m_singleJob, false);
+    if (m_s.showElapsed)
+        m_s.showElapsed(false);
     if (code == '0') {
         m_s.profile.WriteProfileInt("DNC", "JobReps", m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1);
-        if (m_singleJob || m_multiSheet) {
+        if (singleJob) {
             EndSession();
+        } else if (m_multiSheet) {
+            // Recorded as chosen: a converted sheet is known by its own path.
+            m_sheets.MarkSent(m_s.profile.GetProfileString("", "OrgLastFileSent"));
+            SaveSheets();
+            NextSheet("");
         } else {
             SetStatus("Active...");
             SendPage();
         }
-    } else {
-        if (!m_singleJob && !m_multiSheet) {
-            if (const auto* selected = m_list.SelectedEntry())
-                m_resumePath = selected->PaddedPath();
-        }
-        EndSession();
+        return;
     }
-    m_singleJob = false;
-    if (m_s.showElapsed)
-        m_s.showElapsed(false);
+    if (!singleJob && m_multiSheet) {
+        std::string folder = m_sheets.DirName();
+        folder.pop_back();
+        m_resumePath = folder;
+    } else if (!singleJob) {
+        if (const auto* selected = m_list.SelectedEntry())
+            m_resumePath = selected->PaddedPath();
+    }
+    EndSession();
+}
+
+void CDncService::SaveSheets()
+{
+    if (!m_sheets.Save() && m_s.log)
+        m_s.log(fmt::format("Could not write {}: the run goes on with what is held in memory", m_sheets.Path()));
+}
+
+void CDncService::NextSheet(const std::string& folder)
+{
+    if (!folder.empty()) {
+        std::string run = Trimmed(folder);
+        while (run.size() > 1 && run.back() == '/')
+            run.pop_back();
+        run += '/';
+        m_sheets.Load(run + CSheetControlFile::kFileName);
+        m_sheets.SetDirName(run);
+        SaveSheets();
+    }
+    const std::string run = m_sheets.DirName();
+    const FolderListing listing = SortedFolderListing(run);
+    if (listing.unsafeNames > 0 && m_s.log)
+        m_s.log(fmt::format("DNC: {} name(s) with control characters in {} are no sheets", listing.unsafeNames, run));
+    // Every job file of the folder by its exact path, so none is missed or taken for another.
+    for (const FolderListing::Item& file : listing.files) {
+        const std::string extension = Extension(file.name);
+        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown || m_sheets.IsSent(file.path))
+            continue;
+        m_list.SetRoot(m_dncFolder);
+        m_list.ShowFolder(run, m_entryWidth);
+        if (const auto found = m_list.FindPath(file.path)) {
+            m_list.ScrollToTop(*found);
+            m_list.Select(*found);
+        }
+        PageChanged();
+        m_multiSheet = true;
+        RunJob(file.path);
+        return;
+    }
+    EndSession();
+    if (listing.readable) {
+        std::error_code error;
+        fs::remove(run + CSheetControlFile::kFileName, error);
+    }
+    Send("\nEND_SHEETS\n");
+}
+
+std::optional<std::string> CDncService::ElapsedJobTime() const
+{
+    if (!m_s.state.jobStartTime)
+        return std::nullopt;
+    return CJobHistoryDatabase::FormatDuration(std::max<std::int64_t>(0, m_s.now() - *m_s.state.jobStartTime));
 }
 
 void CDncService::EndSession()
@@ -541,6 +614,7 @@ void CDncService::EndSession()
         m_list.DeleteAllItems();
         SetStatus("Inactive...");
         m_sessionActive = false;
+        PageChanged();
     }
     m_s.state.activeService.clear();
 }

@@ -10,6 +10,7 @@
 #include "CComtrell.h"
 #include "CDncFileList.h"
 #include "CJobHistoryDatabase.h"
+#include "CSheetControlFile.h"
 #include "IDncService.h"
 #include "WorkHostState.h"
 
@@ -63,6 +64,9 @@ public:
     // The operator's choice: refused (false) while a session is active; stored, and the resume path emptied.
     bool ChooseDncFolder(const std::string& folder);
     void SetPendantGrid(int rows, int columns);
+    // Called whenever the list or its page changed (a page sent, a sheet chosen, the session ended): the
+    // window's mirror follows.
+    void SetPageObserver(std::function<void()> observer) { m_pageObserver = std::move(observer); }
     void OnResetDnc();
 
     const CDncFileList& FileList() const { return m_list; }
@@ -70,6 +74,9 @@ public:
     bool SingleJob() const { return m_singleJob; }
     const std::string& ResumePath() const { return m_resumePath; }
     int EntryWidth() const { return m_entryWidth; }
+    bool MultiSheet() const { return m_multiSheet; }
+    // The running job's time since JobStartTime, "HH:MM:SS" with hours not wrapped; nothing without a job.
+    std::optional<std::string> ElapsedJobTime() const;
 
     void OnStartCode(const std::string& text, Origin origin);
     void StartBrowse();
@@ -80,6 +87,8 @@ public:
     void RunJob(const std::string& path);
     void SendJob(const std::string& path);
     void ProxRestartJob(const std::string& path, double x, double y, double tolerance);
+    // Starts a multi-sheet run of the folder, or goes on with the open run when the folder is empty.
+    void NextSheet(const std::string& folder);
 
 private:
     enum class InfoForm { Short, Long };
@@ -103,6 +112,8 @@ private:
     void SendFailed(const std::string& path, short code, const std::string& description);
     std::string JobName(const std::string& path) const;
     std::string Root() const;
+    void SaveSheets();
+    void PageChanged();
 
     Services m_s;
     CDncFileList m_list;
@@ -114,4 +125,6 @@ private:
     bool m_singleJob = false;
     bool m_multiSheet = false;
     bool m_validationPending = false;
+    CSheetControlFile m_sheets;
+    std::function<void()> m_pageObserver;
 };

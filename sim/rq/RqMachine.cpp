@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -50,7 +52,7 @@ void RqMachine::Tick(Clock::time_point now) {
     if (!m_runningUntil || now < *m_runningUntil) return;
     m_runningUntil.reset();
     ++m_jobsEnded;
-    Say(HostFrame(0x05, std::string(1, kAck) + "E0"));
+    Say(HostFrame(0x05, std::string(1, kAck) + "E" + std::exchange(m_endCode, '0')));
     Say(HostFrame('P', "JOB_TIME " + m_jobTime + "\r\n" + kEot));
     Observe("job ended");
 }
@@ -76,6 +78,7 @@ void RqMachine::Emit(const std::string& bytes) {
 }
 
 void RqMachine::SendPendant(const std::string& text) {
+    m_pendant.OnPendantMessage(text);
     Say(HostFrame(0x05, text));
 }
 
@@ -106,6 +109,7 @@ void RqMachine::OnText(const std::uint8_t* bytes, std::size_t count) {
             if (!m_line.empty()) {
                 m_lines.push_back(m_line);
                 Observe("line: " + Shown(m_line));
+                if (m_pendant.OnLine(m_line)) Observe("screen:\n" + m_pendant.ScreenText());
                 Say(m_firmware.OnLine(m_line));
             }
             m_line.clear();

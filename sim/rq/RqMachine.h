@@ -8,6 +8,7 @@
 
 #include "RqFirmware.h"
 #include "RqJob.h"
+#include "RqPendant.h"
 
 #include <PrivateFrameReader.h>
 
@@ -51,7 +52,10 @@ public:
     const RqFirmware& Firmware() const { return m_firmware; }
     // Any host-stream bytes (text, frames, control bytes).
     void Emit(const std::string& bytes);
+    // Frame 5 with the text; the pendant takes note of start codes and keys.
     void SendPendant(const std::string& text);
+    // The completion code the next job reports when it ends ("E<code>"); back to '0' after it.
+    void SetNextEndCode(char code) { m_endCode = code; }
     // DC1, the boot text, ACK.
     void SendReset(const std::string& bootText);
     void RequestSleep();
@@ -59,6 +63,7 @@ public:
 
     // What was received.
     const std::string& ReceivedText() const { return m_text; }
+    const RqPendant& Pendant() const { return m_pendant; }
     const std::vector<std::string>& TarvoLines() const { return m_lines; }
     const std::vector<RqJob>& Jobs() const { return m_jobs; }
     const std::optional<RqJob>& PartialJob() const { return m_partial; }
@@ -90,6 +95,8 @@ private:
     std::string m_validationReason;
     bool m_silent = false;
     Observer m_observer;
+    RqPendant m_pendant;
+    char m_endCode = '0';
     RqFirmware m_firmware;
     std::string m_bootText = "RQ controller boot\r\n";
 

@@ -2,6 +2,7 @@
 
 #include "CAboutDlg.h"
 #include "CAboutModel.h"
+#include "CDncDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostCommandLineInfo.h"
 #include "CVersionInfo.h"
@@ -160,6 +161,12 @@ int CWorkHostApp::OnExit()
     if (m_control)
         m_control->Disconnect();
     m_services.SetDnc(nullptr);
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdDnc, {});
+    if (m_dncDlg) {
+        m_dnc->SetPageObserver({});
+        m_dncDlg->Destroy();
+        m_dncDlg = nullptr;
+    }
     m_dlg.reset();
     m_parser.reset();
     m_dnc.reset();
@@ -181,9 +188,28 @@ void CWorkHostApp::CreateDncService(const std::function<void(std::chrono::millis
         [this](const std::string& entry) { m_sessionLog->LogEntry(entry, true, true); });
     m_dnc = std::make_unique<CDncService>(BindDncService(DncHost{
         *m_comtrell, *m_profile, m_state, *m_fileTypes, *m_preparer, *m_sessionLog, *m_dlg, *m_previewLauncher,
-        pause, {}, {}}));
+        pause,
+        [this](const std::string& text) {
+            if (m_dncDlg)
+                m_dncDlg->SetStatus(text);
+        },
+        [this](bool shown) {
+            if (m_dncDlg)
+                m_dncDlg->ShowElapsed(shown);
+        }}));
     m_dnc->SetDncFolder(m_profile->GetProfileString("DNC", "Path"));
     m_services.SetDnc(m_dnc.get());
+    m_dncDlg = new CDncDlg(nullptr, *m_dnc, *m_profile, m_folderDialog);
+    m_dncDlg->OnInitDialog();
+    m_dnc->SetPageObserver([this] {
+        if (m_dncDlg)
+            m_dncDlg->PageChanged();
+    });
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdDnc, [this] {
+        m_dncDlg->Show();
+        m_dncDlg->Iconize(false);
+        m_dncDlg->Raise();
+    });
 }
 
 void CWorkHostApp::EndOnSignal()

@@ -25,6 +25,7 @@
 #include "WxPrompt.h"
 #include "WxTrayIcons.h"
 #include "WxTrayShell.h"
+#include "WxFolderDialog.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -33,6 +34,7 @@
 
 #include <memory>
 
+class CDncDlg;
 class CSessionLogDlg;
 
 class CWorkHostApp final : public wxApp,
@@ -49,6 +51,7 @@ public:
 
     CWorkHostDlg* HostWindow() const { return m_dlg.get(); }
     CDncService* DncService() const { return m_dnc.get(); }
+    CDncDlg* DncWindow() const { return m_dncDlg; }
     CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
     wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
     // The icon's menu as it opens now (texts and enabling brought up to date).
@@ -103,6 +106,8 @@ private:
     std::unique_ptr<CWorkHostDlg> m_dlg;
     std::unique_ptr<CPreviewLauncher> m_previewLauncher;
     std::unique_ptr<CDncService> m_dnc;
+    WxFolderDialog m_folderDialog;
+    CDncDlg* m_dncDlg = nullptr;   // owned by wx
     std::unique_ptr<CWorkHostBroadcasts> m_broadcasts;
     wxFrame* m_hidden = nullptr;   // the hidden main window, owned by wx
     wxTimer m_timer;

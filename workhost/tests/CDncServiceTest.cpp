@@ -455,6 +455,144 @@ TEST_F(DncServiceTest, TheHostWindowReachesTheServiceAsTheHost)
     EXPECT_EQ(shown, 1);
 }
 
+// Multi-sheet runs: every job file of a folder once, by exact path, each announced with "sheet"; a run broken off
+// goes on where it stopped.
+class DncSheetsTest : public DncServiceTest {
+protected:
+    void SetUp() override
+    {
+        DncServiceTest::SetUp();
+        fs::create_directory(dnc / "run");
+        for (const char* name : {"a.nc", "A.nc", "b.nc", "c.plt", "README", "notes.txt"})
+            WriteBytes(fs::path(dnc.Path()) / "run" / name, "G0 X1\n");
+        Msg(kAck + "S0");
+        ASSERT_EQ(Selected(), "[RUN]     ");
+    }
+    // Runs the validated sheet and answers its end code; what the service sent for both.
+    std::string Finish(const std::string& endCode)
+    {
+        std::string sent = Msg(kAck + "SX" + kAck, Origin::Host);
+        return sent + Msg(kAck + "E" + endCode);
+    }
+    std::string Run(const char* name) const { return (fs::path(dnc.Path()) / "run" / name).string(); }
+    std::string Control() const { return dnc / "run/CONTROL.KCF"; }
+};
+
+TEST_F(DncSheetsTest, EveryJobFileOfTheFolderRunsOnceThenTheRunEnds)
+{
+    EXPECT_EQ(Key(43), "\n\ncls\nmsg Validating Job...\n");
+    EXPECT_TRUE(service->MultiSheet());
+    EXPECT_EQ(Selected(), "a.nc      ") << "the sheet stands first on the page, with its extension suffix";
+    std::string sent;
+    for (const char* sheet : {"A.nc", "a.nc", "b.nc", "c.plt"}) {
+        ASSERT_EQ(control.validated.back(), Run(sheet));
+        const std::string text = Finish("0");
+        EXPECT_EQ(text.find("\ncls\nmsg Please Stand By...\nsheet\nifexists RW_PATH RW_PATH " + Run(sheet) + "\n\r"), 0u)
+            << sheet;
+        sent += text;
+    }
+    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"translated " + Run("A.nc"), "translated " + Run("a.nc"),
+                                                           "translated " + Run("b.nc"), "translated " + Run("c.plt")}));
+    EXPECT_EQ(control.validated.size(), 4u) << "README and notes.txt are no sheets";
+    EXPECT_EQ(sent.substr(sent.size() - 28), "\nhost_terminate\n\nEND_SHEETS\n");
+    EXPECT_FALSE(fs::exists(Control()));
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_FALSE(service->MultiSheet());
+    EXPECT_EQ(history, (std::vector<char>{'0', '0', '0', '0'}));
+}
+
+TEST_F(DncSheetsTest, AFailedSheetKeepsTheRecordAndTheRunGoesOnFromThere)
+{
+    Key(43);
+    Finish("0");   // A.nc
+    EXPECT_EQ(ReadBytes(Control()), "[Files]\r\nDirName=" + Run("") + "\r\n" + Run("A.nc") + "=1\r\n");
+    EXPECT_NE(Finish("3").find("\nhost_terminate\n"), std::string::npos);   // a.nc fails
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_EQ(service->ResumePath(), dnc / "run");
+    EXPECT_TRUE(fs::exists(Control()));
+
+    // The next browse shows the run's folder selected; 43 goes on with the sheet that failed.
+    Msg(kAck + "S0");
+    EXPECT_EQ(Selected(), "[RUN]     ");
+    Key(43);
+    EXPECT_EQ(control.validated.back(), Run("a.nc"));
+    Finish("0");
+    EXPECT_EQ(control.validated.back(), Run("b.nc"));
+}
+
+TEST_F(DncSheetsTest, AConvertedSheetIsRecordedUnderItsOwnPathAndNoRunDirOpensTheFolder)
+{
+    for (const char* name : {"a.nc", "A.nc", "b.nc"})
+        fs::remove(fs::path(dnc.Path()) / "run" / name);
+    fs::create_directory(dnc / "Convert");
+    prepareAnswer = dnc / "Convert/cplt.trj";
+    WriteBytes(prepareAnswer, "start_plot\n");
+    Key(43);
+    EXPECT_EQ(prepared, (std::vector<std::string>{Run("c.plt")}));
+    const std::string sent = Finish("0");
+    EXPECT_NE(sent.find("RW_PATH " + prepareAnswer + "\n\r"), std::string::npos);
+    EXPECT_NE(sent.find("DNC_CYCLE_START c.plt(1)"), std::string::npos);
+    EXPECT_EQ(sent.substr(sent.size() - 12), "\nEND_SHEETS\n") << "sent once, then the run ends";
+    EXPECT_EQ(control.sentFiles.size(), 1u);
+
+    profile.WriteProfileInt("", "NoRunDir", 1);
+    Msg(kAck + "S0");
+    Key(26);   // past the Convert folder
+    ASSERT_EQ(Selected(), "[RUN]     ");
+    Key(43);
+    EXPECT_EQ(service->FileList().ShownFolder(), Run(""));
+    EXPECT_FALSE(service->MultiSheet());
+}
+
+// A record written elsewhere: the section in any case, keys of another letter case are other files, a value
+// below 0 is not sent, names may hold "=" and blanks.
+TEST_F(DncServiceTest, TheControlFileComparesSheetPathsExactly)
+{
+    const std::string path = dnc / "CONTROL.KCF";
+    WriteBytes(path, "[other]\r\n/x/a.nc=1\r\n[FILES]\r\n dirname = /x/ \r\n/x/a.nc=1\r\n/x/b=c .nc=1\r\n"
+                     "/x/d.nc=-1\r\n/x/e.nc=yes\r\n");
+    CSheetControlFile record;
+    record.Load(path);
+    EXPECT_EQ(record.DirName(), "/x/");
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"/x/a.nc", true}, {"/x/A.nc", false}, {"/x/b=c .nc", true}, {"/x/d.nc", false}, {"/x/e.nc", false}};
+    for (const auto& [sheet, sent] : cases)
+        EXPECT_EQ(record.IsSent(sheet), sent) << sheet;
+    record.MarkSent("/x/A.nc");
+    ASSERT_TRUE(record.Save());
+    CSheetControlFile again;
+    again.Load(path);
+    EXPECT_TRUE(again.IsSent("/x/A.nc"));
+    EXPECT_TRUE(again.IsSent("/x/b=c .nc"));
+
+    CSheetControlFile absent;
+    absent.Load(dnc / "none/CONTROL.KCF");
+    EXPECT_EQ(absent.DirName(), "INVALID");
+    EXPECT_FALSE(absent.Save()) << "its folder does not exist";
+}
+
+TEST_F(DncServiceTest, AFolderWithoutUnsentSheetsEndsTheRunAtOnce)
+{
+    fs::create_directory(dnc / "empty");
+    WriteBytes(dnc / "empty/CONTROL.KCF", "[FILES]\r\nDirName=elsewhere\r\n");
+    Msg(kAck + "S0");
+    control.sent.clear();
+    service->NextSheet(dnc / "empty");
+    EXPECT_EQ(std::accumulate(control.sent.begin(), control.sent.end(), std::string()),
+              "\nhost_terminate\n\nEND_SHEETS\n");
+    EXPECT_FALSE(fs::exists(dnc / "empty/CONTROL.KCF"));
+    EXPECT_TRUE(state.activeService.empty());
+}
+
+TEST_F(DncServiceTest, ElapsedJobTimeRunsFromTheJobStart)
+{
+    EXPECT_FALSE(service->ElapsedJobTime());
+    state.jobStartTime = 1000 - (26 * 3600 + 62);
+    EXPECT_EQ(service->ElapsedJobTime(), "26:01:02") << "hours are not wrapped";
+    state.jobStartTime = 1010;
+    EXPECT_EQ(service->ElapsedJobTime(), "00:00:00");
+}
+
 TEST_F(DncServiceTest, RestartNearAPoint)
 {
     profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");

@@ -39,6 +39,10 @@ std::vector<std::string> Words(const std::string& text, std::size_t most) {
     return words;
 }
 
+std::string TwoDigits(int number) {
+    return std::string(1, static_cast<char>('0' + number / 10)) + static_cast<char>('0' + number % 10);
+}
+
 }  // namespace
 
 // Commands of the machine's identity, its modules and the firmware faults.
@@ -130,6 +134,50 @@ std::string RqSimScript::Unescape(const std::string& text) {
     return out;
 }
 
+// The operator at the pendant: a browse start, a key, any start code, and the next job's completion code.
+RqSimScript::Outcome RqSimScript::RunPendant(const std::string& command, const std::string& rest,
+                                             RqMachineSimulator& simulator) {
+    const std::string ack(1, '\x06');
+    std::string message;
+    if (command == "browse") {
+        std::vector<int> numbers;
+        std::size_t from = 0;
+        while (from < rest.size()) {
+            std::size_t blank = rest.find(' ', from);
+            std::string word = rest.substr(from, blank == std::string::npos ? std::string::npos : blank - from);
+            int number = 0;
+            if (!word.empty() && (!ParseInt(word, number) || number < 1 || number > 99)) return Outcome::BadArgument;
+            if (!word.empty()) numbers.push_back(number);
+            if (blank == std::string::npos) break;
+            from = blank + 1;
+        }
+        if (numbers.empty()) {
+            message = ack + "S0";
+        } else if (numbers.size() == 2) {
+            message = ack + "S1" + TwoDigits(numbers[0]) + TwoDigits(numbers[1]);
+        } else if (numbers.size() == 3 && numbers[2] >= 4) {
+            message = ack + "S6" + TwoDigits(numbers[0]) + TwoDigits(numbers[1]) + TwoDigits(numbers[2]);
+        } else {
+            return Outcome::BadArgument;
+        }
+    } else if (command == "key") {
+        int key = 0;
+        if (!ParseInt(rest, key) || key < 0 || key > 999) return Outcome::BadArgument;
+        message = "#" + std::to_string(key);
+    } else if (command == "start") {
+        std::size_t blank = rest.find(' ');
+        std::string code = rest.substr(0, blank);
+        if (code.size() != 1) return Outcome::BadArgument;
+        message = ack + "S" + code + (blank == std::string::npos ? std::string() : rest.substr(blank + 1));
+    } else {
+        if (rest.size() != 1) return Outcome::BadArgument;
+        simulator.With([&](RqMachine& m) { m.SetNextEndCode(rest[0]); });
+        return Outcome::Done;
+    }
+    simulator.With([&](RqMachine& m) { m.SendPendant(message); });
+    return Outcome::Done;
+}
+
 RqSimScript::Outcome RqSimScript::Run(const std::string& line, RqMachineSimulator& simulator) {
     std::size_t blank = line.find(' ');
     std::string command = line.substr(0, blank);
@@ -175,6 +223,8 @@ RqSimScript::Outcome RqSimScript::Run(const std::string& line, RqMachineSimulato
                command == "memory" || command == "infotext" || command == "boottext" || command == "rebootdelay" ||
                command == "fault" || command == "stopack") {
         return RunFirmware(command, rest, simulator);
+    } else if (command == "browse" || command == "key" || command == "start" || command == "end") {
+        return RunPendant(command, rest, simulator);
     } else if (command == "drop") {
         simulator.DropConnection();
     } else {

@@ -16,6 +16,7 @@ public:
     static std::string Unescape(const std::string& text);
 
 private:
+    static Outcome RunPendant(const std::string& command, const std::string& rest, RqMachineSimulator& simulator);
     static Outcome RunFirmware(const std::string& command, const std::string& rest, RqMachineSimulator& simulator);
 };
 

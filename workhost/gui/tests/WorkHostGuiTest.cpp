@@ -4,8 +4,11 @@
 // answered Yes. Screenshots of the three windows.
 
 #include "CAboutDlg.h"
+#include "CDncDlg.h"
+#include "CDncTreeCtrl.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostApp.h"
+#include "FileBytes.h"
 
 #include "RqMachineSimulator.h"
 #include "ScriptedPrompt.h"
@@ -23,6 +26,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -116,7 +120,8 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
 
     std::unique_ptr<wxMenu> menu = App().BuildMenu();
     EXPECT_EQ(menu->GetLabel(CWorkHostDlg::kCmdGoOnline), "Go &Offline");
-    EXPECT_FALSE(menu->IsEnabled(CWorkHostDlg::kCmdDnc)) << "no DNC window yet";
+    EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdDnc));
+    EXPECT_FALSE(menu->IsEnabled(CWorkHostDlg::kCmdDigitize)) << "no Digitize window yet";
     EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdExit));
 
     CAppProfile profile{"Quorvanta", "WorkHost"};
@@ -146,6 +151,61 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
         received = m.ReceivedText();
         return received.find("\nCNC\n") != std::string::npos;
     }, 10s)) << received;
+}
+
+// The DNC window shows the folder and the state; its Pendant View follows the pendant of the simulated machine
+// line for line on a 3 x 3 grid; the elapsed time shows while a job runs and hides at its end.
+TEST_F(WorkHostGuiTest, TheDncWindowMirrorsThePendantAndTimesTheJob)
+{
+    const std::string dnc = home.Path() + "/dnc";
+    std::filesystem::create_directories(dnc + "/sub");
+    for (const char* name : {"a.nc", "b.nc", "c.nc", "d.nc", "e.nc", "f.nc", "g.nc", "h.nc", "i.nc", "x.txt"})
+        WriteBytes(dnc + "/" + name, "G0 X1 Y1\n");
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc");
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    profile.WriteProfileString("DNC", "Path", dnc);
+    simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(2500ms); });
+    ASSERT_TRUE(StartApp({"-c=RQ1"}));
+    wxFrame* status = App().StatusWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return status->GetTitle() == "WorkHost-RQ1"; }));
+
+    App().RunCommand(CWorkHostDlg::kCmdDnc);
+    CDncDlg* window = App().DncWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(loop->PumpUntil([&] { return window->IsShown(); }));
+    EXPECT_EQ(window->FolderText(), dnc);
+    EXPECT_EQ(window->StatusText(), " Inactive...");
+    EXPECT_FALSE(window->ElapsedShown());
+
+    auto pendant = [&](const std::string& text) { simulator.With([&](sim::RqMachine& m) { m.SendPendant(text); }); };
+    auto mirrored = [&](const std::string& selected) {
+        return simulator.With([&](const sim::RqMachine& m) {
+            const sim::RqPendant& shown = m.Pendant();
+            return shown.WaitingForKey() && shown.SelectedEntry() == selected &&
+                   window->FileList().Lines() == shown.Messages() &&
+                   window->FileList().SelectedLine() == shown.SelectedSlot();
+        });
+    };
+    pendant("\x06S10303");
+    ASSERT_TRUE(loop->PumpUntil([&] { return mirrored("[SUB]     "); }, 20s));
+    EXPECT_EQ(window->StatusText(), " Active");
+    EXPECT_EQ(window->FileList().Lines().size(), 9u);
+    EXPECT_EQ(window->FileList().GetMinSize().GetHeight(), window->FileList().HeightFor(9));
+    EXPECT_GE(window->FileList().GetSize().GetHeight(), window->FileList().HeightFor(9)) << "the window grew with the grid";
+    for (const auto& [key, selected] : std::vector<std::pair<int, std::string>>{
+             {26, "a         "}, {24, "d         "}, {24, "g         "}, {26, "h         "}}) {
+        pendant("#" + std::to_string(key));
+        ASSERT_TRUE(loop->PumpUntil([&] { return mirrored(selected); }, 20s)) << key;
+    }
+
+    pendant("#43");
+    ASSERT_TRUE(loop->PumpUntil([&] { return window->ElapsedShown(); }, 30s));
+    EXPECT_TRUE(window->StatusText().StartsWith(" Executing Job ")) << window->StatusText();
+    EXPECT_FALSE(Screenshot(*window, "workhost-dnc.png").empty());
+    EXPECT_GE(window->GetClientSize().GetHeight(), window->GetBestSize().GetHeight()) << "everything in view";
+    ASSERT_TRUE(loop->PumpUntil([&] { return !window->ElapsedShown(); }, 30s)) << "the job's end hides the time";
+    ASSERT_TRUE(loop->PumpUntil([&] { return mirrored("h         "); }, 20s)) << "the same page after the job";
+    EXPECT_EQ(simulator.With([](const sim::RqMachine& m) { return m.Jobs().size(); }), 1u);
 }
 
 TEST_F(WorkHostGuiTest, ASigtermEndsTheSessionAsTheDesktopsEndDoes)

@@ -1,0 +1,261 @@
+// The DNC service end to end: WorkHost's core (the real control, the host stream parser, the host window,
+// JobHistory, the linked converters) against the simulated RQ machine and its pendant on a pseudo-terminal.
+// The operator at the machine browses the DNC folder, looks at a file, runs a plot (converted, validated,
+// announced, received byte-exact, run and recorded), replays it, has a job refused, restarts a job near a
+// point, and runs a folder of three sheets.
+
+#include "CHostStreamParser.h"
+#include "CHostWindowServices.h"
+#include "CWorkHostDlg.h"
+#include "ComtrellTestRig.h"
+#include "DncHostBinding.h"
+#include "FileBytes.h"
+#include "ProxRestartScanner.h"
+#include "ScriptedPrompt.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+const std::string kAck = "\x06";
+
+struct NullShell : ITrayShell {
+    bool NotifyIcon(TrayOperation, const TrayIconRecord&) override { return true; }
+};
+struct Icons : ITrayResources {
+    std::string String(unsigned) const override { return {}; }
+    TrayIconHandle Icon(unsigned id) const override { return id; }
+};
+struct NoTimer : IHostTimer {
+    void Start(unsigned, unsigned) override {}
+    void Stop(unsigned) override {}
+};
+
+class HostSink : public IComtrellEvents {
+public:
+    CHostStreamParser* parser = nullptr;
+    CWorkHostDlg* dlg = nullptr;
+    void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
+    void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
+    void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }
+    void SleepRequest() override { dlg->OnSleepRequest(); }
+    void WakeupRequest() override { dlg->OnWakeupRequest(); }
+};
+
+class DncE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(dnc + "/sub");
+        WriteBytes(dnc + "/part.plt", "IN;SP1;PU0,0;PD1000,0,1000,1000;PU;\r\n");
+        WriteBytes(dnc + "/job.trj", "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n10 10 AC\n1 PU\n");
+        WriteBytes(dnc + "/notes.txt", "not a job\n");
+        rig.AddConnection("0002", "RQ1", 1, rig.simulator.DevicePath(), 0);
+        using namespace platform;
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "trj");
+        WriteBytes(project, "[Machine_Settings]\r\nYHigh=600.0\r\n[CADImporter]\r\nInvertY=1\r\n");
+        profile.WriteProfileString("", "ProjectFile", project);
+        profile.WriteProfileString("", "Database", home + "/JobHistory.db");
+        profile.WriteProfileString("DNC", "Path", dnc);
+        fileTypes.Load(project);
+        log.AddLogPathListener(converters.setHpglLog);
+        dnc_ = std::make_unique<CDncService>(BindDncService(DncHost{
+            control, profile, state, fileTypes, preparer, log, dlg, preview, [](std::chrono::milliseconds) {},
+            [this](const std::string& text) { status = text; }, [](bool) {}}));
+        dnc_->SetDncFolder(profile.GetProfileString("DNC", "Path"));
+        services.SetDnc(dnc_.get());
+        streamServices.machineTime = &dlg;
+        streamServices.dnc = dnc_.get();
+        parser = std::make_unique<CHostStreamParser>(control, streamServices);
+        sink.parser = parser.get();
+        sink.dlg = &dlg;
+        rig.control.SetEventSink(&sink);
+        dlg.OnInitDialog(nullptr);
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(100ms); });
+    }
+
+    void Pendant(const std::string& text)
+    {
+        rig.simulator.With([&](sim::RqMachine& m) { m.SendPendant(text); });
+    }
+    void Key(int key) { Pendant("#" + std::to_string(key)); }
+    // Delivers the host's events until the pendant shows what `check` wants.
+    bool Until(const std::function<bool(const sim::RqPendant&)>& check, std::chrono::milliseconds limit = 30s)
+    {
+        return rig.PumpUntil(
+            [&] { return rig.simulator.With([&](const sim::RqMachine& m) { return check(m.Pendant()); }); }, limit);
+    }
+    static std::function<bool(const sim::RqPendant&)> PageWith(const std::string& selected)
+    {
+        return [selected](const sim::RqPendant& p) { return p.WaitingForKey() && p.SelectedEntry() == selected; };
+    }
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        auto statement = dlg.JobHistory().Connection()->PrepareOnce(
+            "SELECT JobName, JobStatus, MachineTime FROM JobHistory ORDER BY rowid");
+        while (statement.Step())
+            rows.push_back(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2));
+        return rows;
+    }
+    template <typename T>
+    T Machine(const std::function<T(const sim::RqMachine&)>& read)
+    {
+        return rig.simulator.With([&](const sim::RqMachine& m) { return read(m); });
+    }
+
+    ComtrellTestRig rig;
+    const std::string home = rig.home.Path();
+    const std::string dnc = home + "/dnc";
+    const std::string project = home + "/machine.qva";
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home};
+    const ConverterFunctions converters = LinkedConverterFunctions();
+    NullShell shell;
+    Icons icons;
+    CTrayIcon tray{145, shell, icons};
+    CJobPreparer preparer{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
+    CHostWindowServices services;
+    NoTimer timer;
+    platform::ScriptedPrompt prompt{platform::IDYES};
+    CComtrell control{&rig.control};
+    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, timer, prompt,
+                      [](std::chrono::milliseconds) {}, [] {}, home, [] { return std::time(nullptr); }}};
+    CPreviewLauncher preview{home, [](const std::string&) {}};
+    std::unique_ptr<CDncService> dnc_;
+    HostStreamServices streamServices;
+    std::unique_ptr<CHostStreamParser> parser;
+    HostSink sink;
+    std::string status;
+};
+
+TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
+{
+    // Browse on a 2 x 2 grid: the subfolder, the native job and the plot; the text file is no job.
+    Pendant(kAck + "S10202");
+    ASSERT_TRUE(Until(PageWith("[SUB]     ")));
+    rig.simulator.With([](const sim::RqMachine& m) {
+        EXPECT_EQ(m.Pendant().Messages(), (std::vector<std::string>{"[SUB]     ", "job       ", "part      ", ""}));
+        EXPECT_EQ(m.Pendant().Accepts(), 1);
+        EXPECT_FALSE(m.Pendant().KeysOn());
+        EXPECT_EQ(m.HostSessions(), 1);
+    });
+    EXPECT_EQ(status, "Active");
+    EXPECT_EQ(state.activeService, "DNC");
+
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("job       ")));
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("part      ")));
+    Key(12);
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) {
+        return p.WaitingForKey() && p.SelectedSlot() == -1 && !p.Messages().empty() &&
+               p.Messages()[0] == "part.plt (<1K)";
+    }));
+    Key(200);   // any other key: the page again
+    ASSERT_TRUE(Until(PageWith("part      ")));
+
+    // Run the plot: converted, validated, announced, sent, run and recorded; then the same page.
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobTime("3725.9"); });
+    Key(43);
+    const std::string converted = dnc + "/Convert/partplt.trj";
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.Variable("DNC_CYCLE_START") == "part.plt(1)"; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1 && Rows()[0].find("01:02:05") != std::string::npos; },
+                              30s));
+    EXPECT_EQ(Rows()[0], dnc + "/part.plt|Normal Completion|01:02:05");
+    ASSERT_TRUE(Until(PageWith("part      ")));
+    rig.simulator.With([&](const sim::RqMachine& m) {
+        EXPECT_EQ(m.Pendant().Variable("RW_PATH"), converted);
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].data, ReadBytes(converted));
+        EXPECT_EQ(m.Requests().back(), "Vpartplt.trj");
+        EXPECT_TRUE(m.Pendant().Errors().empty()) << m.Pendant().Errors().front();
+    });
+    EXPECT_EQ(profile.GetProfileInt("DNC", "JobReps", -1), 1);
+    EXPECT_EQ(state.activeService, "DNC");
+
+    // Key 13 ends the session; a replay converts the chosen plot again and runs it as repetition 2.
+    Key(13);
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+    fs::remove(converted);
+    Pendant(kAck + "S2");
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 2; }, 30s));
+    EXPECT_TRUE(fs::exists(converted));
+    EXPECT_EQ(Machine<std::string>([](const sim::RqMachine& m) { return m.Pendant().Variable("DNC_CYCLE_START"); }),
+              "part.plt(2)");
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); })) << "a replay is a single job";
+
+    // A refused validation: the reason until a key, then the job ends as cancelled and the session with it.
+    rig.simulator.With([](sim::RqMachine& m) { m.SetValidation(5, "Bad arc"); });
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("[CONVERT] "))) << "the converted files' folder lists first now";
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("[SUB]     ")));
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("job       ")));
+    const int terminations = Machine<int>([](const sim::RqMachine& m) { return m.Pendant().Terminations(); });
+    std::thread operatorAtTheMachine([&] {
+        rig.simulator.WaitUntil([](const sim::RqMachine& m) {
+            const auto& shown = m.Pendant().Messages();
+            return m.Pendant().WaitingForKey() && shown.size() == 2 && shown[0] == "Bad arc" &&
+                   shown[1] == "Press Any Key...";
+        }, 30s);
+        rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("#1"); });
+    });
+    Key(43);
+    const bool ended = rig.PumpUntil([&] { return Rows().size() == 3 && state.activeService.empty(); }, 30s);
+    operatorAtTheMachine.join();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(Rows()[2].rfind(dnc + "/job.trj|Pause: Cancelled|", 0), 0u) << Rows()[2];
+    EXPECT_TRUE(Until([&](const sim::RqPendant& p) { return p.Terminations() > terminations; })) << "session ended";
+    EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 2u);
+
+    // Restart the last job near (10, 0): the control sends the rest of the job from there.
+    rig.simulator.With([](sim::RqMachine& m) { m.SetValidation(0, {}); });
+    Pendant(kAck + "S410,0,0.5");
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 4; }, 30s));
+    rig.simulator.With([&](const sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 3u);
+        EXPECT_EQ(m.Jobs()[2].data, *ProxRestartScanner::BuildRestart(ReadBytes(dnc + "/job.trj"), 10, 0, 0.5));
+        EXPECT_EQ(m.Pendant().Variable("DNC_CYCLE_START"), "job.trj(1)");
+        EXPECT_TRUE(m.Pendant().Errors().empty());
+    });
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); })) << "a restart is a single job";
+
+    // A folder of three sheets: each sent after the one before ended, then the run ends.
+    fs::create_directories(dnc + "/sheets");
+    for (const char* name : {"a.trj", "b.trj", "c.trj"})
+        WriteBytes(dnc + "/sheets/" + name, std::string("start_plot 1\nmsg sheet ") + name + "\n");
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("job       "))) << "the browse reopens at the job that failed";
+    Key(143);
+    ASSERT_TRUE(Until(PageWith("[CONVERT] ")));
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("[SHEETS]  ")));
+    Key(43);
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.SheetRunsEnded() == 1; }, 60s));
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 7 && state.activeService.empty(); }, 30s));
+    rig.simulator.With([&](const sim::RqMachine& m) {
+        EXPECT_EQ(m.Pendant().Sheets(), 3);
+        ASSERT_EQ(m.Jobs().size(), 6u);
+        for (std::size_t sheet = 0; sheet < 3; ++sheet)
+            EXPECT_EQ(m.Jobs()[3 + sheet].data, ReadBytes(dnc + "/sheets/" + std::string(1, 'a' + sheet) + ".trj"));
+        EXPECT_TRUE(m.Pendant().Errors().empty());
+    });
+    EXPECT_FALSE(fs::exists(dnc + "/sheets/CONTROL.KCF"));
+}
+
+}  // namespace
