@@ -91,6 +91,20 @@ void CTranslator::ReportProgress()
 
 void CTranslator::ResumeAfterFailure(long) {}
 
+long CTranslator::StepCommand()
+{
+    if (!m_stream || !m_device)
+        return -1;
+    CCharStream& in = *m_stream;
+    if (!in.AtEnd()) {
+        const long start = in.Tell();
+        if (!TranslateCommandLine() && !in.AtEnd())
+            ResumeAfterFailure(start);
+    }
+    m_carryOver.clear();
+    return in.Tell();
+}
+
 const char* CTranslator::LastMark(const char* begin, const char* end, char mark)
 {
     if (begin == nullptr || end == nullptr || end <= begin)

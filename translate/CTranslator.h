@@ -49,6 +49,11 @@ public:
     virtual void SetupToolCompTable(const std::string& text);
     // Translates the command at the stream position: one HPGL command or one G&M code line.
     virtual bool TranslateCommandLine() = 0;
+    // For a caller that feeds whole commands and feeds again what it did not consume: translates the command at
+    // the stream position as stepping to the end does (a refused one is passed over) and answers the stream
+    // position after it; -1 without a text or a device. The carry-over of a refused line is dropped, since the
+    // caller's own feeding takes its place.
+    long StepCommand();
 
     // 1 G&M code (M90 at the start of a line), 2 HPGL (an IN command), 0 neither; reads at most `length`.
     static int GetTranFileType(const char* text, long length);

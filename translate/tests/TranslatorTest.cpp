@@ -397,3 +397,42 @@ TEST(TranslatorThreadTest, TranslatorsOnSeveralThreadsAtOnceGiveTheSameTexts)
 }
 
 }  // namespace
+
+namespace {
+
+// One command at a time, as a caller that feeds whole commands itself steps: each answer is the position after
+// the command, a refused command is passed over, and a refused G&M code line is not put before the next piece.
+TEST(TranslatorStepCommandTest, StepsOneCommandAtATimeAndPassesOverRefusedOnes)
+{
+    struct Case {
+        bool cnc;
+        std::string text;
+        std::vector<long> positions;
+    };
+    const std::vector<Case> cases = {
+        {false, "IN;AA1;PA1021,0;", {3, 7, 16, 16}},
+        {true, "M90\nG01 X1\nG01 Q\nG01 X2\n", {4, 11, 17, 24, 24}},
+    };
+    for (const Case& c : cases) {
+        RecordingSink sink;
+        std::unique_ptr<CTranslator> translator;
+        if (c.cnc)
+            translator = std::make_unique<CCNCTranslator>(nullptr, 0);
+        else
+            translator = std::make_unique<CPlotConverter>(nullptr);
+        EXPECT_EQ(translator->StepCommand(), -1) << "no device, no text";
+        translator->DoMotion(nullptr, &sink);
+        translator->LoadBuffer(c.text.data(), static_cast<int>(c.text.size()), 0, static_cast<int>(c.text.size()));
+        std::vector<long> positions;
+        for (std::size_t i = 0; i < c.positions.size(); ++i)
+            positions.push_back(translator->StepCommand());
+        EXPECT_EQ(positions, c.positions) << c.text;
+        // Nothing is carried into the next piece.
+        const std::string next = c.cnc ? "G01 X3\n" : "PA3063,0;";
+        translator->LoadBuffer(next.data(), static_cast<int>(next.size()), 0, static_cast<int>(next.size()));
+        EXPECT_EQ(translator->StepCommand(), static_cast<long>(next.size())) << c.text;
+        EXPECT_EQ(sink.texts.back(), "3.000 0.000 AC\r") << c.text;
+    }
+}
+
+}  // namespace
