@@ -1,0 +1,247 @@
+#include "CMorphelSession.h"
+
+#include "CCNCTranslator.h"
+#include "CMotionRecordDevice.h"
+#include "CPlotConverter.h"
+#include "CTarvoTranslator.h"
+#include "COriginPorts.h"
+#include "NumberText.h"
+#include "PrivateProfile.h"
+
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cmath>
+#include <map>
+
+namespace {
+
+int ToInt(double value)
+{
+    if (!std::isfinite(value) || value > 2147483647.0 || value < -2147483648.0)
+        return 0;
+    return static_cast<int>(value);
+}
+
+// The index of a "ToolCompValNN" key, or -1.
+long long ToolCompIndex(const std::string& name)
+{
+    constexpr std::string_view kPrefix = "toolcompval";
+    if (name.size() <= kPrefix.size())
+        return -1;
+    for (std::size_t i = 0; i < kPrefix.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != kPrefix[i])
+            return -1;
+    }
+    long long index = -1;
+    const char* end = name.data() + name.size();
+    auto [stop, error] = std::from_chars(name.data() + kPrefix.size(), end, index);
+    return error == std::errc() && stop == end ? index : -1;
+}
+
+// The project's tool compensation entries ("%02d%f": tool, then the offset) as the translator's table text.
+std::string ToolCompTable(const PrivateProfile& project, int& entries)
+{
+    const int count = project.GetInt("CNC", "ToolCompValCount", 0);
+    std::map<long long, std::string> values;
+    for (const std::string& name : project.KeyNames("CNC")) {
+        const long long index = ToolCompIndex(name);
+        if (index >= 0 && index < count && values.count(index) == 0)
+            values[index] = project.GetString("CNC", name, "", 64);
+    }
+    std::string table;
+    entries = 0;
+    for (const auto& [index, value] : values) {
+        if (value.size() < 3)
+            continue;
+        table += fmt::format("#{},{}\n", ParseIntLikeAtoi(value.substr(0, 2)), value.substr(2));
+        ++entries;
+    }
+    return table;
+}
+
+}  // namespace
+
+std::unique_ptr<CMorphelSession> CMorphelSession::Create(int mode, MorphelCallback callback, void* context,
+                                                         const char* projectPath, int fileType, int flags)
+{
+    JobTextScan::Language language;
+    switch (fileType) {
+    case 1: language = JobTextScan::kCnc; break;
+    case 2: language = JobTextScan::kHpgl; break;
+    case 3:
+    case 4: language = JobTextScan::kTarvo; break;
+    default: return nullptr;
+    }
+    std::unique_ptr<CMorphelSession> session(
+        new CMorphelSession(callback, context, projectPath ? projectPath : "", language));
+    session->Build(mode, flags);
+    return session;
+}
+
+CMorphelSession::CMorphelSession(MorphelCallback callback, void* context, std::string projectPath,
+                                 JobTextScan::Language language)
+    : m_projectPath(std::move(projectPath)), m_language(language), m_channel(callback, context)
+{
+}
+
+CMorphelSession::~CMorphelSession()
+{
+    // Nothing reaches the caller once it has ended the session.
+    m_channel.Close();
+    m_translator.reset();
+}
+
+void CMorphelSession::Build(int mode, int flags)
+{
+    const PrivateProfile project(m_projectPath);
+    const char* path = m_projectPath.empty() ? nullptr : m_projectPath.c_str();
+    m_statistics = CJobStatistics(JobEstimating::Read(project));
+    m_drillUnit.Load(project.GetString("Machine_Settings", "GangDrillFile", "", 4096));
+    CMotionRecordDevice::SlewRule rule = CMotionRecordDevice::SlewRule::PenUp;
+    if (m_language == JobTextScan::kCnc) {
+        int entries = 0;
+        const std::string table = ToolCompTable(project, entries);
+        auto translator = std::make_unique<CCNCTranslator>(path, entries);
+        if (entries > 0)
+            translator->SetupToolCompTable(table);
+        m_translator = std::move(translator);
+        rule = CMotionRecordDevice::SlewRule::RapidMode;
+    } else if (m_language == JobTextScan::kHpgl) {
+        m_translator = std::make_unique<CPlotConverter>(path);
+    } else {
+        m_translator = std::make_unique<CTarvoTranslator>(path);
+        rule = CMotionRecordDevice::SlewRule::Tarvo;
+    }
+    CTranslator* translator = m_translator.get();
+    auto device = std::make_unique<CMotionRecordDevice>(
+        m_channel, m_statistics, rule, [translator](int tool) { return translator->GetToolComp(tool); },
+        &m_drillUnit);
+    if (mode == 1)
+        device->SendTexts(project.GetInt("Hpgl", "SendAllPenDown", 0));
+    m_device = device.get();
+    m_translator->DoDevice(std::move(device));
+    BreakSet(0, flags);
+}
+
+int CMorphelSession::Step(const char* text, int& count)
+{
+    std::lock_guard lock(m_lock);
+    m_channel.ClearAbort();
+    const long available = count > 0 ? count : 0;
+    const long length = JobTextScan::ConsumableEnd(m_language, text, available);
+    int code = 0;
+    long consumed = 0;
+    if (length > 0) {
+        if (m_language == JobTextScan::kCnc && m_widening.Widen(text, length))
+            consumed = Run(m_widening.Text().data(), static_cast<long>(m_widening.Text().size()), &m_widening, code);
+        else
+            consumed = Run(text, length, nullptr, code);
+    }
+    m_channel.Flush();
+    count = static_cast<int>(consumed);
+    return code << 8;
+}
+
+long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncWidening* widening, int& code)
+{
+    auto original = [widening](long position) { return widening ? widening->Original(position) : position; };
+    m_translator->LoadBuffer(text, static_cast<int>(length), 0, static_cast<int>(length));
+    m_device->TakeEvents();
+    long position = 0;
+    while (position < length) {
+        const bool marker = JobTextScan::IsSheetMarker(m_language, text, position, length);
+        bool sheetAfter = false;
+        if (marker && (m_armed & MorphelBreak::kSheet) && m_markersSeen + 1 == m_sheet) {
+            // The marker opens the next step; only at the step's start does the break come right after it.
+            if (original(position) > 0) {
+                code = MorphelBreak::kSheet;
+                return original(position);
+            }
+            sheetAfter = true;
+        }
+        // Origin ports before the opening command, which the translators do not read.
+        int port = 0, value = 0;
+        long portEnd = 0;
+        if (!m_device->PlotOpen() &&
+            JobTextScan::ReadPortLine(m_language, text, position, length, port, value, portEnd) &&
+            COriginPorts::IsOriginPort(port))
+            m_device->SetPort(port, value);
+        long next = position;
+        do {
+            next = m_translator->StepCommand();
+            // Before the plot opens the translators read a line in several bites; it counts as one command.
+        } while (!m_device->PlotOpen() && next > position && next < length && text[next - 1] != '\n' &&
+                 !(m_language == JobTextScan::kHpgl && text[next - 1] == ';') && !m_channel.Aborted());
+        if (marker)
+            ++m_markersSeen;
+        if (m_channel.Aborted())
+            return original(position);
+        position = next > position ? next : length;
+        const unsigned events = m_device->TakeEvents();
+        code = sheetAfter ? MorphelBreak::kSheet : BreakCode(events);
+        if (code != 0)
+            break;
+    }
+    return original(position);
+}
+
+int CMorphelSession::BreakCode(unsigned events) const
+{
+    if ((m_armed & MorphelBreak::kPoint) && (events & CMotionRecordDevice::kPointHit))
+        return MorphelBreak::kPoint;
+    if ((m_armed & MorphelBreak::kToolChange) && (events & CMotionRecordDevice::kToolChange))
+        return MorphelBreak::kToolChange;
+    if ((m_armed & MorphelBreak::kNextContour) && (events & CMotionRecordDevice::kContourStart))
+        return MorphelBreak::kNextContour;
+    if (m_armed & MorphelBreak::kSingleCommand)
+        return MorphelBreak::kSingleCommand;
+    return 0;
+}
+
+void CMorphelSession::BreakSet(int kinds, int outputMask)
+{
+    std::lock_guard lock(m_lock);
+    m_armed = kinds;
+    m_outputMask = outputMask;
+    m_device->SetOutput((outputMask & MorphelBreak::kOutputSuppressed) == 0);
+}
+
+void CMorphelSession::BreakSheet(int sheet)
+{
+    std::lock_guard lock(m_lock);
+    m_sheet = sheet;
+}
+
+void CMorphelSession::BreakXYZ(int axes, const double* point, double tolerance)
+{
+    std::lock_guard lock(m_lock);
+    if (point != nullptr)
+        m_device->ArmPoint(axes, point[0], point[1], tolerance);
+}
+
+double CMorphelSession::GetSetInfo(int id, double argument)
+{
+    std::lock_guard lock(m_lock);
+    const int tool = ToInt(argument);
+    switch (id) {
+    case 11: return m_maxXRastor = argument;
+    case 12: return m_maxYRastor = argument;
+    case 13: return m_scaling = argument;
+    case 0x29: return m_outputMask;
+    case 24: return tool == 0 ? m_statistics.ToolCount() : m_statistics.ToolAt(tool);
+    case 1: return m_statistics.Distance(tool);
+    case 2: return std::floor(m_statistics.Seconds(tool) + 0.5);
+    case 3: return tool == 0 ? 0.0 : m_statistics.PenDowns(tool);
+    case 0x24: return m_statistics.DwellSeconds();
+    case 0x34: return m_device->Origin().Value(COriginPorts::kOffsetX);
+    case 0x35: return m_device->Origin().Value(COriginPorts::kOffsetY);
+    case 0x37: return m_device->Origin().Value(COriginPorts::kRotation);
+    case 0x38: return m_device->Origin().Value(COriginPorts::kCentreX);
+    case 0x39: return m_device->Origin().Value(COriginPorts::kCentreY);
+    case 14: return tool == 0 ? m_device->HitX() : m_device->HitY();
+    case 15: m_device->ReleasePoint(); return 0.0;
+    default: return 0.0;
+    }
+}
