@@ -178,10 +178,11 @@ TEST(MorphelRecordsTest, OriginPreambleMovesEveryRecord)
         ASSERT_GE(records.size(), 2u) << c.job;
         EXPECT_EQ(records[0], "1 k0 (11.000000 19.000000 0.000000) (11.000000 21.000000 0.000000)") << c.job;
         EXPECT_EQ(records[1], "1 k1 (11.000000 21.000000 0.000000) (11.000000 22.000000 0.000000)") << c.job;
-        if (c.fileType == 1)
+        if (c.fileType == 1) {
             EXPECT_EQ(records.at(2),
                       "6 k1 (11.000000 22.000000 0.000000) c(11.000000 21.500000) r0.500000 a90.000000..-90.000000 "
                       "s0.500000");
+        }
         EXPECT_DOUBLE_EQ(session.Info(0x34), 10.0);
         EXPECT_DOUBLE_EQ(session.Info(0x35), 20.0);
         EXPECT_DOUBLE_EQ(session.Info(0x37), 90.0);

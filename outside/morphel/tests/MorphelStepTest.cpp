@@ -197,8 +197,9 @@ TEST(MorphelStepTest, ReadingSheetTwoGivesOnlyItsRecordsAndOneJobStart)
                     MorphelBreakSheet(session.handle, 3);
                     EXPECT_EQ(static_cast<int>(session.Info(0x29)) & 0x100, 0);
                 }
-                if (!found)
+                if (!found) {
                     EXPECT_NE(static_cast<int>(session.Info(0x29)) & 0x100, 0);
+                }
             }
             EXPECT_TRUE(found);
             EXPECT_NE(outputStates.front() & 0x100, 0);
