@@ -1,8 +1,8 @@
 #include "CSettingsPage6.h"
 
+#include "CDrillFileDialog.h"
 #include "FieldText.h"
 #include "HelpTopics.h"
-#include "OpenFileDialog.h"
 #include "OriginIcons.h"
 #include "SettingsControlIds.h"
 
@@ -151,9 +151,9 @@ void CSettingsPage6::BrowseDrillFile()
     ShowTopic(HelpTopicIds::kBrowseForDrillFile);
     if (!TakeValues())
         return;
-    OpenFileDialog dialog{"Open", ".dat", "Drill Definition Files (*.dat)|*.dat|All Files (*.*)|*.*||"};
-    if (auto chosen = dialog.Run(this, m_params.gangDrillFile)) {
-        m_params.gangDrillFile = *chosen;
-        m_drillFile->Show(*chosen);
+    CDrillFileDialog dialog(this, m_params.gangDrillFile);
+    if (dialog.ShowModal() == wxID_OK) {
+        m_params.gangDrillFile = dialog.Path();
+        m_drillFile->Show(dialog.Path());
     }
 }

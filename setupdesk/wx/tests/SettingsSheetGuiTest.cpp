@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/filectrl.h>
 #include <wx/html/htmlwin.h>
 #include <wx/listbox.h>
 #include <wx/propdlg.h>
@@ -486,3 +487,50 @@ TEST_F(SettingsSheetGuiTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEdi
 }
 
 }  // namespace
+
+TEST_F(SettingsSheetGuiTest, TheDrillFileButtonOpensTheDrillDialogAndOkStoresItsChoice)
+{
+    constexpr int kDrillFile = 2032, kBrowseDrillFile = 2033, kPreview = 100;
+    const std::string path = folder / "project.qva";
+    const std::string drills = folder / "head.dat";
+    WriteBytes(path, "[Machine_Settings]\r\nGangDrillFile = \r\n");
+    WriteBytes(drills, "[DRILLS]\r\nNum_Drills=1\r\nDrill1_X=1\r\nDrill1_Diameter=1\r\n");
+    std::string help;
+    wxString afterCancel, afterOk;
+    bool hasPreview = false;
+    auto fileCtrl = [] {
+        for (wxWindow* child : FindDialog("Open")->GetChildren())
+            if (auto* files = dynamic_cast<wxFileCtrl*>(child))
+                return files;
+        return static_cast<wxFileCtrl*>(nullptr);
+    };
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("Machine Settings");
+    script.Do("browse, then cancel", [this] { Click(wxWindow::FindWindowById(kBrowseDrillFile, Page())); });
+    script.Wait("the drill dialog", [] { return FindDialog("Open") != nullptr; });
+    script.Do("read the help and cancel", [&] {
+        help = HelpText();
+        hasPreview = wxWindow::FindWindowById(kPreview, FindDialog("Open")) != nullptr;
+        fileCtrl()->SetPath(wxString::FromUTF8(drills));
+        Click(wxWindow::FindWindowById(wxID_CANCEL, FindDialog("Open")));
+    });
+    script.Wait("the dialog closed", [] { return FindDialog("Open") == nullptr; });
+    script.Do("the field after Cancel", [&] { afterCancel = Control<wxTextCtrl>(Page(), kDrillFile)->GetValue(); });
+    script.Do("browse again", [this] { Click(wxWindow::FindWindowById(kBrowseDrillFile, Page())); });
+    script.Wait("the drill dialog", [] { return FindDialog("Open") != nullptr; });
+    script.Do("select the drill file", [&] { fileCtrl()->SetPath(wxString::FromUTF8(drills)); });
+    script.Wait("the selection", [&] { return fileCtrl()->GetPath() == wxString::FromUTF8(drills); });
+    script.Do("OK", [] { Click(wxWindow::FindWindowById(wxID_OK, FindDialog("Open"))); });
+    script.Wait("the dialog closed", [] { return FindDialog("Open") == nullptr; });
+    script.Do("the field after OK", [&] { afterOk = Control<wxTextCtrl>(Page(), kDrillFile)->GetValue(); });
+    CloseSheet(wxID_OK);
+    Edit(path);
+
+    EXPECT_EQ(help.rfind("Browse For Drill File", 0), 0u) << help;
+    EXPECT_TRUE(hasPreview) << "Xvfb offers OpenGL";
+    EXPECT_EQ(afterCancel, "");
+    EXPECT_EQ(afterOk, wxString::FromUTF8(drills));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetString("Machine_Settings", "GangDrillFile", "?"), drills);
+}

@@ -1,0 +1,190 @@
+#include "COpenGLWnd.h"
+
+#include <GL/gl.h>
+
+#include <wx/dcclient.h>
+
+namespace platform {
+
+namespace {
+
+// Mouse flags as COpenGL takes them.
+constexpr unsigned kLeftButton = 0x0001;
+constexpr unsigned kShift = 0x0004;
+constexpr unsigned kControl = 0x0008;
+
+unsigned MouseFlags(const wxMouseEvent& event)
+{
+    return (event.LeftIsDown() ? kLeftButton : 0) | (event.ShiftDown() ? kShift : 0) |
+           (event.ControlDown() ? kControl : 0);
+}
+
+// wx key codes to the virtual key numbers COpenGL takes; letters and digits are the same in both.
+unsigned VirtualKey(int code)
+{
+    switch (code) {
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return orbicam::Keys::kLeft;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return orbicam::Keys::kRight;
+    case WXK_UP: case WXK_NUMPAD_UP: return orbicam::Keys::kUp;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return orbicam::Keys::kDown;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return orbicam::Keys::kHome;
+    case WXK_NUMPAD_ADD: case '+': return orbicam::Keys::kAdd;
+    case WXK_NUMPAD_SUBTRACT: case '-': return orbicam::Keys::kSubtract;
+    default: return code >= 0 && code < 256 ? unsigned(code) : 0;
+    }
+}
+
+const wxGLAttributes& CanvasAttributes()
+{
+    static wxGLAttributes attributes = [] {
+        wxGLAttributes a;
+        a.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).EndList();
+        return a;
+    }();
+    return attributes;
+}
+
+}  // namespace
+
+COpenGLWnd::~COpenGLWnd()
+{
+    m_openGL.Release();
+}
+
+bool COpenGLWnd::IsOpenGLAvailable()
+{
+    return wxGLCanvas::IsDisplaySupported(CanvasAttributes());
+}
+
+COpenGLWnd::COpenGLWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                       const wxString& name)
+    : wxGLCanvas(parent, CanvasAttributes(), id, pos, size, style | wxWANTS_CHARS, name)
+{
+    // The whole window is drawn by OpenGL: nothing is erased first.
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Bind(wxEVT_PAINT, &COpenGLWnd::OnPaint, this);
+    Bind(wxEVT_ERASE_BACKGROUND, [](wxEraseEvent&) {});
+    Bind(wxEVT_SIZE, &COpenGLWnd::OnSize, this);
+    Bind(wxEVT_KEY_DOWN, &COpenGLWnd::OnKeyDown, this);
+    Bind(wxEVT_KEY_UP, &COpenGLWnd::OnKeyUp, this);
+    Bind(wxEVT_LEFT_DOWN, &COpenGLWnd::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &COpenGLWnd::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &COpenGLWnd::OnMotion, this);
+    wxSize client = GetClientSize();
+    m_openGL.OnSize(0, client.x, client.y);
+}
+
+bool COpenGLWnd::MakeCurrent()
+{
+    return m_context && IsShownOnScreen() && SetCurrent(*m_context);
+}
+
+bool COpenGLWnd::AttachOnFirstPaint()
+{
+    if (m_attached || m_attachFailed)
+        return m_attached;
+    m_context = std::make_unique<wxGLContext>(this);
+    if (!m_context->IsOK() || m_openGL.Attach(&m_surface, 0) < 0) {
+        m_context.reset();
+        m_attachFailed = true;
+        return false;
+    }
+    m_attached = true;
+    CreateScene();
+    return true;
+}
+
+void COpenGLWnd::OnPaint(wxPaintEvent&)
+{
+    wxPaintDC dc(this);
+    if (!AttachOnFirstPaint())
+        return;
+    m_openGL.DrawBegin(1);
+    DrawScene(0);
+    if (m_keepFrames)
+        ReadBackBuffer();
+    m_openGL.DrawEnd(1);
+    ++m_framesPainted;
+    DrawOverlay(dc);
+}
+
+void COpenGLWnd::ReadBackBuffer()
+{
+    // The front buffer of a software-rendered window under a virtual X server reads black: the back buffer
+    // holds what is about to be shown.
+    glFinish();
+    m_lastFrame.width = m_openGL.WindowWidth();
+    m_lastFrame.height = m_openGL.WindowHeight();
+    m_lastFrame.rgb.assign(std::size_t(m_lastFrame.width) * m_lastFrame.height * 3, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, m_lastFrame.width, m_lastFrame.height, GL_RGB, GL_UNSIGNED_BYTE, m_lastFrame.rgb.data());
+}
+
+void COpenGLWnd::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    wxSize client = GetClientSize();
+    m_openGL.OnSize(0, client.x, client.y);
+    Refresh(false);
+}
+
+void COpenGLWnd::OnKeyDown(wxKeyEvent& event)
+{
+    m_openGL.OnKeyDown(VirtualKey(event.GetKeyCode()), 1, 0);
+    event.Skip();
+}
+
+void COpenGLWnd::OnKeyUp(wxKeyEvent& event)
+{
+    m_openGL.OnKeyUp(VirtualKey(event.GetKeyCode()), 1, 0);
+    event.Skip();
+}
+
+void COpenGLWnd::OnLeftDown(wxMouseEvent& event)
+{
+    SetFocus();  // so that the keys reach the view
+    orbicam::ClientPoint point{event.GetX(), event.GetY()};
+    m_openGL.OnLButtonDown(MouseFlags(event), &point);
+}
+
+void COpenGLWnd::OnLeftUp(wxMouseEvent& event)
+{
+    orbicam::ClientPoint point{event.GetX(), event.GetY()};
+    m_openGL.OnLButtonUp(MouseFlags(event), &point);
+    if (m_openGL.GetInteractionMode() == orbicam::COpenGL::kZoomMode)
+        Refresh(false);
+}
+
+void COpenGLWnd::OnMotion(wxMouseEvent& event)
+{
+    orbicam::ClientPoint point{event.GetX(), event.GetY()};
+    m_openGL.OnMouseMove(MouseFlags(event), &point);
+}
+
+bool COpenGLWnd::Surface::MakeCurrent()
+{
+    return m_window.MakeCurrent();
+}
+
+void COpenGLWnd::Surface::SwapBuffers()
+{
+    m_window.SwapBuffers();
+}
+
+int COpenGLWnd::Surface::Width() const
+{
+    return m_window.GetClientSize().x;
+}
+
+int COpenGLWnd::Surface::Height() const
+{
+    return m_window.GetClientSize().y;
+}
+
+void COpenGLWnd::Surface::Invalidate()
+{
+    m_window.Refresh(false);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The drill preview: a drill definition file drawn on the OpenGL window layer, drill 1 red, the others
+// black, over green axes with arrow cones and unit ticks, the description in grey at the bottom left.
+// A file without drills removes the drills and keeps the axes and description shown before.
+
+#include "COpenGLWnd.h"
+#include "DrillScene.h"
+
+#include <optional>
+#include <string>
+
+class CDrillPreviewWnd : public platform::COpenGLWnd {
+public:
+    using COpenGLWnd::COpenGLWnd;
+
+    static constexpr unsigned kDrillsList = 1;
+    static constexpr unsigned kAxesList = 2;
+    static constexpr unsigned kFontListBase = 1000;
+    // Window pixel (from the bottom left) where the description starts.
+    static constexpr int kDescriptionX = 5;
+    static constexpr int kDescriptionY = 15;
+
+    void LoadDrillFile(const std::string& path);
+
+    // What is drawn: the last scene with drills, whether its drills are still shown, and the description.
+    const std::optional<DrillScene>& Scene() const { return m_scene; }
+    bool DrillsShown() const { return m_drillsShown; }
+    const std::string& Description() const { return m_description; }
+
+protected:
+    void CreateScene() override;
+    void DrawScene(int flags) override;
+
+private:
+    void CompileLists();
+    void CompileDrills();
+    void CompileAxes();
+    void DrawDescription();
+
+    std::optional<DrillScene> m_scene;
+    bool m_drillsShown = false;
+    bool m_listsStale = false;
+    bool m_fontReady = false;
+    std::string m_description;
+};
