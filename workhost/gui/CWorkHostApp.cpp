@@ -2,6 +2,7 @@
 
 #include "CAboutDlg.h"
 #include "CAboutModel.h"
+#include "CCreateShortcutDlg.h"
 #include "CDncDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostCommandLineInfo.h"
@@ -9,6 +10,8 @@
 #include "CWorkspaceTree.h"
 #include "DncHostBinding.h"
 #include "ModulePaths.h"
+#include "SetupDesk.h"
+#include "WxProgramSettingsDialog.h"
 
 #include <wx/menu.h>
 #include <wx/taskbar.h>
@@ -122,6 +125,7 @@ bool CWorkHostApp::OnInit()
         [] { return std::time(nullptr); }});
     m_dlg->showAbout = [this] { ShowAbout(); };
     CreateDncService(pause);
+    SetUpSettingsDialogs();
 
     HostStreamServices streamServices;
     streamServices.machineTime = m_dlg.get();
@@ -149,6 +153,31 @@ bool CWorkHostApp::OnInit()
     return true;
 }
 
+void CWorkHostApp::SetChoicesForTests(IFileChooser* files, IFolderDialog* folders,
+                                      std::function<void(const std::string&)> editProjectFile)
+{
+    m_files = files;
+    m_folders = folders;
+    m_editProjectFile = std::move(editProjectFile);
+}
+
+void CWorkHostApp::SetUpSettingsDialogs()
+{
+    if (!m_editProjectFile)
+        m_editProjectFile = [](const std::string& projectFile) { EditProjectFile(projectFile.c_str()); };
+    platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
+    CWorkHostSettingsDlg::Services services{
+        prompt, *m_profile, *m_fileTypes, *m_sessionLog, *m_files, *m_folders,
+        std::filesystem::path(HostProgramFilePath()).parent_path().string(),
+        [this] { m_dlg->CloseJobHistory(); },
+        [this] { m_dlg->OpenJobHistory(); },
+        [this] { m_preparer->DeleteConvertedFiles(); },
+        m_editProjectFile};
+    m_settingsDialog = std::make_unique<WxProgramSettingsDialog>([this] { return StatusWindow(); }, services);
+    m_dlg->programSettingsDialog = m_settingsDialog.get();
+    m_dlg->createShortcut = [this] { CreateShortcut(); };
+}
+
 int CWorkHostApp::OnExit()
 {
     if (m_sessionLogDlg) {
@@ -168,6 +197,7 @@ int CWorkHostApp::OnExit()
         m_dncDlg = nullptr;
     }
     m_dlg.reset();
+    m_settingsDialog.reset();
     m_parser.reset();
     m_dnc.reset();
     m_tray.reset();
@@ -306,5 +336,16 @@ void CWorkHostApp::Stop(unsigned)
 void CWorkHostApp::ShowAbout()
 {
     CAboutDlg dialog(StatusWindow(), CAboutModel::Build(*m_profile, reinterpret_cast<const void*>(&wxGetApp)));
+    dialog.ShowModal();
+}
+
+void CWorkHostApp::CreateShortcut()
+{
+    platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
+    CCreateShortcutDlg dialog(StatusWindow(), {prompt, m_state.connectionName, HostProgramFilePath(),
+                                               [this](const std::string& workspace) {
+                                                   CWorkspaceTree::SetWorkspace(*m_profile, workspace);
+                                                   m_state.workspaceName = workspace;
+                                               }});
     dialog.ShowModal();
 }

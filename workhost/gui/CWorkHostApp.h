@@ -25,6 +25,7 @@
 #include "WxPrompt.h"
 #include "WxTrayIcons.h"
 #include "WxTrayShell.h"
+#include "WxFileChooser.h"
 #include "WxFolderDialog.h"
 
 #include <wx/app.h>
@@ -32,10 +33,13 @@
 #include <wx/frame.h>
 #include <wx/timer.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 class CDncDlg;
 class CSessionLogDlg;
+class WxProgramSettingsDialog;
 
 class CWorkHostApp final : public wxApp,
                            public IComtrellEvents,
@@ -61,9 +65,13 @@ public:
     // Before OnInit, for tests: a shorter post-connect timer, and a prompt that answers from a script.
     void SetTimerPeriodForTests(unsigned ms) { m_timerPeriodOverride = ms; }
     void SetPromptForTests(platform::IPrompt* prompt) { m_promptOverride = prompt; }
+    // Before OnInit, for tests: the file and folder choices of the settings dialogs, and the project editor.
+    void SetChoicesForTests(IFileChooser* files, IFolderDialog* folders,
+                            std::function<void(const std::string&)> editProjectFile);
     // The main window asked WorkHost to end.
     bool QuitRequested() const { return m_quitRequested; }
     void ShowAbout();
+    void CreateShortcut();
 
     // IComtrellEvents: on the wx loop.
     void DataReceived(short flags, long count) override;
@@ -83,6 +91,7 @@ public:
 private:
     void EndOnSignal();
     void CreateDncService(const std::function<void(std::chrono::milliseconds)>& pause);
+    void SetUpSettingsDialogs();
 
     WorkHostState m_state;
     ConverterFunctions m_converters;
@@ -113,6 +122,11 @@ private:
     wxTimer m_timer;
     unsigned m_timerPeriodOverride = 0;
     platform::IPrompt* m_promptOverride = nullptr;
+    WxFileChooser m_fileChooser;
+    IFileChooser* m_files = &m_fileChooser;
+    IFolderDialog* m_folders = &m_folderDialog;
+    std::function<void(const std::string&)> m_editProjectFile;
+    std::unique_ptr<WxProgramSettingsDialog> m_settingsDialog;
     bool m_quitRequested = false;
     bool m_ending = false;
 };
