@@ -53,7 +53,8 @@ CCadImportDlg::CCadImportDlg(wxWindow* parent, CCadImportOptions& options, const
     scans->Add(m_vertical);
     m_bidirectional = new wxCheckBox(box, kBidirectional, "Bidirectional");
     scans->Add(m_bidirectional);
-    slew->Add(scans, 0, wxLEFT | wxTOP | wxBOTTOM, 36);
+    slew->AddSpacer(8);
+    slew->Add(scans, 0, wxLEFT | wxBOTTOM, 36);
     column->Add(slew, 0, wxEXPAND | wxALL, 8);
 
     column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);

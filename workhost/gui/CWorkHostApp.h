@@ -57,6 +57,7 @@ public:
     CDncService* DncService() const { return m_dnc.get(); }
     CDncDlg* DncWindow() const { return m_dncDlg; }
     CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
+    const CJobFileTypes* FileTypes() const { return m_fileTypes.get(); }
     wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
     // The icon's menu as it opens now (texts and enabling brought up to date).
     std::unique_ptr<wxMenu> BuildMenu();

@@ -8,7 +8,7 @@
 #include "CRasterImportDlg.h"
 #include "CWorkHostSettingsDlg.h"
 #include "DialogDriving.h"
-#include "IFileChooser.h"
+#include "ScriptedChoices.h"
 
 #include "CAppProfile.h"
 #include "CErrorLog.h"
@@ -16,7 +16,6 @@
 #include "CJobFileTypes.h"
 #include "CSessionLog.h"
 #include "FileBytes.h"
-#include "IFolderDialog.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 #include "WxTestFixture.h"
@@ -25,7 +24,6 @@
 
 #include <wx/textctrl.h>
 
-#include <deque>
 #include <filesystem>
 
 namespace {
@@ -35,32 +33,6 @@ using dialogtest::Checked;
 using dialogtest::Click;
 using dialogtest::Enabled;
 namespace fs = std::filesystem;
-
-class ScriptedFiles final : public IFileChooser {
-public:
-    std::deque<std::optional<std::string>> answers;
-    std::vector<FileChoice> asked;
-    std::optional<std::string> Choose(wxWindow*, const FileChoice& choice) override
-    {
-        asked.push_back(choice);
-        if (answers.empty())
-            return std::nullopt;
-        std::optional<std::string> answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-};
-
-class ScriptedFolders final : public IFolderDialog {
-public:
-    std::optional<std::string> answer;
-    std::vector<std::string> titles;
-    Choice Show(const std::string& title, const std::string&) override
-    {
-        titles.push_back(title);
-        return {answer.has_value(), answer};
-    }
-};
 
 class SettingsDialogsGuiTest : public platform::WxTestFixture {
 protected:
