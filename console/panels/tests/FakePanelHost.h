@@ -120,6 +120,29 @@ public:
         ++controlWindowsMade;
         return window;
     }
+    // The kinds' own windows are not made in the core tests: the test kinds ask for message windows.
+    std::unique_ptr<INeedleMeterWindow> CreateNeedleMeterWindow(NDynamicControl&, const NRect&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<IBarWindow> CreateBarWindow(NDynamicControl&, const NRect&) override { return nullptr; }
+    std::unique_ptr<INumberWindow> CreateNumberWindow(NDynamicControl&, const NRect&, const FontSettings&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<ILampWindow> CreateLampWindow(NDynamicControl&, const NRect&) override { return nullptr; }
+    std::unique_ptr<IMessageTextWindow> CreateMessageTextWindow(NDynamicControl&, const NRect&,
+                                                                const FontSettings&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<IButtonWindow> CreateButtonWindow(NDynamicControl&, const NRect&, unsigned,
+                                                      const FontSettings&) override
+    {
+        return nullptr;
+    }
+    std::unique_ptr<IJogWindow> CreateJogWindow(NDynamicControl&, const NRect&) override { return nullptr; }
+    std::unique_ptr<IRotaryWindow> CreateRotaryWindow(NDynamicControl&, const NRect&) override { return nullptr; }
 
     platform::PostTargets& targets;
     bool dialogPanel = false;

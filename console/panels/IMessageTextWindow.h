@@ -1,0 +1,21 @@
+#pragma once
+// The message text's window: a text wrapped into the window from the top left. In test mode it shows its
+// test text.
+
+#include "FontSettings.h"
+#include "IControlWindow.h"
+
+#include <string>
+
+namespace ZEL {
+
+class IMessageTextWindow : public IControlWindow {
+public:
+    // Ignored in test mode.
+    virtual void SetText(const std::string& text) = 0;  // Windows-1252
+    virtual const std::string& GetText() const = 0;
+    virtual void SetTestText(const std::string& text) = 0;
+    virtual void SetFont(const FontSettings& font) = 0;
+};
+
+}  // namespace ZEL

@@ -1,0 +1,123 @@
+#include "NAnalogMeter.h"
+
+#include "WxColours.h"
+
+#include <wx/dc.h>
+
+namespace ZEL {
+
+namespace {
+
+wxPoint ToWx(NPoint point)
+{
+    return wxPoint(point.x, point.y);
+}
+
+}  // namespace
+
+NAnalogMeter::NAnalogMeter(PanelWindowHost& host, NDynamicControl& control, const NRect& deviceRect)
+    : NControlWindowBase(host, control, BaseKind::kStatic, kNoCommandId, deviceRect, wxBORDER_SUNKEN)
+{
+    const wxSize client = GetClientSize();
+    m_model.Resize(client.x, client.y);
+    Bind(wxEVT_SIZE, &NAnalogMeter::OnSize, this);
+}
+
+void NAnalogMeter::SetRange(double a, double b)
+{
+    m_model.SetRange(a, b);
+    Refresh();
+}
+
+void NAnalogMeter::SetStartAngle(double degrees)
+{
+    m_model.SetStartAngle(degrees);
+    Refresh();
+}
+
+void NAnalogMeter::SetStopAngle(double degrees)
+{
+    m_model.SetStopAngle(degrees);
+    Refresh();
+}
+
+void NAnalogMeter::SetTicks(int ticks)
+{
+    m_model.SetTicks(ticks);
+    Refresh();
+}
+
+void NAnalogMeter::SetBackColour(ColourRef colour)
+{
+    m_background = colour;
+    Refresh();
+}
+
+void NAnalogMeter::SetScaleColour(ColourRef colour)
+{
+    m_scale = colour;
+    Refresh();
+}
+
+void NAnalogMeter::SetNeedleColour(ColourRef colour)
+{
+    m_needle = colour;
+    Refresh();
+}
+
+void NAnalogMeter::SetValue(double value)
+{
+    if (IsTestMode())
+        return;
+    m_model.SetValue(value);
+    Refresh();
+}
+
+void NAnalogMeter::SetTestValue(double value)
+{
+    m_model.SetTestValue(value);
+    Refresh();
+}
+
+void NAnalogMeter::OnTestModeOn()
+{
+    NControlWindowBase::OnTestModeOn();
+    m_model.SetTestMode(true);
+    Refresh();
+}
+
+void NAnalogMeter::OnTestModeOff()
+{
+    m_model.SetTestMode(false);
+    NControlWindowBase::OnTestModeOff();
+}
+
+void NAnalogMeter::OnSize(wxSizeEvent& event)
+{
+    const wxSize client = GetClientSize();
+    m_model.Resize(client.x, client.y);
+    event.Skip();
+}
+
+void NAnalogMeter::Draw(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ToWxColour(m_background)));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+
+    const int r = m_model.GetRadius();
+    const NPoint centre = m_model.GetCentre();
+    dc.SetPen(wxPen(ToWxColour(m_scale), 1));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawArc(ToWx(m_model.PointAt(m_model.GetStopAngle(), r)), ToWx(m_model.PointAt(m_model.GetStartAngle(), r)),
+               ToWx(centre));
+    for (const auto& tick : m_model.TickSegments())
+        dc.DrawLine(ToWx(tick.from), ToWx(tick.to));
+
+    dc.SetPen(wxPen(ToWxColour(m_needle), 1));
+    const auto needle = m_model.Needle();
+    dc.DrawLine(ToWx(needle.from), ToWx(needle.to));
+}
+
+}  // namespace ZEL

@@ -1,0 +1,70 @@
+#include "NMessageDisplay.h"
+
+#include "PanelText.h"
+#include "TextWrap.h"
+#include "WxColours.h"
+#include "WxFont.h"
+
+#include <wx/dc.h>
+
+namespace ZEL {
+
+NMessageDisplay::NMessageDisplay(PanelWindowHost& host, NDynamicControl& control, const NRect& deviceRect,
+                                 const FontSettings& font)
+    : NControlWindowBase(host, control, BaseKind::kStatic, kNoCommandId, deviceRect, wxBORDER_SUNKEN),
+      m_settings(font),
+      m_font(WxFont::Create(font))
+{
+}
+
+void NMessageDisplay::SetText(const std::string& text)
+{
+    if (IsTestMode())
+        return;
+    m_text = text;
+    Refresh();
+}
+
+void NMessageDisplay::SetTestText(const std::string& text)
+{
+    m_testText = text;
+    if (IsTestMode())
+        m_text = text;
+    Refresh();
+}
+
+void NMessageDisplay::SetFontSettings(const FontSettings& font)
+{
+    m_settings = font;
+    m_font = WxFont::Create(font);
+    Refresh();
+}
+
+void NMessageDisplay::OnTestModeOn()
+{
+    NControlWindowBase::OnTestModeOn();
+    m_text = m_testText;
+    Refresh();
+}
+
+void NMessageDisplay::Draw(wxDC& dc)
+{
+    const wxSize client = GetClientSize();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SystemColour(wxSYS_COLOUR_BTNFACE)));
+    dc.DrawRectangle(0, 0, client.x, client.y);
+    dc.SetFont(m_font);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.SetTextForeground(SystemColour(wxSYS_COLOUR_WINDOWTEXT));
+    wxDCClipper clip(dc, 0, 0, client.x, client.y);
+    int y = 0;
+    const int lineHeight = dc.GetCharHeight();
+    for (const wxString& line : TextWrap::Lines(dc, PanelTextToWx(m_text), client.x)) {
+        dc.DrawText(line, 0, y);
+        y += lineHeight;
+        if (y >= client.y)
+            break;
+    }
+}
+
+}  // namespace ZEL

@@ -1,0 +1,35 @@
+#pragma once
+// The message text's window: its text wrapped into the window from the top left.
+
+#include "FontSettings.h"
+#include "NControlWindowBase.h"
+
+#include <wx/font.h>
+
+#include <string>
+
+namespace ZEL {
+
+class NMessageDisplay final : public NControlWindowBase {
+public:
+    NMessageDisplay(PanelWindowHost& host, NDynamicControl& control, const NRect& deviceRect, const FontSettings& font);
+
+    void SetText(const std::string& text);
+    const std::string& GetText() const { return m_text; }
+    void SetTestText(const std::string& text);
+    void SetFontSettings(const FontSettings& font);
+    const FontSettings& GetFontSettings() const { return m_settings; }
+
+    void Draw(wxDC& dc) override;
+
+protected:
+    void OnTestModeOn() override;
+
+private:
+    FontSettings m_settings;
+    wxFont m_font;
+    std::string m_text;
+    std::string m_testText;
+};
+
+}  // namespace ZEL

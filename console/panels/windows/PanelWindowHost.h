@@ -1,0 +1,53 @@
+#pragma once
+// The panel view's side for the windows of its items: the view window they are children of, where they
+// register for posted messages, the hook that paints the designer's marks over an item window after it has
+// painted itself, and the divider boxes, which have no window of their own and are drawn by the view
+// beneath the item windows (a GTK child window would hide and swallow the items inside the box).
+
+#include "IPostTargetRegistry.h"
+
+#include <wx/event.h>
+
+#include <functional>
+#include <vector>
+
+class wxDC;
+class wxMouseEvent;
+class wxWindow;
+
+namespace ZEL {
+
+class NBoxCtrlImp;
+
+class PanelWindowHost {
+public:
+    // Paints the marks that cross the item window (selection marks, rubber band, focus rectangle, drag
+    // outline) into the window's device context, in the window's client coordinates.
+    using DesignMarksPainter = std::function<void(wxWindow& item, wxDC& dc)>;
+
+    // The view and the registry must outlive every window made for it.
+    PanelWindowHost(wxWindow& view, platform::IPostTargetRegistry& registry);
+
+    wxWindow& GetView() const { return m_view; }
+    platform::IPostTargetRegistry& GetRegistry() const { return m_registry; }
+
+    void SetDesignMarksPainter(DesignMarksPainter painter) { m_designMarks = std::move(painter); }
+    void PaintDesignMarks(wxWindow& item, wxDC& dc) const;
+
+    // Posts the mouse event to the view with its point in the view's client coordinates, so that the
+    // designer sees a click on an item window as a click on the view.
+    void SendToParentView(wxWindow& item, const wxMouseEvent& event) const;
+
+    void AddBox(NBoxCtrlImp& box);
+    void RemoveBox(NBoxCtrlImp& box);
+    // The view calls it first in its paint: the boxes' frames and titles, in the order they were made.
+    void PaintBoxes(wxDC& dc) const;
+
+private:
+    wxWindow& m_view;
+    platform::IPostTargetRegistry& m_registry;
+    DesignMarksPainter m_designMarks;
+    std::vector<NBoxCtrlImp*> m_boxes;
+};
+
+}  // namespace ZEL
