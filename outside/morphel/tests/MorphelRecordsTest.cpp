@@ -257,3 +257,17 @@ TEST(MorphelRecordsTest, ModeTwoSendsNoText)
 }
 
 }  // namespace
+
+#include "CVersionInfo.h"
+
+namespace {
+
+// The preview's About box shows the library's compiled-in version.
+TEST(MorphelRecordsTest, LibraryCarriesItsVersion)
+{
+    CVersionInfo version;
+    version.ReadFile(MORPHEL_LIBRARY);
+    EXPECT_EQ(version.fileVersion, "1.0.0.1");
+}
+
+}  // namespace

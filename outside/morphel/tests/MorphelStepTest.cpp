@@ -207,10 +207,27 @@ TEST(MorphelStepTest, ReadingSheetTwoGivesOnlyItsRecordsAndOneJobStart)
             FeedWhole(alone.handle, job.sheets[1]);
             EXPECT_EQ(Describe(session.received.records), Describe(alone.received.records)) << job.fileType;
             EXPECT_EQ(session.received.Count(MorphelSubcode::kJobStart), 1) << job.fileType;
+            EXPECT_EQ(session.received.Count(MorphelSubcode::kJobEnd), 1) << job.fileType;
             ASSERT_FALSE(session.received.subcodes.empty());
             EXPECT_EQ(session.received.subcodes.front(), MorphelSubcode::kJobStart);
         }
     }
+}
+
+TEST(MorphelStepTest, SuppressedOutputSendsNoTextsInModeOne)
+{
+    Session session(1, "", 1, 0x100);
+    const std::string first = "M90\r\nG00 X1\r\nM02\r\n";
+    int count = static_cast<int>(first.size());
+    MorphelStep(session.handle, first.data(), &count);
+    EXPECT_TRUE(session.received.subcodes.empty());
+    MorphelBreakSet(session.handle, 0, 0x0F);
+    const std::string second = "M90\r\nG00 X2\r\nM02\r\n";
+    count = static_cast<int>(second.size());
+    MorphelStep(session.handle, second.data(), &count);
+    ASSERT_FALSE(session.received.subcodes.empty());
+    EXPECT_EQ(session.received.subcodes.front(), MorphelSubcode::kTextBegin);
+    EXPECT_EQ(session.received.text, "start_plot CYCLE_START\r\n2.000 0.000 AC\r\nend_plot\r\n");
 }
 
 TEST(MorphelStepTest, ASheetBreakNeverConsumesNothing)
