@@ -1,6 +1,8 @@
 #include "COpenGLWnd.h"
 
 #include <GL/gl.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
 
 #include <wx/dcclient.h>
 
@@ -53,7 +55,17 @@ COpenGLWnd::~COpenGLWnd()
 
 bool COpenGLWnd::IsOpenGLAvailable()
 {
-    return wxGLCanvas::IsDisplaySupported(CanvasAttributes());
+    // wx's own check asserts (a message box) when the server lacks GLX: ask the server first.
+    static const bool hasGlx = [] {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return false;
+        int errorBase = 0, eventBase = 0;
+        bool found = glXQueryExtension(display, &errorBase, &eventBase);
+        XCloseDisplay(display);
+        return found;
+    }();
+    return hasGlx && wxGLCanvas::IsDisplaySupported(CanvasAttributes());
 }
 
 COpenGLWnd::COpenGLWnd(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
