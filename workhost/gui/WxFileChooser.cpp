@@ -10,7 +10,7 @@ std::optional<std::string> WxFileChooser::Choose(wxWindow* parent, const FileCho
 {
     const std::filesystem::path preset(choice.preset);
     wxFileDialog dialog(parent, wxFileSelectorPromptStr, PathToWx(preset.parent_path().string()),
-                        PathToWx(preset.filename().string()), wxString::FromUTF8(choice.filter), wxFD_OPEN);
+                        PathToWx(preset.filename().string()), wxString::FromUTF8(choice.filter), wxFD_SAVE);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     std::filesystem::path chosen(WxToPath(dialog.GetPath()));

@@ -1,5 +1,6 @@
 #pragma once
-// IFileChooser on the desktop: the toolkit's file dialog, opening on the preset's folder and file.
+// IFileChooser on the desktop: the toolkit's file dialog, opening on the preset's folder and file. It is the
+// dialog's save form (without an overwrite question), so that a file that does not exist yet can be named.
 
 #include "IFileChooser.h"
 

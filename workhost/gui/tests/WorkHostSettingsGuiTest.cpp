@@ -1,8 +1,9 @@
 // WorkHost's settings dialogs inside the running WorkHost, connected to the simulated RQ machine: Program
 // Settings captures what the machine sends into the file chosen in the dialog; Raster Import, opened from
-// Program Settings, makes a .png a raster job at once; the About box's link clicked reaches the launcher;
-// Create Shortcut writes its entry and selects the workspace. A shortcut's Exec line, run as a desktop runs
-// it, starts WorkHost in its workspace, connected under the connection's name.
+// Program Settings, makes a .png a raster job at once; Clear and Repair work on the host's own history; the
+// About box's link clicked reaches the launcher; Create Shortcut writes its entry and selects the workspace.
+// A shortcut's Exec line, run as a desktop runs it, starts WorkHost in its workspace, connected under the
+// connection's name.
 
 #include "CAboutDlg.h"
 #include "CCreateShortcutDlg.h"
@@ -104,6 +105,37 @@ TEST_F(WorkHostSettingsGuiTest, RasterImportFromProgramSettingsMakesAPngARasterJ
     EXPECT_EQ(platform::RegGetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "RasterExtension"),
               "bmp png");
     EXPECT_EQ(App().FileTypes()->GetFileType("png"), JobFileRaster);
+}
+
+TEST_F(WorkHostSettingsGuiTest, ClearEmptiesTheHostsHistoryAndRepairLeavesItOpenWithABackup)
+{
+    StartConnected();
+    CJobHistoryDatabase& history = App().HostWindow()->JobHistory();
+    ASSERT_TRUE(history.IsOpen());
+    history.AddJob("a.plt", std::nullopt, std::time(nullptr), '0');
+    history.AddJob("b.plt", std::nullopt, std::time(nullptr), '0');
+    auto rows = [&] {
+        auto statement = App().HostWindow()->JobHistory().Connection()->PrepareOnce("SELECT COUNT(*) FROM JobHistory");
+        return statement.Step() ? statement.Int(0) : std::int64_t{-1};
+    };
+    ASSERT_EQ(rows(), 2);
+
+    prompt.Script(platform::IDYES);  // clear
+    prompt.Script(platform::IDYES);  // repair
+    DriveModal<CWorkHostSettingsDlg>([&] { App().RunCommand(CWorkHostDlg::kCmdProgramSettings); },
+                                     [&](CWorkHostSettingsDlg& dialog) {
+                                         Click(dialog, CWorkHostSettingsDlg::kClearHistory);
+                                         EXPECT_EQ(rows(), 0) << "deleted with the host's connection open";
+                                         history.AddJob("c.plt", std::nullopt, std::time(nullptr), '0');
+                                         Click(dialog, CWorkHostSettingsDlg::kRepairDatabase);
+                                         Click(dialog, wxID_CANCEL);
+                                         return true;
+                                     });
+    ASSERT_EQ(prompt.Shown().size(), 2u);
+    EXPECT_EQ(prompt.Shown()[1].text.rfind("This function will repair", 0), 0u);
+    EXPECT_TRUE(fs::exists(home.Path() + "/JobHistory.db.BAK"));
+    ASSERT_TRUE(App().HostWindow()->JobHistory().IsOpen()) << "the host's history is open again";
+    EXPECT_EQ(rows(), 1) << "the repaired file is the one in use";
 }
 
 TEST_F(WorkHostSettingsGuiTest, TheAboutLinkClickedReachesTheLauncherAndTurnsVisited)
