@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -138,6 +140,8 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
             ++counted;
         }
         const FolderListing listing = SortedFolderListing(folder);
+        m_entries.reserve(m_entries.size() + listing.folders.size() + listing.files.size() +
+                          static_cast<std::size_t>(std::max(PageSize(), 0)) + 1);
         if (listing.unsafeNames > 0 && m_log)
             m_log("DNC: " + std::to_string(listing.unsafeNames) + " name(s) with control characters not listed in " +
                   folder);
@@ -164,16 +168,21 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
 void CDncFileList::ShortenNames(int width, const std::vector<std::size_t>& fileEntries)
 {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
-    std::map<std::string, int> filesPerBase;
-    for (std::size_t index : fileEntries)
-        ++filesPerBase[m_entries[index].display];
-    for (std::size_t index : fileEntries) {
-        Entry& entry = m_entries[index];
-        const bool sharesBase = filesPerBase[entry.display] > 1;
+    std::vector<bool> sharesBase(fileEntries.size());
+    {
+        std::unordered_map<std::string_view, int> filesPerBase;
+        filesPerBase.reserve(fileEntries.size());
+        for (std::size_t index : fileEntries)
+            ++filesPerBase[m_entries[index].display];
+        for (std::size_t file = 0; file < fileEntries.size(); ++file)
+            sharesBase[file] = filesPerBase[m_entries[fileEntries[file]].display] > 1;
+    }
+    for (std::size_t file = 0; file < fileEntries.size(); ++file) {
+        Entry& entry = m_entries[fileEntries[file]];
         if (entry.display.size() >= w && w >= 2)
             entry.display = entry.display.substr(0, w - 2) + "* ";
         entry.display = PadTo(entry.display, w);
-        if (!sharesBase)
+        if (!sharesBase[file])
             continue;
         // Files that share a base name show the start of their extension so the operator can tell them apart.
         std::string name = RightTrimmed(entry.display);

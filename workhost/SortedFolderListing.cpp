@@ -36,6 +36,38 @@ bool FolderNameLess(std::string_view a, std::string_view b)
     });
 }
 
+namespace {
+
+// FolderNameLess's order, with each name folded once instead of at every comparison (large folders).
+void SortByName(std::vector<FolderListing::Item>& items)
+{
+    std::vector<std::pair<std::string, std::size_t>> keys;
+    keys.reserve(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        std::string folded = items[index].name;
+        for (char& c : folded)
+            c = static_cast<char>(FoldWindows1252(static_cast<unsigned char>(c)));
+        keys.emplace_back(std::move(folded), index);
+    }
+    const auto bytes = [](std::string_view a, std::string_view b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    };
+    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return bytes(a.first, b.first);
+        return bytes(items[a.second].name, items[b.second].name);
+    });
+    std::vector<FolderListing::Item> sorted;
+    sorted.reserve(items.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(items[key.second]));
+    items = std::move(sorted);
+}
+
+}  // namespace
+
 FolderListing SortedFolderListing(const std::string& folder)
 {
     FolderListing listing;
@@ -61,10 +93,7 @@ FolderListing SortedFolderListing(const std::string& folder)
         auto& list = isFolder ? listing.folders : listing.files;
         list.push_back({name, base + name});
     }
-    const auto byName = [](const FolderListing::Item& a, const FolderListing::Item& b) {
-        return FolderNameLess(a.name, b.name);
-    };
-    std::sort(listing.folders.begin(), listing.folders.end(), byName);
-    std::sort(listing.files.begin(), listing.files.end(), byName);
+    SortByName(listing.folders);
+    SortByName(listing.files);
     return listing;
 }
