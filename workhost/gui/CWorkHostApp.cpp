@@ -229,7 +229,7 @@ void CWorkHostApp::CreateDncService(const std::function<void(std::chrono::millis
         }}));
     m_dnc->SetDncFolder(m_profile->GetProfileString("DNC", "Path"));
     m_services.SetDnc(m_dnc.get());
-    m_dncDlg = new CDncDlg(nullptr, *m_dnc, *m_profile, m_folderDialog);
+    m_dncDlg = new CDncDlg(nullptr, *m_dnc, *m_profile, *m_folders);
     m_dncDlg->OnInitDialog();
     m_dnc->SetPageObserver([this] {
         if (m_dncDlg)

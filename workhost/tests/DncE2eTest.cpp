@@ -2,7 +2,7 @@
 // JobHistory, the linked converters) against the simulated RQ machine and its pendant on a pseudo-terminal.
 // The operator at the machine browses the DNC folder, looks at a file, runs a plot (converted, validated,
 // announced, received byte-exact, run and recorded), replays it, has a job refused, restarts a job near a
-// point, and runs a folder of three sheets.
+// point, runs a folder of three sheets, and runs JobQueue's combined file that the host hands over.
 
 #include "CHostStreamParser.h"
 #include "CHostWindowServices.h"
@@ -62,6 +62,7 @@ protected:
         using namespace platform;
         RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
         RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "trj");
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc cnc");
         WriteBytes(project, "[Machine_Settings]\r\nYHigh=600.0\r\n[CADImporter]\r\nInvertY=1\r\n");
         profile.WriteProfileString("", "ProjectFile", project);
         profile.WriteProfileString("", "Database", home + "/JobHistory.db");
@@ -256,6 +257,17 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
         EXPECT_TRUE(m.Pendant().Errors().empty());
     });
     EXPECT_FALSE(fs::exists(dnc + "/sheets/CONTROL.KCF"));
+
+    // JobQueue's combined file, handed over by the host while JobQueue holds the machine: DNC runs it.
+    WriteBytes(dnc + "/Convert/queue.CNC", "G0 X1 Y1\r\n");
+    state.activeService = "JobQ";
+    dlg.SendStartRequest("Convert/queue.CNC");
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 8 && state.activeService.empty(); }, 30s));
+    rig.simulator.With([&](const sim::RqMachine& m) {
+        EXPECT_EQ(m.Pendant().Variable("DNC_CYCLE_START"), "queue.CNC(1)");
+        EXPECT_EQ(m.Jobs().size(), 7u);
+    });
+    EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), dnc + "/Convert/queue.CNC");
 }
 
 }  // namespace

@@ -133,6 +133,18 @@ TEST_F(WorkHostGuiTest, TheDncWindowMirrorsThePendantAndTimesTheJob)
     ASSERT_TRUE(loop->PumpUntil([&] { return !window->ElapsedShown(); }, 30s)) << "the job's end hides the time";
     ASSERT_TRUE(loop->PumpUntil([&] { return mirrored("h         "); }, 20s)) << "the same page after the job";
     EXPECT_EQ(simulator.With([](const sim::RqMachine& m) { return m.Jobs().size(); }), 1u);
+
+    // The folder is chosen only while no session runs; the choice is stored.
+    folders.answer = home.Path();
+    window->OnBrowseFolder();
+    EXPECT_TRUE(folders.titles.empty()) << "a session is active";
+    pendant("#13");
+    ASSERT_TRUE(loop->PumpUntil([&] { return window->StatusText() == " Inactive..."; }, 20s));
+    EXPECT_TRUE(window->FileList().Lines().empty());
+    window->OnBrowseFolder();
+    EXPECT_EQ(folders.titles, (std::vector<std::string>{"Please select the DNC Folder"}));
+    EXPECT_EQ(window->FolderText(), home.Path());
+    EXPECT_EQ(CAppProfile("Quorvanta", "WorkHost").GetProfileString("DNC", "Path"), home.Path());
 }
 
 TEST_F(WorkHostGuiTest, ASigtermEndsTheSessionAsTheDesktopsEndDoes)
