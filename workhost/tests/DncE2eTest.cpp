@@ -270,4 +270,27 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), dnc + "/Convert/queue.CNC");
 }
 
+// The machine's reset during a job ends it like any failed job: the row says so, and the next browse reopens
+// the folder with that job selected.
+TEST_F(DncE2eTest, AMachineResetDuringAJobEndsTheSessionAndTheNextBrowseReopensAtTheJob)
+{
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(60s); });
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("[SUB]     ")));
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("job       ")));
+    Key(43);
+    ASSERT_TRUE(rig.PumpUntil([&] { return Machine<bool>([](const sim::RqMachine& m) { return m.IsExecuting(); }); },
+                              30s));
+    rig.simulator.With([](sim::RqMachine& m) { m.SendReset("RQ controller boot\r\n"); });
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1 && state.activeService.empty(); }, 30s));
+    EXPECT_EQ(Rows()[0].rfind(dnc + "/job.trj|MachineTool RESET|", 0), 0u) << Rows()[0];
+    EXPECT_FALSE(dnc_->SessionActive());
+
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("job       ")));
+    EXPECT_EQ(Machine<std::string>([](const sim::RqMachine& m) { return m.Pendant().Messages().front(); }),
+              "job       ") << "the job stands first on the page";
+}
+
 }  // namespace

@@ -266,4 +266,38 @@ TEST(RqFirmwareTest, ScriptCommandsSetIdentityModulesAndFaults) {
     });
 }
 
+// The operator's pendant commands: each becomes the pendant message it stands for (frame 5), or is refused.
+TEST(RqPendantScriptTest, BrowseKeyStartAndEndCommands) {
+    sim::RqMachineSimulator simulator;
+    using Outcome = sim::RqSimScript::Outcome;
+    const std::string bad = "refused";
+    const std::pair<const char*, std::string> commands[] = {
+        {"browse", "\x06S0"},          {"browse 3 4", "\x06S10304"},     {"browse 3 4 12", "\x06S6030412"},
+        {"browse 3", bad},             {"browse 0 2", bad},              {"browse 3 4 2", bad},
+        {"browse 3 x", bad},           {"key 26", "#26"},                {"key 1000", bad},
+        {"key x", bad},                {"start 4 10,0,0.5", "\x06S410,0,0.5"}, {"start 3 sub/a b.nc", "\x06S3sub/a b.nc"},
+        {"start X", "\x06SX"},         {"start", bad},                   {"start 44", bad},
+        {"end 3", ""},                 {"end", bad},                     {"end 33", bad},
+    };
+    for (const auto& [line, message] : commands) {
+        SCOPED_TRACE(line);
+        const Outcome outcome = sim::RqSimScript::Run(line, simulator);
+        EXPECT_EQ(outcome, message == bad ? Outcome::BadArgument : Outcome::Done);
+        const std::string said = simulator.With([](sim::RqMachine& m) { return m.TakeOutput(); });
+        EXPECT_EQ(said, message == bad || message.empty() ? std::string() : "\xAD\x05" + message + "\xAC");
+    }
+    simulator.With([](sim::RqMachine& m) {
+        EXPECT_EQ(m.Pendant().Rows(), 3);
+        EXPECT_EQ(m.Pendant().Columns(), 4);
+        EXPECT_EQ(m.Pendant().Width(), 12);
+        // The next job ends with the code set by "end 3", the one after with 0 again.
+        auto start = Clock::now();
+        for (const char* code : {"E3", "E0"}) {
+            Feed(m, comtrell::EncodeFrame('J', "Tjob") + comtrell::EncodeFrame('Z'), start);
+            m.Tick(start + 1h);
+            EXPECT_NE(m.TakeOutput().find(std::string("\x05\x06") + code), std::string::npos) << code;
+        }
+    });
+}
+
 }  // namespace
