@@ -7,6 +7,7 @@
 #include "IPanelHost.h"
 #include "NDynamicControl.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     void OnPrimaryUpdate() override
     {
         ++primaryUpdates;
+        if (onPrimary)
+            onPrimary();
         double value = 0;
         if (subscribes && ReadPrimaryDouble(value)) {
             liveValue = value;
@@ -94,6 +97,8 @@ public:
     WindowKind windowKind;
     unsigned commandId;
     FontSettings font;
+    // Runs first in each refresh of the shown value (to set liveValue and liveText).
+    std::function<void()> onPrimary;
     // On: subscribed to its status item, it shows what the controller holds.
     bool subscribes = false;
     double liveValue = 0;

@@ -1,0 +1,133 @@
+// The static items' windows and the view's side of them: a picture named with a drive letter loads through the
+// drive map and shows the placeholder without it, a label fitted to a height shares it among its lines, the
+// view paints its marks over every item window after the window's own paint, and divider boxes are drawn by
+// the view from their rectangles.
+
+#include "DriveMap.h"
+#include "NAnalogMeter.h"
+#include "NBoxCtrlImp.h"
+#include "NLabel.h"
+#include "NPicture.h"
+#include "NStaticBitmap.h"
+#include "NStaticBox.h"
+#include "NStaticText.h"
+
+#include "FakeItemHost.h"
+#include "TempFolder.h"
+#include "WindowTestPanel.h"
+#include "WindowTestSupport.h"
+#include "WxTestFixture.h"
+
+#include <wx/dcmemory.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace ZEL::test {
+namespace {
+
+class StaticItemWindowsTest : public platform::WxTestFixture {
+protected:
+    void SetUp() override
+    {
+        WxTestFixture::SetUp();
+        setenv("CNCSUITE_HOME", home.Path().c_str(), 1);
+        panel = std::make_unique<WindowTestPanel>();
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        WxTestFixture::TearDown();
+    }
+
+    TempFolder home;
+    TempFolder drive;
+    FakeItemHost items;
+    std::unique_ptr<WindowTestPanel> panel;
+};
+
+TEST_F(StaticItemWindowsTest, APictureOnADriveLoadsThroughTheDriveMapElseShowsThePlaceholder)
+{
+    std::filesystem::create_directories(drive / "Panels");
+    WriteSolidPicture(drive / "Panels/lamp.bmp", 0xFF0000);
+    NStaticBitmap item(&items, NRect{0, 0, 40, 40}, "");
+    struct Case {
+        bool mapped;
+        wxColour middle;
+        wxColour corner;
+    };
+    for (const Case c : {Case{false, *wxBLACK, *wxBLACK}, Case{true, *wxRED, *wxRED}}) {
+        ASSERT_TRUE(platform::DriveMap().SetFolder('C', c.mapped ? drive.Path() : ""));
+        auto window = panel->itemWindows.CreatePictureWindow(item, {10, 10, 50, 50});
+        window->LoadPicture("C:\\Panels\\lamp.bmp");
+        NPicture& picture = *LastWindowOf<NPicture>(*panel->view);
+        const Pixels pixels(picture.RenderToBitmap());
+        EXPECT_EQ(pixels.At(20, 20), c.middle) << "mapped " << c.mapped;
+        EXPECT_EQ(pixels.At(0, 0), c.corner) << "mapped " << c.mapped;
+        EXPECT_EQ(picture.GetPicture().IsEmpty(), !c.mapped);
+    }
+}
+
+TEST_F(StaticItemWindowsTest, ALabelOfThreeLinesFittedTo60GetsAFontHeightOf20AndAnswersItsSettings)
+{
+    NStaticText item(&items, NRect{0, 0, 100, 60}, "");
+    auto label = panel->itemWindows.CreateLabelWindow(item, {10, 10, 200, 80});
+    FontSettings font;
+    font.height = -11;
+    font.weight = 700;
+    font.faceName = "Arial";
+    label->SetFont(font);
+    EXPECT_EQ(label->GetFontSettings(), font) << "the record given is the record answered";
+    label->SetText("one\r\ntwo\r\nthree");
+    label->FitFontToHeight(60);
+    FontSettings fitted = font;
+    fitted.height = 20;
+    EXPECT_EQ(label->GetFontSettings(), fitted);
+    EXPECT_NEAR(label->MeasureText().height, 60, 3) << "three lines of a 20-pixel cell";
+}
+
+TEST_F(StaticItemWindowsTest, TheViewPaintsItsMarksOverAnItemWindowAfterItsPaint)
+{
+    std::vector<wxWindow*> marked;
+    panel->host.SetDesignMarksPainter([&](wxWindow& item, wxDC& dc) {
+        marked.push_back(&item);
+        dc.SetPen(*wxBLUE_PEN);
+        dc.DrawLine(0, 0, 10, 0);
+    });
+    panel->Place(WindowKind::kNeedleMeter, {10, 10, 130, 90});
+    NAnalogMeter& meter = *LastWindowOf<NAnalogMeter>(*panel->view);
+    meter.Refresh();
+    meter.Update();
+    ASSERT_TRUE(loop->PumpUntil([&] { return !marked.empty(); }));
+    EXPECT_EQ(marked.front(), &meter);
+}
+
+TEST_F(StaticItemWindowsTest, BoxesAreDrawnByTheViewBeneathItsItemsAndLeaveWhenDeleted)
+{
+    NStaticBox item(&items, NRect{0, 0, 100, 60}, "");
+    auto box = panel->itemWindows.CreateBoxWindow(item, {20, 20, 120, 80}, "Axes");
+    EXPECT_EQ(panel->view->GetChildren().size(), 0u) << "a box has no window";
+    auto paint = [&] {
+        wxBitmap bitmap(200, 120, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        panel->host.PaintBoxes(dc);
+        dc.SelectObject(wxNullBitmap);
+        return Pixels(bitmap);
+    };
+    auto hasLine = [](const Pixels& pixels) {
+        int marked = 0;
+        for (int y = 40; y < 70; ++y)
+            marked += pixels.At(20, y) != *wxWHITE;
+        return marked > 20;
+    };
+    EXPECT_TRUE(hasLine(paint())) << "the box's left side";
+    box->Move({40, 20, 140, 80});
+    EXPECT_FALSE(hasLine(paint())) << "moved away";
+    box.reset();
+    EXPECT_FALSE(hasLine(paint()));
+}
+
+}  // namespace
+}  // namespace ZEL::test
