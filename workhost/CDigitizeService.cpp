@@ -1,0 +1,286 @@
+#include "CDigitizeService.h"
+
+#include <Registry.h>
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr char kAck = '\x06';
+constexpr std::size_t kExtensionListLimit = 260;
+
+// A run's name comes from the machine: it may only name a file inside the Digitize folder.
+bool IsPlainName(const std::string& name)
+{
+    if (name == "." || name == "..")
+        return false;
+    for (unsigned char c : name)
+        if (c < 0x20 || c == 0x7F || c == '/' || c == '\\')
+            return false;
+    return true;
+}
+
+std::string TrimBlanks(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string RunName(const std::string& text)
+{
+    std::string name = TrimBlanks(text.size() > 4 ? text.substr(4) : std::string());
+    if (!name.empty() && name.back() == kAck)
+        name.pop_back();
+    return TrimBlanks(name);
+}
+
+std::string Printable(const std::string& text)
+{
+    std::string shown;
+    for (unsigned char c : text)
+        shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
+    return shown;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+CDigitizeService::CDigitizeService(Services services) : m_s(std::move(services)) {}
+
+CDigitizeService::~CDigitizeService()
+{
+    DiscardOutput();
+}
+
+int CDigitizeService::FileErrorCause(int error)
+{
+    switch (error) {
+    case ENOENT:
+        return 2;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EISDIR:
+    case ELOOP:
+        return 3;
+    case EMFILE:
+    case ENFILE:
+        return 4;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return 5;
+    case ENOSPC:
+    case EDQUOT:
+        return 13;
+    default:
+        return 1;
+    }
+}
+
+void CDigitizeService::SetStatus(const std::string& text)
+{
+    if (m_s.setStatus)
+        m_s.setStatus(text);
+}
+
+void CDigitizeService::LoadFolder()
+{
+    m_folder = m_s.profile.GetProfileString("Digitize", "Path");
+}
+
+void CDigitizeService::ChooseFolder(const std::string& folder)
+{
+    m_folder = folder;
+    m_s.profile.WriteProfileString("Digitize", "Path", folder);
+}
+
+void CDigitizeService::OnDigitizeMessage(const std::string& text)
+{
+    if (text.size() >= 2 && text[0] == kAck && text[1] == 'S') {
+        StartDigitize(RunName(text), text.size() > 2 ? text[2] : '\0');
+        return;
+    }
+    char tail[4];
+    m_buffer.CopyTail(tail, sizeof tail);
+    if (tail[0] == kAck && tail[1] == 'E') {
+        m_buffer.Trim(sizeof tail);
+        FlushBuffer();
+        FinishDigitize(RunEnd::Marker);
+    }
+}
+
+void CDigitizeService::AppendToBuffer(char byte)
+{
+    if (!m_digitizing)
+        return;
+    try {
+        m_buffer.Append(byte);
+    } catch (const std::bad_alloc&) {
+        m_s.logError(fmt::format("Digitize run to {} cut at {} bytes: no memory for more", m_outputPath,
+                                 m_buffer.Size()));
+        FlushBuffer();
+        FinishDigitize(RunEnd::Cut);
+        return;
+    }
+    if (m_buffer.Size() >= m_s.runLimit) {
+        m_s.logError(fmt::format("Digitize run to {} cut at {} bytes: no end marker came", m_outputPath,
+                                 m_buffer.Size()));
+        FlushBuffer();
+        FinishDigitize(RunEnd::Cut);
+    }
+}
+
+std::string CDigitizeService::ExtensionFor(char typeCode) const
+{
+    const char* valueName = typeCode == '0' ? "TarvoExtension"
+                            : typeCode == '1' ? "HPGLExtension"
+                            : typeCode == '2' ? "CNCExtension"
+                                              : nullptr;
+    if (valueName == nullptr)
+        return {};
+    std::string list =
+        platform::RegGetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", valueName).value_or("");
+    list = list.substr(0, kExtensionListLimit);
+    const std::size_t first = list.find_first_not_of(" ,\t\n");
+    if (first == std::string::npos)
+        return {};
+    return list.substr(first, list.find_first_of(" ,\t\n", first) - first);
+}
+
+void CDigitizeService::StartDigitize(const std::string& name, char typeCode)
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot start: sleep mode is active");
+        return;
+    }
+    if (!m_s.state.activeService.empty()) {
+        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        return;
+    }
+    const std::uint8_t accept = 0xAF;
+    m_s.control.SendData(&accept, 1);
+    if (OutputOpen()) {
+        SetStatus("Cannot start: already digitizing!");
+        return;
+    }
+    if (!IsPlainName(name)) {
+        m_s.logError("Digitize refused: the machine asked for \"" + Printable(name) +
+                     "\", which is not a plain file name");
+        SetStatus("FILE ERROR 3");
+        return;
+    }
+    m_typeCode = typeCode;
+    const std::string extension = ExtensionFor(typeCode);
+    std::string folder = m_folder;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string fileName = name + "DIG." + extension;
+    m_outputPath = folder + fileName;
+    std::vector<char> pattern;
+    const std::string temporary = folder + "." + fileName + ".XXXXXX";
+    pattern.assign(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        SetStatus(fmt::format("FILE ERROR {}", FileErrorCause(errno)));
+        return;
+    }
+    ::fchmod(fd, 0644);
+    m_output = fd;
+    m_temporaryPath = pattern.data();
+    m_writeFailed = false;
+    SetStatus("Digitizing to " + m_outputPath + "...");
+    m_s.state.activeService = "Digitize";
+    m_buffer.Reset();
+    m_digitizing = true;
+}
+
+void CDigitizeService::FlushBuffer()
+{
+    if (!OutputOpen())
+        return;
+    while (std::unique_ptr<CDigitizeBuffer::Block> block = m_buffer.TakeFirst()) {
+        if (!m_writeFailed && !WriteAll(m_output, block->data.data(), static_cast<std::size_t>(block->fill))) {
+            m_writeFailed = true;
+            m_s.logError(fmt::format("Digitize: {} could not be written (FILE ERROR {})", m_outputPath,
+                                     FileErrorCause(errno)));
+        }
+    }
+}
+
+bool CDigitizeService::CommitOutput()
+{
+    const bool whole = !m_writeFailed && ::fsync(m_output) == 0;
+    const bool closed = ::close(m_output) == 0;
+    m_output = -1;
+    if (whole && closed && std::rename(m_temporaryPath.c_str(), m_outputPath.c_str()) == 0)
+        return true;
+    m_s.logError(fmt::format("Digitize: {} could not be written; an older file of that name is kept",
+                             m_outputPath));
+    ::unlink(m_temporaryPath.c_str());
+    return false;
+}
+
+void CDigitizeService::DiscardOutput()
+{
+    if (!OutputOpen())
+        return;
+    ::close(m_output);
+    m_output = -1;
+    ::unlink(m_temporaryPath.c_str());
+}
+
+void CDigitizeService::FinishDigitize(RunEnd end)
+{
+    if (OutputOpen()) {
+        const bool written = end != RunEnd::Abandoned && CommitOutput();
+        DiscardOutput();
+        if (written && m_typeCode == '2' && m_s.convert) {
+            const std::size_t dot = m_outputPath.rfind('.');
+            const std::string drawing = m_outputPath.substr(0, dot) + ".dxf";
+            m_s.convert(m_outputPath.c_str(), drawing.c_str());
+        }
+    }
+    m_buffer.Clear();
+    m_digitizing = false;
+    SetStatus("Inactive...");
+    m_s.state.activeService.clear();
+}
+
+void CDigitizeService::OnResetDigitize()
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot reset: sleep mode is active");
+        return;
+    }
+    const std::string& holder = m_s.state.activeService;
+    if (!holder.empty() && holder != "Digitize") {
+        SetStatus(fmt::format("Cannot reset: {} is active", holder));
+        return;
+    }
+    FinishDigitize(RunEnd::Abandoned);
+}

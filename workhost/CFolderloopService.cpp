@@ -1,0 +1,461 @@
+#include "CFolderloopService.h"
+
+#include "ComtrellError.h"
+#include "IsTarvoSafe.h"
+#include "SortedFolderListing.h"
+
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kSection = "Folderloop";
+constexpr const char* kCaption = "WorkHost";
+constexpr char kAck = '\x06';
+
+int SystemReadLease(int fd)
+{
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+        return errno;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    return 0;
+}
+
+std::string LowerAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The extension after the last ".", blanks trimmed, lower case; empty when there is none.
+std::string ExtensionOf(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string extension = name.substr(dot + 1);
+    const std::size_t first = extension.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return {};
+    extension = extension.substr(first, extension.find_last_not_of(' ') - first + 1);
+    return LowerAscii(extension);
+}
+
+std::string WithSeparator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CFolderloopService::CFolderloopService(Services services) : m_s(std::move(services))
+{
+    if (!m_s.readLease)
+        m_s.readLease = SystemReadLease;
+}
+
+void CFolderloopService::LoadSettings()
+{
+    CAppProfile& profile = m_s.profile;
+    m_inBox = profile.GetProfileString(kSection, "InBox");
+    m_outBox = profile.GetProfileString(kSection, "OutBox");
+    m_interval = profile.GetProfileInt(kSection, "RefreshInterval", 0);
+    m_autoStart = profile.GetProfileInt(kSection, "AutoStart", 0) != 0;
+    m_emptyOnExit = profile.GetProfileInt(kSection, "EmptyOnExit", 0) != 0;
+}
+
+void CFolderloopService::SetInBox(const std::string& folder)
+{
+    m_inBox = WithSeparator(folder);
+    m_s.profile.WriteProfileString(kSection, "InBox", m_inBox);
+}
+
+void CFolderloopService::SetOutBox(const std::string& folder)
+{
+    m_outBox = WithSeparator(folder);
+    m_s.profile.WriteProfileString(kSection, "OutBox", m_outBox);
+}
+
+void CFolderloopService::SetRefreshInterval(int seconds)
+{
+    m_interval = std::clamp(seconds, 1, 999);
+    m_s.profile.WriteProfileInt(kSection, "RefreshInterval", m_interval);
+}
+
+void CFolderloopService::SetAutoStart(bool on)
+{
+    m_autoStart = on;
+    m_s.profile.WriteProfileInt(kSection, "AutoStart", on ? 1 : 0);
+}
+
+void CFolderloopService::SetEmptyOnExit(bool on)
+{
+    m_emptyOnExit = on;
+    m_s.profile.WriteProfileInt(kSection, "EmptyOnExit", on ? 1 : 0);
+}
+
+unsigned CFolderloopService::TimerPeriodMs() const
+{
+    return static_cast<unsigned>(std::max(m_interval, 1)) * 1000u;
+}
+
+void CFolderloopService::SetStatus(const std::string& text)
+{
+    m_status = text;
+    if (m_s.setStatus)
+        m_s.setStatus(text);
+}
+
+void CFolderloopService::SetButtonText(const std::string& text)
+{
+    if (m_s.setButtonText)
+        m_s.setButtonText(text);
+}
+
+void CFolderloopService::ArmTimer()
+{
+    m_s.timer.Start(kTimerId, TimerPeriodMs());
+}
+
+bool CFolderloopService::SameFolder() const
+{
+    std::error_code error;
+    if (fs::equivalent(m_inBox, m_outBox, error))
+        return true;
+    // Folders that do not exist (yet) compare by their normal spelling.
+    auto normal = [](const std::string& folder) {
+        std::string text = fs::path(folder).lexically_normal().string();
+        while (text.size() > 1 && text.back() == '/')
+            text.pop_back();
+        return text;
+    };
+    return normal(m_inBox) == normal(m_outBox);
+}
+
+bool CFolderloopService::Start(Origin origin)
+{
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot start: sleep mode is active");
+        return false;
+    }
+    if (!m_s.state.activeService.empty()) {
+        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        return false;
+    }
+    try {
+        m_s.control.StartHostSession();
+    } catch (const ComtrellError& failure) {
+        m_s.prompt.MessageBox("Could not start Folderloop", kCaption, platform::MB_OK);
+        m_s.logDispatchError(failure);
+        SetStatus("Could not start Folderloop");
+        return false;
+    }
+    if (m_inBox.empty()) {
+        m_s.prompt.MessageBox("You must specify an InBox Folder in order to use Folderloop.\n\nFolderloop functions "
+                              "will be disabled.",
+                              kCaption, platform::MB_OK);
+        return false;
+    }
+    if (m_outBox.empty()) {
+        m_s.prompt.MessageBox("You must specify an OutBox Folder in order to use Folderloop\n\nFolderloop functions "
+                              "will be disabled.",
+                              kCaption, platform::MB_OK);
+        return false;
+    }
+    if (SameFolder()) {
+        m_s.prompt.MessageBox("You cannot have the same folder specified for both the InBox and OutBox "
+                              "Folders\n\nFolderloop functions will be disabled.",
+                              kCaption, platform::MB_OK);
+        return false;
+    }
+    if (origin == Origin::Operator && !FindReadyFile().empty()) {
+        const int answer = m_s.prompt.MessageBox(
+            "There are already files in the InBox Folder.  Would you like to delete them?", kCaption,
+            platform::MB_YESNOCANCEL);
+        if (answer == platform::IDCANCEL) {
+            SetStatus("Start aborted by user...");
+            return false;
+        }
+        if (answer == platform::IDYES && !DeleteReadyFiles())
+            return false;
+    }
+    m_stopRequested = false;
+    m_running = true;
+    SetStatus("Active...");
+    SetButtonText("&Stop Folderlooping");
+    ArmTimer();
+    OnTimer(kTimerId);
+    return true;
+}
+
+bool CFolderloopService::DeleteReadyFiles()
+{
+    for (std::string path = FindReadyFile(); !path.empty(); path = FindReadyFile()) {
+        std::error_code error;
+        if (!fs::remove(path, error) || error) {
+            const std::string why = error ? error.message() : "it is gone";
+            m_s.prompt.MessageBox(fmt::format("Could not delete {}: {}\n\nFolderloop was not started.", path, why),
+                                  kCaption, platform::MB_OK);
+            m_s.logError(fmt::format("Folderloop not started: {} could not be deleted ({})", path, why));
+            SetStatus("Start aborted: a file in the InBox could not be deleted");
+            return false;
+        }
+    }
+    return true;
+}
+
+void CFolderloopService::Stop()
+{
+    const std::size_t first = m_status.find_first_not_of(' ');
+    if (first != std::string::npos && m_status.compare(first, 9, "Executing") == 0) {
+        SetStatus("Executing...will stop after current job finishes...");
+        m_stopRequested = true;
+        return;
+    }
+    StopNow("Inactive...");
+}
+
+void CFolderloopService::StopNow(const std::string& status)
+{
+    m_s.timer.Stop(kTimerId);
+    SetStatus(status);
+    SetButtonText("&Start Folderlooping");
+    m_running = false;
+    m_stopRequested = false;
+}
+
+void CFolderloopService::OnTimer(unsigned id)
+{
+    if (id != kTimerId || !m_running || m_s.state.sleepModeActive || !m_s.state.activeService.empty())
+        return;
+    try {
+        if (!m_s.control.IsConnected())
+            return;
+        if (m_s.control.IsExecuting()) {
+            SetStatus("Machine Tool busy (executing a job)...");
+            m_s.pause(std::chrono::milliseconds(1500));
+            SetStatus("Active...");
+            return;
+        }
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+        SetStatus("");
+        return;
+    }
+    m_s.timer.Stop(kTimerId);
+    CheckInBox(false);
+}
+
+void CFolderloopService::CheckInBox(bool pauseBeforeRun)
+{
+    SetStatus("Checking InBox...");
+    const std::string path = FindReadyFile();
+    if (path.empty()) {
+        SetStatus("Active...");
+        ArmTimer();
+        return;
+    }
+    if (pauseBeforeRun)
+        m_s.pause(std::chrono::milliseconds(500));
+    RunJob(path);
+}
+
+std::string CFolderloopService::FindReadyFile()
+{
+    const FolderListing listing = SortedFolderListing(m_inBox);
+    if (listing.unsafeNames != m_loggedUnsafeNames && listing.unsafeNames > 0)
+        m_s.log(fmt::format("Folderloop: {} file name(s) in the InBox hold control characters; they are not run",
+                            listing.unsafeNames));
+    m_loggedUnsafeNames = listing.unsafeNames;
+    for (const FolderListing::Item& file : listing.files) {
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(file.path, error);
+        if (error || !fs::is_regular_file(status))
+            continue;
+        const std::uintmax_t size = fs::file_size(file.path, error);
+        if (error || size == 0)
+            continue;
+        const std::string extension = ExtensionOf(file.name);
+        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown)
+            continue;
+        if (IsReady(file.path))
+            return file.path;
+    }
+    return {};
+}
+
+bool CFolderloopService::IsReady(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const int refusal = m_s.readLease(fd);
+    ::close(fd);
+    if (refusal == 0) {
+        m_observed.erase(path);
+        return true;
+    }
+    if (refusal == EAGAIN || refusal == EBUSY || refusal == EWOULDBLOCK) {
+        m_observed.erase(path);   // someone writes it
+        return false;
+    }
+    return Steady(path);
+}
+
+bool CFolderloopService::Steady(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return false;
+    const auto now = m_s.steadyNow();
+    auto seen = m_observed.find(path);
+    const bool same = seen != m_observed.end() && seen->second.size == static_cast<std::uintmax_t>(info.st_size) &&
+                      seen->second.changed.tv_sec == info.st_mtim.tv_sec &&
+                      seen->second.changed.tv_nsec == info.st_mtim.tv_nsec;
+    if (!same) {
+        m_observed[path] = Observation{static_cast<std::uintmax_t>(info.st_size), info.st_mtim, now};
+        return false;
+    }
+    return now - seen->second.since >= kSteadyTime;
+}
+
+bool CFolderloopService::Send(const std::string& text)
+{
+    return m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+}
+
+void CFolderloopService::RunJob(std::string path)
+{
+    while (!path.empty() && path.back() == ' ')
+        path.pop_back();
+    m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    m_s.state.jobStartTime = m_s.now();
+    const std::string prepared = m_s.prepareJob(path);
+    if (prepared.starts_with("ERROR")) {
+        m_s.state.jobStartTime.reset();
+        if (!MoveSentFileToOutBox())
+            return;
+        SetStatus("Active...");
+        ArmTimer();
+        return;
+    }
+    try {
+        const bool sent = Send("\ncls\n") && Send("msg Please Stand By...\n") &&
+                          Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", prepared)) &&
+                          Send(fmt::format("ifexists FOLDERLOOP_CYCLE_START FOLDERLOOP_CYCLE_START {}\n",
+                                           FileNameOf(prepared)));
+        if (!sent) {
+            SendFailed(path, "(0) The control did not take the job's announcement");
+            return;
+        }
+        SetStatus(fmt::format("Executing Job {}...", prepared));
+        m_s.state.activeService = "Folderloop";
+        const bool taken = m_s.isBinary(ExtensionOf(prepared)) ? m_s.control.SendFile(prepared, true)
+                                                               : m_s.control.SendTranslatedFile(prepared);
+        if (!taken)
+            SendFailed(path, "(0) The control did not take the job");
+    } catch (const ComtrellError& failure) {
+        SendFailed(path, fmt::format("({}) {}", failure.code, failure.Description()));
+    }
+}
+
+// A job the control did not take never ends: free the machine at once and leave the file in the in-box.
+void CFolderloopService::SendFailed(const std::string& path, const std::string& why)
+{
+    m_s.logError(fmt::format("An error occured while translating {}\n{}", path, why));
+    try {
+        m_s.control.AbortTransfer();
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+    m_s.state.activeService.clear();
+    m_s.state.jobStartTime.reset();
+    StopNow("Stopped: the job could not be sent");
+}
+
+void CFolderloopService::OnPendantMessage(const std::string& text)
+{
+    if (m_s.state.activeService != "Folderloop" || !m_running || text.size() < 3 || text[0] != kAck ||
+        text[1] != 'E')
+        return;
+    EndOfJob(text[2]);
+}
+
+void CFolderloopService::EndOfJob(char code)
+{
+    try {
+        m_s.control.AbortTransfer();
+        Send("ifexists host_terminate host_terminate\n");
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+    m_s.pause(std::chrono::milliseconds(2000));
+    m_s.state.activeService.clear();
+    m_s.addJobHistory(code);
+    if (!MoveSentFileToOutBox())
+        return;
+    // After an emergency stop or Cancel All nobody may have cleared the machine: the operator starts again.
+    if (code == '4' || code == '5') {
+        StopNow(code == '4' ? "Stopped: the machine reported an E-Stop (code 4)"
+                            : "Stopped: the machine reported Cancel All (code 5)");
+        return;
+    }
+    if (m_stopRequested) {
+        SetStatus("Job Complete");
+        Stop();
+        return;
+    }
+    CheckInBox(true);
+}
+
+bool CFolderloopService::MoveSentFileToOutBox()
+{
+    const std::string sent = m_s.profile.GetProfileString("", "OrgLastFileSent");
+    const std::string target = WithSeparator(m_outBox) + FileNameOf(sent);
+    std::error_code error;
+    fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::remove(sent, error);
+    if (error) {
+        // Left in the in-box it would run again at every poll.
+        m_s.logError(fmt::format("Folderloop stopped: {} could not be moved to the OutBox {} ({})", sent, m_outBox,
+                                 error.message()));
+        StopNow("Stopped: a file could not be moved to the OutBox");
+        return false;
+    }
+    m_s.profile.WriteProfileString("", "OrgLastFileSent", target);
+    return true;
+}
+
+void CFolderloopService::Shutdown()
+{
+    m_s.timer.Stop(kTimerId);
+    if (!m_emptyOnExit || m_outBox.empty())
+        return;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_outBox, error)) {
+        std::error_code ignored;
+        if (!entry.is_directory(ignored))
+            fs::remove(entry.path(), ignored);
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The Folderloop service behind the Folderloop window: watches an in-box folder, runs each ready job on the
+// machine, one after the other, and moves each run file to an out-box folder. It learns of a job's end from the
+// pendant message the host stream hands it; only one job source holds the machine at a time.
+//
+// A file is ready when nobody writes it any more: a read lease is refused while any process has it open for
+// writing; where no lease can be had (another owner, a network file system) the file must keep its size and
+// time for two seconds.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "IFolderloopService.h"
+#include "IHostTimer.h"
+#include "IPrompt.h"
+#include "JobFileType.h"
+#include "WorkHostState.h"
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <string>
+
+class CFolderloopService : public IFolderloopService {
+public:
+    static constexpr unsigned kTimerId = 1683;
+    static constexpr std::chrono::seconds kSteadyTime{2};
+
+    // Who starts Folderloop: the operator (or start-up) is asked about files already waiting; the restart after
+    // a machine reset, with nobody at the PC, keeps them to run.
+    enum class Origin { Operator, Unattended };
+
+    struct Services {
+        CComtrell& control;
+        CAppProfile& profile;
+        WorkHostState& state;
+        IHostTimer& timer;
+        platform::IPrompt& prompt;
+        std::function<JobFileType(const std::string& extension)> fileTypeOf;
+        std::function<bool(const std::string& extension)> isBinary;
+        // Returns the file to send, or a text beginning with "ERROR" after reporting the failure itself.
+        std::function<std::string(const std::string& path)> prepareJob;
+        // Inserts the JobHistory row of the job that ended with `code`.
+        std::function<void(char code)> addJobHistory;
+        std::function<void(const std::string& text)> setStatus;
+        std::function<void(const std::string& text)> setButtonText;
+        // A stamped session-log entry; error entries show the log window.
+        std::function<void(const std::string& text)> log;
+        std::function<void(const std::string& text)> logError;
+        std::function<void(const ComtrellError& failure)> logDispatchError;
+        std::function<void(std::chrono::milliseconds)> pause;
+        std::function<std::time_t()> now;
+        std::function<std::chrono::steady_clock::time_point()> steadyNow;
+        // Takes and at once releases a read lease on the open file: 0, or the errno of the refusal. Empty: the
+        // system's lease.
+        std::function<int(int fd)> readLease;
+    };
+
+    explicit CFolderloopService(Services services);
+
+    // The five settings of the profile section "Folderloop".
+    void LoadSettings();
+    void SetInBox(const std::string& folder);
+    void SetOutBox(const std::string& folder);
+    // The up-down's new position: at least 1.
+    void SetRefreshInterval(int seconds);
+    void SetAutoStart(bool on);
+    void SetEmptyOnExit(bool on);
+    const std::string& InBox() const { return m_inBox; }
+    const std::string& OutBox() const { return m_outBox; }
+    int RefreshInterval() const { return m_interval; }
+    bool AutoStart() const { return m_autoStart; }
+    bool EmptyOnExit() const { return m_emptyOnExit; }
+
+    bool Start(Origin origin);
+    // IFolderloopService: the host's restart after a machine reset.
+    void Start() override { Start(Origin::Unattended); }
+    void Stop() override;
+    bool IsRunning() const override { return m_running; }
+    bool StopRequested() const { return m_stopRequested; }
+    void OnPendantMessage(const std::string& text) override;
+    void OnTimer(unsigned id);
+    void Shutdown();
+
+    // The first ready file of the in-box in name order, or empty.
+    std::string FindReadyFile();
+    void RunJob(std::string path);
+    bool MoveSentFileToOutBox();
+
+    const std::string& Status() const { return m_status; }
+    // The timer's period: the refresh interval, but never under a second.
+    unsigned TimerPeriodMs() const;
+
+private:
+    void SetStatus(const std::string& text);
+    void SetButtonText(const std::string& text);
+    void ArmTimer();
+    void StopNow(const std::string& status);
+    bool SameFolder() const;
+    bool DeleteReadyFiles();
+    bool IsReady(const std::string& path);
+    bool Steady(const std::string& path);
+    bool Send(const std::string& text);
+    void SendFailed(const std::string& path, const std::string& why);
+    void EndOfJob(char code);
+    void CheckInBox(bool pauseBeforeRun);
+
+    Services m_s;
+    std::string m_inBox, m_outBox;
+    int m_interval = 0;
+    bool m_autoStart = false;
+    bool m_emptyOnExit = false;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    std::string m_status = "Inactive...";
+    int m_loggedUnsafeNames = 0;
+
+    struct Observation {
+        std::uintmax_t size;
+        std::timespec changed;
+        std::chrono::steady_clock::time_point since;
+    };
+    std::map<std::string, Observation> m_observed;
+};

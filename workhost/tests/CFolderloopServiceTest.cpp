@@ -1,0 +1,521 @@
+// Folderloop over a recording control, fake timer, prompt and clocks, and temporary in- and out-box folders:
+// Start's refusals and the in-box question, which files are ready, a job's exact sends, its end, the move to
+// the out-box, stopping during and between jobs, and the failures that must stop Folderloop.
+
+#include "CFolderloopService.h"
+
+#include "ComtrellError.h"
+#include "FileBytes.h"
+#include "RecordingComtrell.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <numeric>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FolderloopControl : public RecordingComtrell {
+public:
+    bool sendAnswer = true;
+    bool throwOnSend = false;
+    bool throwOnSession = false;
+    bool executing = false;
+
+    bool SendTranslatedFile(const std::string& path) override { return Job("translated " + path); }
+    bool SendFile(const std::string& path, bool binary) override
+    {
+        return Job(std::string(binary ? "binary " : "as is ") + path);
+    }
+    bool StartHostSession() override
+    {
+        if (throwOnSession)
+            throw ComtrellError(-3, "Not connected");
+        calls->push_back("StartHostSession");
+        return true;
+    }
+    bool IsExecuting() override { return executing; }
+
+private:
+    bool Job(const std::string& what)
+    {
+        calls->push_back(what);
+        if (throwOnSend)
+            throw ComtrellError(-7, "Line dropped");
+        return sendAnswer;
+    }
+};
+
+class FakeTimer : public IHostTimer {
+public:
+    void Start(unsigned id, unsigned periodMs) override
+    {
+        armed = true;
+        events.push_back("start " + std::to_string(id) + " " + std::to_string(periodMs));
+    }
+    void Stop(unsigned id) override
+    {
+        armed = false;
+        events.push_back("stop " + std::to_string(id));
+    }
+    bool armed = false;
+    std::vector<std::string> events;
+};
+
+class ScriptedPrompt : public platform::IPrompt {
+public:
+    int MessageBox(const std::string& text, const std::string&, unsigned) override
+    {
+        shown.push_back(text);
+        return answer;
+    }
+    int answer = platform::IDOK;
+    std::vector<std::string> shown;
+};
+
+class FolderloopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directory(inBox);
+        fs::create_directory(outBox);
+        MakeService();
+    }
+
+    void MakeService()
+    {
+        service = std::make_unique<CFolderloopService>(CFolderloopService::Services{
+            comtrell, profile, state, timer, prompt,
+            [](const std::string& ext) {
+                if (ext == "nc") return JobFileCnc;
+                if (ext == "bin") return JobFileBinary;
+                if (ext == "job") return JobFileNative;
+                return JobFileUnknown;
+            },
+            [](const std::string& ext) { return ext == "bin"; },
+            [this](const std::string& path) {
+                prepared.push_back(path);
+                return prepareAnswer.empty() ? path : prepareAnswer;
+            },
+            [this](char code) {
+                history.push_back(code);
+                historyNames.push_back(profile.GetProfileString("", "OrgLastFileSent"));
+            },
+            [this](const std::string& text) { statuses.push_back(text); },
+            [this](const std::string& text) { button = text; },
+            [this](const std::string& text) { logs.push_back(text); },
+            [this](const std::string& text) { errors.push_back(text); },
+            [this](const ComtrellError& failure) {
+                logs.push_back("Connection Error " + std::to_string(failure.code) + " - " + failure.Description());
+            },
+            [this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); },
+            [] { return std::time_t{5000}; },
+            [this] { return steadyNow; },
+            lease});
+        service->SetInBox(inBox);
+        service->SetOutBox(outBox);
+    }
+
+    std::string Sent() const { return std::accumulate(control.sent.begin(), control.sent.end(), std::string()); }
+    std::string Status() const { return statuses.empty() ? std::string() : statuses.back(); }
+    void Put(const std::string& name, const std::string& bytes = "G1 X1\n") const { WriteBytes(inBox + name, bytes); }
+    static std::string Announce(const std::string& path)
+    {
+        return "\ncls\nmsg Please Stand By...\nifexists RW_PATH RW_PATH " + path + "\n\r" +
+               "ifexists FOLDERLOOP_CYCLE_START FOLDERLOOP_CYCLE_START " + fs::path(path).filename().string() + "\n";
+    }
+    void Clear()
+    {
+        control.sent.clear();
+        control.ownCalls.clear();
+        pauses.clear();
+    }
+
+    TempFolder home{true};
+    TempFolder root;
+    std::string inBox = root / "in/";
+    std::string outBox = root / "out/";
+    FolderloopControl control;
+    CComtrell comtrell{&control};
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    FakeTimer timer;
+    ScriptedPrompt prompt;
+    std::function<int(int)> lease;   // empty: the system's
+    std::chrono::steady_clock::time_point steadyNow{};
+    std::unique_ptr<CFolderloopService> service;
+    std::vector<std::string> prepared, statuses, logs, errors, historyNames;
+    std::vector<char> history;
+    std::vector<int> pauses;
+    std::string prepareAnswer;
+    std::string button;
+};
+
+TEST_F(FolderloopTest, StartRefusesInOrder)
+{
+    fs::create_symlink(root / "in", root / "link");
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::string status;
+        std::string box;
+    } cases[] = {
+        {"asleep", [&] { state.sleepModeActive = true; state.activeService = "DNC"; },
+         "Cannot start: sleep mode is active", ""},
+        {"another service", [&] { state.activeService = "JobQ"; }, "Cannot start: JobQ is active", ""},
+        {"control failure", [&] { control.throwOnSession = true; }, "Could not start Folderloop",
+         "Could not start Folderloop"},
+        {"no in-box", [&] { service->SetInBox(""); service->SetOutBox(""); }, "",
+         "You must specify an InBox Folder in order to use Folderloop.\n\nFolderloop functions will be disabled."},
+        {"no out-box", [&] { service->SetOutBox(""); }, "",
+         "You must specify an OutBox Folder in order to use Folderloop\n\nFolderloop functions will be disabled."},
+        {"same folder", [&] { service->SetOutBox(root / "in"); }, "", "same"},
+        {"same folder through a link", [&] { service->SetOutBox(root / "link"); }, "", "same"},
+        {"same missing folder spelled twice", [&] { service->SetInBox(root / "x/./y"); service->SetOutBox(root / "x/y/"); },
+         "", "same"},
+    };
+    const std::string same = "You cannot have the same folder specified for both the InBox and OutBox Folders\n\n"
+                             "Folderloop functions will be disabled.";
+    for (const Case& c : cases) {
+        state = {};
+        control.throwOnSession = false;
+        MakeService();
+        statuses.clear();
+        prompt.shown.clear();
+        c.arrange();
+        EXPECT_FALSE(service->Start(CFolderloopService::Origin::Operator)) << c.name;
+        EXPECT_FALSE(service->IsRunning()) << c.name;
+        EXPECT_EQ(Status(), c.status) << c.name;
+        const std::string box = c.box == "same" ? same : c.box;
+        EXPECT_EQ(prompt.shown, box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box}) << c.name;
+        EXPECT_FALSE(timer.armed) << c.name;
+    }
+}
+
+TEST_F(FolderloopTest, TheInBoxQuestion)
+{
+    struct Case {
+        int answer;
+        bool started;
+        std::vector<std::string> left;
+        std::string status;
+    } cases[] = {
+        {platform::IDYES, true, {"empty.nc", "notes.txt"}, "Active..."},
+        {platform::IDNO, true, {"a.nc", "b.nc", "empty.nc", "notes.txt"}, "Executing Job " + inBox + "a.nc..."},
+        {platform::IDCANCEL, false, {"a.nc", "b.nc", "empty.nc", "notes.txt"}, "Start aborted by user..."},
+    };
+    for (const Case& c : cases) {
+        for (const auto& entry : fs::directory_iterator(inBox))
+            fs::remove(entry.path());
+        Put("a.nc");
+        Put("b.nc");
+        Put("empty.nc", "");
+        Put("notes.txt");
+        state = {};
+        MakeService();
+        prompt.answer = c.answer;
+        prompt.shown.clear();
+        EXPECT_EQ(service->Start(CFolderloopService::Origin::Operator), c.started);
+        EXPECT_EQ(prompt.shown,
+                  std::vector<std::string>{
+                      "There are already files in the InBox Folder.  Would you like to delete them?"});
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(inBox))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << c.answer;
+        EXPECT_EQ(Status(), c.status);
+    }
+}
+
+TEST_F(FolderloopTest, AnUnattendedStartKeepsTheFilesWithoutAsking)
+{
+    Put("a.nc");
+    service->Start();
+    EXPECT_TRUE(prompt.shown.empty());
+    EXPECT_TRUE(service->IsRunning());
+    EXPECT_EQ(Status(), "Executing Job " + inBox + "a.nc...");
+}
+
+TEST_F(FolderloopTest, OnlyReadyFilesRunAndTheFirstInOrder)
+{
+    Put("empty.nc", "");
+    Put("noextension");
+    Put("unknown.xyz");
+    Put("trailing.");
+    Put("line\nfeed.nc");
+    fs::create_directory(inBox + "folder.nc");
+    fs::create_symlink(root / "elsewhere.nc", inBox + "link.nc");
+    WriteBytes(root / "elsewhere.nc", "G1 X1\n");
+    const int writer = ::open((inBox + "open.nc").c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "G1", 2), 2);
+    EXPECT_EQ(service->FindReadyFile(), "");
+    ASSERT_EQ(logs.size(), 1u);   // the name with a line feed, logged once
+    EXPECT_NE(logs[0].find("1 file name(s)"), std::string::npos) << logs[0];
+
+    Put("z.NC");
+    Put("B.job");
+    EXPECT_EQ(service->FindReadyFile(), inBox + "B.job");
+    fs::remove(inBox + "B.job");
+    EXPECT_EQ(service->FindReadyFile(), inBox + "z.NC");
+    ::close(writer);
+    EXPECT_EQ(service->FindReadyFile(), inBox + "open.nc");
+    EXPECT_EQ(logs.size(), 1u);
+}
+
+TEST_F(FolderloopTest, WithoutALeaseAFileMustKeepStillForTwoSeconds)
+{
+    lease = [](int) { return EACCES; };
+    MakeService();
+    Put("a.nc");
+    EXPECT_EQ(service->FindReadyFile(), "");
+    steadyNow += std::chrono::milliseconds(1999);
+    EXPECT_EQ(service->FindReadyFile(), "");
+    Put("a.nc", "G1 X1\nG1 X2\n");   // still growing: the wait begins again
+    steadyNow += std::chrono::milliseconds(1000);
+    EXPECT_EQ(service->FindReadyFile(), "");
+    steadyNow += std::chrono::milliseconds(1999);
+    EXPECT_EQ(service->FindReadyFile(), "");
+    steadyNow += std::chrono::milliseconds(1);
+    EXPECT_EQ(service->FindReadyFile(), inBox + "a.nc");
+}
+
+TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
+{
+    struct Case {
+        std::string name;
+        std::string preparedAs;
+        std::string handed;
+    } cases[] = {
+        {"a.nc", "", "translated " + inBox + "a.nc"},
+        {"p.bin", "", "binary " + inBox + "p.bin"},
+        {"c.nc", root / "converted/C.JOB", "translated " + root / "converted/C.JOB"},
+    };
+    for (const Case& c : cases) {
+        Put(c.name);
+        state = {};
+        Clear();
+        prepared.clear();
+        prepareAnswer = c.preparedAs;
+        service->RunJob(inBox + c.name + "  ");
+        const std::string sentPath = c.preparedAs.empty() ? inBox + c.name : c.preparedAs;
+        EXPECT_EQ(prepared, std::vector<std::string>{inBox + c.name});
+        EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), inBox + c.name);
+        EXPECT_EQ(state.jobStartTime, std::time_t{5000});
+        EXPECT_EQ(Sent(), Announce(sentPath));
+        EXPECT_EQ(Status(), "Executing Job " + sentPath + "...");
+        EXPECT_EQ(state.activeService, "Folderloop");
+        EXPECT_EQ(control.ownCalls, std::vector<std::string>{c.handed});
+    }
+}
+
+TEST_F(FolderloopTest, AJobsEndMovesTheFileAndRunsTheNext)
+{
+    Put("a.nc", "first");
+    Put("b.nc", "second");
+    WriteBytes(outBox + "a.nc", "an older a");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    EXPECT_EQ(button, "&Stop Folderlooping");
+    Clear();
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_EQ(control.ownCalls, (std::vector<std::string>{"AbortTransfer", "translated " + inBox + "b.nc"}));
+    EXPECT_EQ(Sent(), "ifexists host_terminate host_terminate\n" + Announce(inBox + "b.nc"));
+    EXPECT_EQ(pauses, (std::vector<int>{2000, 500}));
+    EXPECT_EQ(history, std::vector<char>{'0'});
+    EXPECT_EQ(historyNames, std::vector<std::string>{inBox + "a.nc"});
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "first");
+    EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+    EXPECT_EQ(state.activeService, "Folderloop");
+
+    Clear();
+    service->OnPendantMessage("\x06" "E3\x06");   // any other end code goes on
+    EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), outBox + "b.nc");
+    EXPECT_EQ(Status(), "Active...");
+    EXPECT_TRUE(timer.armed);
+    EXPECT_EQ(timer.events.back(), "start 1683 1000");
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_TRUE(fs::is_empty(inBox));
+}
+
+TEST_F(FolderloopTest, StopDuringAJobStopsAfterIt)
+{
+    Put("a.nc");
+    Put("b.nc");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    service->Stop();
+    EXPECT_EQ(Status(), "Executing...will stop after current job finishes...");
+    EXPECT_TRUE(service->IsRunning());
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_EQ(statuses[statuses.size() - 2], "Job Complete");
+    EXPECT_EQ(Status(), "Inactive...");
+    EXPECT_EQ(button, "&Start Folderlooping");
+    EXPECT_FALSE(service->IsRunning());
+    EXPECT_FALSE(timer.armed);
+    EXPECT_EQ(history, std::vector<char>{'0'});
+    EXPECT_TRUE(fs::exists(outBox + "a.nc"));
+    EXPECT_TRUE(fs::exists(inBox + "b.nc"));
+
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_EQ(Status(), "Active...");
+    service->Stop();   // between jobs: at once
+    EXPECT_EQ(Status(), "Inactive...");
+    EXPECT_FALSE(service->IsRunning());
+    EXPECT_FALSE(timer.armed);
+}
+
+TEST_F(FolderloopTest, EndCodesThatAreNotItsOwnAreIgnored)
+{
+    Put("a.nc");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    state.activeService = "DNC";
+    service->OnPendantMessage("\x06" "E0\x06");
+    service->OnPendantMessage("\x06" "E");
+    state.activeService = "Folderloop";
+    service->OnPendantMessage("\x06S0\x06");
+    service->OnPendantMessage("E0");
+    EXPECT_TRUE(history.empty());
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+
+    MakeService();   // not running
+    state.activeService = "Folderloop";
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(state.activeService, "Folderloop");
+}
+
+TEST_F(FolderloopTest, EStopAndCancelAllStopFolderloop)
+{
+    const std::pair<char, std::string> cases[] = {{'4', "Stopped: the machine reported an E-Stop (code 4)"},
+                                                  {'5', "Stopped: the machine reported Cancel All (code 5)"}};
+    for (const auto& [code, status] : cases) {
+        history.clear();
+        Put("a.nc");
+        Put("b.nc");
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        Clear();
+        service->OnPendantMessage(std::string("\x06" "E") + code + "\x06");
+        EXPECT_EQ(history, std::vector<char>{code});
+        EXPECT_EQ(Status(), status);
+        EXPECT_FALSE(service->IsRunning());
+        EXPECT_FALSE(timer.armed);
+        EXPECT_TRUE(fs::exists(outBox + "a.nc"));
+        EXPECT_TRUE(fs::exists(inBox + "b.nc"));   // nothing more was sent
+        EXPECT_EQ(control.ownCalls, std::vector<std::string>{"AbortTransfer"});
+        fs::remove(inBox + "b.nc");
+    }
+}
+
+TEST_F(FolderloopTest, AFailedSendFreesTheMachineAndStops)
+{
+    const std::function<void()> failures[] = {[&] { control.sendAnswer = false; },
+                                              [&] { control.throwOnSend = true; }};
+    for (const auto& fail : failures) {
+        control.sendAnswer = true;
+        control.throwOnSend = false;
+        errors.clear();
+        Put("a.nc");
+        MakeService();
+        fail();
+        Clear();
+        service->Start(CFolderloopService::Origin::Unattended);
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_FALSE(state.jobStartTime.has_value());
+        EXPECT_FALSE(service->IsRunning());
+        EXPECT_FALSE(timer.armed);
+        EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("An error occured while translating " + inBox + "a.nc\n")) << errors[0];
+        EXPECT_EQ(control.ownCalls.back(), "AbortTransfer");
+    }
+}
+
+TEST_F(FolderloopTest, AFileThatCannotBeMovedStopsFolderloop)
+{
+    Put("a.nc");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    fs::remove_all(outBox);
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_FALSE(service->IsRunning());
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(inBox + "a.nc"), std::string::npos) << errors[0];
+    EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), inBox + "a.nc");
+}
+
+TEST_F(FolderloopTest, APreparationErrorMovesTheFileAndPollingGoesOn)
+{
+    Put("a.nc");
+    prepareAnswer = "ERROR: could not convert";
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    EXPECT_EQ(Sent(), "");
+    EXPECT_TRUE(fs::exists(outBox + "a.nc"));
+    EXPECT_EQ(Status(), "Active...");
+    EXPECT_TRUE(timer.armed);
+    EXPECT_EQ(state.activeService, "");
+}
+
+TEST_F(FolderloopTest, TheTimerStep)
+{
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    EXPECT_EQ(timer.events.front(), "start 1683 1000");   // nothing stored: every second
+    control.executing = true;
+    statuses.clear();
+    service->OnTimer(CFolderloopService::kTimerId);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Machine Tool busy (executing a job)...", "Active..."}));
+    EXPECT_EQ(pauses, std::vector<int>{1500});
+    control.executing = false;
+    Put("a.nc");
+    service->OnTimer(0x694);   // another timer
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+    EXPECT_EQ(state.activeService, "");
+    service->OnTimer(CFolderloopService::kTimerId);
+    EXPECT_EQ(state.activeService, "Folderloop");
+
+    service->SetRefreshInterval(0);
+    EXPECT_EQ(profile.GetProfileInt("Folderloop", "RefreshInterval", -1), 1);
+    service->SetRefreshInterval(7);
+    EXPECT_EQ(service->TimerPeriodMs(), 7000u);
+}
+
+TEST_F(FolderloopTest, ShutdownEmptiesTheOutBoxOfFilesOnly)
+{
+    WriteBytes(outBox + "done.nc", "x");
+    fs::create_directory(outBox + "keep");
+    service->Shutdown();
+    EXPECT_TRUE(fs::exists(outBox + "done.nc"));
+    service->SetEmptyOnExit(true);
+    service->Shutdown();
+    EXPECT_FALSE(fs::exists(outBox + "done.nc"));
+    EXPECT_TRUE(fs::is_directory(outBox + "keep"));
+    EXPECT_TRUE(fs::is_directory(outBox));
+}
+
+TEST_F(FolderloopTest, SettingsComeFromTheProfile)
+{
+    profile.WriteProfileString("Folderloop", "InBox", "/a/");
+    profile.WriteProfileString("Folderloop", "OutBox", "/b/");
+    profile.WriteProfileInt("Folderloop", "RefreshInterval", 0);
+    profile.WriteProfileInt("Folderloop", "AutoStart", 1);
+    profile.WriteProfileInt("Folderloop", "EmptyOnExit", 1);
+    service->LoadSettings();
+    EXPECT_EQ(service->InBox(), "/a/");
+    EXPECT_EQ(service->OutBox(), "/b/");
+    EXPECT_EQ(service->TimerPeriodMs(), 1000u);
+    EXPECT_TRUE(service->AutoStart());
+    EXPECT_TRUE(service->EmptyOnExit());
+    service->SetInBox("/c");
+    EXPECT_EQ(profile.GetProfileString("Folderloop", "InBox"), "/c/");
+}
+
+}  // namespace
