@@ -82,6 +82,19 @@ void RqMachine::SendPendant(const std::string& text) {
     Say(HostFrame(0x05, text));
 }
 
+void RqMachine::SendDigitizeStart(char type, const std::string& name) {
+    Say(HostFrame(0x06, std::string(1, kAck) + "S" + type + "x" + name + kAck));
+}
+
+void RqMachine::SendDigitizeData(const std::string& data, std::size_t frameSize) {
+    if (frameSize == 0) frameSize = 1;
+    for (std::size_t at = 0; at < data.size(); at += frameSize) Say(HostFrame(0x06, data.substr(at, frameSize)));
+}
+
+void RqMachine::SendDigitizeEnd() {
+    Say(HostFrame(0x06, std::string(1, kAck) + "E00"));
+}
+
 void RqMachine::SendReset(const std::string& bootText) {
     m_runningUntil.reset();
     m_partial.reset();

@@ -56,6 +56,11 @@ public:
     void SendPendant(const std::string& text);
     // The completion code the next job reports when it ends ("E<code>"); back to '0' after it.
     void SetNextEndCode(char code) { m_endCode = code; }
+    // A digitize run in frames 6: the start message (ACK "S", type, "x", name, ACK), the data in frames of at
+    // most frameSize bytes, and the end marker ACK "E00".
+    void SendDigitizeStart(char type, const std::string& name);
+    void SendDigitizeData(const std::string& data, std::size_t frameSize);
+    void SendDigitizeEnd();
     // DC1, the boot text, ACK.
     void SendReset(const std::string& bootText);
     void RequestSleep();

@@ -4,14 +4,18 @@
 #include "CAboutModel.h"
 #include "CCreateShortcutDlg.h"
 #include "CDncDlg.h"
+#include "CDigitizeDlg.h"
+#include "CFolderloopDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostCommandLineInfo.h"
 #include "CVersionInfo.h"
 #include "CWorkspaceTree.h"
 #include "DncHostBinding.h"
+#include "FolderloopHostBinding.h"
 #include "ModulePaths.h"
 #include "SetupDesk.h"
 #include "WxProgramSettingsDialog.h"
+#include "Revdraw.h"
 
 #include <wx/menu.h>
 #include <wx/taskbar.h>
@@ -126,10 +130,13 @@ bool CWorkHostApp::OnInit()
     m_dlg->showAbout = [this] { ShowAbout(); };
     CreateDncService(pause);
     SetUpSettingsDialogs();
+    CreateFolderloopAndDigitize(pause);
 
     HostStreamServices streamServices;
     streamServices.machineTime = m_dlg.get();
     streamServices.dnc = m_dnc.get();
+    streamServices.digitize = m_digitize.get();
+    streamServices.folderloop = m_folderloop.get();
     streamServices.dncFolder = [this] { return m_profile->GetProfileString("DNC", "Path"); };
     streamServices.log = [this](const std::string& text) { m_sessionLog->LogEntry(text, true, true); };
     m_parser = std::make_unique<CHostStreamParser>(*m_comtrell, streamServices);
@@ -150,6 +157,8 @@ bool CWorkHostApp::OnInit()
         m_dlg->OnInitDialog(this);
         m_dlg->Connect(commandLine.Connection());
     });
+    if (!m_quitRequested && m_profile->GetProfileInt("Folderloop", "AutoStart", 0) != 0)
+        m_dlg->Guarded([this] { m_folderloop->Start(CFolderloopService::Origin::Operator); });
     return true;
 }
 
@@ -186,6 +195,7 @@ int CWorkHostApp::OnExit()
         m_sessionLogDlg = nullptr;
     }
     m_timer.Stop();
+    DestroyFolderloopAndDigitize();
     m_broadcasts.reset();
     if (m_control)
         m_control->Disconnect();
@@ -200,6 +210,9 @@ int CWorkHostApp::OnExit()
     m_settingsDialog.reset();
     m_parser.reset();
     m_dnc.reset();
+    m_folderloop.reset();
+    m_digitize.reset();
+    m_serviceTimer.reset();
     m_tray.reset();
     m_shell.reset();
     if (m_target != platform::kNoPostTarget)
@@ -240,6 +253,63 @@ void CWorkHostApp::CreateDncService(const std::function<void(std::chrono::millis
         m_dncDlg->Iconize(false);
         m_dncDlg->Raise();
     });
+}
+
+// Folderloop and Digitize: services reached by the host stream and the host window, each shown in its own
+// window, created hidden.
+void CWorkHostApp::CreateFolderloopAndDigitize(const std::function<void(std::chrono::milliseconds)>& pause)
+{
+    platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
+    m_serviceTimer = std::make_unique<WxHostTimer>([this](unsigned id) {
+        if (m_dlg && m_folderloop)
+            m_dlg->Guarded([&] { m_folderloop->OnTimer(id); });
+    });
+    m_folderloop = std::make_unique<CFolderloopService>(BindFolderloopService(FolderloopHost{
+        *m_comtrell, *m_profile, m_state, *m_fileTypes, *m_preparer, *m_sessionLog, *m_dlg, *m_serviceTimer, prompt,
+        pause,
+        [this](const std::string& text) {
+            if (m_folderloopDlg)
+                m_folderloopDlg->SetStatus(text);
+        },
+        [this](const std::string& text) {
+            if (m_folderloopDlg)
+                m_folderloopDlg->SetButtonText(text);
+        }}));
+    m_folderloop->LoadSettings();
+    m_digitize = std::make_unique<CDigitizeService>(BindDigitizeService(DigitizeHost{
+        *m_comtrell, *m_profile, m_state, *m_sessionLog,
+        [this](const std::string& text) {
+            if (m_digitizeDlg)
+                m_digitizeDlg->SetStatus(text);
+        },
+        ConvertRevdraw}));
+    m_digitize->LoadFolder();
+
+    m_folderloopDlg = new CFolderloopDlg(nullptr, *m_folderloop, *m_folders);
+    m_digitizeDlg = new CDigitizeDlg(nullptr, *m_digitize, *m_folders);
+    auto show = [](wxDialog* window) {
+        window->Show();
+        window->Raise();
+    };
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdFolderloop, [this, show] { show(m_folderloopDlg); });
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdDigitize, [this, show] { show(m_digitizeDlg); });
+    m_services.SetFinishDigitize([this] { m_digitize->FinishDigitize(); });
+    m_services.SetShutdownFolderloop([this] { m_folderloop->Shutdown(); });
+}
+
+void CWorkHostApp::DestroyFolderloopAndDigitize()
+{
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdFolderloop, {});
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdDigitize, {});
+    m_services.SetFinishDigitize({});
+    m_services.SetShutdownFolderloop({});
+    m_serviceTimer->Stop(CFolderloopService::kTimerId);
+    if (m_folderloopDlg)
+        m_folderloopDlg->Destroy();
+    if (m_digitizeDlg)
+        m_digitizeDlg->Destroy();
+    m_folderloopDlg = nullptr;
+    m_digitizeDlg = nullptr;
 }
 
 void CWorkHostApp::EndOnSignal()

@@ -5,8 +5,10 @@
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
+#include "CDigitizeService.h"
 #include "CDncService.h"
 #include "CErrorLog.h"
+#include "CFolderloopService.h"
 #include "CHostStreamParser.h"
 #include "CHostWindowServices.h"
 #include "CJobFileTypes.h"
@@ -20,13 +22,14 @@
 #include "ConverterFunctions.h"
 #include "IComtrellEvents.h"
 #include "WorkHostState.h"
+#include "WxFolderDialog.h"
+#include "WxHostTimer.h"
 #include "WxMessagePoster.h"
 #include "WxMessagePump.h"
 #include "WxPrompt.h"
 #include "WxTrayIcons.h"
 #include "WxTrayShell.h"
 #include "WxFileChooser.h"
-#include "WxFolderDialog.h"
 
 #include <wx/app.h>
 #include <wx/menu.h>
@@ -38,6 +41,8 @@
 #include <string>
 
 class CDncDlg;
+class CDigitizeDlg;
+class CFolderloopDlg;
 class CSessionLogDlg;
 class WxProgramSettingsDialog;
 
@@ -56,6 +61,10 @@ public:
     CWorkHostDlg* HostWindow() const { return m_dlg.get(); }
     CDncService* DncService() const { return m_dnc.get(); }
     CDncDlg* DncWindow() const { return m_dncDlg; }
+    CFolderloopService* FolderloopService() const { return m_folderloop.get(); }
+    CDigitizeService* DigitizeService() const { return m_digitize.get(); }
+    CFolderloopDlg* FolderloopWindow() const { return m_folderloopDlg; }
+    CDigitizeDlg* DigitizeWindow() const { return m_digitizeDlg; }
     CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
     const CJobFileTypes* FileTypes() const { return m_fileTypes.get(); }
     wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
@@ -93,6 +102,8 @@ private:
     void EndOnSignal();
     void CreateDncService(const std::function<void(std::chrono::milliseconds)>& pause);
     void SetUpSettingsDialogs();
+    void CreateFolderloopAndDigitize(const std::function<void(std::chrono::milliseconds)>& pause);
+    void DestroyFolderloopAndDigitize();
 
     WorkHostState m_state;
     ConverterFunctions m_converters;
@@ -118,6 +129,11 @@ private:
     std::unique_ptr<CDncService> m_dnc;
     WxFolderDialog m_folderDialog;
     CDncDlg* m_dncDlg = nullptr;   // owned by wx
+    std::unique_ptr<WxHostTimer> m_serviceTimer;   // Folderloop's polling timer
+    std::unique_ptr<CFolderloopService> m_folderloop;
+    std::unique_ptr<CDigitizeService> m_digitize;
+    CFolderloopDlg* m_folderloopDlg = nullptr;   // owned by wx
+    CDigitizeDlg* m_digitizeDlg = nullptr;       // owned by wx
     std::unique_ptr<CWorkHostBroadcasts> m_broadcasts;
     wxFrame* m_hidden = nullptr;   // the hidden main window, owned by wx
     wxTimer m_timer;

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace sim {
@@ -14,6 +16,9 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+
+// The data bytes of one frame of a digitize run.
+constexpr std::size_t kDigitizeFrameSize = 256;
 
 bool ParseInt(const std::string& text, int& value) {
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -225,6 +230,17 @@ RqSimScript::Outcome RqSimScript::Run(const std::string& line, RqMachineSimulato
         return RunFirmware(command, rest, simulator);
     } else if (command == "browse" || command == "key" || command == "start" || command == "end") {
         return RunPendant(command, rest, simulator);
+    } else if (command == "digitize") {
+        std::vector<std::string> words = Words(rest, 3);
+        if (words.size() != 3 || words[0].size() != 1 || words[1].empty()) return Outcome::BadArgument;
+        std::ifstream in(words[2], std::ios::binary);
+        if (!in) return Outcome::BadArgument;
+        std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        simulator.With([&](RqMachine& m) {
+            m.SendDigitizeStart(words[0][0], words[1]);
+            m.SendDigitizeData(data, kDigitizeFrameSize);
+            m.SendDigitizeEnd();
+        });
     } else if (command == "drop") {
         simulator.DropConnection();
     } else {

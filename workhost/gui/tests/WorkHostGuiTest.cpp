@@ -6,10 +6,13 @@
 #include "CAboutDlg.h"
 #include "CDncDlg.h"
 #include "CDncTreeCtrl.h"
+#include "CDigitizeDlg.h"
+#include "CFolderloopDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostApp.h"
 #include "FileBytes.h"
 
+#include "FileBytes.h"
 #include "WorkHostAppFixture.h"
 
 #include <wx/menu.h>
@@ -60,9 +63,11 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
             labels += text->GetLabel() + "\n";
     }
     for (const char* shown : {"ComtrellCtrl Version:", "Rastrel Version:", "PlotConverter Version:", "Chainor Version:",
-                              "Enclavor Version:", "DrawingConverter Version:", "SetupDesk Version:", "1.0.0.1"})
-        EXPECT_TRUE(labels.Contains(shown)) << shown << " in\n" << labels;
-    for (const char* absent : {"Translator Version:", "Revdraw Version:"})
+                              "Enclavor Version:", "DrawingConverter Version:", "SetupDesk Version:",
+                              "Revdraw Version:", "1.0.0.1"})
+        EXPECT_TRUE(labels.Contains(shown)) << shown << " in
+" << labels;
+    for (const char* absent : {"Translator Version:"})
         EXPECT_FALSE(labels.Contains(absent)) << absent;
     EXPECT_FALSE(Screenshot(*about, "workhost-about.png").empty());
     about->Destroy();
@@ -155,6 +160,67 @@ TEST_F(WorkHostGuiTest, ASigtermEndsTheSessionAsTheDesktopsEndDoes)
     ::raise(SIGTERM);
     ASSERT_TRUE(loop->PumpUntil([&] { return !status->IsShown(); })) << "the icon stays";
     EXPECT_TRUE(prompt.Shown().empty()) << "no question at the end of a session";
+}
+
+TEST_F(WorkHostGuiTest, FolderloopAndDigitizeWindowsRunJobsAndRuns)
+{
+    namespace fs = std::filesystem;
+    const std::string inBox = home.Path() + "/in/";
+    const std::string outBox = home.Path() + "/out/";
+    const std::string digitized = home.Path() + "/digitized/";
+    for (const std::string& folder : {inBox, outBox, digitized})
+        fs::create_directories(folder);
+    {
+        CAppProfile profile{"Quorvanta", "WorkHost"};
+        profile.WriteProfileString("Folderloop", "InBox", inBox);
+        profile.WriteProfileString("Folderloop", "OutBox", outBox);
+        profile.WriteProfileString("Digitize", "Path", digitized);
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "job");
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc");
+    }
+    simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(3s); });
+    ASSERT_TRUE(StartApp({"-c=RQ1"}));
+    wxFrame* status = App().StatusWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return status->GetTitle() == "WorkHost-RQ1"; }));
+    std::unique_ptr<wxMenu> menu = App().BuildMenu();
+    EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdFolderloop));
+    EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdDigitize));
+
+    App().RunCommand(CWorkHostDlg::kCmdFolderloop);
+    CFolderloopDlg* folderloop = App().FolderloopWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return folderloop->IsShown(); }));
+    EXPECT_EQ(folderloop->StatusText(), " Inactive...");
+    EXPECT_EQ(folderloop->ButtonText(), "&Start Watching");
+    folderloop->OnStartStop();
+    EXPECT_EQ(folderloop->StatusText(), " Active...");
+    EXPECT_EQ(folderloop->ButtonText(), "&Stop Folderlooping");
+    WriteBytes(inBox + "part.job", "G1 X1\n");
+    ASSERT_TRUE(loop->PumpUntil([&] { return folderloop->StatusText().StartsWith(" Executing Job "); }, 20s))
+        << folderloop->StatusText();
+    EXPECT_FALSE(Screenshot(*folderloop, "workhost-folderloop.png").empty());
+    ASSERT_TRUE(loop->PumpUntil([&] { return fs::exists(outBox + "part.job"); }, 20s));
+    ASSERT_TRUE(loop->PumpUntil([&] { return folderloop->StatusText() == " Active..."; }, 20s));
+    folderloop->OnStartStop();
+    EXPECT_EQ(folderloop->StatusText(), " Inactive...");
+    EXPECT_EQ(folderloop->ButtonText(), "&Start Folderlooping");
+    EXPECT_FALSE(App().FolderloopService()->IsRunning());
+
+    App().RunCommand(CWorkHostDlg::kCmdDigitize);
+    CDigitizeDlg* digitize = App().DigitizeWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return digitize->IsShown(); }));
+    EXPECT_EQ(digitize->FolderText(), digitized);
+    simulator.With([](sim::RqMachine& m) {
+        m.SendDigitizeStart('2', "PART1");
+        m.SendDigitizeData("X1 Y1\nX2 Y2\n", 64);
+    });
+    ASSERT_TRUE(loop->PumpUntil([&] { return digitize->StatusText().StartsWith(" Digitizing to "); }, 20s));
+    EXPECT_EQ(digitize->StatusText(), " Digitizing to " + digitized + "PART1DIG.nc...");
+    EXPECT_FALSE(Screenshot(*digitize, "workhost-digitize.png").empty());
+    simulator.With([](sim::RqMachine& m) { m.SendDigitizeEnd(); });
+    ASSERT_TRUE(loop->PumpUntil([&] { return digitize->StatusText() == " Inactive..."; }, 20s));
+    EXPECT_EQ(ReadBytes(digitized + "PART1DIG.nc"), "X1 Y1\nX2 Y2\n");
+    EXPECT_TRUE(fs::exists(digitized + "PART1DIG.dxf"));
+    EXPECT_TRUE(prompt.Shown().empty());
 }
 
 }  // namespace
