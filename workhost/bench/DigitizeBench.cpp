@@ -45,7 +45,7 @@ void DigitizeRun(benchmark::State& state)
     fs::create_directories(root / "out");
     ::setenv("CNCSUITE_HOME", root.c_str(), 1);
     platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc");
-    const std::string start = "\xAD\x06\x06S1xBENCH\x06\xAC";
+    const std::string start = "\xAD\x06\x06S2xBENCH\x06\xAC";
     const std::string data = Frames(bytes);
     const std::string end = "\xAD\x06\x06" "E00\xAC";
     long peakGrowth = 0;
@@ -71,7 +71,7 @@ void DigitizeRun(benchmark::State& state)
         feed(data);
         feed(end);
         peakGrowth = std::max(peakGrowth, PeakKiB() - before);
-        if (fs::file_size(root / "out" / "BENCHDIG.plt") != bytes)
+        if (fs::file_size(root / "out" / "BENCHDIG.nc") != bytes)
             state.SkipWithError("the file does not hold the data");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
