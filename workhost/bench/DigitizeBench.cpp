@@ -1,7 +1,7 @@
 // A digitize run of 1, 16 and 64 MiB through the host stream parser into the digitize buffer and onto disk:
 // time per run (linear in the data when nothing is copied as a run grows), bytes per second as a multiple of a
-// 115200-baud line (11,520 bytes/s), and the growth of the process's peak memory over the run (at most the
-// data plus one block and a read chunk).
+// 115200-baud line (11,520 bytes/s), and the process's peak memory after the runs (the stream held by the
+// benchmark itself, plus the data, one block and a read chunk). Sizes run in ascending order.
 
 #include "CDigitizeService.h"
 #include "CHostStreamParser.h"
@@ -48,19 +48,18 @@ void DigitizeRun(benchmark::State& state)
     const std::string start = "\xAD\x06\x06S2xBENCH\x06\xAC";
     const std::string data = Frames(bytes);
     const std::string end = "\xAD\x06\x06" "E00\xAC";
-    long peakGrowth = 0;
+    long peak = 0;
     for (auto _ : state) {
         FakeComtrell fake;
         CComtrell comtrell(&fake);
         CAppProfile profile{"Quorvanta", "WorkHost"};
         WorkHostState host;
         CDigitizeService service({comtrell, profile, host, {}, [](const std::string&) {},
-                                  [](const char*, const char*) { return 0; }, CDigitizeService::kDefaultRunLimit + 1});
+                                  [](const char*, const char*) { return 0; }, 2 * CDigitizeService::kDefaultRunLimit});
         service.ChooseFolder((root / "out").string());
         HostStreamServices services;
         services.digitize = &service;
         CHostStreamParser parser(comtrell, services);
-        const long before = PeakKiB();
         auto feed = [&](const std::string& bytesIn) {
             for (std::size_t at = 0; at < bytesIn.size(); at += CHostStreamParser::kReadChunk) {
                 const std::size_t chunk = std::min<std::size_t>(CHostStreamParser::kReadChunk, bytesIn.size() - at);
@@ -70,14 +69,14 @@ void DigitizeRun(benchmark::State& state)
         feed(start);
         feed(data);
         feed(end);
-        peakGrowth = std::max(peakGrowth, PeakKiB() - before);
+        peak = PeakKiB();
         if (fs::file_size(root / "out" / "BENCHDIG.nc") != bytes)
             state.SkipWithError("the file does not hold the data");
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["lines"] = benchmark::Counter(static_cast<double>(state.iterations() * bytes) / kLineBytesPerSecond,
                                                  benchmark::Counter::kIsRate);
-    state.counters["peak_growth_KiB"] = static_cast<double>(peakGrowth);
+    state.counters["peak_KiB"] = static_cast<double>(peak);
     state.counters["data_KiB"] = static_cast<double>(bytes >> 10);
     std::error_code ignored;
     fs::remove_all(root, ignored);
