@@ -1,6 +1,8 @@
 #include "RqMachine.h"
 #include "RqSimScript.h"
 
+#include <unistd.h>
+
 #include <ComtrellWire.h>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,27 @@ TEST(RqMachineTest, ScriptEffects) {
     EXPECT_EQ(machine.TakeOutput(), "\x11" "boot\x06\xAD\x05#12\xAC" + comtrell::EncodeFrame('s'));
 
     EXPECT_EQ(sim::RqSimScript::Unescape("a\\n\\r\\x06\\\\b\\xZZ"), "a\n\r\x06\\b\\xZZ");
+}
+
+TEST(RqMachineTest, ADigitizeRunTravelsInFramesSix) {
+    char name[] = "/tmp/rqsim-digitize-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    const std::string data(600, 'd');
+    ASSERT_EQ(::write(fd, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    ::close(fd);
+    sim::RqMachineSimulator simulator;
+    using Outcome = sim::RqSimScript::Outcome;
+    EXPECT_EQ(sim::RqSimScript::Run(std::string("digitize 2 PART1 ") + name, simulator), Outcome::Done);
+    EXPECT_EQ(sim::RqSimScript::Run("digitize 2 PART1 /no/such/file", simulator), Outcome::BadArgument);
+    EXPECT_EQ(sim::RqSimScript::Run("digitize 22 PART1 x", simulator), Outcome::BadArgument);
+    EXPECT_EQ(sim::RqSimScript::Run("digitize 2", simulator), Outcome::BadArgument);
+    ::unlink(name);
+    simulator.With([&](sim::RqMachine& m) {
+        EXPECT_EQ(m.TakeOutput(), "\xAD\x06\x06S2xPART1\x06\xAC\xAD\x06" + data.substr(0, 256) + "\xAC\xAD\x06" +
+                                      data.substr(256, 256) + "\xAC\xAD\x06" + data.substr(512) + "\xAC" +
+                                      "\xAD\x06\x06" "E00\xAC");
+    });
 }
 
 // A module's frames as the host sends them: header, data in chunks, end.
