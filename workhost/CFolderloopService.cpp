@@ -212,8 +212,9 @@ bool CFolderloopService::DeleteReadyFiles()
 {
     for (std::string path = FindReadyFile(); !path.empty(); path = FindReadyFile()) {
         std::error_code error;
-        if (!fs::remove(path, error) || error) {
-            const std::string why = error ? error.message() : "it is gone";
+        fs::remove(path, error);   // one that vanished meanwhile is not found again
+        if (error) {
+            const std::string why = error.message();
             m_s.prompt.MessageBox(fmt::format("Could not delete {}: {}\n\nFolderloop was not started.", path, why),
                                   kCaption, platform::MB_OK);
             m_s.logError(fmt::format("Folderloop not started: {} could not be deleted ({})", path, why));
