@@ -303,7 +303,8 @@ void CWorkHostApp::DestroyFolderloopAndDigitize()
     m_services.SetServiceWindow(CWorkHostDlg::kCmdDigitize, {});
     m_services.SetFinishDigitize({});
     m_services.SetShutdownFolderloop({});
-    m_serviceTimer->Stop(CFolderloopService::kTimerId);
+    if (m_serviceTimer)
+        m_serviceTimer->Stop(CFolderloopService::kTimerId);
     if (m_folderloopDlg)
         m_folderloopDlg->Destroy();
     if (m_digitizeDlg)

@@ -51,7 +51,7 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
     std::unique_ptr<wxMenu> menu = App().BuildMenu();
     EXPECT_EQ(menu->GetLabel(CWorkHostDlg::kCmdGoOnline), "Go &Offline");
     EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdDnc));
-    EXPECT_FALSE(menu->IsEnabled(CWorkHostDlg::kCmdDigitize)) << "no Digitize window yet";
+    EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdDigitize));
     EXPECT_TRUE(menu->IsEnabled(CWorkHostDlg::kCmdExit));
 
     CAppProfile profile{"Quorvanta", "WorkHost"};
