@@ -65,8 +65,7 @@ TEST_F(WorkHostGuiTest, ConnectsShowsItsWindowsAndEndsOnExit)
     for (const char* shown : {"ComtrellCtrl Version:", "Rastrel Version:", "PlotConverter Version:", "Chainor Version:",
                               "Enclavor Version:", "DrawingConverter Version:", "SetupDesk Version:",
                               "Revdraw Version:", "1.0.0.1"})
-        EXPECT_TRUE(labels.Contains(shown)) << shown << " in
-" << labels;
+        EXPECT_TRUE(labels.Contains(shown)) << shown << " in\n" << labels;
     for (const char* absent : {"Translator Version:"})
         EXPECT_FALSE(labels.Contains(absent)) << absent;
     EXPECT_FALSE(Screenshot(*about, "workhost-about.png").empty());
