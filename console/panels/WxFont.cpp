@@ -116,16 +116,15 @@ double PointsForCellHeight(const FontSettings& settings, int cellHeight)
 
 wxString WxFont::ResolveFace(const std::string& faceName)
 {
-    if (EqualsNoCase1252(faceName, "Arial")) {
-        const wxString family = FontconfigFamily("Arial");
-        return family.empty() ? wxString("Sans") : family;
-    }
+    // fontconfig's choice does not change while the program runs: asked once a face.
+    static const wxString arial = FontconfigFamily("Arial");
+    static const wxString monospace = FontconfigFamily("monospace");
+    if (EqualsNoCase1252(faceName, "Arial"))
+        return arial.empty() ? wxString("Sans") : arial;
     if (EqualsNoCase1252(faceName, "MS Sans Serif"))
         return wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
-    if (EqualsNoCase1252(faceName, "Terminal")) {
-        const wxString family = FontconfigFamily("monospace");
-        return family.empty() ? wxString("Monospace") : family;
-    }
+    if (EqualsNoCase1252(faceName, "Terminal"))
+        return monospace.empty() ? wxString("Monospace") : monospace;
     return wxString::FromUTF8(Windows1252ToUtf8(faceName));
 }
 
