@@ -4,6 +4,7 @@
 
 #include "NHorizListBox.h"
 #include "NNumEdit.h"
+#include "NPicPreview.h"
 #include "NSizedComboBox.h"
 
 #include "BmpBuilder.h"
@@ -120,6 +121,106 @@ TEST_F(SmallControlsTest, TheListScrollsSidewaysAndTheChoiceListHoldsItsItems)
         combo->Append(item);
     combo->SetSelection(1);
     EXPECT_EQ(combo->GetStringSelection(), "COM2");
+}
+
+class PicPreviewTest : public SmallControlsTest {
+protected:
+    void SetUp() override
+    {
+        SmallControlsTest::SetUp();
+        preview = new NPicPreview(frame, wxID_ANY, wxPoint(0, 0), wxSize(40, 40));
+        WriteBytes(folder / "square.bmp", BuildBmp(Square()));
+    }
+
+    // The 2 × 2 picture red, green (top row), blue, white.
+    static BmpLayout Square()
+    {
+        BmpLayout layout;  // 24 bits, bottom row first, rows padded to 4 bytes
+        layout.data = {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0, 0, 0};
+        return layout;
+    }
+
+    // What the preview shows once it has painted, read from its own drawing.
+    wxImage Shown()
+    {
+        preview->Refresh();
+        preview->Update();
+        loop->PumpFor(50ms);
+        wxClientDC client(preview);
+        wxBitmap bitmap(40, 40);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, 40, 40, &client, 0, 0);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+
+    static wxColour At(const wxImage& image, int x, int y)
+    {
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    }
+
+    // A dark pixel at the point or beside it (a line may be smoothed over two pixels).
+    static bool DarkNear(const wxImage& image, int x, int y)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const wxColour c = At(image, x + dx, y + dy);
+                if (c.Red() < 100 && c.Green() < 100 && c.Blue() < 100)
+                    return true;
+            }
+        return false;
+    }
+
+    void ExpectSquare(const wxImage& image)
+    {
+        EXPECT_EQ(At(image, 10, 10), *wxRED);
+        EXPECT_EQ(At(image, 30, 10), *wxGREEN);
+        EXPECT_EQ(At(image, 10, 30), *wxBLUE);
+        EXPECT_EQ(At(image, 30, 30), *wxWHITE);
+    }
+
+    void ExpectPlaceholder(const wxImage& image)
+    {
+        const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        EXPECT_EQ(At(image, 20, 5), face);
+        EXPECT_EQ(At(image, 5, 20), face);
+        EXPECT_TRUE(DarkNear(image, 10, 10)) << "a diagonal";
+        EXPECT_TRUE(DarkNear(image, 29, 10)) << "the other diagonal";
+    }
+
+    TempFolder folder;
+    NPicPreview* preview = nullptr;
+};
+
+TEST_F(PicPreviewTest, AnEmptyPreviewShowsThePlaceholderAndAPictureFillsTheWindow)
+{
+    ASSERT_TRUE(loop->PumpUntil([&] { return preview->IsShownOnScreen(); }));
+    ExpectPlaceholder(Shown());
+    ASSERT_TRUE(preview->LoadPicture(folder / "square.bmp"));
+    ExpectSquare(Shown());
+}
+
+TEST_F(PicPreviewTest, AFileThatCannotBeOpenedKeepsThePictureAndABadOneLeavesThePlaceholder)
+{
+    ASSERT_TRUE(preview->LoadPicture(folder / "square.bmp"));
+    const std::string fifo = folder / "fifo.bmp";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.Path(), folder / "missing.bmp"}) {
+        EXPECT_FALSE(preview->LoadPicture(path)) << path;
+        EXPECT_FALSE(preview->GetPicture().IsEmpty()) << path;
+    }
+    ExpectSquare(Shown());
+
+    WriteBytes(folder / "short.bmp", "BM12");
+    EXPECT_TRUE(preview->LoadPicture(folder / "short.bmp")) << "opened: the reader's own result is not reported";
+    EXPECT_FALSE(preview->GetPicture().IsEmpty()) << "a file shorter than its header keeps the old picture";
+
+    std::string cut = BuildBmp(Square());
+    cut.resize(cut.size() - 4);
+    WriteBytes(folder / "cut.bmp", cut);
+    EXPECT_TRUE(preview->LoadPicture(folder / "cut.bmp"));
+    EXPECT_TRUE(preview->GetPicture().IsEmpty());
+    ExpectPlaceholder(Shown());
 }
 
 }  // namespace
