@@ -95,12 +95,18 @@ bool COpenGLWnd::AttachOnFirstPaint()
 {
     if (m_attached || m_attachFailed)
         return m_attached;
-    m_context = std::make_unique<wxGLContext>(this);
-    if (!m_context->IsOK() || m_openGL.Attach(&m_surface, 0) < 0) {
-        m_context.reset();
-        m_attachFailed = true;
-        return false;
+    if (!m_context) {
+        m_context = std::make_unique<wxGLContext>(this);
+        if (!m_context->IsOK()) {
+            m_context.reset();
+            m_attachFailed = true;  // the display gives this window no context: draw nothing
+            return false;
+        }
     }
+    // The context can be made current only once the window is on the screen: a paint before that tries
+    // again next time.
+    if (m_openGL.Attach(&m_surface, 0) < 0)
+        return false;
     m_attached = true;
     CreateScene();
     return true;
