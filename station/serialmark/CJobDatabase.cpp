@@ -281,6 +281,7 @@ std::optional<LogRecord> CJobDatabase::ReadLogRow() const { return m_logRow; }
 
 bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId, const std::string& serialNumber)
 {
+    m_lastAddDuplicate = false;
     if (!m_open) {
         return false;
     }
@@ -294,9 +295,29 @@ bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId
     } catch (const SqliteError& e) {
         // No part may be engraved without its record: every failure refuses the number. A duplicate is the
         // expected refusal of a file that keeps its numbers unique; anything else is worth telling.
-        if (platform::JetErrorNumber(e) != platform::kJetDuplicateValue) {
+        m_lastAddDuplicate = platform::JetErrorNumber(e) == platform::kJetDuplicateValue;
+        if (!m_lastAddDuplicate) {
             ShowError(platform::JetErrorText(e));
         }
+        return false;
+    }
+    return true;
+}
+
+bool CJobDatabase::StampStartRow(const std::string& serialNumber, const std::tm& startDate, const std::string& userId)
+{
+    if (!m_open) {
+        return false;
+    }
+    try {
+        m_db->Prepare("UPDATE Log SET EventTime = ?1, UserID = ?2, Status = ?3 WHERE SerialNumber = ?4")
+            .Bind(1, FormatEventTime(startDate))
+            .Bind(2, userId)
+            .Bind(3, std::string(kNoEndOfJob))
+            .Bind(4, serialNumber)
+            .Run();
+    } catch (const SqliteError& e) {
+        ShowError(platform::JetErrorText(e));
         return false;
     }
     return true;

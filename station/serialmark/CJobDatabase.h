@@ -61,6 +61,11 @@ public:
     // Appends a Log row with status "No EndOfJob Detectd". False when the row was not written: a duplicate
     // serial number under a unique index (silently), or any other failure (its message shown).
     bool AddLogRow(const std::tm& eventTime, const std::string& userId, const std::string& serialNumber);
+    // Whether the last AddLogRow was refused because the serial number already has its row.
+    bool LastAddWasDuplicate() const { return m_lastAddDuplicate; }
+    // Stamps the job file's start row of that serial number for the run that engraves it: EventTime the start
+    // date, UserID the operator, Status "No EndOfJob Detectd". False (after its message) when it failed.
+    bool StampStartRow(const std::string& serialNumber, const std::tm& startDate, const std::string& userId);
     // Sets CycleTime and Status of every Log row of that serial number. Throws platform::SqliteError.
     bool UpdateLogRow(const std::string& serialNumber, long cycleTime, const std::string& status);
 
@@ -100,6 +105,7 @@ private:
     Cursor<ItemRecord> m_textItems;
     Cursor<GraphicRecord> m_graphicItems;
     std::optional<LogRecord> m_logRow;
+    bool m_lastAddDuplicate = false;
 };
 
 }  // namespace serialmark

@@ -1,0 +1,364 @@
+#include "CConfigRegistry.h"
+#include "ScriptedPrompt.h"
+#include "SerialmarkSettings.h"
+#include "SerialmarkStation.h"
+#include "SerialmarkTestSupport.h"
+#include "TempRegistryHome.h"
+
+#include <StationSimulator.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace serialmark {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ScriptedPrompt;
+using test::TempFolder;
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+struct LogRow {
+    std::string serial;
+    long cycleTime;
+    std::string status;
+};
+
+std::vector<LogRow> LogRows(const std::string& jobFile)
+{
+    platform::SqliteConnection db(jobFile);
+    auto query = db.Prepare("SELECT SerialNumber, CycleTime, Status FROM Log WHERE Status <> 'OLD' ORDER BY rowid");
+    std::vector<LogRow> rows;
+    while (query.Step()) {
+        rows.push_back({query.Text(0), static_cast<long>(query.Int(1)), query.Text(2)});
+    }
+    return rows;
+}
+
+std::vector<std::string> Texts(const ScriptedPrompt& prompt)
+{
+    std::vector<std::string> texts;
+    for (const auto& shown : prompt.Shown()) {
+        texts.push_back(shown.text);
+    }
+    return texts;
+}
+
+// A data folder with the job "Part" (one serial number SN-%4d after SN-0041, in a font of digits, S, N and "-"),
+// and a registry whose default connection "0001" is a serial port at 19200 baud.
+class SerialmarkStationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string metrics = "[Font Metrics]\nSetHeight=2000\n[Char Metrics]\n";
+        for (const char c : std::string("0123456789SN-")) {
+            metrics += std::to_string(static_cast<int>(c)) + "=100,800,100,0,0,0,0\n";
+            char name[16];
+            std::snprintf(name, sizeof name, "%03d.plt", c);
+            WriteFile(data.File(std::string("FONT/") + name), "PU0,0;\nPD500,2000;\n");
+        }
+        WriteFile(data.File("FONT/METRICS.FM"), metrics);
+        WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
+        MakeJob(1, 0.0, 1, 0.0);
+        CConfigRegistry config;
+        config.SetDefaultConnection("0001");
+        config.SetType("0001", 1);
+        config.SetPort("0001", "COM1");
+        config.SetBaud("0001", 19200);
+        config.SetParity("0001", 0);
+    }
+
+    void MakeJob(int xReps, double dx, int yReps, double dy)
+    {
+        std::filesystem::remove(JobFile());
+        test::MakeDatabase(JobFile(), std::string(test::kCurrentLayout) +
+            "INSERT INTO JobParameters VALUES (2.5, 0, " + std::to_string(xReps) + ", " + std::to_string(dx) + ", " +
+            std::to_string(yReps) + ", " + std::to_string(dy) + ", 12.7);"
+            "INSERT INTO SerialNumber VALUES (1, 'SN-%4d', 0, 1.0, 1.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
+            "INSERT INTO TextItems VALUES (0, 'N-1', 0, 5.0, 0.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
+            "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, 'Left', 0);"
+            "INSERT INTO Log VALUES ('2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD');");
+    }
+
+    std::string JobFile() const { return data.File("Part.tsq"); }
+
+    SerialmarkStation& Station(bool dual = false)
+    {
+        StationSeams seams;
+        seams.prompt = &prompt;
+        seams.statusTimer = [this](bool start) { timerRunning = start; ++timerChanges; };
+        seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
+        seams.pause = [](int) {};
+        seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
+        seams.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
+        StationSetup setup{data.WithSeparator(), "7", "OPERATOR", "", logPreviews, localLog};
+        station = std::make_unique<SerialmarkStation>(std::move(seams), setup);
+        if (!localLog.empty()) {
+            station->OpenLocalLog();
+        }
+        station->LoadJobList();
+        station->SelectJob("Part");
+        station->SetDualSpindle(dual);
+        return *station;
+    }
+
+    // Polls as timer 105 does until the run ends, within a generous limit.
+    void PollUntilIdle()
+    {
+        const auto limit = std::chrono::steady_clock::now() + 30s;
+        while (station->Running() && std::chrono::steady_clock::now() < limit) {
+            ASSERT_TRUE(timerRunning) << "a running job keeps its poll";
+            std::this_thread::sleep_for(50ms);
+            station->OnTimer();
+        }
+        ASSERT_FALSE(station->Running()) << station->View().status;
+    }
+
+    std::vector<std::string> Lines()
+    {
+        return simulator.With([](sim::StationController& c) { return c.Lines(); });
+    }
+
+    TempRegistryHome registry;
+    TempFolder data;
+    ScriptedPrompt prompt;
+    sim::StationSimulator simulator{{false, 0, 19200}};
+    bool logPreviews = false;
+    std::string localLog;
+    bool timerRunning = false;
+    int timerChanges = 0;
+    std::vector<std::string> previews;
+    std::unique_ptr<SerialmarkStation> station;
+};
+
+TEST_F(SerialmarkStationTest, OnePartIsStreamedPolledTimedAndLogged)
+{
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) { c.SetToolTimes(3725, 120, 0); });
+    localLog = data.File("Local.mdb");
+    LocalLogDatabase::Create(localLog);
+    auto& s = Station();
+    s.OnEngrave();
+    EXPECT_EQ(s.View().engraveLabel, "Cancel");
+    EXPECT_EQ(s.View().lastSerial, " SN-0042");
+    PollUntilIdle();
+    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    const auto lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
+    const auto end = std::find(lines.begin(), lines.end(), "end_plot");
+    ASSERT_NE(end, lines.end());
+    EXPECT_NE(std::find(lines.begin(), end, "2500 1006 cnc_set_port"), end);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "end_plot"), 1);
+    for (auto after = end + 1; after != lines.end(); ++after) {
+        EXPECT_NE(after->find("upload_tool_time"), std::string::npos) << "only the tool-time dialogue follows: " << *after;
+    }
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].serial, "SN-0042");
+    EXPECT_EQ(rows[0].cycleTime, 3725);
+    EXPECT_EQ(rows[0].status, "Normal Completion");
+    EXPECT_EQ(s.View().cycleTime, "Last Job Cycle Time: 02:05, LapseA: 02:00, LapseB: 00:00");
+    EXPECT_EQ(s.View().lapseA, "000:02:00");
+    EXPECT_EQ(LapseSeconds('A'), 120u);
+    EXPECT_EQ(s.View().status, " Idle...");
+    EXPECT_EQ(s.View().engraveLabel, "&Engrave");
+    EXPECT_FALSE(s.Link().IsOpen());
+    platform::SqliteConnection local(localLog);
+    auto row = local.Prepare("SELECT Jobname, StationID, UserID, SerialNumber, Status, CycleTime, ElapsedTimeA, "
+                             "ElapsedTimeB FROM LocalLog");
+    ASSERT_TRUE(row.Step());
+    EXPECT_EQ(row.Text(0), "Part");
+    EXPECT_EQ(row.Text(1), "7");
+    EXPECT_EQ(row.Text(2), "OPERATOR");
+    EXPECT_EQ(row.Text(3), "SN-0042");
+    EXPECT_EQ(row.Text(4), "N");
+    EXPECT_EQ(row.Int(5), 3725);
+    EXPECT_EQ(row.Int(6), 120);
+    EXPECT_EQ(row.Int(7), 0);
+    EXPECT_FALSE(row.Step());
+}
+
+TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
+{
+    MakeJob(3, 10.0, 2, 20.0);
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) {
+        c.SetToolTimes(60, 30, 0);
+        c.SetCompletion('0', 50ms);
+    });
+    auto& s = Station();
+    s.OnEngrave();
+    PollUntilIdle();
+    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    // Where each part's first stroke (the serial number's, placed Left/Bottom at (1, 1)) begins.
+    std::vector<std::string> positions;
+    bool partStarted = false;
+    for (const auto& line : Lines()) {
+        if (line == "start_plot CYCLE_START") {
+            partStarted = true;
+        } else if (partStarted && line.ends_with(" AC")) {
+            positions.push_back(line.substr(0, line.size() - 3));
+            partStarted = false;
+        }
+    }
+    const std::vector<std::string> expected{"1.000 1.000", "11.000 1.000", "21.000 1.000",
+                                            "1.000 21.000", "11.000 21.000", "21.000 21.000"};
+    EXPECT_EQ(positions, expected);
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 6u);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].serial, "SN-00" + std::to_string(42 + i));
+        EXPECT_EQ(rows[i].status, "Normal Completion");
+        EXPECT_EQ(rows[i].cycleTime, 60);
+    }
+    EXPECT_EQ(LapseSeconds('A'), 180u);
+}
+
+TEST_F(SerialmarkStationTest, TwoSpindlesEngraveTwoConsecutiveNumbersWithTheSameEnd)
+{
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) { c.SetToolTimes(90, 45, 45); });
+    auto& s = Station(true);
+    s.OnEngrave();
+    EXPECT_EQ(s.FirstSerial(), "SN-0042");
+    EXPECT_EQ(s.SecondSerial(), "SN-0043");
+    EXPECT_NE(s.Program().find("SP3;ZO1007,3;"), std::string::npos) << "texts go to both spindles";
+    EXPECT_NE(s.Program().find("SP2;ZO1007,2;"), std::string::npos) << "the second number on the right spindle";
+    PollUntilIdle();
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 2u);
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.cycleTime, 90) << row.serial;
+        EXPECT_EQ(row.status, "Normal Completion") << row.serial;
+    }
+    EXPECT_EQ(LapseSeconds('B'), 45u);
+}
+
+TEST_F(SerialmarkStationTest, AbnormalEndCodesEndTheRunWithTheirStatus)
+{
+    MakeJob(2, 10.0, 1, 0.0);
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) {
+        c.SetToolTimes(5, 5, 0);
+        c.SetCompletion('3', 50ms);
+    });
+    auto& s = Station();
+    s.OnEngrave();
+    PollUntilIdle();
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u) << "no further part after a power fail";
+    EXPECT_EQ(rows[0].status, "Power Fail");
+    EXPECT_EQ(s.View().status, " Idle...");
+}
+
+TEST_F(SerialmarkStationTest, CancelSendsTheAbortAndAddsNoRowAfterwards)
+{
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) { c.Faults().noEndReport = true; });
+    auto& s = Station();
+    s.OnEngrave();
+    ASSERT_TRUE(s.Running());
+    prompt.Script(platform::IDYES);
+    s.OnEngrave();   // the Engrave button reads Cancel
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(s.View().status, " Job Cancelled...");
+    EXPECT_FALSE(timerRunning);
+    ASSERT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
+    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+    s.OnTimer();
+    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+}
+
+TEST_F(SerialmarkStationTest, ConnectionFailuresShowTheirMessageAndWriteNoRow)
+{
+    struct Case {
+        std::string name;
+        int type;
+        std::string port;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"", 1, "COM1",
+         "No default connection defined!  Please select a default connection from the Motion Controller icon in "
+         "the Control Panel."},
+        {"0002", 1, "", "Could not read comm port from registry."},
+        {"0003", 7, "COM1", "The default connection has an unknown type."},
+        {"0004", 1, "/nonexistent/tty", "Could not open default connection (port already open?)"},
+    };
+    for (const auto& c : cases) {
+        CConfigRegistry config;
+        config.SetDefaultConnection(c.name);
+        if (!c.name.empty()) {
+            config.SetType(c.name, c.type);
+            if (!c.port.empty()) {
+                config.SetPort(c.name, c.port);
+            }
+            config.SetBaud(c.name, 19200);
+        }
+        ScriptedPrompt local;
+        StationSeams seams;
+        seams.prompt = &local;
+        seams.statusTimer = [this](bool start) { timerRunning = start; };
+        seams.pause = [](int) {};
+        seams.link.resolvePort = [](const std::string& name) { return name; };
+        SerialmarkStation s(std::move(seams), StationSetup{data.WithSeparator(), "7", "OP", "", false, ""});
+        s.LoadJobList();
+        s.SelectJob("Part");
+        s.OnEngrave();
+        const auto shown = Texts(local);
+        EXPECT_NE(std::find(shown.begin(), shown.end(), c.message), shown.end()) << c.message;
+        EXPECT_EQ(s.View().status, " Comm error!");
+        EXPECT_FALSE(s.Running());
+        EXPECT_FALSE(timerRunning);
+        EXPECT_TRUE(LogRows(JobFile()).empty()) << c.message;
+    }
+}
+
+TEST_F(SerialmarkStationTest, PreviewBuildsTheProgramWithoutTimerOrConnection)
+{
+    for (const bool logged : {false, true}) {
+        logPreviews = logged;
+        previews.clear();
+        timerChanges = 0;
+        auto& s = Station();
+        s.OnPreview();
+        ASSERT_EQ(previews.size(), 1u);
+        EXPECT_TRUE(previews[0].starts_with(";IN;\nZO1006,2500;\nVS12\n")) << previews[0];
+        EXPECT_TRUE(previews[0].ends_with("SP0;\n"));
+        EXPECT_EQ(timerChanges, 0);
+        EXPECT_FALSE(s.Link().IsOpen());
+        EXPECT_EQ(LogRows(JobFile()).size(), logged ? 1u : 0u);
+        EXPECT_EQ(s.View().status, " Idle...");
+    }
+    // An override preview shows the operator's number and sends nothing.
+    logPreviews = false;
+    previews.clear();
+    auto& s = Station();
+    s.OnOverride("SN-7777", true);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(s.FirstSerial(), "SN-7777");
+    EXPECT_TRUE(s.OverrideSerial().empty());
+}
+
+TEST_F(SerialmarkStationTest, JobListTakesTsqFilesInAnyCase)
+{
+    WriteFile(data.File("b.TSQ"), "");
+    WriteFile(data.File("c.tsq.bak"), "");
+    auto& s = Station();
+    EXPECT_EQ(s.Jobs(), (std::vector<std::string>{"Part", "b"}));
+}
+
+}  // namespace
+}  // namespace serialmark
