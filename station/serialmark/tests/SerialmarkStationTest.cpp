@@ -263,6 +263,51 @@ TEST_F(SerialmarkStationTest, AbnormalEndCodesEndTheRunWithTheirStatus)
     EXPECT_EQ(s.View().status, " Idle...");
 }
 
+TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
+{
+    struct Case {
+        const char* name;
+        bool sim::StationFaults::*fault;
+        std::string message;   // empty: none
+        long cycleTime;
+        std::uint32_t lapseA;
+    };
+    const std::vector<Case> cases{
+        {"split report", &sim::StationFaults::splitEndReport, "", 3725, 120},
+        {"report between blocks", &sim::StationFaults::blocksAroundEndReport, "", 3725, 120},
+        {"no semicolon", &sim::StationFaults::noSemicolon, "No response from controller: upload_tool_time query init",
+         0, 0},
+        {"no hash", &sim::StationFaults::noHash, "No response from controller: upload_tool_time query", 0, 0},
+        {"no line feed", &sim::StationFaults::noLineFeedAfterTime, "Tool time reply incomplete.", 3725, 120},
+    };
+    ASSERT_TRUE(simulator.Start());
+    for (const auto& c : cases) {
+        MakeJob(1, 0.0, 1, 0.0);
+        SetLapseSeconds('A', 0);
+        simulator.With([&](sim::StationController& controller) {
+            controller.Faults() = {};
+            controller.Faults().*c.fault = true;
+            controller.SetToolTimes(3725, 120, 0);
+        });
+        const std::size_t shownBefore = Texts(prompt).size();
+        auto& s = Station();
+        s.OnEngrave();
+        PollUntilIdle();
+        const auto all = Texts(prompt);
+        const std::vector<std::string> shown(all.begin() + static_cast<long>(shownBefore), all.end());
+        const auto rows = LogRows(JobFile());
+        ASSERT_EQ(rows.size(), 1u) << c.name;
+        EXPECT_EQ(rows[0].status, "Normal Completion") << c.name;
+        EXPECT_EQ(rows[0].cycleTime, c.cycleTime) << c.name;
+        EXPECT_EQ(LapseSeconds('A'), c.lapseA) << c.name;
+        if (c.message.empty()) {
+            EXPECT_TRUE(shown.empty()) << c.name << ": " << shown.front();
+        } else {
+            EXPECT_EQ(shown, std::vector<std::string>{c.message}) << c.name;
+        }
+    }
+}
+
 TEST_F(SerialmarkStationTest, CancelSendsTheAbortAndAddsNoRowAfterwards)
 {
     ASSERT_TRUE(simulator.Start());
