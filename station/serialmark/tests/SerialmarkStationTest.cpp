@@ -190,6 +190,29 @@ TEST_F(SerialmarkStationTest, OnePartIsStreamedPolledTimedAndLogged)
     EXPECT_FALSE(row.Step());
 }
 
+TEST_F(SerialmarkStationTest, ATcpDefaultConnectionEngravesAsTheSerialOneDoes)
+{
+    sim::StationSimulator tcp{{true, 0, 9600}};
+    ASSERT_TRUE(tcp.Start());
+    tcp.With([](sim::StationController& c) { c.SetToolTimes(65, 65, 0); });
+    CConfigRegistry config;
+    config.SetDefaultConnection("0009");
+    config.SetType("0009", 2);
+    config.SetIP("0009", "127.0.0.1");
+    config.SetIPPort("0009", tcp.Port());
+    auto& s = Station();
+    s.OnEngrave();
+    PollUntilIdle();
+    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    const auto lines = tcp.With([](sim::StationController& c) { return c.Lines(); });
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].cycleTime, 65);
+    EXPECT_EQ(rows[0].status, "Normal Completion");
+}
+
 TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
 {
     MakeJob(3, 10.0, 2, 20.0);
