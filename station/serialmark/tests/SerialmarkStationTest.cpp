@@ -422,10 +422,31 @@ TEST_F(SerialmarkStationTest, PreviewBuildsTheProgramWithoutTimerOrConnection)
 
 TEST_F(SerialmarkStationTest, JobListTakesTsqFilesInAnyCase)
 {
-    WriteFile(data.File("b.TSQ"), "");
+    std::filesystem::copy_file(JobFile(), data.File("b.TSQ"));
     WriteFile(data.File("c.tsq.bak"), "");
     auto& s = Station();
     EXPECT_EQ(s.Jobs(), (std::vector<std::string>{"Part", "b"}));
+    s.SelectJob("b");
+    s.OnPreview();
+    EXPECT_EQ(previews.size(), 1u) << "b opens b.TSQ";
+}
+
+TEST_F(SerialmarkStationTest, LapseCountersShowAndResetOnlyWhenConfirmed)
+{
+    SetLapseSeconds('A', 3725);
+    SetLapseSeconds('B', 59);
+    auto& s = Station();
+    s.ShowLapseTimes();
+    EXPECT_EQ(s.View().lapseA, "001:02:05");
+    EXPECT_EQ(s.View().lapseB, "000:00:59");
+    prompt.Script(platform::IDNO);
+    s.OnResetLapseA();
+    EXPECT_EQ(LapseSeconds('A'), 3725u);
+    prompt.Script(platform::IDYES);
+    s.OnResetLapseB();
+    EXPECT_EQ(LapseSeconds('B'), 0u);
+    EXPECT_EQ(s.View().lapseB, "000:00:00");
+    EXPECT_EQ(Texts(prompt), (std::vector<std::string>{"Confirm Reseting Lapse Time?", "Confirm Reseting Lapse Time?"}));
 }
 
 }  // namespace
