@@ -98,6 +98,11 @@ protected:
         StationSeams seams;
         seams.prompt = &prompt;
         seams.statusTimer = [this](bool start) { timerRunning = start; ++timerChanges; };
+        seams.pumpOne = [this] {
+            if (pumpHook && station && station->View().status == " Engraving Job...") {
+                pumpHook();
+            }
+        };
         seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
         seams.pause = [](int) {};
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
@@ -136,6 +141,7 @@ protected:
     sim::StationSimulator simulator{{false, 0, 19200}};
     bool logPreviews = false;
     std::string localLog;
+    std::function<void()> pumpHook;   // runs in the message pump while a part streams
     bool timerRunning = false;
     int timerChanges = 0;
     std::vector<std::string> previews;
@@ -346,6 +352,33 @@ TEST_F(SerialmarkStationTest, CancelSendsTheAbortAndAddsNoRowAfterwards)
     ASSERT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
     EXPECT_EQ(LogRows(JobFile()).size(), 1u);
     s.OnTimer();
+    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+}
+
+// Cancel pressed while the part streams (it runs inside the pump): the controller gets the LF-ended
+// end_plot and nothing more of the part.
+TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
+{
+    ASSERT_TRUE(simulator.Start());
+    int texts = 0;
+    std::size_t receivedAtCancel = 0;
+    pumpHook = [&] {
+        if (++texts == 4) {
+            receivedAtCancel = simulator.With([](sim::StationController& c) { return c.Received().size(); });
+            prompt.Script(platform::IDYES);
+            station->OnEngrave();   // the Engrave button reads Cancel
+        }
+    };
+    auto& s = Station();
+    s.OnEngrave();
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(s.View().status, " Job Cancelled...");
+    ASSERT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
+    const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
+    EXPECT_TRUE(received.ends_with("\nend_plot\n")) << received;
+    EXPECT_LE(received.size(), receivedAtCancel + 400) << "at most the text in flight before the abort";
+    const auto lines = simulator.With([](sim::StationController& c) { return c.Lines(); });
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "end_plot"), 0);
     EXPECT_EQ(LogRows(JobFile()).size(), 1u);
 }
 
