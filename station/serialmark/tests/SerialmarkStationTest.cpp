@@ -107,7 +107,7 @@ protected:
         seams.pause = [](int) {};
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
         seams.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
-        StationSetup setup{data.WithSeparator(), "7", "OPERATOR", "", logPreviews, localLog};
+        StationSetup setup{data.WithSeparator(), "7", "OPERATOR", captureFile, logPreviews, localLog};
         station = std::make_unique<SerialmarkStation>(std::move(seams), setup);
         if (!localLog.empty()) {
             station->OpenLocalLog();
@@ -141,6 +141,7 @@ protected:
     sim::StationSimulator simulator{{false, 0, 19200}};
     bool logPreviews = false;
     std::string localLog;
+    std::string captureFile;
     std::function<void()> pumpHook;   // runs in the message pump while a part streams
     bool timerRunning = false;
     int timerChanges = 0;
@@ -217,6 +218,27 @@ TEST_F(SerialmarkStationTest, ATcpDefaultConnectionEngravesAsTheSerialOneDoes)
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cycleTime, 65);
     EXPECT_EQ(rows[0].status, "Normal Completion");
+}
+
+// The controller stops reading for a while: the line backs up, and the stream still arrives byte for byte as
+// the capture file holds it.
+TEST_F(SerialmarkStationTest, BackPressureDeliversTheStreamUnchanged)
+{
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) {
+        c.PauseReads(sim::StationController::Clock::now() + 1500ms);
+        c.Faults().noEndReport = true;
+    });
+    captureFile = data.File("capture.txt");
+    auto& s = Station();
+    s.OnEngrave();
+    ASSERT_TRUE(s.Running());
+    const std::string captured = test::ReadBytes(captureFile);
+    ASSERT_NE(captured.find("end_plot\r"), std::string::npos);
+    ASSERT_TRUE(simulator.WaitUntil([&](const sim::StationController& c) {
+        return c.Received().find(captured) != std::string::npos; }, 20s));
+    const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
+    EXPECT_EQ(received.substr(received.find("start_plot")), captured);
 }
 
 TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
