@@ -32,7 +32,8 @@ public:
         if (m_window)
             m_window->Enable(enable);
     }
-    bool IsEnabled() const override { return m_window && m_window->IsEnabled(); }
+    // The window's own state: a frame disabled while a modal dialog runs leaves it as it is.
+    bool IsEnabled() const override { return m_window && m_window->IsThisEnabled(); }
 
     Window* GetWindow() const { return m_window.get(); }
 

@@ -62,7 +62,7 @@ void NButton::SetState(bool on)
 {
     m_enteredLook = false;
     m_state = on;
-    if (!IsEnabled())
+    if (!IsThisEnabled())
         Enable(true);
     Refresh();
 }
@@ -178,7 +178,7 @@ void NButton::Draw(wxDC& dc)
     const ButtonFaceModel::Layout layout = ButtonFaceModel::Arrange(item, m_pushed, m_enteredLook);
     if (layout.entered)
         EnteredFramePainter::Draw(*layout.entered, dc);
-    if (IsEnabled())
+    if (IsThisEnabled())
         NDibPainter::Draw(m_state || m_offPicture.IsEmpty() ? m_onPicture : m_offPicture, dc, layout.content);
     DrawCaption(dc, layout.content, layout.push);
 }
@@ -209,7 +209,7 @@ void NButton::DrawCaption(wxDC& dc, const NRect& content, int push)
             y += dc.GetCharHeight();
         }
     };
-    if (IsEnabled()) {
+    if (IsThisEnabled()) {
         drawAt(0, 0, SystemColour(wxSYS_COLOUR_BTNTEXT));
     } else {
         drawAt(1, 1, SystemColour(wxSYS_COLOUR_BTNHIGHLIGHT));

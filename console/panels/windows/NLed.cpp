@@ -29,7 +29,7 @@ void NLed::SetState(bool on)
 {
     m_enteredLook = false;
     m_state = on;
-    if (!IsEnabled())
+    if (!IsThisEnabled())
         Enable(true);
     Refresh();
 }
@@ -73,7 +73,7 @@ void NLed::Draw(wxDC& dc)
         EnteredFramePainter::Draw(frame, dc);
         area = frame.inside;
     }
-    if (IsEnabled())
+    if (IsThisEnabled())
         NDibPainter::Draw(m_state ? m_onPicture : m_offPicture, dc, area);
 }
 

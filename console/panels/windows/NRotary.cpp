@@ -115,7 +115,7 @@ void NRotary::Draw(wxDC& dc)
                            ArcAngle(260));
     }
 
-    const wxColour indicator = IsEnabled() ? *wxRED : SystemColour(wxSYS_COLOUR_BTNSHADOW);
+    const wxColour indicator = IsThisEnabled() ? *wxRED : SystemColour(wxSYS_COLOUR_BTNSHADOW);
     dc.SetPen(wxPen(indicator));
     dc.SetBrush(wxBrush(indicator));
     dc.DrawCircle(ToWx(m_model.IndicatorCentre()), m_model.IndicatorRadius());

@@ -91,13 +91,13 @@ void NSimpleButton::Draw(wxDC& dc)
     int flags = 0;
     if (m_pushed)
         flags |= wxCONTROL_PRESSED;
-    if (!IsEnabled())
+    if (!IsThisEnabled())
         flags |= wxCONTROL_DISABLED;
     const wxRect rect(0, 0, client.x, client.y);
     wxRendererNative::Get().DrawPushButton(this, dc, rect, flags);
     dc.SetFont(GetFont());
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(SystemColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
+    dc.SetTextForeground(SystemColour(IsThisEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT));
     dc.DrawLabel(PanelTextToWx(m_caption), wxRect(rect).Deflate(2), wxALIGN_CENTRE);
 }
 

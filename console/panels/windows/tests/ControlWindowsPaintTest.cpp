@@ -141,6 +141,25 @@ TEST_F(ControlWindowsPaintTest, ADisabledLampShowsNoPictureAndAnEnabledOneItsSta
     EXPECT_EQ(Pixels(lamp.RenderToBitmap()).At(x, y), kPictureRed) << "empty paths keep the lamp's pictures";
 }
 
+TEST_F(ControlWindowsPaintTest, ALampAndAButtonKeepTheirLookWhileAModalDialogDisablesTheirFrame)
+{
+    RecordingControl& lampControl = panel->Place(WindowKind::kLamp, {10, 10, 50, 50});
+    auto& lamp = Made<NLed>();
+    lampControl.lamp->SetPictures(folder / "red.bmp", "");
+    lampControl.lamp->SetState(true);
+    RecordingControl& buttonControl = panel->Place(WindowKind::kButton, {60, 10, 120, 50}, 28, 507);
+    auto& button = Made<NButton>();
+    buttonControl.button->SetPictures(folder / "red.bmp", "");
+    buttonControl.button->SetState(true);
+
+    panel->frame->Disable();  // as a modal dialog disables the other windows
+    EXPECT_TRUE(lampControl.lamp->IsEnabled());
+    EXPECT_TRUE(buttonControl.button->IsEnabled());
+    EXPECT_EQ(Pixels(lamp.RenderToBitmap()).At(10, 10), kPictureRed);
+    EXPECT_EQ(Pixels(button.RenderToBitmap()).At(10, 10), kPictureRed);
+    panel->frame->Enable();
+}
+
 TEST_F(ControlWindowsPaintTest, APictureThatCannotBeReadShowsThePlaceholderCross)
 {
     FakeItemHost itemHost;
