@@ -139,7 +139,7 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
             m_entries.push_back({EntryKind::Parent, PadTo("[..]", width), NormalFolder(folder + "..")});
             ++counted;
         }
-        const FolderListing listing = SortedFolderListing(folder);
+        FolderListing listing = SortedFolderListing(folder);
         m_entries.reserve(m_entries.size() + listing.folders.size() + listing.files.size() +
                           static_cast<std::size_t>(std::max(PageSize(), 0)) + 1);
         if (listing.unsafeNames > 0 && m_log)
@@ -151,11 +151,11 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
         bool counting = listing.folders.empty();
         counted += listing.folders.empty() ? 0 : 1;
         std::vector<std::size_t> fileEntries;
-        for (const auto& file : listing.files) {
+        for (auto& file : listing.files) {
             if (m_fileTypeOf(Extension(file.name)) == JobFileUnknown)
                 continue;
             fileEntries.push_back(m_entries.size());
-            m_entries.push_back({EntryKind::File, AsciiLower(BaseName(file.name)), file.path});
+            m_entries.push_back({EntryKind::File, AsciiLower(BaseName(file.name)), std::move(file.path)});
             if (counting)
                 ++counted;
         }

@@ -135,9 +135,8 @@ void CDncDlg::OnBrowseFolder()
     if (m_service.SessionActive())
         return;
     m_browse->Disable();
-    std::string folder = m_service.DncFolder();
-    if (folder.empty())
-        folder = "/";
+    const std::string& current = m_service.DncFolder();
+    std::string folder = current.empty() ? std::string(1, '/') : current;
     CFolderBrowser(m_folderDialog).BrowseForFolder(folder, "Please select the DNC Folder");
     m_service.ChooseDncFolder(folder);
     m_folder->ChangeValue(wxString::FromUTF8(folder));
