@@ -37,3 +37,29 @@ bool CAppProfile::WriteProfileInt(const std::string& section, const std::string&
 {
     return RegSetDword(HKEY_CURRENT_USER, SectionPath(section), entry, value) == ERROR_SUCCESS;
 }
+
+std::optional<std::vector<std::uint8_t>> CAppProfile::GetProfileBinary(const std::string& section,
+                                                                       const std::string& entry) const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CURRENT_USER, SectionPath(section), &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = REG_NONE;
+    std::vector<std::uint8_t> data;
+    const LONG result = RegQueryValueEx(key, entry, &type, &data);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_BINARY)
+        return std::nullopt;
+    return data;
+}
+
+bool CAppProfile::WriteProfileBinary(const std::string& section, const std::string& entry, const void* data,
+                                     std::size_t size)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyEx(HKEY_CURRENT_USER, SectionPath(section), &key) != ERROR_SUCCESS)
+        return false;
+    const LONG result = RegSetValueEx(key, entry, REG_BINARY, data, size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS;
+}

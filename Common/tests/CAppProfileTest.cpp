@@ -39,6 +39,20 @@ TEST_F(AppProfileTest, MissingValuesAndValuesOfTheOtherKindGiveTheDefault)
     EXPECT_EQ(profile.GetProfileInt("Missing", "Value", 0xFFFFFFFFu), 0xFFFFFFFFu);
 }
 
+TEST_F(AppProfileTest, BinaryValuesKeepTheirBytesAndOtherKindsReadAsNone)
+{
+    CAppProfile profile("Quorvanta", "PathScope");
+    const std::uint8_t bytes[] = {0, 1, 0xFF, 0x80, 0};
+    ASSERT_TRUE(profile.WriteProfileBinary("Defaults", "Raw", bytes, sizeof bytes));
+    EXPECT_EQ(profile.GetProfileBinary("defaults", "Raw"), (std::vector<std::uint8_t>{0, 1, 0xFF, 0x80, 0}));
+    ASSERT_TRUE(profile.WriteProfileBinary("", "Empty", nullptr, 0));
+    EXPECT_EQ(profile.GetProfileBinary("", "Empty"), std::vector<std::uint8_t>{});
+    ASSERT_TRUE(profile.WriteProfileInt("Defaults", "Number", 7));
+    EXPECT_FALSE(profile.GetProfileBinary("Defaults", "Number"));
+    EXPECT_FALSE(profile.GetProfileBinary("Missing", "Raw"));
+    EXPECT_EQ(profile.GetProfileInt("Defaults", "Raw", 3), 3u);
+}
+
 TEST_F(AppProfileTest, AnotherRegistryKeyMovesEveryLaterReadAndWrite)
 {
     CAppProfile profile("Quorvanta", "WorkHost");
