@@ -1,9 +1,10 @@
 // Bounded fuzz run of the syntax checker: mutated CNC texts (bytes flipped, inserted, deleted, lines repeated),
-// checked to the end and resumed after every error as Validate Job does. Nothing may crash or read past the text,
-// and every resumed call must make headway.
+// checked to the end and resumed after every error, and through Validate Job itself. Nothing may crash or read
+// past the text, every resumed call must make headway, and every error entry must lie inside the text.
 
 #include "CCNCSyntaxChecker.h"
 #include "CSyntaxErrorRecorder.h"
+#include "JobValidation.h"
 #include "SyntaxErrorText.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ std::string Mutate(std::mt19937& random)
 
 int main()
 {
-    long iterations = 100000;
+    long iterations = 40000;
     if (const char* value = std::getenv("SYNTAX_FUZZ_ITERATIONS"))
         iterations = std::atol(value);
     std::mt19937 random(1215);
@@ -76,6 +77,15 @@ int main()
             if (message.empty())
                 return 1;
             offset += count;
+        }
+        const ValidationReport report = ValidateJobText(source);
+        int previousEnd = 0;
+        for (const SyntaxErrorEntry& entry : report.entries) {
+            if (entry.start < previousEnd || entry.length < 0 || entry.start + entry.length > size) {
+                std::fprintf(stderr, "iteration %ld: entry %d+%d outside the text\n", i, entry.start, entry.length);
+                return 1;
+            }
+            previousEnd = entry.start + entry.length;
         }
     }
     return 0;

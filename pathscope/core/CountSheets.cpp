@@ -1,0 +1,55 @@
+#include "CountSheets.h"
+
+#include "Morphel.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kBlockSize = 15000;
+
+long IgnoreNotifications(void*, const MorphelNotify&) { return 0; }
+
+int BreakCode(int result) { return result >> 8; }
+
+// Ends the session on every way out.
+struct Session {
+    int handle;
+    ~Session() { MorphelEnd(handle); }
+};
+
+}  // namespace
+
+int CountSheets(std::istream& job, const std::string& projectFile, int fileType)
+{
+    int sheets = 1;
+    Session session{MorphelStart(2, IgnoreNotifications, nullptr, projectFile.c_str(), fileType, 0,
+                                 MorphelBreak::kOutputAll)};
+    job.clear();
+    job.seekg(0);
+    MorphelBreakSheet(session.handle, 1);
+    MorphelBreakSet(session.handle, MorphelBreak::kSheet, MorphelBreak::kOutputSuppressed);
+    std::vector<char> block(kBlockSize + 2, '\0');
+    for (;;) {
+        job.read(block.data(), kBlockSize);
+        const int read = static_cast<int>(job.gcount());
+        if (read < 1)
+            break;
+        block[static_cast<std::size_t>(read)] = '\0';
+        int consumed = read;
+        const int result = MorphelStep(session.handle, block.data(), &consumed);
+        if (consumed < 1)
+            break;
+        if (BreakCode(result) == MorphelBreak::kSheet)
+            MorphelBreakSheet(session.handle, ++sheets);
+        if (consumed < read) {
+            job.clear();
+            job.seekg(consumed - read, std::ios::cur);
+        }
+    }
+    if (sheets > 1)
+        --sheets;
+    job.clear();
+    job.seekg(0);
+    return sheets;
+}
