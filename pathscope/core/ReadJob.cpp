@@ -1,0 +1,275 @@
+#include "ReadJob.h"
+
+#include "CountSheets.h"
+#include "JobReading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kBlockSize = 15000;
+constexpr int kTypeProbeSize = 512;
+constexpr int kPreambleLines = 5;
+constexpr int kStatusConsumed = 0;
+constexpr int kStatusSkippedA = 200, kStatusSkippedB = 201, kStatusRaster = 202, kStatusOldRaster = 206;
+constexpr int kInfoOutputMask = 0x29;
+constexpr double kSmallestShift = 0.001;
+
+struct CallbackContext {
+    IJobReadFrame& frame;
+    const std::atomic<bool>& abort;
+};
+
+// An abort also stops a long block: the translator ends the running step on a negative answer.
+long Forward(void* context, const MorphelNotify& notify)
+{
+    auto& c = *static_cast<CallbackContext*>(context);
+    if (c.abort.load())
+        return -1;
+    return c.frame.Notify(notify);
+}
+
+class Session {
+public:
+    explicit Session(int handle) : m_handle(handle) {}
+    ~Session() { End(); }
+    void End()
+    {
+        if (m_handle)
+            MorphelEnd(m_handle);
+        m_handle = 0;
+    }
+    int Handle() const { return m_handle; }
+
+private:
+    int m_handle;
+};
+
+std::string Format(const char* format, int value)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+void StepWhole(int session, const std::string& text)
+{
+    int offset = 0;
+    while (offset < static_cast<int>(text.size())) {
+        int count = static_cast<int>(text.size()) - offset;
+        MorphelStep(session, text.c_str() + offset, &count);
+        if (count < 1)
+            break;
+        offset += count;
+    }
+}
+
+JobReadResults ReadResults(int session, bool originShiftMode)
+{
+    JobReadResults results;
+    results.statisticsRead = true;
+    const int tools = static_cast<int>(MorphelGetSetInfo(session, 24, 0));
+    for (int i = 0; i <= std::max(tools, 0); ++i) {
+        ToolStatistics row;
+        row.tool = i == 0 ? 0 : static_cast<int>(MorphelGetSetInfo(session, 24, i));
+        row.penDowns = static_cast<int>(MorphelGetSetInfo(session, 3, row.tool));
+        row.seconds = MorphelGetSetInfo(session, 2, row.tool);
+        row.distance = MorphelGetSetInfo(session, 1, row.tool);
+        results.statistics.rows.push_back(row);
+    }
+    results.statistics.dwell = MorphelGetSetInfo(session, 0x24, 0);
+    if (originShiftMode) {
+        results.originRead = true;
+        OriginValues& o = results.origin;
+        o.offsetX = MorphelGetSetInfo(session, 0x34, 0);
+        o.offsetY = MorphelGetSetInfo(session, 0x35, 0);
+        o.rotation = MorphelGetSetInfo(session, 0x37, 0);
+        o.centreX = MorphelGetSetInfo(session, 0x38, 0);
+        o.centreY = MorphelGetSetInfo(session, 0x39, 0);
+        results.jobHasOriginPreamble = std::abs(o.offsetX) >= kSmallestShift ||
+                                       std::abs(o.offsetY) >= kSmallestShift || std::abs(o.rotation) >= kSmallestShift;
+    }
+    return results;
+}
+
+}  // namespace
+
+JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, const std::atomic<bool>& abort)
+{
+    JobReadOutcome outcome;
+    outcome.lastValidSheet = request.lastValidSheet;
+    std::ifstream file(request.path, std::ios::binary);
+    if (!file) {
+        frame.Message(std::strerror(errno ? errno : ENOENT));
+        outcome.result = 1;
+        return outcome;
+    }
+    file.seekg(0, std::ios::end);
+    const long long fileLength = static_cast<long long>(file.tellg());
+    file.seekg(0);
+    char probe[kTypeProbeSize];
+    file.read(probe, kTypeProbeSize);
+    const int probed = static_cast<int>(file.gcount());
+    int fileType = MorphelGetFileType(probe, probed);
+    if (fileType == 0)
+        fileType = ClassifyByExtension(request.jobExtension, request.cncExtensions, request.hpglExtensions,
+                                       request.tarvoExtensions);
+    outcome.fileType = fileType;
+    if (fileType == 0) {
+        frame.Message("This file type is unknown to PathScope. ");
+        outcome.result = -1;
+        return outcome;
+    }
+    file.clear();
+    file.seekg(0);
+
+    frame.RenderStart();
+    frame.RenderProgress(0, 0);
+    // From here every way out ends the translation session and tells the frame that the read is over.
+    bool ended = false;
+    const auto endWithoutDone = [&](int result) {
+        if (!ended)
+            frame.RenderEnded();
+        ended = true;
+        outcome.result = result;
+        return outcome;
+    };
+
+    CallbackContext context{frame, abort};
+    Session session(MorphelStart(request.translationMode ? 1 : 2, &Forward, &context, request.projectFile.c_str(),
+                                 fileType, 0, MorphelBreak::kOutputAll));
+    const int h = session.Handle();
+    std::streamoff start = 0;
+    if (request.reRender) {
+        std::string preamble;
+        if (BuildOriginPreamble(fileType, request.origin, preamble)) {
+            StepWhole(h, preamble);
+            if (request.jobHasOriginPreamble)
+                start = static_cast<std::streamoff>(SkipLines(probe, static_cast<std::size_t>(probed), kPreambleLines));
+        }
+    }
+    MorphelGetSetInfo(h, 11, request.maxXRastor);
+    MorphelGetSetInfo(h, 12, request.maxYRastor);
+    MorphelGetSetInfo(h, 13, request.scaling);
+    if (request.countSheets) {
+        outcome.sheetCount = CountSheets(file, request.projectFile, fileType);
+        frame.SheetCount(outcome.sheetCount);
+    }
+    file.clear();
+    file.seekg(start);
+    MorphelBreakSheet(h, request.sheet);
+    MorphelBreakSet(h, MorphelBreak::kSheet, request.sheet == 1 ? MorphelBreak::kOutputAll : MorphelBreak::kOutputSuppressed);
+
+    std::string capture;
+    std::vector<char> block;
+    try {
+        if (!request.reRender)
+            capture.reserve(static_cast<std::size_t>(std::max<long long>(fileLength, 0)) + 2);
+    } catch (const std::bad_alloc&) {
+        frame.Message("ERROR: Not enough memory to allocate source buffer");
+        return endWithoutDone(1);
+    }
+    try {
+        block.assign(kBlockSize + 2, '\0');
+    } catch (const std::bad_alloc&) {
+        frame.Message("ERROR: Not enough memory to allocate file buffer");
+        return endWithoutDone(1);
+    }
+
+    bool endOfFile = false, sheetFound = false;
+    while (!endOfFile) {
+        if (abort.load())
+            return endWithoutDone(1);
+        const long long position = static_cast<long long>(file.tellg());
+        // An empty file is read at once: all of it.
+        const int percent = fileLength > 0 ? static_cast<int>(std::min<long long>(99, position * 100 / fileLength)) : 100;
+        frame.RenderProgress(1, percent);
+        file.read(block.data(), kBlockSize);
+        const int read = static_cast<int>(file.gcount());
+        if (read < 1)
+            break;
+        int count = read;
+        if (read < kBlockSize) {
+            endOfFile = true;
+            block[static_cast<std::size_t>(read)] = '\r';
+            count = read + 1;
+        }
+        block[static_cast<std::size_t>(count)] = '\0';
+        int consumed = count;
+        const int result = MorphelStep(h, block.data(), &consumed);
+        if (abort.load())
+            return endWithoutDone(1);
+        const int status = result & 0xFF;
+        const int breakCode = result >> 8;
+        if (consumed < 1) {
+            if (read == kBlockSize)
+                frame.Message("WARNING: A command of this job is longer than 15000 bytes; the preview ends before it.");
+            break;
+        }
+        if (status == kStatusConsumed) {
+            const bool suppressed = (static_cast<int>(MorphelGetSetInfo(h, kInfoOutputMask, 0)) & 0x100) != 0;
+            // The carriage return added after the file's last byte is not the job's.
+            if (!suppressed && !request.reRender)
+                capture.append(block.data(), static_cast<std::size_t>(std::min(consumed, read)));
+        } else if (status == kStatusSkippedA || status == kStatusSkippedB) {
+        } else if (status == kStatusRaster) {
+            frame.Message(Format("WARNING: Translator returned (%d) processing rastor data", status));
+        } else if (status == kStatusOldRaster) {
+            frame.Message("This TRJ file contains rastor data of the older format and cannot be previewed");
+            frame.Message(Format("WARNING: Translator returned (%d) processing rastor data", status));
+        } else {
+            char text[160];
+            std::snprintf(text, sizeof text, "WARNING: Translator returned (%d) on block:\n%.64s", status, block.data());
+            frame.Message(text);
+            endOfFile = true;
+            continue;
+        }
+        if (breakCode == MorphelBreak::kSheet) {
+            if (!sheetFound) {
+                MorphelBreakSet(h, MorphelBreak::kSheet, MorphelBreak::kOutputAll);
+                MorphelBreakSheet(h, request.sheet + 1);
+                sheetFound = true;
+            } else {
+                MorphelNotify end;
+                end.code = MorphelCode::kMotion;
+                end.subcode = MorphelSubcode::kJobEnd;
+                end.textLength = 20;
+                frame.Notify(end);
+                break;
+            }
+        }
+        if (consumed < read) {
+            file.clear();
+            file.seekg(consumed - read, std::ios::cur);
+            endOfFile = false;
+        }
+    }
+
+    JobReadResults results;
+    if (!request.reRender)
+        results = ReadResults(h, request.originShiftMode);
+    session.End();
+    if (sheetFound)
+        outcome.lastValidSheet = request.sheet;
+    frame.SourceWrap(fileType == 2);
+    if (!request.reRender) {
+        if (request.originShiftMode && results.jobHasOriginPreamble)
+            capture.erase(0, SkipLines(capture.data(), capture.size(), kPreambleLines));
+        frame.SourceText(std::move(capture));
+    }
+    ended = true;
+    frame.RenderDone(results);
+    if (request.sheet > 1 && !sheetFound) {
+        frame.Message(Format("ERROR: This job does not contain a sheet #%d", request.sheet));
+        frame.PostSheetNumber(outcome.lastValidSheet);
+    }
+    outcome.result = 0;
+    return outcome;
+}

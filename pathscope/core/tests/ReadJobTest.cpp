@@ -1,0 +1,224 @@
+// Reading a job through the real translator into a recording frame: the operations in order, the captured text
+// for block-edge sizes, unknown types, missing sheets, aborts and the origin preamble.
+
+#include "ReadJob.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class RecordingFrame : public IJobReadFrame {
+public:
+    std::vector<std::string> operations;
+    std::vector<std::string> messages;
+    std::vector<int> percents;
+    std::string text;
+    JobReadResults results;
+    int posted = 0;
+    int notifications = 0;
+    int abortAfter = -1;  // notifications before the abort is set
+    std::atomic<bool>* abort = nullptr;
+
+    void RenderStart() override { operations.push_back("START"); }
+    void RenderProgress(int kind, int percent) override
+    {
+        if (kind == 0)
+            operations.push_back("PROGRESS0");
+        else
+            percents.push_back(percent);
+    }
+    void SheetCount(int sheets) override { operations.push_back("SHEET_COUNT " + std::to_string(sheets)); }
+    void SourceWrap(bool wrap) override { operations.push_back(wrap ? "WRAP 1" : "WRAP 0"); }
+    void SourceText(std::string t) override
+    {
+        operations.push_back("SOURCE_TEXT");
+        text = std::move(t);
+    }
+    void RenderDone(const JobReadResults& r) override
+    {
+        operations.push_back("DONE");
+        results = r;
+    }
+    void RenderEnded() override { operations.push_back("ENDED"); }
+    void PostSheetNumber(int sheet) override { posted = sheet; }
+    void Message(const std::string& m) override { messages.push_back(m); }
+    long Notify(const MorphelNotify&) override
+    {
+        if (++notifications == abortAfter && abort)
+            abort->store(true);
+        return 0;
+    }
+};
+
+class ReadJobTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    JobReadRequest Request(const std::string& path)
+    {
+        JobReadRequest r;
+        r.path = path;
+        r.jobExtension = "nc";
+        r.cncExtensions = "nc";
+        return r;
+    }
+};
+
+// A CNC job of exactly `size` bytes (size 0: empty), padded with a comment line.
+std::string CncJob(std::size_t size, bool finalLineEnd)
+{
+    if (size == 0)
+        return {};
+    const std::string head = "M90\r\nG00 X0 Y0\r\n", tail = finalLineEnd ? "M02\r\n" : "M02";
+    std::string body;
+    int n = 0;
+    while (head.size() + body.size() + tail.size() + 40 < size)
+        body += "G01 X" + std::to_string(++n % 50) + " Y1 F10\r\n";
+    std::string comment = "'";
+    comment.resize(size - head.size() - body.size() - tail.size() - 2, 'c');
+    return head + body + comment + "\r\n" + tail;
+}
+
+TEST_F(ReadJobTest, OperationsInOrderForASmallJob)
+{
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    const std::string job = "M90\r\nG00 X1 Y1\r\nG01 X2 Y2 F10\r\nM02\r\n";
+    const JobReadOutcome outcome = ReadJob(Request(Write("a.nc", job)), frame, abort);
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_EQ(outcome.fileType, 1);
+    EXPECT_EQ(outcome.sheetCount, 1);
+    EXPECT_EQ(frame.operations,
+              (std::vector<std::string>{"START", "PROGRESS0", "SHEET_COUNT 1", "WRAP 0", "SOURCE_TEXT", "DONE"}));
+    EXPECT_EQ(frame.text, job);
+    EXPECT_GT(frame.notifications, 0);
+    EXPECT_TRUE(frame.results.statisticsRead);
+    EXPECT_FALSE(frame.results.statistics.rows.empty());
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(ReadJobTest, CapturedTextIsTheFileForBlockEdgeSizes)
+{
+    for (std::size_t size : {0u, 14999u, 15000u, 15001u, 30000u}) {
+        for (bool lineEnd : {true, false}) {
+            const std::string job = CncJob(size, lineEnd);
+            ASSERT_EQ(job.size(), size);
+            RecordingFrame frame;
+            std::atomic<bool> abort{false};
+            const JobReadOutcome outcome = ReadJob(Request(Write("sized.nc", job)), frame, abort);
+            EXPECT_EQ(outcome.result, 0) << size;
+            EXPECT_EQ(frame.text, job) << size << " line end " << lineEnd;
+            ASSERT_FALSE(frame.percents.empty()) << size;
+            if (size == 0) {
+                EXPECT_EQ(frame.percents.front(), 100);
+            }
+            for (int p : frame.percents)
+                EXPECT_TRUE(p >= 0 && p <= 100) << p;
+        }
+    }
+}
+
+TEST_F(ReadJobTest, UnknownTypeSendsNoStart)
+{
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    JobReadRequest request = Request(Write("a.xyz", "hello\r\n"));
+    request.jobExtension = "xyz";
+    EXPECT_EQ(ReadJob(request, frame, abort).result, -1);
+    EXPECT_TRUE(frame.operations.empty());
+    EXPECT_EQ(frame.messages, std::vector<std::string>{"This file type is unknown to PathScope. "});
+
+    RecordingFrame missing;
+    EXPECT_EQ(ReadJob(Request(folder.Path() + "/none.nc"), missing, abort).result, 1);
+    EXPECT_TRUE(missing.operations.empty());
+    EXPECT_EQ(missing.messages.size(), 1u);
+}
+
+TEST_F(ReadJobTest, SheetsOfATwoSheetJob)
+{
+    const std::string sheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", sheet2 = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
+    const std::string path = Write("two.nc", sheet1 + sheet2);
+    struct Case {
+        int sheet;
+        std::string text;
+        int lastValid;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {1, sheet1, 1, {}},
+        {2, sheet2, 2, {}},
+        {3, "", 2, {"ERROR: This job does not contain a sheet #3"}},
+    };
+    for (const Case& c : cases) {
+        RecordingFrame frame;
+        std::atomic<bool> abort{false};
+        JobReadRequest request = Request(path);
+        request.sheet = c.sheet;
+        request.lastValidSheet = 2;
+        const JobReadOutcome outcome = ReadJob(request, frame, abort);
+        EXPECT_EQ(outcome.sheetCount, 2) << c.sheet;
+        EXPECT_EQ(frame.text, c.text) << c.sheet;
+        EXPECT_EQ(frame.messages, c.messages) << c.sheet;
+        EXPECT_EQ(frame.posted, c.sheet == 3 ? 2 : 0) << c.sheet;
+    }
+}
+
+TEST_F(ReadJobTest, AbortMidFileEndsWithoutDone)
+{
+    std::string job = "M90\r\n";
+    while (job.size() < 100000)
+        job += "G01 X1 Y1 F10\r\nG01 X2 Y2\r\n";
+    job += "M02\r\n";
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    frame.abort = &abort;
+    frame.abortAfter = 3;
+    const JobReadOutcome outcome = ReadJob(Request(Write("long.nc", job)), frame, abort);
+    EXPECT_EQ(outcome.result, 1);
+    ASSERT_FALSE(frame.operations.empty());
+    EXPECT_EQ(frame.operations.back(), "ENDED");
+    EXPECT_EQ(std::count(frame.operations.begin(), frame.operations.end(), "DONE"), 0);
+    // The callback refused every notification after the abort.
+    EXPECT_EQ(frame.notifications, 3);
+}
+
+TEST_F(ReadJobTest, OriginPreambleSkippedInTheTextAndTranslatedAfreshOnANudge)
+{
+    const std::string preamble =
+        "G98 P3000 D1500\r\nG98 P3001 D2000\r\nG98 P3009 D0\r\nG98 P3010 D0\r\nG98 P3008 D0\r\n";
+    const std::string body = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n";
+    const std::string path = Write("shifted.nc", preamble + body);
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    JobReadRequest request = Request(path);
+    request.originShiftMode = true;
+    ASSERT_EQ(ReadJob(request, frame, abort).result, 0);
+    EXPECT_TRUE(frame.results.originRead);
+    EXPECT_TRUE(frame.results.jobHasOriginPreamble);
+    EXPECT_DOUBLE_EQ(frame.results.origin.offsetX, 1.5);
+    EXPECT_DOUBLE_EQ(frame.results.origin.offsetY, 2.0);
+    EXPECT_EQ(frame.text, body);
+
+    // A nudge: no text, no statistics, the fresh preamble instead of the saved one.
+    RecordingFrame nudged;
+    request.reRender = true;
+    request.countSheets = false;
+    request.jobHasOriginPreamble = true;
+    request.origin = {3.0, 0.0, 0.0, 0.0, 0.0};
+    ASSERT_EQ(ReadJob(request, nudged, abort).result, 0);
+    EXPECT_EQ(nudged.operations, (std::vector<std::string>{"START", "PROGRESS0", "WRAP 0", "DONE"}));
+    EXPECT_FALSE(nudged.results.statisticsRead);
+}
+
+}  // namespace
