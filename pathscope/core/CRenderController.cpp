@@ -1,0 +1,72 @@
+#include "CRenderController.h"
+
+namespace {
+
+// The frame as the reading thread sees it: each operation runs on the user-interface thread. A refused call
+// (closing has begun) is dropped, and a refused notification stops the translator's step.
+class MarshalledFrame : public IJobReadFrame {
+public:
+    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame) : m_ui(ui), m_frame(frame) {}
+
+    void RenderStart() override { m_ui.Call([&] { m_frame.RenderStart(); }); }
+    void RenderProgress(int kind, int percent) override { m_ui.Call([&] { m_frame.RenderProgress(kind, percent); }); }
+    void SheetCount(int sheets) override { m_ui.Call([&] { m_frame.SheetCount(sheets); }); }
+    void SourceWrap(bool wrap) override { m_ui.Call([&] { m_frame.SourceWrap(wrap); }); }
+    void SourceText(std::string text) override { m_ui.Call([&] { m_frame.SourceText(std::move(text)); }); }
+    void RenderDone(const JobReadResults& results) override { m_ui.Call([&] { m_frame.RenderDone(results); }); }
+    void RenderEnded() override { m_ui.Call([&] { m_frame.RenderEnded(); }); }
+    void PostSheetNumber(int sheet) override
+    {
+        IJobReadFrame& frame = m_frame;
+        m_ui.Post([&frame, sheet] { frame.PostSheetNumber(sheet); });
+    }
+    void Message(const std::string& text) override { m_ui.Call([&] { m_frame.Message(text); }); }
+    long Notify(const MorphelNotify& notify) override
+    {
+        long result = -1;
+        m_ui.Call([&] { result = m_frame.Notify(notify); });
+        return result;
+    }
+
+private:
+    IUiThread& m_ui;
+    IJobReadFrame& m_frame;
+};
+
+}  // namespace
+
+CRenderController::~CRenderController()
+{
+    Abort();
+    Join();
+}
+
+void CRenderController::Start(JobReadRequest request, std::string fiducialPath)
+{
+    Join();
+    m_abort.store(false);
+    m_thread = std::thread([this, request = std::move(request), fiducialPath = std::move(fiducialPath)]() mutable {
+        Run(std::move(request), std::move(fiducialPath));
+    });
+}
+
+void CRenderController::Join()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
+{
+    MarshalledFrame frame(m_ui, m_frame);
+    if (!fiducialPath.empty() && fiducialPath != "NONE") {
+        JobReadRequest fiducial = request;
+        fiducial.path = fiducialPath;
+        fiducial.countSheets = false;
+        fiducial.sheet = 1;
+        ReadJob(fiducial, frame, m_abort);
+        if (m_abort.load())
+            return;
+    }
+    m_outcome = ReadJob(request, frame, m_abort);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Runs job reads on a thread of their own, one at a time. Every operation the read asks of the frame is carried
+// to the user-interface thread (IUiThread::Call; the sheet number by Post). The abort is sticky until the next
+// start, and a read counts as done only once its thread is joined.
+
+#include "IJobReadFrame.h"
+#include "IUiThread.h"
+#include "ReadJob.h"
+
+#include <atomic>
+#include <thread>
+
+class CRenderController {
+public:
+    // `frame` is used on the user-interface thread only.
+    CRenderController(IUiThread& ui, IJobReadFrame& frame) : m_ui(ui), m_frame(frame) {}
+    ~CRenderController();
+
+    // Waits for a running read first. The fiducial job, when named, is read before the job and counts no sheets.
+    void Start(JobReadRequest request, std::string fiducialPath = {});
+    void Abort() { m_abort.store(true); }
+    // Waits for the read's thread; the read is done once this returns.
+    void Join();
+    bool Running() const { return m_thread.joinable(); }
+    const JobReadOutcome& LastOutcome() const { return m_outcome; }
+
+private:
+    void Run(JobReadRequest request, std::string fiducialPath);
+
+    IUiThread& m_ui;
+    IJobReadFrame& m_frame;
+    std::atomic<bool> m_abort{false};
+    std::thread m_thread;
+    JobReadOutcome m_outcome;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The reading thread's only way to the user interface: Call runs work on the user-interface thread and waits for
+// it (inline when already there); once closing has begun it is refused. Post queues work without waiting.
+
+#include <functional>
+
+class IUiThread {
+public:
+    virtual ~IUiThread() = default;
+
+    // False, and the work not run, once closing has begun.
+    virtual bool Call(const std::function<void()>& work) = 0;
+    virtual void Post(std::function<void()> work) = 0;
+    virtual bool IsUiThread() const = 0;
+};

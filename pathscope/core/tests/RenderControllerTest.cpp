@@ -1,0 +1,201 @@
+// Reads on their own thread with the frame's operations carried to a task-queue user-interface thread: the order
+// and thread of the operations, aborts that stop a long block, and a close while a job is read.
+
+#include "CRenderController.h"
+#include "CTaskQueueUiThread.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class UiFrame : public IJobReadFrame {
+public:
+    explicit UiFrame(const IUiThread& ui) : m_ui(ui) {}
+
+    std::vector<std::string> Operations()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_operations;
+    }
+    bool Rendering() const { return m_rendering.load(); }
+    bool OffThread() const { return m_offThread.load(); }
+    int Notifications() const { return m_notifications.load(); }
+    std::string Text()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_text;
+    }
+    // Waits, with a generous deadline, for the last operation or for a number of notifications.
+    bool WaitForLast(const std::string& operation)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 30s, [&] { return !m_operations.empty() && m_operations.back() == operation; });
+    }
+    bool WaitForNotifications(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 30s, [&] { return m_notifications.load() >= count; });
+    }
+
+    void RenderStart() override { Record("START", true); }
+    void RenderProgress(int, int) override { Check(); }
+    void SheetCount(int sheets) override { Record("SHEET_COUNT " + std::to_string(sheets)); }
+    void SourceWrap(bool) override { Check(); }
+    void SourceText(std::string text) override
+    {
+        Check();
+        std::lock_guard lock(m_mutex);
+        m_text = std::move(text);
+    }
+    void RenderDone(const JobReadResults&) override { Record("DONE", false); }
+    void RenderEnded() override { Record("ENDED", false); }
+    void PostSheetNumber(int sheet) override { Record("SHEET " + std::to_string(sheet)); }
+    void Message(const std::string& text) override { Record("MESSAGE " + text); }
+    long Notify(const MorphelNotify&) override
+    {
+        Check();
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_notifications;
+        }
+        m_changed.notify_all();
+        return 0;
+    }
+
+private:
+    void Check()
+    {
+        if (!m_ui.IsUiThread())
+            m_offThread = true;
+    }
+    void Record(const std::string& operation, std::optional<bool> rendering = std::nullopt)
+    {
+        Check();
+        if (rendering)
+            m_rendering = *rendering;
+        {
+            std::lock_guard lock(m_mutex);
+            m_operations.push_back(operation);
+        }
+        m_changed.notify_all();
+    }
+
+    const IUiThread& m_ui;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_operations;
+    std::string m_text;
+    std::atomic<bool> m_rendering{false};
+    std::atomic<bool> m_offThread{false};
+    std::atomic<int> m_notifications{0};
+};
+
+class RenderControllerTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string Write(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = folder.Path() + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    JobReadRequest Request(const std::string& path)
+    {
+        JobReadRequest r;
+        r.path = path;
+        r.jobExtension = "nc";
+        r.cncExtensions = "nc";
+        return r;
+    }
+    static std::string LongJob()
+    {
+        std::string job = "M90\r\n";
+        while (job.size() < 400000)
+            job += "G01 X1 Y1 F10\r\nG02 X2 Y1 I0.5 J0\r\n";
+        return job + "M02\r\n";
+    }
+};
+
+TEST_F(RenderControllerTest, OperationsRunOnTheUserInterfaceThreadInOrder)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    const std::string sheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", sheet2 = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
+    JobReadRequest request = Request(Write("two.nc", sheet1 + sheet2));
+    request.sheet = 2;
+    controller.Start(request, Write("fiducial.nc", sheet1));
+    controller.Join();
+    EXPECT_FALSE(controller.Running());
+    EXPECT_EQ(controller.LastOutcome().result, 0);
+    EXPECT_EQ(controller.LastOutcome().sheetCount, 2);
+    // The fiducial pass first, counting no sheets; then the job.
+    EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START", "DONE", "START", "SHEET_COUNT 2", "DONE"}));
+    EXPECT_EQ(frame.Text(), sheet2);
+    EXPECT_FALSE(frame.OffThread());
+    EXPECT_FALSE(frame.Rendering());
+
+    // A missing sheet's number is posted back: the last sheet found.
+    EXPECT_EQ(controller.LastOutcome().lastValidSheet, 2);
+    request.lastValidSheet = controller.LastOutcome().lastValidSheet;
+    request.sheet = 3;
+    controller.Start(request);
+    controller.Join();
+    EXPECT_TRUE(frame.WaitForLast("SHEET 2"));
+}
+
+TEST_F(RenderControllerTest, AbortStopsALongBlockAndJoinsWithinASecond)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    controller.Start(Request(Write("long.nc", LongJob())));
+    ASSERT_TRUE(frame.WaitForNotifications(5));
+    const auto start = std::chrono::steady_clock::now();
+    controller.Abort();
+    controller.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(controller.LastOutcome().result, 1);
+    ASSERT_TRUE(frame.WaitForLast("ENDED"));
+    EXPECT_FALSE(frame.Rendering());
+    // Sticky: a second abort before the next start changes nothing, and the next start reads again.
+    controller.Abort();
+    controller.Start(Request(Write("short.nc", "M90\r\nM02\r\n")));
+    controller.Join();
+    EXPECT_EQ(controller.LastOutcome().result, 0);
+}
+
+TEST_F(RenderControllerTest, CloseWhileReadingRefusesCallsAndJoins)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    controller.Start(Request(Write("long.nc", LongJob())));
+    ASSERT_TRUE(frame.WaitForNotifications(5));
+    // The close runs on the user-interface thread: calls still waiting are refused, so the join cannot hang.
+    const auto start = std::chrono::steady_clock::now();
+    ui.Run([&] {
+        ui.BeginClosing();
+        controller.Abort();
+        controller.Join();
+    });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_FALSE(controller.Running());
+    const auto operations = frame.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "DONE"), 0);
+    EXPECT_FALSE(ui.Call([] {}));
+}
+
+}  // namespace
