@@ -1,0 +1,636 @@
+#include "CJobQueueService.h"
+
+#include "CJobHistoryDatabase.h"
+#include "IsTarvoSafe.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using platform::SqliteError;
+
+namespace {
+
+constexpr char kAck = '\x06';
+constexpr const char* kNoDatabase = "Please specify a JobQueue database before performing this function";
+constexpr const char* kNoQueue = "You must have a JobQueue defined before performing this function";
+constexpr const char* kMachineBusy =
+    "The Machine Tool appears to already be executing a job.  Please wait until it finishes or cancel the current "
+    "job on the machine tool before trying this function again";
+constexpr const char* kEndOfQueue[] = {"\nifexists host_terminate host_terminate\n", "kon\n", "-1 kdm_stroke\n"};
+constexpr auto kNotFoundPause = std::chrono::milliseconds(1500);
+constexpr auto kJobEndPause = std::chrono::milliseconds(2000);
+
+std::string TrimmedRight(const std::string& text)
+{
+    const auto end = text.find_last_not_of(' ');
+    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+std::string FileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Extension(const std::string& path)
+{
+    const std::string name = FileName(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return {};
+    std::string ext = name.substr(dot + 1);
+    ext.erase(0, ext.find_first_not_of(' '));
+    ext = TrimmedRight(ext);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+// An offset in thousandths, cut toward zero; nothing when it has no integer value.
+std::optional<int> Thousandths(double offset)
+{
+    const double scaled = std::trunc(offset * 1000.0);
+    if (!std::isfinite(scaled) || scaled < INT_MIN || scaled > INT_MAX)
+        return std::nullopt;
+    return static_cast<int>(scaled);
+}
+
+bool SameLetters(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool NameLess(const std::string& a, const std::string& b)
+{
+    const auto lower = [](unsigned char c) { return std::tolower(c); };
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); }) ||
+           (SameLetters(a, b) && a < b);
+}
+
+}  // namespace
+
+CJobQueueService::CJobQueueService(Services services) : m_s(std::move(services)) {}
+
+void CJobQueueService::Initialise()
+{
+    m_path = m_s.profile.GetProfileString("JobQ", "Database");
+    OpenDatabase();
+    m_executing = false;
+    Changed();
+}
+
+void CJobQueueService::SetStatus(const std::string& text)
+{
+    m_status = " " + text;
+    Changed();
+}
+
+void CJobQueueService::Changed()
+{
+    if (m_s.changed)
+        m_s.changed();
+}
+
+void CJobQueueService::Message(const std::string& text) { m_s.prompt.MessageBox(text, kCaption, platform::MB_OK); }
+
+void CJobQueueService::Refuse(Caller caller, const std::string& text)
+{
+    if (caller == Caller::Pendant)
+        SetStatus(text);
+    else
+        Message(text);
+}
+
+void CJobQueueService::ShowFailure(const SqliteError& failure)
+{
+    m_s.prompt.MessageBox(failure.what(), kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+bool CJobQueueService::NeedDatabase()
+{
+    if (m_db.IsOpen())
+        return true;
+    Message(kNoDatabase);
+    return false;
+}
+
+const std::string* CJobQueueService::SelectedName() const
+{
+    if (m_selectedQueue < 0 || m_selectedQueue >= static_cast<int>(m_queueNames.size()))
+        return nullptr;
+    return &m_queueNames[m_selectedQueue];
+}
+
+bool CJobQueueService::OpenDatabase()
+{
+    m_queueNames.clear();
+    m_selectedQueue = -1;
+    m_rows.clear();
+    m_sent.clear();
+    m_db.Close();
+    if (m_path.empty()) {
+        Changed();
+        return false;
+    }
+    switch (m_db.Open(m_path)) {
+    case CJobQueueDb::OpenStatus::Valid:
+        break;
+    case CJobQueueDb::OpenStatus::CannotOpen:
+        m_path.clear();
+        Changed();
+        return false;
+    case CJobQueueDb::OpenStatus::NoVersionTable:
+        m_s.log(CJobQueueDb::kNoVersionText, true);
+        Changed();
+        return false;
+    case CJobQueueDb::OpenStatus::NotJobQ:
+        Message(CJobQueueDb::kNotJobQText);
+        Changed();
+        return false;
+    case CJobQueueDb::OpenStatus::TooOld:
+        Message(CJobQueueDb::kTooOldText);
+        Changed();
+        return false;
+    }
+    try {
+        m_queueNames = m_db.QueueNames();
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+    }
+    // The drop-down list is sorted.
+    std::sort(m_queueNames.begin(), m_queueNames.end(), NameLess);
+    m_selectedQueue = m_queueNames.empty() ? -1 : 0;
+    LoadQueue();
+    return true;
+}
+
+void CJobQueueService::LoadQueue()
+{
+    const int remembered = m_focused;
+    m_rows.clear();
+    m_sent.clear();
+    const std::string* queue = SelectedName();
+    if (queue && m_db.IsOpen()) {
+        try {
+            if (m_db.UpgradeQueue(*queue))
+                Message("Old format JobQ Table has been modified to reflect new structure (X,Y,Z Offsets Added)");
+        } catch (const SqliteError&) {
+            // Another program holds the table or it is read-only: the rows are read all the same.
+        }
+        try {
+            m_rows = m_db.Rows(*queue);
+        } catch (const SqliteError& failure) {
+            ShowFailure(failure);
+        }
+    }
+    m_sent.assign(m_rows.size(), 0);
+    m_focused = remembered < static_cast<int>(m_rows.size()) ? remembered : -1;
+    Changed();
+}
+
+void CJobQueueService::SelectQueue(int index)
+{
+    m_selectedQueue = index >= 0 && index < static_cast<int>(m_queueNames.size()) ? index : -1;
+    LoadQueue();
+}
+
+void CJobQueueService::OnNewQueue()
+{
+    if (!NeedDatabase())
+        return;
+    const std::optional<std::string> name = m_s.askQueueName();
+    if (!name)
+        return;
+    try {
+        m_db.CreateQueue(*name);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    m_db.Close();
+    OpenDatabase();
+    const auto found = std::find(m_queueNames.begin(), m_queueNames.end(), *name);
+    SelectQueue(found == m_queueNames.end() ? -1 : static_cast<int>(found - m_queueNames.begin()));
+}
+
+void CJobQueueService::OnRemoveQueue()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue)
+        return;
+    const std::string name = *queue;
+    if (m_s.prompt.MessageBox(fmt::format("Delete Job Queue {} ?", name), kCaption, platform::MB_YESNO) !=
+        platform::IDYES)
+        return;
+    try {
+        m_db.DropQueue(name);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    m_db.Close();
+    OpenDatabase();
+}
+
+void CJobQueueService::OnAddJob()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue) {
+        Message(kNoQueue);
+        return;
+    }
+    CJobQueueDb::Job job;
+    if (!m_s.askJob(job))
+        return;
+    try {
+        m_db.AddJob(*queue, job);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    LoadQueue();
+}
+
+void CJobQueueService::OnEditJob()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue || m_focused < 0)
+        return;
+    const CJobQueueDb::Row row = m_rows[m_focused];
+    CJobQueueDb::Job job = row.job;
+    if (!m_s.askJob(job))
+        return;
+    try {
+        m_db.EditJob(*queue, row.sequence, job);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    LoadQueue();
+}
+
+void CJobQueueService::OnDeleteJob()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue || m_focused < 0)
+        return;
+    if (m_s.prompt.MessageBox("Delete this item?", kCaption, platform::MB_YESNO) != platform::IDYES)
+        return;
+    try {
+        m_db.DeleteJob(*queue, m_rows[m_focused].sequence);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    LoadQueue();
+}
+
+void CJobQueueService::OnMoveUp()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue || m_focused < 1)
+        return;
+    try {
+        m_db.MoveUp(*queue, m_rows[m_focused - 1].sequence, m_rows[m_focused].sequence);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    --m_focused;
+    LoadQueue();
+}
+
+void CJobQueueService::OnMoveDown()
+{
+    if (!NeedDatabase())
+        return;
+    const std::string* queue = SelectedName();
+    if (!queue || m_focused < 0 || m_focused + 1 >= static_cast<int>(m_rows.size()))
+        return;
+    try {
+        m_db.MoveDown(*queue, m_rows[m_focused + 1].sequence, m_rows[m_focused].sequence);
+    } catch (const SqliteError& failure) {
+        ShowFailure(failure);
+        return;
+    }
+    ++m_focused;
+    LoadQueue();
+}
+
+void CJobQueueService::OnBrowseDatabase(const std::string& chosen)
+{
+    if (chosen.empty())
+        return;
+    std::error_code ignored;
+    if (!fs::exists(chosen, ignored)) {
+        const std::string question = fmt::format("The file {} does not exist.  Do you wish to create it?", chosen);
+        if (m_s.prompt.MessageBox(question, kCaption, platform::MB_YESNO) != platform::IDYES)
+            return;
+        try {
+            CJobQueueDb::Create(chosen);
+        } catch (const SqliteError& failure) {
+            ShowFailure(failure);
+            return;
+        }
+    }
+    const std::string old = m_path;
+    m_path = chosen;
+    if (!OpenDatabase()) {
+        m_path = old;
+        OpenDatabase();
+    }
+    m_s.profile.WriteProfileString("JobQ", "Database", m_path);
+    Changed();
+}
+
+// ---- Runs ----
+
+void CJobQueueService::SendData(const std::string& bytes)
+{
+    m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<long>(bytes.size()));
+}
+
+void CJobQueueService::OnExecute(Caller caller)
+{
+    if (m_s.control.IsExecuting()) {
+        Refuse(caller, kMachineBusy);
+        return;
+    }
+    const std::string* queue = SelectedName();
+    if (!queue) {
+        Refuse(caller, kNoQueue);
+        return;
+    }
+    if (m_executing) {
+        m_s.control.AbortTransfer();
+        EndRun("Inactive...", false);
+        return;
+    }
+    if (!m_db.IsOpen()) {
+        Refuse(caller, kNoDatabase);
+        return;
+    }
+    if (m_s.state.sleepModeActive) {
+        SetStatus("Cannot start: sleep mode is active");
+        return;
+    }
+    if (!m_s.state.activeService.empty()) {
+        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        return;
+    }
+    m_s.control.StartHostSession();
+    if (m_s.profile.GetProfileInt("JobQ", "CombineJobQs", 0) != 0) {
+        RunCombined(*queue);
+        return;
+    }
+    if (!SelectFirstRow()) {
+        Changed();
+        return;
+    }
+    m_sent.assign(m_rows.size(), 0);
+    m_executing = true;
+    EnableEditing(false);
+    // Held from before the first job to the end of the run: a run whose first jobs are all missing may
+    // already end inside RunCurrentJob.
+    m_s.state.activeService = "JobQ";
+    RunCurrentJob();
+}
+
+bool CJobQueueService::SkipRow(const CJobQueueDb::Row& row, bool combined)
+{
+    const std::string path = TrimmedRight(row.job.jobName);
+    std::string why;
+    if (!IsTarvoSafe(path))
+        why = "its file name holds control characters";
+    else if (!Thousandths(row.job.xOffset) || !Thousandths(row.job.yOffset) || !Thousandths(row.job.zOffset))
+        why = "an offset has no whole value in thousandths";
+    if (why.empty())
+        return false;
+    m_s.log(fmt::format("JobQueue entry {} skipped{}: {}", row.sequence, combined ? " in the combined file" : "",
+                        why),
+            false);
+    return true;
+}
+
+void CJobQueueService::RunCurrentJob()
+{
+    try {
+        while (m_executing && m_focused >= 0) {
+            const CJobQueueDb::Row row = m_rows[m_focused];
+            SendData("\ncls\n");
+            SendData("msg Please Stand By...\n");
+            const std::string path = TrimmedRight(row.job.jobName);
+            m_s.state.jobStartTime = m_s.now();
+            std::error_code ignored;
+            if (SkipRow(row, false) || !fs::is_regular_file(path, ignored)) {
+                m_sent[m_focused] = static_cast<int>(row.job.reps);
+                SetStatus("ERROR: File not found!");
+                m_s.pause(kNotFoundPause);
+                if (NextJob())
+                    continue;
+                return;
+            }
+            if (!StartJob(row))
+                StopRun(fmt::format("Stopped: {} could not be sent", path), true);
+            return;
+        }
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+        StopRun("Stopped: the machine tool could not be reached", true);
+    }
+}
+
+bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
+{
+    const std::string path = TrimmedRight(row.job.jobName);
+    SendData(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", path));
+    SendData(fmt::format("ifexists set_fixture {} set_fixture\n", row.job.fixture));
+    SendData(fmt::format("ifexists Q_CYCLE_START Q_CYCLE_START {}\n", FileName(path)));
+    const int sent = ++m_sent[m_focused];
+    SetStatus(fmt::format("Executing rep {} of Job {}...", sent, path));
+    const auto sendString = [this](const std::string& text) {
+        m_s.control.SendString(text, static_cast<long>(text.size()));
+    };
+    sendString("\r");
+    sendString(fmt::format("{} 1000 set_port\r", *Thousandths(row.job.xOffset)));
+    sendString(fmt::format("{} 1001 set_port\r", *Thousandths(row.job.yOffset)));
+    sendString(fmt::format("{} 1002 set_port\r", *Thousandths(row.job.zOffset)));
+    // The JobHistory row is recorded under this job, not the last DNC or Folderloop one.
+    m_s.profile.WriteProfileString("", "LastFileSent", path);
+    m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    if (m_s.isBinary(Extension(path)))
+        return m_s.control.SendFile(path, true);
+    return m_s.control.SendTranslatedFile(path);
+}
+
+bool CJobQueueService::NextJob()
+{
+    if (m_focused >= 0 && m_sent[m_focused] < m_rows[m_focused].job.reps)
+        return true;
+    if (SelectNextRow())
+        return true;
+    EndRun("Inactive...", true);
+    return false;
+}
+
+void CJobQueueService::EndRun(const std::string& status, bool endCommands)
+{
+    m_executing = false;
+    m_sent.assign(m_rows.size(), 0);
+    if (endCommands) {
+        try {
+            for (const char* command : kEndOfQueue)
+                SendData(command);
+        } catch (const ComtrellError& failure) {
+            m_s.logDispatchError(failure);
+        }
+    }
+    EnableEditing(true);
+    m_s.state.activeService.clear();
+    SetStatus(status);
+}
+
+void CJobQueueService::StopRun(const std::string& status, bool error)
+{
+    // Ends as the end of the queue does, with the row where it stopped kept focused.
+    m_s.log(status, error);
+    EndRun(status, true);
+}
+
+bool CJobQueueService::SelectFirstRow()
+{
+    m_focused = m_rows.empty() ? -1 : 0;
+    return m_focused == 0;
+}
+
+bool CJobQueueService::SelectNextRow()
+{
+    if (m_focused < 0 || m_focused + 1 >= static_cast<int>(m_rows.size()))
+        return false;
+    ++m_focused;
+    Changed();
+    return true;
+}
+
+void CJobQueueService::RunCombined(const std::string& queue)
+{
+    // The name becomes a file name: a table made elsewhere may be called "../x".
+    if (!CJobQueueDb::IsValidQueueName(queue)) {
+        SetStatus("Cannot combine: this JobQueue's name cannot be a file name");
+        return;
+    }
+    const fs::path convert = fs::path(m_s.profile.GetProfileString("DNC", "Path")) / "Convert";
+    const fs::path file = convert / (queue + ".CNC");
+    std::error_code error;
+    fs::create_directories(convert, error);
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file.string(),
+                            std::error_code(errno, std::generic_category()).message()),
+                true);
+        SetStatus("ERROR: the combined job could not be written");
+        return;
+    }
+    bool first = true;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_focused = static_cast<int>(i);
+        const CJobQueueDb::Row& row = m_rows[i];
+        if (SkipRow(row, true))
+            continue;
+        if (!first) {
+            out << fmt::format("G98 P145 D{}\r\n", row.job.fixture)
+                << fmt::format("G98 P1000 D{}\r\n", *Thousandths(row.job.xOffset))
+                << fmt::format("G98 P1001 D{}\r\n", *Thousandths(row.job.yOffset))
+                << fmt::format("G98 P1002 D{}\r\n", *Thousandths(row.job.zOffset));
+        }
+        first = false;
+        std::ifstream in(TrimmedRight(row.job.jobName), std::ios::binary);
+        if (in)
+            out << in.rdbuf();
+    }
+    out.close();
+    if (!out) {
+        m_s.log(fmt::format("Cannot write the combined JobQueue file {}", file.string()), true);
+        SetStatus("ERROR: the combined job could not be written");
+        return;
+    }
+    m_s.sendStartRequest("Convert/" + queue + ".CNC");
+    SetStatus("Combined job will be executed via DNC...");
+}
+
+void CJobQueueService::OnPendantMessage(const std::string& text)
+{
+    if (text.size() >= 3 && text[0] == kAck && text[1] == 'S' && text[2] == 'Q')
+        OnQueueRequest(text);
+    else if (m_executing && text.size() >= 2 && text[0] == kAck && text[1] == 'E')
+        OnJobEnd(text.size() >= 3 ? text[2] : '\0');
+}
+
+void CJobQueueService::OnQueueRequest(const std::string& text)
+{
+    // Reloading the database would empty the running queue's list: refuse first, before anything is sent.
+    if (m_executing || !m_s.state.activeService.empty()) {
+        SetStatus(fmt::format("Cannot start: {} is active",
+                              m_s.state.activeService.empty() ? std::string("JobQ") : m_s.state.activeService));
+        return;
+    }
+    try {
+        SendData("\xAF");
+        OpenDatabase();
+        std::string name = text.substr(3);
+        if (!name.empty() && name.back() == kAck)
+            name.pop_back();
+        const auto found = std::find_if(m_queueNames.begin(), m_queueNames.end(),
+                                        [&](const std::string& queue) { return SameLetters(queue, name); });
+        if (found != m_queueNames.end()) {
+            SelectQueue(static_cast<int>(found - m_queueNames.begin()));
+            OnExecute(Caller::Pendant);
+            return;
+        }
+        const std::string notFound = "\ncls\nmsg Queue not found!\n";
+        m_s.control.SendString(notFound, static_cast<long>(notFound.size()));
+        for (const char* command : kEndOfQueue)
+            SendData(command);
+        m_s.pause(kNotFoundPause);
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+}
+
+void CJobQueueService::OnJobEnd(char code)
+{
+    try {
+        m_s.control.AbortTransfer();
+        SendData("ifexists host_terminate host_terminate\n");
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+    m_s.pause(kJobEndPause);
+    m_s.addJobHistory(code);
+    // After an E-stop, a Cancel All or a reset the machine must not be handed the next job.
+    if (code == '4' || code == '5' || code == 'R') {
+        StopRun("Stopped: " + CJobHistoryDatabase::StatusText(code), false);
+        return;
+    }
+    if (NextJob())
+        RunCurrentJob();
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The JobQueue window without its widgets: the open JobQueue database, its queues and the selected queue's
+// entries, the editing operations of the window's buttons, and the runs — entry by entry through the control
+// (repetitions, fixture and offsets announced before each job, the machine's end code moving the run on) or
+// combined into one file that the DNC service runs. The window only shows what this holds.
+//
+// Automatic starts (the pendant's queue request) are refused with status texts, never message boxes, and
+// never while a run goes on or another service holds the machine.
+
+#include "CAppProfile.h"
+#include "CComtrell.h"
+#include "CJobQueueDb.h"
+#include "IPendantReceiver.h"
+#include "IPrompt.h"
+#include "WorkHostState.h"
+
+#include <chrono>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CJobQueueService : public IPendantReceiver {
+public:
+    static constexpr const char* kExecuteText = "E&xecute this JobQueue";
+    static constexpr const char* kCancelText = "&Cancel JobQueue";
+    static constexpr const char* kCaption = "JobQueue";
+
+    struct Services {
+        CComtrell& control;
+        CAppProfile& profile;
+        WorkHostState& state;
+        platform::IPrompt& prompt;
+        std::function<bool(const std::string& extension)> isBinary;
+        // Inserts the JobHistory row of the job that ended with `code` (the host reads OrgLastFileSent).
+        std::function<void(char code)> addJobHistory;
+        // Hands a file (relative to the DNC folder) to the DNC service as the pendant's run request.
+        std::function<void(const std::string& file)> sendStartRequest;
+        // A session-log entry; error entries show the log window.
+        std::function<void(const std::string& text, bool error)> log;
+        std::function<void(const ComtrellError& failure)> logDispatchError;
+        std::function<void(std::chrono::milliseconds)> pause;
+        std::function<std::time_t()> now;
+        // The Add New JobQueue dialog: the new name, or nothing on Cancel.
+        std::function<std::optional<std::string>()> askQueueName;
+        // The Queue Job File Information dialog, filled with `job`; true on OK with `job` changed.
+        std::function<bool(CJobQueueDb::Job& job)> askJob;
+        // Called after anything the window shows has changed (also when the pendant changed it).
+        std::function<void()> changed;
+    };
+
+    explicit CJobQueueService(Services services);
+
+    // The window's initialisation: the database path from the profile, the database opened.
+    void Initialise();
+
+    bool OpenDatabase();
+    void LoadQueue();
+    // The drop-down list's selection changed (-1: none).
+    void SelectQueue(int index);
+    void OnNewQueue();
+    void OnRemoveQueue();
+    void OnAddJob();
+    void OnEditJob();
+    void OnDeleteJob();
+    void OnMoveUp();
+    void OnMoveDown();
+    // The path chosen in the open-file dialog (empty on Cancel): create on request, open, fall back.
+    void OnBrowseDatabase(const std::string& chosen);
+
+    enum class Caller { Operator, Pendant };
+    void OnExecute(Caller caller = Caller::Operator);
+    void OnPendantMessage(const std::string& text) override;
+    void RunCurrentJob();
+    bool NextJob();
+    bool SelectFirstRow();
+    bool SelectNextRow();
+    void EnableEditing(bool enabled) { m_editingEnabled = enabled; }
+
+    // What the window shows.
+    const std::string& DatabasePath() const { return m_path; }
+    const std::vector<std::string>& QueueNames() const { return m_queueNames; }
+    int SelectedQueue() const { return m_selectedQueue; }
+    const std::vector<CJobQueueDb::Row>& Rows() const { return m_rows; }
+    // Per row, how often its job was sent in this run (shown while executing).
+    const std::vector<int>& SentCounts() const { return m_sent; }
+    int FocusedRow() const { return m_focused; }
+    void SetFocusedRow(int index) { m_focused = index; }
+    bool Executing() const { return m_executing; }
+    bool EditingEnabled() const { return m_editingEnabled; }
+    const char* ExecuteButtonText() const { return m_executing ? kCancelText : kExecuteText; }
+    // With its leading blank.
+    const std::string& Status() const { return m_status; }
+
+private:
+    void SetStatus(const std::string& text);
+    void Message(const std::string& text);
+    void Refuse(Caller caller, const std::string& text);
+    bool NeedDatabase();
+    const std::string* SelectedName() const;
+    void ShowFailure(const platform::SqliteError& failure);
+    void Changed();
+    void SendData(const std::string& bytes);
+    bool StartJob(const CJobQueueDb::Row& row);
+    bool SkipRow(const CJobQueueDb::Row& row, bool combined);
+    void EndRun(const std::string& status, bool endCommands);
+    void StopRun(const std::string& status, bool error);
+    void RunCombined(const std::string& queue);
+    void OnQueueRequest(const std::string& text);
+    void OnJobEnd(char code);
+
+    Services m_s;
+    CJobQueueDb m_db;
+    std::string m_path;
+    std::vector<std::string> m_queueNames;
+    int m_selectedQueue = -1;
+    std::vector<CJobQueueDb::Row> m_rows;
+    std::vector<int> m_sent;
+    int m_focused = -1;
+    bool m_executing = false;
+    bool m_editingEnabled = true;
+    std::string m_status = " Inactive...";
+};

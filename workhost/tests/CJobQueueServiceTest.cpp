@@ -1,0 +1,497 @@
+// The JobQueue service over a recording control, temporary job files and a real JobQueue database: the
+// editing operations, the entry-by-entry run with its exact bytes, repetitions and "Sent" counts, skipped
+// rows, the end codes that stop a run, the pendant's queue request and the combined file handed to DNC.
+
+#include "CJobQueueService.h"
+
+#include "ComtrellError.h"
+#include "FakeComtrell.h"
+#include "FileBytes.h"
+#include "ScriptedPrompt.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::IDNO;
+using platform::IDYES;
+using Job = CJobQueueDb::Job;
+
+const std::string kAck = "\x06";
+const std::vector<std::string> kEndOfQueue = {"D:\nifexists host_terminate host_terminate\n", "D:kon\n",
+                                              "D:-1 kdm_stroke\n"};
+
+class QueueControl : public FakeComtrell {
+public:
+    std::vector<std::string> events;
+    bool executing = false;
+    bool sendAnswer = true;
+    bool throwOnFile = false;
+
+    bool SendData(const std::uint8_t* bytes, long length) override
+    {
+        events.push_back("D:" + std::string(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+        return true;
+    }
+    long SendString(const std::string& text, long length) override
+    {
+        events.push_back("S:" + text.substr(0, static_cast<std::size_t>(length)));
+        return length;
+    }
+    bool SendFile(const std::string& path, bool binary) override
+    {
+        events.push_back(std::string(binary ? "F:" : "f:") + path);
+        return sendAnswer;
+    }
+    bool SendTranslatedFile(const std::string& path) override
+    {
+        if (throwOnFile)
+            throw ComtrellError(comtrell::kErrNotConnected, "Not connected");
+        events.push_back("T:" + path);
+        return sendAnswer;
+    }
+    void AbortTransfer() override { events.push_back("AbortTransfer"); }
+    bool StartHostSession() override
+    {
+        events.push_back("StartHostSession");
+        return true;
+    }
+    bool IsExecuting() override { return executing; }
+};
+
+class JobQueueServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CJobQueueDb::Create(dbPath);
+        profile.WriteProfileString("JobQ", "Database", dbPath);
+        profile.WriteProfileString("DNC", "Path", dnc.Path());
+        service.Initialise();
+    }
+
+    std::string JobFile(const std::string& name, const std::string& bytes = "G0 X1\n")
+    {
+        const std::string path = jobs / name;
+        WriteBytes(path, bytes);
+        return path;
+    }
+    // Makes queue `name` with `entries` through another connection, then shows it.
+    void MakeQueue(const std::string& name, const std::vector<Job>& entries)
+    {
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(dbPath), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue(name);
+        for (const Job& job : entries)
+            db.AddJob(name, job);
+        db.Close();
+        ASSERT_TRUE(service.OpenDatabase());
+        const auto& names = service.QueueNames();
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end());
+        service.SelectQueue(static_cast<int>(found - names.begin()));
+    }
+    std::vector<std::string> Take()
+    {
+        std::vector<std::string> taken;
+        taken.swap(control.events);
+        return taken;
+    }
+    static std::vector<std::string> JobStart(const std::string& path, int fixture, const std::string& x,
+                                             const std::string& y, const std::string& z, const std::string& send)
+    {
+        return {"D:\ncls\n",
+                "D:msg Please Stand By...\n",
+                "D:ifexists RW_PATH RW_PATH " + path + "\n\r",
+                "D:ifexists set_fixture " + std::to_string(fixture) + " set_fixture\n",
+                "D:ifexists Q_CYCLE_START Q_CYCLE_START " + fs::path(path).filename().string() + "\n",
+                "S:\r",
+                "S:" + x + " 1000 set_port\r",
+                "S:" + y + " 1001 set_port\r",
+                "S:" + z + " 1002 set_port\r",
+                send};
+    }
+    static std::vector<std::string> JobEnd()
+    {
+        return {"AbortTransfer", "D:ifexists host_terminate host_terminate\n"};
+    }
+    static std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+    {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    }
+
+    TempFolder home{true};
+    TempFolder jobs;
+    TempFolder dnc;
+    std::string dbPath = jobs / "queues.db";
+    QueueControl control;
+    CComtrell comtrell{&control};
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    platform::ScriptedPrompt prompt;
+    std::vector<std::string> history;   // code and the job the host records it under
+    std::vector<std::string> startRequests;
+    std::vector<std::string> logs;
+    std::vector<int> pauses;
+    std::optional<std::string> nextQueueName;
+    std::optional<Job> nextJob;
+    CJobQueueService service{CJobQueueService::Services{
+        comtrell, profile, state, prompt, [](const std::string& ext) { return ext == "bin"; },
+        [this](char code) { history.push_back(std::string(1, code) + " " + profile.GetProfileString("", "OrgLastFileSent")); },
+        [this](const std::string& file) { startRequests.push_back(file); },
+        [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+        [this](const ComtrellError& failure) { logs.push_back(std::string("X:") + failure.what()); },
+        [this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); },
+        [] { return std::time_t{5000}; },
+        [this] { return nextQueueName; },
+        [this](Job& job) {
+            if (!nextJob)
+                return false;
+            job = *nextJob;
+            return true;
+        },
+        {}}};
+};
+
+// ---- Editing ----
+
+TEST_F(JobQueueServiceTest, EditingButtonsNeedADatabaseAndAQueue)
+{
+    CJobQueueService::Services none{comtrell, profile, state, prompt, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    CJobQueueService empty(none);
+    empty.OnAddJob();
+    empty.OnMoveUp();
+    service.OnAddJob();   // the database is open, but it has no queue
+    const auto shown = prompt.Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, "Please specify a JobQueue database before performing this function");
+    EXPECT_EQ(shown[1].text, "Please specify a JobQueue database before performing this function");
+    EXPECT_EQ(shown[2].text, "You must have a JobQueue defined before performing this function");
+}
+
+TEST_F(JobQueueServiceTest, NewQueueAddEditDeleteAndMovesKeepTheMovedEntrySelected)
+{
+    nextQueueName = "Beta";
+    service.OnNewQueue();
+    nextQueueName = "alpha";
+    service.OnNewQueue();
+    EXPECT_EQ(service.QueueNames(), (std::vector<std::string>{"alpha", "Beta"}));
+    ASSERT_EQ(service.SelectedQueue(), 0);
+
+    for (const char* name : {"a.nc", "b.nc", "c.nc"}) {
+        nextJob = Job{name, 1, 0, 0, 0, 0};
+        service.OnAddJob();
+    }
+    ASSERT_EQ(service.Rows().size(), 3u);
+    service.SetFocusedRow(2);
+    service.OnMoveUp();
+    EXPECT_EQ(service.FocusedRow(), 1);
+    EXPECT_EQ(service.Rows()[1].job.jobName, "c.nc");
+    service.SetFocusedRow(0);
+    service.OnMoveUp();   // nothing above
+    service.OnMoveDown();
+    EXPECT_EQ(service.FocusedRow(), 1);
+    EXPECT_EQ(service.Rows()[1].job.jobName, "a.nc");
+    service.SetFocusedRow(2);
+    service.OnMoveDown();   // nothing below
+    EXPECT_EQ(service.Rows()[2].job.jobName, "b.nc");
+
+    nextJob = Job{"d.nc", 4, 2, 1.5, 0, 0};
+    service.SetFocusedRow(0);
+    service.OnEditJob();
+    EXPECT_EQ(service.Rows()[0].job.jobName, "d.nc");
+    EXPECT_EQ(service.Rows()[0].job.reps, 4);
+
+    prompt.Script(IDNO);
+    service.OnDeleteJob();
+    EXPECT_EQ(service.Rows().size(), 3u);
+    prompt.Script(IDYES);
+    service.OnDeleteJob();
+    EXPECT_EQ(service.Rows().size(), 2u);
+    EXPECT_EQ(prompt.Shown().back().text, "Delete this item?");
+
+    prompt.Script(IDYES);
+    service.OnRemoveQueue();
+    EXPECT_EQ(prompt.Shown().back().text, "Delete Job Queue alpha ?");
+    EXPECT_EQ(service.QueueNames(), std::vector<std::string>{"Beta"});
+}
+
+TEST_F(JobQueueServiceTest, AnOldTableIsUpgradedWithOneMessage)
+{
+    {
+        platform::SqliteConnection db(dbPath);
+        db.Execute("CREATE TABLE old (Sequence INTEGER, Jobname TEXT(255), Reps INTEGER, Fixture INTEGER)");
+    }
+    service.OpenDatabase();
+    service.LoadQueue();
+    const auto shown = prompt.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Old format JobQ Table has been modified to reflect new structure (X,Y,Z Offsets Added)");
+}
+
+TEST_F(JobQueueServiceTest, BrowsingCreatesOnRequestAndFallsBackToTheOldDatabase)
+{
+    MakeQueue("q", {});
+    const std::string fresh = jobs / "fresh.db";
+    prompt.Script(IDNO);
+    service.OnBrowseDatabase(fresh);
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(service.DatabasePath(), dbPath);
+    EXPECT_EQ(prompt.Shown().back().text, "The file " + fresh + " does not exist.  Do you wish to create it?");
+
+    prompt.Script(IDYES);
+    service.OnBrowseDatabase(fresh);
+    EXPECT_EQ(service.DatabasePath(), fresh);
+    EXPECT_TRUE(service.QueueNames().empty());
+    EXPECT_EQ(profile.GetProfileString("JobQ", "Database"), fresh);
+
+    // A file that is no JobQueue database: the session log says why, and the last one stays open.
+    const std::string text = JobFile("notes.db", "just some text, no database at all\n");
+    service.OnBrowseDatabase(text);
+    EXPECT_EQ(service.DatabasePath(), fresh);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back(), "E:This does not appear to be a JobQueue database file (missing or incorrect Version table)");
+
+    {
+        platform::SqliteConnection other(jobs / "other.db");
+        other.Execute("CREATE TABLE Version (DbId TEXT(10), Ver Float); INSERT INTO Version VALUES ('jobq', 1.1)");
+    }
+    service.OnBrowseDatabase(jobs / "other.db");
+    EXPECT_EQ(prompt.Shown().back().text, "This does not appear to be a JobQueue database file (not a JobQ DbID)");
+    EXPECT_EQ(service.DatabasePath(), fresh);
+}
+
+// ---- Runs ----
+
+TEST_F(JobQueueServiceTest, EachRepetitionIsAnnouncedAndCountedThenTheNextRowRuns)
+{
+    const std::string a = JobFile("part.nc");
+    const std::string b = JobFile("logo.BIN");
+    MakeQueue("q", {{a, 3, 2, 1.2345, -0.0005, 0}, {b + "  ", 1, 0, -2.5, 0.5, 7}});
+    service.OnExecute();
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 2, "1234", "0", "0", "T:" + a)}));
+    EXPECT_EQ(state.activeService, "JobQ");
+    EXPECT_TRUE(service.Executing());
+    EXPECT_FALSE(service.EditingEnabled());
+    EXPECT_STREQ(service.ExecuteButtonText(), "&Cancel JobQueue");
+    EXPECT_EQ(service.SentCounts(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(service.Status(), " Executing rep 1 of Job " + a + "...");
+    EXPECT_EQ(state.jobStartTime, std::time_t{5000});
+
+    for (int rep = 2; rep <= 3; ++rep) {
+        service.OnPendantMessage(kAck + "E0" + kAck);
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(a, 2, "1234", "0", "0", "T:" + a)}));
+        EXPECT_EQ(service.SentCounts()[0], rep);
+        EXPECT_EQ(service.Status(), " Executing rep " + std::to_string(rep) + " of Job " + a + "...");
+        EXPECT_EQ(state.activeService, "JobQ") << "held between the jobs of a run";
+    }
+    service.OnPendantMessage(kAck + "E6" + kAck);
+    EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "-2500", "500", "7000", "F:" + b)}));
+    EXPECT_EQ(service.FocusedRow(), 1);
+    EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), b);
+
+    service.OnPendantMessage(kAck + "E0" + kAck);
+    EXPECT_EQ(Take(), Join({JobEnd(), kEndOfQueue}));
+    EXPECT_FALSE(service.Executing());
+    EXPECT_TRUE(service.EditingEnabled());
+    EXPECT_STREQ(service.ExecuteButtonText(), "E&xecute this JobQueue");
+    EXPECT_EQ(service.Status(), " Inactive...");
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_EQ(history, (std::vector<std::string>{"0 " + a, "0 " + a, "6 " + a, "0 " + b}));
+    EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 2000), 4);
+
+    service.OnPendantMessage(kAck + "E0" + kAck);   // no run: not ours
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(history.size(), 4u);
+}
+
+TEST_F(JobQueueServiceTest, MissingAndUnsafeRowsAreSkippedAsDone)
+{
+    const std::string good = JobFile("good.nc");
+    const std::string control = JobFile("ctl\x01.nc");
+    MakeQueue("q", {{jobs / "missing.nc", 2, 0, 0, 0, 0},
+                    {control, 1, 0, 0, 0, 0},
+                    {good, 1, 0, 1e12, 0, 0},
+                    {good, 1, 0, 0, -1e308, 0},
+                    {good, 1, 1, 0, 0, 0}});
+    service.OnExecute();
+    const auto events = Take();
+    const std::vector<std::string> skipped = {"D:\ncls\n", "D:msg Please Stand By...\n"};
+    EXPECT_EQ(events, Join({{"StartHostSession"}, skipped, skipped, skipped, skipped,
+                            JobStart(good, 1, "0", "0", "0", "T:" + good)}));
+    EXPECT_EQ(service.SentCounts(), (std::vector<int>{2, 1, 1, 1, 1}));
+    EXPECT_EQ(pauses, (std::vector<int>{1500, 1500, 1500, 1500}));
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("skipped") != std::string::npos; }), 3);
+}
+
+TEST_F(JobQueueServiceTest, ARunOfMissingFilesEndsAndReleasesTheMachine)
+{
+    MakeQueue("q", {{jobs / "gone.nc", 1, 0, 0, 0, 0}});
+    service.OnExecute();
+    EXPECT_EQ(Take(), Join({{"StartHostSession", "D:\ncls\n", "D:msg Please Stand By...\n"}, kEndOfQueue}));
+    EXPECT_EQ(service.Status(), " Inactive...");
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_FALSE(service.Executing());
+}
+
+TEST_F(JobQueueServiceTest, StartingIsRefusedOrDoesNothingInTheseStates)
+{
+    MakeQueue("empty", {});
+    service.OnExecute();
+    EXPECT_EQ(Take(), std::vector<std::string>{"StartHostSession"});
+    EXPECT_FALSE(service.Executing());
+
+    state.activeService = "DNC";
+    service.OnExecute();
+    EXPECT_EQ(service.Status(), " Cannot start: DNC is active");
+    state.activeService.clear();
+    state.sleepModeActive = true;
+    service.OnExecute();
+    EXPECT_EQ(service.Status(), " Cannot start: sleep mode is active");
+    state.sleepModeActive = false;
+    control.executing = true;
+    service.OnExecute();
+    EXPECT_TRUE(Take().empty());
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_NE(prompt.Shown()[0].text.find("already be executing a job"), std::string::npos);
+}
+
+TEST_F(JobQueueServiceTest, CancelAbortsWithoutTheEndCommands)
+{
+    const std::string a = JobFile("a.nc");
+    MakeQueue("q", {{a, 5, 0, 0, 0, 0}});
+    service.OnExecute();
+    Take();
+    service.OnExecute();
+    EXPECT_EQ(Take(), std::vector<std::string>{"AbortTransfer"});
+    EXPECT_FALSE(service.Executing());
+    EXPECT_EQ(service.Status(), " Inactive...");
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_TRUE(service.EditingEnabled());
+}
+
+TEST_F(JobQueueServiceTest, AnEStopCancelAllOrResetStopsTheRunAtItsRow)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    const struct {
+        char code;
+        const char* status;
+    } cases[] = {{'4', " Stopped: EStop: Cancelled"}, {'5', " Stopped: User: Cancel All"},
+                 {'R', " Stopped: MachineTool RESET"}};
+    MakeQueue("q", {{a, 2, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    for (const auto& c : cases) {
+        service.OnExecute();
+        Take();
+        service.OnPendantMessage(kAck + "E" + c.code + kAck);
+        EXPECT_EQ(Take(), Join({JobEnd(), kEndOfQueue})) << c.code;
+        EXPECT_EQ(service.Status(), c.status);
+        EXPECT_EQ(service.FocusedRow(), 0);
+        EXPECT_FALSE(service.Executing());
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_EQ(history.back(), std::string(1, c.code) + " " + a);
+    }
+}
+
+TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
+{
+    const std::string a = JobFile("a.nc");
+    MakeQueue("q", {{a, 2, 0, 0, 0, 0}});
+    for (bool throws : {false, true}) {
+        control.sendAnswer = false;
+        control.throwOnFile = throws;
+        service.OnExecute();
+        EXPECT_FALSE(service.Executing()) << throws;
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_EQ(service.Status().rfind(" Stopped: ", 0), 0u) << service.Status();
+        ASSERT_FALSE(logs.empty());
+        EXPECT_EQ(logs.back().rfind("E:Stopped: ", 0), 0u) << logs.back();
+        const auto events = Take();
+        EXPECT_TRUE(std::equal(kEndOfQueue.begin(), kEndOfQueue.end(), events.end() - 3));
+    }
+}
+
+TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)
+{
+    const std::string a = JobFile("a.nc");
+    MakeQueue("Brackets", {{a, 1, 3, 0, 0, 0}});
+    service.SelectQueue(-1);
+    service.OnPendantMessage(kAck + "SQbRACKETS" + kAck);
+    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 3, "0", "0", "0", "T:" + a)}));
+    EXPECT_TRUE(service.Executing());
+
+    // During the run another request changes nothing and sends nothing.
+    service.OnPendantMessage(kAck + "SQBrackets");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(service.Status(), " Cannot start: JobQ is active");
+    EXPECT_TRUE(service.Executing());
+    EXPECT_EQ(service.Rows().size(), 1u);
+}
+
+TEST_F(JobQueueServiceTest, AnUnknownQueueIsAnsweredAndMessagesBecomeStatusTexts)
+{
+    MakeQueue("q", {});
+    service.OnPendantMessage(kAck + "SQnone" + kAck);
+    EXPECT_EQ(Take(), Join({{"D:\xAF", "S:\ncls\nmsg Queue not found!\n"}, kEndOfQueue}));
+    EXPECT_EQ(pauses, std::vector<int>{1500});
+
+    control.executing = true;
+    service.OnPendantMessage(kAck + "SQq");
+    EXPECT_EQ(Take(), std::vector<std::string>{"D:\xAF"});
+    EXPECT_NE(service.Status().find("already be executing a job"), std::string::npos);
+    EXPECT_TRUE(prompt.Shown().empty());
+
+    control.executing = false;
+    state.activeService = "Folderloop";
+    service.OnPendantMessage(kAck + "SQq");
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(service.Status(), " Cannot start: Folderloop is active");
+}
+
+TEST_F(JobQueueServiceTest, ACombinedRunWritesOneFileAndHandsItToDnc)
+{
+    profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+    const std::string a = JobFile("a.nc", "A1\r\nA2\r\n");
+    const std::string b = JobFile("b.nc", std::string(4500, 'b'));
+    MakeQueue("q_1", {{a, 3, 9, 5, 5, 5}, {b, 2, 3, 1.2345, -0.0015, 2}, {jobs / "none.nc", 1, 1, 0, 0, 0}});
+    service.OnExecute();
+    // Offsets in thousandths are cut toward zero: -1.5 gives -1.
+    EXPECT_EQ(ReadBytes(dnc / "Convert/q_1.CNC"),
+              "A1\r\nA2\r\n"
+              "G98 P145 D3\r\nG98 P1000 D1234\r\nG98 P1001 D-1\r\nG98 P1002 D2000\r\n" + std::string(4500, 'b') +
+                  "G98 P145 D1\r\nG98 P1000 D0\r\nG98 P1001 D0\r\nG98 P1002 D0\r\n");
+    EXPECT_EQ(startRequests, std::vector<std::string>{"Convert/q_1.CNC"});
+    EXPECT_EQ(service.Status(), " Combined job will be executed via DNC...");
+    EXPECT_FALSE(service.Executing());
+    EXPECT_EQ(Take(), std::vector<std::string>{"StartHostSession"});
+
+    MakeQueue("empty", {});
+    service.OnExecute();
+    EXPECT_EQ(ReadBytes(dnc / "Convert/empty.CNC"), "");
+    EXPECT_EQ(startRequests.back(), "Convert/empty.CNC");
+}
+
+TEST_F(JobQueueServiceTest, ACombinedRunNeedsAFileNameAndAWritableFile)
+{
+    profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+    MakeQueue("../escape", {});
+    service.OnExecute();
+    EXPECT_TRUE(startRequests.empty());
+    EXPECT_FALSE(fs::exists(dnc / "escape.CNC"));
+    EXPECT_EQ(service.Status().rfind(" Cannot combine", 0), 0u);
+
+    WriteBytes(dnc / "Convert", "a file where the folder should be");
+    MakeQueue("q", {});
+    service.OnExecute();
+    EXPECT_TRUE(startRequests.empty());
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back().rfind("E:Cannot create the combined JobQueue file", 0), 0u) << logs.back();
+}
+
+}  // namespace
