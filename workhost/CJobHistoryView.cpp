@@ -44,7 +44,7 @@ void CJobHistoryView::Refresh()
     if (!m_db || !m_shown)
         return;
     auto latest = m_db->Prepare("SELECT Jobname, StartTime, StopTime, TotalTime, MachineTime, JobStatus "
-                                "FROM JobHistory ORDER BY StartTime DESC LIMIT ?1");
+                                "FROM JobHistory ORDER BY StartTime DESC, rowid DESC LIMIT ?1");
     latest.Bind(1, std::int64_t{m_count});
     std::vector<Row> rows;
     while (latest.Step()) {
@@ -54,6 +54,8 @@ void CJobHistoryView::Refresh()
     m_rows = std::move(rows);
     if (m_focused >= static_cast<int>(m_rows.size()))
         m_focused = -1;
+    if (m_refreshed)
+        m_refreshed();
 }
 
 void CJobHistoryView::OnPendantMessage(const std::string& text)

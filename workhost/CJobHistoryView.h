@@ -44,6 +44,8 @@ public:
     const std::vector<Row>& Rows() const { return m_rows; }
     int FocusedRow() const { return m_focused; }
     void SetFocusedRow(int index) { m_focused = index; }
+    // Told after every refresh that read the database (the window redraws its rows).
+    void SetRefreshed(std::function<void()> refreshed) { m_refreshed = std::move(refreshed); }
 
 private:
     std::string DateText(const std::string& stored) const;
@@ -55,4 +57,5 @@ private:
     int m_count = kDefaultCount;
     std::vector<Row> m_rows;
     int m_focused = -1;
+    std::function<void()> m_refreshed;
 };

@@ -6,6 +6,8 @@
 #include "CDncDlg.h"
 #include "CDigitizeDlg.h"
 #include "CFolderloopDlg.h"
+#include "CJobHistoryDlg.h"
+#include "CJobQueueDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostCommandLineInfo.h"
 #include "CVersionInfo.h"
@@ -131,12 +133,15 @@ bool CWorkHostApp::OnInit()
     CreateDncService(pause);
     SetUpSettingsDialogs();
     CreateFolderloopAndDigitize(pause);
+    CreateJobQueueWindows(pause);
 
     HostStreamServices streamServices;
     streamServices.machineTime = m_dlg.get();
     streamServices.dnc = m_dnc.get();
     streamServices.digitize = m_digitize.get();
     streamServices.folderloop = m_folderloop.get();
+    streamServices.jobQueue = &m_jobQueueDlg->Service();
+    streamServices.jobHistory = &m_jobHistoryDlg->View();
     streamServices.dncFolder = [this] { return m_profile->GetProfileString("DNC", "Path"); };
     streamServices.log = [this](const std::string& text) { m_sessionLog->LogEntry(text, true, true); };
     m_parser = std::make_unique<CHostStreamParser>(*m_comtrell, streamServices);
@@ -196,6 +201,7 @@ int CWorkHostApp::OnExit()
     }
     m_timer.Stop();
     DestroyFolderloopAndDigitize();
+    DestroyJobQueueWindows();
     m_broadcasts.reset();
     if (m_control)
         m_control->Disconnect();
@@ -311,6 +317,39 @@ void CWorkHostApp::DestroyFolderloopAndDigitize()
         m_digitizeDlg->Destroy();
     m_folderloopDlg = nullptr;
     m_digitizeDlg = nullptr;
+}
+
+// The JobQueue and Job History windows, hidden until their menu items show them.
+void CWorkHostApp::CreateJobQueueWindows(const std::function<void(std::chrono::milliseconds)>& pause)
+{
+    platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
+    m_jobQueueDlg = new CJobQueueDlg(nullptr, CJobQueueService::Services{
+        *m_comtrell, *m_profile, m_state, prompt,
+        [this](const std::string& ext) { return m_fileTypes->IsBinary(ext); },
+        [this](char code) { m_dlg->AddJobHistory(code); },
+        [this](const std::string& file) { m_dlg->SendStartRequest(file); },
+        [this](const std::string& text, bool error) { m_sessionLog->LogEntry(text, error, true); },
+        [this](const ComtrellError& failure) { m_sessionLog->LogDispatchError(failure); },
+        pause, [] { return std::time(nullptr); }, {}, {}, {}});
+    m_jobHistoryDlg = new CJobHistoryDlg(nullptr, *m_profile, prompt);
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdJobQueue, [this] { m_jobQueueDlg->ShowRestored(); });
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdJobHistory, [this] { m_jobHistoryDlg->ShowFromMenu(); });
+    m_services.SetJobHistoryView([this](platform::SqliteConnection* database) {
+        m_jobHistoryDlg->SetDatabase(database);
+    });
+}
+
+void CWorkHostApp::DestroyJobQueueWindows()
+{
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdJobQueue, {});
+    m_services.SetServiceWindow(CWorkHostDlg::kCmdJobHistory, {});
+    m_services.SetJobHistoryView({});
+    if (m_jobQueueDlg)
+        m_jobQueueDlg->Destroy();
+    if (m_jobHistoryDlg)
+        m_jobHistoryDlg->Destroy();
+    m_jobQueueDlg = nullptr;
+    m_jobHistoryDlg = nullptr;
 }
 
 void CWorkHostApp::EndOnSignal()

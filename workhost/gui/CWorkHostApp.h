@@ -43,6 +43,8 @@
 class CDncDlg;
 class CDigitizeDlg;
 class CFolderloopDlg;
+class CJobHistoryDlg;
+class CJobQueueDlg;
 class CSessionLogDlg;
 class WxProgramSettingsDialog;
 
@@ -67,6 +69,8 @@ public:
     CDigitizeDlg* DigitizeWindow() const { return m_digitizeDlg; }
     CSessionLogDlg* SessionLogWindow() const { return m_sessionLogDlg; }
     const CJobFileTypes* FileTypes() const { return m_fileTypes.get(); }
+    CJobQueueDlg* JobQueueWindow() const { return m_jobQueueDlg; }
+    CJobHistoryDlg* JobHistoryWindow() const { return m_jobHistoryDlg; }
     wxFrame* StatusWindow() const { return m_shell ? m_shell->StatusWindow() : nullptr; }
     // The icon's menu as it opens now (texts and enabling brought up to date).
     std::unique_ptr<wxMenu> BuildMenu();
@@ -104,6 +108,8 @@ private:
     void SetUpSettingsDialogs();
     void CreateFolderloopAndDigitize(const std::function<void(std::chrono::milliseconds)>& pause);
     void DestroyFolderloopAndDigitize();
+    void CreateJobQueueWindows(const std::function<void(std::chrono::milliseconds)>& pause);
+    void DestroyJobQueueWindows();
 
     WorkHostState m_state;
     ConverterFunctions m_converters;
@@ -112,6 +118,8 @@ private:
     std::unique_ptr<CErrorLog> m_errorLog;
     std::unique_ptr<CSessionLog> m_sessionLog;
     CSessionLogDlg* m_sessionLogDlg = nullptr;   // owned by wx
+    CJobQueueDlg* m_jobQueueDlg = nullptr;       // owned by wx
+    CJobHistoryDlg* m_jobHistoryDlg = nullptr;   // owned by wx
     platform::WxMessagePoster m_poster;
     platform::WxMessagePump m_pump;
     platform::WxPrompt m_prompt;

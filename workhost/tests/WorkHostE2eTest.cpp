@@ -5,6 +5,7 @@
 #include "CHostStreamParser.h"
 #include "CWorkHostDlg.h"
 #include "ComtrellTestRig.h"
+#include "HostWindowDoubles.h"
 #include "FileBytes.h"
 #include "PlotConverter.h"
 #include "ScriptedPrompt.h"
@@ -19,33 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-struct NullShell : ITrayShell {
-    std::string tip;
-    bool NotifyIcon(TrayOperation, const TrayIconRecord& record) override {
-        tip = record.tip;
-        return true;
-    }
-};
-struct Icons : ITrayResources {
-    std::string String(unsigned) const override { return {}; }
-    TrayIconHandle Icon(unsigned id) const override { return id; }
-};
-struct NoTimer : IHostTimer {
-    void Start(unsigned, unsigned) override {}
-    void Stop(unsigned) override {}
-};
-
-class HostSink : public IComtrellEvents {
-public:
-    CHostStreamParser* parser = nullptr;
-    CWorkHostDlg* dlg = nullptr;
-    void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
-    void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
-    void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }
-    void SleepRequest() override { dlg->OnSleepRequest(); }
-    void WakeupRequest() override { dlg->OnWakeupRequest(); }
-};
 
 TEST(WorkHostE2eTest, ConnectPrepareRecordSleepWakeAndExitAgainstTheSimulatedMachine)
 {

@@ -1,0 +1,134 @@
+// A JobQueue run end to end against the simulated RQ machine: the real control and host stream parser, a
+// JobQueue database and the JobHistory file on disk. The machine's pendant asks for a queue; the machine
+// receives each job after its fixture and offset lines, runs it and reports its end; the Job History view
+// lists the three rows newest first.
+
+#include "CHostStreamParser.h"
+#include "CJobHistoryView.h"
+#include "CJobQueueService.h"
+#include "CWorkHostDlg.h"
+#include "ComtrellTestRig.h"
+#include "HostWindowDoubles.h"
+#include "FileBytes.h"
+#include "ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+TEST(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
+{
+    ComtrellTestRig rig;
+    const std::string home = rig.home.Path();
+    rig.AddConnection("0002", "RQ1", 1, rig.simulator.DevicePath(), 0);
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(100ms); });
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    profile.WriteProfileString("", "Database", home + "/JobHistory.db");
+    const std::string first = rig.WriteFile("first.nc", "G0 X1 Y1\nG1 X2\n");
+    const std::string second = rig.WriteFile("second.nc", "G0 X5\nM30\n");
+    const std::string queues = home + "/queues.db";
+    CJobQueueDb::Create(queues);
+    {
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue("Line2");
+        db.AddJob("Line2", {first, 2, 2, 1.2345, -0.5, 0});
+        db.AddJob("Line2", {second, 1, 3, 0, 0, 2.5});
+    }
+    profile.WriteProfileString("JobQ", "Database", queues);
+
+    WorkHostState state;
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home};
+    NullShell shell;
+    Icons icons;
+    CTrayIcon tray{145, shell, icons};
+    CJobPreparer preparer{{profile, fileTypes, log, state, {}, [](std::chrono::milliseconds) {}}};
+    NoHostWindowServices services;
+    NoTimer timer;
+    platform::ScriptedPrompt prompt;
+    CComtrell control{&rig.control};
+    const auto pause = [&](std::chrono::milliseconds) {};
+    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, timer, prompt, pause,
+                      [] {}, home, [] { return std::time(nullptr); }}};
+    CJobQueueService queue{CJobQueueService::Services{
+        control, profile, state, prompt, [&](const std::string& ext) { return fileTypes.IsBinary(ext); },
+        [&](char code) { dlg.AddJobHistory(code); }, [&](const std::string& file) { dlg.SendStartRequest(file); },
+        [&](const std::string& text, bool) { log.LogEntry(text, false, true); },
+        [&](const ComtrellError& failure) { log.LogDispatchError(failure); }, pause, [] { return std::time(nullptr); },
+        [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
+    CJobHistoryView view{prompt, [](const std::tm& local) {
+                             char text[32];
+                             std::strftime(text, sizeof text, "%Y%m%d %H%M%S", &local);
+                             return std::string(text);
+                         }};
+    HostStreamServices streamServices;
+    streamServices.machineTime = &dlg;
+    streamServices.jobQueue = &queue;
+    streamServices.jobHistory = &view;
+    CHostStreamParser parser{control, streamServices};
+    HostSink sink;
+    sink.parser = &parser;
+    sink.dlg = &dlg;
+    rig.control.SetEventSink(&sink);
+
+    dlg.OnInitDialog(nullptr);
+    queue.Initialise();
+    view.SetShown(true);
+    view.SetDatabase(dlg.JobHistory().Connection());
+    ASSERT_TRUE(dlg.Connect("RQ1"));
+
+    rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06SQline2\x06"); });
+    ASSERT_TRUE(rig.PumpUntil([&] { return view.Rows().size() == 3 && !queue.Executing(); }, 30s))
+        << "rows " << view.Rows().size() << ", status" << queue.Status();
+    EXPECT_EQ(queue.Status(), " Inactive...");
+    EXPECT_EQ(state.activeService, "");
+
+    // The end-of-queue commands may still be on their way.
+    const std::string endOfQueue = "\nifexists host_terminate host_terminate\nkon\n-1 kdm_stroke\n";
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        bool arrived = false;
+        rig.simulator.With([&](sim::RqMachine& m) { arrived = m.ReceivedText().find(endOfQueue) != std::string::npos; });
+        return arrived;
+    }, 10s));
+    rig.simulator.With([&](sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 3u);
+        EXPECT_EQ(m.Jobs()[0].data, ReadBytes(first));
+        EXPECT_EQ(m.Jobs()[1].data, ReadBytes(first));
+        EXPECT_EQ(m.Jobs()[2].data, ReadBytes(second));
+        const std::string& text = m.ReceivedText();
+        const std::string firstLines = "\ncls\nmsg Please Stand By...\nifexists RW_PATH RW_PATH " + first +
+                                       "\n\rifexists set_fixture 2 set_fixture\n"
+                                       "ifexists Q_CYCLE_START Q_CYCLE_START first.nc\n\r1234 1000 set_port\r"
+                                       "-500 1001 set_port\r0 1002 set_port\r";
+        const std::string secondLines = "\ncls\nmsg Please Stand By...\nifexists RW_PATH RW_PATH " + second +
+                                        "\n\rifexists set_fixture 3 set_fixture\n"
+                                        "ifexists Q_CYCLE_START Q_CYCLE_START second.nc\n\r0 1000 set_port\r"
+                                        "0 1001 set_port\r2500 1002 set_port\r";
+        const auto once = text.find(firstLines);
+        ASSERT_NE(once, std::string::npos) << text;
+        const auto twice = text.find(firstLines, once + 1);
+        ASSERT_NE(twice, std::string::npos);
+        const auto last = text.find(secondLines, twice + 1);
+        ASSERT_NE(last, std::string::npos);
+        EXPECT_NE(text.find(endOfQueue, last), std::string::npos);
+    });
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        view.Refresh();
+        return view.Rows().size() == 3 && !view.Rows()[0].machineTime.empty();
+    }, 10s));
+    const auto& rows = view.Rows();
+    EXPECT_EQ(rows[0].jobName, second);
+    EXPECT_EQ(rows[1].jobName, first);
+    EXPECT_EQ(rows[2].jobName, first);
+    EXPECT_EQ(rows[0].machineTime, "00:00:12");
+    EXPECT_EQ(rows[0].status, "Normal Completion");
+}
+
+}  // namespace
