@@ -1,15 +1,17 @@
-// A JobQueue run end to end against the simulated RQ machine: the real control and host stream parser, a
-// JobQueue database and the JobHistory file on disk. The machine's pendant asks for a queue; the machine
-// receives each job after its fixture and offset lines, runs it and reports its end; the Job History view
-// lists the three rows newest first.
+// JobQueue runs end to end against the simulated RQ machine: the real control and host stream parser, the DNC
+// service bound to the host, a JobQueue database and the JobHistory file on disk. The machine's pendant asks
+// for a queue; entry by entry, the machine receives each job after its fixture and offset lines, runs it and
+// reports its end, and the Job History view lists the three rows newest first.
 
 #include "CHostStreamParser.h"
+#include "CHostWindowServices.h"
 #include "CJobHistoryView.h"
 #include "CJobQueueService.h"
 #include "CWorkHostDlg.h"
 #include "ComtrellTestRig.h"
-#include "HostWindowDoubles.h"
+#include "DncHostBinding.h"
 #include "FileBytes.h"
+#include "HostWindowDoubles.h"
 #include "ScriptedPrompt.h"
 
 #include <gtest/gtest.h>
@@ -21,27 +23,64 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-TEST(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
+CAppProfile& PreparedProfile(CAppProfile& profile, const std::string& home)
 {
-    ComtrellTestRig rig;
-    const std::string home = rig.home.Path();
-    rig.AddConnection("0002", "RQ1", 1, rig.simulator.DevicePath(), 0);
-    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(100ms); });
-    CAppProfile profile{"Quorvanta", "WorkHost"};
     profile.WriteProfileString("", "Database", home + "/JobHistory.db");
-    const std::string first = rig.WriteFile("first.nc", "G0 X1 Y1\nG1 X2\n");
-    const std::string second = rig.WriteFile("second.nc", "G0 X5\nM30\n");
-    const std::string queues = home + "/queues.db";
-    CJobQueueDb::Create(queues);
+    profile.WriteProfileString("DNC", "Path", home + "/dnc/");
+    fs::create_directories(home + "/dnc");
+    return profile;
+}
+
+class JobQueueE2eTest : public ::testing::Test {
+protected:
+    void SetUp() override
     {
+        rig.AddConnection("0002", "RQ1", 1, rig.simulator.DevicePath(), 0);
+        rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(100ms); });
+        CJobQueueDb::Create(queues);
         CJobQueueDb db;
         ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
         db.CreateQueue("Line2");
         db.AddJob("Line2", {first, 2, 2, 1.2345, -0.5, 0});
         db.AddJob("Line2", {second, 1, 3, 0, 0, 2.5});
-    }
-    profile.WriteProfileString("JobQ", "Database", queues);
+        db.Close();
+        profile.WriteProfileString("JobQ", "Database", queues);
 
+        services.SetDnc(&dnc);
+        dnc.SetDncFolder(home + "/dnc/");
+        streamServices.machineTime = &dlg;
+        streamServices.dnc = &dnc;
+        streamServices.jobQueue = &queue;
+        streamServices.jobHistory = &view;
+        parser = std::make_unique<CHostStreamParser>(control, streamServices);
+        sink.parser = parser.get();
+        sink.dlg = &dlg;
+        rig.control.SetEventSink(&sink);
+
+        dlg.OnInitDialog(nullptr);
+        queue.Initialise();
+        view.SetShown(true);
+        view.SetDatabase(dlg.JobHistory().Connection());
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+    }
+    void TearDown() override { services.SetDnc(nullptr); }
+
+    bool MachineReceived(const std::string& text)
+    {
+        return rig.PumpUntil([&] {
+            bool arrived = false;
+            rig.simulator.With([&](sim::RqMachine& m) { arrived = m.ReceivedText().find(text) != std::string::npos; });
+            return arrived;
+        }, 10s);
+    }
+
+    ComtrellTestRig rig;
+    const std::string home = rig.home.Path();
+    CAppProfile profileStore{"Quorvanta", "WorkHost"};
+    CAppProfile& profile = PreparedProfile(profileStore, home);
+    const std::string first = rig.WriteFile("first.nc", "G0 X1 Y1\nG1 X2\n");
+    const std::string second = rig.WriteFile("second.nc", "G0 X5\nM30\n");
+    const std::string queues = home + "/queues.db";
     WorkHostState state;
     CJobFileTypes fileTypes;
     CErrorLog errorLog;
@@ -49,41 +88,35 @@ TEST(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
     NullShell shell;
     Icons icons;
     CTrayIcon tray{145, shell, icons};
-    CJobPreparer preparer{{profile, fileTypes, log, state, {}, [](std::chrono::milliseconds) {}}};
-    NoHostWindowServices services;
+    std::function<void(std::chrono::milliseconds)> pause = [](std::chrono::milliseconds) {};
+    CJobPreparer preparer{{profile, fileTypes, log, state, {}, pause}};
+    CHostWindowServices services;
     NoTimer timer;
     platform::ScriptedPrompt prompt;
     CComtrell control{&rig.control};
-    const auto pause = [&](std::chrono::milliseconds) {};
     CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, timer, prompt, pause,
                       [] {}, home, [] { return std::time(nullptr); }}};
+    CPreviewLauncher preview{home, [](const std::string&) {}};
+    CDncService dnc{BindDncService(DncHost{control, profile, state, fileTypes, preparer, log, dlg, preview, pause,
+                                           [](const std::string&) {}, [](bool) {}})};
     CJobQueueService queue{CJobQueueService::Services{
-        control, profile, state, prompt, [&](const std::string& ext) { return fileTypes.IsBinary(ext); },
-        [&](char code) { dlg.AddJobHistory(code); }, [&](const std::string& file) { dlg.SendStartRequest(file); },
-        [&](const std::string& text, bool) { log.LogEntry(text, false, true); },
-        [&](const ComtrellError& failure) { log.LogDispatchError(failure); }, pause, [] { return std::time(nullptr); },
-        [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
+        control, profile, state, prompt, [this](const std::string& ext) { return fileTypes.IsBinary(ext); },
+        [this](char code) { dlg.AddJobHistory(code); }, [this](const std::string& file) { dlg.SendStartRequest(file); },
+        [this](const std::string& text, bool) { log.LogEntry(text, false, true); },
+        [this](const ComtrellError& failure) { log.LogDispatchError(failure); }, pause,
+        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
     CJobHistoryView view{prompt, [](const std::tm& local) {
                              char text[32];
                              std::strftime(text, sizeof text, "%Y%m%d %H%M%S", &local);
                              return std::string(text);
                          }};
     HostStreamServices streamServices;
-    streamServices.machineTime = &dlg;
-    streamServices.jobQueue = &queue;
-    streamServices.jobHistory = &view;
-    CHostStreamParser parser{control, streamServices};
+    std::unique_ptr<CHostStreamParser> parser;
     HostSink sink;
-    sink.parser = &parser;
-    sink.dlg = &dlg;
-    rig.control.SetEventSink(&sink);
+};
 
-    dlg.OnInitDialog(nullptr);
-    queue.Initialise();
-    view.SetShown(true);
-    view.SetDatabase(dlg.JobHistory().Connection());
-    ASSERT_TRUE(dlg.Connect("RQ1"));
-
+TEST_F(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
+{
     rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06SQline2\x06"); });
     ASSERT_TRUE(rig.PumpUntil([&] { return view.Rows().size() == 3 && !queue.Executing(); }, 30s))
         << "rows " << view.Rows().size() << ", status" << queue.Status();
@@ -92,11 +125,7 @@ TEST(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
 
     // The end-of-queue commands may still be on their way.
     const std::string endOfQueue = "\nifexists host_terminate host_terminate\nkon\n-1 kdm_stroke\n";
-    ASSERT_TRUE(rig.PumpUntil([&] {
-        bool arrived = false;
-        rig.simulator.With([&](sim::RqMachine& m) { arrived = m.ReceivedText().find(endOfQueue) != std::string::npos; });
-        return arrived;
-    }, 10s));
+    ASSERT_TRUE(MachineReceived(endOfQueue));
     rig.simulator.With([&](sim::RqMachine& m) {
         ASSERT_EQ(m.Jobs().size(), 3u);
         EXPECT_EQ(m.Jobs()[0].data, ReadBytes(first));
