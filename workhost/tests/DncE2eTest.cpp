@@ -10,6 +10,7 @@
 #include "ComtrellTestRig.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
+#include "HostWindowDoubles.h"
 #include "ProxRestartScanner.h"
 #include "ScriptedPrompt.h"
 
@@ -26,29 +27,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 const std::string kAck = "\x06";
-
-struct NullShell : ITrayShell {
-    bool NotifyIcon(TrayOperation, const TrayIconRecord&) override { return true; }
-};
-struct Icons : ITrayResources {
-    std::string String(unsigned) const override { return {}; }
-    TrayIconHandle Icon(unsigned id) const override { return id; }
-};
-struct NoTimer : IHostTimer {
-    void Start(unsigned, unsigned) override {}
-    void Stop(unsigned) override {}
-};
-
-class HostSink : public IComtrellEvents {
-public:
-    CHostStreamParser* parser = nullptr;
-    CWorkHostDlg* dlg = nullptr;
-    void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
-    void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
-    void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }
-    void SleepRequest() override { dlg->OnSleepRequest(); }
-    void WakeupRequest() override { dlg->OnWakeupRequest(); }
-};
 
 class DncE2eTest : public ::testing::Test {
 protected:

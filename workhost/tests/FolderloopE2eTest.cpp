@@ -11,6 +11,7 @@
 #include "ComtrellTestRig.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
+#include "HostWindowDoubles.h"
 #include "Revdraw.h"
 #include "ScriptedPrompt.h"
 
@@ -28,30 +29,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct NullShell : ITrayShell {
-    bool NotifyIcon(TrayOperation, const TrayIconRecord&) override { return true; }
-};
-struct Icons : ITrayResources {
-    std::string String(unsigned) const override { return {}; }
-    TrayIconHandle Icon(unsigned id) const override { return id; }
-};
-
 // The test's message loop ticks an armed timer as often as it pumps.
 struct PumpedTimer : IHostTimer {
     void Start(unsigned id, unsigned) override { armed[id] = true; }
     void Stop(unsigned id) override { armed[id] = false; }
     std::map<unsigned, bool> armed;
-};
-
-class HostSink : public IComtrellEvents {
-public:
-    CHostStreamParser* parser = nullptr;
-    CWorkHostDlg* dlg = nullptr;
-    void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
-    void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
-    void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }
-    void SleepRequest() override { dlg->OnSleepRequest(); }
-    void WakeupRequest() override { dlg->OnWakeupRequest(); }
 };
 
 class FolderloopE2eTest : public ::testing::Test {
