@@ -2,12 +2,11 @@
 // for block-edge sizes, unknown types, missing sheets, aborts and the origin preamble.
 
 #include "ReadJob.h"
-#include "TempFolder.h"
+#include "JobFileTest.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -56,24 +55,7 @@ public:
     }
 };
 
-class ReadJobTest : public ::testing::Test {
-protected:
-    TempFolder folder;
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = folder.Path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    JobReadRequest Request(const std::string& path)
-    {
-        JobReadRequest r;
-        r.path = path;
-        r.jobExtension = "nc";
-        r.cncExtensions = "nc";
-        return r;
-    }
-};
+using ReadJobTest = JobFileTest;
 
 // A CNC job of exactly `size` bytes (size 0: empty), padded with a comment line.
 std::string CncJob(std::size_t size, bool finalLineEnd)

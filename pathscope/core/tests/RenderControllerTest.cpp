@@ -3,14 +3,13 @@
 
 #include "CRenderController.h"
 #include "CTaskQueueUiThread.h"
-#include "TempFolder.h"
+#include "JobFileTest.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <mutex>
 #include <string>
@@ -102,23 +101,8 @@ private:
     std::atomic<int> m_notifications{0};
 };
 
-class RenderControllerTest : public ::testing::Test {
+class RenderControllerTest : public JobFileTest {
 protected:
-    TempFolder folder;
-    std::string Write(const std::string& name, const std::string& bytes)
-    {
-        const std::string path = folder.Path() + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    JobReadRequest Request(const std::string& path)
-    {
-        JobReadRequest r;
-        r.path = path;
-        r.jobExtension = "nc";
-        r.cncExtensions = "nc";
-        return r;
-    }
     static std::string LongJob()
     {
         std::string job = "M90\r\n";
