@@ -15,8 +15,11 @@ constexpr int MenuId(int number)
 constexpr int ID_DESIGN_MODE = 200;
 constexpr int ID_HIDE_PANELS = 201;
 constexpr int ID_SHOW_PANELS = 202;
+constexpr int ID_PANEL_NEW = 203;
 constexpr int ID_PANEL_OPEN = 204;
 constexpr int ID_PANEL_SELECT = 205;
+constexpr int ID_PANEL_SAVE = 206;
+constexpr int ID_PANEL_SAVE_AS = 207;
 constexpr int ID_PANEL_CLOSE = 208;
 constexpr int ID_PANEL_CLOSE_ALL = MenuId(32921);
 constexpr int ID_FIT_TO_WINDOW = MenuId(32915);
@@ -44,6 +47,17 @@ constexpr int ID_EDIT_UNDO_ITEM = 125;
 constexpr int ID_EDIT_REDO_ITEM = 126;
 constexpr int ID_TEST_PANELS = 212;
 constexpr int ID_TOGGLE_VALUE = 213;
+constexpr int ID_LOCK_TOOL_ON = MenuId(32908);
+constexpr int ID_LOCK_TOOL_OFF = MenuId(32909);
+
+// The panel windows' keys and the dialog panels' buttons.
+constexpr int ID_STEP_UP = MenuId(32820);
+constexpr int ID_STEP_DOWN = MenuId(32821);
+constexpr int ID_STEP_LEFT = MenuId(32822);
+constexpr int ID_STEP_RIGHT = MenuId(32823);
+constexpr int ID_PANEL_ESCAPE = MenuId(32910);
+constexpr int ID_DIALOG_OK = 140;
+constexpr int ID_DIALOG_CANCEL = 141;
 
 // Alignment (the "Alignment" bar).
 constexpr int ID_ALIGN_LEFT = MenuId(32800);
