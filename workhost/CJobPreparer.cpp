@@ -144,9 +144,9 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
                 tableHeight = 0.0;
             if (ProjectFileParams::UpdateTableHeight(project, tableHeight)) {
                 project.Save("");
-                DeleteConvertedFiles();
+                DeleteConvertedFiles(jobPath);
             }
-            UpdateRubberStamp(project, table);
+            UpdateRubberStamp(project, table, jobPath);
 
             const int jobType = JobTypeFor(jobPath, project, table);
             if (jobType == 0)
@@ -197,7 +197,7 @@ int CJobPreparer::JobTypeFor(const std::string& jobPath, const CIniFile& project
     }
 }
 
-void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& table)
+void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& table, const std::string& jobPath)
 {
     RubberStampSettings wanted;
     if (project.GetInt("RubberStamp", "IsON", 0) != 0 && project.GetInt("RubberStamp", "DefProfileON", 0) != 0) {
@@ -216,7 +216,7 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
             *value = fromTable;
     }
     if (!(wanted == m_services.state.lastRubberStamp)) {
-        DeleteConvertedFiles();
+        DeleteConvertedFiles(jobPath);
         m_services.state.lastRubberStamp = wanted;
     }
 }
@@ -409,7 +409,7 @@ std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
     }
 }
 
-void CJobPreparer::DeleteConvertedFiles()
+void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
 {
     const std::string folder = ConvertFolder();
     if (folder.empty())
@@ -418,7 +418,10 @@ void CJobPreparer::DeleteConvertedFiles()
     fs::create_directories(folder, error);
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::error_code removeError;
-        if (!entry.is_directory(removeError))
-            fs::remove(entry.path(), removeError);
+        if (entry.is_directory(removeError))
+            continue;
+        if (!spare.empty() && fs::equivalent(entry.path(), spare, removeError))
+            continue;
+        fs::remove(entry.path(), removeError);
     }
 }

@@ -37,8 +37,9 @@ public:
 
     // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
     std::string PrepareJob(const std::string& jobPath, CComtrell& control);
-    // Empties the Convert folder (creating it when missing); nothing without a DNC folder.
-    void DeleteConvertedFiles();
+    // Empties the Convert folder (creating it when missing); nothing without a DNC folder. `spare`, when
+    // given, is kept: a job handed over inside the Convert folder (a combined JobQueue file) is no cache.
+    void DeleteConvertedFiles(const std::string& spare = {});
 
     std::string ConvertRasterToJob(const std::string& source, const std::string& output, CComtrell& control);
     std::string ReworkNativeJob(const std::string& source, const std::string& output, CComtrell& control);
@@ -59,7 +60,7 @@ public:
 
 private:
     int JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable& table) const;
-    void UpdateRubberStamp(const CIniFile& project, const CVarTable& table);
+    void UpdateRubberStamp(const CIniFile& project, const CVarTable& table, const std::string& jobPath);
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
     bool CanReuse(const std::string& source, const std::string& output, const CVarTable& table) const;

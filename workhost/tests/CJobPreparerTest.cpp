@@ -303,8 +303,9 @@ TEST_F(JobPreparerTest, EveryConverterCodeHasItsText)
         {42, "ERROR: Unknown error occured.", "ERROR: Unknown error occured.", "ERROR: Unknown error.", "ERROR: Unknown error."},
     };
     for (const Case& c : cases) {
-        if (c.code != 9)
+        if (c.code != 9) {
             EXPECT_EQ(CJobPreparer::RasterCodeText(c.code), c.raster) << c.code;
+        }
         EXPECT_EQ(CJobPreparer::RasterJobCodeText(c.code), c.rasterJob) << c.code;
         EXPECT_EQ(CJobPreparer::DrawingCodeText(c.code, false), c.dxf) << c.code;
         EXPECT_EQ(CJobPreparer::DrawingCodeText(c.code, true), c.hpgl) << c.code;
@@ -327,6 +328,20 @@ TEST_F(JobPreparerTest, DeleteConvertedFilesEmptiesTheConvertFolder)
     preparer.DeleteConvertedFiles();
     EXPECT_TRUE(fs::exists(convert));
     EXPECT_TRUE(fs::is_empty(convert));
+}
+
+
+TEST_F(JobPreparerTest, AJobHandedOverInsideTheConvertFolderSurvivesTheCachesFlush)
+{
+    // A combined JobQueue file waits in the Convert folder; a new table height or rubber stamp empties the
+    // cache of converted files, but must not delete the very job being prepared.
+    Prepare(Job("part.dxf"));
+    const std::string combined = convert + "/Line2.CNC";
+    WriteBytes(combined, "G0 X1\r\n");
+    fake.prejobTable = "TABLE_HI_Y 610.5\n\x04";
+    EXPECT_EQ(Prepare(combined), combined);
+    EXPECT_EQ(ReadBytes(combined), "G0 X1\r\n");
+    EXPECT_FALSE(fs::exists(convert + "/partdxf.trj"));
 }
 
 }  // namespace

@@ -160,4 +160,24 @@ TEST_F(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
     EXPECT_EQ(rows[0].status, "Normal Completion");
 }
 
+
+// The machine's table height differs from the (absent) project's, so preparing the handed-over file empties
+// the Convert folder it lies in: the combined file must survive that.
+TEST_F(JobQueueE2eTest, ACombinedQueueIsHandedToDncAndTheMachineRunsItAsOneJob)
+{
+    profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+    rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06SQline2\x06"); });
+    const std::string combined = ReadBytes(first) + "G98 P145 D3\r\nG98 P1000 D0\r\nG98 P1001 D0\r\n"
+                                 "G98 P1002 D2500\r\n" + ReadBytes(second);
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        bool ran = false;
+        rig.simulator.With([&](sim::RqMachine& m) { ran = !m.Jobs().empty(); });
+        return ran;
+    }, 30s)) << "status" << queue.Status();
+    rig.simulator.With([&](sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].data, combined);
+    });
+}
+
 }  // namespace
