@@ -1,5 +1,7 @@
 #include "CJobQueueDb.h"
 
+#include "CreateJobQueueDatabase.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -37,12 +39,7 @@ void BindJob(platform::SqliteStatement& statement, const CJobQueueDb::Job& job)
 
 void CJobQueueDb::Create(const std::string& path)
 {
-    SqliteConnection db(path, SqliteConnection::OpenMode::CreateIfMissing);
-    db.SetBusyTimeout(kBusyWait);
-    SqliteConnection::Transaction create(db, SqliteConnection::Transaction::Write);
-    db.Execute("CREATE TABLE Version (DbId TEXT(10), Ver Float)");
-    db.Execute("INSERT INTO Version (DbID,Ver) VALUES ('JobQ', 1.1)");
-    create.Commit();
+    CreateJobQueueDatabase(path);
 }
 
 CJobQueueDb::OpenStatus CJobQueueDb::Open(const std::string& path)
