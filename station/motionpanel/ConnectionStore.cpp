@@ -1,0 +1,102 @@
+#include "ConnectionStore.h"
+
+#include "CConfigRegistry.h"
+#include "FoundController.h"
+#include "MotionpanelStrings.h"
+
+#include <Registry.h>
+
+#include <fmt/format.h>
+
+namespace motionpanel {
+
+namespace {
+
+constexpr const char* kAddCaption = "Add Motion Controller";
+constexpr const char* kDuplicateText = "Duplicate entry NOT added!";
+constexpr unsigned kHighestNumber = 9999;
+
+}  // namespace
+
+ConnectionStore::AddResult ConnectionStore::AddConnection(platform::IPrompt& prompt, int type,
+                                                          const std::string& description, const std::string& port,
+                                                          int baud, int parity)
+{
+    if (type == kSerialConnection) {
+        const CConfigRegistry config(m_workspace);
+        std::string name;
+        for (unsigned index = 0; config.EnumConnection(index, name); ++index) {
+            std::string storedPort;
+            if (config.GetType(name) != kSerialConnection || !config.GetPort(name, storedPort) || storedPort != port)
+                continue;
+            if (config.GetBaud(name) == baud && config.GetParity(name) == parity) {
+                prompt.MessageBox(kDuplicateText, kAddCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                return AddResult::Duplicate;
+            }
+            const int answer = prompt.MessageBox(FormatString(IDS_PORT_TAKEN, port), kAddCaption,
+                                                   platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+            if (answer == platform::IDYES)
+                return WriteConnection(type, name, description, port, baud, parity).empty() ? AddResult::Failed
+                                                                                          : AddResult::Overwritten;
+            if (answer != platform::IDNO)
+                return AddResult::Cancelled;
+            break;
+        }
+    }
+    return WriteConnection(type, kNewSubkey, description, port, baud, parity).empty() ? AddResult::Failed
+                                                                                      : AddResult::Added;
+}
+
+ConnectionStore::AddResult ConnectionStore::AddFound(platform::IPrompt& prompt, const std::string& itemText)
+{
+    const FoundController found = FoundController::Parse(itemText);
+    return AddConnection(prompt, kSerialConnection, itemText, found.port, found.baud, found.parity);
+}
+
+std::string ConnectionStore::WriteConnection(int type, const std::string& subkey, const std::string& description,
+                                             const std::string& portOrIp, int baudOrIpPort, int parity)
+{
+    const std::string name = subkey == kNewSubkey ? NewSubkey() : subkey;
+    if (name.empty())
+        return name;
+    CConfigRegistry config(m_workspace);
+    config.SetType(name, type);
+    config.SetDescription(name, description);
+    if (type == kSerialConnection) {
+        config.SetPort(name, portOrIp);
+        config.SetBaud(name, baudOrIpPort);
+        config.SetParity(name, parity);
+    } else if (type == kNetworkConnection) {
+        config.SetIP(name, portOrIp);
+        config.SetIPPort(name, baudOrIpPort);
+    }
+    std::string defaultName;
+    if (!config.GetDefaultConnection(defaultName))
+        config.SetDefaultConnection(name);
+    return name;
+}
+
+std::string ConnectionStore::ConnectionsPath() const
+{
+    const std::string base = m_workspace.empty() ? std::string(CConfigRegistry::kRootPath)
+                                                 : std::string(CConfigRegistry::kWorkspacesPath) + "\\" + m_workspace;
+    return base + "\\Connections";
+}
+
+std::string ConnectionStore::NewSubkey() const
+{
+    for (unsigned number = 1; number <= kHighestNumber; ++number) {
+        const std::string name = fmt::format("{:04}", number);
+        platform::HKEY key = nullptr;
+        platform::DWORD disposition = 0;
+        if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, ConnectionsPath() + "\\" + name, &key,
+                                     &disposition) != platform::ERROR_SUCCESS)
+            return {};
+        platform::RegCloseKey(key);
+        if (disposition == platform::REG_CREATED_NEW_KEY)
+            return name;
+    }
+    return {};
+}
+
+}  // namespace motionpanel

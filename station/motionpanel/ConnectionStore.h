@@ -1,0 +1,44 @@
+#pragma once
+// Stores controller connections in one workspace's Connections key (the tree's root for an empty name): a
+// detected serial connection after the check for one on the same port, or any connection as it stands.
+// Connections are subkeys named "%04u"; a new one takes the first free number from 0001, and the first one
+// stored where no default is named becomes the default.
+
+#include <IPrompt.h>
+
+#include <string>
+
+namespace motionpanel {
+
+enum ConnectionType : int { kNewConnection = 0, kSerialConnection = 1, kNetworkConnection = 2 };
+
+inline constexpr const char* kNewSubkey = "NEW";
+
+class ConnectionStore {
+public:
+    enum class AddResult { Added, Overwritten, Duplicate, Cancelled, Failed };
+
+    explicit ConnectionStore(std::string workspace) : m_workspace(std::move(workspace)) {}
+
+    // For a serial connection: refused when the first connection on the same port has the same baud rate and
+    // parity; otherwise, when there is one on that port, the user chooses to overwrite it, add a new one or
+    // store nothing. Other types are added as they stand.
+    AddResult AddConnection(platform::IPrompt& prompt, int type, const std::string& description, const std::string& port,
+                            int baud, int parity);
+
+    // A found controller's list text ("COM12 19200 None"), stored as a serial connection described by it.
+    AddResult AddFound(platform::IPrompt& prompt, const std::string& itemText);
+
+    // Writes the connection's values into `subkey` ("NEW": the first free number). The subkey written; empty
+    // when no number was free or the key could not be made.
+    std::string WriteConnection(int type, const std::string& subkey, const std::string& description,
+                                const std::string& portOrIp, int baudOrIpPort, int parity);
+
+private:
+    std::string ConnectionsPath() const;
+    std::string NewSubkey() const;
+
+    std::string m_workspace;
+};
+
+}  // namespace motionpanel

@@ -1,0 +1,220 @@
+#include "CConfigRegistry.h"
+#include "ConnectionPageModel.h"
+#include "ConnectionStore.h"
+
+#include <ScriptedPrompt.h>
+#include <TempRegistryHome.h>
+
+#include <gtest/gtest.h>
+
+namespace motionpanel {
+namespace {
+
+using Result = ConnectionStore::AddResult;
+
+void StoreSerial(const std::string& name, const std::string& port, int baud, int parity, const std::string& ws = {})
+{
+    CConfigRegistry config(ws);
+    config.SetType(name, kSerialConnection);
+    config.SetDescription(name, name + " on " + port);
+    config.SetPort(name, port);
+    config.SetBaud(name, baud);
+    config.SetParity(name, parity);
+}
+
+std::vector<std::string> Connections(const std::string& ws = {})
+{
+    std::vector<std::string> names;
+    std::string name;
+    const CConfigRegistry config(ws);
+    for (unsigned i = 0; config.EnumConnection(i, name); ++i) names.push_back(name);
+    return names;
+}
+
+TEST(ConnectionStoreTest, ANewConnectionTakesTheFirstFreeNumber)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM1", 9600, 0);
+    StoreSerial("0003", "COM3", 9600, 0);
+    ConnectionStore store("");
+    EXPECT_EQ(store.WriteConnection(kNetworkConnection, kNewSubkey, "Cell", "10.0.0.7", 2101, 0), "0002");
+    EXPECT_EQ(store.WriteConnection(kNetworkConnection, kNewSubkey, "Cell 2", "10.0.0.8", 2101, 0), "0004");
+    const CConfigRegistry config;
+    std::string ip;
+    EXPECT_TRUE(config.GetIP("0002", ip));
+    EXPECT_EQ(ip, "10.0.0.7");
+    EXPECT_EQ(config.GetIPPort("0002"), 2101);
+    EXPECT_EQ(config.GetType("0002"), kNetworkConnection);
+    EXPECT_EQ(config.GetBaud("0002"), 0);   // a network connection has no serial values
+}
+
+TEST(ConnectionStoreTest, TheFirstConnectionOfAWorkspaceBecomesItsDefault)
+{
+    TempRegistryHome home;
+    ConnectionStore store("Shop");
+    EXPECT_EQ(store.WriteConnection(kSerialConnection, kNewSubkey, "A", "COM1", 9600, 0), "0001");
+    EXPECT_EQ(store.WriteConnection(kSerialConnection, kNewSubkey, "B", "COM2", 9600, 0), "0002");
+    std::string name;
+    EXPECT_TRUE(CConfigRegistry("Shop").GetDefaultConnection(name));
+    EXPECT_EQ(name, "0001");
+    EXPECT_FALSE(CConfigRegistry().GetDefaultConnection(name));   // the root is untouched
+}
+
+TEST(ConnectionStoreTest, ADetectedControllerOnAPortAlreadyStored)
+{
+    struct Case {
+        const char* what;
+        int baud;
+        std::vector<int> answers;
+        Result result;
+        std::vector<std::string> connections;
+        int storedBaud;   // of 0001 afterwards
+        bool asked;
+    };
+    const Case cases[] = {
+        {"same settings", 9600, {}, Result::Duplicate, {"0001"}, 9600, false},
+        {"Yes overwrites", 19200, {platform::IDYES}, Result::Overwritten, {"0001"}, 19200, true},
+        {"No adds", 19200, {platform::IDNO}, Result::Added, {"0001", "0002"}, 9600, true},
+        {"Cancel stores nothing", 19200, {platform::IDCANCEL}, Result::Cancelled, {"0001"}, 9600, true},
+    };
+    for (const Case& c : cases) {
+        TempRegistryHome home;
+        StoreSerial("0001", "COM1", 9600, 0);
+        platform::ScriptedPrompt prompt;
+        for (int answer : c.answers) prompt.Script(answer);
+        ConnectionStore store("");
+        EXPECT_EQ(store.AddConnection(prompt, kSerialConnection, "COM1 x", "COM1", c.baud, 0), c.result) << c.what;
+        EXPECT_EQ(Connections(), c.connections) << c.what;
+        EXPECT_EQ(CConfigRegistry().GetBaud("0001"), c.storedBaud) << c.what;
+        ASSERT_EQ(prompt.Shown().size(), 1u) << c.what;
+        const platform::ShownMessageBox shown = prompt.Shown()[0];
+        if (c.asked) {
+            EXPECT_EQ(shown.caption, "Add Motion Controller");
+            EXPECT_EQ(shown.style, platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
+            EXPECT_EQ(shown.text.rfind("You already have a Motion Controller installed on Communications Port (COM1).", 0),
+                      0u);
+        } else {
+            EXPECT_EQ(shown.text, "Duplicate entry NOT added!");
+        }
+    }
+}
+
+TEST(ConnectionStoreTest, OnlyTheFirstConnectionOnThePortCountsAndOtherPortsAreNoMatch)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM2", 9600, 0);
+    StoreSerial("0002", "COM1", 38400, 2);
+    StoreSerial("0003", "COM1", 9600, 0);   // would be a duplicate, but 0002 is looked at first
+    platform::ScriptedPrompt prompt{platform::IDYES};
+    ConnectionStore store("");
+    EXPECT_EQ(store.AddConnection(prompt, kSerialConnection, "d", "COM1", 9600, 0), Result::Overwritten);
+    EXPECT_EQ(CConfigRegistry().GetBaud("0002"), 9600);
+    EXPECT_EQ(CConfigRegistry().GetParity("0002"), 0);
+}
+
+TEST(ConnectionStoreTest, AFoundItemIsStoredWithItsWholePortName)
+{
+    struct Case {
+        const char* text;
+        const char* port;
+        int baud;
+        int parity;
+    };
+    for (const Case& c : {Case{"COM12 19200 None", "COM12", 19200, 0}, Case{"COM1 9600 None", "COM1", 9600, 0},
+                          Case{"COM2 38400 Even", "COM2", 38400, 2}}) {
+        TempRegistryHome home;
+        platform::ScriptedPrompt prompt;
+        EXPECT_EQ(ConnectionStore("").AddFound(prompt, c.text), Result::Added);
+        const CConfigRegistry config;
+        std::string port, description;
+        config.GetPort("0001", port);
+        config.GetDescription("0001", description);
+        EXPECT_EQ(port, c.port);
+        EXPECT_EQ(description, c.text);
+        EXPECT_EQ(config.GetBaud("0001"), c.baud);
+        EXPECT_EQ(config.GetParity("0001"), c.parity);
+        EXPECT_EQ(config.GetType("0001"), kSerialConnection);
+    }
+}
+
+TEST(ConnectionPageTest, OpeningSelectsTheStoredSettings)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM3", 38400, 2);
+    StoreSerial("0002", "COM12", 19200, 0);
+    ConnectionStore("").WriteConnection(kNetworkConnection, "0003", "net", "192.168.0.9", 5001, 0);
+    platform::ScriptedPrompt prompt;
+
+    ConnectionPageModel serial("", "0001", "x");
+    ASSERT_TRUE(serial.Open(prompt));
+    EXPECT_EQ(serial.PortEntries()[static_cast<std::size_t>(serial.PortIndex())], "Communications Port (COM3:)");
+    EXPECT_EQ(ConnectionPageModel::BaudEntries()[static_cast<std::size_t>(serial.BaudIndex())], "38400");
+    EXPECT_EQ(ConnectionPageModel::ParityEntries()[static_cast<std::size_t>(serial.ParityIndex())], "Even");
+    EXPECT_EQ(serial.Icon(), 143);
+    EXPECT_EQ(serial.FirstPrompt(), "&Baud:");
+    EXPECT_TRUE(serial.VerifyEnabled());
+
+    // A port beyond COM4 is an entry of its own, before the network entry, and OK keeps it.
+    ConnectionPageModel far("", "0002", "x");
+    ASSERT_TRUE(far.Open(prompt));
+    EXPECT_EQ(far.PortEntries(), (std::vector<std::string>{
+                                     "Communications Port (COM1:)", "Communications Port (COM2:)",
+                                     "Communications Port (COM3:)", "Communications Port (COM4:)",
+                                     "Communications Port (COM12:)", "Network (TCP/IP)"}));
+    EXPECT_EQ(far.PortIndex(), 4);
+    EXPECT_EQ(far.Ok(), "0002");
+    std::string port;
+    CConfigRegistry().GetPort("0002", port);
+    EXPECT_EQ(port, "COM12");
+    EXPECT_EQ(CConfigRegistry().GetBaud("0002"), 19200);
+    EXPECT_EQ(CConfigRegistry().GetParity("0002"), 0);
+
+    ConnectionPageModel network("", "0003", "x");
+    ASSERT_TRUE(network.Open(prompt));
+    EXPECT_TRUE(network.IsNetwork());
+    EXPECT_EQ(network.ip, "192.168.0.9");
+    EXPECT_EQ(network.ipPort, "5001");
+    EXPECT_EQ(network.Icon(), 144);
+    EXPECT_EQ(network.FirstPrompt(), "&IP:");
+    EXPECT_EQ(network.SecondPrompt(), "&Port:");
+    EXPECT_FALSE(network.VerifyEnabled());
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST(ConnectionPageTest, ANewConnectionStartsAtTheFirstEntriesAndOkStoresIt)
+{
+    TempRegistryHome home;
+    platform::ScriptedPrompt prompt;
+    ConnectionPageModel page("", kNewSubkey, "New Motion Controller");
+    ASSERT_TRUE(page.Open(prompt));
+    EXPECT_EQ(page.PortIndex(), 0);
+    EXPECT_EQ(page.BaudIndex(), 0);
+    EXPECT_EQ(page.ParityIndex(), 0);
+    page.SelectPort(4);   // Network
+    page.ip = "10.1.1.1";
+    page.ipPort = "2000";
+    page.description = std::string(120, 'd');
+    EXPECT_EQ(page.Ok(), "0001");
+    const CConfigRegistry config;
+    std::string ip, description;
+    config.GetIP("0001", ip);
+    config.GetDescription("0001", description);
+    EXPECT_EQ(config.GetType("0001"), kNetworkConnection);
+    EXPECT_EQ(ip, "10.1.1.1");
+    EXPECT_EQ(config.GetIPPort("0001"), 2000);
+    EXPECT_EQ(description.size(), 99u);
+}
+
+TEST(ConnectionPageTest, AnUnknownTypeIsReportedAndThePageCloses)
+{
+    TempRegistryHome home;
+    CConfigRegistry().SetType("0001", 7);
+    platform::ScriptedPrompt prompt;
+    ConnectionPageModel page("", "0001", "x");
+    EXPECT_FALSE(page.Open(prompt));
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Unknown connection type.");
+}
+
+}  // namespace
+}  // namespace motionpanel
