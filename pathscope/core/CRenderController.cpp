@@ -64,7 +64,11 @@ void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
         fiducial.path = fiducialPath;
         fiducial.countSheets = false;
         fiducial.sheet = 1;
+        if (m_fiducialPass)
+            m_fiducialPass->store(true);
         ReadJob(fiducial, frame, m_abort);
+        if (m_fiducialPass)
+            m_fiducialPass->store(false);
         if (m_abort.load())
             return;
     }

@@ -12,8 +12,12 @@
 
 class CRenderController {
 public:
-    // `frame` is used on the user-interface thread only.
-    CRenderController(IUiThread& ui, IJobReadFrame& frame) : m_ui(ui), m_frame(frame) {}
+    // `frame` is used on the user-interface thread only. `fiducialPass`, when given, is set while the fiducial
+    // job is read, so that the frame's handlers can tell that pass from the job's.
+    CRenderController(IUiThread& ui, IJobReadFrame& frame, std::atomic<bool>* fiducialPass = nullptr)
+        : m_ui(ui), m_frame(frame), m_fiducialPass(fiducialPass)
+    {
+    }
     ~CRenderController();
 
     // Waits for a running read first. The fiducial job, when named, is read before the job and counts no sheets.
@@ -29,6 +33,7 @@ private:
 
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
+    std::atomic<bool>* m_fiducialPass;
     std::atomic<bool> m_abort{false};
     std::thread m_thread;
     JobReadOutcome m_outcome;

@@ -48,7 +48,7 @@ public:
         return m_changed.wait_for(lock, 30s, [&] { return m_notifications.load() >= count; });
     }
 
-    void RenderStart() override { Record("START", true); }
+    void RenderStart() override { Record(fiducialPass && fiducialPass->load() ? "START fiducial" : "START", true); }
     void RenderProgress(int, int) override { Check(); }
     void SheetCount(int sheets) override { Record("SHEET_COUNT " + std::to_string(sheets)); }
     void SourceWrap(bool) override { Check(); }
@@ -99,6 +99,9 @@ private:
     std::atomic<bool> m_rendering{false};
     std::atomic<bool> m_offThread{false};
     std::atomic<int> m_notifications{0};
+
+public:
+    const std::atomic<bool>* fiducialPass = nullptr;  // shown in the START record when given
 };
 
 class RenderControllerTest : public JobFileTest {
@@ -116,7 +119,9 @@ TEST_F(RenderControllerTest, OperationsRunOnTheUserInterfaceThreadInOrder)
 {
     CTaskQueueUiThread ui;
     UiFrame frame(ui);
-    CRenderController controller(ui, frame);
+    std::atomic<bool> fiducialPass{false};
+    frame.fiducialPass = &fiducialPass;
+    CRenderController controller(ui, frame, &fiducialPass);
     const std::string sheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", sheet2 = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
     JobReadRequest request = Request(Write("two.nc", sheet1 + sheet2));
     request.sheet = 2;
@@ -126,7 +131,7 @@ TEST_F(RenderControllerTest, OperationsRunOnTheUserInterfaceThreadInOrder)
     EXPECT_EQ(controller.LastOutcome().result, 0);
     EXPECT_EQ(controller.LastOutcome().sheetCount, 2);
     // The fiducial pass first, counting no sheets; then the job.
-    EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START", "DONE", "START", "SHEET_COUNT 2", "DONE"}));
+    EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START fiducial", "DONE", "START", "SHEET_COUNT 2", "DONE"}));
     EXPECT_EQ(frame.Text(), sheet2);
     EXPECT_FALSE(frame.OffThread());
     EXPECT_FALSE(frame.Rendering());

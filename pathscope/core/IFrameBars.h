@@ -1,0 +1,25 @@
+#pragma once
+// The main window's bars as its core drives them: the progress bar over status pane 0, the status panes, the
+// top bar's sheet field, its "of %d" and display boxes, the error list, and the wait cursor.
+
+#include <string>
+
+class IFrameBars {
+public:
+    virtual ~IFrameBars() = default;
+
+    // Range 0 to 100 at position 0 when shown.
+    virtual void ShowProgress(bool shown) = 0;
+    virtual void SetProgress(int percent) = 0;
+    virtual void SetStatusText(int pane, const std::string& text) = 0;
+    // Writing the field raises its change handling (the frame core's SheetFieldChanged) as typing does.
+    virtual void SetSheetField(const std::string& text) = 0;
+    virtual std::string SheetField() const = 0;
+    virtual void SetSheetCountText(const std::string& text) = 0;
+    virtual bool IsShowChecked(int boxId) const = 0;
+    virtual void SetShowChecked(int boxId, bool checked) = 0;
+    // The error list's band of the rebar.
+    virtual void ShowErrorList(bool shown) = 0;
+    virtual void SetErrorListText(const std::string& text) = 0;
+    virtual void SetWaitCursor(bool on) = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// The source view as the main window and the document use it: the job's text as the reader captured it, with
+// byte offsets for positions (CR LF and lone CR kept), its selection and scrolling for step mode and the error
+// list, its read-only state and its modified mark.
+
+#include <string>
+
+class ISourceView {
+public:
+    virtual ~ISourceView() = default;
+
+    // Replaces the whole text, the caret at the start, then applies the formatting.
+    virtual void SetText(const std::string& text) = 0;
+    virtual std::string Text() const = 0;
+    // Wrapped to the window (HPGL), or no wrapping with a horizontal scroll bar.
+    virtual void SetWrap(bool wrap) = 0;
+    // Read-only unless editing is allowed.
+    virtual void ApplyFormatting() = 0;
+    virtual void SetSelection(int start, int end) = 0;
+    // Scrolls so that this line is the first one shown.
+    virtual void SetFirstVisibleLine(int line) = 0;
+    // Off while step mode feeds the text; on again repaints and updates the view.
+    virtual void SetRedraw(bool on) = 0;
+    virtual bool IsModified() const = 0;
+    virtual void SetModified(bool modified) = 0;
+};

@@ -1,0 +1,25 @@
+#include "JobReadRequestBuilder.h"
+
+JobReadRequest MakeJobReadRequest(const CPathScopeAppState& app, const pathscope_profile::Settings& settings,
+                                  CRenderScene& scene)
+{
+    JobReadRequest request;
+    request.path = app.jobPath;
+    request.projectFile = settings.projectFile;
+    request.jobExtension = app.jobExtension;
+    request.cncExtensions = settings.cncExtension;
+    request.hpglExtensions = settings.hpglExtension;
+    request.tarvoExtensions = settings.tarvoExtension;
+    request.sheet = scene.CurrentSheet();
+    request.lastValidSheet = scene.LastValidSheet();
+    request.reRender = app.reRenderCount.load() > 0;
+    request.translationMode = app.translationMode;
+    request.originShiftMode = app.originShiftMode;
+    request.origin = scene.Origin();
+    request.jobHasOriginPreamble = scene.JobHasOriginPreamble();
+    request.countSheets = app.sheetCount.load() == 0;
+    request.maxXRastor = settings.maxXRastor;
+    request.maxYRastor = settings.maxYRastor;
+    request.scaling = settings.scaling;
+    return request;
+}
