@@ -43,10 +43,18 @@ CRenderController::~CRenderController()
 
 void CRenderController::Start(JobReadRequest request, std::string fiducialPath)
 {
-    Join();
+    // The new read waits for the one before on its own thread: the caller is usually the user-interface thread,
+    // which the read before may still be waiting for (a message after its DONE, the posted sheet number).
+    std::thread previous = std::move(m_thread);
     m_abort.store(false);
-    m_thread = std::thread([this, request = std::move(request), fiducialPath = std::move(fiducialPath)]() mutable {
-        Run(std::move(request), std::move(fiducialPath));
+    ++m_active;
+    m_thread = std::thread([this, previous = std::move(previous), request = std::move(request),
+                            fiducialPath = std::move(fiducialPath)]() mutable {
+        if (previous.joinable())
+            previous.join();
+        if (!m_abort.load())
+            Run(std::move(request), std::move(fiducialPath));
+        --m_active;
     });
 }
 

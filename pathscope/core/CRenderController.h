@@ -1,7 +1,8 @@
 #pragma once
 // Runs job reads on a thread of their own, one at a time. Every operation the read asks of the frame is carried
 // to the user-interface thread (IUiThread::Call; the sheet number by Post). The abort is sticky until the next
-// start, and a read counts as done only once its thread is joined.
+// start, and a read counts as done only once its thread is joined. A start never waits for the read before, so
+// the user-interface thread cannot block on a read that waits for it.
 
 #include "IJobReadFrame.h"
 #include "IUiThread.h"
@@ -20,12 +21,15 @@ public:
     }
     ~CRenderController();
 
-    // Waits for a running read first. The fiducial job, when named, is read before the job and counts no sheets.
+    // Returns at once; the new read's thread waits for the read before. The fiducial job, when named, is read
+    // before the job and counts no sheets.
     void Start(JobReadRequest request, std::string fiducialPath = {});
     void Abort() { m_abort.store(true); }
     // Waits for the read's thread; the read is done once this returns.
     void Join();
     bool Running() const { return m_thread.joinable(); }
+    // A started read has not finished yet (joined or not). Safe from any thread.
+    bool Busy() const { return m_active.load() > 0; }
     const JobReadOutcome& LastOutcome() const { return m_outcome; }
 
 private:
@@ -35,6 +39,7 @@ private:
     IJobReadFrame& m_frame;
     std::atomic<bool>* m_fiducialPass;
     std::atomic<bool> m_abort{false};
+    std::atomic<int> m_active{0};
     std::thread m_thread;
     JobReadOutcome m_outcome;
 };

@@ -22,7 +22,7 @@ public:
 
     // Runs on the queue's thread, or on the caller's when it is that thread; waits until done.
     void Run(const std::function<void()>& work) { Call(work); }
-    void BeginClosing();
+    void BeginClosing() override;
 
 private:
     struct Task {

@@ -14,6 +14,10 @@ struct JobReadResults {
     bool originRead = false;  // /T
     OriginValues origin;
     bool jobHasOriginPreamble = false;
+    int fileType = 0;
+    // The captured text is the file's whole text: one sheet, every block kept, no output suppressed, the read run
+    // to the end of the file. Only then may Save write it over the job.
+    bool captureIsWholeFile = false;
 };
 
 class IJobReadFrame {

@@ -12,4 +12,6 @@ public:
     virtual bool Call(const std::function<void()>& work) = 0;
     virtual void Post(std::function<void()> work) = 0;
     virtual bool IsUiThread() const = 0;
+    // Refuses every later Call and every Call still waiting, so that a close can wait for the reading thread.
+    virtual void BeginClosing() = 0;
 };

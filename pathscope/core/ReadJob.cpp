@@ -184,6 +184,8 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     }
 
     bool endOfFile = false, sheetFound = false;
+    // Cleared by anything that leaves part of the file out of the capture.
+    bool wholeFile = request.sheet == 1 && !request.reRender;
     while (!endOfFile) {
         if (abort.load())
             return endWithoutDone(1);
@@ -209,8 +211,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         const int status = result & 0xFF;
         const int breakCode = result >> 8;
         if (consumed < 1) {
-            if (read == kBlockSize)
+            if (read == kBlockSize) {
                 frame.Message("WARNING: A command of this job is longer than 15000 bytes; the preview ends before it.");
+                wholeFile = false;
+            }
             break;
         }
         if (status == kStatusConsumed) {
@@ -218,16 +222,22 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
             // The carriage return added after the file's last byte is not the job's.
             if (!suppressed && !request.reRender)
                 capture.append(block.data(), static_cast<std::size_t>(std::min(consumed, read)));
+            if (suppressed)
+                wholeFile = false;
         } else if (status == kStatusSkippedA || status == kStatusSkippedB) {
+            wholeFile = false;
         } else if (status == kStatusRaster) {
+            wholeFile = false;
             frame.Message(Format("WARNING: Translator returned (%d) processing rastor data", status));
         } else if (status == kStatusOldRaster) {
+            wholeFile = false;
             frame.Message("This TRJ file contains rastor data of the older format and cannot be previewed");
             frame.Message(Format("WARNING: Translator returned (%d) processing rastor data", status));
         } else {
             char text[160];
             std::snprintf(text, sizeof text, "WARNING: Translator returned (%d) on block:\n%.64s", status, block.data());
             frame.Message(text);
+            wholeFile = false;
             endOfFile = true;
             continue;
         }
@@ -242,6 +252,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
                 end.subcode = MorphelSubcode::kJobEnd;
                 end.textLength = 20;
                 frame.Notify(end);
+                wholeFile = false;
                 break;
             }
         }
@@ -255,6 +266,8 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     JobReadResults results;
     if (!request.reRender)
         results = ReadResults(h, request.originShiftMode);
+    results.fileType = fileType;
+    results.captureIsWholeFile = wholeFile;
     session.End();
     if (sheetFound)
         outcome.lastValidSheet = request.sheet;

@@ -101,6 +101,8 @@ TEST_F(ReadJobTest, CapturedTextIsTheFileForBlockEdgeSizes)
             const JobReadOutcome outcome = ReadJob(Request(Write("sized.nc", job)), frame, abort);
             EXPECT_EQ(outcome.result, 0) << size;
             EXPECT_EQ(frame.text, job) << size << " line end " << lineEnd;
+            EXPECT_TRUE(frame.results.captureIsWholeFile) << size;
+            EXPECT_EQ(frame.results.fileType, 1) << size;
             ASSERT_FALSE(frame.percents.empty()) << size;
             if (size == 0) {
                 EXPECT_EQ(frame.percents.front(), 100);
@@ -153,7 +155,23 @@ TEST_F(ReadJobTest, SheetsOfATwoSheetJob)
         EXPECT_EQ(frame.text, c.text) << c.sheet;
         EXPECT_EQ(frame.messages, c.messages) << c.sheet;
         EXPECT_EQ(frame.posted, c.sheet == 3 ? 2 : 0) << c.sheet;
+        // Either sheet alone is part of the file: Save must not write it over the job.
+        EXPECT_FALSE(frame.results.captureIsWholeFile) << c.sheet;
     }
+}
+
+TEST_F(ReadJobTest, CommandLongerThanABlockEndsTheReadWithAMessage)
+{
+    const std::string head = "M90\r\nG01 X1 Y1 F10\r\n";
+    const std::string job = head + "'" + std::string(16000, 'c') + "\r\nG01 X2 Y2\r\nM02\r\n";
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    EXPECT_EQ(ReadJob(Request(Write("long-command.nc", job)), frame, abort).result, 0);
+    EXPECT_EQ(frame.messages, std::vector<std::string>{
+                                  "WARNING: A command of this job is longer than 15000 bytes; the preview ends before it."});
+    EXPECT_EQ(frame.text, head);
+    EXPECT_EQ(frame.operations.back(), "DONE");
+    EXPECT_FALSE(frame.results.captureIsWholeFile);
 }
 
 TEST_F(ReadJobTest, AbortMidFileEndsWithoutDone)

@@ -145,6 +145,22 @@ TEST_F(RenderControllerTest, OperationsRunOnTheUserInterfaceThreadInOrder)
     EXPECT_TRUE(frame.WaitForLast("SHEET 2"));
 }
 
+TEST_F(RenderControllerTest, StartOnTheUserInterfaceThreadNeverWaitsForTheReadBefore)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    const JobReadRequest request = Request(Write("a.nc", "M90\r\nG01 X1 Y1 F10\r\nM02\r\n"));
+    // The first read needs this very thread for its START while the second start is made.
+    ui.Run([&] {
+        controller.Start(request);
+        controller.Start(request);
+    });
+    controller.Join();
+    EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START", "SHEET_COUNT 1", "DONE", "START",
+                                                            "SHEET_COUNT 1", "DONE"}));
+}
+
 TEST_F(RenderControllerTest, AbortStopsALongBlockAndJoinsWithinASecond)
 {
     CTaskQueueUiThread ui;

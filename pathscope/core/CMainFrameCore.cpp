@@ -1,0 +1,492 @@
+#include "CMainFrameCore.h"
+
+#include "CAppProfile.h"
+#include "CPathScopeDoc.h"
+#include "CRenderScene.h"
+#include "IPrompt.h"
+#include "JobReadRequestBuilder.h"
+#include "PathScopeProfile.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kCaption = "PathScope";
+constexpr int kStatusPaneMain = 0, kStatusPaneInfo = 1;
+constexpr int kLinesAboveStepPosition = 15;
+constexpr int kShowBoxes[] = {show_box::kSlews, show_box::kCuts,   show_box::kBounds,
+                              show_box::kAxis,  show_box::kPoints, show_box::kMaterial};
+
+// The sheet field as a decimal number: its leading digits, 0 when there are none.
+int ParseSheet(const std::string& text)
+{
+    int value = 0;
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 1000000)
+            return value;
+    }
+    return value;
+}
+
+class WaitCursor {
+public:
+    explicit WaitCursor(IFrameBars& bars) : m_bars(bars) { m_bars.SetWaitCursor(true); }
+    ~WaitCursor() { m_bars.SetWaitCursor(false); }
+
+private:
+    IFrameBars& m_bars;
+};
+
+}  // namespace
+
+CMainFrameCore::CMainFrameCore(const MainFrameParts& parts)
+    : m_app(parts.app), m_profile(parts.profile), m_ui(parts.ui), m_source(parts.source), m_render(parts.render),
+      m_bars(parts.bars), m_dialogs(parts.dialogs), m_prompt(parts.prompt),
+      m_dispatcher(parts.render.Scene(), parts.motionData), m_step(*this),
+      m_controller(parts.ui, *this, &parts.app.fiducialPass)
+{
+}
+
+CMainFrameCore::~CMainFrameCore()
+{
+    // A read still running is stopped; its calls are refused so that the join cannot wait on this thread.
+    m_controller.Abort();
+    m_ui.BeginClosing();
+    m_controller.Join();
+}
+
+std::optional<CommandUi> CMainFrameCore::Update(int command) const
+{
+    FrameFacts facts;
+    facts.loaded = m_render.Loaded();
+    facts.fileType = m_app.fileType.load();
+    facts.modified = m_source.IsModified();
+    facts.savedView = m_render.Scene().HasPreviousView();
+    return m_state.Update(command, facts);
+}
+
+// ---- display boxes
+
+void CMainFrameCore::LoadShowBoxes()
+{
+    const pathscope_profile::Settings settings = pathscope_profile::ReadSettings(m_profile);
+    m_bars.SetShowChecked(show_box::kSlews, settings.showSlews);
+    m_bars.SetShowChecked(show_box::kCuts, settings.showCuts);
+    m_bars.SetShowChecked(show_box::kAxis, settings.showAxis);
+    m_bars.SetShowChecked(show_box::kBounds, settings.showBoundingRectangle);
+    m_bars.SetShowChecked(show_box::kMaterial, settings.showSheetRectangle);
+    m_bars.SetShowChecked(show_box::kPoints, settings.showPoints);
+}
+
+void CMainFrameCore::OnShowBoxClicked(int boxId)
+{
+    if (std::find(std::begin(kShowBoxes), std::end(kShowBoxes), boxId) == std::end(kShowBoxes))
+        return;
+    WriteShowBox(m_profile, boxId, m_bars.IsShowChecked(boxId));
+    m_render.Invalidate(true);
+}
+
+void CMainFrameCore::OnToggleShowBox(int boxId)
+{
+    m_bars.SetShowChecked(boxId, !m_bars.IsShowChecked(boxId));
+    OnShowBoxClicked(boxId);
+}
+
+bool CMainFrameCore::IsShowChecked(int boxId) const
+{
+    return m_bars.IsShowChecked(boxId);
+}
+
+// ---- the sheet field
+
+int CMainFrameCore::GetSheetNumber() const
+{
+    return ParseSheet(m_bars.SheetField());
+}
+
+void CMainFrameCore::SetSheetText(int sheet, bool guard)
+{
+    m_state.sheetTextGuard = guard;
+    m_bars.SetSheetField(std::to_string(sheet));
+    m_state.sheetTextGuard = false;
+}
+
+void CMainFrameCore::ResetSheetFieldForOpen()
+{
+    m_state.sheetResetRunning = true;
+    m_bars.SetSheetField("1");
+    m_state.sheetResetRunning = false;
+}
+
+void CMainFrameCore::OnSheetFieldChanged()
+{
+    const int number = GetSheetNumber();
+    switch (m_state.SheetChanged(number, m_app.rendering.load(), m_render.Loaded(), m_app.sheetCount.load())) {
+    case SheetDecision::ignore: return;
+    case SheetDecision::invalid:
+        m_prompt.MessageBox("Invalid sheet number!", kCaption, platform::MB_OK);
+        SetSheetText(m_app.currentSheet, true);
+        return;
+    case SheetDecision::reload:
+        if (m_document)
+            m_document->Reload();
+        m_app.currentSheet = number;
+        return;
+    }
+}
+
+// ---- the render view's requests
+
+void CMainFrameCore::ShowStatusText(const std::string& text)
+{
+    m_bars.SetStatusText(kStatusPaneInfo, text);
+}
+
+void CMainFrameCore::PostBreakpointSearch(double x, double y, double tolerance)
+{
+    m_ui.Post([this, x, y, tolerance] { OnBreakpointSearch(x, y, tolerance); });
+}
+
+void CMainFrameCore::StartRender(bool nudge)
+{
+    if (nudge)
+        ++m_app.reRenderCount;
+    CRenderScene& scene = m_render.Scene();
+    // A sheet field that holds no sheet number reads the first sheet.
+    scene.CurrentSheet() = std::max(1, GetSheetNumber());
+    scene.ResetExtents();
+    // The fiducial job is read once per choice.
+    std::string fiducial;
+    if (!m_app.fiducialPath.empty()) {
+        scene.ClearFiducial();
+        fiducial = m_app.fiducialPath;
+        m_app.fiducialPath.clear();
+    }
+    m_controller.Start(MakeJobReadRequest(m_app, pathscope_profile::ReadSettings(m_profile), scene), fiducial);
+}
+
+// ---- the reader's operations
+
+void CMainFrameCore::RenderStart()
+{
+    m_app.rendering.store(true);
+    m_dispatcher.ClearMarks();
+    if (m_step.IsOn())
+        m_step.TurnOff();
+    // Validate Job's rerun: its toggle hides the list, as the text is replaced only after the read.
+    if (m_validation.IsShown())
+        OnValidateJob();
+    if (!ReRendering())
+        m_bars.ShowErrorList(false);
+    CRenderScene& scene = m_render.Scene();
+    const bool fiducialPass = m_app.fiducialPass.load();
+    scene.SetFiducialPass(fiducialPass);
+    if (fiducialPass)
+        scene.ClearFiducial();
+    scene.ClearScene();
+    if (!ReRendering())
+        scene.Origin() = OriginValues{};
+}
+
+void CMainFrameCore::RenderProgress(int kind, int percent)
+{
+    if (ReRendering())
+        return;
+    if (kind == 0) {
+        m_bars.SetProgress(0);
+        m_bars.ShowProgress(true);
+    } else {
+        m_bars.SetProgress(percent);
+    }
+}
+
+void CMainFrameCore::SheetCount(int sheets)
+{
+    m_app.sheetCount.store(sheets);
+    if (!ReRendering())
+        m_bars.SetSheetCountText("of " + std::to_string(sheets));
+}
+
+void CMainFrameCore::SourceWrap(bool wrap)
+{
+    if (!ReRendering())
+        m_source.SetWrap(wrap);
+}
+
+void CMainFrameCore::SourceText(std::string text)
+{
+    if (m_app.fiducialPass.load() || ReRendering())
+        return;
+    m_source.SetText(text);
+}
+
+void CMainFrameCore::RenderDone(const JobReadResults& results)
+{
+    m_app.fileType.store(results.fileType);
+    if (!m_app.fiducialPass.load() && !ReRendering()) {
+        CRenderScene& scene = m_render.Scene();
+        if (results.statisticsRead)
+            scene.Statistics() = results.statistics;
+        if (results.originRead) {
+            scene.Origin() = results.origin;
+            scene.JobHasOriginPreamble() = results.jobHasOriginPreamble;
+        }
+        m_captureIsWholeFile = results.captureIsWholeFile;
+    }
+    if (!m_app.translationMode && !m_state.stepMode)
+        WarnAtEndOfJob();
+    BuildLists();
+}
+
+void CMainFrameCore::WarnAtEndOfJob()
+{
+    if (!m_dispatcher.StartSeen())
+        ShowMessage("WARNING: This job file does not appear to have a start of job code.");
+    else if (!m_dispatcher.MotionSeen())
+        ShowMessage("WARNING: This job file did not appear to generate any motion.");
+    else if (!m_dispatcher.EndSeen())
+        ShowMessage("WARNING: This job file did not appear to have an end of job code.");
+}
+
+void CMainFrameCore::BuildLists()
+{
+    const bool reRendering = ReRendering();
+    if (!reRendering) {
+        m_bars.ShowProgress(false);
+        m_bars.SetStatusText(kStatusPaneMain, "Generating display lists...");
+    }
+    m_render.BuildDisplayLists(!m_state.stepMode && !reRendering);
+    if (!reRendering) {
+        m_bars.SetStatusText(kStatusPaneMain, "");
+        m_bars.ShowProgress(false);
+    }
+    if (!m_app.fiducialPass.load())
+        m_render.Invalidate(false);
+    m_app.rendering.store(false);
+    // A nudged origin is an edit: Save then writes the new preamble.
+    m_source.SetModified(reRendering && m_app.editAllowed);
+    if (reRendering)
+        --m_app.reRenderCount;
+}
+
+void CMainFrameCore::RenderEnded()
+{
+    // An aborted or failed read: nothing to draw, but the next open must not be refused.
+    if (!ReRendering()) {
+        m_bars.ShowProgress(false);
+        m_bars.SetStatusText(kStatusPaneMain, "");
+    }
+    m_app.rendering.store(false);
+    if (ReRendering())
+        --m_app.reRenderCount;
+}
+
+void CMainFrameCore::PostSheetNumber(int sheet)
+{
+    // Not guarded: the job is read again on the sheet written here.
+    if (!ReRendering())
+        m_bars.SetSheetField(std::to_string(sheet));
+}
+
+void CMainFrameCore::Message(const std::string& text)
+{
+    ShowMessage(text);
+}
+
+void CMainFrameCore::ShowMessage(const std::string& text)
+{
+    m_prompt.MessageBox(text, kCaption, platform::MB_OK);
+}
+
+long CMainFrameCore::Notify(const MorphelNotify& notify)
+{
+    long result = 0;
+    m_dispatcher.OnMorphelNotify(notify, result);
+    return result;
+}
+
+// ---- step mode
+
+StepSessionSettings CMainFrameCore::StepSettings()
+{
+    StepSessionSettings settings;
+    settings.projectFile = pathscope_profile::ReadSettings(m_profile).projectFile;
+    settings.fileType = m_app.fileType.load();
+    settings.originShiftMode = m_app.originShiftMode;
+    settings.origin = m_render.Scene().Origin();
+    return settings;
+}
+
+void CMainFrameCore::OnStepMode()
+{
+    if (m_step.IsOn()) {
+        m_step.TurnOff();
+        return;
+    }
+    WaitCursor wait(m_bars);
+    m_state.stepMode = true;
+    m_render.Scene().SetStepMode(true);
+    m_step.TurnOn(StepSettings());
+}
+
+void CMainFrameCore::StepWithWaitCursor(int mask)
+{
+    WaitCursor wait(m_bars);
+    m_step.StepSource(mask);
+}
+
+void CMainFrameCore::OnBreakpointSearch(double x, double y, double tolerance)
+{
+    if (m_state.BreakpointMode())
+        m_render.SetInteractionMode(m_state.ToggleBreakpoint());
+    WaitCursor wait(m_bars);
+    m_state.stepMode = true;
+    m_render.Scene().SetStepMode(true);
+    m_step.SearchBreakpoint(StepSettings(), x, y, tolerance);
+}
+
+std::string CMainFrameCore::SourceText()
+{
+    return m_source.Text();
+}
+
+void CMainFrameCore::ResetStepScene()
+{
+    m_render.Scene().ResetStepScene();
+}
+
+void CMainFrameCore::SetSourceRedraw(bool on)
+{
+    m_source.SetRedraw(on);
+}
+
+void CMainFrameCore::ShowStepPosition(int position)
+{
+    m_source.SetSelection(0, position);
+    m_source.SetFirstVisibleLine(std::max(0, m_source.LineFromPosition(position) - kLinesAboveStepPosition));
+    m_source.SetRedraw(true);
+    m_render.BuildDisplayLists(false);
+    m_render.Invalidate(false);
+}
+
+void CMainFrameCore::StepModeEnded()
+{
+    m_state.stepMode = false;
+    m_render.Scene().SetStepMode(false);
+    m_source.ApplyFormatting();
+    m_source.SetSelection(0, 0);
+    m_source.SetRedraw(true);
+    m_render.BuildDisplayLists(false);
+    m_render.Invalidate(false);
+}
+
+IStepModeHost::Answer CMainFrameCore::AskFoundBreakpoint(double x, double y)
+{
+    return m_dialogs.AskFoundBreakpoint(x, y);
+}
+
+void CMainFrameCore::PointNotFound()
+{
+    ShowMessage("Point not found!");
+}
+
+long CMainFrameCore::OnMorphelNotify(const MorphelNotify& notify)
+{
+    return Notify(notify);
+}
+
+// ---- Validate Job and the error list
+
+void CMainFrameCore::OnValidateJob()
+{
+    if (m_validation.IsShown()) {
+        m_validation.Toggle({});
+        m_state.errorListShown = false;
+        m_bars.ShowErrorList(false);
+        return;
+    }
+    WaitCursor wait(m_bars);
+    const ValidationReport* report = m_validation.Toggle(m_source.Text());
+    m_state.errorListShown = true;
+    m_bars.SetErrorListText(report ? report->listText : std::string());
+    m_bars.ShowErrorList(true);
+}
+
+bool CMainFrameCore::OnErrorListDoubleClick(int lineIndex)
+{
+    const auto& entries = m_validation.Report().entries;
+    if (!m_validation.IsShown() || lineIndex < 0 || lineIndex >= static_cast<int>(entries.size()))
+        return false;
+    const SyntaxErrorEntry& entry = entries[static_cast<std::size_t>(lineIndex)];
+    m_source.SetSelection(entry.start, entry.start + entry.length);
+    return true;
+}
+
+// ---- Save
+
+bool CMainFrameCore::Write(const std::string& path, bool asNewFile)
+{
+    const std::string text = m_source.Text();
+    SaveRequest request;
+    request.path = path;
+    request.text = text;
+    request.captureIsWholeFile = m_captureIsWholeFile;
+    request.originShiftMode = m_app.originShiftMode;
+    request.fileType = m_app.fileType.load();
+    request.asNewFile = asNewFile;
+    std::string error;
+    switch (SaveSource(request, m_render.Scene().Origin(), error)) {
+    case SaveResult::saved: m_source.SetModified(false); return true;
+    case SaveResult::saveAsNeeded: return SaveAs();
+    case SaveResult::failed:
+        ShowMessage("Cannot save " + path + ": " + error);
+        return false;
+    }
+    return false;
+}
+
+bool CMainFrameCore::Save()
+{
+    return Write(m_app.jobPath, false);
+}
+
+bool CMainFrameCore::SaveAs()
+{
+    const std::optional<std::string> path = m_dialogs.ChooseSaveAsPath(m_app.jobPath);
+    if (!path || !Write(*path, true))
+        return false;
+    // The new file holds exactly the text: later saves may go over it.
+    m_captureIsWholeFile = true;
+    m_app.jobPath = *path;
+    m_dialogs.SavedAs(*path);
+    return true;
+}
+
+// ---- closing
+
+bool CMainFrameCore::Close()
+{
+    if (m_app.editAllowed && m_source.IsModified()) {
+        switch (m_prompt.MessageBox("Save Changes?", kCaption, platform::MB_YESNOCANCEL)) {
+        case platform::IDCANCEL: return false;
+        case platform::IDYES:
+            // A save that failed keeps the window, so the edits are not lost.
+            if (!Save())
+                return false;
+            break;
+        default: break;
+        }
+    }
+    WaitCursor wait(m_bars);
+    m_controller.Abort();
+    m_ui.BeginClosing();
+    m_controller.Join();
+    if (m_step.IsOn())
+        m_step.TurnOff();
+    return true;
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The main window without its windows: it answers the job reader's operations on the user-interface thread (the
+// rendering flag, progress, sheet texts, source text, the end-of-job warnings, the display lists), runs step mode,
+// the breakpoint search and Validate Job over the source view, drives the sheet selector and the display boxes,
+// chooses between Save and Save As, and closes with the reading thread joined. Everything here runs on the
+// user-interface thread; the reading thread reaches it only through IUiThread.
+
+#include "CFrameState.h"
+#include "CMotionDispatcher.h"
+#include "CPathScopeAppState.h"
+#include "CRenderController.h"
+#include "CStepMode.h"
+#include "IFrameBars.h"
+#include "IFrameDialogs.h"
+#include "IJobReadFrame.h"
+#include "IPreviewFrame.h"
+#include "IRenderViewControl.h"
+#include "ISourceView.h"
+#include "IStepModeHost.h"
+#include "IUiThread.h"
+#include "JobValidation.h"
+#include "SourceSave.h"
+
+#include <optional>
+#include <string>
+
+class CAppProfile;
+class CPathScopeDoc;
+class IMotionDataWindow;
+namespace platform {
+class IPrompt;
+}
+
+struct MainFrameParts {
+    CPathScopeAppState& app;
+    CAppProfile& profile;
+    IUiThread& ui;
+    ISourceView& source;
+    IRenderViewControl& render;
+    IFrameBars& bars;
+    IFrameDialogs& dialogs;
+    platform::IPrompt& prompt;
+    IMotionDataWindow* motionData = nullptr;  // /M's window; none without it
+};
+
+class CMainFrameCore : public IJobReadFrame, public IStepModeHost, public IPreviewFrame {
+public:
+    explicit CMainFrameCore(const MainFrameParts& parts);
+    ~CMainFrameCore() override;
+
+    // Reload and the sheet selector go through the document.
+    void SetDocument(CPathScopeDoc* document) { m_document = document; }
+
+    CFrameState& State() { return m_state; }
+    const CMotionDispatcher& Dispatcher() const { return m_dispatcher; }
+    const CStepMode& Step() const { return m_step; }
+    const CJobValidation& Validation() const { return m_validation; }
+    bool CaptureIsWholeFile() const { return m_captureIsWholeFile; }
+
+    // The command's enabling and check mark from the frame's state and the views; none for the framework's own.
+    std::optional<CommandUi> Update(int command) const;
+
+    // The display boxes: checked from their profile values at creation; a click writes the value and repaints.
+    void LoadShowBoxes();
+    void OnShowBoxClicked(int boxId);
+    void OnToggleShowBox(int boxId);  // Alt+S and the like
+
+    // The sheet field: its change, the program's own guarded write, and File Open's reset to "1".
+    void OnSheetFieldChanged();
+    void SetSheetText(int sheet, bool guard);
+    void ResetSheetFieldForOpen();
+
+    // Step mode and its commands, the breakpoint search and Validate Job.
+    void OnStepMode();
+    void OnSingleStep() { StepWithWaitCursor(CStepMode::kSingleStep); }
+    void OnNextContour() { StepWithWaitCursor(CStepMode::kNextContour); }
+    void OnNextToolChange() { StepWithWaitCursor(CStepMode::kNextToolChange); }
+    void OnBreakpointSearch(double x, double y, double tolerance);
+    void OnValidateJob();
+    // A double click on the error list's line; true when it selected an entry's source line.
+    bool OnErrorListDoubleClick(int lineIndex);
+
+    // Save over the job, or Save As when the text is not the whole file; false when nothing was written.
+    bool Save();
+    bool SaveAs();
+
+    // "Save Changes?" when edited, then the read aborted and joined with every later call refused. False: the
+    // window stays (Cancel, or a save that failed).
+    bool Close();
+    // For tests and the close: waits until the reading thread is over. Not on the user-interface thread while
+    // a read may still call it.
+    void JoinRead() { m_controller.Join(); }
+    bool ReadBusy() const { return m_controller.Busy(); }
+
+    // IPreviewFrame: what the render view asks.
+    bool IsShowChecked(int boxId) const override;
+    int GetSheetNumber() const override;
+    void ShowStatusText(const std::string& text) override;
+    void PostBreakpointSearch(double x, double y, double tolerance) override;
+    void StartRender(bool nudge) override;
+    bool StepMode() const override { return m_state.stepMode; }
+
+    // IJobReadFrame: the reader's operations, here on the user-interface thread.
+    void RenderStart() override;
+    void RenderProgress(int kind, int percent) override;
+    void SheetCount(int sheets) override;
+    void SourceWrap(bool wrap) override;
+    void SourceText(std::string text) override;
+    void RenderDone(const JobReadResults& results) override;
+    void RenderEnded() override;
+    void PostSheetNumber(int sheet) override;
+    void Message(const std::string& text) override;
+    long Notify(const MorphelNotify& notify) override;
+    void BuildLists();
+
+    // IStepModeHost.
+    std::string SourceText() override;
+    void BeginProgress() override { RenderProgress(0, 0); }
+    void ResetStepScene() override;
+    void SetSourceRedraw(bool on) override;
+    void ShowStepPosition(int position) override;
+    void StepModeEnded() override;
+    Answer AskFoundBreakpoint(double x, double y) override;
+    void PointNotFound() override;
+    long OnMorphelNotify(const MorphelNotify& notify) override;
+
+private:
+    bool ReRendering() const { return m_app.reRenderCount.load() > 0; }
+    void ShowMessage(const std::string& text);
+    void WarnAtEndOfJob();
+    void StepWithWaitCursor(int mask);
+    StepSessionSettings StepSettings();
+    bool Write(const std::string& path, bool asNewFile);
+
+    CPathScopeAppState& m_app;
+    CAppProfile& m_profile;
+    IUiThread& m_ui;
+    ISourceView& m_source;
+    IRenderViewControl& m_render;
+    IFrameBars& m_bars;
+    IFrameDialogs& m_dialogs;
+    platform::IPrompt& m_prompt;
+    CPathScopeDoc* m_document = nullptr;
+
+    CFrameState m_state;
+    CMotionDispatcher m_dispatcher;
+    CStepMode m_step;
+    CJobValidation m_validation;
+    bool m_captureIsWholeFile = false;
+    CRenderController m_controller;  // last: its destructor joins a read that may still call the members above
+};

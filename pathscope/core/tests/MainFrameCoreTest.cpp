@@ -1,0 +1,622 @@
+// The main window's core end to end: the real translator, a task-queue user-interface thread, the real document,
+// and fakes of the views, bars and dialogs. Jobs are opened, read, checked, stepped, saved and closed.
+
+#include "CAppProfile.h"
+#include "CMainFrameCore.h"
+#include "CPathScopeDoc.h"
+#include "CRenderScene.h"
+#include "CTaskQueueUiThread.h"
+#include "FileBytes.h"
+#include "JobFileTest.h"
+#include "JobValidation.h"
+#include "ScriptedPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class FakeSourceView : public ISourceView {
+public:
+    void SetText(const std::string& t) override
+    {
+        text = t;
+        selection = {0, 0};
+        ++formatted;
+    }
+    std::string Text() const override { return text; }
+    void SetWrap(bool w) override { wrap = w; }
+    void ApplyFormatting() override { ++formatted; }
+    void SetSelection(int start, int end) override { selection = {start, end}; }
+    int LineFromPosition(int position) const override
+    {
+        return LineIndexAt(text, static_cast<std::size_t>(position));
+    }
+    void SetFirstVisibleLine(int line) override { firstVisibleLine = line; }
+    void SetRedraw(bool on) override { redraw = on; }
+    bool IsModified() const override { return modified; }
+    void SetModified(bool m) override { modified = m; }
+
+    std::string text;
+    bool wrap = false;
+    int formatted = 0;
+    std::pair<int, int> selection{0, 0};
+    int firstVisibleLine = 0;
+    bool redraw = true;
+    bool modified = false;
+};
+
+class FakeRenderView : public IRenderViewControl {
+public:
+    CRenderScene& Scene() override { return scene; }
+    bool Loaded() const override { return loaded; }
+    void BuildDisplayLists(bool fitView) override
+    {
+        loaded = true;
+        fits.push_back(fitView);
+    }
+    void Invalidate(bool erase) override { (erase ? erasedPaints : paints)++; }
+    void SetInteractionMode(int m) override { mode = m; }
+
+    CRenderScene scene;
+    bool loaded = false;
+    std::vector<bool> fits;
+    int paints = 0, erasedPaints = 0;
+    int mode = 1;
+};
+
+class FakeBars : public IFrameBars {
+public:
+    void ShowProgress(bool shown) override { progressShown = shown; }
+    void SetProgress(int percent) override { progress = percent; }
+    void SetStatusText(int pane, const std::string& text) override { status[pane] = text; }
+    void SetSheetField(const std::string& text) override
+    {
+        sheetField = text;
+        if (onSheetChanged)
+            onSheetChanged();
+    }
+    std::string SheetField() const override { return sheetField; }
+    void SetSheetCountText(const std::string& text) override { sheetCount = text; }
+    bool IsShowChecked(int boxId) const override { return boxes.count(boxId) && boxes.at(boxId); }
+    void SetShowChecked(int boxId, bool checked) override { boxes[boxId] = checked; }
+    void ShowErrorList(bool shown) override { errorListShown = shown; }
+    void SetErrorListText(const std::string& text) override { errorList = text; }
+    void SetWaitCursor(bool on) override { waitCursor = on; }
+
+    std::function<void()> onSheetChanged;
+    bool progressShown = false;
+    int progress = -1;
+    std::map<int, std::string> status;
+    std::string sheetField = "1";
+    std::string sheetCount;
+    std::map<int, bool> boxes;
+    bool errorListShown = false;
+    std::string errorList;
+    bool waitCursor = false;
+};
+
+class FakeDialogs : public IFrameDialogs {
+public:
+    IStepModeHost::Answer AskFoundBreakpoint(double, double) override
+    {
+        ++asked;
+        if (answers.empty())
+            return IStepModeHost::Answer::cancel;
+        const auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<std::string> ChooseSaveAsPath(const std::string& initial) override
+    {
+        offered.push_back(initial);
+        return saveAsPath;
+    }
+    void SavedAs(const std::string& path) override { savedAs.push_back(path); }
+
+    std::deque<IStepModeHost::Answer> answers;
+    int asked = 0;
+    std::optional<std::string> saveAsPath;
+    std::vector<std::string> offered, savedAs;
+};
+
+// The program around the document: the framework's open empties the source view, hint 2 starts the read.
+class FakeDocHost : public IPathScopeDocHost {
+public:
+    FakeDocHost(FakeSourceView& source, CMainFrameCore& frame) : m_source(source), m_frame(frame) {}
+    bool OpenBase(const std::string& path) override
+    {
+        if (!std::filesystem::exists(path))
+            return false;
+        m_source.text.clear();
+        return true;
+    }
+    void UpdateAllViews(int hint) override
+    {
+        if (hint == CPathScopeDoc::kHintOpened)
+            m_frame.StartRender(false);
+    }
+    std::optional<std::string> ChooseFiducialFile() override { return fiducial; }
+    bool IsModified() const override { return m_source.modified; }
+    bool SaveSource() override { return m_frame.Save(); }
+
+    std::optional<std::string> fiducial;
+
+private:
+    FakeSourceView& m_source;
+    CMainFrameCore& m_frame;
+};
+
+const std::string kJob = "M90\r\nG00 X0 Y0\r\nG01 X1 Y1 F10\r\nG01 X2 Y0\r\nM02\r\n";
+const std::string kSheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", kSheet2 = "M90\r\nG01 X2 Y2 F10\r\nG01 X3 Y2\r\nM02\r\n";
+
+class MainFrameCoreTest : public JobFileTest {
+protected:
+    MainFrameCoreTest()
+    {
+        profile.WriteProfileString("Settings", "CNCExtension", "nc");
+        bars.onSheetChanged = [this] { frame->OnSheetFieldChanged(); };
+        frame = std::make_unique<CMainFrameCore>(
+            MainFrameParts{app, profile, ui, source, render, bars, dialogs, prompt, nullptr});
+        host = std::make_unique<FakeDocHost>(source, *frame);
+        document = std::make_unique<CPathScopeDoc>(app, *host, prompt);
+        frame->SetDocument(document.get());
+    }
+    ~MainFrameCoreTest() override
+    {
+        frame->JoinRead();
+        ui.BeginClosing();
+    }
+
+    // Runs on the user-interface thread and waits until every read started meanwhile, and whatever it posted,
+    // is over.
+    void OnUi(const std::function<void()>& work)
+    {
+        ui.Run(work);
+        Settle();
+    }
+    void Settle()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        bool idleTwice = false;
+        while (!idleTwice) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the read did not end";
+            bool idle = false;
+            ui.Run([&] { idle = !frame->ReadBusy(); });
+            if (!idle) {
+                std::this_thread::sleep_for(5ms);
+                continue;
+            }
+            ui.Run([] {});  // what a finished read posted runs before this
+            ui.Run([&] { idleTwice = !frame->ReadBusy(); });
+        }
+    }
+    void Open(const std::string& path)
+    {
+        OnUi([&] {
+            frame->ResetSheetFieldForOpen();
+            document->OnOpenDocument(path);
+        });
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : prompt.Shown())
+            texts.push_back(shown.text);
+        return texts;
+    }
+
+    TempFolder home{true};
+    CAppProfile profile{"Quorvanta", "PathScope"};
+    CPathScopeAppState app;
+    CTaskQueueUiThread ui;
+    FakeSourceView source;
+    FakeRenderView render;
+    FakeBars bars;
+    FakeDialogs dialogs;
+    platform::ScriptedPrompt prompt;
+    std::unique_ptr<CMainFrameCore> frame;
+    std::unique_ptr<FakeDocHost> host;
+    std::unique_ptr<CPathScopeDoc> document;
+};
+
+TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
+{
+    const std::string path = Write("part.nc", kJob);
+    Open(path);
+    EXPECT_EQ(source.text, kJob);
+    EXPECT_FALSE(source.wrap);
+    EXPECT_FALSE(app.rendering.load());
+    EXPECT_EQ(app.fileType.load(), 1);
+    EXPECT_EQ(app.sheetCount.load(), 1);
+    EXPECT_EQ(bars.sheetCount, "of 1");
+    EXPECT_FALSE(bars.progressShown);
+    EXPECT_EQ(bars.status[0], "");
+    EXPECT_EQ(render.fits, std::vector<bool>{true});
+    EXPECT_EQ(render.paints, 1);
+    EXPECT_FALSE(source.modified);
+    EXPECT_TRUE(frame->CaptureIsWholeFile());
+    EXPECT_GT(frame->Dispatcher().Count(CMotionDispatcher::kLines), 0);
+    EXPECT_FALSE(render.scene.Statistics().rows.empty());
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_TRUE(frame->Update(frame_command::kValidate)->enabled);
+}
+
+TEST_F(MainFrameCoreTest, EndOfJobWarnings)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> subcodes;  // motion-channel notifications during the pass
+        bool translationMode, stepMode;
+        std::vector<std::string> messages;
+    };
+    const std::string noStart = "WARNING: This job file does not appear to have a start of job code.";
+    const std::string noMotion = "WARNING: This job file did not appear to generate any motion.";
+    const std::string noEnd = "WARNING: This job file did not appear to have an end of job code.";
+    using namespace MorphelSubcode;
+    const std::vector<Case> cases = {
+        {"Nothing", {}, false, false, {noStart}},
+        {"MotionWithoutStart", {kMotion, kJobEnd}, false, false, {noStart}},
+        {"StartOnly", {kJobStart}, false, false, {noMotion}},
+        {"StartAndEndNoMotion", {kJobStart, kJobEnd}, false, false, {noMotion}},
+        {"NoEnd", {kJobStart, kMotion}, false, false, {noEnd}},
+        {"Complete", {kJobStart, kMotion, kJobEnd}, false, false, {}},
+        {"TranslationMode", {}, true, false, {}},
+        {"StepMode", {}, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        platform::ScriptedPrompt fresh;
+        CPathScopeAppState state;
+        state.translationMode = c.translationMode;
+        FakeSourceView view;
+        FakeRenderView renderView;
+        FakeBars frameBars;
+        CTaskQueueUiThread caseUi;  // the core's end closes its user-interface thread
+        CMainFrameCore core(
+            MainFrameParts{state, profile, caseUi, view, renderView, frameBars, dialogs, fresh, nullptr});
+        bool ran = false;
+        caseUi.Run([&] {
+            ran = true;
+            core.RenderStart();
+            EXPECT_TRUE(state.rendering.load()) << c.name;
+            MotionBlock empty;
+            for (int subcode : c.subcodes) {
+                MorphelNotify notify;
+                notify.code = MorphelCode::kMotion;
+                notify.subcode = subcode;
+                notify.block = &empty;
+                core.Notify(notify);
+            }
+            core.State().stepMode = c.stepMode;
+            core.RenderDone({});
+        });
+        ASSERT_TRUE(ran) << c.name;
+        std::vector<std::string> texts;
+        for (const auto& shown : fresh.Shown())
+            texts.push_back(shown.text);
+        EXPECT_EQ(texts, c.messages) << c.name;
+        EXPECT_FALSE(state.rendering.load()) << c.name;
+    }
+}
+
+TEST_F(MainFrameCoreTest, AJobWithoutStartCodeWarnsOnceRead)
+{
+    Open(Write("nostart.nc", "G01 X1 Y1 F10\r\n"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"WARNING: This job file does not appear to have a start of job code."});
+    EXPECT_FALSE(app.rendering.load());
+}
+
+TEST_F(MainFrameCoreTest, OpenWhileReadingIsRefusedAndReloadKeepsTheSheetCount)
+{
+    const std::string path = Write("part.nc", kJob);
+    Open(path);
+    ASSERT_EQ(app.sheetCount.load(), 1);
+    app.sheetCount = 5;  // Reload must not count again
+    OnUi([&] { document->Reload(); });
+    EXPECT_EQ(app.sheetCount.load(), 5);
+    EXPECT_EQ(bars.sheetCount, "of 1");
+    EXPECT_EQ(render.fits.size(), 2u);
+
+    Open(path);  // a new open counts again
+    EXPECT_EQ(app.sheetCount.load(), 1);
+
+    app.rendering = true;
+    OnUi([&] { EXPECT_FALSE(document->OnOpenDocument(path)); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Cannot load file at this time because a previous file has not completed rendering."});
+    app.rendering = false;
+}
+
+TEST_F(MainFrameCoreTest, SheetSelectorOnATwoSheetJob)
+{
+    const std::string path = Write("two.nc", kSheet1 + kSheet2);
+    Open(path);
+    ASSERT_EQ(app.sheetCount.load(), 2);
+    EXPECT_EQ(bars.sheetCount, "of 2");
+    EXPECT_EQ(source.text, kSheet1);
+    EXPECT_FALSE(frame->CaptureIsWholeFile());
+
+    for (const char* invalid : {"0", "3", "x"}) {
+        const std::size_t reads = render.fits.size();
+        OnUi([&] { bars.SetSheetField(invalid); });
+        EXPECT_EQ(bars.sheetField, "1") << invalid;
+        EXPECT_EQ(render.fits.size(), reads) << invalid << ": no read";
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>(3, "Invalid sheet number!"));
+
+    OnUi([&] { bars.SetSheetField("2"); });
+    EXPECT_EQ(source.text, kSheet2);
+    EXPECT_EQ(app.currentSheet, 2);
+    EXPECT_EQ(app.sheetCount.load(), 2);
+}
+
+TEST_F(MainFrameCoreTest, MissingSheetPutsTheLastValidSheetBackAndReadsIt)
+{
+    const std::string path = Write("two.nc", kSheet1 + kSheet2);
+    // Before any job the field takes any number.
+    OnUi([&] { bars.SetSheetField("3"); });
+    EXPECT_EQ(app.currentSheet, 3);
+    OnUi([&] { document->OnOpenDocument(path); });
+    // Nothing of sheet 3 was translated, so its start code was not seen either.
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"WARNING: This job file does not appear to have a start of job code.",
+                                                    "ERROR: This job does not contain a sheet #3"}));
+    // The posted sheet number is not guarded: the job was read again on it.
+    EXPECT_EQ(bars.sheetField, "1");
+    EXPECT_EQ(source.text, kSheet1);
+    EXPECT_EQ(app.currentSheet, 1);
+}
+
+TEST_F(MainFrameCoreTest, ValidateJobListsErrorsAndADoubleClickSelectsTheLine)
+{
+    const std::string job = "M90\r\nG00 X0 Y0\r\nG01 X1 Q1 F10\r\nG01 X2 Y0\r\nM02\r\n";
+    Open(Write("bad.nc", job));
+    prompt.Script(platform::IDOK);
+    OnUi([&] { frame->OnValidateJob(); });
+    EXPECT_TRUE(bars.errorListShown);
+    EXPECT_TRUE(frame->State().errorListShown);
+    ASSERT_EQ(frame->Validation().Report().entries.size(), 1u);
+    EXPECT_EQ(bars.errorList.rfind("[00003] - ", 0), 0u) << bars.errorList;
+    EXPECT_TRUE(frame->Update(frame_command::kValidate)->checked);
+
+    OnUi([&] { EXPECT_TRUE(frame->OnErrorListDoubleClick(0)); });
+    const int lineStart = static_cast<int>(job.find("G01 X1"));
+    EXPECT_EQ(source.selection, (std::pair<int, int>{lineStart, lineStart + 15}));
+    OnUi([&] { EXPECT_FALSE(frame->OnErrorListDoubleClick(1)); });  // below the last entry
+    EXPECT_EQ(source.selection.first, lineStart);
+
+    // A new read hides the list (the toggle's rerun), and a double click then does nothing.
+    OnUi([&] { document->Reload(); });
+    EXPECT_FALSE(bars.errorListShown);
+    EXPECT_FALSE(frame->State().errorListShown);
+    source.selection = {0, 0};
+    OnUi([&] { EXPECT_FALSE(frame->OnErrorListDoubleClick(0)); });
+    EXPECT_EQ(source.selection, (std::pair<int, int>{0, 0}));
+}
+
+TEST_F(MainFrameCoreTest, StepModeMovesTheSelectionAndAReadTurnsItOff)
+{
+    std::string job = "M90\r\n";
+    for (int i = 0; i < 40; ++i)
+        job += "G01 X" + std::to_string(i % 9) + " Y1 F10\r\n";
+    job += "M02\r\n";
+    Open(Write("steps.nc", job));
+    OnUi([&] { frame->OnStepMode(); });
+    ASSERT_TRUE(frame->StepMode());
+    EXPECT_TRUE(render.scene.StepMode());
+    EXPECT_FALSE(frame->Update(frame_command::kBreakpoint)->enabled);
+    const int first = source.selection.second;
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(source.selection.first, 0);
+    for (int i = 0; i < 30; ++i)
+        OnUi([&] { frame->OnSingleStep(); });
+    EXPECT_GT(source.selection.second, first);
+    // The current line stands 15 lines below the top.
+    EXPECT_EQ(source.firstVisibleLine, LineIndexAt(job, static_cast<std::size_t>(source.selection.second)) - 15);
+    EXPECT_TRUE(source.redraw);
+    EXPECT_FALSE(bars.waitCursor);
+
+    OnUi([&] { document->Reload(); });
+    EXPECT_FALSE(frame->StepMode());
+    EXPECT_FALSE(render.scene.StepMode());
+    EXPECT_EQ(source.selection, (std::pair<int, int>{0, 0}));
+    EXPECT_TRUE(Messages().empty()) << "no end-of-job warning in step mode or after it";
+}
+
+TEST_F(MainFrameCoreTest, BreakpointSearchLeavesPickModeAndStopsAtTheAnsweredPoint)
+{
+    const std::string job = "M90\r\nG01 X1 Y1 F10\r\nG01 X2 Y2\r\nG01 X1 Y1\r\nG01 X3 Y3\r\nM02\r\n";
+    Open(Write("points.nc", job));
+    OnUi([&] { render.SetInteractionMode(frame->State().Distance()); });
+    OnUi([&] { render.SetInteractionMode(frame->State().ToggleBreakpoint()); });
+    ASSERT_EQ(render.mode, 69);
+    EXPECT_FALSE(frame->Update(frame_command::kStepMode)->enabled);
+
+    dialogs.answers = {IStepModeHost::Answer::no, IStepModeHost::Answer::yes};
+    ui.Run([&] { frame->PostBreakpointSearch(1.0, 1.0, 0.25); });
+    Settle();
+    EXPECT_EQ(render.mode, 70) << "breakpoint mode ends in the mode it came from";
+    EXPECT_FALSE(frame->State().BreakpointMode());
+    EXPECT_EQ(dialogs.asked, 2);
+    EXPECT_TRUE(frame->StepMode()) << "Yes stops there, in step mode";
+    EXPECT_EQ(source.selection.second, static_cast<int>(job.find("G01 X3")));
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(MainFrameCoreTest, ReaderToSaveRoundTripIsByteForByte)
+{
+    const auto sized = [](std::size_t size, const std::string& eol) {
+        std::string job = "M90" + eol;
+        int n = 0;
+        while (job.size() + 40 < size)
+            job += "G01 X" + std::to_string(++n % 50) + " Y1 F10" + eol;
+        job += "'";
+        while (job.size() + eol.size() + 3 < size)
+            job += 'c';
+        job += eol + "M02";
+        return job;
+    };
+    for (std::size_t size : {14999u, 15000u, 15001u, 30000u}) {
+        for (const std::string eol : {"\r\n", "\n", "\r"}) {
+            const std::string job = sized(size, eol);
+            const std::string path = Write("round.nc", job);
+            Open(path);
+            ASSERT_EQ(source.text, job) << size;
+            source.modified = true;
+            OnUi([&] { EXPECT_TRUE(frame->Save()); });
+            EXPECT_EQ(ReadBytes(path), job) << size;
+            EXPECT_FALSE(source.modified);
+        }
+    }
+}
+
+TEST_F(MainFrameCoreTest, SaveOfOneSheetAsksForANewFile)
+{
+    const std::string path = Write("two.nc", kSheet1 + kSheet2);
+    app.editAllowed = true;
+    Open(path);
+    source.text = kSheet1 + "G01 X9 Y9\r\n";
+    source.modified = true;
+
+    OnUi([&] { EXPECT_FALSE(frame->Save()); });  // Save As cancelled
+    EXPECT_EQ(dialogs.offered, std::vector<std::string>{path});
+    EXPECT_EQ(ReadBytes(path), kSheet1 + kSheet2);
+    EXPECT_TRUE(source.modified);
+
+    const std::string copy = folder / "sheet1.nc";
+    dialogs.saveAsPath = copy;
+    OnUi([&] { EXPECT_TRUE(frame->Save()); });
+    EXPECT_EQ(ReadBytes(copy), source.text);
+    EXPECT_EQ(ReadBytes(path), kSheet1 + kSheet2);
+    EXPECT_EQ(app.jobPath, copy);
+    EXPECT_EQ(dialogs.savedAs, std::vector<std::string>{copy});
+    EXPECT_FALSE(source.modified);
+}
+
+TEST_F(MainFrameCoreTest, ReloadOfEditedTextSavesThenReadsTheJobAgain)
+{
+    const std::string path = Write("part.nc", kJob);
+    app.editAllowed = true;
+    Open(path);
+    const std::string edited = kJob.substr(0, kJob.size() - 5) + "G01 X5 Y5\r\nM02\r\n";
+    source.text = edited;
+    source.modified = true;
+    OnUi([&] { document->Reload(); });
+    EXPECT_EQ(ReadBytes(path), edited);
+    EXPECT_EQ(source.text, edited);
+    EXPECT_FALSE(source.modified);
+    EXPECT_EQ(render.fits.size(), 2u);
+}
+
+TEST_F(MainFrameCoreTest, CloseAsksToSaveEditsAndKeepsTheWindowWhenTheSaveFails)
+{
+    const std::string path = Write("part.nc", kJob);
+    app.editAllowed = true;
+    Open(path);
+    source.modified = true;
+    prompt.Script(platform::IDCANCEL);
+    OnUi([&] { EXPECT_FALSE(frame->Close()); });
+
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);  // the job's path can no longer be written as a file
+    prompt.Script(platform::IDYES);
+    OnUi([&] { EXPECT_FALSE(frame->Close()); });
+    EXPECT_TRUE(source.modified);
+    const auto shown = Messages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Save Changes?");
+    EXPECT_EQ(shown[1], "Save Changes?");
+    EXPECT_EQ(shown[2].rfind("Cannot save " + path, 0), 0u) << shown[2];
+
+    prompt.Script(platform::IDNO);
+    bool closed = false;
+    ui.Run([&] { closed = frame->Close(); });  // the close refuses every later call: nothing to settle
+    EXPECT_TRUE(closed);
+}
+
+TEST_F(MainFrameCoreTest, CloseDuringALongReadEndsPromptly)
+{
+    std::string job = "M90\r\n";
+    while (job.size() < 2000000)
+        job += "G01 X1 Y1 F10\r\nG02 X2 Y1 I0.5 J0\r\n";
+    job += "M02\r\n";
+    app.jobPath = Write("long.nc", job);
+    app.jobExtension = "nc";
+    ui.Run([&] { frame->StartRender(false); });
+    // Wait until the read is under way.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    bool started = false;
+    while (!started && std::chrono::steady_clock::now() < deadline) {
+        ui.Run([&] { started = bars.progressShown && bars.progress > 0; });
+        if (!started)
+            std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(started);
+    const auto begin = std::chrono::steady_clock::now();
+    ui.Run([&] { EXPECT_TRUE(frame->Close()); });
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
+    EXPECT_FALSE(frame->ReadBusy());
+    EXPECT_TRUE(render.fits.empty()) << "no DONE after the close";
+}
+
+TEST_F(MainFrameCoreTest, NudgedReRenderKeepsTheTextAndMarksTheEdit)
+{
+    app.originShiftMode = true;
+    app.editAllowed = true;
+    const std::string path = Write("part.nc", kJob);
+    Open(path);
+    render.scene.Origin().offsetX = 2.0;
+    const int paints = render.paints;
+    source.text += "' edited\r\n";
+    OnUi([&] { frame->StartRender(true); });
+    EXPECT_EQ(app.reRenderCount.load(), 0);
+    EXPECT_EQ(source.text, kJob + "' edited\r\n") << "a nudge does not replace the text";
+    EXPECT_DOUBLE_EQ(render.scene.Origin().offsetX, 2.0);
+    EXPECT_EQ(render.fits.back(), false) << "a nudge keeps the view";
+    EXPECT_EQ(render.paints, paints + 1);
+    EXPECT_TRUE(source.modified);
+
+    // Save writes the preamble first; the offsets are 0 afterwards.
+    OnUi([&] { EXPECT_TRUE(frame->Save()); });
+    const std::string saved = ReadBytes(path);
+    EXPECT_EQ(saved.rfind("G98 P3000 D2000\r\n", 0), 0u) << saved;
+    EXPECT_DOUBLE_EQ(render.scene.Origin().offsetX, 0.0);
+}
+
+TEST_F(MainFrameCoreTest, FiducialJobIsReadFirstAndOnlyOnce)
+{
+    app.fiducialMode = true;
+    host->fiducial = Write("fid.trj.nc", kSheet2);
+    const std::string path = Write("part.nc", kJob);
+    Open(path);
+    EXPECT_EQ(source.text, kJob);
+    EXPECT_EQ(render.fits.size(), 2u) << "lists for the fiducial pass and the job";
+    EXPECT_EQ(render.paints, 1) << "the fiducial pass does not repaint";
+    EXPECT_EQ(app.sheetCount.load(), 1);
+    EXPECT_FALSE(app.fiducialPass.load());
+    EXPECT_EQ(app.fiducialPath, "");
+    EXPECT_EQ(document->FiducialPath(), *host->fiducial);
+
+    OnUi([&] { document->Reload(); });  // reuses the choice without asking
+    EXPECT_EQ(render.fits.size(), 4u);
+}
+
+TEST_F(MainFrameCoreTest, DisplayBoxesLoadAndWriteTheirValues)
+{
+    OnUi([&] { frame->LoadShowBoxes(); });
+    EXPECT_TRUE(frame->IsShowChecked(show_box::kSlews));
+    EXPECT_FALSE(frame->IsShowChecked(show_box::kPoints));
+    OnUi([&] { frame->OnToggleShowBox(show_box::kPoints); });
+    EXPECT_EQ(profile.GetProfileInt("", "ShowPoints", 7), 1u);
+    EXPECT_EQ(render.erasedPaints, 1);
+    OnUi([&] { frame->OnToggleShowBox(show_box::kSlews); });
+    EXPECT_EQ(profile.GetProfileInt("", "ShowSlews", 7), 0u);
+}
+
+}  // namespace
