@@ -15,8 +15,9 @@ namespace {
 constexpr const char* kCaption = "PathScope";
 constexpr int kStatusPaneMain = 0, kStatusPaneInfo = 1;
 constexpr int kLinesAboveStepPosition = 15;
-constexpr int kShowBoxes[] = {show_box::kSlews, show_box::kCuts,   show_box::kBounds,
-                              show_box::kAxis,  show_box::kPoints, show_box::kMaterial};
+constexpr int kShowBoxes[] = {IRenderViewFrame::kShowSlews, IRenderViewFrame::kShowCuts,
+                              IRenderViewFrame::kShowBounds, IRenderViewFrame::kShowAxis,
+                              IRenderViewFrame::kShowPoints, IRenderViewFrame::kShowSheet};
 
 // The sheet field as a decimal number: its leading digits, 0 when there are none.
 int ParseSheet(const std::string& text)
@@ -63,10 +64,10 @@ CMainFrameCore::~CMainFrameCore()
 std::optional<CommandUi> CMainFrameCore::Update(int command) const
 {
     FrameFacts facts;
-    facts.loaded = m_render.Loaded();
+    facts.loaded = m_loaded;
     facts.fileType = m_app.fileType.load();
     facts.modified = m_source.IsModified();
-    facts.savedView = m_render.Scene().HasPreviousView();
+    facts.savedView = m_render.HasPreviousView();
     return m_state.Update(command, facts);
 }
 
@@ -75,12 +76,12 @@ std::optional<CommandUi> CMainFrameCore::Update(int command) const
 void CMainFrameCore::LoadShowBoxes()
 {
     const pathscope_profile::Settings settings = pathscope_profile::ReadSettings(m_profile);
-    m_bars.SetShowChecked(show_box::kSlews, settings.showSlews);
-    m_bars.SetShowChecked(show_box::kCuts, settings.showCuts);
-    m_bars.SetShowChecked(show_box::kAxis, settings.showAxis);
-    m_bars.SetShowChecked(show_box::kBounds, settings.showBoundingRectangle);
-    m_bars.SetShowChecked(show_box::kMaterial, settings.showSheetRectangle);
-    m_bars.SetShowChecked(show_box::kPoints, settings.showPoints);
+    m_bars.SetShowChecked(kShowSlews, settings.showSlews);
+    m_bars.SetShowChecked(kShowCuts, settings.showCuts);
+    m_bars.SetShowChecked(kShowAxis, settings.showAxis);
+    m_bars.SetShowChecked(kShowBounds, settings.showBoundingRectangle);
+    m_bars.SetShowChecked(kShowSheet, settings.showSheetRectangle);
+    m_bars.SetShowChecked(kShowPoints, settings.showPoints);
 }
 
 void CMainFrameCore::OnShowBoxClicked(int boxId)
@@ -88,7 +89,7 @@ void CMainFrameCore::OnShowBoxClicked(int boxId)
     if (std::find(std::begin(kShowBoxes), std::end(kShowBoxes), boxId) == std::end(kShowBoxes))
         return;
     WriteShowBox(m_profile, boxId, m_bars.IsShowChecked(boxId));
-    m_render.Invalidate(true);
+    m_render.Redraw();
 }
 
 void CMainFrameCore::OnToggleShowBox(int boxId)
@@ -97,7 +98,7 @@ void CMainFrameCore::OnToggleShowBox(int boxId)
     OnShowBoxClicked(boxId);
 }
 
-bool CMainFrameCore::IsShowChecked(int boxId) const
+bool CMainFrameCore::IsDisplayBoxChecked(int boxId) const
 {
     return m_bars.IsShowChecked(boxId);
 }
@@ -126,7 +127,7 @@ void CMainFrameCore::ResetSheetFieldForOpen()
 void CMainFrameCore::OnSheetFieldChanged()
 {
     const int number = GetSheetNumber();
-    switch (m_state.SheetChanged(number, m_app.rendering.load(), m_render.Loaded(), m_app.sheetCount.load())) {
+    switch (m_state.SheetChanged(number, m_app.rendering.load(), m_loaded, m_app.sheetCount.load())) {
     case SheetDecision::ignore: return;
     case SheetDecision::invalid:
         m_prompt.MessageBox("Invalid sheet number!", kCaption, platform::MB_OK);
@@ -142,7 +143,7 @@ void CMainFrameCore::OnSheetFieldChanged()
 
 // ---- the render view's requests
 
-void CMainFrameCore::ShowStatusText(const std::string& text)
+void CMainFrameCore::SetStatusText(const std::string& text)
 {
     m_bars.SetStatusText(kStatusPaneInfo, text);
 }
@@ -152,10 +153,8 @@ void CMainFrameCore::PostBreakpointSearch(double x, double y, double tolerance)
     m_ui.Post([this, x, y, tolerance] { OnBreakpointSearch(x, y, tolerance); });
 }
 
-void CMainFrameCore::StartRender(bool nudge)
+void CMainFrameCore::StartRender()
 {
-    if (nudge)
-        ++m_app.reRenderCount;
     CRenderScene& scene = m_render.Scene();
     // A sheet field that holds no sheet number reads the first sheet.
     scene.CurrentSheet() = std::max(1, GetSheetNumber());
@@ -163,7 +162,7 @@ void CMainFrameCore::StartRender(bool nudge)
     // The fiducial job is read once per choice.
     std::string fiducial;
     if (!m_app.fiducialPath.empty()) {
-        scene.ClearFiducial();
+        m_render.ClearFiducial();
         fiducial = m_app.fiducialPath;
         m_app.fiducialPath.clear();
     }
@@ -187,8 +186,9 @@ void CMainFrameCore::RenderStart()
     const bool fiducialPass = m_app.fiducialPass.load();
     scene.SetFiducialPass(fiducialPass);
     if (fiducialPass)
-        scene.ClearFiducial();
-    scene.ClearScene();
+        m_render.ClearFiducial();
+    m_render.ClearScene();
+    m_loaded = false;
     if (!ReRendering())
         scene.Origin() = OriginValues{};
 }
@@ -261,12 +261,13 @@ void CMainFrameCore::BuildLists()
         m_bars.SetStatusText(kStatusPaneMain, "Generating display lists...");
     }
     m_render.BuildDisplayLists(!m_state.stepMode && !reRendering);
+    m_loaded = true;
     if (!reRendering) {
         m_bars.SetStatusText(kStatusPaneMain, "");
         m_bars.ShowProgress(false);
     }
     if (!m_app.fiducialPass.load())
-        m_render.Invalidate(false);
+        m_render.Redraw();
     m_app.rendering.store(false);
     // A nudged origin is an edit: Save then writes the new preamble.
     m_source.SetModified(reRendering && m_app.editAllowed);
@@ -371,7 +372,7 @@ void CMainFrameCore::ShowStepPosition(int position)
     m_source.SetFirstVisibleLine(std::max(0, m_source.LineFromPosition(position) - kLinesAboveStepPosition));
     m_source.SetRedraw(true);
     m_render.BuildDisplayLists(false);
-    m_render.Invalidate(false);
+    m_render.Redraw();
 }
 
 void CMainFrameCore::StepModeEnded()
@@ -382,7 +383,7 @@ void CMainFrameCore::StepModeEnded()
     m_source.SetSelection(0, 0);
     m_source.SetRedraw(true);
     m_render.BuildDisplayLists(false);
-    m_render.Invalidate(false);
+    m_render.Redraw();
 }
 
 IStepModeHost::Answer CMainFrameCore::AskFoundBreakpoint(double x, double y)

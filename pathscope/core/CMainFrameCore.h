@@ -13,8 +13,8 @@
 #include "IFrameBars.h"
 #include "IFrameDialogs.h"
 #include "IJobReadFrame.h"
-#include "IPreviewFrame.h"
-#include "IRenderViewControl.h"
+#include "IRenderView.h"
+#include "IRenderViewFrame.h"
 #include "ISourceView.h"
 #include "IStepModeHost.h"
 #include "IUiThread.h"
@@ -36,14 +36,14 @@ struct MainFrameParts {
     CAppProfile& profile;
     IUiThread& ui;
     ISourceView& source;
-    IRenderViewControl& render;
+    IRenderView& render;
     IFrameBars& bars;
     IFrameDialogs& dialogs;
     platform::IPrompt& prompt;
     IMotionDataWindow* motionData = nullptr;  // /M's window; none without it
 };
 
-class CMainFrameCore : public IJobReadFrame, public IStepModeHost, public IPreviewFrame {
+class CMainFrameCore : public IJobReadFrame, public IStepModeHost, public IRenderViewFrame {
 public:
     explicit CMainFrameCore(const MainFrameParts& parts);
     ~CMainFrameCore() override;
@@ -92,13 +92,19 @@ public:
     void JoinRead() { m_controller.Join(); }
     bool ReadBusy() const { return m_controller.Busy(); }
 
-    // IPreviewFrame: what the render view asks.
-    bool IsShowChecked(int boxId) const override;
-    int GetSheetNumber() const override;
-    void ShowStatusText(const std::string& text) override;
+    // A job opened or reloaded (the document's hint 2): read it on the sheet of the sheet field.
+    void StartRender();
+    // The sheet field as a decimal number; 0 when it is not one.
+    int GetSheetNumber() const;
+    // The render view holds a translated job: display lists were built since the last new scene.
+    bool Loaded() const { return m_loaded; }
+
+    // IRenderViewFrame: what the render view asks.
+    bool IsDisplayBoxChecked(int boxId) const override;
+    void SetStatusText(const std::string& text) override;
+    bool IsStepMode() const override { return m_state.stepMode; }
     void PostBreakpointSearch(double x, double y, double tolerance) override;
-    void StartRender(bool nudge) override;
-    bool StepMode() const override { return m_state.stepMode; }
+    void StartReRender() override { StartRender(); }
 
     // IJobReadFrame: the reader's operations, here on the user-interface thread.
     void RenderStart() override;
@@ -136,7 +142,7 @@ private:
     CAppProfile& m_profile;
     IUiThread& m_ui;
     ISourceView& m_source;
-    IRenderViewControl& m_render;
+    IRenderView& m_render;
     IFrameBars& m_bars;
     IFrameDialogs& m_dialogs;
     platform::IPrompt& m_prompt;
@@ -147,5 +153,6 @@ private:
     CStepMode m_step;
     CJobValidation m_validation;
     bool m_captureIsWholeFile = false;
+    bool m_loaded = false;
     CRenderController m_controller;  // last: its destructor joins a read that may still call the members above
 };

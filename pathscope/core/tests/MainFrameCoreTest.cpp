@@ -53,22 +53,30 @@ public:
     bool modified = false;
 };
 
-class FakeRenderView : public IRenderViewControl {
+class FakeRenderView : public IRenderView {
 public:
     CRenderScene& Scene() override { return scene; }
-    bool Loaded() const override { return loaded; }
-    void BuildDisplayLists(bool fitView) override
+    void BuildDisplayLists(bool fit) override { fits.push_back(fit); }
+    void ClearScene() override
     {
-        loaded = true;
-        fits.push_back(fitView);
+        scene.ClearScene();
+        ++clears;
     }
-    void Invalidate(bool erase) override { (erase ? erasedPaints : paints)++; }
+    void ClearFiducial() override
+    {
+        scene.ClearFiducial();
+        ++fiducialClears;
+    }
+    void SetView(int) override {}
+    void RestorePreviousView() override {}
+    bool HasPreviousView() const override { return scene.HasPreviousView(); }
     void SetInteractionMode(int m) override { mode = m; }
+    int GetInteractionMode() const override { return mode; }
+    void Redraw() override { ++paints; }
 
     CRenderScene scene;
-    bool loaded = false;
     std::vector<bool> fits;
-    int paints = 0, erasedPaints = 0;
+    int paints = 0, clears = 0, fiducialClears = 0;
     int mode = 1;
 };
 
@@ -141,7 +149,7 @@ public:
     void UpdateAllViews(int hint) override
     {
         if (hint == CPathScopeDoc::kHintOpened)
-            m_frame.StartRender(false);
+            m_frame.StartRender();
     }
     std::optional<std::string> ChooseFiducialFile() override { return fiducial; }
     bool IsModified() const override { return m_source.modified; }
@@ -241,6 +249,7 @@ TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
     EXPECT_EQ(bars.status[0], "");
     EXPECT_EQ(render.fits, std::vector<bool>{true});
     EXPECT_EQ(render.paints, 1);
+    EXPECT_TRUE(frame->Loaded());
     EXPECT_FALSE(source.modified);
     EXPECT_TRUE(frame->CaptureIsWholeFile());
     EXPECT_GT(frame->Dispatcher().Count(CMotionDispatcher::kLines), 0);
@@ -408,7 +417,7 @@ TEST_F(MainFrameCoreTest, StepModeMovesTheSelectionAndAReadTurnsItOff)
     job += "M02\r\n";
     Open(Write("steps.nc", job));
     OnUi([&] { frame->OnStepMode(); });
-    ASSERT_TRUE(frame->StepMode());
+    ASSERT_TRUE(frame->IsStepMode());
     EXPECT_TRUE(render.scene.StepMode());
     EXPECT_FALSE(frame->Update(frame_command::kBreakpoint)->enabled);
     const int first = source.selection.second;
@@ -423,7 +432,7 @@ TEST_F(MainFrameCoreTest, StepModeMovesTheSelectionAndAReadTurnsItOff)
     EXPECT_FALSE(bars.waitCursor);
 
     OnUi([&] { document->Reload(); });
-    EXPECT_FALSE(frame->StepMode());
+    EXPECT_FALSE(frame->IsStepMode());
     EXPECT_FALSE(render.scene.StepMode());
     EXPECT_EQ(source.selection, (std::pair<int, int>{0, 0}));
     EXPECT_TRUE(Messages().empty()) << "no end-of-job warning in step mode or after it";
@@ -444,7 +453,7 @@ TEST_F(MainFrameCoreTest, BreakpointSearchLeavesPickModeAndStopsAtTheAnsweredPoi
     EXPECT_EQ(render.mode, 70) << "breakpoint mode ends in the mode it came from";
     EXPECT_FALSE(frame->State().BreakpointMode());
     EXPECT_EQ(dialogs.asked, 2);
-    EXPECT_TRUE(frame->StepMode()) << "Yes stops there, in step mode";
+    EXPECT_TRUE(frame->IsStepMode()) << "Yes stops there, in step mode";
     EXPECT_EQ(source.selection.second, static_cast<int>(job.find("G01 X3")));
     EXPECT_TRUE(Messages().empty());
 }
@@ -548,7 +557,7 @@ TEST_F(MainFrameCoreTest, CloseDuringALongReadEndsPromptly)
     job += "M02\r\n";
     app.jobPath = Write("long.nc", job);
     app.jobExtension = "nc";
-    ui.Run([&] { frame->StartRender(false); });
+    ui.Run([&] { frame->StartRender(); });
     // Wait until the read is under way.
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     bool started = false;
@@ -563,6 +572,7 @@ TEST_F(MainFrameCoreTest, CloseDuringALongReadEndsPromptly)
     EXPECT_LT(std::chrono::steady_clock::now() - begin, 5s);
     EXPECT_FALSE(frame->ReadBusy());
     EXPECT_TRUE(render.fits.empty()) << "no DONE after the close";
+    EXPECT_FALSE(frame->Loaded());
 }
 
 TEST_F(MainFrameCoreTest, NudgedReRenderKeepsTheTextAndMarksTheEdit)
@@ -574,7 +584,10 @@ TEST_F(MainFrameCoreTest, NudgedReRenderKeepsTheTextAndMarksTheEdit)
     render.scene.Origin().offsetX = 2.0;
     const int paints = render.paints;
     source.text += "' edited\r\n";
-    OnUi([&] { frame->StartRender(true); });
+    OnUi([&] {
+        ++app.reRenderCount;  // the view raises it before it asks
+        frame->StartReRender();
+    });
     EXPECT_EQ(app.reRenderCount.load(), 0);
     EXPECT_EQ(source.text, kJob + "' edited\r\n") << "a nudge does not replace the text";
     EXPECT_DOUBLE_EQ(render.scene.Origin().offsetX, 2.0);
@@ -597,6 +610,7 @@ TEST_F(MainFrameCoreTest, FiducialJobIsReadFirstAndOnlyOnce)
     Open(path);
     EXPECT_EQ(source.text, kJob);
     EXPECT_EQ(render.fits.size(), 2u) << "lists for the fiducial pass and the job";
+    EXPECT_EQ(render.fiducialClears, 2) << "at the start and at the fiducial pass's START";
     EXPECT_EQ(render.paints, 1) << "the fiducial pass does not repaint";
     EXPECT_EQ(app.sheetCount.load(), 1);
     EXPECT_FALSE(app.fiducialPass.load());
@@ -610,12 +624,12 @@ TEST_F(MainFrameCoreTest, FiducialJobIsReadFirstAndOnlyOnce)
 TEST_F(MainFrameCoreTest, DisplayBoxesLoadAndWriteTheirValues)
 {
     OnUi([&] { frame->LoadShowBoxes(); });
-    EXPECT_TRUE(frame->IsShowChecked(show_box::kSlews));
-    EXPECT_FALSE(frame->IsShowChecked(show_box::kPoints));
-    OnUi([&] { frame->OnToggleShowBox(show_box::kPoints); });
+    EXPECT_TRUE(frame->IsDisplayBoxChecked(IRenderViewFrame::kShowSlews));
+    EXPECT_FALSE(frame->IsDisplayBoxChecked(IRenderViewFrame::kShowPoints));
+    OnUi([&] { frame->OnToggleShowBox(IRenderViewFrame::kShowPoints); });
     EXPECT_EQ(profile.GetProfileInt("", "ShowPoints", 7), 1u);
-    EXPECT_EQ(render.erasedPaints, 1);
-    OnUi([&] { frame->OnToggleShowBox(show_box::kSlews); });
+    EXPECT_EQ(render.paints, 1);
+    OnUi([&] { frame->OnToggleShowBox(IRenderViewFrame::kShowSlews); });
     EXPECT_EQ(profile.GetProfileInt("", "ShowSlews", 7), 0u);
 }
 
