@@ -202,8 +202,13 @@ int BasicControllerLink<Build>::Send(const void* bytes, int length)
     int sent = -1;
     if (m_kind == PortKind::Serial) {
         sent = m_serial.Write(data, length);
-        if (sent < length && m_serial.LastError() != 0)
+        if (sent < length && m_serial.LastError() != 0) {
             ReportError();
+            // A short write on a live line is back-pressure and the caller offers the rest again; once the
+            // far end is gone nothing will ever be taken, and a count would keep that caller retrying for good.
+            if (m_serial.LineLost())
+                sent = -1;
+        }
     }
     if constexpr (Build::kTcp) {
         if (m_kind == PortKind::Tcp) {

@@ -11,7 +11,8 @@
 // While the link is closed every transfer does nothing and answers its closed value: Receive, Control,
 // TransmitChar and ReadStatusByte 0, SendByte and WaitFor false, Send -1 (0 in Motionpanel's build). A TCP
 // peer that closes the connection leaves the link counted as closed (Control(18) 0, WaitFor ends false)
-// while Receive and Send answer -1; nothing is shown for it.
+// while Receive and Send answer -1; nothing is shown for it. A serial line whose far end has gone (the device
+// hung up) answers Send with -1 too: a short count there would only invite the caller to offer the rest again.
 //
 // Failures are reported as "A communications error has occured: Error %d in %s" (the errno value and the
 // call's Win32 name) through the prompt, unless reports are off: a send and an echo test never show one.

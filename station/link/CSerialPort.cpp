@@ -146,6 +146,11 @@ int CSerialPort::Write(const std::uint8_t* bytes, int length)
     return static_cast<int>(written);
 }
 
+bool CSerialPort::LineLost() const
+{
+    return m_open && m_port->HasHungUp();
+}
+
 // Termios has no queue to jump: with the handshake off the byte goes straight out.
 int CSerialPort::TransmitChar(std::uint8_t byte)
 {

@@ -34,6 +34,8 @@ public:
     int TransmitChar(std::uint8_t byte);
     int Control(int code, void* value);
 
+    // The far end has gone (the device hung up): no write can succeed until the port is opened again.
+    bool LineLost() const;
     std::uint32_t LastError() const { return m_lastError; }
     const std::string& LastCall() const { return m_lastCall; }
     void ClearError() { m_lastError = 0; }

@@ -185,6 +185,36 @@ TEST(LinkPseudoTerminalTest, WaitingOnASilentControllerDoesNotHoldAProcessor)
     EXPECT_LT(ThreadCpuSeconds() - cpuBefore, 0.5 * std::chrono::duration<double>(waited).count()) << "cpu " << ThreadCpuSeconds() - cpuBefore;
 }
 
+// A controller whose end of the line goes away (the simulator closes the pseudo-terminal's master): a send
+// answers -1 at once in both builds, so a caller that offers the rest of a short send again cannot loop.
+template <typename Link>
+void SendAfterTheFarEndWentAway()
+{
+    sim::StationSimulator simulator({false, 0, 9600});
+    ASSERT_TRUE(simulator.Start());
+    platform::ScriptedPrompt prompt;
+    LinkEnvironment environment;
+    environment.prompt = &prompt;
+    environment.resolvePort = [&](const std::string&) { return simulator.DevicePath(); };
+    Link link(environment);
+    const auto send = [&](const std::string& text) { return link.Send(text.data(), int(text.size())); };
+    ASSERT_TRUE(link.OpenSerial("COM1", 9600, 0));
+    EXPECT_EQ(send("start_plot\r"), 11);
+    ASSERT_TRUE(simulator.WaitUntil([](const StationController& c) { return !c.Received().empty(); }, 10s));
+    simulator.Stop();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(send(std::string(200, 'x')), -1);
+    EXPECT_EQ(send("y"), -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "no write time-out is waited out";
+    EXPECT_TRUE(prompt.Shown().empty()) << "a send shows no box";
+}
+
+TEST(LinkPseudoTerminalTest, ASendAfterTheFarEndWentAwayIsRefused)
+{
+    SendAfterTheFarEndWentAway<SerialmarkControllerLink>();
+    SendAfterTheFarEndWentAway<MotionpanelControllerLink>();
+}
+
 // Over TCP on 127.0.0.1.
 class LinkTcpTest : public ::testing::Test {
 protected:

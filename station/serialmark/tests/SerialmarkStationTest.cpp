@@ -404,6 +404,55 @@ TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
     EXPECT_EQ(LogRows(JobFile()).size(), 1u);
 }
 
+// The controller's end of the line goes away in the middle of the stream: the send is refused, the rest of the
+// part is never offered, and the run ends with "Comm error!" instead of retrying for good.
+TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithCommError)
+{
+    ASSERT_TRUE(simulator.Start());
+    int texts = 0;
+    pumpHook = [&] {
+        if (++texts == 4) {
+            simulator.Stop();
+        }
+    };
+    captureFile = data.File("capture.txt");
+    auto& s = Station();
+    s.OnEngrave();
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(s.View().status, " Comm error!");
+    EXPECT_EQ(s.View().engraveLabel, "&Engrave");
+    EXPECT_FALSE(timerRunning);
+    EXPECT_FALSE(s.Link().IsOpen());
+    const std::string captured = test::ReadBytes(captureFile);
+    EXPECT_TRUE(captured.starts_with("start_plot")) << captured;
+    EXPECT_EQ(captured.find("end_plot"), std::string::npos) << "nothing after the refusal: " << captured;
+    const auto rows = LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u) << "the number keeps its row, so it is never composed again";
+    EXPECT_EQ(rows[0].serial, "SN-0042");
+    EXPECT_EQ(rows[0].status, "No EndOfJob Detectd");
+}
+
+// The job file refuses the number's row (here a trigger does): the part is never sent without its row.
+TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
+{
+    {
+        platform::SqliteConnection db(JobFile());
+        db.Execute("CREATE TRIGGER refuse BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    }
+    ASSERT_TRUE(simulator.Start());
+    auto& s = Station();
+    s.OnEngrave();
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(s.View().status, " Idle...");
+    EXPECT_FALSE(timerRunning);
+    EXPECT_FALSE(s.Link().IsOpen());
+    ASSERT_FALSE(prompt.Shown().empty()) << "the data error is shown";
+    EXPECT_NE(Texts(prompt).front().find("disk full"), std::string::npos) << Texts(prompt).front();
+    EXPECT_TRUE(LogRows(JobFile()).empty());
+    const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
+    EXPECT_EQ(received.find("start_plot"), std::string::npos) << received;
+}
+
 TEST_F(SerialmarkStationTest, ConnectionFailuresShowTheirMessageAndWriteNoRow)
 {
     struct Case {
@@ -506,3 +555,4 @@ TEST_F(SerialmarkStationTest, LapseCountersShowAndResetOnlyWhenConfirmed)
 
 }  // namespace
 }  // namespace serialmark
+
