@@ -28,6 +28,7 @@ constexpr const char* kDuplicateWarning =
     "over or by somebody changing the starting serial number to a number lower than entries in the job log or by "
     "overriding the serial number to one that has already been engraved. ";
 constexpr const char* kToolTimeInit = "\rifmissing upload_tool_time : upload_tool_time \" #0 Defined Tools@\" ;\r";
+constexpr const char* kExitWhileRunning = "WARNING: Job in progress - exit anyway?";
 constexpr std::size_t kJobNameInLocalLog = 19;
 constexpr auto kReplyLineLimit = std::chrono::seconds(2);
 
@@ -411,6 +412,12 @@ void SerialmarkStation::OnTimer()
     if (!m_running) {
         return;
     }
+    if (m_sink) {
+        // The tick came through the pump of a part still streaming: a report read now would start the next
+        // part inside this one. The poll resumes once the stream has handed over its last text.
+        Timer(true);
+        return;
+    }
     std::string received;
     m_link.Receive(received, 1024);
     const auto code = m_endReport.Feed(received);
@@ -586,6 +593,16 @@ void SerialmarkStation::ResetLapse(char spindle)
         SetLapseSeconds(spindle, 0);
         ShowLapseTimes();
     }
+}
+
+bool SerialmarkStation::ConfirmExit()
+{
+    if (m_running && m_seams.prompt->MessageBox(kExitWhileRunning, "TSQ", platform::MB_YESNO) != platform::IDYES) {
+        return false;
+    }
+    CancelJob();
+    m_localLog.reset();
+    return true;
 }
 
 void SerialmarkStation::CancelJob()

@@ -89,6 +89,9 @@ public:
     void OnResetLapseA() { ResetLapse('A'); }
     void OnResetLapseB() { ResetLapse('B'); }
     void CancelJob();
+    // Exit, Escape or the close box: while a job runs the operator confirms first (false: the dialog stays);
+    // then the job is cancelled and the local log closed, and the dialog may end.
+    bool ConfirmExit();
     void SetStatus(const std::string& text) { m_view.status = " " + text; }
     void SetBusy(bool busy);
 

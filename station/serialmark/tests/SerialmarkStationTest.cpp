@@ -524,6 +524,49 @@ TEST_F(SerialmarkStationTest, PreviewBuildsTheProgramWithoutTimerOrConnection)
     EXPECT_TRUE(s.OverrideSerial().empty());
 }
 
+TEST_F(SerialmarkStationTest, ExitAsksOnlyWhileAJobRunsAndCancelsItOnYes)
+{
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) { c.Faults().noEndReport = true; });
+    auto& s = Station();
+    EXPECT_TRUE(s.ConfirmExit()) << "idle: no question";
+    EXPECT_TRUE(prompt.Shown().empty());
+
+    s.OnEngrave();
+    ASSERT_TRUE(s.Running());
+    prompt.Script(platform::IDNO);
+    EXPECT_FALSE(s.ConfirmExit());
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "WARNING: Job in progress - exit anyway?");
+    EXPECT_EQ(prompt.Shown()[0].caption, "TSQ");
+    EXPECT_TRUE(s.Running());
+    EXPECT_EQ(simulator.With([](sim::StationController& c) { return c.AbortedJobs(); }), 0);
+
+    prompt.Script(platform::IDYES);
+    EXPECT_TRUE(s.ConfirmExit());
+    EXPECT_FALSE(s.Running());
+    EXPECT_FALSE(timerRunning);
+    EXPECT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s))
+        << "the controller got the cancel text";
+}
+
+// The sample job with the font and logo that come with it: every character has its glyph, nothing is missing.
+TEST_F(SerialmarkStationTest, TheSampleJobPreviewsWithItsOwnFontAndLogo)
+{
+    namespace fs = std::filesystem;
+    const fs::path samples = fs::path(SERIALMARK_SAMPLE_JOB).parent_path();
+    fs::copy(samples, data.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    auto& s = Station();
+    s.SelectJob("Sample");
+    s.OnPreview();
+    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    ASSERT_EQ(previews.size(), 1u);
+    const std::string& program = previews[0];
+    EXPECT_NE(program.find("PU200,0;\nPD800,2000,1400,0;"), std::string::npos) << "the glyph of A";
+    EXPECT_NE(program.find("PD1000,0,1000,1000,0,1000,0,0;"), std::string::npos) << "the logo";
+    EXPECT_EQ(s.FirstSerial().size(), std::string("SN26M-0002").size()) << s.FirstSerial();
+}
+
 TEST_F(SerialmarkStationTest, JobListTakesTsqFilesInAnyCase)
 {
     std::filesystem::copy_file(JobFile(), data.File("b.TSQ"));
