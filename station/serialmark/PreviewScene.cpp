@@ -1,5 +1,7 @@
 #include "PreviewScene.h"
 
+#include <CPlotConverter.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -35,6 +37,18 @@ long PreviewScene::Notify(TranslatorNotify& record)
                                      static_cast<float>(record.first[2]), static_cast<float>(record.second[2])};
     }
     return 0;
+}
+
+PreviewScene TranslatePreview(const std::string& program, const std::string& translatorProject)
+{
+    PreviewScene scene;
+    CPlotConverter converter(translatorProject.c_str());
+    const int length = static_cast<int>(program.size());
+    if (converter.DoVideo(&scene, &scene) && converter.LoadBuffer(program.c_str(), length, 0, length)) {
+        long position = -1;
+        converter.StepTo(position, true, true);
+    }
+    return scene;
 }
 
 }  // namespace serialmark

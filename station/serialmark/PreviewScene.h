@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace serialmark {
@@ -37,5 +38,9 @@ private:
     std::vector<PreviewSegment> m_segments;
     std::optional<std::array<float, 6>> m_fit;
 };
+
+// Runs an engraving program through the HPGL translator's preview device (nothing is sent anywhere): the
+// segments and extents it reports. A program the translator refuses gives an empty scene.
+PreviewScene TranslatePreview(const std::string& program, const std::string& translatorProject = "TSQ.INI");
 
 }  // namespace serialmark

@@ -12,7 +12,7 @@ CREATE TABLE Log (EventTime TEXT, UserID TEXT, SerialNumber TEXT, CycleTime INTE
 CREATE TABLE Version (Version TEXT);
 
 INSERT INTO Version VALUES ('4.23');
-INSERT INTO JobParameters VALUES (0.0, 1, 1, 0.0, 1, 0.0, 1500.0);
+INSERT INTO JobParameters VALUES (0.0, 0, 1, 0.0, 1, 0.0, 1500.0);
 INSERT INTO SerialNumber VALUES (5, 'SN%5X%1X-%R4d', 0, 10.0, 5.0, 3.0, 'Left', 'Bottom', 'Left', 'ROMANS', 0);
 INSERT INTO TextItems VALUES (9, 'CNC SUITE', 0, 10.0, 20.0, 4.0, 'Left', 'Bottom', 'Left', 'ROMANS', 0);
 INSERT INTO TextItems VALUES (1, 'MADE IN TEST', 0, 10.0, 0.5, 2.0, 'Left', 'Bottom', 'Left', 'ROMANS', 0);

@@ -89,5 +89,30 @@ TEST(PreviewSceneTest, ExtentsBecomeTheFitAndOtherChannelsChangeNothing)
     EXPECT_EQ(*scene.FitAll(), (std::array<float, 6>{-1, 4, -2, 5, -3, 0}));
 }
 
+// A real program through the translator's preview device: its strokes become segments and the extents hold
+// them; an empty program gives nothing to draw.
+TEST(PreviewSceneTest, TheTranslatorDrawsAProgramIntoTheScene)
+{
+    const PreviewScene scene = TranslatePreview(";IN;\nSP1;\nPU0,0;\nPD1000,0,1000,500;\nPU;\nSP0;\n");
+    ASSERT_FALSE(scene.Segments().empty());
+    ASSERT_TRUE(scene.FitAll());
+    const auto& fit = *scene.FitAll();
+    for (const auto& segment : scene.Segments()) {
+        for (const auto* point : {&segment.first, &segment.second}) {
+            EXPECT_GE((*point)[0], fit[0] - 1e-3);
+            EXPECT_LE((*point)[0], fit[1] + 1e-3);
+            EXPECT_GE((*point)[1], fit[2] - 1e-3);
+            EXPECT_LE((*point)[1], fit[3] + 1e-3);
+        }
+    }
+    EXPECT_GT(fit[1] - fit[0], 0.0f);
+    EXPECT_GT(fit[3] - fit[2], 0.0f);
+    EXPECT_NEAR((fit[3] - fit[2]) / (fit[1] - fit[0]), 0.5, 1e-3) << "the strokes' shape is kept";
+
+    const PreviewScene empty = TranslatePreview("");
+    EXPECT_TRUE(empty.Segments().empty());
+    EXPECT_FALSE(empty.FitAll());
+}
+
 }  // namespace
 }  // namespace serialmark

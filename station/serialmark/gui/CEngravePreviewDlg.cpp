@@ -1,0 +1,31 @@
+#include "CEngravePreviewDlg.h"
+
+#include "CGLPreviewWnd.h"
+
+#include "PreviewScene.h"
+
+namespace serialmark {
+
+CEngravePreviewDlg::CEngravePreviewDlg(wxWindow* parent, std::string program)
+    : wxDialog(parent, wxID_ANY, "TSQ Job Preview", wxDefaultPosition, wxSize(640, 480),
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER),
+      m_program(std::move(program))
+{
+    if (CGLPreviewWnd::IsOpenGLAvailable()) {
+        m_view = new CGLPreviewWnd(this, kViewId, wxPoint(0, 0), GetClientSize());
+        m_view->SetScene(TranslatePreview(m_program));
+    }
+    Bind(wxEVT_SIZE, &CEngravePreviewDlg::OnSize, this);
+}
+
+void CEngravePreviewDlg::OnSize(wxSizeEvent& event)
+{
+    event.Skip();
+    if (m_view) {
+        // The view fills the client area and is drawn again at once.
+        m_view->SetSize(GetClientSize());
+        m_view->Refresh(false);
+    }
+}
+
+}  // namespace serialmark

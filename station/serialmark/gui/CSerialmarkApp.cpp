@@ -1,0 +1,62 @@
+#include "CSerialmarkApp.h"
+
+#include "CLoginDlg.h"
+#include "CSerialmarkDlg.h"
+#include "LoginStart.h"
+#include "ProgramSettings.h"
+#include "WxLoginChoices.h"
+
+#include <CVersionInfo.h>
+#include <WxMessagePump.h>
+#include <WxPrompt.h>
+
+wxIMPLEMENT_APP_NO_MAIN(serialmark::CSerialmarkApp);
+
+namespace serialmark {
+
+namespace {
+
+std::string ProgramVersion()
+{
+    const CVersionInfo version(CVersionInfo::ThisModule());
+    return version.fileVersion.empty() ? "1.0" : version.fileVersion;
+}
+
+}  // namespace
+
+int CSerialmarkApp::OnRun()
+{
+    platform::WxPrompt prompt;
+    const PasswordHasher hasher;
+    WxLoginChoices choices(nullptr);
+    const auto settings = LoginStart(prompt, choices, hasher);
+    if (!settings) {
+        return 0;
+    }
+    LoginFields user;
+    {
+        CLoginDlg login(nullptr, CLoginDlg::Mode::LogOn, settings->dataDir, prompt, hasher);
+        if (login.ShowModal() != wxID_OK) {
+            return 0;
+        }
+        user = login.Fields();
+    }
+    const auto stored = LoadProgramSettings(prompt);
+    StationSetup setup{settings->dataDir, settings->stationId, user.userId, settings->captureFile,
+                       settings->logPreviews, stored ? stored->localLogFile : std::string()};
+    platform::WxMessagePump pump;
+    CSerialmarkDlg::Services services;
+    services.prompt = &prompt;
+    services.hasher = &hasher;
+    services.link.pump = &pump;
+    services.version = ProgramVersion();
+    CSerialmarkDlg dialog(nullptr, setup, user.super, services);
+    prompt.SetParent(&dialog);
+    if (!dialog.Start()) {
+        return 1;
+    }
+    dialog.ShowModal();
+    return 0;
+}
+
+}  // namespace serialmark
