@@ -16,6 +16,16 @@ CEngravePreviewDlg::CEngravePreviewDlg(wxWindow* parent, std::string program)
         m_view->SetScene(TranslatePreview(m_program));
     }
     Bind(wxEVT_SIZE, &CEngravePreviewDlg::OnSize, this);
+    // A dialog without buttons: Escape closes it, as the close box does.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        if (event.GetKeyCode() != WXK_ESCAPE) {
+            event.Skip();
+        } else if (IsModal()) {
+            EndModal(wxID_CANCEL);
+        } else {
+            Hide();
+        }
+    });
 }
 
 void CEngravePreviewDlg::OnSize(wxSizeEvent& event)

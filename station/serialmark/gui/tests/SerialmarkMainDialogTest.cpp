@@ -308,6 +308,11 @@ TEST_F(SerialmarkMainDialogTest, ThePreviewDrawsTheProgramsSegments)
     EXPECT_TRUE(loop->PumpUntil([&] {
         return view->GetSize() == preview->GetClientSize() && view->FramesPainted() > painted;
     }));
+    wxKeyEvent escape(wxEVT_CHAR_HOOK);
+    escape.m_keyCode = WXK_ESCAPE;
+    escape.SetEventObject(view);
+    view->ProcessWindowEvent(escape);
+    EXPECT_FALSE(preview->IsShown()) << "Escape closes the preview";
     preview->Destroy();
     loop->Pump();
 }
