@@ -264,6 +264,37 @@ void COpenGL::GetLookRotations(float rotations[3]) const
         rotations[i] = float(m_rotations[i]);
 }
 
+Vec3 COpenGL::EyeOffset() const
+{
+    auto toWorld = Rotations().Inverse();
+    return toWorld ? toWorld->TransformDirection({0, 0, EyeDistance()}) : Vec3{0, 0, EyeDistance()};
+}
+
+void COpenGL::GetEyePoint(float point[3]) const
+{
+    const Vec3 offset = EyeOffset();
+    point[0] = float(m_reference.x + offset.x);
+    point[1] = float(m_reference.y + offset.y);
+    point[2] = float(m_reference.z + offset.z);
+}
+
+void COpenGL::SetEyePoint(float x, float y, float z, int /*flag*/)
+{
+    if (!AllFinite({x, y, z}))
+        return;
+    // The eye lies along Rx(-a) Ry(-b) (0, 0, 1) = (-sin b, sin a cos b, cos a cos b) from the reference point;
+    // the rotation about Z, applied last, only turns the picture about the line of sight.
+    const Vec3 toEye{x - m_reference.x, y - m_reference.y, z - m_reference.z};
+    const double distance = std::hypot(toEye.x, toEye.y, toEye.z);
+    if (!(distance > 0))
+        return;
+    const Vec3 u{toEye.x / distance, toEye.y / distance, toEye.z / distance};
+    m_rotations[1] = -std::asin(std::clamp(u.x, -1.0, 1.0)) * 180 / std::numbers::pi;
+    if (std::hypot(u.y, u.z) > 1e-12)
+        m_rotations[0] = std::atan2(u.y, u.z) * 180 / std::numbers::pi;
+    m_lookDistance = distance;
+}
+
 // ---- fit and zoom ----
 
 void COpenGL::SetFitAllInfo(float xLow, float xHigh, float yLow, float yHigh, float zLow, float zHigh)
@@ -281,9 +312,26 @@ void COpenGL::SetFitAllInfo(const float box[6])
 
 void COpenGL::FitAll()
 {
-    if (!m_fitBox)
+    if (m_fitBox)
+        Frame(*m_fitBox);
+}
+
+void COpenGL::SetFitSelectedInfo(float xLow, float xHigh, float yLow, float yHigh, float zLow, float zHigh)
+{
+    if (!AllFinite({xLow, xHigh, yLow, yHigh, zLow, zHigh}))
         return;
-    const Box& box = *m_fitBox;
+    m_selectedBox = Box{{std::min(xLow, xHigh), std::min(yLow, yHigh), std::min(zLow, zHigh)},
+                        {std::max(xLow, xHigh), std::max(yLow, yHigh), std::max(zLow, zHigh)}};
+}
+
+void COpenGL::FitSelected()
+{
+    if (m_selectedBox)
+        Frame(*m_selectedBox);
+}
+
+void COpenGL::Frame(const Box& box)
+{
     Vec3 centre{(box.low[0] + box.high[0]) / 2, (box.low[1] + box.high[1]) / 2, (box.low[2] + box.high[2]) / 2};
     // The box's half extents along the view's axes, from its eight corners turned as the view turns them.
     ViewMatrix turn = Rotations();
@@ -355,8 +403,9 @@ double COpenGL::PixelSize() const
 
 ViewMatrix COpenGL::Rotations() const
 {
-    return ViewMatrix::Rotation(0, m_rotations[0]) * ViewMatrix::Rotation(1, m_rotations[1]) *
-           ViewMatrix::Rotation(2, m_rotations[2]);
+    // X first, then Y, then Z: the X view (90, 270, 0) looks along X, the Y view (90, 0, 0) along Y.
+    return ViewMatrix::Rotation(2, m_rotations[2]) * ViewMatrix::Rotation(1, m_rotations[1]) *
+           ViewMatrix::Rotation(0, m_rotations[0]);
 }
 
 ViewMatrix COpenGL::ProjectionMatrix() const
@@ -388,8 +437,18 @@ bool COpenGL::GetWindowPointWorldCoordinates(double x, double y, float world[3])
         return false;
     Vec3 d{farPoint->x - nearPoint->x, farPoint->y - nearPoint->y, farPoint->z - nearPoint->z};
     double length = std::hypot(d.x, d.y, d.z);
-    if (!(length > 0) || std::fabs(d.z) < 1e-9 * length)
+    if (!(length > 0))
         return false;
+    if (std::fabs(d.z) < 1e-9 * length) {
+        // Edge on: the plane through the reference point that faces the eye.
+        double t = ((m_reference.x - nearPoint->x) * d.x + (m_reference.y - nearPoint->y) * d.y +
+                    (m_reference.z - nearPoint->z) * d.z) /
+                   (length * length);
+        world[0] = float(nearPoint->x + t * d.x);
+        world[1] = float(nearPoint->y + t * d.y);
+        world[2] = float(nearPoint->z + t * d.z);
+        return true;
+    }
     double t = -nearPoint->z / d.z;
     world[0] = float(nearPoint->x + t * d.x);
     world[1] = float(nearPoint->y + t * d.y);

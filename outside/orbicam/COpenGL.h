@@ -15,6 +15,7 @@ namespace orbicam {
 
 // Key codes of the key operations (the desktop's virtual key numbers).
 namespace Keys {
+constexpr unsigned kShift = 0x10;
 constexpr unsigned kHome = 0x24;
 constexpr unsigned kLeft = 0x25;
 constexpr unsigned kUp = 0x26;
@@ -93,9 +94,15 @@ public:
     // from the zoom and the view angle).
     void SetLookDistance(double distance);
     double GetLookDistance() const;
-    // Rotations of the scene about the X, Y and Z axes, in degrees, applied Z first.
+    // Rotations of the scene about the X, Y and Z axes, in degrees, applied X first.
     void SetLookRotations(float aboutX, float aboutY, float aboutZ);
     void GetLookRotations(float rotations[3]) const;
+    // The eye: the reference point plus the look distance toward the viewer.
+    void GetEyePoint(float point[3]) const;
+    // Moves the eye about the reference point: the look distance becomes the distance between them and the
+    // rotations about X and Y turn to look from the eye (the one about Z is kept). An eye on the reference
+    // point is ignored. The flag is accepted for the callers' sake.
+    void SetEyePoint(float x, float y, float z, int flag = 1);
 
     // ---- fit and zoom ----
     void SetFitAllInfo(float xLow, float xHigh, float yLow, float yHigh, float zLow, float zHigh);
@@ -104,16 +111,26 @@ public:
     bool IsFitAllInfo() const { return m_fitBox.has_value(); }
     // Centres the box and scales it to kFitShare of the window's width or height, whichever is tighter.
     void FitAll();
+    // The selection's box; FitSelected frames it as FitAll frames the whole.
+    void SetFitSelectedInfo(float xLow, float xHigh, float yLow, float yHigh, float zLow, float zHigh);
+    void UnsetFitSelectedInfo() { m_selectedBox.reset(); }
+    bool IsFitSelectedInfo() const { return m_selectedBox.has_value(); }
+    void FitSelected();
     void ZoomIn(double factor = 1.25);
     void ZoomOut(double factor = 1.25);
 
     // ---- interaction ----
     void SetInteractionMode(int mode) { m_mode = mode; }
     int GetInteractionMode() const { return m_mode; }
+    // The object that drags would move; -1 is none. Picking does not go beyond none here.
+    void SetManipulatedObject(int objectId) { m_manipulatedObject = objectId; }
+    int GetManipulatedObject() const { return m_manipulatedObject; }
 
     // ---- window and world ----
     // The world point on the plane z = 0 under window point (x, y), counted in pixels from the bottom left
-    // as OpenGL counts them. False (and the result untouched) when the line of sight runs along the plane.
+    // as OpenGL counts them. When the line of sight runs along that plane, the point on the plane through the
+    // reference point that faces the eye instead, so that the coordinates stay finite. False (and the result
+    // untouched) only when the camera has no inverse.
     bool GetWindowPointWorldCoordinates(double x, double y, float world[3]) const;
     // The window point (from the bottom left) where a world point appears; nothing behind a perspective eye.
     std::optional<Vec3> GetWorldPointWindowCoordinates(double x, double y, double z) const;
@@ -137,6 +154,7 @@ private:
     double PixelSize() const;  // world units per pixel at the reference point
     void PanByPixels(double dx, double dy);
     void ApplyDrag(const ClientPoint& point);
+    Vec3 EyeOffset() const;  // from the reference point to the eye, in world axes
 
     IOpenGLSurface* m_surface = nullptr;
     int m_width = 1;
@@ -164,7 +182,10 @@ private:
         double low[3];
         double high[3];
     };
+    void Frame(const Box& box);  // centres and scales the view on the box
     std::optional<Box> m_fitBox;
+    std::optional<Box> m_selectedBox;
+    int m_manipulatedObject = -1;
 
     int m_mode = kZoomMode;
     std::optional<ClientPoint> m_dragFrom;

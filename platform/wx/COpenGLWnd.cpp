@@ -21,21 +21,6 @@ unsigned MouseFlags(const wxMouseEvent& event)
            (event.ControlDown() ? kControl : 0);
 }
 
-// wx key codes to the virtual key numbers COpenGL takes; letters and digits are the same in both.
-unsigned VirtualKey(int code)
-{
-    switch (code) {
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: return orbicam::Keys::kLeft;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return orbicam::Keys::kRight;
-    case WXK_UP: case WXK_NUMPAD_UP: return orbicam::Keys::kUp;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: return orbicam::Keys::kDown;
-    case WXK_HOME: case WXK_NUMPAD_HOME: return orbicam::Keys::kHome;
-    case WXK_NUMPAD_ADD: case '+': return orbicam::Keys::kAdd;
-    case WXK_NUMPAD_SUBTRACT: case '-': return orbicam::Keys::kSubtract;
-    default: return code >= 0 && code < 256 ? unsigned(code) : 0;
-    }
-}
-
 const wxGLAttributes& CanvasAttributes()
 {
     static wxGLAttributes attributes = [] {
@@ -47,6 +32,22 @@ const wxGLAttributes& CanvasAttributes()
 }
 
 }  // namespace
+
+// wx key codes to the virtual key numbers COpenGL takes; letters and digits are the same in both.
+unsigned COpenGLWnd::VirtualKey(int code)
+{
+    switch (code) {
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return orbicam::Keys::kLeft;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return orbicam::Keys::kRight;
+    case WXK_UP: case WXK_NUMPAD_UP: return orbicam::Keys::kUp;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return orbicam::Keys::kDown;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return orbicam::Keys::kHome;
+    case WXK_SHIFT: return orbicam::Keys::kShift;
+    case WXK_NUMPAD_ADD: case '+': return orbicam::Keys::kAdd;
+    case WXK_NUMPAD_SUBTRACT: case '-': return orbicam::Keys::kSubtract;
+    default: return code >= 0 && code < 256 ? unsigned(code) : 0;
+    }
+}
 
 COpenGLWnd::~COpenGLWnd()
 {

@@ -52,11 +52,22 @@ public:
     const Frame& LastFrame() const { return m_lastFrame; }
     int FramesPainted() const { return m_framesPainted; }
 
+    // A wx key code as the virtual key number COpenGL takes (0 for keys it has no number for).
+    static unsigned VirtualKey(int wxKeyCode);
+
 protected:
     // Runs once, with the context current, after the layer has attached COpenGL.
     virtual void CreateScene() {}
     virtual void DrawScene(int /*flags*/) {}
     virtual void DrawOverlay(wxDC& /*dc*/) {}
+
+    // The window's events; a derived view that keeps some from the camera overrides them and calls these.
+    virtual void OnSize(wxSizeEvent& event);
+    virtual void OnKeyDown(wxKeyEvent& event);
+    virtual void OnKeyUp(wxKeyEvent& event);
+    virtual void OnLeftDown(wxMouseEvent& event);
+    virtual void OnLeftUp(wxMouseEvent& event);
+    virtual void OnMotion(wxMouseEvent& event);
 
 private:
     class Surface : public orbicam::IOpenGLSurface {
@@ -75,12 +86,6 @@ private:
     bool AttachOnFirstPaint();
     void ReadBackBuffer();
     void OnPaint(wxPaintEvent& event);
-    void OnSize(wxSizeEvent& event);
-    void OnKeyDown(wxKeyEvent& event);
-    void OnKeyUp(wxKeyEvent& event);
-    void OnLeftDown(wxMouseEvent& event);
-    void OnLeftUp(wxMouseEvent& event);
-    void OnMotion(wxMouseEvent& event);
 
     orbicam::COpenGL m_openGL;
     Surface m_surface{*this};

@@ -178,14 +178,153 @@ TEST(COpenGL, WindowPointsCountFromTheBottomLeft)
     EXPECT_GT(high[1], 7);
 }
 
-TEST(COpenGL, ALineOfSightAlongThePlaneHasNoWorldPoint)
+TEST(COpenGL, ALineOfSightAlongThePlaneGivesThePointOnThePlaneThroughTheReference)
+{
+    struct Case {
+        const char* name;
+        float rotations[3];
+        int across;  // the world axis the line of sight runs along
+    };
+    for (const Case& c : {Case{"along Y", {-90, 0, 0}, 1}, Case{"X view", {90, 270, 0}, 0},
+                          Case{"Y view", {90, 0, 0}, 1}}) {
+        SCOPED_TRACE(c.name);
+        COpenGL gl;
+        Fit(gl, {0, 10, 0, 10}, 200, 200);
+        gl.SetLookRotations(c.rotations[0], c.rotations[1], c.rotations[2]);
+        float reference[3];
+        gl.GetReferencePoint(reference);
+        for (Window w : {Window{100, 100}, Window{30, 170}}) {
+            float world[3] = {NAN, NAN, NAN};
+            ASSERT_TRUE(gl.GetWindowPointWorldCoordinates(w.x, w.y, world));
+            for (float v : world)
+                EXPECT_TRUE(std::isfinite(v));
+            EXPECT_NEAR(world[c.across], reference[c.across], 1e-4) << "on the plane through the reference";
+            Window back = Project(gl, world[0], world[1], world[2]);
+            EXPECT_NEAR(back.x, w.x, 1e-3);
+            EXPECT_NEAR(back.y, w.y, 1e-3);
+        }
+    }
+}
+
+TEST(COpenGL, StandardViewsLookAlongTheirAxis)
+{
+    struct Case {
+        const char* name;
+        float rotations[3];
+        bool xShows, yShows, zShows;
+    };
+    for (const Case& c : {Case{"X view", {90, 270, 0}, false, true, true}, Case{"Y view", {90, 0, 0}, true, false, true},
+                          Case{"Z view", {0, 0, 0}, true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        COpenGL gl;
+        gl.OnSize(0, 300, 200);
+        gl.SetLookRotations(c.rotations[0], c.rotations[1], c.rotations[2]);
+        gl.SetFitAllInfo(0, 10, 0, 10, 0, 10);
+        gl.FitAll();
+        const Window origin = Project(gl, 0, 0, 0);
+        const auto shows = [&](double x, double y, double z) {
+            Window w = Project(gl, x, y, z);
+            return std::hypot(w.x - origin.x, w.y - origin.y) > 1e-6;
+        };
+        EXPECT_EQ(shows(10, 0, 0), c.xShows);
+        EXPECT_EQ(shows(0, 10, 0), c.yShows);
+        EXPECT_EQ(shows(0, 0, 10), c.zShows);
+    }
+}
+
+TEST(COpenGL, EyePointFollowsTheRotationsAndSetsThem)
 {
     COpenGL gl;
-        Fit(gl, {0, 10, 0, 10}, 200, 200);
-    gl.SetLookRotations(-90, 0, 0);  // looking along +Y, the plane z = 0 seen edge on
-    float world[3] = {7, 7, 7};
-    EXPECT_FALSE(gl.GetWindowPointWorldCoordinates(100, 100, world));
-    EXPECT_EQ(world[0], 7);
+    Fit(gl, {0, 10, 0, 10}, 200, 200);
+    float eye[3], reference[3];
+    gl.GetReferencePoint(reference);
+    gl.GetEyePoint(eye);
+    EXPECT_FLOAT_EQ(eye[0], reference[0]);
+    EXPECT_FLOAT_EQ(eye[1], reference[1]);
+    EXPECT_NEAR(eye[2], reference[2] + gl.GetLookDistance(), 1e-4) << "above the reference, looking down";
+
+    // An eye on the +X side looks as the X view does; one on the -Y side sees X to the right and Z up or down.
+    struct Case {
+        float offset[3];
+        float rotationZ;
+    };
+    for (const Case& c : {Case{{20, 0, 0}, 0}, Case{{0, -15, 0}, 0}, Case{{3, 4, 12}, 30}, Case{{-5, 2, -7}, -60}}) {
+        SCOPED_TRACE(testing::Message() << c.offset[0] << " " << c.offset[1] << " " << c.offset[2]);
+        gl.SetLookRotations(10, 20, c.rotationZ);
+        gl.SetEyePoint(reference[0] + c.offset[0], reference[1] + c.offset[1], reference[2] + c.offset[2], 1);
+        gl.GetEyePoint(eye);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(eye[i], reference[i] + c.offset[i], 1e-4);
+        float rotations[3];
+        gl.GetLookRotations(rotations);
+        EXPECT_FLOAT_EQ(rotations[2], c.rotationZ) << "the turn about the line of sight stays";
+        // The reference and the eye fall on one window point: the eye looks at the reference.
+        Window atReference = Project(gl, reference[0], reference[1], reference[2]);
+        Window towardEye = Project(gl, reference[0] + c.offset[0] / 2, reference[1] + c.offset[1] / 2,
+                                   reference[2] + c.offset[2] / 2);
+        EXPECT_NEAR(atReference.x, towardEye.x, 1e-3);
+        EXPECT_NEAR(atReference.y, towardEye.y, 1e-3);
+    }
+    float before[3];
+    gl.GetEyePoint(before);
+    gl.SetEyePoint(reference[0], reference[1], reference[2], 1);  // no direction: ignored
+    gl.GetEyePoint(eye);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(eye[i], before[i]);
+}
+
+TEST(COpenGL, ASavedViewComesBackFromReferenceEyeAndRotations)
+{
+    COpenGL gl;
+    Fit(gl, {0, 10, 0, 10}, 200, 200);
+    gl.SetLookRotations(-30, 15, 40);
+    float eye[3], reference[3], rotations[3];
+    gl.GetEyePoint(eye);
+    gl.GetReferencePoint(reference);
+    gl.GetLookRotations(rotations);
+    const Window before = Project(gl, 3, 7, 1);
+
+    gl.SetInteractionMode(COpenGL::kRotateMode);
+    ClientPoint down{100, 100}, up{160, 40};
+    gl.OnLButtonDown(1, &down);
+    gl.OnLButtonUp(0, &up);
+    gl.SetInteractionMode(COpenGL::kPanMode);
+    gl.OnLButtonDown(1, &down);
+    gl.OnLButtonUp(0, &up);
+
+    gl.SetReferencePoint(reference[0], reference[1], reference[2]);
+    gl.SetEyePoint(eye[0], eye[1], eye[2], 1);
+    gl.SetLookRotations(rotations[0], rotations[1], rotations[2]);
+    float after[3];
+    gl.GetEyePoint(after);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(after[i], eye[i], 1e-3);
+    const Window back = Project(gl, 3, 7, 1);
+    EXPECT_NEAR(back.x, before.x, 1e-3);
+    EXPECT_NEAR(back.y, before.y, 1e-3);
+}
+
+TEST(COpenGL, FitSelectedAndTheManipulatedObject)
+{
+    COpenGL gl;
+    Fit(gl, {0, 100, 0, 100}, 200, 200);
+    EXPECT_FALSE(gl.IsFitSelectedInfo());
+    gl.FitSelected();  // nothing selected: the view stays
+    EXPECT_NEAR(Project(gl, 50, 50).x, 100, 1e-6);
+    gl.SetFitSelectedInfo(10, 20, 10, 20, 0, 0);
+    ASSERT_TRUE(gl.IsFitSelectedInfo());
+    gl.FitSelected();
+    ExpectInsideWithMargin(Corners(gl, {10, 20, 10, 20}), 200, 200);
+    gl.UnsetFitSelectedInfo();
+    EXPECT_FALSE(gl.IsFitSelectedInfo());
+    gl.FitAll();
+    ExpectInsideWithMargin(Corners(gl, {0, 100, 0, 100}), 200, 200);
+
+    EXPECT_EQ(gl.GetManipulatedObject(), -1);
+    gl.SetManipulatedObject(4);
+    EXPECT_EQ(gl.GetManipulatedObject(), 4);
+    gl.SetManipulatedObject(-1);
+    EXPECT_EQ(gl.GetManipulatedObject(), -1);
 }
 
 TEST(COpenGL, ZoomInThenOutRestoresTheView)
