@@ -1,0 +1,814 @@
+#include "CRenderView.h"
+
+#include "CProxRestartDlg.h"
+#include "OriginNudge.h"
+#include "PathScopeProfile.h"
+#include "PreviewCursors.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr std::uint32_t kSlewColor = 0xC8C8C8;
+constexpr std::uint32_t kLineColor = 0xFF0000;
+constexpr std::uint32_t kArcColor = 0x0000FF;
+constexpr std::uint32_t kHelixColor = 0x3C14DC;
+constexpr std::uint32_t kSplineColor = 0x00FF00;
+constexpr std::uint32_t kBezierColor = 0xC800FF;
+constexpr std::uint32_t kOtherColor = 0x000000;
+constexpr std::uint32_t kPointColor = 0x000000;
+constexpr double kEyeAboveLowestZ = 0.05;
+constexpr const char* kGlyphChars = "XYZ0123456789";
+
+std::string Format(const char* format, double a, double b)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// Lines drawn between one glBegin and glEnd, the colour set only when it changes: the same picture as a pair
+// per segment at a fraction of a display list's memory and replay time.
+class LineBatch {
+public:
+    LineBatch() { glBegin(GL_LINES); }
+    ~LineBatch() { glEnd(); }
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+
+    void Add(std::uint32_t color, const double from[3], const double to[3])
+    {
+        if (color != m_color) {
+            SetPreviewColor(color);
+            m_color = color;
+        }
+        SegmentVertices(from, to);
+    }
+
+private:
+    std::uint32_t m_color = 0xFFFFFFFF;  // no colour word: the first segment sets its own
+};
+
+std::uint32_t CutColor(int segmentKind)
+{
+    switch (segmentKind) {
+    case CPreviewElement::kLine: return kLineColor;
+    case CPreviewElement::kArc: return kArcColor;
+    case CPreviewElement::kHelix: return kHelixColor;
+    case CPreviewElement::kSpline: return kSplineColor;
+    case CPreviewElement::kBezier: return kBezierColor;
+    default: return kOtherColor;
+    }
+}
+
+void BoxFaces(const double low[3], const double high[3])
+{
+    // Each face as a line loop: bottom, top, then the four sides.
+    const double x[2] = {low[0], high[0]}, y[2] = {low[1], high[1]}, z[2] = {low[2], high[2]};
+    for (int k = 0; k < 2; ++k) {
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(x[0], y[0], z[k]);
+        glVertex3d(x[1], y[0], z[k]);
+        glVertex3d(x[1], y[1], z[k]);
+        glVertex3d(x[0], y[1], z[k]);
+        glEnd();
+    }
+    for (int i = 0; i < 2; ++i) {
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(x[i], y[0], z[0]);
+        glVertex3d(x[i], y[1], z[0]);
+        glVertex3d(x[i], y[1], z[1]);
+        glVertex3d(x[i], y[0], z[1]);
+        glEnd();
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(x[0], y[i], z[0]);
+        glVertex3d(x[1], y[i], z[0]);
+        glVertex3d(x[1], y[i], z[1]);
+        glVertex3d(x[0], y[i], z[1]);
+        glEnd();
+    }
+}
+
+// A cone of DrawCone at a point, turned so that +Z points along the given axis direction.
+void ConeAt(double x, double y, double z, double aboutX, double aboutY, double radius, double height)
+{
+    glPushMatrix();
+    glTranslated(x, y, z);
+    if (aboutX != 0)
+        glRotated(aboutX, 1, 0, 0);
+    if (aboutY != 0)
+        glRotated(aboutY, 0, 1, 0);
+    DrawCone(radius, height);
+    glPopMatrix();
+}
+
+}  // namespace
+
+CRenderView::CRenderView(wxWindow* parent, IRenderViewFrame& frame, CPathScopeAppState& app, CAppProfile& profile,
+                         platform::IPrompt& prompt, const wxSize& size)
+    : COpenGLHostView(parent, wxID_ANY, wxDefaultPosition, size),
+      m_frame(frame),
+      m_app(app),
+      m_profile(profile),
+      m_prompt(prompt),
+      m_scene(RenderSettings{}, [this](const std::string& message) {
+          m_prompt.MessageBox(message, "PathScope", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      })
+{
+    const pathscope_profile::Settings settings = pathscope_profile::ReadSettings(profile);
+    m_scene.SetSettings(RenderSettings{settings.maxXRastor, settings.maxYRastor, settings.verboseDrills});
+    m_runProxRestart = [](CProxRestartDlg& dialog) { return dialog.ShowModal() == wxID_OK; };
+}
+
+CRenderView::~CRenderView()
+{
+    if (MakeCurrent()) {
+        DeleteSceneLists();
+        DeleteFiducialLists();
+        if (m_glyphBase)
+            glDeleteLists(m_glyphBase, kGlyphCount);
+        if (m_fontBase)
+            glDeleteLists(m_fontBase, platform::gl::OutlineFontLists::kCount);
+    }
+}
+
+void CRenderView::OnInitialUpdate()
+{
+    OpenGL().SetOrthoProjection();
+    SetInteractionMode(orbicam::COpenGL::kZoomMode);
+    OpenGL().SetBackgroundColor(1.0f, 1.0f, 1.0f);
+}
+
+// ---- creation and drawing ----
+
+void CRenderView::CreateScene()
+{
+    COpenGLHostView::CreateScene();
+    // The axis letters and the drill numbers: 13 lists that call the outline font's glyphs.
+    m_fontBase = glGenLists(platform::gl::OutlineFontLists::kCount);
+    std::vector<platform::gl::GlyphMetrics> metrics;
+    if (m_fontBase && platform::gl::OutlineFontLists::Build("Arial", m_fontBase, &metrics)) {
+        m_glyphBase = glGenLists(kGlyphCount);
+        for (int i = 0; i < kGlyphCount; ++i) {
+            const int index = kGlyphChars[i] - platform::gl::OutlineFontLists::kFirstChar;
+            m_glyphMetrics[i] = metrics[index];
+            glNewList(m_glyphBase + i, GL_COMPILE);
+            glCallList(m_fontBase + index);
+            glEndList();
+        }
+    }
+    if (m_buildPending)
+        BuildNow(m_fitPending);
+}
+
+void CRenderView::DrawScene(int /*flags*/)
+{
+    if (m_buildPending && !m_app.rendering.load()) {
+        BuildNow(m_fitPending);
+        OpenGL().UpdateViewProjection();
+    }
+    if (m_app.rendering.load() || !m_listsBuilt) {
+        glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (m_fiducialList)
+        glCallList(m_fiducialList);
+    for (GLuint list : m_fiducialRasterLists)
+        glCallList(list);
+    for (GLuint list : m_rasterLists)
+        glCallList(list);
+    const auto shown = [this](int box) { return m_frame.IsDisplayBoxChecked(box); };
+    if (shown(IRenderViewFrame::kShowBounds))
+        glCallList(m_listBase + kBoundsList);
+    if (shown(IRenderViewFrame::kShowSheet))
+        glCallList(m_listBase + kSheetList);
+    if (shown(IRenderViewFrame::kShowAxis))
+        glCallList(m_listBase + kAxesList);
+    if (shown(IRenderViewFrame::kShowSlews))
+        glCallList(m_listBase + kSlewList);
+    if (shown(IRenderViewFrame::kShowCuts))
+        glCallList(m_listBase + kCutList);
+    if (shown(IRenderViewFrame::kShowPoints))
+        glCallList(m_listBase + kPointList);
+    glCallList(m_listBase + kDrillList);
+}
+
+// ---- display lists ----
+
+void CRenderView::BuildDisplayLists(bool fit)
+{
+    if (!HasContext() || !MakeCurrent()) {
+        // Before the first paint there is no context: the lists are built with it.
+        m_buildPending = true;
+        m_fitPending = m_fitPending || fit;
+        return;
+    }
+    BuildNow(fit);
+}
+
+void CRenderView::BuildNow(bool fit)
+{
+    m_buildPending = false;
+    m_fitPending = false;
+    const SceneExtents extents = m_scene.FittedExtents();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_NORMALIZE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (m_app.fiducialPass.load()) {
+        DeleteFiducialLists();
+        m_fiducialList = glGenLists(1);
+        glNewList(m_fiducialList, GL_COMPILE);
+        CompileCuts(m_scene.Cuts());
+        glEndList();
+        CompileRasterImages(m_scene.FiducialRasterImages(), m_fiducialRasterLists, m_fiducialRasterTextures);
+    } else {
+        DeleteSceneLists();
+        CompileSceneLists(extents);
+        CompileRasterImages(m_scene.RasterImages(), m_rasterLists, m_rasterTextures);
+        m_listsBuilt = m_listBase != 0;
+    }
+    if (fit) {
+        OpenGL().SetFitAllInfo(extents.minimum[0], extents.maximum[0], extents.minimum[1], extents.maximum[1],
+                               extents.minimum[2], extents.maximum[2]);
+        OpenGL().FitAll();
+    }
+    if (m_app.originShiftMode && m_app.reRenderCount.load() == 0 && !m_scene.JobHasOriginPreamble()) {
+        m_scene.Origin().centreX = (double(extents.minimum[0]) + extents.maximum[0]) / 2;
+        m_scene.Origin().centreY = (double(extents.minimum[1]) + extents.maximum[1]) / 2;
+    }
+}
+
+void CRenderView::CompileSceneLists(const SceneExtents& extents)
+{
+    m_listBase = glGenLists(kListCount);
+    if (!m_listBase)
+        return;
+    const bool step = m_frame.IsStepMode();
+    const std::function<void()> compile[kListCount] = {
+        [&] { CompileSlews(m_scene.Slews(step)); },
+        [&] { CompileCuts(m_scene.Cuts(step)); },
+        [&] { CompilePoints(); },
+        [&] { CompileBounds(extents); },
+        [&] { CompileAxes(extents); },
+        [&] { CompileDrills(step); },
+        [&] { CompileSheetBox(); },
+    };
+    for (int list = 0; list < kListCount; ++list) {
+        glNewList(m_listBase + list, GL_COMPILE);
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        compile[list]();
+        glPopAttrib();
+        glEndList();
+    }
+}
+
+void CRenderView::CompileSlews(const std::vector<CPreviewElement>& slews) const
+{
+    if (slews.empty())
+        return;
+    LineBatch lines;
+    for (const CPreviewElement& slew : slews)
+        lines.Add(kSlewColor, slew.start, slew.end);
+}
+
+void CRenderView::CompileCuts(const std::vector<CPreviewElement>& cuts) const
+{
+    if (cuts.empty())
+        return;
+    LineBatch lines;
+    for (const CPreviewElement& cut : cuts) {
+        if (cut.segmentKind != CPreviewElement::kArc) {
+            lines.Add(CutColor(cut.segmentKind), cut.start, cut.end);
+            continue;
+        }
+        const double* from = cut.start;
+        const auto polyline = CRenderScene::ArcPolyline(cut);
+        for (const auto& point : polyline) {
+            lines.Add(kArcColor, from, point.data());
+            from = point.data();
+        }
+    }
+}
+
+void CRenderView::CompilePoints() const
+{
+    const auto& points = m_scene.Points();
+    if (points.empty())
+        return;
+    glPointSize(4.0f);
+    glBegin(GL_POINTS);
+    SetPreviewColor(kPointColor);
+    for (const CPreviewPoint& point : points) {
+        const double at[3] = {point.x, point.y, point.z};
+        SegmentVertices(at, at);  // the 2-D rule of a marker point; a point twice is one pixel
+    }
+    glEnd();
+    glPointSize(1.0f);
+}
+
+void CRenderView::CompileBounds(const SceneExtents& extents) const
+{
+    if (!(extents.minimum[0] <= extents.maximum[0]))
+        return;
+    glColor3f(0.25f, 1.0f, 0.75f);
+    const double low[3] = {extents.minimum[0], extents.minimum[1], extents.minimum[2]};
+    const double high[3] = {extents.maximum[0], extents.maximum[1], extents.maximum[2]};
+    BoxFaces(low, high);
+}
+
+void CRenderView::CompileSheetBox() const
+{
+    const double* job = m_scene.JobExtents();
+    if (!(job[0] >= 0.001))
+        return;
+    glEnable(GL_LINE_STIPPLE);
+    glLineStipple(1, 0x0001);
+    glColor3f(0.75f, 0.25f, 0.25f);
+    const double low[3] = {0, 0, 0};
+    const double high[3] = {job[0], std::max(job[1], 0.0), std::max(job[2], 0.0)};
+    BoxFaces(low, high);
+}
+
+void CRenderView::CompileAxes(const SceneExtents& extents) const
+{
+    if (!(extents.minimum[0] <= extents.maximum[0]))
+        return;
+    const double minX = extents.minimum[0], maxX = extents.maximum[0];
+    const double minY = extents.minimum[1], maxY = extents.maximum[1];
+    const double minZ = extents.minimum[2], maxZ = extents.maximum[2];
+    const double sX = std::fabs(minX) + maxX, sY = std::fabs(minY) + maxY, sZ = std::fabs(minZ) + maxZ;
+    const double r = 0.002 * std::max(sX, sY), e = 0.01 * std::max(sX, sY);
+
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    gluQuadricDrawStyle(quadric, GLU_FILL);
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    glColor3f(0.25f, 1.0f, 0.75f);
+    glPushMatrix();  // X: along +X, ending at largest X + e
+    glTranslated(maxX + e - (sX + 2 * e), 0, 0);
+    glRotated(90, 0, 1, 0);
+    gluCylinder(quadric, r, r, sX + 2 * e, 15, 10);
+    glPopMatrix();
+    glPushMatrix();  // Y: along +Y, ending at largest Y + e
+    glTranslated(0, maxY + e - (sY + 2 * e), 0);
+    glRotated(-90, 1, 0, 0);
+    gluCylinder(quadric, r, r, sY + 2 * e, 15, 10);
+    glPopMatrix();
+    if (sZ != 0) {
+        glPushMatrix();
+        glTranslated(0, 0, minZ);
+        gluCylinder(quadric, r, r, sZ, 15, 10);
+        glPopMatrix();
+    }
+    gluDeleteQuadric(quadric);
+
+    glColor3f(0.25f, 0.75f, 0.75f);
+    const double cone = 1.75 * r;
+    ConeAt(maxX + e, 0, 0, 0, 90, cone, e);
+    ConeAt(minX - e, 0, 0, 0, -90, cone, e);
+    ConeAt(0, maxY + e, 0, -90, 0, cone, e);
+    ConeAt(0, minY - e, 0, 90, 0, cone, e);
+    ConeAt(0, 0, maxZ, 0, 0, cone, e);
+    ConeAt(0, 0, minZ, 180, 0, cone, e);
+    if (maxX < 120 && maxY < 120)
+        CompileAxisTicks(extents, r);
+    CompileAxisLetters(extents, e);
+}
+
+void CRenderView::CompileAxisTicks(const SceneExtents& extents, double r) const
+{
+    const double tick = 2.5 * r, height = 0.05;
+    // Turns that point +Z along +X, -X, +Y, -Y, +Z, -Z.
+    struct Axis {
+        int index;
+        double positive[2], negative[2];
+    };
+    const Axis axes[3] = {{0, {0, 90}, {0, -90}}, {1, {-90, 0}, {90, 0}}, {2, {0, 0}, {180, 0}}};
+    for (const Axis& axis : axes) {
+        const double low = std::max<double>(extents.minimum[axis.index], -1000);
+        const double high = extents.maximum[axis.index];
+        const auto at = [&](double unit, const double turn[2]) {
+            double p[3] = {0, 0, 0};
+            p[axis.index] = unit;
+            ConeAt(p[0], p[1], p[2], turn[0], turn[1], tick, height);
+        };
+        for (double unit = std::trunc(low); unit <= -1; ++unit)
+            at(unit, axis.negative);
+        for (double unit = 1; unit < high && unit < 1000; ++unit)
+            at(unit, axis.positive);
+    }
+}
+
+void CRenderView::CompileAxisLetters(const SceneExtents& extents, double e) const
+{
+    if (!m_glyphBase)
+        return;
+    const double minX = extents.minimum[0], maxX = extents.maximum[0];
+    const double minY = extents.minimum[1], maxY = extents.maximum[1];
+    const double minZ = extents.minimum[2], maxZ = extents.maximum[2];
+    const double s = 0.035 * std::max(maxX - minX, maxY - minY);
+    const platform::gl::GlyphMetrics& x = m_glyphMetrics[0];
+    glPushMatrix();
+    glTranslated(maxX + 3 * e, -x.blackBoxX / 2, 0);
+    glScaled(s, s, 0);
+    glCallList(m_glyphBase + 0);
+    glPopMatrix();
+    glPushMatrix();
+    glTranslated(0, maxY + 3 * e, 0);
+    glScaled(s, s, 0);
+    glCallList(m_glyphBase + 1);
+    glPopMatrix();
+    if (minZ != 0 || maxZ != 0) {
+        glPushMatrix();
+        glTranslated(-x.blackBoxX / 2, 0, minZ - x.blackBoxY - 3 * e);
+        glRotated(90, 1, 0, 0);
+        glScaled(s, s, 0);
+        glCallList(m_glyphBase + 2);
+        glPopMatrix();
+    }
+}
+
+void CRenderView::DrawGlyphText(const char* text) const
+{
+    // The digits' lists follow X, Y and Z: character c is glyph list c - 45.
+    for (const char* c = text; *c; ++c)
+        if (*c >= '0' && *c <= '9')
+            glCallList(m_glyphBase + static_cast<GLuint>(*c - 45));
+}
+
+void CRenderView::CompileDrills(bool step) const
+{
+    const bool verbose = m_profile.GetProfileInt(pathscope_profile::kSettings, "VerboseDrills", 0) != 0;
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_BLEND);
+    GLUquadric* quadric = gluNewQuadric();
+    if (!quadric)
+        return;
+    gluQuadricDrawStyle(quadric, GLU_LINE);
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    for (const CPreviewElement& drill : m_scene.Drills(step)) {
+        const double radius = drill.parameters[0];
+        const double top = -drill.start[2], bottom = -drill.end[2];
+        if (drill.counted)
+            glColor4f(1, 0, 0, 1);
+        else
+            glColor4f(0.5f, 0.5f, 0.5f, 0.02f);
+        glPushMatrix();
+        glTranslated(drill.start[0], drill.start[1], bottom);
+        gluCylinder(quadric, radius, radius, top - bottom, 30, 1);
+        glTranslated(0, 0, top - bottom);
+        gluDisk(quadric, 0, radius, 60, 10);
+        glPopMatrix();
+        if (verbose && m_glyphBase) {
+            if (drill.counted)
+                glColor4f(0, 0, 1, 1);
+            else
+                glColor4f(0.8f, 0.8f, 0.8f, 0.2f);
+            glPushMatrix();
+            glTranslated(drill.start[0] + radius, drill.start[1], top + 0.01);
+            glScaled(5 * radius, 5 * radius, 0);
+            DrawGlyphText(std::to_string(drill.number).c_str());
+            glPopMatrix();
+        }
+    }
+    gluDeleteQuadric(quadric);
+
+    glColor4f(0.9f, 0.9f, 0.9f, 0.2f);
+    for (const CPreviewElement& gang : m_scene.GangDrills(step)) {
+        const double w = 1.1 * gang.parameters[0];
+        const double top = -gang.start[2], bottom = -gang.end[2];
+        const double x0 = std::min(gang.start[0], gang.end[0]) - w, x1 = std::max(gang.start[0], gang.end[0]) + w;
+        const double y0 = std::min(gang.start[1], gang.end[1]) - w, y1 = std::max(gang.start[1], gang.end[1]) + w;
+        const double low[3] = {x0, y0, std::min(top, bottom)}, high[3] = {x1, y1, std::max(top, bottom)};
+        glBegin(GL_QUADS);
+        for (int k = 0; k < 2; ++k) {  // bottom and top
+            const double z = k ? high[2] : low[2];
+            glVertex3d(low[0], low[1], z);
+            glVertex3d(high[0], low[1], z);
+            glVertex3d(high[0], high[1], z);
+            glVertex3d(low[0], high[1], z);
+        }
+        for (int k = 0; k < 2; ++k) {  // the sides
+            const double x = k ? high[0] : low[0], y = k ? high[1] : low[1];
+            glVertex3d(x, low[1], low[2]);
+            glVertex3d(x, high[1], low[2]);
+            glVertex3d(x, high[1], high[2]);
+            glVertex3d(x, low[1], high[2]);
+            glVertex3d(low[0], y, low[2]);
+            glVertex3d(high[0], y, low[2]);
+            glVertex3d(high[0], y, high[2]);
+            glVertex3d(low[0], y, high[2]);
+        }
+        glEnd();
+    }
+}
+
+void CRenderView::CompileRasterImages(const std::vector<RasterImage>& images, std::vector<GLuint>& lists,
+                                      std::vector<GLuint>& textures) const
+{
+    DeleteLists(lists, textures);
+    const RenderSettings& settings = m_scene.Settings();
+    const std::size_t bufferSize = std::size_t(settings.maxXRastor) * settings.maxYRastor * 4;
+    for (const RasterImage& image : images) {
+        // An image whose buffer could not be had has no pixels to upload.
+        if (image.rgba.size() < bufferSize || bufferSize == 0)
+            continue;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, settings.maxXRastor, settings.maxYRastor, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, image.rgba.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        const GLuint list = glGenLists(1);
+        glNewList(list, GL_COMPILE);
+        glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+        glEnable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        const double s = double(image.pixelsPerRow) / settings.maxXRastor;
+        const double t = double(image.rows) / settings.maxYRastor;
+        const double w = image.pixelsPerRow / image.resolutionX, h = image.rows / image.resolutionY;
+        const double x0 = image.originX, y0 = image.originY;
+        struct Corner {
+            double s, t, x, y;
+        };
+        // By turned and bottom-up, as the reader reported the image's row order.
+        const Corner table[4][4] = {
+            {{0, 0, x0, y0}, {0, t, x0, y0 - h}, {s, t, x0 + w, y0 - h}, {s, 0, x0 + w, y0}},
+            {{0, 0, x0, y0 - h}, {0, t, x0, y0}, {s, t, x0 + w, y0}, {s, 0, x0 + w, y0 - h}},
+            {{0, t, x0 + h, y0}, {s, t, x0 + h, y0 + w}, {s, 0, x0, y0 + w}, {0, 0, x0, y0}},
+            {{0, t, x0, y0}, {s, t, x0, y0 + w}, {s, 0, x0 + h, y0 + w}, {0, 0, x0 + h, y0}},
+        };
+        const Corner* corners = table[(image.turned ? 2 : 0) + (image.bottomUp ? 1 : 0)];
+        glColor4f(1, 1, 1, 1);
+        glBegin(GL_QUADS);
+        for (int i = 0; i < 4; ++i) {
+            const Corner& c = corners[i];
+            glTexCoord2d(c.s, c.t);
+            glVertex3d(c.x, c.y, 0);
+        }
+        glEnd();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glPopAttrib();
+        glEndList();
+        lists.push_back(list);
+        textures.push_back(texture);
+    }
+}
+
+void CRenderView::DeleteLists(std::vector<GLuint>& lists, std::vector<GLuint>& textures)
+{
+    for (GLuint list : lists)
+        glDeleteLists(list, 1);
+    if (!textures.empty())
+        glDeleteTextures(GLsizei(textures.size()), textures.data());
+    lists.clear();
+    textures.clear();
+}
+
+void CRenderView::DeleteSceneLists()
+{
+    if (m_listBase)
+        glDeleteLists(m_listBase, kListCount);
+    m_listBase = 0;
+    m_listsBuilt = false;
+    DeleteLists(m_rasterLists, m_rasterTextures);
+}
+
+void CRenderView::DeleteFiducialLists()
+{
+    if (m_fiducialList)
+        glDeleteLists(m_fiducialList, 1);
+    m_fiducialList = 0;
+    DeleteLists(m_fiducialRasterLists, m_fiducialRasterTextures);
+}
+
+// ---- scene management ----
+
+void CRenderView::ClearScene()
+{
+    // A re-render after a nudge reads no statistics: the job's stay in place.
+    JobStatisticsTable statistics;
+    const bool reRendering = m_app.reRenderCount.load() > 0;
+    if (reRendering)
+        statistics = std::move(m_scene.Statistics());
+    m_scene.ClearScene();
+    if (reRendering)
+        m_scene.Statistics() = std::move(statistics);
+    m_buildPending = false;
+    if (HasContext() && MakeCurrent())
+        DeleteSceneLists();
+    m_listBase = 0;
+    m_listsBuilt = false;
+    m_rasterLists.clear();
+    m_rasterTextures.clear();
+}
+
+void CRenderView::ClearFiducial()
+{
+    m_scene.ClearFiducial();
+    if (HasContext() && MakeCurrent())
+        DeleteFiducialLists();
+    m_fiducialList = 0;
+    m_fiducialRasterLists.clear();
+    m_fiducialRasterTextures.clear();
+}
+
+// ---- views ----
+
+void CRenderView::SetView(int view)
+{
+    switch (view) {
+    case kXView: OpenGL().SetLookRotations(90, 270, 0); break;
+    case kYView: OpenGL().SetLookRotations(90, 0, 0); break;
+    case kZView: OpenGL().SetLookRotations(0, 0, 0); break;
+    default: break;
+    }
+    OpenGL().FitAll();
+    Refresh(false);
+}
+
+void CRenderView::RestorePreviousView()
+{
+    const auto saved = m_scene.PopView();
+    if (!saved)
+        return;
+    // The reference first: the eye is then placed about it, and the rotations agree with both.
+    OpenGL().SetReferencePoint(saved->reference[0], saved->reference[1], saved->reference[2]);
+    OpenGL().SetEyePoint(saved->eye[0], saved->eye[1], saved->eye[2], 1);
+    OpenGL().SetLookRotations(saved->rotation[0], saved->rotation[1], saved->rotation[2]);
+    Refresh(false);
+}
+
+void CRenderView::SetInteractionMode(int mode)
+{
+    COpenGLHostView::SetInteractionMode(mode);
+    ApplyCursor(GetInteractionMode());
+}
+
+void CRenderView::ApplyCursor(int mode)
+{
+    SetCursor(PreviewCursor(mode));
+}
+
+// ---- mouse ----
+
+bool CRenderView::Idle() const
+{
+    return m_listsBuilt && !m_app.rendering.load();
+}
+
+bool CRenderView::WorldPointUnder(const wxPoint& client, float world[3]) const
+{
+    const int height = OpenGL().WindowHeight();
+    return OpenGL().GetWindowPointWorldCoordinates(client.x, height - client.y, world);
+}
+
+void CRenderView::OnLeftDown(wxMouseEvent& event)
+{
+    // Before any lists, or while a pass is read, the camera is not fitted to anything: its world points mean
+    // nothing, in any mode.
+    if (!Idle())
+        return;
+    SetFocus();
+    float world[3] = {0, 0, 0};
+    const int mode = GetInteractionMode();
+    if (mode == kPickMode) {
+        if (WorldPointUnder(event.GetPosition(), world))
+            Pick(world);
+        return;
+    }
+    if (mode == kDistanceMode) {
+        if (WorldPointUnder(event.GetPosition(), world))
+            std::copy(world, world + 3, m_distanceReference);
+        m_buttonDown = true;
+        return;
+    }
+    m_buttonDown = true;
+    CViewState state;
+    OpenGL().GetEyePoint(state.eye);
+    OpenGL().GetReferencePoint(state.reference);
+    OpenGL().GetLookRotations(state.rotation);
+    m_scene.PushView(state);
+    COpenGLHostView::OnLeftDown(event);
+}
+
+void CRenderView::Pick(const float world[3])
+{
+    CProxRestartDlg dialog(this, m_prompt);
+    dialog.x = world[0];
+    dialog.y = world[1];
+    dialog.tolerance = static_cast<float>(pathscope_profile::GetProfileDouble(
+        m_profile, pathscope_profile::kDefaults, "Tolerance", pathscope_profile::Defaults::tolerance));
+    if (!m_runProxRestart(dialog))
+        return;
+    pathscope_profile::WriteProfileDouble(m_profile, pathscope_profile::kDefaults, "Tolerance", dialog.tolerance);
+    m_frame.PostBreakpointSearch(dialog.x, dialog.y, dialog.tolerance);
+}
+
+void CRenderView::OnLeftUp(wxMouseEvent& event)
+{
+    if (!m_buttonDown)
+        return;
+    m_buttonDown = false;
+    COpenGLHostView::OnLeftUp(event);
+    const int mode = GetInteractionMode();
+    if (mode == orbicam::COpenGL::kZoomMode) {
+        const float lowest = m_scene.FittedExtents().minimum[2] + static_cast<float>(kEyeAboveLowestZ);
+        float eye[3];
+        OpenGL().GetEyePoint(eye);
+        if (eye[2] < lowest)
+            OpenGL().SetEyePoint(eye[0], eye[1], lowest, 1);
+    } else if (mode == kDistanceMode) {
+        float world[3] = {0, 0, 0};
+        if (!WorldPointUnder(event.GetPosition(), world))
+            return;
+        ReportDistance(world);
+    }
+}
+
+void CRenderView::ReportDistance(const float world[3])
+{
+    const double dx = double(world[0]) - m_distanceReference[0], dy = double(world[1]) - m_distanceReference[1];
+    char text[64];
+    std::snprintf(text, sizeof text, "%.3f", std::sqrt(dx * dx + dy * dy));
+    m_frame.SetStatusText(text);
+    if (m_app.originShiftMode && m_shiftHeld && !m_app.rendering.load() && m_app.reRenderCount.load() == 0) {
+        m_scene.Origin().offsetX += dx;
+        m_scene.Origin().offsetY += dy;
+        Nudged();
+    }
+}
+
+void CRenderView::OnMotion(wxMouseEvent& event)
+{
+    COpenGLHostView::OnMotion(event);
+    if (!m_listsBuilt)
+        return;
+    float world[3] = {0, 0, 0};
+    if (WorldPointUnder(event.GetPosition(), world))
+        m_frame.SetStatusText(Format("%3.3f, %3.3f", world[0], world[1]));
+}
+
+void CRenderView::OnSize(wxSizeEvent& event)
+{
+    COpenGLHostView::OnSize(event);
+    if (m_listsBuilt) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d, %d", event.GetSize().x, event.GetSize().y);
+        m_frame.SetStatusText(text);
+    }
+    Refresh(true);
+}
+
+// ---- keys ----
+
+void CRenderView::KeyDown(unsigned key, unsigned repeat, unsigned flags)
+{
+    if (m_app.originShiftMode && !m_app.rendering.load() && m_app.reRenderCount.load() == 0 &&
+        !m_frame.IsStepMode()) {
+        if (key == origin_nudge::kShift) {
+            m_shiftHeld = true;
+        } else {
+            float at0[3] = {0, 0, 0}, at100[3] = {0, 0, 0};
+            OpenGL().GetWindowPointWorldCoordinates(0, 0, at0);
+            OpenGL().GetWindowPointWorldCoordinates(100, 100, at100);
+            const origin_nudge::PixelSize pixel = origin_nudge::PixelSizeFrom(at0, at100);
+            if (origin_nudge::ApplyKey(m_scene.Origin(), key, repeat, m_shiftHeld, pixel,
+                                       m_scene.FittedExtents())) {
+                Nudged();
+                return;  // the job moves, not the view
+            }
+        }
+    }
+    COpenGLHostView::KeyDown(key, repeat, flags);
+}
+
+void CRenderView::KeyUp(unsigned key, unsigned repeat, unsigned flags)
+{
+    if (m_app.originShiftMode && key == origin_nudge::kShift)
+        m_shiftHeld = false;
+    COpenGLHostView::KeyUp(key, repeat, flags);
+}
+
+void CRenderView::Nudged()
+{
+    ++m_app.reRenderCount;
+    m_frame.StartReRender();
+}

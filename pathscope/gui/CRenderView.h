@@ -1,0 +1,116 @@
+#pragma once
+// The preview's 3-D view: compiles the scene into display lists once a pass ends, draws the lists the display
+// boxes choose, and handles the mouse and the keys (coordinates and sizes in the status bar, the distance measure,
+// the pick of a breakpoint point, the origin nudges of the origin-shift mode, the standard and previous views).
+
+#include "CAppProfile.h"
+#include "COpenGLHostView.h"
+#include "CPathScopeAppState.h"
+#include "CRenderScene.h"
+#include "IPrompt.h"
+#include "IRenderView.h"
+#include "IRenderViewFrame.h"
+#include "OutlineFontLists.h"
+
+#include <GL/gl.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class CProxRestartDlg;
+
+class CRenderView : public COpenGLHostView, public IRenderView {
+public:
+    // The display lists, from the list base.
+    enum List { kSlewList, kCutList, kPointList, kBoundsList, kAxesList, kDrillList, kSheetList, kListCount };
+    // The glyph lists, from the glyph base: X, Y, Z, then the digits 0 to 9.
+    static constexpr int kGlyphCount = 13;
+
+    // Runs the Prox Restart dialog; true on OK. The default shows it modally.
+    using ProxRestartRunner = std::function<bool(CProxRestartDlg& dialog)>;
+
+    CRenderView(wxWindow* parent, IRenderViewFrame& frame, CPathScopeAppState& app, CAppProfile& profile,
+                platform::IPrompt& prompt, const wxSize& size = wxDefaultSize);
+    ~CRenderView() override;
+
+    // Orthographic projection, zoom mode and a white background.
+    void OnInitialUpdate();
+
+    // IRenderView
+    CRenderScene& Scene() override { return m_scene; }
+    void BuildDisplayLists(bool fit) override;
+    void ClearScene() override;
+    void ClearFiducial() override;
+    void SetView(int view) override;
+    void RestorePreviousView() override;
+    bool HasPreviousView() const override { return m_scene.HasPreviousView(); }
+    void SetInteractionMode(int mode) override;
+    int GetInteractionMode() const override { return COpenGLHostView::GetInteractionMode(); }
+    void Redraw() override { Refresh(false); }
+
+    bool ListsBuilt() const { return m_listsBuilt; }
+    bool HasFiducialList() const { return m_fiducialList != 0; }
+    // The black box of a glyph list (0 X, 1 Y, 2 Z, 3.. the digits), in em units; zero before the first paint.
+    const platform::gl::GlyphMetrics& GlyphMetrics(int glyph) const { return m_glyphMetrics.at(glyph); }
+    void SetProxRestartRunner(ProxRestartRunner runner) { m_runProxRestart = std::move(runner); }
+
+    void KeyDown(unsigned key, unsigned repeat, unsigned flags) override;
+    void KeyUp(unsigned key, unsigned repeat, unsigned flags) override;
+
+protected:
+    void CreateScene() override;
+    void DrawScene(int flags) override;
+    void OnLeftDown(wxMouseEvent& event) override;
+    void OnLeftUp(wxMouseEvent& event) override;
+    void OnMotion(wxMouseEvent& event) override;
+    void OnSize(wxSizeEvent& event) override;
+
+private:
+    bool Idle() const;  // lists exist and no pass is read
+    bool WorldPointUnder(const wxPoint& client, float world[3]) const;
+    void Pick(const float world[3]);
+    void ReportDistance(const float world[3]);
+    void Nudged();
+    void BuildNow(bool fit);
+    void CompileSceneLists(const SceneExtents& extents);
+    void CompileCuts(const std::vector<CPreviewElement>& cuts) const;
+    void CompileSlews(const std::vector<CPreviewElement>& slews) const;
+    void CompilePoints() const;
+    void CompileBounds(const SceneExtents& extents) const;
+    void CompileSheetBox() const;
+    void CompileAxes(const SceneExtents& extents) const;
+    void CompileAxisTicks(const SceneExtents& extents, double radius) const;
+    void CompileAxisLetters(const SceneExtents& extents, double overhang) const;
+    void CompileDrills(bool step) const;
+    void DrawGlyphText(const char* text) const;
+    void CompileRasterImages(const std::vector<RasterImage>& images, std::vector<GLuint>& lists,
+                             std::vector<GLuint>& textures) const;
+    void DeleteSceneLists();
+    void DeleteFiducialLists();
+    static void DeleteLists(std::vector<GLuint>& lists, std::vector<GLuint>& textures);
+    void ApplyCursor(int mode);
+
+    IRenderViewFrame& m_frame;
+    CPathScopeAppState& m_app;
+    CAppProfile& m_profile;
+    platform::IPrompt& m_prompt;
+    CRenderScene m_scene;
+
+    GLuint m_listBase = 0;
+    bool m_listsBuilt = false;
+    GLuint m_fiducialList = 0;
+    std::vector<GLuint> m_rasterLists, m_rasterTextures;
+    std::vector<GLuint> m_fiducialRasterLists, m_fiducialRasterTextures;
+    bool m_buildPending = false;
+    bool m_fitPending = false;
+
+    GLuint m_glyphBase = 0;
+    GLuint m_fontBase = 0;
+    std::array<platform::gl::GlyphMetrics, kGlyphCount> m_glyphMetrics{};
+
+    bool m_shiftHeld = false;
+    float m_distanceReference[3] = {0, 0, 0};
+    bool m_buttonDown = false;
+    ProxRestartRunner m_runProxRestart;
+};
