@@ -114,6 +114,27 @@ TEST(StepModeTest, NextContourStopsAtEachContourStart)
     EXPECT_EQ(kJob.substr(0, secondContour).rfind("G01 X6 Y5"), kJob.substr(0, secondContour).rfind("\r\nG") + 2);
 }
 
+TEST(StepModeTest, NextToolChangeStopsAfterEachChangeToAnotherTool)
+{
+    ScriptedHost host;
+    const std::string job = "M90\r\nG00 X0 Y0 T1\r\nG01 X1 Y0 F10\r\nG00 X2 Y0 T2\r\nG01 X3 Y0\r\nG00 X4 Y0 T2\r\n"
+                            "G01 X5 Y0\r\nG00 X6 Y0 T3\r\nG01 X7 Y0\r\nM02\r\n";
+    host.text = job;
+    CStepMode step(host);
+    step.TurnOn(Cnc());
+    std::vector<int> stops;
+    while (step.IsOn()) {
+        step.StepSource(CStepMode::kNextToolChange);
+        stops.push_back(step.Position());
+    }
+    // After T2 and T3; the second T2 is no change, and the last step runs to the end.
+    const auto after = [&](const char* line) { return static_cast<int>(job.find(line) + std::string(line).size()); };
+    ASSERT_GE(stops.size(), 3u);
+    EXPECT_EQ(stops[0], after("G00 X2 Y0 T2\r\n"));
+    EXPECT_EQ(stops[1], after("G00 X6 Y0 T3\r\n"));
+    EXPECT_EQ(stops.back(), static_cast<int>(job.size()));
+}
+
 TEST(StepModeTest, BreakpointAnswers)
 {
     struct Case {
