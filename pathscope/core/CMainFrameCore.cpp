@@ -150,7 +150,10 @@ void CMainFrameCore::SetStatusText(const std::string& text)
 
 void CMainFrameCore::PostBreakpointSearch(double x, double y, double tolerance)
 {
-    m_ui.Post([this, x, y, tolerance] { OnBreakpointSearch(x, y, tolerance); });
+    m_ui.Post([this, alive = std::weak_ptr<int>(m_alive), x, y, tolerance] {
+        if (alive.lock())
+            OnBreakpointSearch(x, y, tolerance);
+    });
 }
 
 void CMainFrameCore::StartRender()

@@ -21,6 +21,7 @@
 #include "JobValidation.h"
 #include "SourceSave.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -154,5 +155,6 @@ private:
     CJobValidation m_validation;
     bool m_captureIsWholeFile = false;
     bool m_loaded = false;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted work checks that the frame is still here
     CRenderController m_controller;  // last: its destructor joins a read that may still call the members above
 };

@@ -6,7 +6,10 @@ namespace {
 // (closing has begun) is dropped, and a refused notification stops the translator's step.
 class MarshalledFrame : public IJobReadFrame {
 public:
-    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame) : m_ui(ui), m_frame(frame) {}
+    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive)
+        : m_ui(ui), m_frame(frame), m_frameAlive(std::move(frameAlive))
+    {
+    }
 
     void RenderStart() override { m_ui.Call([&] { m_frame.RenderStart(); }); }
     void RenderProgress(int kind, int percent) override { m_ui.Call([&] { m_frame.RenderProgress(kind, percent); }); }
@@ -17,8 +20,12 @@ public:
     void RenderEnded() override { m_ui.Call([&] { m_frame.RenderEnded(); }); }
     void PostSheetNumber(int sheet) override
     {
+        // Queued work may outlive the frame: it runs only while the controller (and so the frame) is there.
         IJobReadFrame& frame = m_frame;
-        m_ui.Post([&frame, sheet] { frame.PostSheetNumber(sheet); });
+        m_ui.Post([&frame, alive = m_frameAlive, sheet] {
+            if (alive.lock())
+                frame.PostSheetNumber(sheet);
+        });
     }
     void Message(const std::string& text) override { m_ui.Call([&] { m_frame.Message(text); }); }
     long Notify(const MorphelNotify& notify) override
@@ -31,6 +38,7 @@ public:
 private:
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
+    std::weak_ptr<int> m_frameAlive;
 };
 
 }  // namespace
@@ -66,7 +74,7 @@ void CRenderController::Join()
 
 void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
 {
-    MarshalledFrame frame(m_ui, m_frame);
+    MarshalledFrame frame(m_ui, m_frame, m_alive);
     if (!fiducialPath.empty() && fiducialPath != "NONE") {
         JobReadRequest fiducial = request;
         fiducial.path = fiducialPath;

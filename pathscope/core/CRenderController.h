@@ -9,6 +9,7 @@
 #include "ReadJob.h"
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 class CRenderController {
@@ -40,6 +41,7 @@ private:
     std::atomic<bool>* m_fiducialPass;
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_active{0};
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // work posted by a read checks that it is still here
     std::thread m_thread;
     JobReadOutcome m_outcome;
 };

@@ -9,6 +9,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
+#include <future>
+#include <memory>
 #include <algorithm>
 #include <optional>
 #include <mutex>
@@ -61,7 +64,13 @@ public:
     void RenderDone(const JobReadResults&) override { Record("DONE", false); }
     void RenderEnded() override { Record("ENDED", false); }
     void PostSheetNumber(int sheet) override { Record("SHEET " + std::to_string(sheet)); }
-    void Message(const std::string& text) override { Record("MESSAGE " + text); }
+    void Message(const std::string& text) override
+    {
+        Record("MESSAGE " + text);
+        if (onMessage)
+            onMessage();
+    }
+    std::function<void()> onMessage;  // runs on the user-interface thread
     long Notify(const MorphelNotify&) override
     {
         Check();
@@ -159,6 +168,30 @@ TEST_F(RenderControllerTest, StartOnTheUserInterfaceThreadNeverWaitsForTheReadBe
     controller.Join();
     EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START", "SHEET_COUNT 1", "DONE", "START",
                                                             "SHEET_COUNT 1", "DONE"}));
+}
+
+TEST_F(RenderControllerTest, PostedSheetNumberIsDroppedOnceTheControllerIsGone)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    auto controller = std::make_unique<CRenderController>(ui, frame);
+    // The user-interface thread is held up right before the read posts its sheet number, until the controller
+    // (and with it the frame it serves) is gone.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    frame.onMessage = [&ui, released] { ui.Post([released] { released.wait(); }); };
+    JobReadRequest request = Request(Write("two.nc", "M90\r\nG01 X1 Y1 F10\r\nM02\r\nM90\r\nG01 X2 Y2\r\nM02\r\n"));
+    request.sheet = 3;
+    controller->Start(request);
+    controller->Join();
+    controller.reset();
+    release.set_value();
+    ui.Run([] {});
+    const auto operations = frame.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "MESSAGE ERROR: This job does not contain a sheet #3"), 1);
+    EXPECT_EQ(std::count_if(operations.begin(), operations.end(),
+                            [](const std::string& o) { return o.rfind("SHEET ", 0) == 0; }),
+              0);
 }
 
 TEST_F(RenderControllerTest, AbortStopsALongBlockAndJoinsWithinASecond)
