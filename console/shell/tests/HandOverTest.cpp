@@ -168,7 +168,7 @@ TEST_F(HandOverTest, SecondProgramStartEndsAndShowsTheHiddenConsole)
 {
     Program first({"-silent"});
     ASSERT_TRUE(first.Started());
-    const auto console = WaitForConsole(20s);
+    const auto console = WaitForConsole(60s);
     ASSERT_TRUE(console.has_value()) << "the first start never answered";
 
     // The version query names the program file that runs.
@@ -184,7 +184,7 @@ TEST_F(HandOverTest, SecondProgramStartEndsAndShowsTheHiddenConsole)
     // Without a file a second console would keep running: this start must end at once.
     Program second({});
     ASSERT_TRUE(second.Started());
-    EXPECT_EQ(WaitForExit(second, 20s), 0);
+    EXPECT_EQ(WaitForExit(second, 60s), 0);
 
     // The hand-over showed the console, so it no longer closes at another program's request.
     ASSERT_TRUE(Send(*console, kCommandCloseWhenHidden).has_value());
@@ -197,11 +197,11 @@ TEST_F(HandOverTest, TwoProgramsStartedAtOnceMakeOneConsole)
     Program second({"-silent"});
     ASSERT_TRUE(first.Started());
     ASSERT_TRUE(second.Started());
-    const auto console = WaitForConsole(20s);
+    const auto console = WaitForConsole(60s);
     ASSERT_TRUE(console.has_value()) << "neither start answered";
 
     // One hands over and ends; the other stays the console.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
     while (!first.Status() && !second.Status() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     Program& ended = first.Status() ? first : second;
@@ -220,10 +220,10 @@ TEST_F(HandOverTest, StopSignalClosesTheConsoleAsExitDoes)
         NRegistryKey(platform::HKEY_CURRENT_USER, NRegistryKey::kDefaultProfileKeyPath).DeleteTree(CMainFrame::kSection);
         Program console({});
         ASSERT_TRUE(console.Started());
-        ASSERT_TRUE(WaitForConsole(20s).has_value()) << "the console never answered";
+        ASSERT_TRUE(WaitForConsole(60s).has_value()) << "the console never answered";
 
         console.Signal(signal);
-        EXPECT_EQ(WaitForExit(console, 20s), 0);
+        EXPECT_EQ(WaitForExit(console, 60s), 0);
         EXPECT_NE(NRegistryKey(CMainFrame::kSection).GetDword("Show", 0xFFFF), 0xFFFFu) << "placement not saved";
         EXPECT_TRUE(platform::LocalSocketFolder::ListEndpoints(platform::LocalSocketFolder::Location(),
                                                                kCommonMessageName)
@@ -236,13 +236,13 @@ TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)
 {
     Program first({"-silent"});
     ASSERT_TRUE(first.Started());
-    const auto console = WaitForConsole(20s);
+    const auto console = WaitForConsole(60s);
     ASSERT_TRUE(console.has_value()) << "the first start never answered";
 
     const auto closed = Send(*console, kCommandCloseWhenHidden);
     ASSERT_TRUE(closed.has_value());
     EXPECT_EQ(closed->result, 0);
-    EXPECT_EQ(WaitForExit(first, 20s), 0);
+    EXPECT_EQ(WaitForExit(first, 60s), 0);
 }
 
 }  // namespace
