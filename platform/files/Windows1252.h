@@ -1,9 +1,15 @@
 #pragma once
-// Windows-1252 text, as files written on Windows hold it, turned into UTF-8 for the file system and the screen.
+// Windows-1252 text, as files written on Windows hold it, turned into UTF-8 for the file system and the screen,
+// and text typed on the screen turned back.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 // Every byte as the character Windows-1252 gives it; the five bytes that code page leaves unassigned (0x81, 0x8D,
 // 0x8F, 0x90, 0x9D) become the control characters of the same number, as Windows converts them.
 std::string Windows1252ToUtf8(std::string_view text);
+
+// The Windows-1252 form of UTF-8 text; nothing when the text is no valid UTF-8 or holds a character that code
+// page has no byte for. Exactly the inverse of Windows1252ToUtf8 on its results.
+std::optional<std::string> Utf8ToWindows1252(std::string_view text);

@@ -22,4 +22,27 @@ TEST(Windows1252Test, EveryByteBecomesItsCharacter)
         EXPECT_EQ(Windows1252ToUtf8(c.text), c.utf8) << c.text;
 }
 
+TEST(Windows1252Test, EveryByteComesBackFromItsCharacter)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all.push_back(static_cast<char>(b));
+    EXPECT_EQ(Utf8ToWindows1252(Windows1252ToUtf8(all)), all);
+}
+
+TEST(Windows1252Test, TextWithoutAByteIsRefused)
+{
+    const std::string_view refused[] = {
+        "\xE2\x82\xAC\xE2\x82\xAD",  // the euro sign is there, U+20AD is not
+        "\xE4\xB8\xAD",              // a CJK character
+        "\xF0\x9F\x98\x80",          // outside the basic plane
+        "\xC3",                      // cut short
+        "\xC0\xAF",                  // overlong '/'
+        "\xED\xA0\x80",              // a surrogate
+        "\xFF",                      // no UTF-8 at all
+    };
+    for (const std::string_view text : refused)
+        EXPECT_FALSE(Utf8ToWindows1252(text).has_value()) << testing::PrintToString(std::string(text));
+}
+
 }  // namespace

@@ -89,6 +89,15 @@ TEST(FieldText, ARangeIsCheckedAfterTheIntegerItself)
     EXPECT_EQ(CheckIntegerField("-1", -1, 999).value, -1);
 }
 
+TEST(FieldText, ANumberRangeIsCheckedAfterTheNumberItself)
+{
+    EXPECT_EQ(CheckNumberField("180", 0, 180).value, 180.0);
+    EXPECT_EQ(CheckNumberField("0", 0, 180).value, 0.0);
+    EXPECT_EQ(CheckNumberField("181", 0, 180).message, "Please enter a number between 0 and 180.");
+    EXPECT_EQ(CheckNumberField("-0.5", 0, 180).message, "Please enter a number between 0 and 180.");
+    EXPECT_EQ(CheckNumberField("x", 0, 180).message, kNumber);
+}
+
 TEST(FieldText, NumbersAreShownWithFifteenSignificantDigits)
 {
     EXPECT_EQ(NumberFieldText(0.0001), "0.0001");

@@ -20,6 +20,8 @@ FieldCheck<int> CheckIntegerField(std::string_view text, int low, int high);
 // A finite decimal number with optional blanks around it (an exponent is allowed; "nan", "inf" and hex
 // forms are not): "Please enter a number."
 FieldCheck<double> CheckNumberField(std::string_view text);
+// The same, also from `low` to `high`: "Please enter a number between %1 and %2." with both filled in.
+FieldCheck<double> CheckNumberField(std::string_view text, double low, double high);
 
 // How the fields show their values: "%d", and "%.15g" for doubles.
 std::string IntegerFieldText(int value);

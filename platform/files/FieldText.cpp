@@ -87,6 +87,14 @@ FieldCheck<double> CheckNumberField(std::string_view text)
     return {value, {}};
 }
 
+FieldCheck<double> CheckNumberField(std::string_view text, double low, double high)
+{
+    FieldCheck<double> check = CheckNumberField(text);
+    if (check.value && (*check.value < low || *check.value > high))
+        return {std::nullopt, fmt::format("Please enter a number between {} and {}.", low, high)};
+    return check;
+}
+
 std::string IntegerFieldText(int value)
 {
     return fmt::format("{}", value);
