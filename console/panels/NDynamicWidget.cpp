@@ -5,7 +5,7 @@
 #include "IPanelHost.h"
 #include "IPropertySheetRunner.h"
 #include "LastEditTypeChoice.h"
-#include "NControlProperties.h"
+#include "NDynamicProperties.h"
 #include "NIniFile.h"
 #include "NMemento.h"
 #include "WidgetType.h"
@@ -49,11 +49,12 @@ bool NDynamicWidget::EditProperties()
 {
     if (!GetHost())
         return false;
-    NControlProperties sheet;
+    IItemHost* host = GetHost();
+    NDynamicProperties sheet([host](int command) { host->PostCommand(command); });
     sheet.AddStandardPages();
     GetPositionFields(sheet.GetPositionPage());
     bool confirmed = false;
-    auto runSheet = [&] { return confirmed = GetHost()->GetPropertySheetRunner().RunModal(sheet); };
+    auto runSheet = [&] { return confirmed = host->GetPropertySheetRunner().RunModal(sheet); };
     const bool controlChanged = m_control ? m_control->EditProperties(sheet, runSheet) : (runSheet(), false);
     if (!confirmed)
         return controlChanged;

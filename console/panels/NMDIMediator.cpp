@@ -3,6 +3,7 @@
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
 #include "NControlProperties.h"
+#include "NTextPage.h"
 #include "NIniFile.h"
 
 #include <utility>

@@ -3,6 +3,7 @@
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
 #include "NControlProperties.h"
+#include "NBmpSelectPage.h"
 #include "NIniFile.h"
 #include "WidgetType.h"
 

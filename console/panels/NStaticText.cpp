@@ -3,6 +3,7 @@
 #include "IItemHost.h"
 #include "IItemWindowFactory.h"
 #include "NControlProperties.h"
+#include "NMultiLineTextPage.h"
 #include "NFont.h"
 #include "NFontPage.h"
 #include "NIniFile.h"

@@ -3,6 +3,7 @@
 
 #include "LastEditTypeChoice.h"
 #include "NDynamicWidget.h"
+#include "ScriptSheetRunner.h"
 #include "WidgetFactory.h"
 #include "WidgetType.h"
 
@@ -138,6 +139,24 @@ TEST_F(DynamicWidgetTest, TheItemForwardsToItsControl)
     EXPECT_TRUE(item->EditProperties());
     host.sheetAnswer = [](NControlProperties&) { return false; };
     EXPECT_FALSE(item->EditProperties());
+}
+
+TEST_F(DynamicWidgetTest, EditTypeInTheSheetAppliesThePagesFirstAndAsksForEditTypeAfter)
+{
+    auto item = Place(kButton, kAbort);
+    host.posted.clear();
+    ScriptSheetRunner runner;
+    runner.script = [&](NControlProperties& sheet) {
+        EXPECT_EQ(sheet.GetSheetButtons().at(0).id, 1073);
+        ScriptSheetRunner::Type(sheet, NPositionPage::kX, "40");
+        EXPECT_TRUE(host.posted.empty());
+        sheet.PressSheetButton(1073);
+    };
+    host.sheetAnswer = [&](NControlProperties& sheet) { return runner.RunModal(sheet); };
+    EXPECT_TRUE(item->EditProperties());
+    EXPECT_EQ(item->GetRect().left, 40);
+    EXPECT_EQ(item->GetRect().right, 120);
+    EXPECT_EQ(host.posted, std::vector<int>{103}) << "Edit Type opens once the sheet has ended";
 }
 
 }  // namespace

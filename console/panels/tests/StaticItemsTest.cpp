@@ -1,5 +1,8 @@
 #include "NCancelButton.h"
 #include "NControlProperties.h"
+#include "NTextPage.h"
+#include "NMultiLineTextPage.h"
+#include "NBmpSelectPage.h"
 #include "NFont.h"
 #include "NFontPage.h"
 #include "NOkButton.h"

@@ -1,0 +1,34 @@
+#pragma once
+// "Picture": one picture file, with Browse and a preview. Browse remembers its folder for the rest of the
+// program's run.
+
+#include "NPropertyPage.h"
+#include "NRect.h"
+#include "NSize.h"
+
+namespace ZEL {
+
+class NBmpSelectPage : public NPropertyPage {
+public:
+    static constexpr int kFile = 1081;
+    static constexpr int kBrowse = 1082;
+    static constexpr int kPreview = 1117;
+
+    NBmpSelectPage() : NPropertyPage(296, "Picture") {}
+
+    std::vector<PageControl> GetControls() const override;
+    void OnOpen(IPageServices& services) override;
+    PageCheck TakeFields() override;
+    void OnButton(int buttonId, IPageServices& services) override;
+    void OnFieldChanged(int fieldId, IPageServices& services) override;
+
+    // The preview's place on a page of that size: a square of the page's height less 80, 40 below the top
+    // and 30 left of the right edge.
+    static NRect PreviewRect(NSize page);
+    // The folder of the last file chosen with Browse on any page of this class.
+    static std::string& RememberedFolder();
+
+    std::string fileName;  // Windows-1252, as the panel file holds it
+};
+
+}  // namespace ZEL
