@@ -40,13 +40,6 @@ void NBmpSelectPage::OnFieldChanged(int fieldId, IPageServices& services)
         PreviewTypedPicture(*this, kFile, kPreview, PictureCheck::Readable, services);
 }
 
-NRect NBmpSelectPage::PreviewRect(NSize page)
-{
-    const int side = page.height - 80;
-    const int right = page.width - 30;
-    return {right - side, 40, right, 40 + side};
-}
-
 std::string& NBmpSelectPage::RememberedFolder()
 {
     static std::string folder;

@@ -3,8 +3,6 @@
 // program's run.
 
 #include "NPropertyPage.h"
-#include "NRect.h"
-#include "NSize.h"
 
 namespace ZEL {
 
@@ -22,9 +20,6 @@ public:
     void OnButton(int buttonId, IPageServices& services) override;
     void OnFieldChanged(int fieldId, IPageServices& services) override;
 
-    // The preview's place on a page of that size: a square of the page's height less 80, 40 below the top
-    // and 30 left of the right edge.
-    static NRect PreviewRect(NSize page);
     // The folder of the last file chosen with Browse on any page of this class.
     static std::string& RememberedFolder();
 

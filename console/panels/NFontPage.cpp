@@ -29,12 +29,4 @@ void NFontPage::ShowFont(IPageServices& services)
     ShowInt(kPointSize, services.FontPointSize(font));
 }
 
-long NFontPage::PointSize(std::int32_t givenHeight, int cellHeight, int internalLeading, int pixelsPerInch)
-{
-    if (pixelsPerInch <= 0)
-        return 0;
-    const long long characterHeight = givenHeight < 0 ? cellHeight - internalLeading : cellHeight;
-    return static_cast<long>(static_cast<double>(characterHeight) * 72 / pixelsPerInch + 0.5);
-}
-
 }  // namespace ZEL

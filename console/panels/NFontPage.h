@@ -22,11 +22,6 @@ public:
     // The face name and the size in points ("%ld") into the two display fields.
     void ShowFont(IPageServices& services);
 
-    // A font's size in points from its height as given and the metrics of the font the screen made of it: the
-    // character height (the cell height less the internal leading when the given height is negative, which
-    // asks for a character height) at the screen's resolution, rounded.
-    static long PointSize(std::int32_t givenHeight, int cellHeight, int internalLeading, int pixelsPerInch);
-
     FontSettings font;
 };
 

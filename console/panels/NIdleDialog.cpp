@@ -31,10 +31,15 @@ NIdleDialog::NIdleDialog(wxWindow* parent, const wxString& title) : wxDialog(par
 void NIdleDialog::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
+    Poll(m_idleCount++);
+}
+
+void NIdleDialog::Poll(int idleCount)
+{
     if (!Hook())
         return;
     try {
-        Hook()(m_idleCount++);
+        Hook()(idleCount);
     } catch (const std::exception& e) {
         fmt::print(stderr, "PanelDeck: polling the controllers failed: {}\n", e.what());
     }

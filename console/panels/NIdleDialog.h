@@ -15,6 +15,8 @@ public:
     // Called with the dialog's idle count; empty (the default) polls nothing.
     using PollHook = std::function<void(int idleCount)>;
     static void SetPollHook(PollHook hook);
+    // Runs the hook once, as an idle dialog does; for the console's other modal windows (the property sheets).
+    static void Poll(int idleCount);
 
     NIdleDialog(wxWindow* parent, const wxString& title);
 

@@ -61,7 +61,10 @@ int WxPrompt::MessageBox(const std::string& text, const std::string& caption, un
     // The core's texts are Windows-1252.
     const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
-    wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style));
+    long buttons = ButtonStyle(style);
+    if ((style & MB_DEFBUTTON2) && (buttons & wxYES_NO))
+        buttons |= wxNO_DEFAULT;
+    wxMessageDialog dialog(m_parent, message, title, buttons | IconStyle(style));
     if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     return Result(dialog.ShowModal(), style);

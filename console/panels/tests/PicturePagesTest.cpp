@@ -139,10 +139,5 @@ TEST_F(PicturePagesTest, ThePanelPathIsTakenAsTypedAndBrowseInsistsOnAPanelFile)
     EXPECT_EQ(page.path, folder / "main.pdk");
 }
 
-TEST_F(PicturePagesTest, TheSinglePreviewSitsRightOfTheFile)
-{
-    EXPECT_EQ(NBmpSelectPage::PreviewRect({400, 300}), (NRect{150, 40, 370, 260}));
-}
-
 }  // namespace
 }  // namespace ZEL

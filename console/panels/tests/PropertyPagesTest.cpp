@@ -355,14 +355,6 @@ TEST(PropertyPages, TheFontPageShowsFaceAndPointsAndTakesTheDialogsChoice)
     EXPECT_EQ(font.font, chosen);
 }
 
-TEST(PropertyPages, PointSizesFromTheScreensMetrics)
-{
-    EXPECT_EQ(NFontPage::PointSize(-16, 19, 3, 96), 12) << "a character height asked for: the leading goes";
-    EXPECT_EQ(NFontPage::PointSize(19, 19, 3, 96), 14) << "a cell height asked for: 14.25";
-    EXPECT_EQ(NFontPage::PointSize(-13, 13, 0, 72), 13);
-    EXPECT_EQ(NFontPage::PointSize(-10, 10, 0, 0), 0);
-}
-
 TEST(PropertyPages, EditTypeAppliesTheOpenPageEndsAsOkAndAsksForEditTypeAfter)
 {
     std::vector<int> posted;
