@@ -299,19 +299,40 @@ TEST_F(SerialmarkStationTest, TwoSpindlesEngraveTwoConsecutiveNumbersWithTheSame
 
 TEST_F(SerialmarkStationTest, AbnormalEndCodesEndTheRunWithTheirStatus)
 {
-    MakeJob(2, 10.0, 1, 0.0);
+    struct Case {
+        char code;
+        std::string status;
+        std::string letter;
+    };
+    const std::vector<Case> cases{
+        {'3', "Power Fail", "P"}, {'4', "E-Stop Detect", "E"}, {'7', "O-Bounds Detect", "O"},
+        {'9', "Unknown Code 9", "?"},
+    };
     ASSERT_TRUE(simulator.Start());
-    simulator.With([](sim::StationController& c) {
-        c.SetToolTimes(5, 5, 0);
-        c.SetCompletion('3', 50ms);
-    });
-    auto& s = Station();
-    s.OnEngrave();
-    PollUntilIdle();
-    const auto rows = LogRows(JobFile());
-    ASSERT_EQ(rows.size(), 1u) << "no further part after a power fail";
-    EXPECT_EQ(rows[0].status, "Power Fail");
-    EXPECT_EQ(s.View().status, " Idle...");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        MakeJob(2, 10.0, 1, 0.0);
+        localLog = data.File("Local.mdb");
+        std::filesystem::remove(localLog);
+        LocalLogDatabase::Create(localLog);
+        simulator.With([&](sim::StationController& controller) {
+            controller.SetToolTimes(5, 5, 0);
+            controller.SetCompletion(c.code, 50ms);
+        });
+        auto& s = Station();
+        s.OnEngrave();
+        PollUntilIdle();
+        const auto rows = LogRows(JobFile());
+        ASSERT_EQ(rows.size(), 1u) << "no further part after an abnormal end";
+        EXPECT_EQ(rows[0].status, c.status);
+        EXPECT_EQ(s.View().status, " Idle...");
+        station.reset();
+        platform::SqliteConnection local(localLog);
+        auto row = local.Prepare("SELECT Status FROM LocalLog");
+        ASSERT_TRUE(row.Step());
+        EXPECT_EQ(row.Text(0), c.letter);
+        EXPECT_FALSE(row.Step());
+    }
 }
 
 TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
