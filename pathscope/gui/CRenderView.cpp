@@ -32,25 +32,31 @@ std::string Format(const char* format, double a, double b)
     return text;
 }
 
-// Lines drawn between one glBegin and glEnd, the colour set only when it changes: the same picture as a pair
-// per segment at a fraction of a display list's memory and replay time.
+// Lines drawn between one glBegin and glEnd: the same picture as a pair per segment at a fraction of a display
+// list's memory and replay time. A list of one colour sets it once; a list whose colour changes sets it with every
+// segment, since Mesa replays a list whose vertices all carry a colour about as fast as a vertex array, and one
+// where only some do several times slower.
 class LineBatch {
 public:
-    LineBatch() { glBegin(GL_LINES); }
+    explicit LineBatch(bool colourEverySegment) : m_everySegment(colourEverySegment) { glBegin(GL_LINES); }
     ~LineBatch() { glEnd(); }
     LineBatch(const LineBatch&) = delete;
     LineBatch& operator=(const LineBatch&) = delete;
 
     void Add(std::uint32_t color, const double from[3], const double to[3])
     {
-        if (color != m_color) {
+        if (m_everySegment || color != m_color) {
             SetPreviewColor(color);
             m_color = color;
         }
-        SegmentVertices(from, to);
+        // Always three coordinates: a vertex of two is the same point at z = 0, and one size keeps the list's
+        // vertices in one format.
+        glVertex3f(static_cast<float>(from[0]), static_cast<float>(from[1]), static_cast<float>(from[2]));
+        glVertex3f(static_cast<float>(to[0]), static_cast<float>(to[1]), static_cast<float>(to[2]));
     }
 
 private:
+    bool m_everySegment;
     std::uint32_t m_color = 0xFFFFFFFF;  // no colour word: the first segment sets its own
 };
 
@@ -274,7 +280,7 @@ void CRenderView::CompileSlews(const std::vector<CPreviewElement>& slews) const
 {
     if (slews.empty())
         return;
-    LineBatch lines;
+    LineBatch lines(false);
     for (const CPreviewElement& slew : slews)
         lines.Add(kSlewColor, slew.start, slew.end);
 }
@@ -283,7 +289,11 @@ void CRenderView::CompileCuts(const std::vector<CPreviewElement>& cuts) const
 {
     if (cuts.empty())
         return;
-    LineBatch lines;
+    const int firstKind = cuts.front().segmentKind;
+    const bool oneColour = std::all_of(cuts.begin(), cuts.end(), [&](const CPreviewElement& cut) {
+        return CutColor(cut.segmentKind) == CutColor(firstKind);
+    });
+    LineBatch lines(!oneColour);
     for (const CPreviewElement& cut : cuts) {
         if (cut.segmentKind != CPreviewElement::kArc) {
             lines.Add(CutColor(cut.segmentKind), cut.start, cut.end);

@@ -38,11 +38,12 @@ public:
     static constexpr int kWidth = 400;
     static constexpr int kHeight = 300;
 
-    PreviewTestFrame() : wxFrame(nullptr, wxID_ANY, "PathScope preview", wxPoint(0, 0), wxDefaultSize)
+    explicit PreviewTestFrame(int width = kWidth, int height = kHeight)
+        : wxFrame(nullptr, wxID_ANY, "PathScope preview", wxPoint(0, 0), wxDefaultSize)
     {
-        view = new CRenderView(this, *this, app, profile, prompt, wxSize(kWidth, kHeight));
-        SetClientSize(kWidth, kHeight);
-        view->SetSize(0, 0, kWidth, kHeight);
+        view = new CRenderView(this, *this, app, profile, prompt, wxSize(width, height));
+        SetClientSize(width, height);
+        view->SetSize(0, 0, width, height);
         view->KeepFrames(true);
         view->OnInitialUpdate();
         dispatcher = std::make_unique<CMotionDispatcher>(view->Scene(), nullptr);
@@ -73,7 +74,7 @@ public:
         const auto dot = jobPath.rfind('.');
         request.jobExtension = dot == std::string::npos ? "" : jobPath.substr(dot + 1);
         request.cncExtensions = "nc";
-        request.tarvoExtensions = "trj";
+        request.tarvoExtensions = "trj tr";
         request.reRender = reRender;
         request.originShiftMode = app.originShiftMode;
         request.origin = view->Scene().Origin();
@@ -143,6 +144,7 @@ public:
     long Notify(const MorphelNotify& notify) override
     {
         long result = 0;
+        ++notifications;
         dispatcher->OnMorphelNotify(notify, result);
         return result;
     }
@@ -162,4 +164,5 @@ public:
     std::string sourceText;
     int sourceTexts = 0;
     int passesDone = 0;
+    long notifications = 0;  // the translator's, each a round trip to the user-interface thread
 };

@@ -1,0 +1,101 @@
+#include "BenchJobs.h"
+
+#include <fmt/format.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace morphel_bench {
+
+std::string WriteJob(long lines, bool tarvo)
+{
+    const std::string path =
+        (std::filesystem::temp_directory_path() / fmt::format("morphel-bench-{}-{}.{}", lines, getpid(),
+                                                               tarvo ? "tr" : "nc"))
+            .string();
+    std::ofstream out(path, std::ios::binary);
+    out << (tarvo ? "start_plot CYCLE_START\r\n1 lang\r\n1 PD\r\n" : "M90\r\nG90\r\n");
+    double x = 0.0, y = 0.0;
+    for (long i = 0; i < lines; ++i) {
+        if (i % 50 == 49) {
+            // A quarter circle of radius 1 about the point one unit up.
+            const double cx = x, cy = y + 1.0;
+            if (tarvo)
+                out << fmt::format("{:.3f} {:.3f} 1.000 -90.000 0.000 R\r\n", cx, cy);
+            else
+                out << fmt::format("G03 X{:.3f} Y{:.3f} I0 J1\r\n", cx + 1.0, cy);
+            x = cx + 1.0;
+            y = cy;
+        } else if (i % 20 == 19) {
+            x = static_cast<double>(i % 1000) * 0.01;
+            y = static_cast<double>(i % 777) * 0.01;
+            out << (tarvo ? fmt::format("slew_mode\r\n{:.3f} {:.3f} AC\r\nmachine_mode\r\n", x, y)
+                          : fmt::format("G00 X{:.3f} Y{:.3f}\r\n", x, y));
+        } else {
+            x += 0.01;
+            out << (tarvo ? fmt::format("{:.3f} {:.3f} AC\r\n", x, y) : fmt::format("G01 X{:.3f} Y{:.3f}\r\n", x, y));
+        }
+    }
+    out << (tarvo ? "end_plot\r\n" : "M02\r\n");
+    return path;
+}
+
+long PeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+double ReadInBlocks(const std::string& path, const std::function<long(const char*, long)>& step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::string block(15002, '\0');
+    std::string carry;
+    for (;;) {
+        in.read(block.data(), 15000);
+        const long read = static_cast<long>(in.gcount());
+        if (read < 1)
+            break;
+        std::string text = carry + block.substr(0, static_cast<std::size_t>(read));
+        if (read < 15000)
+            text += '\r';
+        const long consumed = step(text.data(), static_cast<long>(text.size()));
+        carry = text.substr(static_cast<std::size_t>(std::max(consumed, 0L)));
+        if (read < 15000)
+            break;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+namespace {
+long Discard(void*, const MorphelNotify& notify)
+{
+    if (notify.block != nullptr)
+        notify.block->count = 0;
+    return 0;
+}
+}  // namespace
+
+double MorphelPass(const std::string& path, int fileType)
+{
+    const int handle = MorphelStart(2, &Discard, nullptr, nullptr, fileType, 0, 0x0F);
+    const double seconds = ReadInBlocks(path, [&](const char* text, long length) {
+        int count = static_cast<int>(length);
+        MorphelStep(handle, text, &count);
+        return static_cast<long>(count);
+    });
+    MorphelEnd(handle);
+    return seconds;
+}
+
+}  // namespace morphel_bench

@@ -1,0 +1,197 @@
+// The preview of a large job, timed under Xvfb: the Morphel benchmark's generated CNC and Tarvo jobs read through
+// the real pipeline into a frame that holds only the render view at 1024 × 768. Printed beside the figures, from
+// the same run: reading the file, the bare Morphel pass of the same file, and the same segments drawn from one
+// vertex array in the same context.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
+//   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
+
+#include "BenchJobs.h"
+#include "CRenderView.h"
+#include "PreviewTestFrame.h"
+#include "WxTestLoop.h"
+
+#include <GL/gl.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double ReadFile(const std::string& path)
+{
+    const auto start = Clock::now();
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
+    }
+    return Since(start);
+}
+
+// Pumps without pausing while the condition does not hold: each translator notification is one round trip to
+// the user-interface thread, which a pause per round would dominate.
+void PumpWhileNot(platform::WxTestLoop& loop, const std::function<bool()>& done)
+{
+    while (!done())
+        loop.Pump();
+}
+
+// Waits for one more frame painted and for OpenGL to finish it.
+void PaintAndFinish(platform::WxTestLoop& loop, CRenderView& view)
+{
+    const int painted = view.FramesPainted();
+    view.Refresh(false);
+    PumpWhileNot(loop, [&] { return view.FramesPainted() > painted; });
+    if (view.MakeCurrent())
+        glFinish();
+}
+
+// The drawn segments' vertices: slews and cuts, arcs by their polylines, three floats a vertex.
+std::vector<float> SegmentVertices(const CRenderScene& scene)
+{
+    std::vector<float> vertices;
+    const auto add = [&](const double* from, const double* to) {
+        for (const double* p : {from, to})
+            for (int i = 0; i < 3; ++i)
+                vertices.push_back(static_cast<float>(p[i]));
+    };
+    for (const CPreviewElement& slew : scene.Slews())
+        add(slew.start, slew.end);
+    for (const CPreviewElement& cut : scene.Cuts()) {
+        if (cut.segmentKind != CPreviewElement::kArc) {
+            add(cut.start, cut.end);
+            continue;
+        }
+        const double* from = cut.start;
+        const auto polyline = CRenderScene::ArcPolyline(cut);
+        for (const auto& point : polyline) {
+            add(from, point.data());
+            from = point.data();
+        }
+    }
+    return vertices;
+}
+
+double VertexArrayFrame(CRenderView& view, const std::vector<float>& vertices, int frames)
+{
+    if (!view.MakeCurrent())
+        return 0;
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        view.OpenGL().DrawBegin(1);
+        glColor3f(0, 0, 1);
+        glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(vertices.size() / 3));
+        glFinish();
+        view.OpenGL().DrawEnd(1);
+    }
+    const double seconds = Since(start) / frames;
+    glDisableClientState(GL_VERTEX_ARRAY);
+    return seconds;
+}
+
+void Verdict(const char* aim, double value, double limit)
+{
+    std::printf("  %-52s %8.2f (aim %.2f) %s\n", aim, value, limit, value <= limit ? "met" : "MISSED");
+}
+
+void Run(platform::WxTestLoop& loop, long lines, bool tarvo)
+{
+    const std::string path = morphel_bench::WriteJob(lines, tarvo);
+    const char* language = tarvo ? "Tarvo" : "CNC";
+    const double read = ReadFile(path);
+    const double morphel = morphel_bench::MorphelPass(path, tarvo ? 3 : 1);
+
+    auto* frame = new PreviewTestFrame(1024, 768);
+    frame->view->KeepFrames(false);  // no read-back in the timings
+    frame->Show();
+    loop.PumpUntil([&] { return frame->view->FramesPainted() > 0; });
+    const auto start = Clock::now();
+    frame->Open(path);
+    PumpWhileNot(loop, [&] { return frame->Idle(); });
+    const double listsBuilt = Since(start);
+    PaintAndFinish(loop, *frame->view);
+    const double firstFrame = Since(start);
+
+    constexpr int kFrames = 10;
+    const auto redraws = Clock::now();
+    for (int i = 0; i < kFrames; ++i)
+        PaintAndFinish(loop, *frame->view);
+    const double frameTime = Since(redraws) / kFrames;
+
+    if (std::getenv("RENDER_BENCH_LISTS")) {
+        // Diagnostics: the frame with one display box off at a time.
+        for (int box : {IRenderViewFrame::kShowSlews, IRenderViewFrame::kShowCuts, IRenderViewFrame::kShowAxis}) {
+            frame->boxes[box] = false;
+            const auto t = Clock::now();
+            for (int i = 0; i < kFrames; ++i)
+                PaintAndFinish(loop, *frame->view);
+            std::printf("  without box %d: %.3f s\n", box, Since(t) / kFrames);
+            frame->boxes[box] = true;
+        }
+    }
+    const long peak = morphel_bench::PeakKilobytes();
+    const std::vector<float> vertices = SegmentVertices(frame->view->Scene());
+    const long segments = static_cast<long>(vertices.size() / 6);
+    const double arrayFrame = VertexArrayFrame(*frame->view, vertices, kFrames);
+
+    std::printf("%s job, %ld lines, %ld drawn segments, %ld notifications\n", language, lines, segments,
+                frame->notifications);
+    std::printf("  reading the file                 %8.3f s\n", read);
+    std::printf("  bare Morphel pass                %8.3f s\n", morphel);
+    std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
+                listsBuilt);
+    std::printf("  frame at full view (mean of %d)  %8.3f s\n", kFrames, frameTime);
+    std::printf("  one vertex array, same context   %8.3f s\n", arrayFrame);
+    std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
+    Verdict("first frame / bare Morphel pass", firstFrame / morphel, 2.0);
+    Verdict("frame / vertex array frame", frameTime / arrayFrame, 1.5);
+    Verdict("peak memory / segments' bare vertex data (24 B)", peak * 1024.0 / (segments * 24.0), 6.0);
+    std::printf("\n");
+
+    frame->Close();
+    frame->Destroy();
+    loop.Pump();
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    setenv("GDK_BACKEND", "x11", 0);
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;  // the line count is ours, not wx's
+    if (!wxEntryStart(wxArgc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    if (!platform::COpenGLWnd::IsOpenGLAvailable()) {
+        std::fprintf(stderr, "the display offers no OpenGL\n");
+        wxEntryCleanup();
+        return 1;
+    }
+    {
+        platform::WxTestLoop loop;
+        Run(loop, lines, false);
+        Run(loop, lines, true);
+    }
+    wxEntryCleanup();
+    return 0;
+}
