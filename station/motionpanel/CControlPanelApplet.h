@@ -3,11 +3,14 @@
 // has nothing to add. The library holds one applet; constructing it registers it (a later one replaces the
 // earlier), and CPlAppletDispatch hands each message of the library's entry point to it.
 
-#include "NewCplInfo.h"
+#include <CplApplet.h>
 
 #include <cstdint>
 
 namespace motionpanel {
+
+using platform::NEWCPLINFO;
+using enum platform::CplMessage;
 
 class CControlPanelApplet {
 public:

@@ -1,11 +1,12 @@
 #pragma once
-// The Control Panel protocol's messages and its NEWCPLINFO record. The record is laid out as 32-bit Windows
-// has it (the icon as its resource number, the applet data as a 32-bit value), so that its size field, 244,
-// stays true on a 64-bit system and a host reads it the same on every platform.
+// The Control Panel applet protocol: the messages a host sends to an applet library's CPlApplet entry point
+// and the NEWCPLINFO record an applet fills. The record is laid out as 32-bit Windows has it (the icon as its
+// resource number, the applet data as a 32-bit value), so that its size field, 244, stays true on a 64-bit
+// system and host and library read it alike.
 
 #include <cstdint>
 
-namespace motionpanel {
+namespace platform {
 
 enum CplMessage : unsigned {
     CPL_INIT = 1,
@@ -30,7 +31,8 @@ struct NEWCPLINFO {
 };
 static_assert(sizeof(NEWCPLINFO) == 244);
 
-// The entry point's signature: window handle, message and its two parameters.
+// The entry point: window handle (the host's window), message and its two parameters.
 using CplAppletFunction = long (*)(void* window, unsigned message, std::intptr_t param1, std::intptr_t param2);
+inline constexpr const char* kCplAppletName = "CPlApplet";
 
-}  // namespace motionpanel
+}  // namespace platform

@@ -1,0 +1,15 @@
+# Writes OUTPUT, a C++ source holding each PNG of INPUTS (a ;-list of id=path) as bytes, and the table that
+# finds them by resource id.
+set(body "// Generated from the PNG resources; do not edit.\n#include \"MotionpanelResources.h\"\n\nnamespace motionpanel {\nnamespace {\n")
+set(table "")
+foreach(entry ${INPUTS})
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 id)
+    list(GET parts 1 path)
+    file(READ "${path}" hex HEX)
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND body "const unsigned char kResource${id}[] = {${bytes}};\n")
+    string(APPEND table "        {${id}, {kResource${id}, sizeof kResource${id}}},\n")
+endforeach()
+string(APPEND body "}  // namespace\n\nconst std::map<int, ResourceBytes>& ResourceTable()\n{\n    static const std::map<int, ResourceBytes> table{\n${table}    };\n    return table;\n}\n\n}  // namespace motionpanel\n")
+file(WRITE "${OUTPUT}" "${body}")
