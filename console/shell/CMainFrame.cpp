@@ -3,12 +3,16 @@
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "NControllerDirectory.h"
+#include "NFolderDialog.h"
+#include "NPreferencesDlg.h"
 #include "NRealKelvane.h"
 #include "NRegistryKey.h"
 #include "NTransactionException.h"
 #include "NoPanelManager.h"
 #include "PConfigurationSender.h"
+#include "NUnitTable.h"
 #include "PJobInTransit.h"
+#include "PPathStore.h"
 #include "PTransactionTable.h"
 #include "PWindowPlacement.h"
 #include "PanelDeckDocManager.h"
@@ -16,6 +20,7 @@
 #include "ShellCommandIds.h"
 #include "ToolBarBuilder.h"
 #include "WxPrompt.h"
+#include "WxPropertySheetRunner.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -68,8 +73,8 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
     EVT_MENU(ID_LOAD_CONFIGURATION, CMainFrame::OnLoadConfiguration)
     EVT_UPDATE_UI(ID_LOAD_CONFIGURATION, CMainFrame::OnUpdateLoadConfiguration)
     EVT_UPDATE_UI(wxID_OPEN, CMainFrame::OnUpdateFileOpen)
-    // The Options sheet comes with the panel manager; there are no help files on this system.
-    EVT_UPDATE_UI(ID_OPTIONS, CMainFrame::OnUpdateDisabled)
+    EVT_MENU(ID_OPTIONS, CMainFrame::OnOptions)
+    // There are no help files on this system.
     EVT_UPDATE_UI(wxID_HELP_CONTENTS, CMainFrame::OnUpdateDisabled)
     EVT_UPDATE_UI(wxID_HELP, CMainFrame::OnUpdateDisabled)
     EVT_UPDATE_UI(wxID_CONTEXT_HELP, CMainFrame::OnUpdateDisabled)
@@ -490,6 +495,43 @@ void CMainFrame::OnUpdateLoadConfiguration(wxUpdateUIEvent& event)
 void CMainFrame::OnUpdateFileOpen(wxUpdateUIEvent& event)
 {
     event.Enable(!m_panelManager->IsDesignMode() && !m_services.docManager.GetTemplates().empty());
+}
+
+void CMainFrame::OnOptions(wxCommandEvent&)
+{
+    IPanelManager& panels = GetPanelManager();
+    const NPreferencesDlg::Services services{
+        NUnitTable::Instance(), m_services.prompt, WxPropertySheetRunner::ShowOpenDialog,
+        [](wxWindow* parent) -> std::optional<std::string> {
+            NFolderDialog dialog;
+            if (dialog.ShowModal(parent) != wxID_OK)
+                return std::nullopt;
+            return dialog.GetFolder();
+        }};
+    NPreferencesDlg dialog("Options", this, services);
+    dialog.SetLockTool(panels.GetLockTool());
+    // Without a user the path lists stay empty and nothing of them is written.
+    const std::string user = panels.GetUserName();
+    dialog.SetUser(user);
+    if (!user.empty()) {
+        std::vector<std::string> names;
+        std::vector<std::string> paths;
+        PPathStore::CopyListsOut(user, PPathStore::kDialogPaths, names, paths);
+        dialog.SetDialogPaths(names, paths);
+        PPathStore::CopyListsOut(user, PPathStore::kPanelPaths, names, paths);
+        dialog.SetPanelPaths(names, paths);
+    }
+    if (dialog.ShowModal() != wxID_OK)
+        return;
+    if (dialog.HaveUnitsChanged())
+        panels.RefreshAllPanels();
+    panels.SetLockTool(dialog.GetLockTool());
+    if (!user.empty()) {
+        PPathStore::ReplaceLists(user, PPathStore::kDialogPaths, dialog.GetDialogPathsPage().GetNames(),
+                                 dialog.GetDialogPathsPage().GetPaths());
+        PPathStore::ReplaceLists(user, PPathStore::kPanelPaths, dialog.GetPanelPathsPage().GetNames(),
+                                 dialog.GetPanelPathsPage().GetPaths());
+    }
 }
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event)

@@ -90,6 +90,7 @@ private:
     void OnFileOpen(wxCommandEvent& event);
     void OnRecentFile(wxCommandEvent& event);
     void OnLoadConfiguration(wxCommandEvent& event);
+    void OnOptions(wxCommandEvent& event);
     void OnUpdateLoadConfiguration(wxUpdateUIEvent& event);
     void OnUpdateFileOpen(wxUpdateUIEvent& event);
     void OnUpdateDisabled(wxUpdateUIEvent& event);

@@ -5,6 +5,8 @@
 
 #include "IPanelEvents.h"
 
+#include <string>
+
 class wxEvent;
 
 namespace ZEL {
@@ -18,6 +20,11 @@ public:
     // closing: the program is about to end. False keeps it running.
     virtual bool CanLogOffUser(bool closing) = 0;
     virtual void LogOffUser() = 0;
+    // The design tools' lock-tool choice; setting it tells the open panel views.
+    virtual bool GetLockTool() const { return false; }
+    virtual void SetLockTool(bool /*on*/) {}
+    // The user logged on; empty while nobody is.
+    virtual std::string GetUserName() const { return {}; }
 };
 
 }  // namespace ZEL

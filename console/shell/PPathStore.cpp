@@ -128,4 +128,22 @@ void PPathStore::CopyIn(const std::vector<std::string>& names, const std::vector
     m_paths.assign(paths.begin(), paths.begin() + static_cast<std::ptrdiff_t>(pairs));
 }
 
+void PPathStore::CopyListsOut(const std::string& user, const std::string& storeName, std::vector<std::string>& names,
+                              std::vector<std::string>& paths)
+{
+    PPathStore store;
+    store.Open(user, storeName);
+    store.CopyOut(names, paths);
+    store.Close();
+}
+
+void PPathStore::ReplaceLists(const std::string& user, const std::string& storeName,
+                              const std::vector<std::string>& names, const std::vector<std::string>& paths)
+{
+    PPathStore store;
+    store.Open(user, storeName);
+    store.CopyIn(names, paths);
+    store.Close();
+}
+
 }  // namespace ZEL

@@ -15,6 +15,8 @@ namespace ZEL {
 class PPathStore {
 public:
     static constexpr const char* kNotAssigned = "<Not Assigned>";
+    static constexpr const char* kDialogPaths = "Dialog Paths";
+    static constexpr const char* kPanelPaths = "Panel Paths";
 
     PPathStore() = default;
     ~PPathStore();
@@ -37,6 +39,13 @@ public:
     void CopyOut(std::vector<std::string>& names, std::vector<std::string>& paths) const;
     // Both lists as given; they are kept in pairs, so a longer list loses its surplus.
     void CopyIn(const std::vector<std::string>& names, const std::vector<std::string>& paths);
+
+    // The Options sheet's use of a user's store: both lists read out (reload, copy, close), and both lists
+    // put back (reload, replace, close: the profile is rewritten).
+    static void CopyListsOut(const std::string& user, const std::string& storeName, std::vector<std::string>& names,
+                             std::vector<std::string>& paths);
+    static void ReplaceLists(const std::string& user, const std::string& storeName,
+                             const std::vector<std::string>& names, const std::vector<std::string>& paths);
 
 private:
     std::string KeyPath() const;

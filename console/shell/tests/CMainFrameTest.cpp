@@ -10,8 +10,13 @@
 #include "NTransactionException.h"
 #include "PJobInTransit.h"
 #include "PTransactionTable.h"
+#include "NPreferencesDlg.h"
+#include "NUnitPreferenceDlg.h"
+#include "NUnitTable.h"
+#include "PPathStore.h"
 #include "ShellCommandIds.h"
 
+#include <wx/bookctrl.h>
 #include <wx/wx.h>
 
 namespace ZEL {
@@ -46,9 +51,15 @@ public:
     bool CanLogOffUser(bool) override { return canLogOff; }
     void LogOffUser() override { ++logOffs; }
     bool OnDialogCommand(NController&, NCCPMessage&) override { return false; }
-    void RefreshAllPanels() override {}
+    void RefreshAllPanels() override { ++refreshes; }
+    bool GetLockTool() const override { return lockTool; }
+    void SetLockTool(bool on) override { lockTool = on; }
+    std::string GetUserName() const override { return user; }
 
     bool designMode = false;
+    bool lockTool = false;
+    std::string user;
+    int refreshes = 0;
     bool canLogOff = true;
     int logOffs = 0;
     std::vector<int> commands;
@@ -106,9 +117,9 @@ TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
     EXPECT_EQ(controller->GetName(), "Kelvane00");
     ASSERT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
     EXPECT_TRUE(directory.IsConnected(*controller));
-    // Commands nobody handles yet stay disabled.
+    // Commands nobody handles yet stay disabled; Options is the main window's own.
     EXPECT_FALSE(MenuEnabled(ID_PANEL_OPEN));
-    EXPECT_FALSE(MenuEnabled(ID_OPTIONS));
+    EXPECT_TRUE(MenuEnabled(ID_OPTIONS));
 
     PumpFor(300ms);   // let the window paint before it is photographed
     const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");
@@ -250,6 +261,66 @@ TEST_F(CMainFrameTest, AJobEndedByALostLinkIsLetGoOfWhenTheMainWindowGetsTheNoti
     EXPECT_TRUE(PumpUntil([&] { return job->GetDownloadState() == kJobDownloadAborted; }));
     EXPECT_EQ(job->GetController(), nullptr);
     EXPECT_FALSE(jobSide->GetProgress().inTransit);
+}
+
+TEST_F(CMainFrameTest, OptionsTakesTheLockToolAndPathListsOutAndBack)
+{
+    ASSERT_TRUE(StartApp({}));
+    auto owned = std::make_unique<FakePanelManager>();
+    FakePanelManager& panels = *owned;
+    panels.user = "bob";
+    panels.lockTool = true;
+    Frame().SetPanelManager(std::move(owned));
+    PPathStore::ReplaceLists("bob", "Dialog Paths", {"Tool Change Dialog"}, {"/p/tool.pdk"});
+    const int timeUnit = NUnitTable::Instance().GroupPreferredUnit(7);
+
+    wxTimer timer;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    bool driven = false;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<NPreferencesDlg*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the Options sheet was still open";
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            timer.Stop();
+            driven = true;
+            EXPECT_EQ(dialog->GetTitle(), "Options");
+            EXPECT_TRUE(dialog->GetLockTool());
+            dialog->GetBookCtrl()->SetSelection(NPreferencesDlg::kDialogPaths);
+            EXPECT_EQ(dialog->GetDialogPathsPage().GetRowList()->GetCount(), 1u);
+            dialog->SetLockTool(false);
+            NUnitPreferenceDlg& units = dialog->GetUnitsPage();
+            units.GetTypeList()->SetSelection(4);
+            wxCommandEvent group(wxEVT_LISTBOX, NUnitPreferenceDlg::kTypeList);
+            group.SetInt(4);
+            units.GetTypeList()->ProcessWindowEvent(group);
+            units.GetUnitList()->SetSelection(2);
+            wxCommandEvent unit(wxEVT_LISTBOX, NUnitPreferenceDlg::kUnitList);
+            unit.SetInt(2);
+            units.GetUnitList()->ProcessWindowEvent(unit);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->FindWindow(wxID_OK));
+            dialog->FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        }
+    });
+    timer.Start(10);
+    EXPECT_TRUE(MenuEnabled(ID_OPTIONS));
+    Command(ID_OPTIONS);
+    timer.Stop();
+    NUnitTable::Instance().SetGroupPreferredUnit(7, timeUnit);
+    EXPECT_TRUE(driven);
+    EXPECT_FALSE(panels.lockTool);
+    EXPECT_EQ(panels.refreshes, 1);
+    std::vector<std::string> names;
+    std::vector<std::string> paths;
+    PPathStore::CopyListsOut("bob", "Dialog Paths", names, paths);
+    EXPECT_EQ(names, std::vector<std::string>{"Tool Change Dialog"});
+    EXPECT_EQ(paths, std::vector<std::string>{"/p/tool.pdk"});
 }
 
 }  // namespace
