@@ -31,6 +31,8 @@ public:
     NIniFile& operator=(const NIniFile&) = delete;
 
     bool IsLoaded() const { return m_loaded; }
+    // The non-empty lines held; a file has at most this many sections.
+    std::size_t GetLineCount() const { return m_lines.size(); }
 
     // Reads the file (a regular file only). A file written on Windows (CR LF) and one written with LF alone
     // read alike; a lone CR stays a character of its line. False when it cannot be read.

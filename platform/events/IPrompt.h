@@ -25,7 +25,7 @@ constexpr unsigned MB_ICONINFORMATION = 0x00000040u;
 constexpr unsigned MB_ICONASTERISK = MB_ICONINFORMATION;
 constexpr unsigned MB_ICONMASK = 0x000000F0u;
 
-// ...and, optionally, the second button as the default one.
+// The second button is the default one (Cancel of OK and Cancel, No of Yes and No).
 constexpr unsigned MB_DEFBUTTON2 = 0x00000100u;
 
 // The button the user chose.

@@ -38,6 +38,21 @@ long IconStyle(unsigned style)
     }
 }
 
+long DefaultButtonStyle(unsigned style)
+{
+    if (!(style & MB_DEFBUTTON2))
+        return 0;
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return wxCANCEL_DEFAULT;
+    case MB_YESNO:
+    case MB_YESNOCANCEL:
+        return wxNO_DEFAULT;
+    default:
+        return 0;
+    }
+}
+
 int Result(int wxResult, unsigned style)
 {
     if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
@@ -61,10 +76,7 @@ int WxPrompt::MessageBox(const std::string& text, const std::string& caption, un
     // The core's texts are Windows-1252.
     const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
     const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
-    long buttons = ButtonStyle(style);
-    if ((style & MB_DEFBUTTON2) && (buttons & wxYES_NO))
-        buttons |= wxNO_DEFAULT;
-    wxMessageDialog dialog(m_parent, message, title, buttons | IconStyle(style));
+    wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style) | DefaultButtonStyle(style));
     if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");
     return Result(dialog.ShowModal(), style);

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace ZEL {
 
@@ -57,6 +59,15 @@ protected:
     static void MapPort(int port, const std::string& device)
     {
         ASSERT_TRUE(platform::PortMap().SetDevicePath(port, device));
+    }
+    // Connects every controller and waits, within a generous limit, until this one is connected.
+    bool ConnectAllAndWait(const NController& controller)
+    {
+        directory->ConnectAll(true);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!directory->IsConnected(controller) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return directory->IsConnected(controller);
     }
     static void SetName(int port, int address, const std::string& name)
     {

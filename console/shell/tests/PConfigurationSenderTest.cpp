@@ -30,14 +30,7 @@ protected:
         file = std::string(std::getenv("CNCSUITE_HOME")) + "/machine.ini";
     }
 
-    bool Connect()
-    {
-        directory->ConnectAll(true);
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!directory->IsConnected(*controller) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
-        return directory->IsConnected(*controller);
-    }
+    bool Connect() { return ConnectAllAndWait(*controller); }
 
     sim::KelvaneMessageSimulator simulator{{0}};
     NRealKelvane* controller = nullptr;

@@ -1,0 +1,822 @@
+#include "NPanelDoc.h"
+
+#include "FileFailureReason.h"
+#include "IItemHost.h"
+#include "IPanelFileChooser.h"
+#include "IPanelView.h"
+#include "IPrompt.h"
+#include "NDynamicWidget.h"
+#include "NIniFile.h"
+#include "NRealKelvane.h"
+#include "NRegistryKey.h"
+#include "PMDICommand.h"
+#include "WidgetFactory.h"
+#include "WidgetType.h"
+
+#include <fmt/format.h>
+#include <fmt/printf.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+namespace ZEL {
+
+namespace {
+
+constexpr const char* kCaption = "PanelDeck";
+constexpr const char* kUserTypeName = "User";
+constexpr const char* kDialogTypeName = "Dialog";
+constexpr const char* kUntitled = "Untitled";
+constexpr const char* kSaveAsTitle = "Save As";
+constexpr const char* kSaveCopyAsTitle = "Save Copy As";
+
+// The smallest factor Fit to Window uses: a smaller one would collapse the items or mirror them.
+constexpr double kSmallestFitFactor = 0.05;
+constexpr double kFitStep = 0.05;
+
+std::string ItemSectionName(long number)
+{
+    return fmt::sprintf(NPanelDoc::kItemSectionFormat, number);
+}
+
+// The title cut at its first '[', trailing blanks removed.
+std::string StripTitleSuffix(const std::string& title)
+{
+    std::string plain = title.substr(0, title.find('['));
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    return plain;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The number of item sections worth looking for: the count the file gives, but never more sections than
+// the file has lines, so a damaged count cannot keep the reader busy.
+long ItemSectionCount(const NIniFile& store)
+{
+    int count = 0;
+    store.GetInt(NPanelDoc::kContentSection, NPanelDoc::kControlsKey, count, 0);
+    return std::min<long>(count, static_cast<long>(std::min<std::size_t>(store.GetLineCount(), LONG_MAX)));
+}
+
+}  // namespace
+
+NPanelDoc::NPanelDoc(Services services) : m_services(std::move(services)) {}
+
+NPanelDoc::~NPanelDoc()
+{
+    DeleteContents();
+}
+
+void NPanelDoc::SetTitleListener(std::function<void(const std::string&)> listener)
+{
+    m_titleListener = std::move(listener);
+}
+
+IItemHost* NPanelDoc::ItemHost() const
+{
+    return m_view ? &m_view->GetItemHost() : nullptr;
+}
+
+NSize NPanelDoc::ScreenSize() const
+{
+    if (m_services.screenSize)
+        return m_services.screenSize();
+    if (IItemHost* host = ItemHost())
+        return host->GetScreenSize();
+    return {};
+}
+
+void NPanelDoc::UpdateViews()
+{
+    if (m_view)
+        m_view->OnDocumentChanged();
+}
+
+// --- Files ---
+
+bool NPanelDoc::OnNewDocument()
+{
+    DeleteContents();
+    m_modified = false;
+    return true;
+}
+
+bool NPanelDoc::OnOpenDocument(const std::string& path, std::string* reason)
+{
+    {
+        const NIniFile store(path, NIniFile::kReadMode);
+        if (store.IsLoaded())
+            ReadPanelAttributes(store);
+    }
+    return LoadItems(path, reason);
+}
+
+void NPanelDoc::ReadPanelAttributes(const NIniFile& store)
+{
+    std::string type;
+    store.GetString(kPanelSection, kTypeKey, type, kUserTypeName);
+    if (type == kUserTypeName)
+        m_panelType = kUserPanel;
+    else if (type == kDialogTypeName)
+        m_panelType = kDialogPanel;
+    store.GetString(kPanelSection, kControllerKey, m_controllerName, "");
+    if (m_view)
+        m_view->SetControllerName(m_controllerName);
+}
+
+bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
+{
+    NIniFile store(path, NIniFile::kReadMode);
+    m_droppedItems = 0;
+    m_droppedItemsConfirmed = false;
+    if (!store.IsLoaded()) {
+        if (reason)
+            *reason = FileReadFailureReason(path);
+        return false;
+    }
+    const long count = ItemSectionCount(store);
+    for (long i = 1; i <= count; ++i) {
+        const std::string section = ItemSectionName(i);
+        store.SetSection(section);
+        if (auto item = CreateWidgetFromStore(ItemHost(), store)) {
+            m_items.push_back(std::move(item));
+        } else if (!store.GetSectionLines().empty()) {
+            // A section that is there but makes no item would be lost at the next save.
+            ++m_droppedItems;
+            std::fprintf(stderr, "Panel file %s: section [%s] could not be read and is left out\n", path.c_str(),
+                         section.c_str());
+        }
+    }
+    return true;
+}
+
+void NPanelDoc::CreateItemWindows()
+{
+    for (const auto& item : m_items)
+        item->Create(false);
+}
+
+bool NPanelDoc::WritePanelFile(const std::string& path, std::string* reason)
+{
+    NIniFile store(path, NIniFile::kWriteMode);
+    store.PutString(kPanelSection, kTypeKey, PanelTypeName(m_panelType));
+    // Kept when the panel names one, so that a hand-edited controller survives the designer's save.
+    if (!m_controllerName.empty())
+        store.PutString(kPanelSection, kControllerKey, m_controllerName);
+    store.PutInt(kContentSection, kControlsKey, static_cast<int>(std::min<std::size_t>(m_items.size(), INT_MAX)));
+    long number = 0;
+    for (const auto& item : m_items) {
+        store.SetSection(ItemSectionName(++number));
+        item->Save(store);
+    }
+    // The items' design rectangles are their current ones now.
+    m_zoomPercent = 100;
+    if (store.Save())
+        return true;
+    if (reason)
+        *reason = store.LastSaveError();
+    return false;
+}
+
+bool NPanelDoc::ConfirmDroppedItems()
+{
+    if (m_droppedItems == 0 || m_droppedItemsConfirmed)
+        return true;
+    const std::string text = fmt::sprintf(kDroppedItemsText, m_droppedItems);
+    if (m_services.prompt.MessageBox(text, kCaption, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) !=
+        platform::IDOK)
+        return false;
+    m_droppedItemsConfirmed = true;
+    return true;
+}
+
+bool NPanelDoc::OnSaveDocument(const std::string& path)
+{
+    if (!ConfirmDroppedItems())
+        return false;
+    std::string reason;
+    if (!WritePanelFile(path, &reason)) {
+        m_services.prompt.MessageBox(fmt::sprintf(kCannotSaveText, path, reason), kCaption,
+                                     platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
+    m_droppedItems = 0;
+    m_modified = false;
+    if (m_view)
+        m_view->ClearSelection(true);
+    ClearHistory();
+    return true;
+}
+
+bool NPanelDoc::DoSave(const std::string& path, bool replace)
+{
+    std::string newName = path;
+    if (newName.empty()) {
+        if (!m_manager)
+            return false;
+        newName = m_path;
+        if (replace && newName.empty())
+            newName = m_title.substr(0, m_title.find_first_of(" #%;/\\"));
+        if (!m_manager->PromptPanelFile(newName, replace ? kSaveAsTitle : kSaveCopyAsTitle,
+                                        kPanelFileHideReadOnly | kPanelFilePathMustExist, false))
+            return false;
+    }
+    if (!OnSaveDocument(newName))
+        return false;
+    if (replace)
+        SetPathName(newName);
+    return true;
+}
+
+bool NPanelDoc::DoFileSave()
+{
+    return DoSave(m_path, true);
+}
+
+bool NPanelDoc::SaveModified()
+{
+    if (!m_modified)
+        return true;
+    const std::string name = m_path.empty() ? (m_title.empty() ? kUntitled : m_title) : m_path;
+    const int answer = m_services.prompt.MessageBox(fmt::format("Save changes to {}?", name), kCaption,
+                                                    platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
+    if (answer == platform::IDCANCEL)
+        return false;
+    if (answer == platform::IDYES)
+        return DoFileSave();
+    return true;
+}
+
+void NPanelDoc::OnCloseDocument()
+{
+    if (m_view)
+        m_view->ClearSelection(true);
+    ClearHistory();
+    DeleteContents();
+}
+
+void NPanelDoc::DeleteContents()
+{
+    m_items.clear();
+}
+
+void NPanelDoc::ReloadItems(const std::string& path)
+{
+    if (m_view)
+        m_view->ClearSelection(true);
+    ClearHistory();
+    m_modified = false;
+    DeleteContents();
+    std::string reason;
+    if (!LoadItems(path, &reason))
+        std::fprintf(stderr, "Panel file %s not read: %s\n", path.c_str(), reason.c_str());
+}
+
+bool NPanelDoc::Reload(const std::string& path)
+{
+    ReloadItems(path);
+    // The new file's own type and controller, as opening reads them: the panel is the new file now.
+    m_panelType = kUserPanel;
+    m_controllerName.clear();
+    {
+        const NIniFile store(path, NIniFile::kReadMode);
+        if (store.IsLoaded())
+            ReadPanelAttributes(store);
+        else if (m_view)
+            m_view->SetControllerName(m_controllerName);
+    }
+    SetPathName(path);
+    CreateItemWindows();
+    // The new items follow the console's mode, as after Restore.
+    SetRunMode(m_runMode);
+    if (m_testMode && m_view)
+        m_view->SetTestMode(true);
+    UpdateViews();
+    if (m_view)
+        m_view->RepaintAll();
+    return true;
+}
+
+bool NPanelDoc::Restore(bool ask)
+{
+    if (ask) {
+        const std::string text = "Restore " + GetPlainTitle() + " ?";
+        if (m_services.prompt.MessageBox(text, kCaption,
+                                         platform::MB_OKCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
+            platform::IDOK)
+            return false;
+    }
+    ReloadItems(m_path);
+    CreateItemWindows();
+    SetRunMode(m_runMode);
+    if (m_view)
+        m_view->RepaintAll();
+    if (m_testMode && m_view)
+        m_view->SetTestMode(true);
+    return true;
+}
+
+void NPanelDoc::EditPanelProperties()
+{
+    if (!m_services.runProperties)
+        return;
+    PropertiesRequest request;
+    request.path = m_path.empty() ? GetPlainTitle() : m_path;
+    request.types = {{kUserTypeName, kUserPanel}, {kDialogTypeName, kDialogPanel}};
+    request.type = m_panelType;
+    if (!m_services.runProperties(request))
+        return;
+    if (request.type != m_panelType) {
+        m_panelType = request.type;
+        m_modified = true;
+    }
+}
+
+// --- Names ---
+
+std::string NPanelDoc::ModeTitle(const std::string& title) const
+{
+    std::string result = StripTitleSuffix(title);
+    if (!m_runMode)
+        result += m_testMode ? kTestSuffix : kDesignSuffix;
+    return result;
+}
+
+void NPanelDoc::SetTitle(const std::string& title)
+{
+    m_title = ModeTitle(title);
+    if (m_titleListener)
+        m_titleListener(m_title);
+}
+
+void NPanelDoc::ApplyTitle()
+{
+    SetTitle(m_title);
+}
+
+std::string NPanelDoc::GetPlainTitle() const
+{
+    return StripTitleSuffix(m_title);
+}
+
+void NPanelDoc::SetPathName(const std::string& path)
+{
+    m_path = path;
+    SetTitle(FileNameOf(path));
+}
+
+void NPanelDoc::SetDefaultTitle(int untitledNumber)
+{
+    SetTitle(kUntitled + std::to_string(untitledNumber));
+}
+
+const char* NPanelDoc::PanelTypeName(int type)
+{
+    return type == kDialogPanel ? kDialogTypeName : kUserTypeName;
+}
+
+// --- Items ---
+
+void NPanelDoc::AddItem(std::unique_ptr<NWidget> item)
+{
+    if (item)
+        m_items.push_back(std::move(item));
+}
+
+NWidget* NPanelDoc::InsertItem(std::unique_ptr<NWidget> item)
+{
+    if (!item)
+        return nullptr;
+    NWidget* inserted = item.get();
+    m_items.push_back(std::move(item));
+    m_modified = true;
+    UpdateViews();
+    // The new item's window learns of the test mode with the others.
+    if (m_testMode && m_view)
+        m_view->SetTestMode(true);
+    return inserted;
+}
+
+NWidget* NPanelDoc::AddNewItem(int type, const NRect& rect)
+{
+    return InsertItem(CreateNewWidget(ItemHost(), type, rect));
+}
+
+void NPanelDoc::RemoveItem(int itemId)
+{
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
+                                    [itemId](const auto& item) { return item->GetId() == itemId; });
+    if (found == m_items.end())
+        return;
+    (*found)->InvalidateTrueRect();
+    m_items.erase(found);
+    m_modified = true;
+    UpdateViews();
+}
+
+bool NPanelDoc::FindItemAt(NPoint point, NWidget*& item) const
+{
+    for (auto it = m_items.rbegin(); it != m_items.rend(); ++it) {
+        if ((*it)->HitTest(point)) {
+            item = it->get();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NPanelDoc::CollectItemsInRect(const NRect& rect, std::vector<NWidget*>& items) const
+{
+    bool found = false;
+    for (const auto& item : m_items) {
+        if (item->IsInside(rect)) {
+            items.push_back(item.get());
+            found = true;
+        }
+    }
+    return found;
+}
+
+NWidget* NPanelDoc::FindItemById(int id) const
+{
+    for (const auto& item : m_items) {
+        if (item->GetId() == id)
+            return item.get();
+    }
+    return nullptr;
+}
+
+// --- Edits ---
+
+namespace {
+
+std::vector<int> IdsOf(const std::vector<NWidget*>& items)
+{
+    std::vector<int> ids;
+    ids.reserve(items.size());
+    for (const NWidget* item : items)
+        ids.push_back(item->GetId());
+    return ids;
+}
+
+}  // namespace
+
+bool NPanelDoc::MoveItems(const std::vector<NWidget*>& selection, NWidget& grabbed, NPoint start)
+{
+    const std::vector<int> ids = IdsOf(selection);
+    NWidget* dragged = FindItemById(grabbed.GetId());
+    if (!dragged)
+        return false;
+    NRect group = dragged->GetRect();
+    if (ids.size() > 1) {
+        for (int id : ids) {
+            if (const NWidget* item = FindItemById(id); item && item != dragged)
+                item->AddToBounds(group, true);
+        }
+    }
+    NPoint distance;
+    bool copy = false;
+    if (!dragged->TrackMove(start, group, distance, copy))
+        return false;
+    if (copy) {
+        for (int id : ids) {
+            const NWidget* source = FindItemById(id);
+            if (!source)
+                continue;
+            auto duplicate = source->CloneWithNewId();
+            duplicate->MoveBy(distance, false);
+            duplicate->Create(false);
+            InsertItem(std::move(duplicate));
+        }
+        if (m_view)
+            m_view->ClearSelection(false);
+    } else {
+        for (int id : ids) {
+            if (NWidget* item = FindItemById(id))
+                item->MoveBy(distance, true);
+        }
+    }
+    m_modified = true;
+    UpdateViews();
+    return true;
+}
+
+bool NPanelDoc::ResizeItem(NWidget& item, NPoint start)
+{
+    NWidget* found = FindItemById(item.GetId());
+    if (!found)
+        return false;
+    NRect resized;
+    if (!found->TrackResize(start, resized) || resized == found->GetRect())
+        return false;
+    found->SetRect(resized, true);
+    m_modified = true;
+    UpdateViews();
+    return true;
+}
+
+bool NPanelDoc::AddItemUndoable(int type, const NRect& rect)
+{
+    NWidget* item = AddNewItem(type, rect);
+    if (!item)
+        return false;
+    if (m_view)
+        m_view->SelectItem(*item);
+    return true;
+}
+
+bool NPanelDoc::StepItems(const std::vector<NWidget*>& items, int dx, int dy)
+{
+    bool moved = false;
+    for (int id : IdsOf(items)) {
+        if (NWidget* item = FindItemById(id)) {
+            item->MoveBy({dx, dy}, true);
+            moved = true;
+        }
+    }
+    if (!moved)
+        return false;
+    m_modified = true;
+    UpdateViews();
+    return true;
+}
+
+bool NPanelDoc::RemoveItemsUndoable(const std::vector<NWidget*>& items)
+{
+    const std::vector<int> ids = IdsOf(items);
+    // The selection goes first: its items are about to be deleted.
+    if (m_view)
+        m_view->ClearSelection(true);
+    bool removed = false;
+    for (int id : ids) {
+        if (FindItemById(id)) {
+            RemoveItem(id);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool NPanelDoc::EditItem(NWidget& item)
+{
+    const int id = item.GetId();
+    NWidget* found = FindItemById(id);
+    if (!found || !found->EditProperties())
+        return false;
+    m_modified = true;
+    UpdateViews();
+    if (NWidget* edited = FindItemById(id))
+        edited->UpdatePlacement();
+    return true;
+}
+
+bool NPanelDoc::EditItemType(NWidget& item)
+{
+    const int id = item.GetId();
+    NWidget* found = FindItemById(id);
+    if (!found)
+        return false;
+    auto* dynamic = dynamic_cast<NDynamicWidget*>(found);
+    if (!(dynamic ? dynamic->EditTypeWithFocus() : found->EditType()))
+        return false;
+    m_modified = true;
+    UpdateViews();
+    if (NWidget* edited = FindItemById(id))
+        edited->UpdatePlacement();
+    if (m_testMode && m_view)
+        m_view->SetTestMode(true);
+    return true;
+}
+
+// --- Modes ---
+
+void NPanelDoc::SetRunMode(bool on)
+{
+    m_runMode = on;
+    for (const auto& item : m_items)
+        item->SetDesignMode(!on);
+    ApplyTitle();
+    if (m_view)
+        m_view->SetDesignMode(!on);
+}
+
+void NPanelDoc::SetTestMode(bool on)
+{
+    m_testMode = on;
+    ApplyTitle();
+    if (m_view)
+        m_view->SetTestMode(on);
+}
+
+void NPanelDoc::ToggleValues()
+{
+    if (!m_testMode)
+        return;
+    for (const auto& item : m_items)
+        item->ToggleValue();
+}
+
+// --- Dialog panels ---
+
+bool NPanelDoc::IsDialogPanel() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) {
+        return item->GetType() == kWidgetOkButton || item->GetType() == kWidgetCancelButton;
+    });
+}
+
+bool NPanelDoc::HasStatusItem3Control() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const auto& item) {
+        return item->GetType() == kWidgetDynamic && item->GetStatusItem() == 3;
+    });
+}
+
+int NPanelDoc::CountActiveItems() const
+{
+    return static_cast<int>(
+        std::count_if(m_items.begin(), m_items.end(), [](const auto& item) { return item->IsActive(); }));
+}
+
+void NPanelDoc::SendEnteredValues()
+{
+    std::vector<NWidget*> active;
+    for (const auto& item : m_items) {
+        if (item->IsActive())
+            active.push_back(item.get());
+    }
+    if (active.empty())
+        return;
+    NController* controller = m_view ? m_view->GetController() : nullptr;
+    PMDICommand::SendValues(active, dynamic_cast<NRealKelvane*>(controller));
+}
+
+void NPanelDoc::ResetActiveItems()
+{
+    for (const auto& item : m_items)
+        item->ResetActive();
+}
+
+void NPanelDoc::EnableDialogButtons(bool on)
+{
+    for (const auto& item : m_items) {
+        if (item->GetType() == kWidgetOkButton || item->GetType() == kWidgetCancelButton)
+            item->Enable(on);
+    }
+}
+
+void NPanelDoc::OnDialogOk()
+{
+    SendEnteredValues();
+    ResetActiveItems();
+    EnableDialogButtons(false);
+}
+
+void NPanelDoc::OnDialogCancel()
+{
+    ResetActiveItems();
+    EnableDialogButtons(false);
+}
+
+// --- Geometry ---
+
+void NPanelDoc::NormalizePositions()
+{
+    NRect bounds;
+    for (const auto& item : m_items)
+        bounds = bounds.United(item->GetRect());
+    const int dx = bounds.left < 0 ? SaturateToInt(-std::int64_t{bounds.left}) : 0;
+    const int dy = bounds.top < 0 ? SaturateToInt(-std::int64_t{bounds.top}) : 0;
+    if (dx == 0 && dy == 0)
+        return;
+    for (const auto& item : m_items)
+        item->MoveBy({dx, dy}, true);
+}
+
+bool NPanelDoc::GetUsedExtent(NSize& extent)
+{
+    const NSize screen = ScreenSize();
+    extent = {screen.width / 20, screen.height / 20};
+    NormalizePositions();
+    for (const auto& item : m_items) {
+        const NRect rect = item->GetRect();
+        extent.width = std::max(extent.width, rect.right);
+        extent.height = std::max(extent.height, rect.bottom);
+    }
+    return !m_items.empty();
+}
+
+bool NPanelDoc::GetItemBounds(NRect& bounds) const
+{
+    const NSize screen = ScreenSize();
+    bounds = {0, 0, screen.width / 20, screen.height / 20};
+    if (m_items.empty())
+        return false;
+    bounds.left = m_items.front()->GetRect().left;
+    bounds.top = m_items.front()->GetRect().top;
+    for (const auto& item : m_items) {
+        const NRect rect = item->GetRect();
+        bounds.left = std::min(bounds.left, rect.left);
+        bounds.top = std::min(bounds.top, rect.top);
+        bounds.right = std::max(bounds.right, rect.right);
+        bounds.bottom = std::max(bounds.bottom, rect.bottom);
+    }
+    return true;
+}
+
+NSize NPanelDoc::GetPanelExtent() const
+{
+    NRect bounds;
+    if (m_runMode && !m_path.empty()) {
+        // The positions as the file holds them: the design, whatever the zoom.
+        const NIniFile store(m_path, NIniFile::kReadMode);
+        const long count = store.IsLoaded() ? ItemSectionCount(store) : 0;
+        for (long i = 1; i <= count; ++i) {
+            NRect position;
+            store.GetRect(ItemSectionName(i), "Position", position, NRect{});
+            bounds = i == 1 ? position : bounds.United(position);
+        }
+    } else {
+        GetItemBounds(bounds);
+    }
+    return {SaturateToInt(std::int64_t{bounds.right} + bounds.left),
+            SaturateToInt(std::int64_t{bounds.bottom} + bounds.top)};
+}
+
+namespace {
+
+// The factor that makes the extent fit the window, before rounding is checked.
+double FitFactor(const NSize& window, const NSize& panel)
+{
+    const double w = window.width;
+    const double h = window.height;
+    const double pw = panel.width;
+    const double ph = panel.height;
+    const double dw = std::abs(w - pw);
+    const double dh = std::abs(h - ph);
+    if (pw < w && ph < h)
+        return dw <= dh ? w / pw : h / ph;
+    if (pw > w) {
+        if (ph > h)
+            return dw <= dh ? h / ph : w / pw;
+        return w / pw;
+    }
+    if (ph > h)
+        return h / ph;
+    return 1.0;
+}
+
+bool Exceeds(double factor, int panel, int window)
+{
+    return static_cast<long long>(factor * panel + 0.5) > window;
+}
+
+}  // namespace
+
+void NPanelDoc::FitToWindow()
+{
+    if (!m_view)
+        return;
+    const NSize window = m_view->GetFitSize();
+    const NSize panel = GetPanelExtent();
+    // A panel without extent has nothing to fit: the zoom stays.
+    if (panel.width <= 0 || panel.height <= 0)
+        return;
+    double factor = std::max(FitFactor(window, panel), kSmallestFitFactor);
+    while (factor > kSmallestFitFactor &&
+           (Exceeds(factor, panel.width, window.width) || Exceeds(factor, panel.height, window.height)))
+        factor = std::max(factor - kFitStep, kSmallestFitFactor);
+    for (const auto& item : m_items)
+        item->Scale(factor, true);
+    m_zoomPercent = static_cast<int>(factor * 100);
+    UpdateViews();
+}
+
+void NPanelDoc::LoadScale(const NRegistryKey* key)
+{
+    if (!key)
+        return;
+    const auto stored = key->GetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent));
+    m_zoomPercent = static_cast<int>(std::min<NRegistryKey::DWORD>(stored, INT_MAX));
+    for (const auto& item : m_items)
+        item->Scale(m_zoomPercent / 100.0, false);
+}
+
+void NPanelDoc::SaveScale(NRegistryKey& key) const
+{
+    key.SetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent));
+}
+
+void NPanelDoc::UpdateAllPlacements()
+{
+    for (const auto& item : m_items)
+        item->UpdatePlacement();
+}
+
+}  // namespace ZEL
