@@ -498,12 +498,30 @@ void NPanelView::RunTracking(PControlTracker& tracker)
     InvalidateOutline(m_marks.dragOutline);
     SetFocus();
     StartCapture();
+    // The frame must not go while the drag's loop runs on this view's stack: a close asked meanwhile
+    // cancels the drag instead, and can be asked again.
+    wxWindow* frame = GetFrame();
+    const auto refuseClose = [this](wxCloseEvent& event) {
+        if (!event.CanVeto()) {
+            event.Skip();
+            return;
+        }
+        event.Veto();
+        if (m_tracker) {
+            m_tracker->Cancel();
+            EndTracking();
+        }
+    };
+    if (frame)
+        frame->Bind(wxEVT_CLOSE_WINDOW, refuseClose);
     wxGUIEventLoop loop;
     m_trackingLoop = &loop;
     if (tracker.IsTracking())
         loop.Run();
     m_trackingLoop = nullptr;
     m_tracker = nullptr;
+    if (frame)
+        frame->Unbind(wxEVT_CLOSE_WINDOW, refuseClose);
     EndCapture();
     InvalidateOutline(m_marks.dragOutline);
     m_marks.dragOutline.reset();

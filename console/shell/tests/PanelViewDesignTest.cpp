@@ -287,6 +287,48 @@ TEST_F(PanelViewDesignTest, TheTextToolPlacesTextAndGivesTheSelectToolBackUnless
     EXPECT_EQ(panel->view->GetToolNumber(), NPanelView::kTextTool) << "lock-tool keeps the tool";
 }
 
+TEST_F(PanelViewDesignTest, EachPlacingToolPlacesItsTypeOfItem)
+{
+    const struct {
+        int command;
+        int tool;
+        int type;
+    } tools[] = {{ID_TOOL_TEXT, NPanelView::kTextTool, kWidgetStaticText},
+                 {ID_TOOL_BOX, NPanelView::kBoxTool, kWidgetStaticBox},
+                 {ID_TOOL_PICTURE, NPanelView::kPictureTool, kWidgetStaticBitmap},
+                 {ID_TOOL_OK_BUTTON, NPanelView::kOkTool, kWidgetOkButton},
+                 {ID_TOOL_CANCEL_BUTTON, NPanelView::kCancelTool, kWidgetCancelButton}};
+    for (const auto& tool : tools) {
+        panel->Command(tool.command);
+        EXPECT_EQ(panel->view->GetToolNumber(), tool.tool);
+        const std::size_t before = panel->document.GetItems().size();
+        panel->Drag({360, 240}, {440, 300});
+        ASSERT_EQ(panel->document.GetItems().size(), before + 1) << tool.type;
+        EXPECT_EQ(panel->document.GetItems().back()->GetType(), tool.type);
+        EXPECT_EQ(panel->view->GetToolNumber(), NPanelView::kSelectTool);
+    }
+}
+
+TEST_F(PanelViewDesignTest, ClosingThePanelDuringADragCancelsTheDragAndKeepsThePanel)
+{
+    const NRect before = Item(1).GetRect();
+    const wxPoint from = CentreOfItem(1);
+    // The close is asked while the drag runs, before the view sees the move.
+    bool closeAsked = false;
+    panel->view->Bind(wxEVT_MOTION, [&](wxMouseEvent& event) {
+        event.Skip();
+        if (!closeAsked && panel->frame) {
+            closeAsked = true;
+            panel->frame->Close();
+        }
+    });
+    panel->Drag(from, from + wxPoint(30, 30));
+    EXPECT_TRUE(closeAsked);
+    ASSERT_TRUE(panel->frame);
+    EXPECT_EQ(Item(1).GetRect(), before);
+    EXPECT_FALSE(panel->view->HasCapture());
+}
+
 TEST_F(PanelViewDesignTest, TheDynamicToolOpensEditTypeAroundTheNewItemAndACancelAddsNothing)
 {
     panel->Command(ID_TOOL_DYNAMIC);

@@ -68,18 +68,27 @@ protected:
         return matching == 2;
     }
 
-    ScopedControlKind numberKind{1, [](int, const NRect&) {
-                                     return std::make_unique<RecordingControl>(WindowKind::kNumber, 1);
+    // The control of the panel's number, as the kind made it.
+    RecordingControl* control = nullptr;
+    ScopedControlKind numberKind{1, [this](int, const NRect&) {
+                                     auto made = std::make_unique<RecordingControl>(WindowKind::kNumber, 1);
+                                     control = made.get();
+                                     return made;
                                  }};
     std::unique_ptr<PanelViewTestPanel> panel;
     NControlWindowBase* number = nullptr;
 };
 
-TEST_F(PanelViewRunTest, TestModeReachesTheControlWindowsAndLeavingDesignModeEndsIt)
+TEST_F(PanelViewRunTest, TestModeShowsTheTestValuesAndLeavingDesignModeEndsIt)
 {
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(control->number, nullptr);
+    control->number->SetTestText("123.4");
+    EXPECT_EQ(control->number->GetText(), "") << "the live value outside test mode";
     panel->EnterDesignMode();
     panel->document.SetTestMode(true);
     EXPECT_TRUE(loop->PumpUntil([&] { return number->IsTestMode(); }));
+    EXPECT_EQ(control->number->GetText(), "123.4");
     EXPECT_NE(panel->document.GetTitle().find("[Test]"), std::string::npos);
 
     panel->Click({(20 + 160) / 2, 40});
@@ -87,6 +96,7 @@ TEST_F(PanelViewRunTest, TestModeReachesTheControlWindowsAndLeavingDesignModeEnd
     panel->document.SetTestMode(false);
     panel->document.SetRunMode(true);
     EXPECT_TRUE(loop->PumpUntil([&] { return !number->IsTestMode(); }));
+    EXPECT_EQ(control->number->GetText(), "") << "back to the live value";
     EXPECT_TRUE(panel->view->GetSelection().IsEmpty());
 }
 

@@ -14,6 +14,7 @@
 #include "WxMessagePoster.h"
 #include "WxTestLoop.h"
 
+#include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -133,15 +134,17 @@ public:
 
     void Click(wxPoint at, int flags = 0) { Drag(at, at, flags); }
 
-    // Every queued event handled, including what the handlers post in turn.
+    // Every queued event handled, including what the handlers post in turn, and no drag running.
     void Settle()
     {
-        bool done = false;
-        view->CallAfter([&done] { done = true; });
-        m_loop.PumpUntil([&done] { return done; });
-        done = false;
-        view->CallAfter([&done] { done = true; });
-        m_loop.PumpUntil([&done] { return done; });
+        for (int round = 0; round < 2; ++round) {
+            bool done = false;
+            view->CallAfter([&done] { done = true; });
+            m_loop.PumpUntil([&] {
+                return done && !wxTheApp->HasPendingEvents() &&
+                       !view->GetMarks().dragOutline.has_value();
+            });
+        }
     }
 
     void Command(int id)
