@@ -120,14 +120,6 @@ NPanelView::NPanelView(wxWindow* parent, NPanelDoc& document, const NPanelViewSe
     Bind(wxEVT_KEY_UP, &NPanelView::OnKey, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &NPanelView::OnCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &NPanelView::OnContextMenu, this);
-    Bind(wxEVT_SCROLLWIN_TOP, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_BOTTOM, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_LINEUP, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_LINEDOWN, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_PAGEUP, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_PAGEDOWN, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_THUMBTRACK, &NPanelView::OnScroll, this);
-    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, &NPanelView::OnScroll, this);
 
     for (const ToolCommand& tool : kToolCommands)
         Bind(wxEVT_MENU, &NPanelView::OnTool, this, tool.commandId);
@@ -617,7 +609,7 @@ void NPanelView::HideFocusRect()
 // passed on the same way, after the press, so that the drag ends.
 void NPanelView::AddChild(wxWindowBase* child)
 {
-    wxScrolledWindow::AddChild(child);
+    wxScrolledCanvas::AddChild(child);
     auto* window = static_cast<wxWindow*>(child);
     window->Bind(wxEVT_LEFT_UP, [this, window](wxMouseEvent& event) {
         event.Skip();
@@ -740,14 +732,12 @@ void NPanelView::OnCaptureLost(wxMouseCaptureLostEvent&)
     }
 }
 
-void NPanelView::OnScroll(wxScrollWinEvent& event)
+// Every scroll (bars, wheel, keys, or asked) ends here: the item windows move with the view's contents, and so
+// must the boxes the view draws for them.
+void NPanelView::ScrollWindow(int dx, int dy, const wxRect* rect)
 {
-    event.Skip();
-    // The item windows have moved with the scroll; what the view draws for them (boxes, marks) follows.
-    CallAfter([this] {
-        m_document.UpdateAllPlacements();
-        Refresh();
-    });
+    wxScrolledCanvas::ScrollWindow(dx, dy, rect);
+    m_windowHost.ScrollBoxes(dx, dy);
 }
 
 // --- Context menus ---

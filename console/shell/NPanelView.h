@@ -50,7 +50,7 @@ struct NPanelViewServices {
     IPropertySheetRunner& propertySheets;
 };
 
-class NPanelView final : public wxScrolledWindow, public IItemHost, public IPanelHost, public IPanelView {
+class NPanelView final : public wxScrolledCanvas, public IItemHost, public IPanelHost, public IPanelView {
 public:
     // Tool numbers: 1 select, 2 text, 3 box, 4 picture, 5 controller-bound item, 6 alignment object, 7 OK,
     // 8 Cancel.
@@ -137,6 +137,9 @@ public:
 
     // Item windows send design-mode releases here too (see AddChild).
     void AddChild(wxWindowBase* child) override;
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+    // An item window taking the focus leaves the view where it is.
+    bool ShouldScrollToChildOnFocus(wxWindow*) override { return false; }
 
     // --- IPanelView ---
     IItemHost& GetItemHost() override { return *this; }
@@ -166,7 +169,6 @@ private:
     void OnKey(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
-    void OnScroll(wxScrollWinEvent& event);
     void OnTool(wxCommandEvent& event);
     void OnUpdateSetObjectTool(wxUpdateUIEvent& event);
     void OnDelete(wxCommandEvent& event);

@@ -40,6 +40,12 @@ void PanelWindowHost::RemoveBox(NBoxCtrlImp& box)
     m_boxes.erase(std::remove(m_boxes.begin(), m_boxes.end(), &box), m_boxes.end());
 }
 
+void PanelWindowHost::ScrollBoxes(int dx, int dy)
+{
+    for (NBoxCtrlImp* box : m_boxes)
+        box->Move(box->GetRect().Offset(dx, dy));
+}
+
 void PanelWindowHost::PaintBoxes(wxDC& dc) const
 {
     for (const NBoxCtrlImp* box : m_boxes)

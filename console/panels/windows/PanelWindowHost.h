@@ -42,6 +42,8 @@ public:
     void RemoveBox(NBoxCtrlImp& box);
     // The view calls it first in its paint: the boxes' frames and titles, in the order they were made.
     void PaintBoxes(wxDC& dc) const;
+    // The view scrolled its contents (and the item windows) by the distance: the boxes go with them.
+    void ScrollBoxes(int dx, int dy);
 
 private:
     wxWindow& m_view;

@@ -12,6 +12,7 @@
 
 #include <wx/accel.h>
 #include <wx/menu.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 
 #include <set>
@@ -365,6 +366,29 @@ TEST_F(PanelViewDesignTest, TheSetObjectToolMakesTheItemUnderTheReleasePrimary)
     EXPECT_EQ(Selected(), (std::vector<int>{1, 0}));
     EXPECT_TRUE(Item(1).IsPrimarySelection());
     EXPECT_FALSE(Item(0).IsPrimarySelection());
+}
+
+TEST_F(PanelViewDesignTest, AScrolledPanelTakesTheMouseInPanelUnitsAndDrawsItsBoxesWhereTheyAre)
+{
+    panel->frame->SetClientSize(260, 130);
+    ASSERT_TRUE(loop->PumpUntil([&] { return panel->view->GetClientSize().y <= 130; }));
+    panel->view->Scroll(0, 5);
+    ASSERT_EQ(panel->view->DeviceToLogical({0, 0}), (NPoint{0, 50}));
+
+    // The box spans (20, 100) to (340, 220) on the panel: its left edge now runs down from about 57 to 169;
+    // drawn where it stood before the scroll, it would start at 107.
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    panel->view->RepaintAll();
+    EXPECT_TRUE(loop->PumpUntil([&] {
+        const wxImage screen = panel->Grab();
+        return wxColour(screen.GetRed(20, 80), screen.GetGreen(20, 80), screen.GetBlue(20, 80)) != face;
+    }));
+
+    panel->Click({80, 105});  // "Four", at (40, 140) to (120, 170) on the panel
+    EXPECT_EQ(Selected(), std::vector<int>{4});
+    panel->Drag({80, 105}, {90, 115});
+    EXPECT_EQ(Item(4).GetRect(), (NRect{50, 150, 130, 180}));
+    EXPECT_EQ(Item(4).GetDeviceRect(), (NRect{50, 100, 130, 130}));
 }
 
 TEST_F(PanelViewDesignTest, LeavingDesignModeClearsTheSelectionAndKeepSelection)
