@@ -8,7 +8,7 @@
 #include "NRealKelvane.h"
 #include "NRegistryKey.h"
 #include "NTransactionException.h"
-#include "NoPanelManager.h"
+#include "NPanelManager.h"
 #include "PConfigurationSender.h"
 #include "NUnitTable.h"
 #include "PJobInTransit.h"
@@ -89,9 +89,11 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
-    : m_services(services), m_panelManager(std::make_unique<NoPanelManager>()), m_placement(*this)
+    : m_services(services), m_placement(*this)
 {
     Create(nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600));
+    m_panelManager = std::make_unique<NPanelManager>(
+        NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView});
     // The main menu has no Window menu; the job documents' menus bring their own.
     SetWindowMenu(nullptr);
     CreateMenus();

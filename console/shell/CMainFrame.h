@@ -9,6 +9,7 @@
 
 #include "IControlCommandRouter.h"
 #include "IPanelManager.h"
+#include "NPanelDocTemplate.h"
 #include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
 #include "WxPlacedWindow.h"
@@ -38,6 +39,8 @@ struct CMainFrameServices {
     PanelDeckDocManager& docManager;
     // Opens a job file in a window; false when it could not be opened.
     std::function<bool(const std::string& path)> openDocument;
+    // Makes the view of a new panel frame.
+    NPanelDocTemplate::ViewFactory createPanelView;
 };
 
 class CMainFrame final : public wxAuiMDIParentFrame,
@@ -56,7 +59,7 @@ public:
     platform::PostTargetId GetPostTarget() const { return m_postTarget; }
     IPlacedWindow& GetPlacedWindow() { return m_placement; }
     IPanelManager& GetPanelManager() { return *m_panelManager; }
-    // The panel manager proper takes the stand-in's place here.
+    // Tests put a panel manager of their own here.
     void SetPanelManager(std::unique_ptr<IPanelManager> manager);
     wxAuiManager& GetBarManager() { return m_bars; }
 

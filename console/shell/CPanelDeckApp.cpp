@@ -11,6 +11,8 @@
 #include "NIdleDialog.h"
 #include "NJobTextDoc.h"
 #include "NOpenFileAsTypeDlg.h"
+#include "NPanelFrame.h"
+#include "NPanelView.h"
 #include "NRealKelvane.h"
 #include "PJobInTransit.h"
 #include "PStatusCache.h"
@@ -84,6 +86,7 @@ int CPanelDeckApp::ExitInstance()
     m_lending.reset();
     m_rawPort.reset();
     // Stops the comms threads while everything they post to still exists.
+    m_controllerFinder.reset();
     m_directory.reset();
     return 0;
 }
@@ -161,12 +164,22 @@ void CPanelDeckApp::CreateDirectory()
         return controller;
     });
     m_directory->SetPanelEvents(&m_panelEvents);
+    m_controllerFinder = std::make_unique<DirectoryControllerFinder>(*m_directory);
+}
+
+NPanelDocTemplate::ViewFactory CPanelDeckApp::GetPanelViewFactory()
+{
+    return [this](NPanelFrame& frame, NPanelDoc& document) -> IPanelView* {
+        return new NPanelView(&frame, document,
+                              NPanelViewServices{m_poster, *m_controllerFinder, *m_mainFrame, m_propertySheets});
+    };
 }
 
 bool CPanelDeckApp::CreateMainFrame()
 {
     CMainFrameServices services{*m_directory, m_poster, m_prompt, m_panelEvents, *m_docManager,
-                                [this](const std::string& path) { return OpenDocumentFile(path); }};
+                                [this](const std::string& path) { return OpenDocumentFile(path); },
+                                GetPanelViewFactory()};
     m_mainFrame = new CMainFrame(services);
     SetTopWindow(m_mainFrame);
     // The controllers were made before their main window existed.

@@ -7,7 +7,10 @@
 // its ConsoleInstance, on the user-interface thread.
 
 #include "IConsoleInstance.h"
+#include "DirectoryControllerFinder.h"
 #include "JobKind.h"
+#include "NPanelDocTemplate.h"
+#include "NoPropertySheetRunner.h"
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
@@ -69,6 +72,10 @@ public:
     void OnCloseRequest() override;
     bool GetVersionInfo(ConsoleVersionInfo& info) override;
 
+    // Makes the view of a panel frame: the panel view over the controllers, the poster and the main window's
+    // command routing.
+    NPanelDocTemplate::ViewFactory GetPanelViewFactory();
+
     NControllerDirectory& GetDirectory() { return *m_directory; }
     platform::WxMessagePoster& GetPoster() { return m_poster; }
     CMainFrame* GetMainFrame() const { return m_mainFrame; }
@@ -101,6 +108,9 @@ private:
     PanelEventsRelay m_panelEvents;
     PassthroughBuffers m_passthrough;
     std::unique_ptr<NControllerDirectory> m_directory;
+    std::unique_ptr<DirectoryControllerFinder> m_controllerFinder;
+    // The items' property sheets come with their own windows.
+    NoPropertySheetRunner m_propertySheets;
     std::unique_ptr<RawPortLender> m_rawPort;
     std::unique_ptr<LendingInterface> m_lending;
     // Held by the start that becomes the console, so that two starts at once cannot both become one.

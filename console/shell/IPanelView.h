@@ -43,6 +43,13 @@ public:
 
     // The client size as if no scroll bar were shown, plus the bars the current scroll sizes need.
     virtual NSize GetFitSize() const = 0;
+
+    // The view's first update: the items get their windows and the scroll sizes follow the panel.
+    virtual void OnInitialUpdate() = 0;
+    // The frame takes the size that shows the panel with equal margins, without moving or activating it.
+    virtual void FitFrameToPanel() = 0;
+    // The selection marks shown or hidden (the panel frame becomes or stops being the current one).
+    virtual void ShowSelection(bool show) = 0;
 };
 
 }  // namespace ZEL

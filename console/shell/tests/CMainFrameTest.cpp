@@ -117,9 +117,11 @@ TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
     EXPECT_EQ(controller->GetName(), "Kelvane00");
     ASSERT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
     EXPECT_TRUE(directory.IsConnected(*controller));
-    // Commands nobody handles yet stay disabled; Options is the main window's own.
-    EXPECT_FALSE(MenuEnabled(ID_PANEL_OPEN));
+    // Commands nobody handles yet stay disabled; Options is the main window's own, and the panel manager opens
+    // panels.
+    EXPECT_FALSE(MenuEnabled(ID_PANEL_SELECT));
     EXPECT_TRUE(MenuEnabled(ID_OPTIONS));
+    EXPECT_TRUE(MenuEnabled(ID_PANEL_OPEN));
 
     PumpFor(300ms);   // let the window paint before it is photographed
     const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");

@@ -29,6 +29,9 @@ public:
     void OnDocumentChanged() override { ++changes; }
     void RepaintAll() override { ++repaints; }
     NSize GetFitSize() const override { return fitSize; }
+    void OnInitialUpdate() override { ++initialUpdates; }
+    void FitFrameToPanel() override {}
+    void ShowSelection(bool show) override { shownSelection.push_back(show); }
 
     FakeItemHost host;
     std::vector<bool> clears;
@@ -40,6 +43,8 @@ public:
     int changes = 0;
     int repaints = 0;
     NSize fitSize{600, 600};
+    int initialUpdates = 0;
+    std::vector<bool> shownSelection;
 };
 
 }  // namespace ZEL::test

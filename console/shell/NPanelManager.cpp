@@ -1,0 +1,231 @@
+#include "NPanelManager.h"
+
+#include "IPanelView.h"
+#include "NPanelDoc.h"
+#include "NPanelFileDialog.h"
+#include "NPanelFrame.h"
+#include "ShellCommandIds.h"
+
+#include <array>
+
+namespace ZEL {
+
+namespace {
+
+// The design tools in the manager's numbering, from 1.
+constexpr std::array kToolCommands = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          ID_TOOL_BOX,
+                                      ID_TOOL_DYNAMIC,   ID_TOOL_PICTURE,       ID_TOOL_OK_BUTTON,
+                                      ID_TOOL_CANCEL_BUTTON, ID_SET_ALIGNMENT_OBJECT};
+
+constexpr const char* kOpenTitle = "Open";
+
+}  // namespace
+
+wxBEGIN_EVENT_TABLE(NPanelManager, wxEvtHandler)
+    EVT_MENU(ID_PANEL_OPEN, NPanelManager::OnOpen)
+    EVT_UPDATE_UI(ID_PANEL_OPEN, NPanelManager::OnUpdateEnabled)
+    EVT_MENU(ID_PANEL_NEW, NPanelManager::OnNew)
+    EVT_UPDATE_UI(ID_PANEL_NEW, NPanelManager::OnUpdateNew)
+    EVT_MENU(ID_DESIGN_MODE, NPanelManager::OnDesignMode)
+    EVT_UPDATE_UI(ID_DESIGN_MODE, NPanelManager::OnUpdateDesignMode)
+    EVT_MENU(ID_TEST_PANELS, NPanelManager::OnTestPanels)
+    EVT_UPDATE_UI(ID_TEST_PANELS, NPanelManager::OnUpdateTestPanels)
+    EVT_MENU(ID_TOOL_SELECT, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_TEXT, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_BOX, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_DYNAMIC, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_PICTURE, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_OK_BUTTON, NPanelManager::OnTool)
+    EVT_MENU(ID_TOOL_CANCEL_BUTTON, NPanelManager::OnTool)
+    EVT_MENU(ID_SET_ALIGNMENT_OBJECT, NPanelManager::OnTool)
+    EVT_UPDATE_UI(ID_TOOL_SELECT, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_TEXT, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_BOX, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_DYNAMIC, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_PICTURE, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_OK_BUTTON, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_TOOL_CANCEL_BUTTON, NPanelManager::OnUpdateTool)
+    EVT_UPDATE_UI(ID_SET_ALIGNMENT_OBJECT, NPanelManager::OnUpdateTool)
+    EVT_MENU(ID_KEEP_SELECTION, NPanelManager::OnKeepSelection)
+wxEND_EVENT_TABLE()
+
+NPanelManager::NPanelManager(Services services)
+    : m_services(std::move(services)),
+      m_template({m_services.mainWindow, m_services.prompt, m_services.createView, this,
+                  [this](NPanelFrame& frame, bool active) { OnPanelFrameActivated(frame, active); }})
+{
+}
+
+NPanelManager::~NPanelManager() = default;
+
+NPanelDoc* NPanelManager::OpenPanel(const std::string* path)
+{
+    NPanelDoc* document = m_template.OpenPanel(path, true, nullptr, true);
+    if (!document)
+        return nullptr;
+    NPanelFrame* frame = m_template.FrameOf(*document);
+    frame->PostToView(m_lockTool ? ID_LOCK_TOOL_ON : ID_LOCK_TOOL_OFF);
+    if (path && frame->GetView())
+        frame->GetView()->FitFrameToPanel();
+    ++m_openPanelCount;
+    m_currentFrame = frame;
+    if (m_designMode)
+        document->SetRunMode(false);
+    if (m_testMode)
+        document->SetTestMode(true);
+    frame->PostToView(ToolCommandOf(m_currentTool));
+    return document;
+}
+
+void NPanelManager::SetDesignMode(bool on)
+{
+    for (NPanelDoc* document : m_template.GetDocuments()) {
+        document->SetRunMode(!on);
+        if (!on)
+            document->SetTestMode(false);
+    }
+    m_designMode = on;
+    if (!on)
+        m_testMode = false;
+}
+
+void NPanelManager::OnPanelFrameActivated(NPanelFrame& frame, bool active)
+{
+    if (!active) {
+        --m_openPanelCount;
+        // Only the frame that goes stops being current: another current frame stays the target of commands.
+        if (m_currentFrame == &frame)
+            m_currentFrame = nullptr;
+        return;
+    }
+    if (m_designMode && m_currentFrame && m_currentFrame != &frame && m_currentFrame->GetView())
+        m_currentFrame->GetView()->ShowSelection(false);
+    m_currentFrame = &frame;
+    if (m_designMode && frame.GetView())
+        frame.GetView()->ShowSelection(true);
+}
+
+bool NPanelManager::RouteEvent(wxEvent& event)
+{
+    if (ProcessEventLocally(event))
+        return true;
+    // The job documents' File Close, Save and Save As never reach a panel.
+    const int id = event.GetId();
+    if (id == wxID_CLOSE || id == wxID_SAVE || id == wxID_SAVEAS)
+        return false;
+    return m_currentFrame && m_currentFrame->RouteCommand(event);
+}
+
+void NPanelManager::RefreshAllPanels()
+{
+    for (NPanelDoc* document : m_template.GetDocuments())
+        document->UpdateAllPlacements();
+}
+
+bool NPanelManager::PromptPanelFile(std::string& path, const std::string& title, unsigned flags, bool open)
+{
+    NPanelFileDialog dialog(open, title, path, flags, true, kPanelFilter, &m_services.mainWindow, kPanelExtension);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    path = dialog.GetChosenPath();
+    return true;
+}
+
+void NPanelManager::PostToAllViews(int commandId)
+{
+    for (NPanelFrame* frame : m_template.GetFrames())
+        frame->PostToView(commandId);
+}
+
+void NPanelManager::PostToMainWindow(int commandId)
+{
+    wxQueueEvent(m_services.mainWindow.GetEventHandler(), new wxCommandEvent(wxEVT_MENU, commandId));
+}
+
+int NPanelManager::ToolNumberOf(int commandId)
+{
+    for (std::size_t i = 0; i < kToolCommands.size(); ++i) {
+        if (kToolCommands[i] == commandId)
+            return static_cast<int>(i) + 1;
+    }
+    return 1;
+}
+
+// Any number outside the tools counts as the select tool.
+int NPanelManager::ToolCommandOf(int toolNumber)
+{
+    if (toolNumber < 1 || toolNumber > static_cast<int>(kToolCommands.size()))
+        return ID_TOOL_SELECT;
+    return kToolCommands[static_cast<std::size_t>(toolNumber) - 1];
+}
+
+void NPanelManager::OnOpen(wxCommandEvent&)
+{
+    std::string path;
+    if (PromptPanelFile(path, kOpenTitle, kPanelFileMustExist | kPanelFileHideReadOnly, true))
+        OpenPanel(&path);
+}
+
+void NPanelManager::OnNew(wxCommandEvent&)
+{
+    OpenPanel(nullptr);
+}
+
+void NPanelManager::OnUpdateNew(wxUpdateUIEvent& event)
+{
+    event.Enable(m_designMode);
+}
+
+void NPanelManager::OnDesignMode(wxCommandEvent&)
+{
+    SetDesignMode(!m_designMode);
+    // The two design bars follow the mode.
+    PostToMainWindow(ID_VIEW_CONTROL_TOOLBAR);
+    PostToMainWindow(ID_VIEW_ALIGNMENT_TOOLBAR);
+}
+
+void NPanelManager::OnUpdateDesignMode(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.SetText(m_designMode ? "&End Design Mode" : "&Design Mode");
+}
+
+void NPanelManager::OnTestPanels(wxCommandEvent&)
+{
+    m_testMode = !m_testMode;
+    for (NPanelDoc* document : m_template.GetDocuments())
+        document->SetTestMode(m_testMode);
+}
+
+void NPanelManager::OnUpdateTestPanels(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(m_testMode);
+}
+
+void NPanelManager::OnTool(wxCommandEvent& event)
+{
+    const int tool = ToolNumberOf(event.GetId());
+    if (tool == m_currentTool)
+        return;
+    m_currentTool = tool;
+    PostToAllViews(event.GetId());
+}
+
+void NPanelManager::OnUpdateTool(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.Check(ToolNumberOf(event.GetId()) == m_currentTool);
+}
+
+void NPanelManager::OnKeepSelection(wxCommandEvent&)
+{
+    PostToAllViews(ID_KEEP_SELECTION);
+}
+
+void NPanelManager::OnUpdateEnabled(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+}
+
+}  // namespace ZEL
