@@ -1,7 +1,7 @@
 #pragma once
 // What the main window asks of the panel manager: the commands its own routing left unhandled,
 // design mode, and the user's log-on and log-off around start and close. The panel manager proper
-// plugs in here; until then NoPanelManager stands in.
+// (NPanelManager) plugs in here.
 
 #include "IPanelEvents.h"
 

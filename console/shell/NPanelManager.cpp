@@ -77,6 +77,12 @@ NPanelDoc* NPanelManager::OpenPanel(const std::string* path)
     return document;
 }
 
+void NPanelManager::SetLockTool(bool on)
+{
+    m_lockTool = on;
+    PostToAllViews(on ? ID_LOCK_TOOL_ON : ID_LOCK_TOOL_OFF);
+}
+
 void NPanelManager::SetDesignMode(bool on)
 {
     for (NPanelDoc* document : m_template.GetDocuments()) {

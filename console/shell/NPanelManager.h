@@ -44,8 +44,9 @@ public:
     int GetOpenPanelCount() const { return m_openPanelCount; }
     bool IsTestMode() const { return m_testMode; }
     int GetCurrentTool() const { return m_currentTool; }
-    bool GetLockTool() const { return m_lockTool; }
-    void SetLockTool(bool on) { m_lockTool = on; }
+    bool GetLockTool() const override { return m_lockTool; }
+    // The open panel views follow at once.
+    void SetLockTool(bool on) override;
     void SetDesignMode(bool on);
     void OnPanelFrameActivated(NPanelFrame& frame, bool active);
 
