@@ -148,6 +148,20 @@ void NDynamicWidget::AssignFrom(const NWidget& other)
         m_control->CopyFrom(*dynamic->m_control);
 }
 
+void NDynamicWidget::RestoreFrom(const NDynamicWidget& other)
+{
+    if (&other == this)
+        return;
+    NWidget::AssignFrom(other);
+    m_control.reset();
+    m_control = other.m_control ? other.m_control->Clone() : nullptr;
+    if (!m_control)
+        return;
+    m_control->SetDesignMode(IsDesignMode());
+    m_control->SetSelected(IsSelected());
+    CreateControlWindow(GetDeviceRect());
+}
+
 bool NDynamicWidget::CanToggleValue() const
 {
     return m_control && m_control->CanToggle();

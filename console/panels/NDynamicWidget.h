@@ -41,6 +41,10 @@ public:
     void Select(bool selected, bool primary) override;
     void UpdatePlacement() override;
     void AssignFrom(const NWidget& other) override;
+    // Takes the other item's rectangle and id and a copy of its whole control, whatever its kind, with the
+    // window made anew in this item's design mode and selection. Undo of a type edit brings the old control
+    // back with it.
+    void RestoreFrom(const NDynamicWidget& other);
     bool CanToggleValue() const override;
     void ToggleValue() override;
     bool IsActive() const override;

@@ -5,7 +5,15 @@
 #include "IPanelFileChooser.h"
 #include "IPanelView.h"
 #include "IPrompt.h"
-#include "NDynamicWidget.h"
+#include "LayoutStrategy.h"
+#include "NAddItemCommand.h"
+#include "NEditItemCommand.h"
+#include "NEditTypeCommand.h"
+#include "NLayoutCommand.h"
+#include "NMoveCommand.h"
+#include "NRemoveItemCommand.h"
+#include "NResizeCommand.h"
+#include "NStepCommand.h"
 #include "NIniFile.h"
 #include "NRealKelvane.h"
 #include "NRegistryKey.h"
@@ -92,7 +100,7 @@ NSize NPanelDoc::ScreenSize() const
     return {};
 }
 
-void NPanelDoc::UpdateViews()
+void NPanelDoc::UpdateAllViews()
 {
     if (m_view)
         m_view->OnDocumentChanged();
@@ -297,7 +305,7 @@ bool NPanelDoc::Reload(const std::string& path)
     SetRunMode(m_runMode);
     if (m_testMode && m_view)
         m_view->SetTestMode(true);
-    UpdateViews();
+    UpdateAllViews();
     if (m_view)
         m_view->RepaintAll();
     return true;
@@ -396,11 +404,21 @@ NWidget* NPanelDoc::InsertItem(std::unique_ptr<NWidget> item)
     NWidget* inserted = item.get();
     m_items.push_back(std::move(item));
     m_modified = true;
-    UpdateViews();
+    UpdateAllViews();
     // The new item's window learns of the test mode with the others.
     if (m_testMode && m_view)
         m_view->SetTestMode(true);
     return inserted;
+}
+
+NWidget* NPanelDoc::InsertItemWithWindow(std::unique_ptr<NWidget> item)
+{
+    if (!item)
+        return nullptr;
+    item->SetDesignMode(!m_runMode);
+    // At its place in the view as it is scrolled now.
+    item->Create(true);
+    return InsertItem(std::move(item));
 }
 
 NWidget* NPanelDoc::AddNewItem(int type, const NRect& rect)
@@ -417,7 +435,7 @@ void NPanelDoc::RemoveItem(int itemId)
     (*found)->InvalidateTrueRect();
     m_items.erase(found);
     m_modified = true;
-    UpdateViews();
+    UpdateAllViews();
 }
 
 bool NPanelDoc::FindItemAt(NPoint point, NWidget*& item) const
@@ -469,129 +487,66 @@ std::vector<int> IdsOf(const std::vector<NWidget*>& items)
 
 bool NPanelDoc::MoveItems(const std::vector<NWidget*>& selection, NWidget& grabbed, NPoint start)
 {
-    const std::vector<int> ids = IdsOf(selection);
-    NWidget* dragged = FindItemById(grabbed.GetId());
-    if (!dragged)
-        return false;
-    NRect group = dragged->GetRect();
-    if (ids.size() > 1) {
-        for (int id : ids) {
-            if (const NWidget* item = FindItemById(id); item && item != dragged)
-                item->AddToBounds(group, true);
-        }
-    }
-    NPoint distance;
-    bool copy = false;
-    if (!dragged->TrackMove(start, group, distance, copy))
-        return false;
-    if (copy) {
-        for (int id : ids) {
-            const NWidget* source = FindItemById(id);
-            if (!source)
-                continue;
-            auto duplicate = source->CloneWithNewId();
-            duplicate->MoveBy(distance, false);
-            duplicate->Create(false);
-            InsertItem(std::move(duplicate));
-        }
-        if (m_view)
-            m_view->ClearSelection(false);
-    } else {
-        for (int id : ids) {
-            if (NWidget* item = FindItemById(id))
-                item->MoveBy(distance, true);
-        }
-    }
-    m_modified = true;
-    UpdateViews();
-    return true;
+    return ExecuteCommand(std::make_unique<NMoveCommand>(*this, IdsOf(selection), grabbed.GetId(), start));
 }
 
 bool NPanelDoc::ResizeItem(NWidget& item, NPoint start)
 {
-    NWidget* found = FindItemById(item.GetId());
-    if (!found)
-        return false;
-    NRect resized;
-    if (!found->TrackResize(start, resized) || resized == found->GetRect())
-        return false;
-    found->SetRect(resized, true);
-    m_modified = true;
-    UpdateViews();
-    return true;
+    return ExecuteCommand(std::make_unique<NResizeCommand>(*this, item.GetId(), start));
 }
 
 bool NPanelDoc::AddItemUndoable(int type, const NRect& rect)
 {
-    NWidget* item = AddNewItem(type, rect);
-    if (!item)
-        return false;
-    if (m_view)
-        m_view->SelectItem(*item);
-    return true;
+    return ExecuteCommand(std::make_unique<NAddItemCommand>(*this, type, rect));
 }
 
 bool NPanelDoc::StepItems(const std::vector<NWidget*>& items, int dx, int dy)
 {
-    bool moved = false;
-    for (int id : IdsOf(items)) {
-        if (NWidget* item = FindItemById(id)) {
-            item->MoveBy({dx, dy}, true);
-            moved = true;
-        }
-    }
-    if (!moved)
-        return false;
-    m_modified = true;
-    UpdateViews();
-    return true;
+    return ExecuteCommand(std::make_unique<NStepCommand>(*this, IdsOf(items), dx, dy));
 }
 
 bool NPanelDoc::RemoveItemsUndoable(const std::vector<NWidget*>& items)
 {
-    const std::vector<int> ids = IdsOf(items);
-    // The selection goes first: its items are about to be deleted.
-    if (m_view)
-        m_view->ClearSelection(true);
-    bool removed = false;
-    for (int id : ids) {
-        if (FindItemById(id)) {
-            RemoveItem(id);
-            removed = true;
-        }
-    }
-    return removed;
+    return ExecuteCommand(std::make_unique<NRemoveItemCommand>(*this, items));
 }
 
 bool NPanelDoc::EditItem(NWidget& item)
 {
-    const int id = item.GetId();
-    NWidget* found = FindItemById(id);
-    if (!found || !found->EditProperties())
-        return false;
-    m_modified = true;
-    UpdateViews();
-    if (NWidget* edited = FindItemById(id))
-        edited->UpdatePlacement();
-    return true;
+    return ExecuteCommand(std::make_unique<NEditItemCommand>(*this, item.GetId()));
 }
 
 bool NPanelDoc::EditItemType(NWidget& item)
 {
-    const int id = item.GetId();
-    NWidget* found = FindItemById(id);
-    if (!found)
+    if (!ExecuteCommand(std::make_unique<NEditTypeCommand>(*this, item.GetId())))
         return false;
-    auto* dynamic = dynamic_cast<NDynamicWidget*>(found);
-    if (!(dynamic ? dynamic->EditTypeWithFocus() : found->EditType()))
-        return false;
-    m_modified = true;
-    UpdateViews();
-    if (NWidget* edited = FindItemById(id))
-        edited->UpdatePlacement();
     if (m_testMode && m_view)
         m_view->SetTestMode(true);
     return true;
+}
+
+bool NPanelDoc::LayoutItems(std::unique_ptr<LayoutStrategy> strategy, const std::vector<NWidget*>& items)
+{
+    if (!strategy)
+        return false;
+    return ExecuteCommand(std::make_unique<NLayoutCommand>(*this, std::move(strategy), items));
+}
+
+bool NPanelDoc::ExecuteCommand(std::unique_ptr<NUICommand> command)
+{
+    if (!command || !command->Execute())
+        return false;
+    m_history.Push(std::move(command));
+    return true;
+}
+
+bool NPanelDoc::Undo()
+{
+    return m_runMode || m_history.Undo();
+}
+
+bool NPanelDoc::Redo()
+{
+    return m_runMode || m_history.Redo();
 }
 
 // --- Modes ---
@@ -795,7 +750,7 @@ void NPanelDoc::FitToWindow()
     for (const auto& item : m_items)
         item->Scale(factor, true);
     m_zoomPercent = static_cast<int>(factor * 100);
-    UpdateViews();
+    UpdateAllViews();
 }
 
 void NPanelDoc::LoadScale(const NRegistryKey* key)

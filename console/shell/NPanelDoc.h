@@ -11,9 +11,10 @@
 // "Control 1" to "Control n", one per item in list order. Item positions are stored at the zoom in force
 // when the file was saved.
 //
-// Edits come through the undoable entry points (MoveItems ... EditItemType). Until the undo history stands
-// behind them they apply their change directly and keep no history: CanUndo and CanRedo stay false.
+// Edits come through the undoable entry points (MoveItems ... LayoutItems): each builds its command and runs
+// it; the history keeps the last ten that succeeded for Undo and Redo.
 
+#include "NCommandHistory.h"
 #include "NPoint.h"
 #include "NRect.h"
 #include "NSize.h"
@@ -32,6 +33,7 @@ namespace ZEL {
 
 class IPanelFileChooser;
 class IPanelView;
+class LayoutStrategy;
 class NIniFile;
 class NRegistryKey;
 
@@ -110,9 +112,14 @@ public:
     // Reads the panel's own file again; with ask, only after "Restore <title> ?" is answered OK.
     bool Restore(bool ask);
     void EditPanelProperties();
-    void ClearHistory() {}
-    bool CanUndo() const { return false; }
-    bool CanRedo() const { return false; }
+    void ClearHistory() { m_history.Clear(); }
+    bool CanUndo() const { return m_history.CanUndo(); }
+    bool CanRedo() const { return m_history.CanRedo(); }
+    // Undo (125) and Redo (126): only outside run mode. False when the step could not be taken (it is then
+    // dropped).
+    bool Undo();
+    bool Redo();
+    const NCommandHistory& GetHistory() const { return m_history; }
 
     // --- Names ---
     void SetTitle(const std::string& title);
@@ -144,6 +151,8 @@ public:
     NWidget* InsertItem(std::unique_ptr<NWidget> item);
     // A new item of the type at the rectangle, its window made at once; null when none was made.
     NWidget* AddNewItem(int type, const NRect& rect);
+    // Puts an item (a copy kept by an edit command) back: its window made at its place, then as InsertItem.
+    NWidget* InsertItemWithWindow(std::unique_ptr<NWidget> item);
     // The panel's item with that item's id: repainted away, deleted, removed. Unknown items change nothing.
     void RemoveItem(int itemId);
     // The last item in list order whose hit test takes the point.
@@ -162,6 +171,12 @@ public:
     bool RemoveItemsUndoable(const std::vector<NWidget*>& items);
     bool EditItem(NWidget& item);
     bool EditItemType(NWidget& item);
+    // The items in selection order (the primary item first) laid out by the strategy, as one step.
+    bool LayoutItems(std::unique_ptr<LayoutStrategy> strategy, const std::vector<NWidget*>& items);
+    // Runs the command; one that succeeded becomes the newest undo step, any other is deleted.
+    bool ExecuteCommand(std::unique_ptr<NUICommand> command);
+    // The views follow a change of the items.
+    void UpdateAllViews();
 
     // --- Modes ---
     void SetRunMode(bool on);
@@ -197,7 +212,6 @@ private:
     IItemHost* ItemHost() const;
     NSize ScreenSize() const;
     void ReadPanelAttributes(const NIniFile& store);
-    void UpdateViews();
     void ReloadItems(const std::string& path);
     bool ConfirmDroppedItems();
     void ApplyTitle();
@@ -210,6 +224,7 @@ private:
 
     int m_panelType = kUserPanel;
     std::vector<std::unique_ptr<NWidget>> m_items;
+    NCommandHistory m_history;
     bool m_runMode = true;
     bool m_testMode = false;
     int m_zoomPercent = 100;
