@@ -3,6 +3,7 @@
 #include "ControlWindowMessages.h"
 #include "CopyCursor.h"
 #include "IControllerFinder.h"
+#include "LayoutCommandTable.h"
 #include "NControlWindowBase.h"
 #include "NPanelDoc.h"
 #include "PAddControlTool.h"
@@ -139,8 +140,12 @@ NPanelView::NPanelView(wxWindow* parent, NPanelDoc& document, const NPanelViewSe
     Bind(wxEVT_MENU, &NPanelView::OnLockTool, this, ID_LOCK_TOOL_ON);
     Bind(wxEVT_MENU, &NPanelView::OnLockTool, this, ID_LOCK_TOOL_OFF);
     Bind(wxEVT_MENU, &NPanelView::OnStep, this, ID_STEP_UP, ID_STEP_RIGHT);
-    // Layout comes with the layout commands; until then its commands stay disabled.
+    Bind(wxEVT_MENU, &NPanelView::OnLayout, this, ID_ALIGN_LEFT, ID_SPACE_DOWN);
     Bind(wxEVT_UPDATE_UI, &NPanelView::OnUpdateLayout, this, ID_ALIGN_LEFT, ID_SPACE_DOWN);
+    Bind(wxEVT_MENU, &NPanelView::OnUndo, this, ID_EDIT_UNDO_ITEM);
+    Bind(wxEVT_UPDATE_UI, &NPanelView::OnUpdateUndo, this, ID_EDIT_UNDO_ITEM);
+    Bind(wxEVT_MENU, &NPanelView::OnRedo, this, ID_EDIT_REDO_ITEM);
+    Bind(wxEVT_UPDATE_UI, &NPanelView::OnUpdateRedo, this, ID_EDIT_REDO_ITEM);
     Bind(wxEVT_MENU, &NPanelView::OnFitToWindow, this, ID_FIT_TO_WINDOW);
     Bind(wxEVT_MENU, &NPanelView::OnToggleValue, this, ID_TOGGLE_VALUE);
     Bind(wxEVT_UPDATE_UI, &NPanelView::OnUpdateToggleValue, this, ID_TOGGLE_VALUE);
@@ -912,9 +917,41 @@ void NPanelView::OnStep(wxCommandEvent& event)
     UpdateScrollSizes();
 }
 
+void NPanelView::OnLayout(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (!m_design || m_selection.Count() < MinimumItemsForLayout(id))
+        return;
+    // The selection in its order, the primary item first: the reference of every alignment.
+    m_document.LayoutItems(CreateLayoutStrategy(id), SelectionCopy());
+    UpdateScrollSizes();
+}
+
 void NPanelView::OnUpdateLayout(wxUpdateUIEvent& event)
 {
-    event.Enable(false);
+    event.Enable(m_design && m_selection.Count() >= MinimumItemsForLayout(event.GetId()));
+}
+
+void NPanelView::OnUndo(wxCommandEvent&)
+{
+    m_document.Undo();
+    UpdateScrollSizes();
+}
+
+void NPanelView::OnUpdateUndo(wxUpdateUIEvent& event)
+{
+    event.Enable(m_document.CanUndo());
+}
+
+void NPanelView::OnRedo(wxCommandEvent&)
+{
+    m_document.Redo();
+    UpdateScrollSizes();
+}
+
+void NPanelView::OnUpdateRedo(wxUpdateUIEvent& event)
+{
+    event.Enable(m_document.CanRedo());
 }
 
 void NPanelView::OnFitToWindow(wxCommandEvent&)

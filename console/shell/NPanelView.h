@@ -2,7 +2,8 @@
 // The panel view: one panel document's items shown as child windows of a scrolled window inside the panel
 // frame. Outside design mode it is the panel the operator works with, dialog panels included; in design mode
 // it is the editing surface: the current design tool acts on the mouse, and the selection can be moved,
-// resized, nudged, edited and deleted through the document's edits.
+// resized, nudged, aligned, spaced, edited and deleted through the document's edits, which Undo and Redo
+// take back and do again.
 //
 // It hosts the items (their parent for geometry, repainting, drags and property sheets), the controls (the
 // panel's dialog state, controller and command routing) and their windows; it paints the divider boxes and
@@ -185,7 +186,12 @@ private:
     void OnUpdateKeepSelection(wxUpdateUIEvent& event);
     void OnLockTool(wxCommandEvent& event);
     void OnStep(wxCommandEvent& event);
+    void OnLayout(wxCommandEvent& event);
     void OnUpdateLayout(wxUpdateUIEvent& event);
+    void OnUndo(wxCommandEvent& event);
+    void OnUpdateUndo(wxUpdateUIEvent& event);
+    void OnRedo(wxCommandEvent& event);
+    void OnUpdateRedo(wxUpdateUIEvent& event);
     void OnFitToWindow(wxCommandEvent& event);
     void OnToggleValue(wxCommandEvent& event);
     void OnUpdateToggleValue(wxUpdateUIEvent& event);
