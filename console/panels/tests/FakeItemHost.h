@@ -103,6 +103,7 @@ public:
     {
         auto window = std::make_unique<FakeLabelWindow>(rect);
         lastLabel = window.get();
+        ++labelWindowsMade;
         return window;
     }
     std::unique_ptr<IPictureWindow> CreatePictureWindow(NStaticBitmap&, const NRect& rect) override
@@ -121,6 +122,7 @@ public:
 
     FakeTextWindow* lastBox = nullptr;
     FakeLabelWindow* lastLabel = nullptr;
+    int labelWindowsMade = 0;
     FakePictureWindow* lastPicture = nullptr;
     FakeTextWindow* lastButton = nullptr;
 };
