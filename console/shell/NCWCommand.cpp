@@ -5,7 +5,7 @@
 
 namespace ZEL {
 
-NCWCommand::NCWCommand(NPanelDoc& document) : m_document(document), m_view(document.GetPanelView()) {}
+NCWCommand::NCWCommand(NPanelDoc& document) : m_document(document) {}
 
 bool NCWCommand::Execute()
 {
@@ -27,10 +27,15 @@ bool NCWCommand::Unexecute()
     return m_done;
 }
 
+IPanelView* NCWCommand::View() const
+{
+    return m_document.GetPanelView();
+}
+
 void NCWCommand::BeginUpdate()
 {
-    if (m_view)
-        m_view->ClearSelection(true);
+    if (IPanelView* view = View())
+        view->ClearSelection(true);
 }
 
 NWidget* NCWCommand::FindItem(int id) const

@@ -17,7 +17,6 @@ public:
     bool Unexecute() override;
 
 protected:
-    // The view is the document's view at construction; null when the panel has none.
     explicit NCWCommand(NPanelDoc& document);
 
     // Clears the view's selection, even while keep-selection is on.
@@ -27,7 +26,8 @@ protected:
     virtual void EndUpdate() {}
 
     NPanelDoc& Document() const { return m_document; }
-    IPanelView* View() const { return m_view; }
+    // The document's view as it is now (a step may outlive a view); null when the panel has none.
+    IPanelView* View() const;
     NWidget* FindItem(int id) const;
     // The panel is modified and its views follow.
     void MarkChanged() const;
@@ -35,7 +35,6 @@ protected:
 
 private:
     NPanelDoc& m_document;
-    IPanelView* m_view;
     bool m_done = false;
 };
 
