@@ -425,6 +425,9 @@ public:
     void OnDocumentChanged() override { record.OnDocumentChanged(); }
     void RepaintAll() override { record.RepaintAll(); }
     NSize GetFitSize() const override { return record.GetFitSize(); }
+    void OnInitialUpdate() override { record.OnInitialUpdate(); }
+    void FitFrameToPanel() override { record.FitFrameToPanel(); }
+    void ShowSelection(bool show) override { record.ShowSelection(show); }
 
     FakePanelView record;
 
