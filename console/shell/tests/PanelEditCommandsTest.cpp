@@ -9,7 +9,7 @@
 #include "LayoutCommandTable.h"
 #include "NControlProperties.h"
 #include "NDynamicWidget.h"
-#include "NPropertyPage.h"
+#include "NMultiLineTextPage.h"
 #include "NStaticText.h"
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
