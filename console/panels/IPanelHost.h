@@ -5,6 +5,7 @@
 
 #include "NRect.h"
 
+#include <optional>
 #include <string>
 
 namespace ZEL {
@@ -37,6 +38,10 @@ public:
     // Marks the item being edited while the Edit Type dialog runs (device units of the view).
     virtual void ShowFocusRect(const NRect& deviceRect) = 0;
     virtual void HideFocusRect() = 0;
+
+    // Runs the numeric keypad modally over the panel: the entered text on OK, nothing on Cancel (and nothing
+    // when the panel went away while the pad was up: the caller must then not touch its control again).
+    virtual std::optional<std::string> RunKeyPad() = 0;
 };
 
 }  // namespace ZEL

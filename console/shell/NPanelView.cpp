@@ -609,6 +609,12 @@ void NPanelView::HideFocusRect()
     m_marks.focusRect.reset();
 }
 
+// The pad's window comes with the numeric controls; until then an entry is cancelled.
+std::optional<std::string> NPanelView::RunKeyPad()
+{
+    return std::nullopt;
+}
+
 // An item window passes a design-mode press on to the view as a queued event. A quick click can release the
 // button before the view has taken the mouse for the drag; the release then reaches the item window, and is
 // passed on the same way, after the press, so that the drag ends.

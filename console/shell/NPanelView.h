@@ -134,6 +134,7 @@ public:
     bool RunEditTypeDialog(int& kind, int& dynamicTypeId) override;
     void ShowFocusRect(const NRect& deviceRect) override;
     void HideFocusRect() override;
+    std::optional<std::string> RunKeyPad() override;
     bool IsInDialogInput() const { return m_modalState != nullptr; }
 
     // Item windows send design-mode releases here too (see AddChild).

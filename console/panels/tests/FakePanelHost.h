@@ -111,6 +111,11 @@ public:
     }
     void ShowFocusRect(const NRect& rect) override { focus.push_back("show " + std::to_string(rect.left)); }
     void HideFocusRect() override { focus.push_back("hide"); }
+    std::optional<std::string> RunKeyPad() override
+    {
+        ++keyPadRuns;
+        return keyPadAnswer;
+    }
 
     std::unique_ptr<IControlWindow> CreateMessageWindow(NDynamicControl&, const NRect& rect,
                                                         const std::string& text) override
@@ -156,6 +161,9 @@ public:
     std::optional<std::pair<int, int>> editTypeAnswer;
     std::vector<std::pair<int, int>> dialogOpenedOn;
     std::vector<std::string> focus;
+    // The keypad's text on OK, or Cancel when empty.
+    std::optional<std::string> keyPadAnswer;
+    int keyPadRuns = 0;
     unsigned nextControlId = 0;
     // Off: a closed window's target stays live, so that only the unsubscribing keeps posts away from it.
     bool unregisterWindows = true;

@@ -56,6 +56,7 @@ public:
     bool RunEditTypeDialog(int&, int&) override { return false; }
     void ShowFocusRect(const NRect&) override {}
     void HideFocusRect() override {}
+    std::optional<std::string> RunKeyPad() override { return std::nullopt; }
 
     platform::WxMessagePoster poster;
     wxFrame* frame;
