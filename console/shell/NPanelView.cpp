@@ -4,6 +4,7 @@
 #include "CopyCursor.h"
 #include "IControllerFinder.h"
 #include "LayoutCommandTable.h"
+#include "NKeyPadDlg.h"
 #include "NControlWindowBase.h"
 #include "NPanelDoc.h"
 #include "PAddControlTool.h"
@@ -609,10 +610,35 @@ void NPanelView::HideFocusRect()
     m_marks.focusRect.reset();
 }
 
-// The pad's window comes with the numeric controls; until then an entry is cancelled.
+// The pad belongs to the panel's frame: one owned by the main window can open behind a panel frame. The
+// frame must not go while the pad is up, since the press of the control that opened it waits on this stack:
+// a close asked meanwhile ends the pad as Cancel and is asked again once that press has returned.
 std::optional<std::string> NPanelView::RunKeyPad()
 {
-    return std::nullopt;
+    wxWindow* frame = GetFrame();
+    NKeyPadDlg pad(frame);
+    bool closeAsked = false;
+    bool closeForced = false;
+    const auto deferClose = [&](wxCloseEvent& event) {
+        closeAsked = true;
+        closeForced = closeForced || !event.CanVeto();
+        if (event.CanVeto())
+            event.Veto();
+        if (pad.IsModal())
+            pad.EndModal(wxID_CANCEL);
+    };
+    if (frame)
+        frame->Bind(wxEVT_CLOSE_WINDOW, deferClose);
+    const int result = pad.ShowModal();
+    if (frame)
+        frame->Unbind(wxEVT_CLOSE_WINDOW, deferClose);
+    if (closeAsked) {
+        frame->CallAfter([frame, force = closeForced] { frame->Close(force); });
+        return std::nullopt;
+    }
+    if (result != wxID_OK)
+        return std::nullopt;
+    return pad.GetText();
 }
 
 // An item window passes a design-mode press on to the view as a queued event. A quick click can release the
