@@ -1,5 +1,6 @@
 #include "CMainFrame.h"
 
+#include "ChoosePanelFile.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "NControllerDirectory.h"
@@ -20,7 +21,6 @@
 #include "ShellCommandIds.h"
 #include "ToolBarBuilder.h"
 #include "WxPrompt.h"
-#include "WxPropertySheetRunner.h"
 
 #include <wx/filedlg.h>
 #include <wx/utils.h>
@@ -503,7 +503,7 @@ void CMainFrame::OnOptions(wxCommandEvent&)
 {
     IPanelManager& panels = GetPanelManager();
     const NPreferencesDlg::Services services{
-        NUnitTable::Instance(), m_services.prompt, WxPropertySheetRunner::ShowOpenDialog,
+        NUnitTable::Instance(), m_services.prompt, ChoosePanelFile,
         [](wxWindow* parent) -> std::optional<std::string> {
             NFolderDialog dialog;
             if (dialog.ShowModal(parent) != wxID_OK)

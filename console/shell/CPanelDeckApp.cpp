@@ -1,6 +1,7 @@
 #include "CPanelDeckApp.h"
 
 #include "CAboutDlg.h"
+#include "ChoosePanelFile.h"
 #include "CMainFrame.h"
 #include "ConsoleInstance.h"
 #include "LendingInterface.h"
@@ -38,6 +39,10 @@ CPanelDeckApp::CPanelDeckApp() : m_showCommand(SW_SHOWNORMAL)
     SetVendorName("Zellmark Applications");
     Bind(wxEVT_MENU, &CPanelDeckApp::OnAppAbout, this, wxID_ABOUT);
     Bind(wxEVT_QUERY_END_SESSION, &CPanelDeckApp::OnQueryEndSession, this);
+    m_propertySheets.SetFileChooser([](wxWindow* parent, const FileDialogRequest& request) {
+        return request.panelFile ? ChoosePanelFile(parent, request)
+                                 : WxPropertySheetRunner::ShowOpenDialog(parent, request);
+    });
     m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { CloseOnRequest(); });
     m_pollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollControllers(0); });
 }
@@ -182,14 +187,17 @@ bool CPanelDeckApp::CreateMainFrame()
                                 GetPanelViewFactory()};
     m_mainFrame = new CMainFrame(services);
     SetTopWindow(m_mainFrame);
+    m_propertySheets.SetParent(m_mainFrame);
     // The controllers were made before their main window existed.
     for (NController* controller : m_directory->Controllers()) {
         if (auto* real = dynamic_cast<NRealKelvane*>(controller))
             real->SetMainWindow(m_mainFrame->GetPostTarget());
     }
     m_mainFrame->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
-        if (event.GetEventObject() == m_mainFrame)
+        if (event.GetEventObject() == m_mainFrame) {
             m_mainFrame = nullptr;
+            m_propertySheets.SetParent(nullptr);
+        }
         event.Skip();
     });
     return true;

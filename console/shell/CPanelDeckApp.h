@@ -10,12 +10,12 @@
 #include "DirectoryControllerFinder.h"
 #include "JobKind.h"
 #include "NPanelDocTemplate.h"
-#include "NoPropertySheetRunner.h"
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
 #include "SingleInstanceLock.h"
 #include "WxMessagePoster.h"
+#include "WxPropertySheetRunner.h"
 #include "WxPrompt.h"
 
 #include <wx/app.h>
@@ -109,8 +109,8 @@ private:
     PassthroughBuffers m_passthrough;
     std::unique_ptr<NControllerDirectory> m_directory;
     std::unique_ptr<DirectoryControllerFinder> m_controllerFinder;
-    // The items' property sheets come with their own windows.
-    NoPropertySheetRunner m_propertySheets;
+    // The items' property sheets, over the main window once it exists.
+    WxPropertySheetRunner m_propertySheets{nullptr, m_prompt};
     std::unique_ptr<RawPortLender> m_rawPort;
     std::unique_ptr<LendingInterface> m_lending;
     // Held by the start that becomes the console, so that two starts at once cannot both become one.

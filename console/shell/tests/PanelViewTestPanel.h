@@ -64,7 +64,9 @@ class PanelViewTestPanel {
     platform::WxTestLoop& m_loop;
 
 public:
-    explicit PanelViewTestPanel(platform::WxTestLoop& loop, const char* panelText = kDesignPanel)
+    // sheets: the items' property sheets; none: every sheet is cancelled.
+    explicit PanelViewTestPanel(platform::WxTestLoop& loop, const char* panelText = kDesignPanel,
+                                IPropertySheetRunner* sheets = nullptr)
         : m_loop(loop),
           document(NPanelDoc::Services{prompt, [] { return NSize{1024, 768}; },
                                        [](NPanelDoc::PropertiesRequest&) { return false; }})
@@ -82,7 +84,7 @@ public:
             ID_TOOL_SELECT);
         frame = new wxFrame(mainWindow, wxID_ANY, "panel", wxPoint(220, 0), wxSize(500, 400));
         view = new NPanelView(frame, document,
-                              NPanelViewServices{poster, controllers, router, propertySheets});
+                              NPanelViewServices{poster, controllers, router, sheets ? *sheets : propertySheets});
         document.SetView(view);
         opened = document.OnOpenDocument(path);
         view->OnInitialUpdate();
