@@ -86,6 +86,13 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
     EVT_MENU(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnDesignBar)
     EVT_UPDATE_UI(ID_VIEW_CONTROL_TOOLBAR, CMainFrame::OnUpdateDesignBar)
     EVT_UPDATE_UI(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnUpdateDesignBar)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_RUN_JOB, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_SELECT_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_DELETE_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_RANGE(ID_CONTROL_JOB_MODE_TOGGLE, ID_CONTROL_CANCEL_JOB_DOWNLOAD, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_JOB_MODE_SELECT, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_RUN_SELECTED_JOB, CMainFrame::OnJobActionNotify)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
@@ -535,6 +542,10 @@ void CMainFrame::OnOptions(wxCommandEvent&)
                                  dialog.GetPanelPathsPage().GetPaths());
     }
 }
+
+// The job actions of panel buttons are the console's to carry out, with their checks and questions; until it
+// does, they are taken here, so that a button never sends its raw job command to the machine.
+void CMainFrame::OnJobActionNotify(ControlNotifyEvent&) {}
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event)
 {

@@ -27,6 +27,7 @@ class WxPrompt;
 
 namespace ZEL {
 
+class ControlNotifyEvent;
 class NControllerDirectory;
 class PanelDeckDocManager;
 class PanelEventsRelay;
@@ -103,6 +104,7 @@ private:
     void OnUpdateViewStatusBar(wxUpdateUIEvent& event);
     void OnDesignBar(wxCommandEvent& event);
     void OnUpdateDesignBar(wxUpdateUIEvent& event);
+    void OnJobActionNotify(ControlNotifyEvent& event);
 
     bool RouteControlEvent(wxCommandEvent& event);
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);

@@ -22,4 +22,11 @@ private:
 
 wxDECLARE_EVENT(EVT_CONTROL_NOTIFY, ControlNotifyEvent);
 
+// Event-table entries for one id or a range of ids.
+using ControlNotifyEventFunction = void (wxEvtHandler::*)(ControlNotifyEvent&);
+#define EVT_CONTROL_NOTIFY_ID(id, func) \
+    wx__DECLARE_EVT1(EVT_CONTROL_NOTIFY, id, wxEVENT_HANDLER_CAST(ZEL::ControlNotifyEventFunction, func))
+#define EVT_CONTROL_NOTIFY_RANGE(id1, id2, func) \
+    wx__DECLARE_EVT2(EVT_CONTROL_NOTIFY, id1, id2, wxEVENT_HANDLER_CAST(ZEL::ControlNotifyEventFunction, func))
+
 }  // namespace ZEL

@@ -90,4 +90,16 @@ constexpr int ID_OPTIONS = MenuId(32905);
 constexpr int ID_VIEW_TOOLBAR = 32700;
 constexpr int ID_VIEW_STATUS_BAR = 32701;
 
+// The job actions of panel controls: the ids of their windows, which their presses carry to the main window.
+constexpr int ID_CONTROL_RUN_JOB = 507;
+constexpr int ID_CONTROL_SELECT_PRELOADED_JOB = 511;
+constexpr int ID_CONTROL_DELETE_PRELOADED_JOB = 512;
+constexpr int ID_CONTROL_PRELOADED_JOB = 514;
+constexpr int ID_CONTROL_JOB_MODE_TOGGLE = 519;
+constexpr int ID_CONTROL_CANCEL_VIEWED_JOB = 520;
+constexpr int ID_CONTROL_CANCEL_PRELOAD_JOB = 521;
+constexpr int ID_CONTROL_CANCEL_JOB_DOWNLOAD = 522;
+constexpr int ID_CONTROL_JOB_MODE_SELECT = 525;
+constexpr int ID_CONTROL_RUN_SELECTED_JOB = 527;
+
 }  // namespace ZEL

@@ -1,6 +1,6 @@
 // Panel controls' presses and command-UI questions through the running console's main window: its own
 // handlers first, then the panel manager's, nothing else; a handler that throws is logged and the console
-// goes on.
+// goes on; the job actions are taken by the main window and go no further.
 
 #include "ShellTestFixture.h"
 
@@ -26,6 +26,8 @@ class RoutingPanelManager final : public IPanelManager {
 public:
     bool RouteEvent(wxEvent& event) override
     {
+        if (event.GetEventType() == EVT_CONTROL_NOTIFY)
+            seen.push_back(event.GetId());
         if (event.GetEventType() == EVT_CONTROL_NOTIFY && event.GetId() == kOpenPanel) {
             notified.push_back(event.GetId());
             return true;
@@ -44,9 +46,11 @@ public:
     void RefreshAllPanels() override {}
 
     std::vector<int> notified;
+    std::vector<int> seen;  // every notification that reached the manager
 };
 
-class ControlRoutingTest : public ShellTestFixture {
+// The running console with the routing panel manager.
+class RoutingFixture : public ShellTestFixture {
 protected:
     void SetUp() override
     {
@@ -55,13 +59,6 @@ protected:
         auto manager = std::make_unique<RoutingPanelManager>();
         panels = manager.get();
         Frame().SetPanelManager(std::move(manager));
-        Frame().Bind(EVT_CONTROL_NOTIFY, [this](ControlNotifyEvent& event) { frameNotified.push_back(event.GetId()); },
-                     kRunJob);
-        Frame().Bind(EVT_CONTROL_UPDATE_UI, [](ControlUpdateUIEvent& event) { event.Enable(true); }, kRunJob);
-        Frame().Bind(EVT_CONTROL_NOTIFY, [](ControlNotifyEvent&) { throw std::runtime_error("job list gone"); },
-                     kAbort);
-        Frame().Bind(EVT_CONTROL_UPDATE_UI, [](ControlUpdateUIEvent&) { throw std::runtime_error("no job"); },
-                     kAbort);
     }
 
     CMainFrame& Frame() { return *App().GetMainFrame(); }
@@ -84,8 +81,29 @@ protected:
 
     platform::PostTargets targets;
     RoutingPanelManager* panels = nullptr;
+};
+
+// Handlers of the test's own on the main window.
+class ControlRoutingTest : public RoutingFixture {
+protected:
+    void SetUp() override
+    {
+        RoutingFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        Frame().Bind(EVT_CONTROL_NOTIFY, [this](ControlNotifyEvent& event) { frameNotified.push_back(event.GetId()); },
+                     kRunJob);
+        Frame().Bind(EVT_CONTROL_UPDATE_UI, [](ControlUpdateUIEvent& event) { event.Enable(true); }, kRunJob);
+        Frame().Bind(EVT_CONTROL_NOTIFY, [](ControlNotifyEvent&) { throw std::runtime_error("job list gone"); },
+                     kAbort);
+        Frame().Bind(EVT_CONTROL_UPDATE_UI, [](ControlUpdateUIEvent&) { throw std::runtime_error("no job"); },
+                     kAbort);
+    }
+
     std::vector<int> frameNotified;
 };
+
+using JobActionRoutingTest = RoutingFixture;
 
 TEST_F(ControlRoutingTest, TheMainWindowThenThePanelManagerAnswer)
 {
@@ -109,6 +127,20 @@ TEST_F(ControlRoutingTest, AThrowingHandlerIsLoggedAndItsNotificationSendsNothin
     EXPECT_NE(log.find("job list gone"), std::string::npos) << log;
     EXPECT_NE(log.find("no job"), std::string::npos) << log;
     EXPECT_TRUE(Notify(kRunJob)) << "the console goes on";
+}
+
+TEST_F(JobActionRoutingTest, TheMainWindowTakesTheJobActionsAndPassesNoneOn)
+{
+    // Taken, so that their buttons send no raw job command, and not passed on to the panel manager.
+    for (const int jobAction : {507, 511, 512, 514, 519, 520, 521, 522, 525, 527})
+        EXPECT_TRUE(Notify(jobAction)) << jobAction;
+    EXPECT_TRUE(panels->seen.empty());
+
+    // Their neighbours go on as before: the panel manager's Open Panel, and commands the controls send.
+    EXPECT_TRUE(Notify(kOpenPanel));
+    for (const int command : {501, 506, 508, 510, 513, 518, 523, 526, 528})
+        EXPECT_FALSE(Notify(command)) << command;
+    EXPECT_EQ(panels->seen, (std::vector<int>{kOpenPanel, 501, 506, 508, 510, 513, 518, 523, 526, 528}));
 }
 
 }  // namespace
