@@ -1,5 +1,6 @@
 #include "ControlKindTable.h"
 
+#include "CommandControlKinds.h"
 #include "NPendingControl.h"
 
 #include <utility>
@@ -40,6 +41,7 @@ const ControlKindTable::Builders& ControlKindTable::Get(int kind) const
 void ControlKindTable::ResetForTests()
 {
     m_builders.fill(Builders{BuildPending, BuildPending});
+    AddCommandControlKinds(*this);
 }
 
 }  // namespace ZEL

@@ -13,6 +13,8 @@ public:
     virtual platform::PostTargetId GetPostTarget() const = 0;
     // The id of the window's commands (the type's command id, 502, 515, 137 or 0xFFFF); 0 for none.
     virtual unsigned GetControlId() const = 0;
+    // The view's test mode: the window shows its test value and ignores status notices.
+    virtual bool IsTestMode() const { return false; }
 };
 
 }  // namespace ZEL

@@ -42,6 +42,9 @@ public:
     // Runs the numeric keypad modally over the panel: the entered text on OK, nothing on Cancel (and nothing
     // when the panel went away while the pad was up: the caller must then not touch its control again).
     virtual std::optional<std::string> RunKeyPad() = 0;
+    // Asks the panel's frame to close, as its close box does, once the caller has returned (the control that
+    // asks goes with the panel).
+    virtual void ClosePanelFrame() = 0;
 };
 
 }  // namespace ZEL

@@ -264,6 +264,16 @@ wxWindow* NPanelView::GetFrame() const
     return wxGetTopLevelParent(const_cast<NPanelView*>(this));
 }
 
+// Queued on the view: the close deletes the view with the control that asked, so it runs after the press
+// has returned; a view gone meanwhile takes the request with it.
+void NPanelView::ClosePanelFrame()
+{
+    CallAfter([this] {
+        if (wxWindow* frame = GetFrame())
+            frame->Close();
+    });
+}
+
 void NPanelView::FitFrameToPanel()
 {
     NRect bounds;

@@ -135,6 +135,7 @@ public:
     void ShowFocusRect(const NRect& deviceRect) override;
     void HideFocusRect() override;
     std::optional<std::string> RunKeyPad() override;
+    void ClosePanelFrame() override;
     bool IsInDialogInput() const { return m_modalState != nullptr; }
 
     // Item windows send design-mode releases here too (see AddChild).

@@ -104,8 +104,15 @@ TEST_F(ControlFactoryTest, AppVariableTypesTakeTheirDefaultIndexOnlyForIndex0)
     }
 }
 
+// A kind built as the stand-in of kinds not built yet.
+std::unique_ptr<NDynamicControl> BuildPending(int kind, const NRect&)
+{
+    return std::make_unique<NPendingControl>(kind);
+}
+
 TEST_F(ControlFactoryTest, APendingKindCarriesTheKeysItDoesNotKnowByteForByte)
 {
+    ScopedControlKind pendingKind(16, BuildPending);
     // As a panel file holds a button: the kind's keys above the base keys, in the order they were written,
     // among them lines no reader of today would write back as they stand.
     const std::string section =
@@ -145,6 +152,8 @@ TEST_F(ControlFactoryTest, APendingKindCarriesTheKeysItDoesNotKnowByteForByte)
 
 TEST_F(ControlFactoryTest, APendingControlShowsItsKindAndTypeAndSubscribesNothing)
 {
+    ScopedControlKind pendingButton(16, BuildPending);
+    ScopedControlKind pendingKind6(6, BuildPending);
     auto item = Loaded("Imp = 16\r\nDynamicType = 38\r\n");
     ASSERT_NE(item, nullptr);
     item->Create(false);

@@ -13,6 +13,7 @@
 #include "NControlNotify.h"
 #include "NController.h"
 
+#include "FakeCommandWindows.h"
 #include "FakeItemHost.h"
 #include "PostTargets.h"
 
@@ -116,6 +117,7 @@ public:
         ++keyPadRuns;
         return keyPadAnswer;
     }
+    void ClosePanelFrame() override { ++closeRequests; }
 
     std::unique_ptr<IControlWindow> CreateMessageWindow(NDynamicControl&, const NRect& rect,
                                                         const std::string& text) override
@@ -141,13 +143,25 @@ public:
     {
         return nullptr;
     }
-    std::unique_ptr<IButtonWindow> CreateButtonWindow(NDynamicControl&, const NRect&, unsigned,
-                                                      const FontSettings&) override
+    std::unique_ptr<IButtonWindow> CreateButtonWindow(NDynamicControl& control, const NRect& rect, unsigned id,
+                                                      const FontSettings& font) override
     {
-        return nullptr;
+        auto window = std::make_unique<FakeButtonWindow>(targets, control, rect, id, font);
+        lastButtonWindow = window.get();
+        return window;
     }
-    std::unique_ptr<IJogWindow> CreateJogWindow(NDynamicControl&, const NRect&) override { return nullptr; }
-    std::unique_ptr<IRotaryWindow> CreateRotaryWindow(NDynamicControl&, const NRect&) override { return nullptr; }
+    std::unique_ptr<IJogWindow> CreateJogWindow(NDynamicControl& control, const NRect& rect) override
+    {
+        auto window = std::make_unique<FakeJogWindow>(targets, control, rect);
+        lastJogWindow = window.get();
+        return window;
+    }
+    std::unique_ptr<IRotaryWindow> CreateRotaryWindow(NDynamicControl& control, const NRect& rect) override
+    {
+        auto window = std::make_unique<FakeRotaryWindow>(targets, control, rect);
+        lastRotaryWindow = window.get();
+        return window;
+    }
 
     platform::PostTargets& targets;
     bool dialogPanel = false;
@@ -164,10 +178,14 @@ public:
     // The keypad's text on OK, or Cancel when empty.
     std::optional<std::string> keyPadAnswer;
     int keyPadRuns = 0;
+    int closeRequests = 0;
     unsigned nextControlId = 0;
     // Off: a closed window's target stays live, so that only the unsubscribing keeps posts away from it.
     bool unregisterWindows = true;
     FakeControlWindow* lastControlWindow = nullptr;
+    FakeButtonWindow* lastButtonWindow = nullptr;
+    FakeJogWindow* lastJogWindow = nullptr;
+    FakeRotaryWindow* lastRotaryWindow = nullptr;
     int controlWindowsMade = 0;
 };
 

@@ -60,6 +60,7 @@ public:
     }
     platform::PostTargetId GetPostTarget() const override { return m_target; }
     unsigned GetControlId() const override { return m_id; }
+    bool IsTestMode() const override { return this->m_window && this->m_window->IsTestMode(); }
 
 private:
     platform::PostTargetId m_target;

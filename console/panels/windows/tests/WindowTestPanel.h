@@ -57,6 +57,7 @@ public:
     void ShowFocusRect(const NRect&) override {}
     void HideFocusRect() override {}
     std::optional<std::string> RunKeyPad() override { return std::nullopt; }
+    void ClosePanelFrame() override { ++closeRequests; }
 
     platform::WxMessagePoster poster;
     wxFrame* frame;
@@ -68,6 +69,7 @@ public:
     const IControllerFinder* finder = nullptr;  // in place of the named controllers when set
     RecordingRouter router;
     std::vector<std::unique_ptr<RecordingControl>> controls;
+    int closeRequests = 0;
 };
 
 }  // namespace ZEL::test
