@@ -23,7 +23,8 @@ constexpr int kExecutionStateItem = 28;
 
 }  // namespace
 
-NKeyControl::NKeyControl(int kind, bool fresh) : NDynamicControl(kind), m_textFromIndex(fresh)
+NKeyControl::NKeyControl(int kind, bool fresh)
+    : NDynamicControl(kind), m_text(fresh ? "Key 1" : ""), m_textFromIndex(fresh)
 {
     NFont::InitSettings(m_font);
 }

@@ -6,6 +6,7 @@
 
 #include "CMainFrame.h"
 #include "ControlFactory.h"
+#include "DynamicTypeCatalogue.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 
@@ -63,13 +64,18 @@ protected:
 
     CMainFrame& Frame() { return *App().GetMainFrame(); }
 
-    // The command-UI record of a control whose window has the id.
+    // The command-UI record of a button whose window has the id: a button of the type with that command id.
     std::optional<bool> AskUpdateUI(int windowId)
     {
         test::FakePanelHost host(targets);
-        host.nextControlId = static_cast<unsigned>(windowId);
-        auto control = CreateNewControl(28, 16, {}, 0);
+        int dynamicType = 0;
+        for (const NDynamicTypeInfo& type : DynamicTypeRecords()) {
+            if (type.commandId == windowId)
+                dynamicType = type.dynamicTypeId;
+        }
+        auto control = CreateNewControl(dynamicType, 16, {}, 0);
         control->CreateWindow({}, host);
+        EXPECT_EQ(control->GetWindow()->GetControlId(), static_cast<unsigned>(windowId));
         return Frame().RouteUpdateUI(NControlCmdUI(*control));
     }
     bool Notify(int windowId)
