@@ -2,17 +2,23 @@
 
 namespace sim {
 
-KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& addresses, int baud)
+KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& addresses, int baud, SimMachineClock clock)
     : m_line(addresses, baud)
 {
+    std::vector<SimMachine*> machines;
     for (const int address : addresses) {
         if (address < 0 || address >= SimKelvaneController::kAddressCount)
             continue;
-        m_messages[static_cast<std::size_t>(address)] = std::make_unique<SimMessageController>(
+        const auto slot = static_cast<std::size_t>(address);
+        m_messages[slot] = std::make_unique<SimMessageController>(
             [this, address](SimMessageController::Bytes payload) { Link().Send(address, std::move(payload)); });
-        m_jobs[static_cast<std::size_t>(address)] =
-            std::make_unique<SimJobRunner>(*m_messages[static_cast<std::size_t>(address)]);
+        m_jobs[slot] = std::make_unique<SimJobRunner>(*m_messages[slot]);
+        m_machines[slot] = std::make_unique<SimMachine>(*m_messages[slot]);
+        m_jobs[slot]->SetRunEndListener([machine = m_machines[slot].get()] { machine->RunEnded(); });
+        machines.push_back(m_machines[slot].get());
     }
+    if (clock == SimMachineClock::RealTime)
+        m_ticker = std::make_unique<SimMachineTicker>(std::move(machines));
     Link().SetReceiveHandler([this](int address, const SimKelvaneController::Bytes& payload) {
         if (address >= 0 && address < SimKelvaneController::kAddressCount && m_messages[static_cast<std::size_t>(address)])
             m_messages[static_cast<std::size_t>(address)]->OnPayload(payload.data(), payload.size());
@@ -21,6 +27,22 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
 
 KelvaneMessageSimulator::~KelvaneMessageSimulator()
 {
+    Stop();
+}
+
+bool KelvaneMessageSimulator::Start()
+{
+    if (!m_line.Start())
+        return false;
+    if (m_ticker)
+        m_ticker->Start();
+    return true;
+}
+
+void KelvaneMessageSimulator::Stop()
+{
+    if (m_ticker)
+        m_ticker->Stop();
     m_line.Stop();
 }
 

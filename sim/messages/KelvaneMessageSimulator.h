@@ -1,9 +1,12 @@
 #pragma once
 // A simulated Kelvane controller line that speaks the message level: the link-level simulator on a
-// pseudo-terminal with a message-level controller and its job memory behind each of its addresses.
+// pseudo-terminal with a message-level controller, its job memory and its machine behind each of its
+// addresses.
 
 #include "KelvaneSimulator.h"
 #include "SimJobRunner.h"
+#include "SimMachine.h"
+#include "SimMachineTicker.h"
 #include "SimMessageController.h"
 
 #include <array>
@@ -13,16 +16,20 @@
 
 namespace sim {
 
+// Who moves the machines' jogging axes: real time, or the test calling SimMachine::Advance itself.
+enum class SimMachineClock { RealTime, Manual };
+
 class KelvaneMessageSimulator {
 public:
     // baud 0: the line moves bytes at once; otherwise the answers keep that line's byte time.
-    explicit KelvaneMessageSimulator(const std::vector<int>& addresses, int baud = 0);
+    explicit KelvaneMessageSimulator(const std::vector<int>& addresses, int baud = 0,
+                                     SimMachineClock clock = SimMachineClock::RealTime);
     ~KelvaneMessageSimulator();
     KelvaneMessageSimulator(const KelvaneMessageSimulator&) = delete;
     KelvaneMessageSimulator& operator=(const KelvaneMessageSimulator&) = delete;
 
-    bool Start() { return m_line.Start(); }
-    void Stop() { m_line.Stop(); }
+    bool Start();
+    void Stop();
     const std::string& DevicePath() const { return m_line.DevicePath(); }
     int LastError() const { return m_line.LastError(); }
 
@@ -30,12 +37,16 @@ public:
     SimMessageController& Messages(int address) { return *m_messages.at(static_cast<std::size_t>(address)); }
     // The job memory at an address the simulator answers at.
     SimJobRunner& Jobs(int address) { return *m_jobs.at(static_cast<std::size_t>(address)); }
+    // The machine at an address the simulator answers at.
+    SimMachine& Machine(int address) { return *m_machines.at(static_cast<std::size_t>(address)); }
     // The link level, for faults such as a silent address.
     SimKelvaneController& Link() { return m_line.Controller(); }
 
 private:
     std::array<std::unique_ptr<SimMessageController>, SimKelvaneController::kAddressCount> m_messages;
     std::array<std::unique_ptr<SimJobRunner>, SimKelvaneController::kAddressCount> m_jobs;
+    std::array<std::unique_ptr<SimMachine>, SimKelvaneController::kAddressCount> m_machines;
+    std::unique_ptr<SimMachineTicker> m_ticker;   // none when the test keeps the time
     KelvaneSimulator m_line;
 };
 

@@ -2,6 +2,8 @@
 
 #include "NCCPMessage.h"
 
+#include <utility>
+
 namespace sim {
 
 namespace {
@@ -39,7 +41,7 @@ SimJobRunner::SimJobRunner(SimMessageController& messages) : m_messages(messages
 {
     m_messages.SetAnswer(ZEL::kMessagePreloadedJobs, [this](const SimMessage& request) { return Answer(request); });
     m_messages.SetAnswer(ZEL::kMessageJobTransfer, [this](const SimMessage& request) { return Answer(request); });
-    m_messages.SetObserver([this](const SimMessage& message) { Observe(message); });
+    m_messages.AddObserver([this](const SimMessage& message) { Observe(message); });
 }
 
 void SimJobRunner::SetPullSize(std::size_t bytes)
@@ -66,6 +68,12 @@ void SimJobRunner::SetHoldRuns(bool hold)
     m_holdRuns = hold;
 }
 
+void SimJobRunner::SetRunEndListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_runEndListener = std::move(listener);
+}
+
 void SimJobRunner::FinishRun()
 {
     std::vector<Outgoing> out;
@@ -77,6 +85,7 @@ void SimJobRunner::FinishRun()
         Finish(SimJobOutcome::Ran);
     }
     Send(std::move(out));
+    TellRunsEnded();
 }
 
 // Called under the message level's lock: takes only this runner's own.
@@ -115,6 +124,7 @@ void SimJobRunner::Observe(const SimMessage& message)
         }
     }
     Send(std::move(out));
+    TellRunsEnded();
 }
 
 void SimJobRunner::OnExecution(int subCommand, int argument)
@@ -191,6 +201,8 @@ void SimJobRunner::EndOfData(std::vector<Outgoing>& out)
 
 void SimJobRunner::Finish(SimJobOutcome outcome)
 {
+    if (m_job.run)
+        ++m_runsEnded;
     m_job.outcome = outcome;
     m_finished.push_back(m_job);
     m_phase = Phase::Idle;
@@ -208,6 +220,21 @@ void SimJobRunner::Send(std::vector<Outgoing> out)
                 m_pullId = id;
         }
     }
+}
+
+// Outside the lock: the listener changes the machine, which sets items on the message level.
+void SimJobRunner::TellRunsEnded()
+{
+    std::function<void()> listener;
+    unsigned ended = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        ended = std::exchange(m_runsEnded, 0);
+        listener = m_runEndListener;
+    }
+    if (listener)
+        for (; ended > 0; --ended)
+            listener();
 }
 
 std::optional<SimJob> SimJobRunner::WaitFinished(std::chrono::milliseconds limit)

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,6 +54,9 @@ public:
     void SetHoldRuns(bool hold);
     void FinishRun();
 
+    // Told, outside the runner's lock, each time the run of a job ends (done, aborted or memory full).
+    void SetRunEndListener(std::function<void()> listener);
+
     // The next job that came to an end, in the order they ended.
     std::optional<SimJob> WaitFinished(std::chrono::milliseconds limit);
     // The job being received or run, if any.
@@ -82,6 +86,7 @@ private:
     void EndOfData(std::vector<Outgoing>& out);
     void Finish(SimJobOutcome outcome);
     void Send(std::vector<Outgoing> out);
+    void TellRunsEnded();
 
     SimMessageController& m_messages;
     mutable std::mutex m_mutex;
@@ -96,6 +101,8 @@ private:
     int m_pullId = 0;   // the request whose answer is awaited; 0 for none
     std::map<std::string, std::string> m_stored;
     std::deque<SimJob> m_finished;
+    std::function<void()> m_runEndListener;
+    unsigned m_runsEnded = 0;   // not told yet
 };
 
 }  // namespace sim

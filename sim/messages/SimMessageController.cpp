@@ -39,7 +39,7 @@ void SimMessageController::OnPayload(const std::uint8_t* data, std::size_t lengt
 {
     std::vector<Bytes> chunks;
     std::vector<SimMessage> completed;
-    Observer observer;
+    std::vector<Observer> observers;
     {
         std::lock_guard lock(m_mutex);
         std::size_t pos = 0;
@@ -49,19 +49,19 @@ void SimMessageController::OnPayload(const std::uint8_t* data, std::size_t lengt
         while (ZEL::NCCPMessagePayload::NextEntry(data, length, pos, chunk, chunkLength, malformed))
             ReceiveChunk(chunk, chunkLength, chunks);
         completed.swap(m_completed);
-        observer = m_observer;
+        observers = m_observers;
     }
     SendChunks(std::move(chunks));
-    // Outside the lock: the observer sends messages of its own.
-    if (observer)
-        for (const SimMessage& message : completed)
+    // Outside the lock: observers send messages and change items of their own.
+    for (const SimMessage& message : completed)
+        for (const Observer& observer : observers)
             observer(message);
 }
 
-void SimMessageController::SetObserver(Observer observer)
+void SimMessageController::AddObserver(Observer observer)
 {
     std::lock_guard lock(m_mutex);
-    m_observer = std::move(observer);
+    m_observers.push_back(std::move(observer));
 }
 
 void SimMessageController::ReceiveChunk(const std::uint8_t* chunk, std::size_t length, std::vector<Bytes>& chunksOut)
@@ -164,7 +164,7 @@ void SimMessageController::Complete(SimMessage message, std::vector<Bytes>& chun
 {
     m_received.push_back(message);
     m_arrived.notify_all();
-    if (m_observer)
+    if (!m_observers.empty())
         m_completed.push_back(message);
     if (!message.wantsReply || message.controllerIssued)
         return;
@@ -314,6 +314,15 @@ std::optional<SimMessage> SimMessageController::WaitMessage(std::chrono::millise
     SimMessage message = std::move(m_received.front());
     m_received.pop_front();
     return message;
+}
+
+std::optional<std::int64_t> SimMessageController::ItemNumber(int itemType, int index) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_items.find({itemType, index});
+    if (it == m_items.end() || !it->second.known)
+        return std::nullopt;
+    return it->second.number;
 }
 
 unsigned SimMessageController::RequestCount(int itemType, int index) const

@@ -45,13 +45,16 @@ public:
     // How requests of a message type are answered (replaces the default).
     void SetAnswer(int messageType, Answerer answerer);
     // Told of every message that arrives whole (replies to the controller's own messages too), after
-    // the answers to its payload have been sent; may send messages of its own. Set before the line runs.
-    void SetObserver(Observer observer);
+    // the answers to its payload have been sent; may send messages of its own. Observers are told in the
+    // order they were added; add them before the line runs.
+    void AddObserver(Observer observer);
     // A message the controller starts; returns its id.
     int SendMessage(int type, const Bytes& body, bool wantsReply);
 
     // Messages from the master, in arrival order (aborts and refusals of ours come as their chunk type).
     std::optional<SimMessage> WaitMessage(std::chrono::milliseconds limit);
+    // The number an item holds, when it has been set.
+    std::optional<std::int64_t> ItemNumber(int itemType, int index) const;
     // Status requests seen for an item, and whether the last one carried the notify flag.
     unsigned RequestCount(int itemType, int index) const;
     bool LastRequestNotified(int itemType, int index) const;
@@ -92,7 +95,7 @@ private:
     std::map<int, Answerer> m_answers;
     std::map<int, Assembly> m_assemblies;   // by id, controller-issued ones marked with 0x8000
     std::deque<SimMessage> m_received;
-    Observer m_observer;
+    std::vector<Observer> m_observers;
     std::vector<SimMessage> m_completed;   // of the payload being read, for the observer
     int m_lastId = 0;
 };

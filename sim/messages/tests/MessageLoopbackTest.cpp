@@ -11,6 +11,7 @@
 #include "NTransactionException.h"
 #include "PStatusCache.h"
 #include "RefusingPassthroughSink.h"
+#include "SimMachine.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,43 @@ TEST_F(MessageLoopback, SubscriptionFillsTheCacheAndTellsTheWindow)
 
     Sim().SetItem(14, 0, 9);
     EXPECT_TRUE(pollUntil(9));
+}
+
+TEST_F(MessageLoopback, TheSimulatedMachineAnswersTheConfigurationQuery)
+{
+    SimMachine machine{Sim()};
+    ZEL::PControllerConfig& config = controller.GetConfig();
+    config.Query();
+    ASSERT_EQ(config.Axes().size(), 3u);
+    const struct {
+        double low, high, velocity;
+    } axes[] = {{0.0, 0.6, 0.05}, {0.0, 0.4, 0.05}, {-0.15, 0.0, 0.02}};   // metres and metres per second
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ZEL::PAxisInfo& axis = config.Axes()[i];
+        EXPECT_TRUE(axis.linear);
+        EXPECT_DOUBLE_EQ(axis.scale, 1e-6) << "1 µm per count";
+        EXPECT_NEAR(axis.low, axes[i].low, 1e-12) << i;
+        EXPECT_NEAR(axis.high, axes[i].high, 1e-12) << i;
+        EXPECT_NEAR(axis.maximumVelocity, axes[i].velocity, 1e-12) << i;
+    }
+    ASSERT_EQ(config.Outputs().size(), 1u);
+    ASSERT_EQ(config.Inputs().size(), 1u);
+    EXPECT_EQ(config.Outputs()[0].unitGroup, 9);   // voltage
+    EXPECT_DOUBLE_EQ(config.Outputs()[0].fullScale, 10.0);
+    EXPECT_DOUBLE_EQ(config.Inputs()[0].fullScale, 10.0);
+
+    // The cache turns the machine's counts into base units through those tables.
+    ZEL::PStatusCache& cache = controller.GetStatusCache();
+    const auto window = targets.Register();
+    cache.Subscribe(1, 0, cache.NewSubscriberId(), 10, true, window, 1);
+    cache.Subscribe(4, 0, cache.NewSubscriberId(), 10, true, window, 2);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!(cache.IsValid(1, 0) && cache.IsValid(4, 0)) && std::chrono::steady_clock::now() < deadline) {
+        cache.Poll();
+        std::this_thread::sleep_for(2ms);
+    }
+    EXPECT_NEAR(cache.GetDouble(1, 0), 0.1, 1e-12) << "X at 100 mm";
+    EXPECT_NEAR(cache.GetDouble(4, 0), 100.0, 1e-9) << "feed override 100 %";
 }
 
 TEST_F(MessageLoopback, LostControllerFailsTheWaiterAndIsReported)

@@ -1,0 +1,391 @@
+#include "SimMachine.h"
+
+#include "NCCPMessage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+// Status items the machine keeps.
+constexpr int kItemActualPosition = 1;
+constexpr int kItemCommandedPosition = 2;
+constexpr int kItemActualFeed = 3;
+constexpr int kItemFeedOverride = 4;
+constexpr int kItemAnalogOutput = 5;
+constexpr int kItemAnalogOverride = 6;
+constexpr int kItemAnalogInput = 7;
+constexpr int kItemDigitalOutput = 8;
+constexpr int kItemDigitalInput = 9;
+constexpr int kItemProgrammedDwell = 10;
+constexpr int kItemDwellOverride = 11;
+constexpr int kItemJobTime = 12;
+constexpr int kItemMachineComment = 13;
+constexpr int kItemCurrentTool = 14;
+constexpr int kItemDisplay = 15;
+constexpr int kItemJobName = 20;
+constexpr int kItemCommandAccepted = 28;
+constexpr int kItemDriveFault = 38;
+constexpr int kItemDrivePower = 39;
+constexpr int kItemJobRunning = 41;
+constexpr int kItemVariable = 43;
+constexpr int kItemVariableAccepted = 44;
+
+// Execution sub-commands (message 0x21).
+constexpr int kStop = 1;
+constexpr int kJog = 3;
+constexpr int kSetOutput = 8;
+constexpr int kKeyDown = 9;
+constexpr int kAbort = 10;
+constexpr int kStartJob = 17;
+constexpr int kSetTool = 18;
+constexpr int kKeyUp = 19;
+constexpr int kContinue = 20;
+constexpr int kDriveEnable = 26;
+constexpr int kFeedOverride = 27;
+constexpr int kAnalogOverride = 28;
+constexpr int kDwellOverride = 29;
+constexpr int kSetVariable = 30;
+
+// The execution commands whose acceptance the machine reports under item 28. The console works out
+// 22 to 25 itself from the job it is sending.
+constexpr int kReportedCommands[] = {kStop, kJog, 4, 5, 6, 7, kSetOutput, kKeyDown, kAbort, 14, 15, 16, kStartJob,
+                                     kSetTool, kKeyUp, kContinue, 21, kDriveEnable, kFeedOverride,
+                                     kAnalogOverride, kDwellOverride, kSetVariable};
+// Commands that start or move something, refused while a job runs or is halted.
+constexpr int kIdleOnlyCommands[] = {kJog, 4, 5, 6, 7, 14, 15, 16, kStartJob, 21};
+
+constexpr std::int64_t kFullOverride = 100000;   // 100 % in thousandths of a percent
+constexpr int kMaxJogSpeed = 100;
+// The default variables of the application-specific types, there from the start so that a panel shows them.
+constexpr int kPresetVariables[] = {1, 1000, 1900, 3000, 3200, 3400, 3600};
+
+SimMessage::Bytes Ints(std::initializer_list<int> values)
+{
+    ZEL::NCCPMessage message;
+    for (int value : values)
+        message.PutInt(value);
+    return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
+}
+
+std::vector<int> ReadInts(const SimMessage& message)
+{
+    ZEL::NCCPMessage fields(message.type);
+    fields.Allocate(message.body.size());
+    fields.Append(message.body.data(), message.body.size());
+    std::vector<int> values;
+    while (fields.Remaining() > 0)
+        values.push_back(fields.GetInt());
+    return values;
+}
+
+int Field(const std::vector<int>& fields, std::size_t at)
+{
+    return at < fields.size() ? fields[at] : 0;
+}
+
+const char* StateText(SimMachineState state)
+{
+    switch (state) {
+    case SimMachineState::Running:
+        return "RUNNING";
+    case SimMachineState::Stopped:
+        return "STOPPED";
+    default:
+        return "READY";
+    }
+}
+
+}  // namespace
+
+SimMachine::SimMachine(SimMessageController& messages, SimMachineConfig config)
+    : m_messages(messages), m_config(std::move(config))
+{
+    const std::size_t axes = m_config.axes.size();
+    m_jogSpeeds.assign(axes, 0);
+    m_positions.resize(axes);
+    m_shown.resize(axes);
+    for (std::size_t axis = 0; axis < axes; ++axis) {
+        m_positions[axis] = m_config.axes[axis].startPosition;
+        m_shown[axis] = m_config.axes[axis].startPosition;
+    }
+    // Called under the message level's lock: reads only the configuration, which never changes.
+    m_messages.SetAnswer(ZEL::kMessageConfiguration,
+                         [this](const SimMessage& request) { return AnswerConfiguration(request); });
+    m_messages.AddObserver([this](const SimMessage& message) { Observe(message); });
+    std::lock_guard lock(m_mutex);
+    PublishInitialItems();
+}
+
+SimAnswer SimMachine::AnswerConfiguration(const SimMessage& request) const
+{
+    const std::vector<int> fields = ReadInts(request);
+    const int index = Field(fields, 1);
+    const auto inRange = [index](const auto& table) { return index >= 0 && index < static_cast<int>(table.size()); };
+    SimAnswer answer;
+    switch (Field(fields, 0)) {
+    case 3:
+        answer.body = Ints({static_cast<int>(m_config.axes.size())});
+        break;
+    case 7:
+        answer.body = Ints({static_cast<int>(m_config.analogOutputs.size()), static_cast<int>(m_config.analogInputs.size())});
+        break;
+    case 4:
+    case 5:
+    case 6:
+        if (!inRange(m_config.axes)) {
+            answer.body = Ints({0, 0, 0});
+        } else {
+            const SimAxisConfig& axis = m_config.axes[static_cast<std::size_t>(index)];
+            answer.body = Field(fields, 0) == 4   ? Ints({axis.unit, axis.counts, axis.units})
+                          : Field(fields, 0) == 5 ? Ints({axis.low, axis.high})
+                                                  : Ints({axis.maximumVelocity});
+        }
+        break;
+    case 8:
+    case 9: {
+        const auto& table = Field(fields, 0) == 8 ? m_config.analogOutputs : m_config.analogInputs;
+        if (!inRange(table)) {
+            answer.body = Ints({0, 0, 0});
+        } else {
+            const SimChannelConfig& channel = table[static_cast<std::size_t>(index)];
+            answer.body = Ints({channel.unit, channel.fullScaleCounts, channel.countsPerUnit});
+        }
+        break;
+    }
+    default:
+        answer.body = Ints({0});   // a whole configuration file, taken as it is
+        break;
+    }
+    return answer;
+}
+
+void SimMachine::Observe(const SimMessage& message)
+{
+    if (message.type != ZEL::kMessageExecution || message.controllerIssued)
+        return;
+    std::lock_guard lock(m_mutex);
+    OnExecution(ReadInts(message));
+    Changed();
+}
+
+void SimMachine::OnExecution(const std::vector<int>& fields)
+{
+    const int code = Field(fields, 0);
+    if (!Accepts(code))
+        return;
+    const int first = Field(fields, 1);
+    const int second = Field(fields, 2);
+    switch (code) {
+    case kStop:
+        EnterState(SimMachineState::Stopped);
+        break;
+    case kContinue:
+        if (m_state == SimMachineState::Stopped)   // idle, there is nothing to continue
+            EnterState(SimMachineState::Running);
+        break;
+    case kAbort:
+        EnterState(SimMachineState::Idle);
+        break;
+    case kStartJob:
+        EnterState(SimMachineState::Running);
+        break;
+    case kJog:
+        Jog(first, second);
+        break;
+    case kSetOutput:
+        if (first >= 0 && first < m_config.digitalOutputs)
+            m_messages.SetItem(kItemDigitalOutput, first, second != 0 ? 1 : 0);
+        break;
+    case kKeyDown:
+        m_keysDown.insert(first);
+        break;
+    case kKeyUp:
+        m_keysDown.erase(first);
+        break;
+    case kSetTool:
+        m_messages.SetItem(kItemCurrentTool, 0, first);
+        break;
+    case kDriveEnable:
+        m_messages.SetItem(kItemDrivePower, 0, first != 0 ? 1 : 0);
+        break;
+    case kFeedOverride:
+        m_messages.SetItem(kItemFeedOverride, 0, second);
+        break;
+    case kAnalogOverride:
+        m_messages.SetItem(kItemAnalogOverride, 0, second);
+        break;
+    case kDwellOverride:
+        m_messages.SetItem(kItemDwellOverride, 0, first);
+        break;
+    case kSetVariable:
+        m_messages.SetItem(kItemVariable, first, second);
+        break;
+    default:
+        break;
+    }
+}
+
+bool SimMachine::Accepts(int code) const
+{
+    switch (m_state) {
+    case SimMachineState::Idle:
+        return code != kStop;
+    case SimMachineState::Running:
+        return code != kContinue && std::find(std::begin(kIdleOnlyCommands), std::end(kIdleOnlyCommands), code) ==
+                                        std::end(kIdleOnlyCommands);
+    case SimMachineState::Stopped:
+        return code != kStop && std::find(std::begin(kIdleOnlyCommands), std::end(kIdleOnlyCommands), code) ==
+                                    std::end(kIdleOnlyCommands);
+    }
+    return false;
+}
+
+void SimMachine::Jog(int axis, int speed)
+{
+    if (axis < 0 || axis >= static_cast<int>(m_jogSpeeds.size()))
+        return;
+    speed = std::clamp(speed, -kMaxJogSpeed, kMaxJogSpeed);
+    m_jogSpeeds[static_cast<std::size_t>(axis)] = speed;
+    // The feed shows as thousandths of a percent of the axis's maximum velocity.
+    m_messages.SetItem(kItemActualFeed, axis, static_cast<std::int64_t>(std::abs(speed)) * 1000);
+}
+
+void SimMachine::StopAllJogs()
+{
+    for (std::size_t axis = 0; axis < m_jogSpeeds.size(); ++axis)
+        if (m_jogSpeeds[axis] != 0)
+            Jog(static_cast<int>(axis), 0);
+}
+
+void SimMachine::EnterState(SimMachineState state)
+{
+    // Stop and Abort halt every axis at once; a job's own motion is not simulated.
+    if (state != SimMachineState::Running)
+        StopAllJogs();
+    m_state = state;
+    m_messages.SetItem(kItemJobRunning, 0, state == SimMachineState::Idle ? 0 : 1);
+    m_messages.SetTextItem(kItemDisplay, 0, StateText(state));
+    PublishAcceptedCommands();
+}
+
+void SimMachine::Advance(std::chrono::microseconds elapsed)
+{
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    std::lock_guard lock(m_mutex);
+    for (std::size_t axis = 0; axis < m_jogSpeeds.size(); ++axis) {
+        const int index = static_cast<int>(axis);
+        // A test that set the position itself moves the axis from there.
+        if (const auto set = m_messages.ItemNumber(kItemActualPosition, index); set && *set != m_shown[axis])
+            m_positions[axis] = static_cast<double>(*set);
+        if (m_jogSpeeds[axis] == 0)
+            continue;
+        const SimAxisConfig& config = m_config.axes[axis];
+        const double step = m_jogSpeeds[axis] / 100.0 * config.maximumVelocity * seconds;
+        m_positions[axis] = std::clamp(m_positions[axis] + step, static_cast<double>(config.low),
+                                       static_cast<double>(config.high));
+        const auto shown = static_cast<std::int64_t>(std::llround(m_positions[axis]));
+        if (shown == m_shown[axis])
+            continue;
+        m_shown[axis] = shown;
+        m_messages.SetItem(kItemActualPosition, index, shown);
+        m_messages.SetItem(kItemCommandedPosition, index, shown);
+    }
+    Changed();
+}
+
+void SimMachine::RunEnded()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state != SimMachineState::Idle)
+        EnterState(SimMachineState::Idle);
+    Changed();
+}
+
+void SimMachine::PublishInitialItems()
+{
+    for (std::size_t axis = 0; axis < m_config.axes.size(); ++axis) {
+        const int index = static_cast<int>(axis);
+        m_messages.SetItem(kItemActualPosition, index, m_shown[axis]);
+        m_messages.SetItem(kItemCommandedPosition, index, m_shown[axis]);
+        m_messages.SetItem(kItemActualFeed, index, 0);
+        m_messages.SetItem(kItemDriveFault, index, 0);
+    }
+    // Analog outputs at half scale, inputs at a quarter: counts of 0.01 % of full scale.
+    for (std::size_t channel = 0; channel < m_config.analogOutputs.size(); ++channel)
+        m_messages.SetItem(kItemAnalogOutput, static_cast<int>(channel), 5000);
+    for (std::size_t channel = 0; channel < m_config.analogInputs.size(); ++channel)
+        m_messages.SetItem(kItemAnalogInput, static_cast<int>(channel), 2500);
+    for (int output = 0; output < m_config.digitalOutputs; ++output)
+        m_messages.SetItem(kItemDigitalOutput, output, 0);
+    for (int input = 0; input < m_config.digitalInputs; ++input)
+        m_messages.SetItem(kItemDigitalInput, input, 0);
+    m_messages.SetItem(kItemFeedOverride, 0, kFullOverride);
+    m_messages.SetItem(kItemAnalogOverride, 0, kFullOverride);
+    m_messages.SetItem(kItemDwellOverride, 0, kFullOverride);
+    m_messages.SetItem(kItemProgrammedDwell, 0, 0);
+    m_messages.SetItem(kItemJobTime, 0, 0);
+    m_messages.SetTextItem(kItemMachineComment, 0, "");
+    m_messages.SetTextItem(kItemJobName, 0, "");
+    m_messages.SetItem(kItemCurrentTool, 0, 1);
+    m_messages.SetItem(kItemDrivePower, 0, 0);
+    for (const int variable : kPresetVariables)
+        m_messages.SetItem(kItemVariable, variable, 0);
+    m_messages.SetItem(kItemVariableAccepted, kSetVariable, 1);
+    EnterState(SimMachineState::Idle);
+}
+
+void SimMachine::PublishAcceptedCommands()
+{
+    for (const int code : kReportedCommands)
+        m_messages.SetItem(kItemCommandAccepted, code, Accepts(code) ? 1 : 0);
+}
+
+void SimMachine::Changed()
+{
+    ++m_changes;
+    m_changed.notify_all();
+}
+
+SimMachineState SimMachine::State() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+int SimMachine::JogSpeed(int axis) const
+{
+    std::lock_guard lock(m_mutex);
+    return axis >= 0 && axis < static_cast<int>(m_jogSpeeds.size()) ? m_jogSpeeds[static_cast<std::size_t>(axis)] : 0;
+}
+
+bool SimMachine::IsKeyDown(int key) const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keysDown.count(key) != 0;
+}
+
+bool SimMachine::WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        unsigned seen = 0;
+        {
+            std::lock_guard lock(m_mutex);
+            seen = m_changes;
+        }
+        if (condition())
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(20)),
+                             [&] { return m_changes != seen; });
+    }
+}
+
+}  // namespace sim

@@ -1,0 +1,78 @@
+#pragma once
+// The machine behind one address of the message-level simulator: it answers the configuration query with
+// its axis and channel tables and keeps the status items a panel shows (positions, feeds, overrides,
+// outputs and inputs, the current tool, application variables, the drives, the execution state and the
+// commands each state accepts), changed by the execution commands the console sends, as
+// docs/kelvane-sim.md describes. Jogging axes move only when the machine is advanced: by a test's own clock
+// or by a ticker on real time. Its values live in the message level's items, so a test may still set any
+// item, positions too. Thread-safe: the line thread feeds it while a ticker advances it and tests read it.
+
+#include "SimMachineConfig.h"
+#include "SimMessageController.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class SimMachineState {
+    Idle,      // no job: every execution command but Stop is accepted
+    Running,   // a job runs: Stop and Abort are accepted, starting, continuing and moving axes are not
+    Stopped,   // a job halted by Stop: Continue and Abort are accepted
+};
+
+class SimMachine {
+public:
+    explicit SimMachine(SimMessageController& messages, SimMachineConfig config = SimMachineConfig::SmallMachine());
+    SimMachine(const SimMachine&) = delete;
+    SimMachine& operator=(const SimMachine&) = delete;
+
+    const SimMachineConfig& Config() const { return m_config; }
+
+    // Moves every jogging axis for this much time at its jog speed, stopping at the ends of its range.
+    void Advance(std::chrono::microseconds elapsed);
+    // The run of a job ended (done, aborted or dropped): the machine is idle again.
+    void RunEnded();
+
+    SimMachineState State() const;
+    // The jog speed of an axis in percent of its maximum velocity; 0 when it stands.
+    int JogSpeed(int axis) const;
+    bool IsKeyDown(int key) const;
+    // Waits until the condition holds, looking again after every change of the machine and at least
+    // every 20 ms; false when the limit ran out first. The condition may call the machine's own getters.
+    bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) const;
+
+private:
+    SimAnswer AnswerConfiguration(const SimMessage& request) const;
+    void Observe(const SimMessage& message);
+    void OnExecution(const std::vector<int>& fields);
+    bool Accepts(int code) const;
+    void Jog(int axis, int speed);
+    void StopAllJogs();
+    void EnterState(SimMachineState state);
+    void PublishInitialItems();
+    void PublishAcceptedCommands();
+    void Changed();
+
+    SimMessageController& m_messages;
+    const SimMachineConfig m_config;
+
+    // The machine's state, held while its items are set so that they change in the order the state did;
+    // the message level never calls the machine under its own lock but for the const configuration.
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    SimMachineState m_state = SimMachineState::Idle;
+    std::vector<int> m_jogSpeeds;        // per axis, percent
+    std::vector<double> m_positions;     // per axis, counts with the fraction a slow jog leaves
+    std::vector<std::int64_t> m_shown;   // per axis, the position last put in the items
+    std::set<int> m_keysDown;
+    unsigned m_changes = 0;
+};
+
+}  // namespace sim
