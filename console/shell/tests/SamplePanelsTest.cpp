@@ -31,7 +31,8 @@ TEST_P(SamplePanels, SavedUnchangedEqualsTheGoldenFile)
     EXPECT_EQ(test::ReadBytes(saved), test::ReadBytes(std::string(PANEL_SAMPLES_DIR) + "/" + name));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, SamplePanels, testing::Values("Operator.pdk", "ToolChange.pdk"),
+INSTANTIATE_TEST_SUITE_P(Samples, SamplePanels, testing::Values("Operator.pdk", "ToolChange.pdk", "MachineOperator.pdk",
+                                                          "MoveToPosition.pdk"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find('.'));

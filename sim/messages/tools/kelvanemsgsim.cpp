@@ -1,5 +1,6 @@
 // kelvanemsgsim: a simulated Kelvane controller that speaks the message level (status, configuration,
-// jobs) on a pseudo-terminal: what a console is pointed at when no machine is there.
+// jobs) on a pseudo-terminal, with a small machine behind each address whose jogs move in real time:
+// what a console is pointed at when no machine is there (docs/kelvane-sim.md).
 //
 //   kelvanemsgsim [--baud=N] [address ...]
 //
