@@ -489,6 +489,8 @@ bool CMainFrameCore::Close()
     WaitCursor wait(m_bars);
     m_controller.Abort();
     m_ui.BeginClosing();
+    while (m_closeWait && m_controller.Busy())
+        m_closeWait();
     m_controller.Join();
     if (m_step.IsOn())
         m_step.TurnOff();

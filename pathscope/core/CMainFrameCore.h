@@ -21,6 +21,7 @@
 #include "JobValidation.h"
 #include "SourceSave.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +89,8 @@ public:
     // "Save Changes?" when edited, then the read aborted and joined with every later call refused. False: the
     // window stays (Cancel, or a save that failed).
     bool Close();
+    // Run repeatedly while Close waits for the reading thread, so that the window stays responsive.
+    void SetCloseWait(std::function<void()> wait) { m_closeWait = std::move(wait); }
     // For tests and the close: waits until the reading thread is over. Not on the user-interface thread while
     // a read may still call it.
     void JoinRead() { m_controller.Join(); }
@@ -155,6 +158,7 @@ private:
     CJobValidation m_validation;
     bool m_captureIsWholeFile = false;
     bool m_loaded = false;
+    std::function<void()> m_closeWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted work checks that the frame is still here
     CRenderController m_controller;  // last: its destructor joins a read that may still call the members above
 };

@@ -1,0 +1,239 @@
+#include "CSourceView.h"
+
+#include "FrameCommandIds.h"
+#include "PathScopeProfile.h"
+
+#include <wx/dataobj.h>
+#include <wx/dnd.h>
+#include <wx/menu.h>
+
+#include <memory>
+
+namespace {
+
+using namespace pathscope_ids;
+
+// Text dropped on the view is taken as the control takes it; a list of files opens the first file instead.
+class SourceDropTarget : public wxDropTarget {
+public:
+    explicit SourceDropTarget(CSourceView& view) : m_view(view)
+    {
+        auto* composite = new wxDataObjectComposite;
+        m_files = new wxFileDataObject;
+        m_text = new wxTextDataObject;
+        composite->Add(m_files, true);
+        composite->Add(m_text);
+        SetDataObject(composite);
+    }
+
+    wxDragResult OnDragOver(wxCoord x, wxCoord y, wxDragResult defaultResult) override
+    {
+        return m_view.DoDragOver(x, y, defaultResult);
+    }
+
+    wxDragResult OnData(wxCoord x, wxCoord y, wxDragResult defaultResult) override
+    {
+        if (!GetData())
+            return wxDragNone;
+        auto* composite = static_cast<wxDataObjectComposite*>(GetDataObject());
+        if (composite->GetReceivedFormat() == wxDF_FILENAME) {
+            m_view.DropFiles(m_files->GetFilenames());
+            return wxDragNone;
+        }
+        if (m_view.GetReadOnly())
+            return wxDragNone;
+        return m_view.DoDropText(x, y, m_text->GetText()) ? defaultResult : wxDragNone;
+    }
+
+private:
+    CSourceView& m_view;
+    wxFileDataObject* m_files;  // owned by the composite
+    wxTextDataObject* m_text;
+};
+
+wxColour ColourOfWord(std::uint32_t word)
+{
+    return wxColour(static_cast<unsigned char>(word & 0xFF), static_cast<unsigned char>((word >> 8) & 0xFF),
+                    static_cast<unsigned char>((word >> 16) & 0xFF));
+}
+
+}  // namespace
+
+CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile, OpenFile openFile,
+                         const wxSize& size)
+    : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxHSCROLL),
+      m_app(app), m_profile(profile), m_openFile(std::move(openFile))
+{
+    // Single bytes, so that positions are byte offsets and the job's line ends stay as they are. Asked of the
+    // control directly: wx's own setter allows only UTF-8, and the view reads and writes only raw bytes.
+    constexpr int kSetCodePage = 2037;
+    SendMsg(kSetCodePage, 0, 0);
+    SetEOLMode(wxSTC_EOL_CRLF);
+    SetMarginWidth(1, 0);
+    UsePopUp(wxSTC_POPUP_NEVER);
+    SetUndoCollection(true);
+    SetReadOnly(true);
+    SetDropTarget(new SourceDropTarget(*this));
+    ApplyNormalTextStyle();
+    Bind(wxEVT_RIGHT_UP, &CSourceView::OnRightUp, this);
+    Bind(wxEVT_MENU, &CSourceView::OnCopy, this, wxID_COPY);
+    Bind(wxEVT_MENU, &CSourceView::OnSetBookmark, this, kSetBookmark);
+    Bind(wxEVT_MENU, &CSourceView::OnGoToBookmark, this, kGoToBookmark);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kFind);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kGoToLine);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kPrintJobFile);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& event) { event.Enable(false); }, kPrinterSetup);
+}
+
+void CSourceView::Clear()
+{
+    SetReadOnly(false);
+    ClearAll();
+    EmptyUndoBuffer();
+    SetSavePoint();
+    m_modified = false;
+    ApplyFormatting();
+}
+
+void CSourceView::SetText(const std::string& text)
+{
+    Freeze();
+    SetReadOnly(false);
+    ClearAll();
+    AddTextRaw(text.data(), static_cast<int>(text.size()));
+    GotoPos(0);
+    EmptyUndoBuffer();
+    SetSavePoint();
+    m_modified = false;
+    Thaw();
+    ApplyFormatting();
+}
+
+std::string CSourceView::Text() const
+{
+    auto* control = const_cast<CSourceView*>(this);  // the control's raw reads are not const
+    const int length = control->GetLength();
+    if (length == 0)
+        return {};
+    const wxCharBuffer bytes = control->GetTextRangeRaw(0, length);
+    return std::string(bytes.data(), static_cast<std::size_t>(length));
+}
+
+void CSourceView::SetWrap(bool wrap)
+{
+    m_wrapped = wrap;
+    SetWrapMode(wrap ? wxSTC_WRAP_WORD : wxSTC_WRAP_NONE);
+    SetUseHorizontalScrollBar(!wrap);
+}
+
+void CSourceView::ApplyFormatting()
+{
+    SetReadOnly(!m_app.editAllowed);
+    ApplyNormalTextStyle();
+}
+
+void CSourceView::ApplyNormalTextStyle()
+{
+    const pathscope_profile::FontStyle style = pathscope_profile::ReadSettings(m_profile).fonts[0];
+    // The stored height is the desktop's logical height: negative for the character height in pixels.
+    const int pixels = style.height < 0 ? -style.height : (style.height == 0 ? 17 : style.height);
+    wxFont font(wxFontInfo(wxSize(0, pixels))
+                    .FaceName(wxString::FromUTF8(style.name))
+                    .Family(wxFONTFAMILY_MODERN)
+                    .Italic(style.italic)
+                    .Underlined(style.underline)
+                    .Strikethrough(style.strikeOut)
+                    .Weight(style.weight));
+    StyleSetFont(wxSTC_STYLE_DEFAULT, font);
+    StyleSetForeground(wxSTC_STYLE_DEFAULT, ColourOfWord(style.color));
+    StyleClearAll();
+}
+
+void CSourceView::SetSelection(int start, int end)
+{
+    wxStyledTextCtrl::SetSelection(start, end);
+}
+
+int CSourceView::LineFromPosition(int position) const
+{
+    return wxStyledTextCtrl::LineFromPosition(position);
+}
+
+void CSourceView::SetFirstVisibleLine(int line)
+{
+    wxStyledTextCtrl::SetFirstVisibleLine(VisibleFromDocLine(line));
+}
+
+void CSourceView::SetRedraw(bool on)
+{
+    if (!on && !m_frozen) {
+        Freeze();
+        m_frozen = true;
+    } else if (on) {
+        if (m_frozen) {
+            Thaw();
+            m_frozen = false;
+        }
+        Refresh();
+        Update();
+    }
+}
+
+bool CSourceView::IsModified() const
+{
+    return m_modified || GetModify();
+}
+
+void CSourceView::SetModified(bool modified)
+{
+    m_modified = modified;
+    if (!modified)
+        SetSavePoint();
+}
+
+wxMenu* CSourceView::BuildContextMenu() const
+{
+    auto* edit = new wxMenu;
+    edit->Append(wxID_COPY, "&Copy\tCtrl+C");
+    auto* search = new wxMenu;
+    search->Append(kFind, "&Find...\tCtrl+F");
+    search->Append(kGoToLine, "Go To &Line\tCtrl+G");
+    search->Append(kGoToBookmark, "&Go To Bookmark");
+    search->Append(kSetBookmark, "&Set Bookmark");
+    auto* tools = new wxMenu;
+    tools->Append(kPrintJobFile, "&Print Job File");
+    tools->Append(kPrinterSetup, "Printer &Setup");
+    auto* menu = new wxMenu;
+    menu->AppendSubMenu(edit, "&Edit");
+    menu->AppendSubMenu(search, "&Search");
+    menu->AppendSubMenu(tools, "&Tools");
+    return menu;
+}
+
+void CSourceView::OnRightUp(wxMouseEvent& event)
+{
+    std::unique_ptr<wxMenu> menu(BuildContextMenu());
+    PopupMenu(menu.get(), event.GetPosition());
+}
+
+void CSourceView::OnCopy(wxCommandEvent&)
+{
+    Copy();
+}
+
+void CSourceView::OnSetBookmark(wxCommandEvent&)
+{
+    m_bookmarkStart = GetSelectionStart();
+    m_bookmarkEnd = GetSelectionEnd();
+}
+
+void CSourceView::OnGoToBookmark(wxCommandEvent&)
+{
+    SetSelection(m_bookmarkStart, m_bookmarkEnd);
+}
+
+void CSourceView::DropFiles(const wxArrayString& files)
+{
+    if (!files.empty() && m_openFile)
+        m_openFile(files[0].utf8_string());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The left pane of the main window: the job's text as the reader captured it, in a single-byte text control whose
+// positions are byte offsets, so that CR LF and lone CR stay as they are. Read-only unless editing is allowed; its
+// context menu, bookmark and copy; a dropped file opens the first file of the drop.
+
+#include "CAppProfile.h"
+#include "CPathScopeAppState.h"
+#include "ISourceView.h"
+
+#include <wx/stc/stc.h>
+
+#include <functional>
+#include <string>
+
+class CSourceView : public wxStyledTextCtrl, public ISourceView {
+public:
+    using OpenFile = std::function<void(const std::string& path)>;
+
+    CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile, OpenFile openFile,
+                const wxSize& size = wxDefaultSize);
+
+    // ISourceView
+    void SetText(const std::string& text) override;
+    std::string Text() const override;
+    void SetWrap(bool wrap) override;
+    void ApplyFormatting() override;
+    void SetSelection(int start, int end) override;
+    int LineFromPosition(int position) const override;
+    void SetFirstVisibleLine(int line) override;
+    void SetRedraw(bool on) override;
+    bool IsModified() const override;
+    void SetModified(bool modified) override;
+
+    bool Wrapped() const { return m_wrapped; }
+    // Empties the view before a job's text arrives (the document's open).
+    void Clear();
+    // The context menu as it opens at a right click.
+    wxMenu* BuildContextMenu() const;
+    // A dropped list of files: the first one is opened; the drop itself is refused.
+    void DropFiles(const wxArrayString& files);
+
+private:
+    void ApplyNormalTextStyle();
+    void OnRightUp(wxMouseEvent& event);
+    void OnCopy(wxCommandEvent& event);
+    void OnSetBookmark(wxCommandEvent& event);
+    void OnGoToBookmark(wxCommandEvent& event);
+
+    CPathScopeAppState& m_app;
+    const CAppProfile& m_profile;
+    OpenFile m_openFile;
+    int m_bookmarkStart = 0, m_bookmarkEnd = 0;
+    bool m_wrapped = false;
+    bool m_frozen = false;
+    bool m_modified = false;  // set by the program (a nudged origin) beyond the control's own edits
+};

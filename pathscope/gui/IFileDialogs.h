@@ -1,0 +1,24 @@
+#pragma once
+// The file choices of PathScope's windows (Open Project, Save As, the fiducial file). The program shows the
+// toolkit's file dialog; tests answer from a script.
+
+#include <optional>
+#include <string>
+
+class wxWindow;
+
+struct FileDialogRequest {
+    std::string title;
+    std::string filter;            // "Label|patterns|Label|patterns"
+    std::string defaultExtension;  // without its dot; empty for none
+    std::string initialPath;       // the file the dialog opens on
+    bool save = false;             // a save dialog (the folder must exist) rather than an open dialog
+    bool mustExist = true;         // open dialogs: the chosen file must exist
+};
+
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    // The chosen full path, or nothing when the user cancelled.
+    virtual std::optional<std::string> Choose(wxWindow* parent, const FileDialogRequest& request) = 0;
+};
