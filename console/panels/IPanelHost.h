@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class IPrompt;
+}
+
 namespace ZEL {
 
 class IControlCommandRouter;
@@ -45,6 +49,8 @@ public:
     // Asks the panel's frame to close, as its close box does, once the caller has returned (the control that
     // asks goes with the panel).
     virtual void ClosePanelFrame() = 0;
+    // Message boxes over the panel (an entry the controller cannot take).
+    virtual platform::IPrompt& GetPrompt() = 0;
 };
 
 }  // namespace ZEL

@@ -79,6 +79,7 @@ public:
     // The view and the panel manager, not owned; set when the frame is made, null when it goes.
     void SetView(IPanelView* view) { m_view = view; }
     IPanelView* GetPanelView() const { return m_view; }
+    platform::IPrompt& GetPrompt() const { return m_services.prompt; }
     void SetPanelManager(IPanelFileChooser* manager) { m_manager = manager; }
     // Told whenever the title changes (the frame shows it).
     void SetTitleListener(std::function<void(const std::string&)> listener);

@@ -651,6 +651,11 @@ std::optional<std::string> NPanelView::RunKeyPad()
     return pad.GetText();
 }
 
+platform::IPrompt& NPanelView::GetPrompt()
+{
+    return m_document.GetPrompt();
+}
+
 // An item window passes a design-mode press on to the view as a queued event. A quick click can release the
 // button before the view has taken the mouse for the drag; the release then reaches the item window, and is
 // passed on the same way, after the press, so that the drag ends.

@@ -136,6 +136,7 @@ public:
     void HideFocusRect() override;
     std::optional<std::string> RunKeyPad() override;
     void ClosePanelFrame() override;
+    platform::IPrompt& GetPrompt() override;
     bool IsInDialogInput() const { return m_modalState != nullptr; }
 
     // Item windows send design-mode releases here too (see AddChild).

@@ -16,6 +16,7 @@
 #include "FakeCommandWindows.h"
 #include "FakeItemHost.h"
 #include "PostTargets.h"
+#include "ScriptedPrompt.h"
 
 #include <functional>
 #include <map>
@@ -118,6 +119,7 @@ public:
         return keyPadAnswer;
     }
     void ClosePanelFrame() override { ++closeRequests; }
+    platform::IPrompt& GetPrompt() override { return prompt; }
 
     std::unique_ptr<IControlWindow> CreateMessageWindow(NDynamicControl&, const NRect& rect,
                                                         const std::string& text) override
@@ -179,6 +181,7 @@ public:
     std::optional<std::string> keyPadAnswer;
     int keyPadRuns = 0;
     int closeRequests = 0;
+    platform::ScriptedPrompt prompt;
     unsigned nextControlId = 0;
     // Off: a closed window's target stays live, so that only the unsubscribing keeps posts away from it.
     bool unregisterWindows = true;

@@ -58,6 +58,7 @@ public:
     void HideFocusRect() override {}
     std::optional<std::string> RunKeyPad() override { return std::nullopt; }
     void ClosePanelFrame() override { ++closeRequests; }
+    platform::IPrompt& GetPrompt() override { return prompt; }
 
     platform::WxMessagePoster poster;
     wxFrame* frame;
@@ -68,6 +69,7 @@ public:
     NamedControllers controllers;
     const IControllerFinder* finder = nullptr;  // in place of the named controllers when set
     RecordingRouter router;
+    platform::ScriptedPrompt prompt;
     std::vector<std::unique_ptr<RecordingControl>> controls;
     int closeRequests = 0;
 };

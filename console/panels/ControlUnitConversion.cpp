@@ -1,0 +1,118 @@
+#include "ControlUnitConversion.h"
+
+#include "IPrompt.h"
+#include "NController.h"
+#include "NUnitException.h"
+#include "NUnitTable.h"
+#include "NumberText.h"
+#include "PStatusCache.h"
+#include "PUnitConversion.h"
+
+#include <fmt/printf.h>
+
+#include <limits>
+
+namespace ZEL {
+
+namespace {
+
+bool FitsInt32(std::int64_t value)
+{
+    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool IsCBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// What atoi reads of the text: leading blanks, an optional sign and the digits that follow.
+std::string_view WholeNumberPrefix(std::string_view text)
+{
+    std::size_t end = 0;
+    while (end < text.size() && IsCBlank(text[end]))
+        ++end;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+        ++end;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+        ++end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+double ControlUnitConversion::ToPreferred(const PControllerConfig& config, int item, int index, double baseValue)
+{
+    try {
+        const int baseUnit = GroupBaseUnit(config.GetUnitGroup(item, index));
+        return PUnitConversion::Build(baseUnit, NUnitTable::kPreferredUnitOfOther,
+                                      config.GetPercentTransform(item, index))
+            .Apply(baseValue);
+    } catch (const NUnitException&) {
+        return baseValue;
+    }
+}
+
+std::optional<std::int32_t> ControlUnitConversion::ToController(NController& controller, int item, int index,
+                                                                double preferredValue)
+{
+    const PControllerConfig& config = controller.GetConfig();
+    try {
+        const int baseUnit = GroupBaseUnit(config.GetUnitGroup(item, index));
+        // A preferred unit of another group (percent of an axis's velocity) comes back through the percent
+        // transform backwards: forwards it would take the percentage for a velocity a second time.
+        const PUnitConversion toBase =
+            PUnitConversion::Build(NUnitTable::kPreferredUnitOfOther, baseUnit,
+                                   PUnitConversion::Inverse(config.GetPercentTransform(item, index)));
+        const std::int64_t raw =
+            PUnitConversion::ComposeConversions(toBase, controller.GetStatusCache().GetItemTransform(item, index))
+                .ApplyRounded(preferredValue);
+        if (!FitsInt32(raw))
+            return std::nullopt;
+        return static_cast<std::int32_t>(raw);
+    } catch (const NUnitException&) {
+        return std::nullopt;
+    }
+}
+
+double ControlUnitConversion::ReadEnteredNumber(std::string_view text)
+{
+    return ParseDoubleLikeAtof(text);
+}
+
+std::optional<std::int32_t> ControlUnitConversion::ReadEnteredWholeNumber(std::string_view text)
+{
+    // The digits as a double are exact well beyond 32 bits, so they tell whether atoi's value would fit.
+    const double whole = ParseDoubleLikeAtof(WholeNumberPrefix(text));
+    if (!(whole >= std::numeric_limits<std::int32_t>::min() && whole <= std::numeric_limits<std::int32_t>::max()))
+        return std::nullopt;
+    return ParseIntLikeAtoi(text);
+}
+
+std::optional<std::int32_t> ControlUnitConversion::EnteredToController(NController* controller, int item, int index,
+                                                                       std::string_view text,
+                                                                       platform::IPrompt& prompt)
+{
+    if (!controller)
+        return std::nullopt;
+    auto raw = ToController(*controller, item, index, ReadEnteredNumber(text));
+    if (!raw)
+        ReportOutOfRange(text, prompt);
+    return raw;
+}
+
+std::optional<std::int32_t> ControlUnitConversion::EnteredWholeNumber(std::string_view text, platform::IPrompt& prompt)
+{
+    auto value = ReadEnteredWholeNumber(text);
+    if (!value)
+        ReportOutOfRange(text, prompt);
+    return value;
+}
+
+void ControlUnitConversion::ReportOutOfRange(std::string_view text, platform::IPrompt& prompt)
+{
+    prompt.MessageBox(fmt::sprintf(kOutOfRangeText, std::string(text)), kCaption,
+                      platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+}  // namespace ZEL
