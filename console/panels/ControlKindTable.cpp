@@ -1,7 +1,12 @@
 #include "ControlKindTable.h"
 
 #include "CommandControlKinds.h"
+#include "NBitmapControl.h"
+#include "NMessageControl.h"
+#include "NMeterControl.h"
+#include "NNumericControl.h"
 #include "NPendingControl.h"
+#include "NProgressControl.h"
 
 #include <utility>
 
@@ -12,6 +17,19 @@ namespace {
 std::unique_ptr<NDynamicControl> BuildPending(int kind, const NRect&)
 {
     return std::make_unique<NPendingControl>(kind);
+}
+
+// The builders each kind is made with; kinds not built yet are pending controls.
+ControlKindTable::Builders BuiltInBuilders(int kind)
+{
+    switch (kind) {
+    case NNumericControl::kKind: return {NNumericControl::Build, NNumericControl::Build};
+    case NProgressControl::kKind: return {NProgressControl::BuildFromStore, NProgressControl::BuildNew};
+    case NBitmapControl::kKind: return {NBitmapControl::Build, NBitmapControl::Build};
+    case NMeterControl::kKind: return {NMeterControl::Build, NMeterControl::Build};
+    case NMessageControl::kKind: return {NMessageControl::BuildFromStore, NMessageControl::BuildNew};
+    default: return {BuildPending, BuildPending};
+    }
 }
 
 }  // namespace
@@ -40,7 +58,8 @@ const ControlKindTable::Builders& ControlKindTable::Get(int kind) const
 
 void ControlKindTable::ResetForTests()
 {
-    m_builders.fill(Builders{BuildPending, BuildPending});
+    for (int kind = 0; kind < static_cast<int>(m_builders.size()); ++kind)
+        m_builders[kind] = BuiltInBuilders(kind);
     AddCommandControlKinds(*this);
 }
 

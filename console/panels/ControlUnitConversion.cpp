@@ -10,6 +10,7 @@
 
 #include <fmt/printf.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace ZEL {
@@ -53,8 +54,8 @@ double ControlUnitConversion::ToPreferred(const PControllerConfig& config, int i
     }
 }
 
-std::optional<std::int32_t> ControlUnitConversion::ToController(NController& controller, int item, int index,
-                                                                double preferredValue)
+std::optional<std::int64_t> ControlUnitConversion::RawValue(NController& controller, int item, int index,
+                                                            double preferredValue)
 {
     const PControllerConfig& config = controller.GetConfig();
     try {
@@ -64,15 +65,30 @@ std::optional<std::int32_t> ControlUnitConversion::ToController(NController& con
         const PUnitConversion toBase =
             PUnitConversion::Build(NUnitTable::kPreferredUnitOfOther, baseUnit,
                                    PUnitConversion::Inverse(config.GetPercentTransform(item, index)));
-        const std::int64_t raw =
-            PUnitConversion::ComposeConversions(toBase, controller.GetStatusCache().GetItemTransform(item, index))
-                .ApplyRounded(preferredValue);
-        if (!FitsInt32(raw))
-            return std::nullopt;
-        return static_cast<std::int32_t>(raw);
+        return PUnitConversion::ComposeConversions(toBase, controller.GetStatusCache().GetItemTransform(item, index))
+            .ApplyRounded(preferredValue);
     } catch (const NUnitException&) {
         return std::nullopt;
     }
+}
+
+std::optional<std::int32_t> ControlUnitConversion::ToController(NController& controller, int item, int index,
+                                                                double preferredValue)
+{
+    const auto raw = RawValue(controller, item, index, preferredValue);
+    if (!raw || !FitsInt32(*raw))
+        return std::nullopt;
+    return static_cast<std::int32_t>(*raw);
+}
+
+std::int32_t ControlUnitConversion::ToControllerHeld(NController& controller, int item, int index,
+                                                     double preferredValue)
+{
+    const auto raw = RawValue(controller, item, index, preferredValue);
+    if (!raw)
+        return 0;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(*raw, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 double ControlUnitConversion::ReadEnteredNumber(std::string_view text)

@@ -33,6 +33,9 @@ public:
     // units do not connect.
     static std::optional<std::int32_t> ToController(NController& controller, int item, int index,
                                                     double preferredValue);
+    // The same, held in the 32-bit range (0 when the units do not connect): for a value that was checked
+    // when it was entered.
+    static std::int32_t ToControllerHeld(NController& controller, int item, int index, double preferredValue);
 
     // Typed text read as the C library's atof reads it in the "C" locale, whatever the user's locale.
     static double ReadEnteredNumber(std::string_view text);
@@ -49,6 +52,9 @@ public:
     static std::optional<std::int32_t> EnteredWholeNumber(std::string_view text, platform::IPrompt& prompt);
 
     static void ReportOutOfRange(std::string_view text, platform::IPrompt& prompt);
+
+private:
+    static std::optional<std::int64_t> RawValue(NController& controller, int item, int index, double preferredValue);
 };
 
 }  // namespace ZEL

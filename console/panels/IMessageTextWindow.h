@@ -16,6 +16,10 @@ public:
     virtual const std::string& GetText() const = 0;
     virtual void SetTestText(const std::string& text) = 0;
     virtual void SetFont(const FontSettings& font) = 0;
+    // The font of the settings in points on the window's screen, and back: the cell height of a font of
+    // that many points with the settings' face, which is the settings' new (positive) height.
+    virtual int HeightToPoints(const FontSettings& settings) = 0;
+    virtual int PointsToHeight(const FontSettings& settings, int points) = 0;
 };
 
 }  // namespace ZEL

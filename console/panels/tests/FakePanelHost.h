@@ -14,6 +14,7 @@
 #include "NController.h"
 
 #include "FakeCommandWindows.h"
+#include "FakeDisplayWindows.h"
 #include "FakeItemHost.h"
 #include "PostTargets.h"
 #include "ScriptedPrompt.h"
@@ -88,7 +89,7 @@ public:
     IPanelHost* GetPanelHost() override { return this; }
 
     bool IsDialogPanel() const override { return dialogPanel; }
-    bool HasItemType3Control() const override { return false; }
+    bool HasItemType3Control() const override { return itemType3Control; }
     void SetDialogInputActive(bool on) override { dialogInput = on; }
     void EndDialogInputIfIdle() override
     {
@@ -129,21 +130,27 @@ public:
         ++controlWindowsMade;
         return window;
     }
-    // The kinds' own windows are not made in the core tests: the test kinds ask for message windows.
-    std::unique_ptr<INeedleMeterWindow> CreateNeedleMeterWindow(NDynamicControl&, const NRect&) override
+    std::unique_ptr<INeedleMeterWindow> CreateNeedleMeterWindow(NDynamicControl&, const NRect& rect) override
     {
-        return nullptr;
+        return Made(lastNeedleWindow, std::make_unique<FakeNeedleWindow>(targets, rect));
     }
-    std::unique_ptr<IBarWindow> CreateBarWindow(NDynamicControl&, const NRect&) override { return nullptr; }
-    std::unique_ptr<INumberWindow> CreateNumberWindow(NDynamicControl&, const NRect&, const FontSettings&) override
+    std::unique_ptr<IBarWindow> CreateBarWindow(NDynamicControl&, const NRect& rect) override
     {
-        return nullptr;
+        return Made(lastBarWindow, std::make_unique<FakeBarWindow>(targets, rect));
     }
-    std::unique_ptr<ILampWindow> CreateLampWindow(NDynamicControl&, const NRect&) override { return nullptr; }
-    std::unique_ptr<IMessageTextWindow> CreateMessageTextWindow(NDynamicControl&, const NRect&,
-                                                                const FontSettings&) override
+    std::unique_ptr<INumberWindow> CreateNumberWindow(NDynamicControl&, const NRect& rect,
+                                                      const FontSettings& font) override
     {
-        return nullptr;
+        return Made(lastNumberWindow, std::make_unique<FakeNumberWindow>(targets, rect, font));
+    }
+    std::unique_ptr<ILampWindow> CreateLampWindow(NDynamicControl&, const NRect& rect) override
+    {
+        return Made(lastLampWindow, std::make_unique<FakeLampWindow>(targets, rect));
+    }
+    std::unique_ptr<IMessageTextWindow> CreateMessageTextWindow(NDynamicControl&, const NRect& rect,
+                                                                const FontSettings& font) override
+    {
+        return Made(lastMessageTextWindow, std::make_unique<FakeMessageTextWindow>(targets, rect, font));
     }
     std::unique_ptr<IButtonWindow> CreateButtonWindow(NDynamicControl& control, const NRect& rect, unsigned id,
                                                       const FontSettings& font) override
@@ -167,6 +174,7 @@ public:
 
     platform::PostTargets& targets;
     bool dialogPanel = false;
+    bool itemType3Control = false;
     bool dialogInput = false;
     std::function<int()> activeItems;
     std::string panelController;
@@ -190,6 +198,21 @@ public:
     FakeJogWindow* lastJogWindow = nullptr;
     FakeRotaryWindow* lastRotaryWindow = nullptr;
     int controlWindowsMade = 0;
+    // The display kinds' windows made last (not owned).
+    FakeNeedleWindow* lastNeedleWindow = nullptr;
+    FakeBarWindow* lastBarWindow = nullptr;
+    FakeNumberWindow* lastNumberWindow = nullptr;
+    FakeLampWindow* lastLampWindow = nullptr;
+    FakeMessageTextWindow* lastMessageTextWindow = nullptr;
+
+private:
+    template <class Window>
+    std::unique_ptr<Window> Made(Window*& last, std::unique_ptr<Window> window)
+    {
+        last = window.get();
+        ++controlWindowsMade;
+        return window;
+    }
 };
 
 // A kind's builders in the table for the length of a test.

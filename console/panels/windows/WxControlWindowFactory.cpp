@@ -10,6 +10,10 @@
 #include "NLed.h"
 #include "NMessageDisplay.h"
 #include "NRotary.h"
+#include "WxFont.h"
+
+#include <wx/dcclient.h>
+#include <wx/dcscreen.h>
 
 namespace ZEL {
 
@@ -76,6 +80,24 @@ public:
     const std::string& GetText() const override { return m_window ? m_window->GetText() : m_noText; }
     void SetTestText(const std::string& text) override { Do([&](NMessageDisplay& w) { w.SetTestText(text); }); }
     void SetFont(const FontSettings& font) override { Do([&](NMessageDisplay& w) { w.SetFontSettings(font); }); }
+    int HeightToPoints(const FontSettings& settings) override
+    {
+        if (!m_window) {
+            wxScreenDC screen;
+            return WxFont::HeightToPoints(settings, screen);
+        }
+        wxClientDC dc(m_window.get());
+        return WxFont::HeightToPoints(settings, dc);
+    }
+    int PointsToHeight(const FontSettings& settings, int points) override
+    {
+        if (!m_window) {
+            wxScreenDC screen;
+            return WxFont::PointsToHeight(settings, screen, points);
+        }
+        wxClientDC dc(m_window.get());
+        return WxFont::PointsToHeight(settings, dc, points);
+    }
 
 private:
     std::string m_noText;
