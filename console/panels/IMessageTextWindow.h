@@ -16,6 +16,8 @@ public:
     virtual const std::string& GetText() const = 0;
     virtual void SetTestText(const std::string& text) = 0;
     virtual void SetFont(const FontSettings& font) = 0;
+    // On: the texts are in code page 437 (the controller's own display), not Windows-1252.
+    virtual void SetCodePage437(bool on) = 0;
     // The font of the settings in points on the window's screen, and back: the cell height of a font of
     // that many points with the settings' face, which is the settings' new (positive) height.
     virtual int HeightToPoints(const FontSettings& settings) = 0;

@@ -115,6 +115,7 @@ void NMessageControl::CreateKindWindow(const NRect& deviceRect)
     m_window = GetPanel()->GetControlWindowFactory().CreateMessageTextWindow(*this, deviceRect, m_font);
     if (!m_window)
         return;
+    m_window->SetCodePage437(IsKelvaneDisplay());
     m_window->SetTestText(m_testText);
     SubscribePrimary(true);
 }

@@ -2,6 +2,7 @@
 // units at their precision, job times, whole and truth values, and the "no value" state of each kind, the
 // same under a German locale.
 
+#include "Cp437Text.h"
 #include "NBitmapControl.h"
 #include "NMessageControl.h"
 #include "NMeterControl.h"
@@ -153,6 +154,20 @@ TEST_P(DisplayValuesTest, BarsMetersLampsAndTextsShowTheirValueOrTheirNoValueSta
     EXPECT_DOUBLE_EQ(meterWindow.model.GetValue(), 0.0);
     EXPECT_FALSE(lampWindow.IsEnabled()) << "a lamp without a value shows nothing";
     EXPECT_EQ(textWindow.text, "");
+}
+
+TEST_P(DisplayValuesTest, TheControllersDisplayIsShownInItsOwnCodePage)
+{
+    auto display = Placed<NMessageControl>(18, NMessageControl::kKind);
+    EXPECT_TRUE(panel.lastMessageTextWindow->codePage437);
+    controller.SetText(15, 0, "\xC9\xCD\xBB Z\x81rich 20\xF8");
+    PollAndDeliver();
+    EXPECT_EQ(panel.lastMessageTextWindow->text, "\xC9\xCD\xBB Z\x81rich 20\xF8") << "the bytes as sent";
+    EXPECT_EQ(Cp437ToUtf8(panel.lastMessageTextWindow->text), "\u2554\u2550\u2557 Z\u00FCrich 20\u00B0");
+    EXPECT_EQ(Cp437ToUtf8("\xB3\xC4\xDB\xE1\xFF\x7F"), "\u2502\u2500\u2588\u00DF\u00A0\x7F");
+
+    auto comment = Placed<NMessageControl>(kMachineCommentType, NMessageControl::kKind);
+    EXPECT_FALSE(panel.lastMessageTextWindow->codePage437) << "every other text is Windows-1252";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, DisplayValuesTest, ::testing::Values("C", "de_DE.UTF-8"));

@@ -145,6 +145,7 @@ public:
     const std::string& GetText() const override { return text; }
     void SetTestText(const std::string& newText) override { testText = newText; }
     void SetFont(const FontSettings& newFont) override { font = newFont; }
+    void SetCodePage437(bool on) override { codePage437 = on; }
     // A screen of 96 dots per inch whose fonts have no internal leading and a cell as tall as asked.
     int HeightToPoints(const FontSettings& settings) override
     {
@@ -156,6 +157,7 @@ public:
     FontSettings font;
     std::string text;
     std::string testText;
+    bool codePage437 = false;
 };
 
 }  // namespace ZEL::test

@@ -1,5 +1,6 @@
 #include "NMessageDisplay.h"
 
+#include "Cp437Text.h"
 #include "PanelText.h"
 #include "TextWrap.h"
 #include "WxColours.h"
@@ -40,6 +41,12 @@ void NMessageDisplay::SetFontSettings(const FontSettings& font)
     Refresh();
 }
 
+void NMessageDisplay::SetCodePage437(bool on)
+{
+    m_codePage437 = on;
+    Refresh();
+}
+
 void NMessageDisplay::OnTestModeOn()
 {
     NControlWindowBase::OnTestModeOn();
@@ -59,7 +66,8 @@ void NMessageDisplay::Draw(wxDC& dc)
     wxDCClipper clip(dc, 0, 0, client.x, client.y);
     int y = 0;
     const int lineHeight = dc.GetCharHeight();
-    for (const wxString& line : TextWrap::Lines(dc, PanelTextToWx(m_text), client.x)) {
+    const wxString text = m_codePage437 ? wxString::FromUTF8(Cp437ToUtf8(m_text)) : PanelTextToWx(m_text);
+    for (const wxString& line : TextWrap::Lines(dc, text, client.x)) {
         dc.DrawText(line, 0, y);
         y += lineHeight;
         if (y >= client.y)

@@ -19,6 +19,8 @@ public:
     void SetTestText(const std::string& text);
     void SetFontSettings(const FontSettings& font);
     const FontSettings& GetFontSettings() const { return m_settings; }
+    // On: the texts are in code page 437, whose box lines and shades the controller's display shows.
+    void SetCodePage437(bool on);
 
     void Draw(wxDC& dc) override;
 
@@ -30,6 +32,7 @@ private:
     wxFont m_font;
     std::string m_text;
     std::string m_testText;
+    bool m_codePage437 = false;
 };
 
 }  // namespace ZEL

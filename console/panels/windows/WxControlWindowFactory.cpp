@@ -80,6 +80,7 @@ public:
     const std::string& GetText() const override { return m_window ? m_window->GetText() : m_noText; }
     void SetTestText(const std::string& text) override { Do([&](NMessageDisplay& w) { w.SetTestText(text); }); }
     void SetFont(const FontSettings& font) override { Do([&](NMessageDisplay& w) { w.SetFontSettings(font); }); }
+    void SetCodePage437(bool on) override { Do([&](NMessageDisplay& w) { w.SetCodePage437(on); }); }
     int HeightToPoints(const FontSettings& settings) override
     {
         if (!m_window) {
