@@ -17,6 +17,7 @@
 
 #include "WxTestFixture.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -158,6 +159,7 @@ TEST_F(PanelViewEditSheetsTest, EditTypeAndEditPropertiesEachApplyFirstAndOpenTh
     Script({
         [&](wxDialog& dialog) {
             auto& sheet = dynamic_cast<WxPropertySheet&>(dialog);
+            sheet.GetBookCtrl()->SetSelection(0);  // the number display's sheet opens on its Axis page
             auto* x = dynamic_cast<wxTextCtrl*>(sheet.GetPageWindow(0)->FindWindow(NPositionPage::kX));
             ASSERT_NE(x, nullptr);
             x->SetValue("60");
