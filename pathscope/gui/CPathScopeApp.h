@@ -9,6 +9,7 @@
 #include "WxPrompt.h"
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include <functional>
 #include <memory>
@@ -45,7 +46,7 @@ private:
     platform::WxPrompt m_prompt;
     platform::IPrompt* m_promptOverride = nullptr;
     std::function<void(CMainFrameServices&)> m_adjustServices;
-    CMainFrame* m_frame = nullptr;  // owned by wx
+    wxWeakRef<CMainFrame> m_frame;  // owned by wx; none once it is destroyed
 };
 
 wxDECLARE_APP(CPathScopeApp);

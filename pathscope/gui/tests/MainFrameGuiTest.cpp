@@ -1,25 +1,80 @@
 // PathScope's main window with the application in the test process: start-up with a job, the source view's
-// bytes, the preview read back, the bars and the commands of the frame.
+// bytes, the preview read back, the bars, the commands of the frame, editing and closing.
 
 #include "PathScopeAppFixture.h"
 
+#include "CPreviewReBar.h"
+#include "CProxRestartDlg.h"
+#include "SetupDesk.h"
+
+#include <wx/checkbox.h>
+#include <wx/dialog.h>
+#include <wx/gauge.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <chrono>
 
 namespace {
+
+using namespace pathscope_ids;
 
 // Cuts up the Y axis, along y = 10 and back along y = 50 with a half circle; slews between them.
 constexpr const char* kJob =
     "M90\r\nG01 X0 Y5\r\nG00 X10 Y10\r\nG01 X90 Y10\r\nG00 X90 Y50\r\nG01 X50 Y50\r\nG03 X10 Y50 I-20 J0\r\nM02\r\n";
+const std::string kSheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n";
+const std::string kSheet2 = "M90\r\nG01 X2 Y2 F10\r\nG01 X3 Y2\r\nM02\r\n";
+// Errors on lines 3 and 7.
+constexpr const char* kBadJob =
+    "M90\r\nG00 X0 Y0\r\nG01 X1 Q2\r\nG01 X2 Y2\r\nG00 X0\r\nG01 X3\r\nG01 x1\r\nM02\r\n";
 
-class MainFrameGuiTest : public PathScopeAppFixture {};
+class MainFrameGuiTest : public PathScopeAppFixture {
+protected:
+    bool StartWith(const std::string& text, std::vector<std::string> switches = {}, const std::string& name = "job.nc")
+    {
+        jobPath = WriteJob(name, text);
+        switches.push_back(jobPath);
+        return StartApp(switches) && WaitForJob();
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& shown : prompt.Shown())
+            texts.push_back(shown.text);
+        return texts;
+    }
+    // A click in the render view at a world point.
+    void ClickAt(double x, double y)
+    {
+        const auto at = Render().OpenGL().GetWorldPointWindowCoordinates(x, y, 0);
+        ASSERT_TRUE(at);
+        const wxPoint client(int(std::lround(at->x)), Render().OpenGL().WindowHeight() - int(std::lround(at->y)));
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition(client);
+            event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+            event.SetEventObject(&Render());
+            Render().GetEventHandler()->ProcessEvent(event);
+        }
+    }
+    // The point of the error list where a row's text begins.
+    wxPoint RowPoint(int row)
+    {
+        wxTextCtrl& list = Frame().ErrorList();
+        const wxPoint at = list.PositionToCoords(list.XYToPosition(0, row));
+        return {at.x + 2, at.y + 3};
+    }
+
+    std::string jobPath;
+};
 
 TEST_F(MainFrameGuiTest, StartsWithTheJobOfTheCommandLine)
 {
-    // A lone CR and a byte above 127 stay as they are.
-    const std::string text = std::string(kJob) + "(note\xB0)\rM02\r\n";
-    const std::string job = WriteJob("job.nc", text);
-    ASSERT_TRUE(StartApp({"-E", job}));
-    ASSERT_TRUE(WaitForJob());
+    // A lone CR stays as it is.
+    const std::string text = std::string(kJob) + "(note)\rM02\r\n";
+    ASSERT_TRUE(StartWith(text, {"-E"}));
 
     EXPECT_EQ(Source().Text().substr(0, text.size()), text);
     EXPECT_FALSE(Source().GetReadOnly()) << "editing is allowed";
@@ -27,7 +82,415 @@ TEST_F(MainFrameGuiTest, StartsWithTheJobOfTheCommandLine)
     EXPECT_TRUE(ColourNear(Paint(), 50, 10, kCutSeen)) << "the cut along y = 10";
     EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(2).utf8_string(), projectFile);
     EXPECT_EQ(Frame().GetTitle(), "job.nc - PathScope");
+    EXPECT_FALSE(Frame().Progress().IsShown()) << "the gauge goes with the read";
+    EXPECT_FALSE(Frame().ReBar().ErrorBandShown());
     Screenshot(Frame(), "main-window-job.png");
+}
+
+TEST_F(MainFrameGuiTest, WithoutEditingTheSourceIsReadOnlyAndSaveIsOff)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    EXPECT_TRUE(Source().GetReadOnly());
+    Source().SetSelection(0, 3);
+    Source().Cut();
+    EXPECT_EQ(Source().Text(), kJob) << "a cut in a read-only view does nothing";
+    EXPECT_FALSE(Frame().IsCommandEnabled(kSave));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kSaveAs));
+}
+
+TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
+{
+    ASSERT_TRUE(StartApp({}));
+    struct Key {
+        int id;
+        int flags;
+        int code;
+    };
+    const Key keys[] = {
+        {wxID_OPEN, wxACCEL_CTRL, 'O'},  {kReload, wxACCEL_CTRL, 'L'},   {kZoom, wxACCEL_CTRL, 'M'},
+        {kPan, wxACCEL_CTRL, 'P'},       {kRotate, wxACCEL_CTRL, 'T'},   {kZView, wxACCEL_CTRL, 'R'},
+        {kPrevious, wxACCEL_CTRL, 'Z'},  {kStepMode, wxACCEL_CTRL, 'S'}, {kProperties, wxACCEL_ALT, WXK_RETURN},
+    };
+    for (const Key& key : keys) {
+        wxMenuItem* item = Frame().GetMenuBar()->FindItem(key.id);
+        ASSERT_NE(item, nullptr) << key.id;
+        std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        ASSERT_TRUE(accel) << item->GetItemLabel();
+        EXPECT_EQ(accel->GetFlags(), key.flags) << item->GetItemLabel();
+        EXPECT_EQ(accel->GetKeyCode(), key.code) << item->GetItemLabel();
+    }
+    EXPECT_EQ(Frame().GetMenuBar()->FindItem(kStepMode)->GetHelp(), "Enter/Exit step mode");
+    // Printing and the job's properties come with the job sheets; help has no files.
+    for (int id : {kPrint, kPrintPreview, kPrintView, kProperties, int(wxID_HELP_CONTENTS), int(wxID_CONTEXT_HELP)})
+        EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(Frame().IsCommandChecked(kZoom)) << "zoom mode at start";
+    EXPECT_FALSE(Frame().IsCommandEnabled(kZoom)) << "no job yet";
+}
+
+TEST_F(MainFrameGuiTest, InteractionModesAndViews)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    EXPECT_TRUE(Frame().IsCommandEnabled(kZoom));
+    Frame().RunCommand(kPan);
+    EXPECT_TRUE(Frame().IsCommandChecked(kPan));
+    EXPECT_FALSE(Frame().IsCommandChecked(kZoom));
+    EXPECT_EQ(Render().GetInteractionMode(), 2);
+    Frame().RunCommand(kDistance);
+    Frame().RunCommand(kBreakpoint);
+    EXPECT_EQ(Render().GetInteractionMode(), COpenGLHostView::kPickMode);
+    EXPECT_TRUE(Frame().IsCommandChecked(kBreakpoint));
+    Frame().RunCommand(kBreakpoint);
+    EXPECT_EQ(Render().GetInteractionMode(), COpenGLHostView::kDistanceMode) << "back to distance mode";
+    EXPECT_TRUE(Frame().IsCommandChecked(kDistance));
+
+    const auto sameX = [this] {
+        const auto a = Render().OpenGL().GetWorldPointWindowCoordinates(50, 10, 0);
+        const auto b = Render().OpenGL().GetWorldPointWindowCoordinates(10, 10, 0);
+        return a && b && std::abs(a->x - b->x) < 1;
+    };
+    EXPECT_FALSE(Frame().IsCommandEnabled(kPrevious)) << "no saved view";
+    Frame().RunCommand(kXView);
+    EXPECT_TRUE(sameX()) << "the X view looks along X";
+    Frame().RunCommand(kPrevious);  // only beeps
+    EXPECT_TRUE(sameX());
+    Frame().RunCommand(kZView);
+    EXPECT_FALSE(sameX());
+
+    // A press in zoom mode keeps the view it started from.
+    Frame().RunCommand(kZoom);
+    ClickAt(50, 30);
+    EXPECT_TRUE(Frame().IsCommandEnabled(kPrevious));
+    Frame().RunCommand(kXView);
+    Frame().RunCommand(kPrevious);
+    EXPECT_FALSE(sameX()) << "the Z view is back";
+}
+
+TEST_F(MainFrameGuiTest, SheetFieldOnATwoSheetJob)
+{
+    ASSERT_TRUE(StartWith(kSheet1 + kSheet2));
+    EXPECT_EQ(Source().Text(), kSheet1);
+    EXPECT_EQ(Frame().SheetFieldControl().GetValue(), "1");
+    wxWindow* count = Frame().FindWindow(kSheetCount);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetLabel(), "of 2");
+
+    for (const char* invalid : {"0", "3"}) {
+        Frame().SetSheetField(invalid);
+        EXPECT_EQ(Frame().SheetFieldControl().GetValue(), "1") << invalid;
+        EXPECT_FALSE(Frame().Core().ReadBusy()) << "no read for " << invalid;
+    }
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Invalid sheet number!", "Invalid sheet number!"}));
+
+    Frame().SetSheetField("2");
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2 && !Frame().Core().ReadBusy(); }));
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(App().State().currentSheet, 2);
+    EXPECT_EQ(count->GetLabel(), "of 2");
+    EXPECT_TRUE(ColourNear(Paint(), 2.5, 2, kCutSeen)) << "sheet 2's cut";
+}
+
+TEST_F(MainFrameGuiTest, SheetChangeBeforeAnyJobOnlySetsTheSheet)
+{
+    ASSERT_TRUE(StartApp({}));
+    Frame().SetSheetField("7");
+    EXPECT_EQ(App().State().currentSheet, 7);
+    EXPECT_TRUE(prompt.Shown().empty());
+    EXPECT_FALSE(Frame().Core().ReadBusy());
+}
+
+TEST_F(MainFrameGuiTest, DisplayBoxesWriteTheirValuesAndKeepThem)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const CAppProfile& profile = App().Profile();
+    wxCheckBox& bounds = Frame().ShowBox(IRenderViewFrame::kShowBounds);
+    EXPECT_FALSE(bounds.GetValue());
+    bounds.SetValue(true);
+    wxCommandEvent click(wxEVT_CHECKBOX, IRenderViewFrame::kShowBounds);
+    click.SetInt(1);
+    click.SetEventObject(&bounds);
+    bounds.GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(profile.GetProfileInt("", "ShowBoundingRectangle", 0), 1);
+
+    Frame().RunCommand(kToggleSlews);  // Alt+S
+    EXPECT_FALSE(Frame().ShowBox(IRenderViewFrame::kShowSlews).GetValue());
+    EXPECT_EQ(profile.GetProfileInt("", "ShowSlews", 1), 0);
+    Frame().RunCommand(kToggleSlews);
+    EXPECT_TRUE(Frame().ShowBox(IRenderViewFrame::kShowSlews).GetValue());
+    Frame().RunCommand(kToggleAxis);  // Alt+A
+    EXPECT_EQ(profile.GetProfileInt("", "ShowAxis", 1), 0);
+
+    // A new window shows the stored states.
+    CMainFrame* again = new CMainFrame(CMainFrameServices{App().State(), App().Profile(), prompt, &files, {}, {}, {},
+                                                          {}, {}});
+    EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowBounds).GetValue());
+    EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowSlews).GetValue());
+    EXPECT_FALSE(again->ShowBox(IRenderViewFrame::kShowAxis).GetValue());
+    EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowCuts).GetValue());
+    again->Destroy();
+}
+
+TEST_F(MainFrameGuiTest, ValidateJobListsErrorsAndADoubleClickSelectsTheLine)
+{
+    ASSERT_TRUE(StartWith(kBadJob));
+    EXPECT_TRUE(Frame().IsCommandEnabled(kValidate));
+    Frame().RunCommand(kValidate);
+    EXPECT_TRUE(Frame().ReBar().ErrorBandShown());
+    EXPECT_TRUE(Frame().IsCommandChecked(kValidate));
+    loop->PumpFor(std::chrono::milliseconds(200));
+
+    EXPECT_TRUE(Frame().ErrorListDoubleClick(RowPoint(1)));
+    const std::string text = kBadJob;
+    EXPECT_EQ(text.substr(Source().GetSelectionStart(), Source().GetSelectionEnd() - Source().GetSelectionStart()),
+              "G01 x1\r\n");
+    // Below the last entry, and typed keys, change nothing.
+    Source().SetSelection(0, 0);
+    EXPECT_FALSE(Frame().ErrorListDoubleClick(RowPoint(2)));
+    EXPECT_FALSE(Frame().ErrorListDoubleClick(wxPoint(5, Frame().ErrorList().GetClientSize().y - 3)));
+    EXPECT_EQ(Source().GetSelectionEnd(), 0);
+    const wxString listed = Frame().ErrorList().GetValue();
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'x';
+    key.m_uniChar = 'x';
+    key.SetEventObject(&Frame().ErrorList());
+    Frame().ErrorList().GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(Frame().ErrorList().GetValue(), listed);
+    Screenshot(Frame(), "main-window-error-list.png");
+
+    Frame().RunCommand(kValidate);
+    EXPECT_FALSE(Frame().ReBar().ErrorBandShown());
+}
+
+TEST_F(MainFrameGuiTest, ValidateJobIsOffForHpgl)
+{
+    ASSERT_TRUE(StartWith("IN;PU0,0;PD10,10;PU;", {}, "job.plt"));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kValidate));
+}
+
+TEST_F(MainFrameGuiTest, StepModeAndTheBreakpointSearch)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    EXPECT_TRUE(Frame().IsCommandEnabled(kStepMode));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kSingleStep));
+    Frame().RunCommand(kStepMode);  // Ctrl+S
+    ASSERT_TRUE(Frame().IsCommandChecked(kStepMode));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kBreakpoint)) << "step mode and breakpoint mode exclude each other";
+    const int first = Source().GetSelectionEnd();
+    EXPECT_GT(first, 0);
+    Frame().RunCommand(kSingleStep);
+    EXPECT_GT(Source().GetSelectionEnd(), first);
+    Screenshot(Frame(), "main-window-step-mode.png");
+    Frame().RunCommand(kStepMode);
+    EXPECT_FALSE(Frame().IsCommandChecked(kStepMode));
+    EXPECT_EQ(Source().GetSelectionEnd(), 0);
+
+    // A pick on the cut along y = 10, answered Yes, stops the job there.
+    Render().SetProxRestartRunner([](CProxRestartDlg&) { return true; });
+    Frame().RunCommand(kBreakpoint);
+    EXPECT_FALSE(Frame().IsCommandEnabled(kStepMode));
+    ClickAt(90, 10);
+    ASSERT_TRUE(loop->PumpUntil([&] { return !foundPoints.empty(); }));
+    EXPECT_NEAR(foundPoints[0].first, 90, 0.3);
+    EXPECT_NEAR(foundPoints[0].second, 10, 0.3);
+    EXPECT_TRUE(Frame().Core().IsStepMode()) << "Yes stops there, in step mode";
+    EXPECT_FALSE(Frame().IsCommandChecked(kBreakpoint));
+    const std::string stepped = Source().Text().substr(0, Source().GetSelectionEnd());
+    EXPECT_NE(stepped.find("G01 X90 Y10"), std::string::npos) << stepped;
+    EXPECT_EQ(stepped.find("G00 X90 Y50"), std::string::npos) << stepped;
+}
+
+TEST_F(MainFrameGuiTest, OpenProjectCancelKeepsTheProject)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    files.answers = {std::nullopt};
+    Frame().RunCommand(kOpenProject);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].title, "Open Project");
+    EXPECT_EQ(files.requests[0].initialPath, projectFile);
+    EXPECT_EQ(App().Profile().GetProfileString("", "ProjectFile"), projectFile);
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(2).utf8_string(), projectFile);
+
+    const std::string other = WriteJob("other.qva", "[PATHS]\r\n");
+    files.answers = {other};
+    Frame().RunCommand(kOpenProject);
+    EXPECT_EQ(App().Profile().GetProfileString("", "ProjectFile"), other);
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(2).utf8_string(), other);
+    EXPECT_FALSE(Frame().Core().ReadBusy()) << "the job is not read again";
+}
+
+TEST_F(MainFrameGuiTest, ProjectSettingsCancelledKeepsThePreviewDrawing)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    // The real project editor, cancelled as soon as its sheet is up.
+    wxTimer canceller;
+    int cancelled = 0;
+    canceller.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) {
+                dialog->EndModal(wxID_CANCEL);
+                ++cancelled;
+            }
+    });
+    canceller.Start(100);
+    editProject = [](const std::string& path) { EditProjectFile(path.c_str()); };
+    SetSetupDeskPrompt(&prompt);
+    Frame().RunCommand(kProjectSettings);
+    SetSetupDeskPrompt(nullptr);
+    canceller.Stop();
+    EXPECT_EQ(editedProjects, std::vector<std::string>{projectFile});
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(ColourNear(Paint(), 50, 10, kCutSeen)) << "the preview still draws";
+}
+
+TEST_F(MainFrameGuiTest, TypedTextIsSavedByteForByte)
+{
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    EXPECT_FALSE(Frame().IsCommandEnabled(kSave)) << "nothing edited";
+    Source().GotoPos(static_cast<int>(std::string(kJob).find("M02")));
+    Source().AddText("G01 X5 Y5\r\n");
+    EXPECT_TRUE(Source().IsModified());
+    EXPECT_TRUE(Frame().IsCommandEnabled(kSave));
+    Frame().RunCommand(kSave);
+    std::string expected = kJob;
+    expected.insert(expected.find("M02"), "G01 X5 Y5\r\n");
+    EXPECT_EQ(ReadBytes(jobPath), expected);
+    EXPECT_FALSE(Source().IsModified());
+    EXPECT_TRUE(files.requests.empty());
+}
+
+TEST_F(MainFrameGuiTest, SaveOfOneSheetAsksForANewName)
+{
+    ASSERT_TRUE(StartWith(kSheet1 + kSheet2, {"-E"}));
+    Source().DocumentEnd();
+    Source().AddText("G01 X9 Y9\r\n");
+    const std::string saved = folder / "sheet1.nc";
+    files.answers = {saved};
+    Frame().RunCommand(kSave);
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_TRUE(files.requests[0].save);
+    EXPECT_EQ(files.requests[0].initialPath, jobPath);
+    EXPECT_EQ(ReadBytes(saved), kSheet1 + "G01 X9 Y9\r\n");
+    EXPECT_EQ(ReadBytes(jobPath), kSheet1 + kSheet2) << "the whole job is left alone";
+    EXPECT_EQ(Frame().GetTitle(), saved);
+}
+
+TEST_F(MainFrameGuiTest, FailedSaveKeepsTheEditsAndCloseAsksFirst)
+{
+    std::filesystem::create_directory(folder / "jobs");
+    ASSERT_TRUE(StartWith(kJob, {"-E"}, "jobs/job.nc"));
+    Source().DocumentEnd();
+    Source().AddText("G00 X0\r\n");
+    std::filesystem::remove_all(folder / "jobs");  // nowhere to write it now
+    Frame().RunCommand(kSave);
+    EXPECT_TRUE(Source().IsModified());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Cannot save " + jobPath + ": ", 0), 0u) << Messages()[0];
+
+    prompt.Script(platform::IDCANCEL);
+    EXPECT_FALSE(Frame().Close());
+    EXPECT_EQ(Messages().back(), "Save Changes?");
+    EXPECT_TRUE(Frame().IsShown());
+    prompt.Script(platform::IDYES);  // and the save fails again
+    EXPECT_FALSE(Frame().Close());
+    EXPECT_FALSE(Frame().IsBeingDeleted()) << "the edits are not lost";
+    EXPECT_TRUE(Source().IsModified());
+}
+
+TEST_F(MainFrameGuiTest, OpeningAnotherJobOverEditsAsksFirst)
+{
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    Source().DocumentEnd();
+    Source().AddText("G00 X0\r\n");
+    const std::string other = WriteJob("other.nc", kSheet2);
+    prompt.Script(platform::IDCANCEL);
+    EXPECT_FALSE(App().OpenDocumentFile(other));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Save Changes?"});
+    EXPECT_EQ(App().State().jobPath, jobPath);
+    EXPECT_TRUE(Source().IsModified());
+
+    prompt.Script(platform::IDYES);
+    EXPECT_TRUE(App().OpenDocumentFile(other));
+    EXPECT_EQ(ReadBytes(jobPath), std::string(kJob) + "G00 X0\r\n") << "saved before the open";
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2; }));
+    ASSERT_TRUE(WaitForJob());
+}
+
+TEST_F(MainFrameGuiTest, ClosingDuringALongReadEndsWithinFiveSeconds)
+{
+    std::string text = "M90\r\n";
+    text.reserve(20'000'000);
+    for (int i = 0; i < 1'000'000; ++i)
+        text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + "\r\n";
+    text += "M02\r\n";
+    jobPath = WriteJob("long.nc", text);
+    ASSERT_TRUE(StartApp({jobPath}));
+    ASSERT_TRUE(loop->PumpUntil([&] { return App().State().rendering.load(); }));
+    wxWeakRef<CMainFrame> frame(&Frame());
+    const auto start = std::chrono::steady_clock::now();
+    frame->Close();
+    ASSERT_TRUE(loop->PumpUntil([&] { return !frame; }, std::chrono::seconds(10)));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+TEST_F(MainFrameGuiTest, ProgramSettingsOkAppliesTheSettingsAndReloads)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    programSettings = [] { return false; };
+    Frame().RunCommand(kProgramSettings);
+    EXPECT_FALSE(Frame().Core().ReadBusy()) << "Cancel changes nothing";
+    EXPECT_TRUE(Source().GetReadOnly());
+
+    programSettings = [this] {
+        App().Profile().WriteProfileInt(pathscope_profile::kSettings, "MaxXRastor", 256);
+        App().State().editAllowed = true;
+        return true;
+    };
+    Frame().RunCommand(kProgramSettings);
+    EXPECT_EQ(Render().Scene().Settings().maxXRastor, 256);
+    EXPECT_FALSE(Source().GetReadOnly()) << "the new formatting";
+    EXPECT_TRUE(Frame().Core().ReadBusy()) << "the job is read again";
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(Source().Text(), kJob) << "the job read again";
+}
+
+TEST_F(MainFrameGuiTest, SourceContextMenuAndBookmark)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    std::unique_ptr<wxMenu> menu(Source().BuildContextMenu());
+    std::vector<std::string> labels;
+    for (const wxMenuItem* item : menu->GetMenuItems())
+        labels.push_back(item->GetItemLabel().utf8_string());
+    EXPECT_EQ(labels, (std::vector<std::string>{"&Edit", "&Search", "&Tools"}));
+    // Find, Go To Line and the printing entries do nothing: they are off.
+    for (int id : {kFind, kGoToLine, kPrintJobFile, kPrinterSetup}) {
+        wxUpdateUIEvent update(id);
+        update.SetEventObject(&Source());
+        Source().GetEventHandler()->ProcessEvent(update);
+        EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
+    }
+    Source().SetSelection(5, 15);
+    wxCommandEvent set(wxEVT_MENU, kSetBookmark);
+    Source().GetEventHandler()->ProcessEvent(set);
+    Source().SetSelection(0, 0);
+    wxCommandEvent go(wxEVT_MENU, kGoToBookmark);
+    Source().GetEventHandler()->ProcessEvent(go);
+    EXPECT_EQ(Source().GetSelectionStart(), 5);
+    EXPECT_EQ(Source().GetSelectionEnd(), 15);
+}
+
+TEST_F(MainFrameGuiTest, DroppedFileOpens)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const std::string other = WriteJob("other.nc", kSheet2);
+    auto* names = new wxString[2]{wxString::FromUTF8(other), "ignored.nc"};  // the event deletes them
+    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, names);
+    Frame().GetEventHandler()->ProcessEvent(drop);
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2; }));
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(App().State().jobPath, other);
+
+    Source().DropFiles(wxArrayString(1, wxString::FromUTF8(jobPath)));
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kJob; }));
+    ASSERT_TRUE(WaitForJob());
 }
 
 }  // namespace

@@ -86,6 +86,7 @@ protected:
                 if (editProject)
                     editProject(path);
             };
+            services.programSettings = [this](wxWindow&) { return programSettings ? programSettings() : false; };
             services.askFoundBreakpoint = [this](wxWindow*, double x, double y) {
                 foundPoints.push_back({x, y});
                 return foundAnswer;
@@ -173,6 +174,7 @@ protected:
     ScriptedFileDialogs files;
     std::vector<std::string> editedProjects;
     std::function<void(const std::string&)> editProject;
+    std::function<bool()> programSettings;
     std::vector<std::pair<double, double>> foundPoints;
     IStepModeHost::Answer foundAnswer = IStepModeHost::Answer::yes;
     std::unique_ptr<platform::WxTestLoop> loop;
