@@ -151,6 +151,13 @@ bool IsCheckCommand(int id)
            id == kValidate;
 }
 
+// Texts of the core and of paths: UTF-8, or single bytes when they are not valid UTF-8.
+wxString ToWx(const std::string& text)
+{
+    const wxString converted = wxString::FromUTF8(text);
+    return converted.empty() && !text.empty() ? wxString::From8BitData(text.c_str()) : converted;
+}
+
 wxBitmap ToolPicture(const ToolDef& tool)
 {
     const wxSize size(16, 16);
@@ -198,12 +205,10 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     m_core = std::make_unique<CMainFrameCore>(MainFrameParts{
         m_app, m_profile, m_ui, *m_source, *m_render, *this, *this, m_services.prompt, m_motionData.get()});
     m_core->SetDocument(&m_document);
-    m_core->SetCloseWait([this] {
-        // The read stops at its next step; the window keeps painting meanwhile, but takes no input.
-        wxSafeYield(this, true);
+    m_core->SetCloseWait([] {
+        // The read stops at its next step; the windows keep painting meanwhile, but take no input.
+        wxSafeYield(nullptr, true);
         wxMilliSleep(10);
-        SetWaitCursor(true);
-        SetWaitCursor(false);
     });
     m_core->LoadShowBoxes();
     DragAcceptFiles(true);
@@ -664,7 +669,7 @@ bool CMainFrame::OpenBase(const std::string& path)
     std::fclose(file);
     m_source->Clear();
     SetJobTitle(std::filesystem::path(path).filename().string());
-    if (m_services.addRecentFile)
+    if (m_services.addRecentFile && !m_document.Reloading())
         m_services.addRecentFile(path);
     UpdateAllViews(CPathScopeDoc::kHintRead);
     return true;
@@ -735,7 +740,7 @@ void CMainFrame::SetProgress(int percent)
 
 void CMainFrame::SetStatusText(int pane, const std::string& text)
 {
-    wxFrame::SetStatusText(wxString::From8BitData(text.c_str()), pane);
+    wxFrame::SetStatusText(ToWx(text), pane);
 }
 
 void CMainFrame::SetSheetField(const std::string& text)
@@ -774,7 +779,7 @@ void CMainFrame::ShowErrorList(bool shown)
 
 void CMainFrame::SetErrorListText(const std::string& text)
 {
-    m_errorList->SetValue(wxString::From8BitData(text.c_str()));
+    m_errorList->SetValue(ToWx(text));
 }
 
 void CMainFrame::SetWaitCursor(bool on)
