@@ -1,0 +1,105 @@
+// A user's panel set in a temporary profile: the panels written at log-off (one never saved without "File"),
+// the old surplus panel keys removed, the lock tool, "Directory" and "Profile", and the set opened again at
+// log-on with its placements, skipping what has no file or cannot be opened.
+
+#include "NRegistryKey.h"
+#include "PUserPanelSet.h"
+#include "UserKeys.h"
+
+#include "FakeUserPanelManager.h"
+#include "TempRegistryHome.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace ZEL {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+Strings SubKeys(const std::string& section)
+{
+    Strings names;
+    NRegistryKey(section).EnumSubKeys(names);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class PUserPanelSetTest : public testing::Test {
+protected:
+    TempRegistryHome home;
+    test::FakeUserPanelManager manager;
+};
+
+TEST_F(PUserPanelSetTest, ThreePanelsAreWrittenAndTheUnsavedOneIsSkippedAtTheNextLogOn)
+{
+    manager.panels = {{"/p/a.pdk", 10}, {"", 20}, {"/p/c.pdk", 30}};
+    manager.lockTool = true;
+    manager.directory = "/jobs";
+    EXPECT_EQ(PUserPanelSet::Save("Bob", manager, manager.lockTool, manager.directory), 3);
+
+    NRegistryKey user(UserSection("Bob"));
+    EXPECT_EQ(SubKeys(UserSection("Bob")), (Strings{"Panel 1", "Panel 2", "Panel 3"}));
+    EXPECT_EQ(user.GetDword("Panel Count", 0), 3u);
+    EXPECT_EQ(user.GetDword("Toolbar", 0), 1u);
+    EXPECT_EQ(user.GetString("Directory", ""), "/jobs");
+    EXPECT_EQ(NRegistryKey(kPanelManagerSection).GetString("Profile", ""), "Bob");
+    NRegistryKey::DWORD type = 0;
+    EXPECT_FALSE(NRegistryKey(UserSection("Bob") + "\\Panel 2").GetValueType("File", type)) << "never saved";
+    EXPECT_EQ(NRegistryKey(UserSection("Bob") + "\\Panel 2").GetDword("Left", 0), 20u) << "placed all the same";
+
+    manager.panels.clear();
+    const PUserPanelSet::Loaded loaded = PUserPanelSet::Load("Bob", manager);
+    EXPECT_EQ(loaded.openedPanels, 2);
+    EXPECT_TRUE(loaded.lockTool);
+    EXPECT_EQ(loaded.directory, "/jobs");
+    ASSERT_EQ(manager.panels.size(), 2u);
+    EXPECT_EQ(manager.panels[0].file, "/p/a.pdk");
+    EXPECT_EQ(manager.panels[0].left, 10);
+    EXPECT_EQ(manager.panels[1].file, "/p/c.pdk");
+    EXPECT_EQ(manager.panels[1].left, 30) << "each panel at its own placement";
+    EXPECT_EQ(manager.openedWithLockTool, (std::vector<bool>{true, true}));
+}
+
+TEST_F(PUserPanelSetTest, AnOldLargerSetLeavesNoSurplusPanelKeys)
+{
+    manager.panels = {{"/p/1.pdk", 1}, {"/p/2.pdk", 2}, {"/p/3.pdk", 3}, {"/p/4.pdk", 4}, {"/p/5.pdk", 5}};
+    PUserPanelSet::Save("Bob", manager, false, "");
+    NRegistryKey(UserSection("Bob") + "\\Panel 4\\Deeper").SetString("x", "y");
+    manager.panels = {{"/p/new.pdk", 7}, {"/p/2.pdk", 8}};
+    EXPECT_EQ(PUserPanelSet::Save("Bob", manager, false, ""), 2);
+    EXPECT_EQ(SubKeys(UserSection("Bob")), (Strings{"Panel 1", "Panel 2"}));
+    EXPECT_EQ(NRegistryKey(UserSection("Bob") + "\\Panel 1").GetString("File", ""), "/p/new.pdk");
+    EXPECT_EQ(NRegistryKey(UserSection("Bob")).GetDword("Toolbar", 1), 0u);
+}
+
+TEST_F(PUserPanelSetTest, APanelThatCannotBeOpenedIsNotCountedAndAnEmptyProfileOpensNothing)
+{
+    PUserPanelSet::Loaded nothing = PUserPanelSet::Load("Anna", manager);
+    EXPECT_EQ(nothing.openedPanels, 0);
+    EXPECT_FALSE(nothing.lockTool);
+    EXPECT_EQ(nothing.directory, "");
+
+    manager.panels = {{"/p/gone.pdk", 1}, {"/p/here.pdk", 2}};
+    PUserPanelSet::Save("Anna", manager, false, "");
+    manager.panels.clear();
+    manager.unreadableFile = "/p/gone.pdk";
+    EXPECT_EQ(PUserPanelSet::Load("Anna", manager).openedPanels, 1);
+    ASSERT_EQ(manager.panels.size(), 1u);
+    EXPECT_EQ(manager.panels[0].file, "/p/here.pdk");
+}
+
+TEST_F(PUserPanelSetTest, ARefusedUserNameWritesNothing)
+{
+    manager.panels = {{"/p/a.pdk", 1}};
+    for (const char* user : {"", "Bob\\Panel 1"}) {
+        EXPECT_EQ(PUserPanelSet::Save(user, manager, true, ""), 0) << user;
+        EXPECT_EQ(PUserPanelSet::Load(user, manager).openedPanels, 0) << user;
+    }
+    EXPECT_TRUE(SubKeys(kPanelManagerSection).empty());
+    EXPECT_EQ(NRegistryKey(kPanelManagerSection).GetString("Profile", "none"), "none");
+}
+
+}  // namespace
+}  // namespace ZEL
