@@ -1,0 +1,324 @@
+// The console on the simulated machine, end to end: the real application over a pseudo-terminal with the
+// sample panels. A held jog arrow moves the position displays and a release stops them, also when a
+// message box takes the mouse in the middle of the press; an output button lights its output's LED; a dialog
+// panel's OK sends the values entered through the keypad in one message. Screenshots of the running panel
+// and of the keypad go to the build folder.
+
+#include "CMainFrame.h"
+#include "DriveMap.h"
+#include "NButton.h"
+#include "NCCPMessage.h"
+#include "NControllerDirectory.h"
+#include "NDigitalMeter.h"
+#include "NJogButton.h"
+#include "NLed.h"
+#include "NPanelDoc.h"
+#include "NRealKelvane.h"
+#include "NSimpleButton.h"
+#include "NPanelFrame.h"
+#include "NPanelManager.h"
+#include "ScriptedPrompt.h"
+
+#include "ShellTestFixture.h"
+
+#include <wx/button.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/timer.h>
+#include <wx/wx.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kAxisX = 0;
+
+std::string Sample(const std::string& name)
+{
+    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
+}
+
+// The children of the panel's view of that class, in the order the items made them.
+template <class Window>
+std::vector<Window*> WindowsOf(wxWindow& view)
+{
+    std::vector<Window*> found;
+    for (wxWindow* child : view.GetChildren())
+        if (auto* window = dynamic_cast<Window*>(child))
+            found.push_back(window);
+    return found;
+}
+
+// A mouse event as the desktop gives it to the window, at a point of its own.
+void SendMouse(wxWindow& window, wxEventType type, wxPoint point)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(point);
+    event.SetEventObject(&window);
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
+    window.ProcessWindowEvent(event);
+}
+
+void Click(wxWindow& window)
+{
+    const wxPoint centre(window.GetClientSize().x / 2, window.GetClientSize().y / 2);
+    SendMouse(window, wxEVT_LEFT_DOWN, centre);
+    SendMouse(window, wxEVT_LEFT_UP, centre);
+}
+
+std::vector<int> Fields(const sim::SimMessage& message)
+{
+    NCCPMessage read(message.type);
+    read.Allocate(message.body.size());
+    read.Append(message.body.data(), message.body.size());
+    std::vector<int> fields;
+    while (read.Remaining() > 0)
+        fields.push_back(read.GetInt());
+    return fields;
+}
+
+// The number a position display shows, in millimetres; nothing while it shows no number.
+std::optional<double> Shown(const NDigitalMeter& display)
+{
+    const std::string& text = display.GetText();
+    if (text.empty())
+        return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+class MachinePanelTest : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        // The samples name their pictures and panels on drive S:.
+        ASSERT_TRUE(platform::DriveMap().SetFolder('S', PANEL_SAMPLES_DIR));
+        ASSERT_TRUE(StartApp({}));
+        controller = App().GetDirectory().FindReal("");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        auto owned = std::make_unique<NPanelManager>(
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+        manager = owned.get();
+        App().GetMainFrame()->SetPanelManager(std::move(owned));
+    }
+
+    // Opens a sample in run mode and waits until its first number shows a live value.
+    void Open(const std::string& name)
+    {
+        const std::string path = Sample(name);
+        doc = manager->GetTemplate().OpenPanel(&path, false, nullptr, true);
+        ASSERT_NE(doc, nullptr);
+        frame = manager->GetTemplate().FrameOf(*doc);
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetViewWindow();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsShown() && !Displays().empty() && Shown(*Displays()[0]); }));
+    }
+
+    std::vector<NDigitalMeter*> Displays() { return WindowsOf<NDigitalMeter>(*view); }
+    sim::SimMachine& Machine() { return simulator.Machine(0); }
+    std::int64_t Item(int type, int index = 0) { return simulator.Messages(0).ItemNumber(type, index).value_or(-1); }
+
+    // The next execution message the machine got, skipping the console's other messages; the console runs
+    // meanwhile, as a panel's OK reaches the controller through posted events.
+    std::optional<std::vector<int>> NextExecution(std::chrono::milliseconds limit)
+    {
+        std::optional<std::vector<int>> found;
+        PumpUntil(
+            [&] {
+                while (auto message = simulator.Messages(0).WaitMessage(0ms)) {
+                    if (message->type == kMessageExecution && !message->controllerIssued) {
+                        found = Fields(*message);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limit);
+        return found;
+    }
+
+    void DropMessagesSoFar()
+    {
+        while (simulator.Messages(0).WaitMessage(0ms)) {
+        }
+    }
+
+    // Answers the next keypad with the keys (button captions) once it runs, within a generous deadline; saves
+    // a screenshot of it first when a name is given.
+    void AnswerKeyPad(std::vector<wxString> keys, std::string screenshot = {})
+    {
+        LookForKeyPad(std::move(keys), std::move(screenshot), std::chrono::steady_clock::now() + 20s);
+    }
+
+    void LookForKeyPad(std::vector<wxString> keys, std::string screenshot, std::chrono::steady_clock::time_point until)
+    {
+        wxTheApp->CallAfter([this, keys, screenshot, until] {
+            wxDialog* pad = nullptr;
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(window);
+                    dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
+                    pad = dialog;
+            if (!pad) {
+                if (std::chrono::steady_clock::now() < until)
+                    LookForKeyPad(keys, screenshot, until);
+                return;
+            }
+            if (!screenshot.empty())
+                keyPadShot = SaveScreenshot(*pad, screenshot);
+            for (const wxString& key : keys)
+                PressKeyPadButton(*pad, key);
+        });
+    }
+
+    static void PressKeyPadButton(wxDialog& pad, const wxString& caption)
+    {
+        for (wxWindow* child : pad.GetChildren()) {
+            if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == caption) {
+                wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+                press.SetEventObject(button);
+                button->ProcessWindowEvent(press);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the keypad has no key " << caption;
+    }
+
+    NRealKelvane* controller = nullptr;
+    platform::ScriptedPrompt prompt;
+    NPanelManager* manager = nullptr;
+    NPanelDoc* doc = nullptr;
+    NPanelFrame* frame = nullptr;
+    wxWindow* view = nullptr;
+    std::string keyPadShot;
+};
+
+// A press in the middle of the X+ arrow: about half the axis's velocity, forwards.
+TEST_F(MachinePanelTest, PositionsFollowAHeldJogArrowAndStopWhenItIsReleased)
+{
+    Open("MachineOperator.pdk");
+    NDigitalMeter& x = *Displays()[0];
+    NJogButton& plus = *WindowsOf<NJogButton>(*view)[1];
+    ASSERT_TRUE(PumpUntil([&] { return plus.IsThisEnabled(); })) << "the machine accepts jogs when idle";
+    const double start = *Shown(x);
+
+    const wxPoint middle(plus.GetClientSize().x / 2, plus.GetClientSize().y / 2);
+    SendMouse(plus, wxEVT_LEFT_DOWN, middle);
+    ASSERT_TRUE(PumpUntil([&] { return Machine().JogSpeed(kAxisX) > 0; }));
+    double seen = start;
+    for (int step = 0; step < 3; ++step) {
+        ASSERT_TRUE(PumpUntil([&] { return Shown(x).value_or(seen) > seen; })) << "the display follows the axis";
+        seen = *Shown(x);
+    }
+
+    SendMouse(plus, wxEVT_LEFT_UP, middle);
+    ASSERT_TRUE(PumpUntil([&] { return Machine().JogSpeed(kAxisX) == 0; }));
+    const double stopped = Item(1, kAxisX) / 1000.0;
+    ASSERT_TRUE(PumpUntil([&] { return Shown(x) == stopped; }));
+    PumpFor(300ms);
+    EXPECT_EQ(Shown(x), stopped) << "the axis stays where the release stopped it";
+    EXPECT_GT(stopped, start);
+
+    PumpFor(200ms);   // painted before it is photographed
+    const std::string shot = SaveScreenshot(*frame, "PanelDeck-machine-operator.png");
+    EXPECT_FALSE(shot.empty());
+    std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+TEST_F(MachinePanelTest, AMessageBoxTakingTheMouseMidPressStopsTheJog)
+{
+    Open("MachineOperator.pdk");
+    NDigitalMeter& x = *Displays()[0];
+    NJogButton& minus = *WindowsOf<NJogButton>(*view)[0];
+    ASSERT_TRUE(PumpUntil([&] { return minus.IsThisEnabled(); }));
+    const double start = *Shown(x);
+    SendMouse(minus, wxEVT_LEFT_DOWN, wxPoint(minus.GetClientSize().x / 2, minus.GetClientSize().y / 2));
+    ASSERT_TRUE(PumpUntil([&] { return Machine().JogSpeed(kAxisX) < 0 && Shown(x).value_or(start) < start; }));
+
+    // The box comes up while the arrow is held; it looks for the stopped jog from its own loop.
+    bool stoppedWhileTheBoxWasUp = false;
+    wxTheApp->CallAfter([&] {
+        wxGenericMessageDialog box(frame, "The machine needs attention.", "PanelDeck", wxOK);
+        wxTimer watch;
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            stoppedWhileTheBoxWasUp = Machine().JogSpeed(kAxisX) == 0;
+            if (box.IsModal() && (stoppedWhileTheBoxWasUp || std::chrono::steady_clock::now() > deadline))
+                box.EndModal(wxID_OK);
+        });
+        watch.Start(20);
+        box.ShowModal();
+    });
+    ASSERT_TRUE(PumpUntil([&] { return stoppedWhileTheBoxWasUp; }, 30s));
+    EXPECT_FALSE(minus.IsPressed());
+    const double stopped = Item(1, kAxisX) / 1000.0;
+    ASSERT_TRUE(PumpUntil([&] { return Shown(x) == stopped; }));
+    PumpFor(300ms);
+    EXPECT_EQ(Shown(x), stopped);
+    EXPECT_EQ(Machine().JogSpeed(kAxisX), 0);
+}
+
+TEST_F(MachinePanelTest, AnOutputButtonLightsTheLedOfItsOutput)
+{
+    Open("MachineOperator.pdk");
+    NButton& out3 = *WindowsOf<NButton>(*view)[2];
+    NLed& led3 = *WindowsOf<NLed>(*view)[2];
+    NLed& led1 = *WindowsOf<NLed>(*view)[0];
+    ASSERT_TRUE(PumpUntil([&] { return out3.IsThisEnabled() && led3.IsThisEnabled(); }));
+    EXPECT_FALSE(led3.GetState());
+
+    Click(out3);
+    EXPECT_EQ(NextExecution(10s), (std::vector<int>{8, 2, 1}));
+    ASSERT_TRUE(PumpUntil([&] { return led3.GetState() && out3.GetState(); }));
+    EXPECT_EQ(Item(8, 2), 1);
+    EXPECT_FALSE(led1.GetState()) << "only the output pressed";
+
+    Click(out3);
+    EXPECT_EQ(NextExecution(10s), (std::vector<int>{8, 2, 0}));
+    EXPECT_TRUE(PumpUntil([&] { return !led3.GetState(); }));
+}
+
+TEST_F(MachinePanelTest, TheDialogPanelsOkSendsOneMessageWithTheEnteredValuesInItemOrder)
+{
+    Open("MoveToPosition.pdk");
+    const std::vector<NDigitalMeter*> entries = Displays();
+    ASSERT_EQ(entries.size(), 3u);
+    NButton& coolant = *WindowsOf<NButton>(*view)[0];
+    DropMessagesSoFar();
+
+    // Entered out of order: the message still follows the items.
+    AnswerKeyPad({"1", "5", "0", ".", "5", "OK"}, "PanelDeck-keypad.png");
+    Click(*entries[1]);
+    ASSERT_TRUE(PumpUntil([&] { return entries[1]->GetText() == "150.5"; }));
+    AnswerKeyPad({"2", "5", "0", "OK"});
+    Click(*entries[0]);
+    ASSERT_TRUE(PumpUntil([&] { return entries[0]->GetText() == "250"; }));
+    AnswerKeyPad({"1", "2", "0", "0", "OK"});
+    Click(*entries[2]);
+    ASSERT_TRUE(PumpUntil([&] { return entries[2]->GetText() == "1200"; }));
+    Click(coolant);
+    EXPECT_FALSE(NextExecution(500ms)) << "nothing is sent before OK";
+
+    // The panel's own OK and Cancel, in item order.
+    const std::vector<NSimpleButton*> endings = WindowsOf<NSimpleButton>(*view);
+    ASSERT_EQ(endings.size(), 2u);
+    NSimpleButton* ok = endings[0];
+    ASSERT_TRUE(PumpUntil([&] { return ok->IsThisEnabled(); }));
+    Click(*ok);
+    // X and Y in µm, code 11 beside a feed display; the feed of 1200 mm/min is 40 % of X's 50 mm/s; the
+    // output's flipped state.
+    EXPECT_EQ(NextExecution(10s), (std::vector<int>{11, 0, 250000, 11, 1, 150500, 13, 0, 40000, 8, 0, 1}));
+    EXPECT_FALSE(NextExecution(500ms)) << "one message";
+    EXPECT_FALSE(keyPadShot.empty());
+    std::printf("Screenshot: %s\n", keyPadShot.c_str());
+}
+
+}  // namespace
+}  // namespace ZEL
