@@ -312,6 +312,24 @@ TEST_F(DisplayKindEditTest, AChangedAxisResubscribesAndTheDisplayFollowsTheOther
     EXPECT_EQ(panel.lastNumberWindow->text, "8.0");
 }
 
+TEST_F(DisplayKindEditTest, AMessageZoomsFromItsDesignFontAndASaveMakesTheZoomedFontTheDesign)
+{
+    auto message = Read(NMessageControl::kKind, kMachineCommentType, {{"Height", "20"}});
+    auto& control = dynamic_cast<NMessageControl&>(*message);
+    control.Scale(1.5, false);
+    EXPECT_EQ(control.GetFontSettings().height, 20) << "kept until applied";
+    Place(control);
+    EXPECT_EQ(panel.lastMessageTextWindow->font.height, 30) << "a window made at a zoom takes it";
+    control.Scale(1.26, true);
+    EXPECT_EQ(control.GetFontSettings().height, 25) << "1.26 x 20, truncated";
+    EXPECT_EQ(panel.lastMessageTextWindow->font.height, 25);
+
+    EXPECT_EQ(WrittenKeys(control)[kBaseKeys.size()], "Height = 25");
+    EXPECT_EQ(control.GetDesignFont().height, 25) << "the saved font is the design now";
+    control.Scale(2.0, true);
+    EXPECT_EQ(control.GetFontSettings().height, 50);
+}
+
 TEST_F(DisplayKindEditTest, EachKindOffersItsPagesForItsStatusItem)
 {
     struct Case {
