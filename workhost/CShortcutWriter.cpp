@@ -1,5 +1,7 @@
 #include "CShortcutWriter.h"
 
+#include "DesktopEntryText.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -13,28 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string HomeFolder()
-{
-    const char* home = std::getenv("HOME");
-    return home ? home : "";
-}
-
-// A value of a desktop entry: backslash and line breaks escaped, so that it stays one line.
-std::string EscapeValue(const std::string& value)
-{
-    std::string out;
-    for (char c : value) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
 
 // XDG_DESKTOP_DIR="$HOME/Desktop" from user-dirs.dirs.
 std::optional<std::string> DesktopFromUserDirs(const std::string& configHome)
@@ -54,14 +34,6 @@ std::optional<std::string> DesktopFromUserDirs(const std::string& configHome)
     return std::nullopt;
 }
 
-std::string ConfigHome()
-{
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/')
-        return config;
-    return HomeFolder() + "/.config";
-}
-
 }  // namespace
 
 bool CShortcutWriter::IsValidName(const std::string& name)
@@ -77,15 +49,7 @@ bool CShortcutWriter::IsValidName(const std::string& name)
 
 std::string CShortcutWriter::QuoteExecArgument(const std::string& argument)
 {
-    std::string quoted = "\"";
-    for (char c : argument) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\')
-            quoted += '\\';
-        if (c == '%')
-            quoted += '%';  // field codes: a literal percent is doubled
-        quoted += c;
-    }
-    return quoted + "\"";
+    return ::QuoteExecArgument(argument);
 }
 
 std::string CShortcutWriter::DesktopEntry(const Request& request)
@@ -95,12 +59,13 @@ std::string CShortcutWriter::DesktopEntry(const Request& request)
                              QuoteExecArgument("/W=" + request.name);
     return fmt::format("[Desktop Entry]\nType=Application\nName={}\nComment={}\nExec={}\nIcon=WorkHost\n"
                        "Terminal=false\n",
-                       EscapeValue(request.name), EscapeValue("WorkHost: " + request.connection), EscapeValue(exec));
+                       EscapeDesktopValue(request.name), EscapeDesktopValue("WorkHost: " + request.connection),
+                       EscapeDesktopValue(exec));
 }
 
 std::string CShortcutWriter::LocationFolder(Location location)
 {
-    const std::string configHome = ConfigHome();
+    const std::string configHome = ConfigHomeFolder();
     if (location == Location::StartupMenu)
         return configHome + "/autostart";
     return DesktopFromUserDirs(configHome).value_or(HomeFolder() + "/Desktop");
