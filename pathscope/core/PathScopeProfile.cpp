@@ -8,9 +8,7 @@ namespace pathscope_profile {
 
 CAppProfile MakeProfile() { return CAppProfile(kRegistryKey, kApplication); }
 
-namespace {
-
-FontStyle ReadFont(const CAppProfile& profile, const std::string& style)
+FontStyle LoadFontStyle(const CAppProfile& profile, const std::string& style)
 {
     const std::string section = std::string(kSettings) + "\\Fonts\\" + style;
     FontStyle font;
@@ -30,7 +28,17 @@ FontStyle ReadFont(const CAppProfile& profile, const std::string& style)
     return font;
 }
 
-}  // namespace
+void SaveFontStyle(CAppProfile& profile, const std::string& style, const FontStyle& font)
+{
+    const std::string section = std::string(kSettings) + "\\Fonts\\" + style;
+    profile.WriteProfileString(section, "Name", font.name);
+    profile.WriteProfileInt(section, "Height", static_cast<std::uint32_t>(font.height));
+    profile.WriteProfileInt(section, "Weight", static_cast<std::uint32_t>(font.weight));
+    profile.WriteProfileInt(section, "StrikeOut", font.strikeOut ? 1 : 0);
+    profile.WriteProfileInt(section, "Underline", font.underline ? 1 : 0);
+    profile.WriteProfileInt(section, "Italic", font.italic ? 1 : 0);
+    profile.WriteProfileInt(section, "Color", font.color);
+}
 
 Settings ReadSettings(const CAppProfile& profile)
 {
@@ -63,7 +71,7 @@ Settings ReadSettings(const CAppProfile& profile)
     s.maxXRastor = number("MaxXRastor", s.maxXRastor);
     s.maxYRastor = number("MaxYRastor", s.maxYRastor);
     for (int i = 0; i < kFontStyleCount; ++i)
-        s.fonts[i] = ReadFont(profile, kFontStyles[i]);
+        s.fonts[i] = LoadFontStyle(profile, kFontStyles[i]);
     return s;
 }
 

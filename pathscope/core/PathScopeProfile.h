@@ -46,6 +46,11 @@ inline constexpr const char* kFontStyles[] = {"NormalText", "StepModeHighlight",
                                              "Feedrates", "ToolCalls", "SpindleSpeeds"};
 inline constexpr int kFontStyleCount = 7;
 
+// Settings\Fonts\<style>: the numbers are read only when the stored name is not empty.
+FontStyle LoadFontStyle(const CAppProfile& profile, const std::string& style);
+// Writes Name, Height, Weight, StrikeOut, Underline, Italic and Color, in this order.
+void SaveFontStyle(CAppProfile& profile, const std::string& style, const FontStyle& font);
+
 // The values of the application key and of Settings, each with its default when absent.
 struct Settings {
     std::string projectFile;

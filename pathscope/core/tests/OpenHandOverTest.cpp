@@ -1,0 +1,101 @@
+// The second start's hand-over to the running instance, and the recent-file list of the profile.
+
+#include "CRecentFileList.h"
+#include "OpenHandOver.h"
+#include "PathScopeProfile.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+class OpenHandOverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directory(runtime / "run");
+        std::filesystem::permissions(runtime / "run", std::filesystem::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", (runtime / "run").c_str(), 1);
+        oldFolder = std::filesystem::current_path();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(oldFolder);
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::vector<std::string> Opened()
+    {
+        std::lock_guard lock(mutex);
+        return opened;
+    }
+
+    TempFolder home{true};
+    TempFolder runtime;
+    std::filesystem::path oldFolder;
+    CAppProfile profile = pathscope_profile::MakeProfile();
+    std::mutex mutex;
+    std::vector<std::string> opened;
+};
+
+TEST_F(OpenHandOverTest, RelativePathArrivesAbsoluteAndEmptyOpensNothing)
+{
+    CAppProfile firstProfile = pathscope_profile::MakeProfile();
+    COpenRequestServer server(firstProfile, [this](const std::string& path) {
+        std::lock_guard lock(mutex);
+        opened.push_back(path);
+    }, nullptr);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+
+    std::filesystem::create_directory(home / "jobs");
+    std::filesystem::current_path(home / "jobs");
+    EXPECT_EQ(HandOverToRunningInstances(profile, "../jobs/./b.nc"), 1);
+    EXPECT_EQ(Opened(), std::vector<std::string>{home / "jobs/b.nc"});
+    EXPECT_EQ(profile.GetProfileString("", "IPCOpen"), home / "jobs/b.nc");
+
+    // A second start without a file: the value becomes empty and nothing opens.
+    EXPECT_EQ(HandOverToRunningInstances(profile, ""), 1);
+    EXPECT_EQ(Opened().size(), 1u);
+    EXPECT_EQ(profile.GetProfileString("", "IPCOpen", "<none>"), "");
+}
+
+TEST_F(OpenHandOverTest, NoRunningInstanceStillWritesTheValue)
+{
+    EXPECT_EQ(HandOverToRunningInstances(profile, "/srv/a.nc"), 0);
+    EXPECT_EQ(profile.GetProfileString("", "IPCOpen"), "/srv/a.nc");
+    EXPECT_EQ(AbsoluteJobPath(""), "");
+    EXPECT_EQ(AbsoluteJobPath("/srv/x/../a.nc"), "/srv/a.nc");
+}
+
+TEST(RecentFileListTest, NineNewestFirstInTheProfile)
+{
+    TempFolder home(true);
+    CAppProfile profile = pathscope_profile::MakeProfile();
+    CRecentFileList list;
+    for (int i = 1; i <= 11; ++i)
+        list.Add("/jobs/" + std::to_string(i) + ".nc");
+    list.Add("/jobs/5.nc");
+    ASSERT_EQ(list.Entries().size(), 9u);
+    EXPECT_EQ(list.Entries()[0], "/jobs/5.nc");
+    EXPECT_EQ(list.Entries()[1], "/jobs/11.nc");
+    EXPECT_EQ(list.Entries()[8], "/jobs/3.nc");
+    list.Save(profile);
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File1"), "/jobs/5.nc");
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File9"), "/jobs/3.nc");
+
+    list.Remove(0);
+    list.Remove(42);
+    list.Save(profile);
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File9", "<none>"), "<none>");
+    CRecentFileList reloaded;
+    reloaded.Load(profile);
+    EXPECT_EQ(reloaded.Entries(), list.Entries());
+}
+
+}  // namespace
