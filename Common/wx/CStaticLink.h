@@ -4,6 +4,8 @@
 
 #include "NavigateLink.h"
 
+// The native static text first: the generic one's header keeps it out of every later include otherwise.
+#include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 
 class CStaticLink : public wxGenericStaticText {
