@@ -30,9 +30,12 @@ std::string FirstUnassociatedExtension(const JobExtensionLists& lists, const CFi
 
 void AssociateAllExtensions(const JobExtensionLists& lists, CFileAssociations& associations)
 {
+    bool written = false;
     for (const TypedList& typed : TypedLists(lists))
         for (const std::string& extension : SplitExtensionList(typed.list))
-            associations.AssociateExtension("." + extension, typed.typeName, typed.description);
+            written = associations.WriteAssociation("." + extension, typed.typeName, typed.description) || written;
+    if (written)
+        associations.RefreshDesktopDatabases();
 }
 
 void CheckAssociations(CAppProfile& profile, CFileAssociations& associations,

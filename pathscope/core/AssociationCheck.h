@@ -17,7 +17,7 @@ struct AssociationNoticeAnswer {
 // all are.
 std::string FirstUnassociatedExtension(const JobExtensionLists& lists, const CFileAssociations& associations);
 
-// Every extension of the three lists, not only the unassociated ones.
+// Every extension of the three lists, not only the unassociated ones; the desktop's databases refreshed once.
 void AssociateAllExtensions(const JobExtensionLists& lists, CFileAssociations& associations);
 
 // Does nothing when the root value CheckAssociations is 0. Otherwise asks through `askNotice` when an extension

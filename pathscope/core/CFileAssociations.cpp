@@ -259,8 +259,15 @@ bool CFileAssociations::SetDefault(const std::string& mimeType) const
 void CFileAssociations::AssociateExtension(const std::string& extension, const std::string& typeName,
                                            const std::string& description)
 {
+    if (WriteAssociation(extension, typeName, description))
+        RefreshDesktopDatabases();
+}
+
+bool CFileAssociations::WriteAssociation(const std::string& extension, const std::string& typeName,
+                                         const std::string& description)
+{
     if (extension.size() < 2 || extension[0] != '.')
-        return;
+        return false;
     const std::string glob = "*" + extension;
     const auto namesGlob = [&](const std::string& g) { return SameIgnoringCase(g, glob); };
     // An extension belongs to one type, as it has one type on the desktop.
@@ -274,10 +281,12 @@ void CFileAssociations::AssociateExtension(const std::string& extension, const s
     Package package = ReadPackage(PackagePath(typeName));
     if (std::none_of(package.globs.begin(), package.globs.end(), namesGlob))
         package.globs.push_back(glob);
-    if (!WritePackage(typeName, description, package.globs))
-        return;
-    if (!WriteDesktopFile() || !SetDefault(MimeTypeOf(typeName)))
-        return;
+    return WritePackage(typeName, description, package.globs) && WriteDesktopFile() &&
+           SetDefault(MimeTypeOf(typeName));
+}
+
+void CFileAssociations::RefreshDesktopDatabases()
+{
     m_runTool({"update-mime-database", m_folders.dataHome + "/mime"});
     m_runTool({"update-desktop-database", m_folders.dataHome + "/applications"});
 }

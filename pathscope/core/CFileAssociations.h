@@ -28,6 +28,11 @@ public:
     // Moves the extension's glob into the package of `typeName` ("HPGL", "CNC", "Tarvo"), writes the desktop
     // entry and makes it the type's default, then refreshes the desktop's databases.
     void AssociateExtension(const std::string& extension, const std::string& typeName, const std::string& description);
+    // The files of AssociateExtension without the refresh, for a batch that refreshes once; false when a file
+    // could not be written.
+    bool WriteAssociation(const std::string& extension, const std::string& typeName, const std::string& description);
+    // Has the desktop read the packages and entries again.
+    void RefreshDesktopDatabases();
 
     // "application/x-hpgl-job" for "HPGL".
     static std::string MimeTypeOf(const std::string& typeName);

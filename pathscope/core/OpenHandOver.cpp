@@ -1,6 +1,8 @@
 #include "OpenHandOver.h"
 
+#include "CPathScopeCommandLineInfo.h"
 #include "LocalSocketClient.h"
+#include "PathScopeProfile.h"
 
 #include <filesystem>
 
@@ -24,6 +26,15 @@ int HandOverToRunningInstances(CAppProfile& profile, const std::string& fileName
             ++handled;
     }
     return handled;
+}
+
+int HandOverCommandLine(const std::vector<std::string>& arguments)
+{
+    CPathScopeCommandLineInfo commandLine;
+    commandLine.Parse(arguments);
+    CAppProfile profile = pathscope_profile::MakeProfile();
+    HandOverToRunningInstances(profile, commandLine.fileName);
+    return 0;
 }
 
 COpenRequestServer::COpenRequestServer(const CAppProfile& profile, OpenFile openFile,

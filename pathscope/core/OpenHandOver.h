@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kSingleInstanceName = "PathScope2";
 inline constexpr const char* kOpenMessageName = "WM_PATHSCOPE2_OPEN";
@@ -21,6 +22,9 @@ std::string AbsoluteJobPath(const std::string& fileName);
 // reply (or its time limit). The number of instances that handled it.
 int HandOverToRunningInstances(CAppProfile& profile, const std::string& fileName,
                                std::chrono::milliseconds replyTimeout = std::chrono::seconds(15));
+
+// The whole run of a second start: the job file its command line names (or none) handed over; the exit code, 0.
+int HandOverCommandLine(const std::vector<std::string>& arguments);
 
 // The running instance's part: answers the message by opening IPCOpen when it is not empty. The value is not
 // cleared, as other readers of the profile expect it to stay.

@@ -1,6 +1,7 @@
 #pragma once
 // The filter of the Open Job File dialog: one entry per non-empty extension list (HPGL, CNC, native) and "All
 // Files", in the "label|patterns|...||" form, and the entry that starts selected for the open job's extension.
+// The file dialog gives GTK its patterns in both letter cases.
 
 #include "ExtensionLists.h"
 
@@ -16,8 +17,3 @@ int OpenFilterIndex(const JobExtensionLists& lists, const std::string& jobExtens
 // The same entry counted from 0 among the entries the filter really has, so an empty list before it cannot
 // shift the selection onto another entry.
 int OpenFilterEntry(const JobExtensionLists& lists, const std::string& jobExtension);
-
-// A "label|patterns|" filter as the GTK file chooser needs it: its patterns match case by case, so each pattern
-// is given in lower and in upper case; "*.*" (every file on Windows) becomes "*"; blanks around patterns and the
-// closing "||" are dropped.
-std::string ToFileChooserWildcard(const std::string& filter);

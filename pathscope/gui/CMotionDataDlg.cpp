@@ -1,8 +1,8 @@
 #include "CMotionDataDlg.h"
 
-#include "OpenJobFilter.h"
 #include "PathScopeProfile.h"
 #include "TextFileIo.h"
+#include "WxFileDialogs.h"
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
@@ -97,7 +97,7 @@ void CMotionDataDlg::SaveMotionText()
 std::optional<std::string> CMotionDataDlg::ChooseSavePath(wxWindow* parent)
 {
     wxFileDialog dialog(parent, "Save Job File", "", "Motion.trj",
-                        ToFileChooserWildcard("Tarvo Job Files (*.TRJ)|*.TRJ|All Files (*.*)|*.*||"),
+                        WxFileDialogs::ToolkitFilter("Tarvo Job Files (*.TRJ)|*.TRJ|All Files (*.*)|*.*||"),
                         wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;

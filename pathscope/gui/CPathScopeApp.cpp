@@ -1,8 +1,13 @@
 #include "CPathScopeApp.h"
 
+#include "CFileAssociationNoticeDlg.h"
+#include "CMotionDataWindow.h"
+#include "CPathScopeAboutDlg.h"
 #include "CSourceView.h"
+#include "ExtensionLists.h"
 #include "FrameCommandIds.h"
 #include "ModulePaths.h"
+#include "OpenJobFilter.h"
 #include "PathScopeProfile.h"
 
 #include <filesystem>
@@ -19,14 +24,27 @@ CPathScopeApp::~CPathScopeApp() = default;
 CMainFrameServices CPathScopeApp::FrameServices()
 {
     CMainFrameServices services{m_state, *m_profile, Prompt(), nullptr, {}, {}, {}, {}, {}};
+    services.addRecentFile = [this](const std::string& path) {
+        if (m_recentFiles)
+            m_recentFiles->Add(path);
+    };
+    services.programSettings = [this](wxWindow& parent) { return RunProgramSettings(parent); };
+    services.createMotionData = [this](wxWindow& renderView) -> std::unique_ptr<IMotionDataWindow> {
+        return std::make_unique<CMotionDataWindow>(renderView, Prompt());
+    };
     if (m_adjustServices)
         m_adjustServices(services);
+    if (services.fileDialogs)
+        m_fileDialogs = services.fileDialogs;
     return services;
 }
 
 bool CPathScopeApp::OnInit()
 {
+    // The one-instance lock and the hand-over of a second start come before this (main).
     m_profile = std::make_unique<CAppProfile>(pathscope_profile::MakeProfile());
+    CheckFileAssociations();
+
     // Before the first job, Open Job File starts in the project's job folder.
     const std::string projectFile = pathscope_profile::ReadSettings(*m_profile).projectFile;
     m_state.jobPath = pathscope_profile::StartJobPath(projectFile);
@@ -34,7 +52,12 @@ bool CPathScopeApp::OnInit()
     m_frame = new CMainFrame(FrameServices());
     m_prompt.SetParent(m_frame);
     SetTopWindow(m_frame);
+    m_recentFiles = std::make_unique<CRecentFileMenu>(*m_profile, *this, *m_frame->FileMenu(),
+                                                      [this](const std::string& path) { return OpenDocumentFile(path); });
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJobFile(); }, wxID_OPEN);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, wxID_ABOUT);
     m_frame->Show();
+    StartOpenRequests();
     if (projectFile.empty())
         m_frame->RunCommand(pathscope_ids::kOpenProject);
 
@@ -44,19 +67,41 @@ bool CPathScopeApp::OnInit()
         arguments.push_back(argv[i].utf8_string());
     CPathScopeCommandLineInfo commandLine;
     commandLine.Parse(arguments);
-    m_state.editAllowed = commandLine.switches.editAllowed ||
-                          m_profile->GetProfileInt(pathscope_profile::kSettings, "AllowEdit", 0) != 0;
+    m_state.editAllowed = commandLine.switches.editAllowed;
     m_state.fiducialMode = commandLine.switches.fiducialMode;
     m_state.translationMode = commandLine.switches.translationMode;
     m_state.originShiftMode = commandLine.switches.originShiftMode;
+    m_state.editAllowed =
+        m_state.editAllowed || m_profile->GetProfileInt(pathscope_profile::kSettings, "AllowEdit", 0) != 0;
     m_frame->SourceView().ApplyFormatting();
     if (commandLine.shellCommand == CPathScopeCommandLineInfo::ShellCommand::fileOpen)
         return OpenDocumentFile(commandLine.fileName);
     return true;
 }
 
+void CPathScopeApp::CheckFileAssociations()
+{
+    const std::string program = m_associatedProgram.empty() ? HostProgramFilePath() : m_associatedProgram;
+    CFileAssociations associations(program, CFileAssociations::Folders::FromEnvironment());
+    CheckAssociations(*m_profile, associations, [this] {
+        return m_askNotice ? m_askNotice() : CFileAssociationNoticeDlg::Ask(nullptr);
+    });
+}
+
+void CPathScopeApp::StartOpenRequests()
+{
+    m_openRequests = std::make_unique<COpenRequestServer>(
+        *m_profile, [this](const std::string& path) { OpenDocumentFile(path); },
+        [this](std::function<void()> call) { CallAfter(std::move(call)); });
+    // Without its socket this instance still works; it only cannot take over a second start's job.
+    if (!m_openRequests->Start())
+        wxLogDebug("Second starts are not handed over: %s", m_openRequests->LastError());
+}
+
 int CPathScopeApp::OnExit()
 {
+    m_openRequests.reset();
+    m_recentFiles.reset();
     m_prompt.SetParent(nullptr);
     return wxApp::OnExit();
 }
@@ -64,4 +109,34 @@ int CPathScopeApp::OnExit()
 bool CPathScopeApp::OpenDocumentFile(const std::string& path)
 {
     return m_frame != nullptr && m_frame->OpenDocumentFile(path);
+}
+
+void CPathScopeApp::OpenJobFile()
+{
+    const JobExtensionLists lists = JobExtensionLists::Read(*m_profile);
+    FileDialogRequest request;
+    request.title = "Open Job File";
+    request.filter = BuildOpenFilter(lists);
+    request.filterIndex = OpenFilterEntry(lists, m_state.jobExtension);
+    request.defaultExtension = m_state.jobExtension;
+    request.initialPath = m_state.jobPath;
+    if (const std::optional<std::string> path = m_fileDialogs->Choose(m_frame, request))
+        OpenDocumentFile(*path);
+}
+
+void CPathScopeApp::ShowAbout()
+{
+    CPathScopeAboutDlg dialog(m_frame, PathScopeAboutInfo::Read(*m_profile));
+    dialog.ShowModal();
+}
+
+bool CPathScopeApp::RunProgramSettings(wxWindow& parent)
+{
+    ProgramSettingsServices services{Prompt(), m_folderDialog};
+    if (m_adjustProgramSettings)
+        m_adjustProgramSettings(services);
+    bool editAllowed = m_state.editAllowed;
+    const bool ok = ::RunProgramSettings(&parent, *m_profile, editAllowed, services);
+    m_state.editAllowed = editAllowed;
+    return ok;
 }

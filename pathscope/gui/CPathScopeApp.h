@@ -1,11 +1,20 @@
 #pragma once
-// PathScope's application: start-up (the profile, the main window, the project, the command line and the job it
-// names) and the application's open of a job, which every way of opening goes through.
+// PathScope's application: start-up in its fixed order (the association check, the main window, the project,
+// the recent jobs, the hand-over server, the command line and the job it names), the application's open of a
+// job, which every way of opening goes through, and the commands the window leaves to it (Open Job File, About,
+// the recent jobs).
 
+#include "AssociationCheck.h"
 #include "CAppProfile.h"
 #include "CMainFrame.h"
 #include "CPathScopeAppState.h"
 #include "CPathScopeCommandLineInfo.h"
+#include "CRecentFileMenu.h"
+#include "OpenHandOver.h"
+#include "ProgramSettingsCommand.h"
+#include "SingleInstanceLock.h"
+#include "WxFileDialogs.h"
+#include "WxFolderDialog.h"
 #include "WxPrompt.h"
 
 #include <wx/app.h>
@@ -29,7 +38,11 @@ public:
     CPathScopeAppState& State() { return m_state; }
     CAppProfile& Profile() { return *m_profile; }
     CMainFrame* Frame() const { return m_frame; }
+    CRecentFileMenu* RecentFiles() const { return m_recentFiles.get(); }
     platform::IPrompt& Prompt() { return m_promptOverride ? *m_promptOverride : m_prompt; }
+
+    // From main: the one-instance lock this instance holds while it runs.
+    void KeepInstanceLock(std::unique_ptr<platform::SingleInstanceLock> lock) { m_instanceLock = std::move(lock); }
 
     // Before OnInit, for tests: message boxes answered from a script, and the main window's other services.
     void SetPromptForTests(platform::IPrompt* prompt) { m_promptOverride = prompt; }
@@ -37,16 +50,43 @@ public:
     {
         m_adjustServices = std::move(adjust);
     }
+    // Before OnInit, for tests: the program file the associations name, and the notice answered by the test.
+    void SetAssociationsForTests(std::string programPath, std::function<AssociationNoticeAnswer()> askNotice)
+    {
+        m_associatedProgram = std::move(programPath);
+        m_askNotice = std::move(askNotice);
+    }
+    // Before OnInit, for tests: the Program Settings dialog run by the test's script.
+    void SetProgramSettingsForTests(std::function<void(ProgramSettingsServices&)> adjust)
+    {
+        m_adjustProgramSettings = std::move(adjust);
+    }
+
+    // Open Job File: the job filter, starting on the open job's list, in the job's (or the project's) folder.
+    void OpenJobFile();
+    void ShowAbout();
 
 private:
     CMainFrameServices FrameServices();
+    void CheckFileAssociations();
+    void StartOpenRequests();
+    bool RunProgramSettings(wxWindow& parent);
 
     CPathScopeAppState m_state;
     std::unique_ptr<CAppProfile> m_profile;
+    std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
     platform::WxPrompt m_prompt;
     platform::IPrompt* m_promptOverride = nullptr;
+    WxFileDialogs m_wxFileDialogs;
+    IFileDialogs* m_fileDialogs = &m_wxFileDialogs;
+    WxFolderDialog m_folderDialog;
     std::function<void(CMainFrameServices&)> m_adjustServices;
+    std::function<void(ProgramSettingsServices&)> m_adjustProgramSettings;
+    std::string m_associatedProgram;
+    std::function<AssociationNoticeAnswer()> m_askNotice;
     wxWeakRef<CMainFrame> m_frame;  // owned by wx; none once it is destroyed
+    std::unique_ptr<CRecentFileMenu> m_recentFiles;
+    std::unique_ptr<COpenRequestServer> m_openRequests;
 };
 
 wxDECLARE_APP(CPathScopeApp);

@@ -10,6 +10,7 @@ class wxWindow;
 struct FileDialogRequest {
     std::string title;
     std::string filter;            // "Label|patterns|Label|patterns"
+    int filterIndex = 0;           // the entry shown first, from 0
     std::string defaultExtension;  // without its dot; empty for none
     std::string initialPath;       // the file the dialog opens on
     bool save = false;             // a save dialog (the folder must exist) rather than an open dialog

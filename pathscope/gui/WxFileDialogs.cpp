@@ -92,6 +92,7 @@ std::optional<std::string> WxFileDialogs::Choose(wxWindow* parent, const FileDia
         name.clear();
     wxFileDialog dialog(parent, wxString::FromUTF8(request.title), folder, name,
                         wxString::FromUTF8(ToolkitFilter(request.filter)), style);
+    dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
     std::string path = dialog.GetPath().utf8_string();

@@ -132,8 +132,10 @@ TEST_F(FileAssociationsTest, StartUpCheckAsksStoresAndAssociates)
     // Only some associated: still asked, and Yes associates all of them.
     associations.AssociateExtension(".plt", "HPGL", "HPGL Job Files");
     EXPECT_EQ(FirstUnassociatedExtension(JobExtensionLists::Read(profile), associations), ".hpgl");
+    const std::size_t toolRuns = tools.size();
     CheckAssociations(profile, associations, answer(true, false));
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(tools.size(), toolRuns + 2) << "the desktop's databases refreshed once for all";
     for (const char* extension : {".plt", ".hpgl", ".nc", ".tap", ".trj"})
         EXPECT_TRUE(associations.IsAssociated(extension)) << extension;
     EXPECT_NE(Read("config/mimeapps.list").find("application/x-tarvo-job=pathscope.desktop;"), std::string::npos);

@@ -1,5 +1,4 @@
-// The Open Job File filter: its entries from the three lists, the entry that starts selected, and the form the
-// GTK file chooser gets.
+// The Open Job File filter: its entries from the three lists and the entry that starts selected.
 
 #include "OpenJobFilter.h"
 
@@ -45,15 +44,6 @@ TEST(OpenJobFilterTest, StartingEntryTable)
         EXPECT_EQ(OpenFilterIndex(c.lists, c.extension), c.index) << c.lists.hpgl << "|" << c.extension;
         EXPECT_EQ(OpenFilterEntry(c.lists, c.extension), c.entry) << c.lists.hpgl << "|" << c.extension;
     }
-}
-
-TEST(OpenJobFilterTest, ChooserPatternsInBothCases)
-{
-    EXPECT_EQ(ToFileChooserWildcard(BuildOpenFilter({"plt, hpgl", "", ""})),
-              "HPGL Files ( *.plt; *.hpgl)|*.plt;*.PLT;*.hpgl;*.HPGL|All Files (*.*)|*");
-    EXPECT_EQ(ToFileChooserWildcard(BuildOpenFilter({"", "Nc", ""})), "CNC Files ( *.Nc)|*.nc;*.NC|All Files (*.*)|*");
-    EXPECT_EQ(ToFileChooserWildcard("Tarvo Job Files (*.TRJ)|*.TRJ|All Files (*.*)|*.*||"),
-              "Tarvo Job Files (*.TRJ)|*.trj;*.TRJ|All Files (*.*)|*");
 }
 
 }  // namespace

@@ -59,6 +59,8 @@ protected:
         profile.WriteProfileString("", "ProjectFile", projectFile);
         profile.WriteProfileString(pathscope_profile::kSettings, "CNCExtension", "nc");
         profile.WriteProfileString(pathscope_profile::kSettings, "HPGLExtension", "plt");
+        // The association question is asked only where a test asks for it.
+        profile.WriteProfileInt("", "CheckAssociations", 0);
     }
 
     void TearDown() override
@@ -91,7 +93,11 @@ protected:
                 foundPoints.push_back({x, y});
                 return foundAnswer;
             };
+            if (adjustServices)
+                adjustServices(services);
         });
+        if (beforeInit)
+            beforeInit(*app);
         wxApp::SetInstance(app);
         m_args = {"PathScope"};
         m_args.insert(m_args.end(), args.begin(), args.end());
@@ -177,6 +183,9 @@ protected:
     std::function<bool()> programSettings;
     std::vector<std::pair<double, double>> foundPoints;
     IStepModeHost::Answer foundAnswer = IStepModeHost::Answer::yes;
+    // Before start-up: the application's other test settings, and changes to the window's services.
+    std::function<void(CPathScopeApp&)> beforeInit;
+    std::function<void(CMainFrameServices&)> adjustServices;
     std::unique_ptr<platform::WxTestLoop> loop;
 
 private:
