@@ -65,12 +65,13 @@ public:
     // Open Job File: the job filter, starting on the open job's list, in the job's (or the project's) folder.
     void OpenJobFile();
     void ShowAbout();
+    // The main window's Program Settings command: true after OK, with the values stored and edit allowed updated.
+    bool RunProgramSettings(wxWindow& parent);
 
 private:
     CMainFrameServices FrameServices();
     void CheckFileAssociations();
     void StartOpenRequests();
-    bool RunProgramSettings(wxWindow& parent);
 
     CPathScopeAppState m_state;
     std::unique_ptr<CAppProfile> m_profile;

@@ -129,6 +129,7 @@ TEST_F(ProgramStartupGuiTest, ProgramSettingsFromTheMenu)
             };
         });
     };
+    programSettings = [this] { return App().RunProgramSettings(Frame()); };
     ASSERT_TRUE(StartApp({"/E", job}));
     ASSERT_TRUE(WaitForJob());
     EXPECT_TRUE(App().State().editAllowed);
