@@ -5,6 +5,7 @@
 #include "NJogControl.h"
 #include "NKeyControl.h"
 #include "NMomentButtonControl.h"
+#include "NNumericInputControl.h"
 #include "NOutputControl.h"
 #include "NPanelButtonControl.h"
 #include "NPanelCloseControl.h"
@@ -32,6 +33,7 @@ void AddCommandControlKinds(ControlKindTable& table)
     for (int kind : {6, 14, 15, 16})
         table.Set(kind, Both(Build<NButtonControl>));
     table.Set(7, Both([](int kind, const NRect& rect) { return std::make_unique<NJogControl>(kind, rect); }));
+    table.Set(NNumericInputControl::kKind, Both(NNumericInputControl::Build));
     table.Set(9, {[](int kind, const NRect&) { return std::make_unique<NKeyControl>(kind, false); },
                   [](int kind, const NRect&) { return std::make_unique<NKeyControl>(kind, true); }});
     for (int kind : {10, 11, 12, 13})

@@ -6,6 +6,7 @@
 #include "NCCPMessage.h"
 #include "NIniFile.h"
 #include "NRealKelvane.h"
+#include "PControllerConfig.h"
 #include "PStatusCache.h"
 
 #include "FakePanelHost.h"
@@ -33,6 +34,8 @@ constexpr int kClosePanel = 61;
 constexpr int kDriveEnable = 47;
 constexpr int kFeedOverride = 5;
 constexpr int kInteger = 57;
+constexpr int kCurrentTool = 58;
+constexpr int kDwellOverride = 14;
 // A jog arrow 20 wide and 100 high points up: offsets 10 and 80.
 constexpr NRect kJogRect{0, 0, 20, 100};
 
@@ -45,6 +48,19 @@ public:
         panel.controllers.defaultName = "Kelvane00";
         // The shell's command-UI enables every command window, so that the fields show what the kinds send.
         panel.router.updateAnswer = true;
+        ConfigureSmallMachine();
+    }
+
+    // Three linear axes at 1 µm per count, so that entries have units to be converted through.
+    void ConfigureSmallMachine()
+    {
+        PControllerConfig& config = controller->GetConfig();
+        config.Resize(3, 8, 8);
+        for (int axis = 0; axis < 3; ++axis) {
+            config.ApplyReply(PControllerConfig::kQueryAxisResolution, axis, 1, 1000, 1);
+            config.ApplyReply(PControllerConfig::kQueryAxisRange, axis, 0, 500000, 0);
+            config.ApplyReply(PControllerConfig::kQueryAxisVelocity, axis, 100000, 0, 0);
+        }
     }
 
     std::unique_ptr<NDynamicControl> PlaceNew(int kind, int dynamicType, int index, const NRect& rect = {0, 0, 80, 30})
@@ -126,6 +142,13 @@ TEST_F(CommandBytesTest, EachActionSendsExactlyTheseFields)
             t.Jog().LeftUp();
         };
     };
+    const auto entry = [](int type, int index, std::optional<std::string> typed) {
+        return [=](CommandBytesTest& t) {
+            t.panel.keyPadAnswer = typed;
+            return t.PlaceNew(8, type, index);
+        };
+    };
+    const auto press = [](CommandBytesTest&, NDynamicControl& control) { control.OnPress(); };
     const Case cases[] = {
         {"Stop", newControl(16, kStop, 0), click, {Ints({1})}},
         {"Stop as kind 6", newControl(6, kStop, 0), click, {Ints({1})}},
@@ -187,6 +210,11 @@ TEST_F(CommandBytesTest, EachActionSendsExactlyTheseFields)
         {"a panel button with a path",
          [](CommandBytesTest& t) { return t.PlaceRead(18, {"DynamicType = 49", "Panel = spindle.pdk"}); }, click, {}},
         {"a panel-close button", newControl(20, kClosePanel, 0), click, {}},
+        {"numeric entry of Feed Override", entry(kFeedOverride, 0, "87.5"), press, {Ints({27, 0, 87500})}},
+        {"numeric entry of Dwell Override", entry(kDwellOverride, 0, "50"), press, {Ints({29, 50000})}},
+        {"numeric entry of Current Tool", entry(kCurrentTool, 0, "12.9"), press, {Ints({18, 12})}},
+        {"numeric entry of an integer variable", entry(kInteger, 3, "-42"), press, {Ints({30, 3, -42})}},
+        {"numeric entry cancelled", entry(kFeedOverride, 0, std::nullopt), press, {}},
         {"a rotary knob",
          newControl(19, kFeedOverride, 0),
          [](CommandBytesTest& t, NDynamicControl& control) {
@@ -202,6 +230,29 @@ TEST_F(CommandBytesTest, EachActionSendsExactlyTheseFields)
         Sent();  // the status requests of the subscriptions
         c.act(*this, *control);
         EXPECT_EQ(Sent(), c.sent);
+    }
+}
+
+// A typed value the 32-bit field cannot hold is refused with a message instead of wrapping into another.
+TEST_F(CommandBytesTest, ANumericEntryBeyondThe32BitFieldIsRefusedAndNothingIsSent)
+{
+    struct Case {
+        int dynamicType;
+        const char* typed;
+    };
+    for (const Case c : {Case{kFeedOverride, "9999999"}, Case{kCurrentTool, "2147483648"},
+                         Case{kInteger, "9999999999999"}}) {
+        SCOPED_TRACE(c.typed);
+        auto control = PlaceNew(8, c.dynamicType, c.dynamicType == kInteger ? 1 : 0);
+        Sent();
+        const std::size_t before = panel.prompt.Shown().size();
+        panel.keyPadAnswer = c.typed;
+        EXPECT_FALSE(control->OnPress());
+        EXPECT_TRUE(Sent().empty());
+        const auto shown = panel.prompt.Shown();
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().text, std::string("The value ") + c.typed + " is out of range.");
+        EXPECT_EQ(shown.back().style & platform::MB_ICONMASK, platform::MB_ICONSTOP);
     }
 }
 

@@ -149,6 +149,7 @@ TEST(CommandControlKeys, NewControlsWriteTheirKeysInOrderWithTheirDefaults)
         {10, kDigitalOutput, kWide, 2, "OnState = |OffState = |OnCaption = Output On|OffCaption = Output Off|" +
                                            kDefaultFont},
         {19, kFeedOverride, kWide, 0, ""},
+        {8, kFeedOverride, kWide, 0, "Precision = 1|Test = 1234.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + c.keys);
@@ -199,6 +200,7 @@ TEST(CommandControlKeys, ControlsReadWithoutTheirKeysTakeTheReadDefaults)
          "DynamicType = 11|Index = 2|" + base + "|OnState = |OffState = |OnCaption = Coolant|OffCaption = Output Off|" +
              kDefaultFont},
         {19, {"DynamicType = 5", "Index = 2"}, "DynamicType = 5|Index = 2|" + base},
+        {8, {"DynamicType = 58", "Precision = 0"}, "DynamicType = 58|Index = 0|" + base + "|Precision = 0|Test = 1234.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + c.lines.front());
@@ -314,6 +316,16 @@ TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
     EXPECT_EQ(variableButton.GetOnCaption(), "Coolant On");
     EXPECT_EQ(variableButton.GetOffCaption(), "Output Off");
     EXPECT_EQ(variableButton.GetIndex(), 5);
+
+    // A numeric entry made a rotary knob and back: the knob takes and gives nothing.
+    item = Place(8, kFeedOverride);
+    ControlOf(item).SetIndex(2);
+    host.editTypeAnswer = {{19, kFeedOverride}};
+    ASSERT_TRUE(item->EditType());
+    host.editTypeAnswer = {{8, kFeedOverride}};
+    ASSERT_TRUE(item->EditType());
+    EXPECT_EQ(ControlOf(item).GetKind(), 8);
+    EXPECT_EQ(ControlOf(item).GetIndex(), 0);
 
     // A jog arrow hands nothing on, not even its axis.
     item = Place(7, kJogKey);
