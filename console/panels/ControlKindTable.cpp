@@ -5,7 +5,6 @@
 #include "NMessageControl.h"
 #include "NMeterControl.h"
 #include "NNumericControl.h"
-#include "NPendingControl.h"
 #include "NProgressControl.h"
 
 #include <utility>
@@ -14,12 +13,7 @@ namespace ZEL {
 
 namespace {
 
-std::unique_ptr<NDynamicControl> BuildPending(int kind, const NRect&)
-{
-    return std::make_unique<NPendingControl>(kind);
-}
-
-// The builders each kind is made with; kinds not built yet are pending controls.
+// The builders of the display kinds; the command kinds add theirs after.
 ControlKindTable::Builders BuiltInBuilders(int kind)
 {
     switch (kind) {
@@ -28,7 +22,7 @@ ControlKindTable::Builders BuiltInBuilders(int kind)
     case NBitmapControl::kKind: return {NBitmapControl::Build, NBitmapControl::Build};
     case NMeterControl::kKind: return {NMeterControl::Build, NMeterControl::Build};
     case NMessageControl::kKind: return {NMessageControl::BuildFromStore, NMessageControl::BuildNew};
-    default: return {BuildPending, BuildPending};
+    default: return {};
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // How each control kind (1 to 20) is built, for both control factories: a fresh control of the kind with
 // its defaults, made for a section of a panel file or for a new item, at the item's rectangle (the kinds
-// whose font or shape follows the rectangle use it). A kind whose class is not there yet is built as a
-// pending control. The table is process-wide and filled on the user-interface thread.
+// whose font or shape follows the rectangle use it). Tests may put builders of their own in place of a kind's.
+// The table is process-wide and filled on the user-interface thread.
 
 #include "NDynamicControl.h"
 #include "NRect.h"

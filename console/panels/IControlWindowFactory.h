@@ -25,7 +25,7 @@ class NDynamicControl;
 class IControlWindowFactory {
 public:
     virtual ~IControlWindowFactory() = default;
-    // A window that only shows a text: the stand-in of kinds whose own window does not exist yet.
+    // A window that only shows a text.
     virtual std::unique_ptr<IControlWindow> CreateMessageWindow(NDynamicControl& control, const NRect& deviceRect,
                                                                 const std::string& text) = 0;
     virtual std::unique_ptr<INeedleMeterWindow> CreateNeedleMeterWindow(NDynamicControl& control,

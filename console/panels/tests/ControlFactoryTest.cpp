@@ -1,11 +1,9 @@
 // Controller-bound items read from and written to panel files: which kinds load, the base keys and their
-// defaults, the type lookup with its default index, and a pending kind that carries the keys it does not
-// know through a save unchanged.
+// defaults, and the type lookup with its default index.
 
 #include "ControlFactory.h"
 #include "NDynamicWidget.h"
 #include "NIniFile.h"
-#include "NPendingControl.h"
 #include "WidgetFactory.h"
 #include "WidgetType.h"
 
@@ -102,69 +100,6 @@ TEST_F(ControlFactoryTest, AppVariableTypesTakeTheirDefaultIndexOnlyForIndex0)
         EXPECT_EQ(ControlOf(item).GetIndex(), c.expected);
         EXPECT_EQ(CreateNewControl(c.dynamicType, 1, {}, c.index)->GetIndex(), c.expected);
     }
-}
-
-// A kind built as the stand-in of kinds not built yet.
-std::unique_ptr<NDynamicControl> BuildPending(int kind, const NRect&)
-{
-    return std::make_unique<NPendingControl>(kind);
-}
-
-TEST_F(ControlFactoryTest, APendingKindCarriesTheKeysItDoesNotKnowByteForByte)
-{
-    ScopedControlKind pendingKind(16, BuildPending);
-    // As a panel file holds a button: the kind's keys above the base keys, in the order they were written,
-    // among them lines no reader of today would write back as they stand.
-    const std::string section =
-        "[Control 1]\r\n"
-        "Name = Arial\r\n"
-        "OffBitmap = C:\\Panels\\off.bmp\r\n"
-        "OnCaption =  Run  \r\n"
-        "Caption = two\\nlines\r\n"
-        "Odd line without a value\r\n"
-        "Height = -13\r\n"
-        "UsePanelDefault = false\r\n"
-        "Controller = Kelvane01\r\n"
-        "Update = 100.000000\r\n"
-        "Index = 4\r\n"
-        "DynamicType = 28\r\n"
-        "Imp = 16\r\n"
-        "Position = RECT(10,20,110,60)\r\n"
-        "Type = 108\r\n";
-    const std::string file = "[Content]\r\nControls = 1\r\n\r\n" + section;
-    WriteBytes(folder / "in.pdk", "[Panel]\r\nType = User\r\n\r\n" + file);
-    auto panel = LoadPanel(folder / "in.pdk", &host);
-    ASSERT_EQ(panel.items.size(), 1u);
-    auto& pending = dynamic_cast<NPendingControl&>(ControlOf(panel.items[0]));
-    EXPECT_EQ(pending.GetCarriedLines().size(), 6u);
-    EXPECT_EQ(pending.GetOwnControllerName(), "Kelvane01");
-
-    ASSERT_TRUE(SavePanel(folder / "out.pdk", panel));
-    const auto saved = ReadRegularFileBytes(folder / "out.pdk");
-    ASSERT_TRUE(saved.has_value());
-    EXPECT_NE(saved->find(section), std::string::npos) << *saved;
-
-    // A copy (undo, copy and paste) carries them too.
-    panel.items[0] = panel.items[0]->Clone();
-    ASSERT_TRUE(SavePanel(folder / "copy.pdk", panel));
-    EXPECT_EQ(ReadRegularFileBytes(folder / "copy.pdk"), saved);
-}
-
-TEST_F(ControlFactoryTest, APendingControlShowsItsKindAndTypeAndSubscribesNothing)
-{
-    ScopedControlKind pendingButton(16, BuildPending);
-    ScopedControlKind pendingKind6(6, BuildPending);
-    auto item = Loaded("Imp = 16\r\nDynamicType = 38\r\n");
-    ASSERT_NE(item, nullptr);
-    item->Create(false);
-    ASSERT_NE(host.lastControlWindow, nullptr);
-    EXPECT_EQ(host.lastControlWindow->text, "Button with Bitmap & Text: Abort");
-    const NDynamicControl& control = ControlOf(item);
-    EXPECT_FALSE(control.IsPrimaryAttached());
-    EXPECT_FALSE(control.IsSecondaryAttached());
-    item->MoveItemWindow({1, 2, 3, 4});
-    EXPECT_EQ(host.lastControlWindow->state.rect, (NRect{1, 2, 3, 4}));
-    EXPECT_EQ(dynamic_cast<const NPendingControl&>(*CreateNewControl(38, 6, {}, 0)).GetDescription(), "Kind 6: Abort");
 }
 
 }  // namespace
