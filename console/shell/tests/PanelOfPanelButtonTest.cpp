@@ -6,8 +6,8 @@
 #include "DriveMap.h"
 #include "NControlNotify.h"
 #include "NIniFile.h"
+#include "NButtonControl.h"
 #include "NPanelButtonControl.h"
-#include "NPendingControl.h"
 
 #include "TempRegistryHome.h"
 
@@ -56,7 +56,7 @@ TEST_F(PanelOfPanelButtonTest, APanelButtonsPathIsMadeLocal)
 
 TEST_F(PanelOfPanelButtonTest, OtherControlsAndNoControlOpenNothing)
 {
-    const NPendingControl other(16);
+    const NButtonControl other(16);
     EXPECT_EQ(PanelOfPanelButton(NControlNotify(&other, 0), drives), std::nullopt);
     EXPECT_EQ(PanelOfPanelButton(NControlNotify(nullptr, 0), drives), std::nullopt);
 }
