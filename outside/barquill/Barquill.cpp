@@ -1,0 +1,59 @@
+#include "Barquill.h"
+
+#include <zint.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// PDF417 allows 3 to 90 rows; a larger count is no limit at all, and zint then picks the rows (and widens the
+// columns when 90 rows would not hold the data).
+constexpr int kMostPdf417Rows = 90;
+constexpr int kFirstErrorCode = ZINT_ERROR;
+
+struct SymbolDeleter {
+    void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
+};
+
+void CopyBitmap(const zint_symbol& symbol, BarquillImage& image)
+{
+    image.width = symbol.bitmap_width;
+    image.height = symbol.bitmap_height;
+    image.rgb.assign(symbol.bitmap, symbol.bitmap + std::size_t(image.width) * image.height * 3);
+}
+
+}  // namespace
+
+int InitPDF417()
+{
+    return 0;
+}
+
+void UnInitPDF417() {}
+
+int Barquill(BarquillImage& image, const char* text, const BarquillParameters& parameters)
+{
+    image = {};
+    if (text == nullptr)
+        return kFirstErrorCode;
+    std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
+    if (!symbol)
+        return kFirstErrorCode;
+    symbol->symbology = BARCODE_PDF417;
+    symbol->option_1 = parameters.errorCorrection;
+    symbol->option_2 = parameters.columns;
+    symbol->option_3 = parameters.rows > kMostPdf417Rows ? 0 : parameters.rows;
+    // One pixel a module: the caller stretches the picture to the size it prints.
+    symbol->scale = 0.5f;
+    symbol->show_hrt = 0;
+    symbol->input_mode = DATA_MODE;
+    // A warning (zint widening the columns, say) still gives a readable symbol; only errors fail.
+    symbol->warn_level = WARN_DEFAULT;
+    const int result = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(text),
+                                                  static_cast<int>(std::strlen(text)), 0);
+    if (result >= kFirstErrorCode)
+        return result;
+    CopyBitmap(*symbol, image);
+    return 0;
+}

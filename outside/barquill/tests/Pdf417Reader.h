@@ -1,0 +1,17 @@
+#pragma once
+// Test support: pictures written as binary PPM, and the PDF417 symbol in a picture file read by ZXingReader.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace barquill_test {
+
+// Rows from the top, three bytes a pixel.
+bool WritePpm(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
+
+// The text of the one PDF417 symbol ZXingReader finds in the picture file (PNG or PPM); nothing when it finds none.
+std::optional<std::string> ReadPdf417(const std::string& picturePath);
+
+}  // namespace barquill_test
