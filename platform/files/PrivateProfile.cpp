@@ -5,6 +5,7 @@
 #include "NumberText.h"
 #include "TextFileIo.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 
@@ -22,7 +23,81 @@ std::string Cut(std::string_view text, std::size_t capacity)
     return std::string(text.substr(0, capacity));
 }
 
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        std::size_t lineEnd = text.find('\n');
+        std::string_view line = text.substr(0, lineEnd);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.push_back(line);
+        text = lineEnd == std::string_view::npos ? std::string_view() : text.substr(lineEnd + 1);
+    }
+    return lines;
+}
+
+// The section's name when the line is a section header.
+std::optional<std::string_view> SectionHeader(std::string_view line)
+{
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    std::size_t close = line.find(']');
+    return TrimBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+}
+
+bool IsKeyLine(std::string_view line, std::string_view key)
+{
+    std::size_t equals = line.find('=');
+    return equals != std::string_view::npos && EqualsNoCase1252(TrimBlanks(line.substr(0, equals)), key);
+}
+
+// The lines with the key set: the line to replace or the place to insert it, found as the reader finds keys.
+std::vector<std::string> WithKeySet(const std::vector<std::string_view>& lines, std::string_view section,
+                                    std::string_view key, std::string_view value)
+{
+    std::vector<std::string> out(lines.begin(), lines.end());
+    const std::string keyLine = std::string(key) + "=" + std::string(value);
+    std::size_t i = 0;
+    while (i < lines.size() && !(SectionHeader(lines[i]) && EqualsNoCase1252(*SectionHeader(lines[i]), section)))
+        ++i;
+    if (i == lines.size()) {
+        out.push_back("[" + std::string(section) + "]");
+        out.push_back(keyLine);
+        return out;
+    }
+    // After the header, up to the next section; a new key goes after the section's last line that is not blank.
+    std::size_t insertAt = i + 1;
+    for (std::size_t j = i + 1; j < lines.size() && !SectionHeader(lines[j]); ++j) {
+        if (IsKeyLine(lines[j], key)) {
+            // The key keeps the name the file spells it with.
+            out[j] = std::string(TrimBlanks(lines[j].substr(0, lines[j].find('=')))) + "=" + std::string(value);
+            return out;
+        }
+        if (!TrimBlanks(lines[j]).empty())
+            insertAt = j + 1;
+    }
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(insertAt), keyLine);
+    return out;
+}
+
 }  // namespace
+
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path)
+{
+    const std::string file = PrivateProfile::ProfilePath(path);
+    int error = 0;
+    std::optional<std::string> bytes = ReadFileBytes(file, error);
+    if (!bytes && error != ENOENT)
+        return false;
+    std::string text;
+    for (const std::string& line : WithKeySet(SplitLines(bytes ? *bytes : std::string()), section, key, value))
+        text += line + "\r\n";
+    std::string errorText;
+    return ReplaceFileContents(file, text, errorText);
+}
 
 PrivateProfile::PrivateProfile(const std::string& path)
 {

@@ -37,3 +37,8 @@ private:
     };
     std::vector<Section> m_sections;
 };
+
+// Sets the key of the section to the value in the profile file (a bare file name as PrivateProfile reads it).
+// False when the file cannot be read or written; the file is then unchanged.
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path);

@@ -120,4 +120,79 @@ TEST(PrivateProfileTest, BareNameIsFoundInTheDataFolderWithoutRegardToCase)
     EXPECT_EQ(PrivateProfile::ProfilePath("/x/TSQ.INI"), "/x/TSQ.INI");
 }
 
+struct WriteCase {
+    const char* name;
+    const char* before;  // null: no file
+    const char* section;
+    const char* key;
+    const char* value;
+    const char* after;
+};
+
+class WritePrivateProfileStringTest : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WritePrivateProfileStringTest, WritesAsWindowsDoes)
+{
+    const WriteCase& c = GetParam();
+    ProfileFolder folder;
+    const std::string path = folder.Path() + "/t.jpt";
+    if (c.before)
+        folder.Write("t.jpt", c.before);
+    ASSERT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, path));
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.after);
+    // What was written reads back, whatever else the file holds.
+    EXPECT_EQ(PrivateProfile(path).GetString(c.section, c.key, "dflt", 260), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, WritePrivateProfileStringTest,
+    ::testing::Values(
+        WriteCase{"MissingFileCreated", nullptr, "", "MaterialType", "Oak", "[]\r\nMaterialType=Oak\r\n"},
+        WriteCase{"NewKeyAtTheEndOfItsSection", "[]\r\nA=1\r\nB=2\r\n", "", "C", "3", "[]\r\nA=1\r\nB=2\r\nC=3\r\n"},
+        WriteCase{"ValueReplacedInPlace", "[]\r\nA=1\r\nB=2\r\n", "", "a", "9", "[]\r\nA=9\r\nB=2\r\n"},
+        WriteCase{"NewKeyBeforeTheBlankLinesOfTheNextSection", "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n", "s", "C", "3",
+                  "[S]\r\nA=1\r\nC=3\r\n\r\n[T]\r\nB=2\r\n"},
+        WriteCase{"NewSectionAtTheEnd", "[S]\r\nA=1\r\n", "T", "B", "2", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n"},
+        WriteCase{"FirstSectionAndKeyOfTheName", "[S]\nA=1\nA=2\n[S]\nA=3\n", "S", "A", "x",
+                  "[S]\r\nA=x\r\nA=2\r\n[S]\r\nA=3\r\n"},
+        WriteCase{"KeyOfAnotherSectionUntouched", "[T]\nA=1\n[]\nB=2", "", "A", "5", "[T]\r\nA=1\r\n[]\r\nB=2\r\nA=5\r\n"},
+        WriteCase{"LinesEndInCrLf", "; note\n[]\nA=1\n", "", "A", "", "; note\r\n[]\r\nA=\r\n"},
+        WriteCase{"EmptyFile", "", "S", "A", "1", "[S]\r\nA=1\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WritePrivateProfileStringTest, SeventeenKeysWrittenInOrderReadBackFromTheEmptySection)
+{
+    ProfileFolder folder;
+    const std::string path = folder.Path() + "/Plate A.jpt";
+    for (int i = 0; i < 17; ++i)
+        ASSERT_TRUE(WritePrivateProfileString("", "K" + std::to_string(i), "v" + std::to_string(i), path));
+    PrivateProfile profile(path);
+    ASSERT_EQ(profile.KeyNames("").size(), 17u);
+    EXPECT_EQ(profile.KeyNames("")[16], "K16");
+    EXPECT_EQ(profile.GetString("", "K7", "", 260), "v7");
+}
+
+TEST(WritePrivateProfileStringTest, FailedWriteLeavesNoFileAndNoTemporary)
+{
+    ProfileFolder folder;
+    EXPECT_FALSE(WritePrivateProfileString("", "A", "1", folder.Path() + "/missing-folder/x.jpt"));
+    // A folder where the file should be is not a file to read.
+    std::filesystem::create_directory(folder.Path() + "/dir.jpt");
+    EXPECT_FALSE(WritePrivateProfileString("", "A", "1", folder.Path() + "/dir.jpt"));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(WritePrivateProfileStringTest, BareNameWritesTheFileTheReaderReads)
+{
+    ProfileFolder folder;
+    folder.Write("tsq.ini", "[Hpgl]\nPen1=4\n");
+    ASSERT_TRUE(WritePrivateProfileString("Hpgl", "Pen1", "6", "TSQ.INI"));
+    EXPECT_EQ(PrivateProfile("TSQ.INI").GetInt("Hpgl", "Pen1", 1), 6);
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/TSQ.INI"));
+}
+
 }  // namespace
