@@ -2,37 +2,13 @@
 
 #include "DriveMap.h"
 #include "Windows1252.h"
-
-#include <algorithm>
+#include "WindowsPath.h"
 
 namespace ZEL {
 
-namespace {
-
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-}  // namespace
-
 std::optional<std::string> PanelPath::ToLocal(std::string_view stored, const platform::DriveMap& drives)
 {
-    std::string path = Windows1252ToUtf8(stored);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    if (path.size() < 2 || !IsLetter(path[0]) || path[1] != ':')
-        return path;
-    std::optional<std::string> folder = drives.Folder(path[0]);
-    if (!folder)
-        return std::nullopt;
-    std::string_view rest = std::string_view(path).substr(2);
-    while (!rest.empty() && rest.front() == '/')
-        rest.remove_prefix(1);
-    while (folder->size() > 1 && folder->back() == '/')
-        folder->pop_back();
-    if (rest.empty())
-        return folder;
-    return *folder + (folder->back() == '/' ? "" : "/") + std::string(rest);
+    return platform::WindowsPath::ToLocal(Windows1252ToUtf8(stored), drives);
 }
 
 std::optional<std::string> PanelPath::ToLocal(std::string_view stored)

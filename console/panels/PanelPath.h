@@ -1,7 +1,7 @@
 #pragma once
-// The one place where a picture path from a panel file becomes a path on this system. The stored text is
-// Windows-1252 and may name a drive ("C:\Panels\lamp.bmp"): it is turned into UTF-8, its backslashes into '/',
-// and a drive letter into the folder the drive map gives it. The stored text itself never changes.
+// A picture path from a panel file as a path on this system. The stored text is Windows-1252 and may name a drive
+// ("C:\Panels\lamp.bmp"): it is turned into UTF-8 and then into a local path as every Windows-form path is
+// (platform::WindowsPath). The stored text itself never changes.
 
 #include <optional>
 #include <string>
