@@ -121,23 +121,35 @@ void COpenGLWnd::OnPaint(wxPaintEvent&)
     m_openGL.DrawBegin(1);
     DrawScene(0);
     if (m_keepFrames)
-        ReadBackBuffer();
+        ReadBackBuffer(m_lastFrame);
     m_openGL.DrawEnd(1);
     ++m_framesPainted;
     DrawOverlay(dc);
 }
 
-void COpenGLWnd::ReadBackBuffer()
+void COpenGLWnd::ReadBackBuffer(Frame& frame)
 {
     // The front buffer of a software-rendered window under a virtual X server reads black: the back buffer
     // holds what is about to be shown.
     glFinish();
-    m_lastFrame.width = m_openGL.WindowWidth();
-    m_lastFrame.height = m_openGL.WindowHeight();
-    m_lastFrame.rgb.assign(std::size_t(m_lastFrame.width) * m_lastFrame.height * 3, 0);
+    frame.width = m_openGL.WindowWidth();
+    frame.height = m_openGL.WindowHeight();
+    frame.rgb.assign(std::size_t(frame.width) * frame.height * 3, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, m_lastFrame.width, m_lastFrame.height, GL_RGB, GL_UNSIGNED_BYTE, m_lastFrame.rgb.data());
+    glReadPixels(0, 0, frame.width, frame.height, GL_RGB, GL_UNSIGNED_BYTE, frame.rgb.data());
+}
+
+COpenGLWnd::Frame COpenGLWnd::DrawAndReadBack()
+{
+    Frame frame;
+    if (!m_attached || !MakeCurrent())
+        return frame;
+    m_openGL.DrawBegin(1);
+    DrawScene(0);
+    ReadBackBuffer(frame);
+    m_openGL.DrawEnd(1);
+    return frame;
 }
 
 void COpenGLWnd::OnSize(wxSizeEvent& event)

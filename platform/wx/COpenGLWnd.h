@@ -47,6 +47,10 @@ public:
     bool MakeCurrent();
     bool HasContext() const { return m_attached; }
 
+    // Draws the scene at once, outside a paint, and reads the back buffer right after the draw: what the window
+    // shows, for a printout. An empty frame before the first paint or without a context.
+    Frame DrawAndReadBack();
+
     // Tests and tools: keep a read-back of every paint. FramesPainted counts paints that drew.
     void KeepFrames(bool keep) { m_keepFrames = keep; }
     const Frame& LastFrame() const { return m_lastFrame; }
@@ -84,7 +88,7 @@ private:
     };
 
     bool AttachOnFirstPaint();
-    void ReadBackBuffer();
+    void ReadBackBuffer(Frame& frame);
     void OnPaint(wxPaintEvent& event);
 
     orbicam::COpenGL m_openGL;

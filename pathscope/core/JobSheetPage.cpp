@@ -1,0 +1,91 @@
+#include "JobSheetPage.h"
+
+#include "NumberText.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kMostPreviewInches = 6.0;
+constexpr int kMargin = 10;
+constexpr int kBarcodeLeft = 15;
+
+int Truncated(double value)
+{
+    return static_cast<int>(value);
+}
+
+// The framed block's lines: how far above the page's foot their tops stand (in inches), and their texts.
+std::array<JobSheetRow, 10> Rows(const PageMetrics& page, const std::string& jobPath, const JobSheetTexts& t)
+{
+    auto tools = [&](const char* a, int i, const char* b, int j, const char* c, int k) {
+        return fmt::format("     {}: {:<15}   {}: {:<15}   {}: {:<15}", a, t[i], b, t[j], c, t[k]);
+    };
+    const std::pair<double, std::string> lines[10] = {
+        {2.75, jobPath},
+        {2.4, "   Material: " + t[kMaterialType]},
+        {2.2, "  Thickness: " + t[kThickness]},
+        {2.0, "        X,Y: " + t[kXY]},
+        {1.6, tools("Tool 1", kTool1, "Tool 5", kTool5, "Tool  9", kTool9)},
+        {1.4, tools("Tool 2", kTool2, "Tool 6", kTool6, "Tool 10", kTool10)},
+        {1.2, tools("Tool 3", kTool3, "Tool 7", kTool7, "Drill 1", kDrill1)},
+        {1.0, tools("Tool 4", kTool4, "Tool 8", kTool8, "Drill 2", kDrill2)},
+        {0.6, "     Author: " + t[kAuthor]},
+        {0.4, "      Notes: " + t[kNotes]},
+    };
+    std::array<JobSheetRow, 10> rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int top = Truncated(page.vertRes - lines[i].first * page.logPixelsY);
+        rows[i] = {{kMargin, top, page.horzRes - kMargin, page.vertRes}, lines[i].second};
+    }
+    return rows;
+}
+
+}  // namespace
+
+JobSheetLayout LayOutJobSheet(const PageMetrics& page, int viewWidth, int viewHeight, const BarcodeSize& barcode,
+                              const std::string& jobPath, const JobSheetTexts& texts)
+{
+    JobSheetLayout layout;
+    // A view of no size (never shown) leaves the scale at 0 rather than dividing by it.
+    const double scale = viewWidth > 0 && viewHeight > 0
+                             ? std::min(page.logPixelsX * kMostPreviewInches / viewWidth,
+                                        page.logPixelsY * kMostPreviewInches / viewHeight)
+                             : 0.0;
+    const int top = Truncated(page.logPixelsY * 0.5);
+    const int left = Truncated((page.horzRes - viewWidth * scale) * 0.5);
+    const int bottom = Truncated(top + viewHeight * scale);
+    const int right = Truncated(left + viewWidth * scale);
+    layout.preview = {left, top, right, bottom};
+
+    const int barcodeWidth = Truncated(barcode.widthInches * page.logPixelsX);
+    const int barcodeHeight = Truncated(barcode.heightInches * page.logPixelsY);
+    layout.barcode = {kBarcodeLeft, bottom + kMargin, kBarcodeLeft + barcodeWidth, bottom + kMargin + barcodeHeight};
+    layout.barcodeText = {kMargin, bottom + kMargin + barcodeHeight + kMargin, page.horzRes, page.vertRes};
+    layout.fontBarcode = {kMargin, bottom + kMargin, page.horzRes - kMargin, page.vertRes};
+    layout.fontBarcodeHeight = top;
+
+    const double frameTops[3] = {2.8, 2.5, 2.45};
+    for (std::size_t i = 0; i < layout.frames.size(); ++i)
+        layout.frames[i] = {0, Truncated(page.vertRes - frameTops[i] * page.logPixelsY), page.horzRes, page.vertRes};
+    layout.rows = Rows(page, jobPath, texts);
+    return layout;
+}
+
+JobSheetTexts JobSheetTextsFromJobInformation(const std::array<std::string, kJobSheetFieldCount>& dialogTexts)
+{
+    // Where each sheet field's text stands in the dialog's order.
+    constexpr std::array<int, kJobSheetFieldCount> kFromDialog = {15, 13, 14, 16, 2, 3, 12, 4, 5,
+                                                                   6,  7,  8,  9,  10, 11, 0, 1};
+    JobSheetTexts texts;
+    for (int i = 0; i < kJobSheetFieldCount; ++i)
+        texts[i] = dialogTexts[kFromDialog[i]];
+    return texts;
+}
+
+double InchesFromText(const std::string& text)
+{
+    return ParseDoubleLikeAtof(text);
+}
