@@ -6,6 +6,7 @@
 
 #include "CMainFrame.h"
 #include "DriveMap.h"
+#include "NAnalogMeter.h"
 #include "NButton.h"
 #include "NCCPMessage.h"
 #include "NControllerDirectory.h"
@@ -318,6 +319,22 @@ TEST_F(MachinePanelTest, TheDialogPanelsOkSendsOneMessageWithTheEnteredValuesInI
     EXPECT_FALSE(NextExecution(500ms)) << "one message";
     EXPECT_FALSE(keyPadShot.empty());
     std::printf("Screenshot: %s\n", keyPadShot.c_str());
+}
+
+TEST_F(MachinePanelTest, AFeedOverrideTypedOnTheKeypadReachesTheMachineAndItsMeter)
+{
+    Open("MachineOperator.pdk");
+    NDigitalMeter& entry = *Displays()[3];
+    NAnalogMeter& meter = *WindowsOf<NAnalogMeter>(*view)[0];
+    ASSERT_TRUE(PumpUntil([&] { return meter.GetModel().GetValue() == 100.0; }));
+    DropMessagesSoFar();
+
+    AnswerKeyPad({"1", "2", "0", "OK"});
+    Click(entry);
+    EXPECT_EQ(NextExecution(10s), (std::vector<int>{27, 0, 120000})) << "120 % in thousandths";
+    EXPECT_TRUE(PumpUntil([&] { return Item(4) == 120000; }));
+    EXPECT_TRUE(PumpUntil([&] { return meter.GetModel().GetValue() == 120.0; }));
+    EXPECT_TRUE(PumpUntil([&] { return entry.GetText() == "120.0"; }));
 }
 
 }  // namespace
