@@ -16,6 +16,7 @@
 #include "NPanelDoc.h"
 #include "NRealKelvane.h"
 #include "NSimpleButton.h"
+#include "NUnitTable.h"
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
 #include "ScriptedPrompt.h"
@@ -335,6 +336,24 @@ TEST_F(MachinePanelTest, AFeedOverrideTypedOnTheKeypadReachesTheMachineAndItsMet
     EXPECT_TRUE(PumpUntil([&] { return Item(4) == 120000; }));
     EXPECT_TRUE(PumpUntil([&] { return meter.GetModel().GetValue() == 120.0; }));
     EXPECT_TRUE(PumpUntil([&] { return entry.GetText() == "120.0"; }));
+}
+
+// Options refreshes every panel after a unit change: the position displays show the new unit at once.
+TEST_F(MachinePanelTest, APanelRefreshAfterAUnitChangeShowsThePositionsInTheNewUnit)
+{
+    constexpr int kLengthGroup = 3;
+    constexpr int kInches = 0;
+    Open("MachineOperator.pdk");
+    NDigitalMeter& x = *Displays()[0];
+    simulator.Messages(0).SetItem(1, kAxisX, 254000);   // 254 mm at 1 µm per count
+    ASSERT_TRUE(PumpUntil([&] { return Shown(x) == 254.0; })) << x.GetText();
+
+    const int lengthUnit = GroupPreferredUnit(kLengthGroup);
+    SetGroupPreferredUnit(kLengthGroup, kInches);
+    manager->RefreshAllPanels();
+    const bool followed = PumpUntil([&] { return Shown(x) == 10.0; });
+    SetGroupPreferredUnit(kLengthGroup, lengthUnit);
+    EXPECT_TRUE(followed) << x.GetText();
 }
 
 }  // namespace
