@@ -14,7 +14,7 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
             [this, address](SimMessageController::Bytes payload) { Link().Send(address, std::move(payload)); });
         m_jobs[slot] = std::make_unique<SimJobRunner>(*m_messages[slot]);
         m_machines[slot] = std::make_unique<SimMachine>(*m_messages[slot]);
-        m_jobs[slot]->SetRunEndListener([machine = m_machines[slot].get()] { machine->RunEnded(); });
+        Couple(*m_jobs[slot], *m_machines[slot]);
         machines.push_back(m_machines[slot].get());
     }
     if (clock == SimMachineClock::RealTime)
@@ -23,6 +23,13 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
         if (address >= 0 && address < SimKelvaneController::kAddressCount && m_messages[static_cast<std::size_t>(address)])
             m_messages[static_cast<std::size_t>(address)]->OnPayload(payload.data(), payload.size());
     });
+}
+
+void KelvaneMessageSimulator::Couple(SimJobRunner& jobs, SimMachine& machine)
+{
+    jobs.SetRunStartListener([&machine](const std::string& name) { machine.RunStarted(name); });
+    jobs.SetRunEndListener([&machine] { machine.RunEnded(); });
+    machine.SetRunTimeUpListener([&jobs] { jobs.RunTimeUp(); });
 }
 
 KelvaneMessageSimulator::~KelvaneMessageSimulator()

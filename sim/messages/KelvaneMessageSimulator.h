@@ -42,6 +42,10 @@ public:
     // The link level, for faults such as a silent address.
     SimKelvaneController& Link() { return m_line.Controller(); }
 
+    // Lets a job memory and a machine follow each other: a run starts and ends the machine's run, and the
+    // machine's run time ends the run.
+    static void Couple(SimJobRunner& jobs, SimMachine& machine);
+
 private:
     std::array<std::unique_ptr<SimMessageController>, SimKelvaneController::kAddressCount> m_messages;
     std::array<std::unique_ptr<SimJobRunner>, SimKelvaneController::kAddressCount> m_jobs;

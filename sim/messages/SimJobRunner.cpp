@@ -10,7 +10,13 @@ namespace {
 
 constexpr int kExecutionAbort = 10;
 constexpr int kExecutionStartJob = 17;
+constexpr int kPreloadedSelect = 0;
+constexpr int kPreloadedDelete = 1;
+constexpr int kPreloadedRunSelected = 2;
 constexpr int kStoreJobQuery = 3;
+constexpr int kPreloadedList = 4;
+constexpr int kPreloadedCurrent = 5;
+constexpr int kPreloadedJobMode = 6;
 constexpr int kTransferName = 3;
 constexpr int kTransferBegin = 4;
 constexpr int kTransferQuery = 5;
@@ -18,6 +24,12 @@ constexpr int kTransferEndOfData = 6;
 constexpr int kRequestSendMore = 2;
 constexpr int kRequestDone = 6;
 constexpr int kRequestMemoryFull = 7;
+
+// Status items of the job side: (29, n) pre-loaded-jobs command n accepted, (37, 0) pre-loaded job mode,
+// (42, 0) a job document may be started.
+constexpr int kItemPreloadedAccepted = 29;
+constexpr int kItemJobMode = 37;
+constexpr int kItemStartAllowed = 42;
 
 ZEL::NCCPMessage Read(const SimMessage& message)
 {
@@ -35,6 +47,14 @@ SimMessage::Bytes Ints(std::initializer_list<int> values)
     return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
 }
 
+SimMessage::Bytes Strings(const std::vector<std::string>& values)
+{
+    ZEL::NCCPMessage message;
+    for (const std::string& value : values)
+        message.PutString(value.c_str());
+    return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
+}
+
 }  // namespace
 
 SimJobRunner::SimJobRunner(SimMessageController& messages) : m_messages(messages)
@@ -42,6 +62,10 @@ SimJobRunner::SimJobRunner(SimMessageController& messages) : m_messages(messages
     m_messages.SetAnswer(ZEL::kMessagePreloadedJobs, [this](const SimMessage& request) { return Answer(request); });
     m_messages.SetAnswer(ZEL::kMessageJobTransfer, [this](const SimMessage& request) { return Answer(request); });
     m_messages.AddObserver([this](const SimMessage& message) { Observe(message); });
+    for (int command = kPreloadedSelect; command <= kPreloadedJobMode; ++command)
+        m_messages.SetItem(kItemPreloadedAccepted, command, 1);
+    m_messages.SetItem(kItemJobMode, 0, 0);
+    m_messages.SetItem(kItemStartAllowed, 0, 1);
 }
 
 void SimJobRunner::SetPullSize(std::size_t bytes)
@@ -64,8 +88,20 @@ void SimJobRunner::SetRefuseStore(bool refuse)
 
 void SimJobRunner::SetHoldRuns(bool hold)
 {
+    std::vector<Outgoing> out;
+    {
+        std::lock_guard lock(m_mutex);
+        m_holdRuns = hold;
+        EndRunIfDue(out);   // a run whose time ran out while held ends now
+    }
+    Send(std::move(out));
+    TellListeners();
+}
+
+void SimJobRunner::SetRunStartListener(std::function<void(const std::string&)> listener)
+{
     std::lock_guard lock(m_mutex);
-    m_holdRuns = hold;
+    m_runStartListener = std::move(listener);
 }
 
 void SimJobRunner::SetRunEndListener(std::function<void()> listener)
@@ -81,11 +117,24 @@ void SimJobRunner::FinishRun()
         std::lock_guard lock(m_mutex);
         if (m_phase != Phase::Running)
             return;
-        out.push_back({ZEL::kMessageJobTransfer, Ints({kRequestDone}), false});
-        Finish(SimJobOutcome::Ran);
+        EndRun(out);
     }
     Send(std::move(out));
-    TellRunsEnded();
+    TellListeners();
+}
+
+void SimJobRunner::RunTimeUp()
+{
+    std::vector<Outgoing> out;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_phase == Phase::Idle || !m_job.run)
+            return;
+        m_timeUp = true;
+        EndRunIfDue(out);
+    }
+    Send(std::move(out));
+    TellListeners();
 }
 
 // Called under the message level's lock: takes only this runner's own.
@@ -99,8 +148,16 @@ SimAnswer SimJobRunner::Answer(const SimMessage& request)
         answer.body = Ints({m_refuseStore ? 1 : 0});
         if (!m_refuseStore)
             m_pending = Pending{false, fields.GetInt(), {}};
+    } else if (request.type == ZEL::kMessagePreloadedJobs && subCommand == kPreloadedList) {
+        std::vector<std::string> names = m_stored.Names();
+        names.emplace_back();   // the list ends with an empty name
+        answer.body = Strings(names);
+    } else if (request.type == ZEL::kMessagePreloadedJobs && subCommand == kPreloadedCurrent) {
+        answer.body = Strings({m_stored.Selected()});
     } else if (request.type == ZEL::kMessageJobTransfer && subCommand == kTransferQuery) {
-        answer.body = Ints({m_phase != Phase::Idle ? 1 : 0, 0});
+        // Whether a job is current, and whether Run Job is to run the selected pre-loaded job instead.
+        const bool runSelected = m_preloadedMode && !m_stored.Selected().empty();
+        answer.body = Ints({m_phase != Phase::Idle ? 1 : 0, runSelected ? 1 : 0});
     } else {
         answer.body = Ints({0});
     }
@@ -118,13 +175,15 @@ void SimJobRunner::Observe(const SimMessage& message)
             OnExecution(subCommand, fields.GetInt());
         } else if (message.type == ZEL::kMessageJobTransfer && !message.controllerIssued) {
             OnTransfer(message, out);
+        } else if (message.type == ZEL::kMessagePreloadedJobs && !message.controllerIssued) {
+            OnPreloaded(message);
         } else if (message.type == ZEL::kMessageReply && message.controllerIssued && m_pullId &&
                    message.id == m_pullId && m_phase == Phase::Receiving) {
             OnPulledBytes(message, out);
         }
     }
     Send(std::move(out));
-    TellRunsEnded();
+    TellListeners();
 }
 
 void SimJobRunner::OnExecution(int subCommand, int argument)
@@ -148,10 +207,38 @@ void SimJobRunner::OnTransfer(const SimMessage& message, std::vector<Outgoing>& 
         m_job.typeCode = m_pending.typeCode;
         m_job.name = m_pending.name;
         m_phase = Phase::Receiving;
+        m_timeUp = false;
+        if (m_job.run)
+            m_notices.push_back({true, m_job.name});
         Pull(out);
         break;
     case kTransferEndOfData:
         EndOfData(out);
+        break;
+    default:
+        break;
+    }
+}
+
+void SimJobRunner::OnPreloaded(const SimMessage& message)
+{
+    ZEL::NCCPMessage fields = Read(message);
+    std::string name;
+    switch (fields.GetInt()) {
+    case kPreloadedSelect:
+        fields.GetString(name);
+        m_stored.Select(name);
+        break;
+    case kPreloadedDelete:
+        fields.GetString(name);
+        m_stored.Delete(name);
+        break;
+    case kPreloadedRunSelected:
+        if (!m_stored.Selected().empty())
+            StartFromMemory(m_stored.Selected());
+        break;
+    case kPreloadedJobMode:
+        SetJobMode(fields.GetInt() != 0);
         break;
     default:
         break;
@@ -188,25 +275,60 @@ void SimJobRunner::EndOfData(std::vector<Outgoing>& out)
     m_job.endOfData = true;
     m_pullId = 0;
     if (!m_job.run) {
-        m_stored[m_job.name] = m_job.text;
+        m_stored.Store(m_job.name, m_job.text);
         Finish(SimJobOutcome::Stored);
         return;
     }
     m_phase = Phase::Running;
-    if (m_holdRuns)
-        return;
-    out.push_back({ZEL::kMessageJobTransfer, Ints({kRequestDone}), false});
+    EndRunIfDue(out);
+}
+
+bool SimJobRunner::StartFromMemory(const std::string& name)
+{
+    const std::optional<std::string> text = m_stored.Text(name);
+    if (m_phase != Phase::Idle || !text)
+        return false;
+    m_job = SimJob{};
+    m_job.run = true;
+    m_job.fromMemory = true;
+    m_job.name = name;
+    m_job.text = *text;
+    m_job.endOfData = true;
+    m_phase = Phase::Running;
+    m_timeUp = false;
+    m_notices.push_back({true, name});
+    return true;
+}
+
+void SimJobRunner::SetJobMode(bool preloaded)
+{
+    m_preloadedMode = preloaded;
+    m_modeChanged = true;
+}
+
+void SimJobRunner::EndRunIfDue(std::vector<Outgoing>& out)
+{
+    if (m_phase == Phase::Running && m_timeUp && !m_holdRuns)
+        EndRun(out);
+}
+
+void SimJobRunner::EndRun(std::vector<Outgoing>& out)
+{
+    // A job sent to be run is done when the controller says so; a job run from memory was never sent.
+    if (!m_job.fromMemory)
+        out.push_back({ZEL::kMessageJobTransfer, Ints({kRequestDone}), false});
     Finish(SimJobOutcome::Ran);
 }
 
 void SimJobRunner::Finish(SimJobOutcome outcome)
 {
     if (m_job.run)
-        ++m_runsEnded;
+        m_notices.push_back({false, {}});
     m_job.outcome = outcome;
     m_finished.push_back(m_job);
     m_phase = Phase::Idle;
     m_pullId = 0;
+    m_timeUp = false;
     m_finishedSignal.notify_all();
 }
 
@@ -222,19 +344,30 @@ void SimJobRunner::Send(std::vector<Outgoing> out)
     }
 }
 
-// Outside the lock: the listener changes the machine, which sets items on the message level.
-void SimJobRunner::TellRunsEnded()
+// Outside the lock: the listeners change the machine, which sets items on the message level, and the
+// message level calls this runner under its own lock.
+void SimJobRunner::TellListeners()
 {
-    std::function<void()> listener;
-    unsigned ended = 0;
+    std::vector<Notice> notices;
+    std::function<void(const std::string&)> started;
+    std::function<void()> ended;
+    std::optional<bool> mode;
     {
         std::lock_guard lock(m_mutex);
-        ended = std::exchange(m_runsEnded, 0);
-        listener = m_runEndListener;
+        notices.swap(m_notices);
+        started = m_runStartListener;
+        ended = m_runEndListener;
+        if (std::exchange(m_modeChanged, false))
+            mode = m_preloadedMode;
     }
-    if (listener)
-        for (; ended > 0; --ended)
-            listener();
+    if (mode)
+        m_messages.SetItem(kItemJobMode, 0, *mode ? 1 : 0);
+    for (const Notice& notice : notices) {
+        if (notice.started && started)
+            started(notice.name);
+        else if (!notice.started && ended)
+            ended();
+    }
 }
 
 std::optional<SimJob> SimJobRunner::WaitFinished(std::chrono::milliseconds limit)
@@ -255,13 +388,45 @@ std::optional<SimJob> SimJobRunner::Current() const
     return m_job;
 }
 
+void SimJobRunner::StoreJob(const std::string& name, std::string text)
+{
+    std::lock_guard lock(m_mutex);
+    m_stored.Store(name, std::move(text));
+}
+
 std::optional<std::string> SimJobRunner::StoredJob(const std::string& name) const
 {
     std::lock_guard lock(m_mutex);
-    const auto it = m_stored.find(name);
-    if (it == m_stored.end())
-        return std::nullopt;
-    return it->second;
+    return m_stored.Text(name);
+}
+
+std::vector<std::string> SimJobRunner::StoredNames() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stored.Names();
+}
+
+std::string SimJobRunner::SelectedJob() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_stored.Selected();
+}
+
+bool SimJobRunner::RunStoredJob(const std::string& name)
+{
+    bool started = false;
+    {
+        std::lock_guard lock(m_mutex);
+        started = StartFromMemory(name);
+    }
+    TellListeners();
+    return started;
+}
+
+bool SimJobRunner::PreloadedMode() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_preloadedMode;
 }
 
 }  // namespace sim

@@ -30,7 +30,7 @@ constexpr int kItemJobName = 20;
 constexpr int kItemCommandAccepted = 28;
 constexpr int kItemDriveFault = 38;
 constexpr int kItemDrivePower = 39;
-constexpr int kItemJobRunning = 41;
+constexpr int kItemBusy = 41;
 constexpr int kItemVariable = 43;
 constexpr int kItemVariableAccepted = 44;
 
@@ -181,6 +181,7 @@ void SimMachine::OnExecution(const std::vector<int>& fields)
     const int second = Field(fields, 2);
     switch (code) {
     case kStop:
+        m_settlingLeft = kStopSettling;
         EnterState(SimMachineState::Stopped);
         break;
     case kContinue:
@@ -192,6 +193,7 @@ void SimMachine::OnExecution(const std::vector<int>& fields)
         break;
     case kStartJob:
         EnterState(SimMachineState::Running);
+        ResetJobTime();
         break;
     case kJog:
         Jog(first, second);
@@ -267,15 +269,57 @@ void SimMachine::EnterState(SimMachineState state)
     if (state != SimMachineState::Running)
         StopAllJogs();
     m_state = state;
-    m_messages.SetItem(kItemJobRunning, 0, state == SimMachineState::Idle ? 0 : 1);
+    if (state != SimMachineState::Stopped)
+        m_settlingLeft = std::chrono::microseconds{0};
+    PublishBusy();
     m_messages.SetTextItem(kItemDisplay, 0, StateText(state));
     PublishAcceptedCommands();
+}
+
+// Busy while a job runs and while a stop comes to rest: what the console asks before it aborts a job
+// it stopped.
+void SimMachine::PublishBusy()
+{
+    const bool busy = m_state == SimMachineState::Running ||
+                      (m_state == SimMachineState::Stopped && m_settlingLeft.count() > 0);
+    m_messages.SetItem(kItemBusy, 0, busy ? 1 : 0);
+}
+
+void SimMachine::ResetJobTime()
+{
+    m_jobTime = std::chrono::microseconds{0};
+    m_timeUpTold = false;
+    m_messages.SetItem(kItemJobTime, 0, 0);
+}
+
+// The running job's time, in whole seconds on the item; true when it has just reached the run length.
+bool SimMachine::AdvanceJob(std::chrono::microseconds elapsed)
+{
+    if (m_state == SimMachineState::Stopped && m_settlingLeft.count() > 0) {
+        m_settlingLeft -= std::min(elapsed, m_settlingLeft);
+        if (m_settlingLeft.count() == 0)
+            PublishBusy();
+    }
+    if (m_state != SimMachineState::Running)
+        return false;
+    const auto before = std::chrono::duration_cast<std::chrono::seconds>(m_jobTime);
+    m_jobTime += elapsed;
+    const auto after = std::chrono::duration_cast<std::chrono::seconds>(m_jobTime);
+    if (after != before)
+        m_messages.SetItem(kItemJobTime, 0, after.count());
+    if (m_timeUpTold || m_jobTime < m_runLength)
+        return false;
+    m_timeUpTold = true;
+    return true;
 }
 
 void SimMachine::Advance(std::chrono::microseconds elapsed)
 {
     const double seconds = std::chrono::duration<double>(elapsed).count();
-    std::lock_guard lock(m_mutex);
+    std::function<void()> timeUp;
+    std::unique_lock lock(m_mutex);
+    if (AdvanceJob(elapsed))
+        timeUp = m_runTimeUpListener;
     for (std::size_t axis = 0; axis < m_jogSpeeds.size(); ++axis) {
         const int index = static_cast<int>(axis);
         // A test that set the position itself moves the axis from there.
@@ -295,6 +339,20 @@ void SimMachine::Advance(std::chrono::microseconds elapsed)
         m_messages.SetItem(kItemCommandedPosition, index, shown);
     }
     Changed();
+    lock.unlock();
+    // Outside the lock: the job memory ends the run and tells the machine so.
+    if (timeUp)
+        timeUp();
+}
+
+void SimMachine::RunStarted(const std::string& name)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state == SimMachineState::Idle)
+        EnterState(SimMachineState::Running);
+    m_messages.SetTextItem(kItemJobName, 0, name);
+    ResetJobTime();
+    Changed();
 }
 
 void SimMachine::RunEnded()
@@ -303,6 +361,27 @@ void SimMachine::RunEnded()
     if (m_state != SimMachineState::Idle)
         EnterState(SimMachineState::Idle);
     Changed();
+}
+
+void SimMachine::SetRunLength(std::chrono::milliseconds length)
+{
+    std::lock_guard lock(m_mutex);
+    m_runLength = length;
+}
+
+void SimMachine::SetRunTimeUpListener(std::function<void()> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_runTimeUpListener = std::move(listener);
+}
+
+void SimMachine::SendDialogCommand(int code, const std::string& text)
+{
+    ZEL::NCCPMessage message;
+    message.PutInt(code);
+    message.PutString(text.c_str());
+    m_messages.SendMessage(ZEL::kMessageDialogCommand, SimMessage::Bytes(message.Data(), message.Data() + message.GetLength()),
+                           false);
 }
 
 void SimMachine::PublishInitialItems()

@@ -2,9 +2,9 @@
 // The machine behind one address of the message-level simulator: it answers the configuration query with
 // its axis and channel tables and keeps the status items a panel shows (positions, feeds, overrides,
 // outputs and inputs, the current tool, application variables, the drives, the execution state and the
-// commands each state accepts), changed by the execution commands the console sends, as
-// docs/kelvane-sim.md describes. Jogging axes move only when the machine is advanced: by a test's own clock
-// or by a ticker on real time. Its values live in the message level's items, so a test may still set any
+// commands each state accepts, the running job's name and time), changed by the execution commands the
+// console sends, as docs/kelvane-sim.md describes. Jogging axes move, a job's time runs and a stop comes to
+// rest only when the machine is advanced: by a test's own clock or by a ticker on real time. Its values live in the message level's items, so a test may still set any
 // item, positions too. Thread-safe: the line thread feeds it while a ticker advances it and tests read it.
 
 #include "SimMachineConfig.h"
@@ -29,6 +29,11 @@ enum class SimMachineState {
 
 class SimMachine {
 public:
+    // How long a job runs, in the machine's time, unless a test says otherwise.
+    static constexpr std::chrono::milliseconds kDefaultRunLength{4000};
+    // How long the machine stays busy after a Stop before it stands.
+    static constexpr std::chrono::milliseconds kStopSettling{300};
+
     explicit SimMachine(SimMessageController& messages, SimMachineConfig config = SimMachineConfig::SmallMachine());
     SimMachine(const SimMachine&) = delete;
     SimMachine& operator=(const SimMachine&) = delete;
@@ -37,8 +42,17 @@ public:
 
     // Moves every jogging axis for this much time at its jog speed, stopping at the ends of its range.
     void Advance(std::chrono::microseconds elapsed);
+    // A job begins to run under that name: the machine runs, shows the name and counts the job's time
+    // from 0.
+    void RunStarted(const std::string& name);
     // The run of a job ended (done, aborted or dropped): the machine is idle again.
     void RunEnded();
+    void SetRunLength(std::chrono::milliseconds length);
+    // Told, outside the machine's lock, when the running job's time reaches the run length.
+    void SetRunTimeUpListener(std::function<void()> listener);
+
+    // The machine asks the console for a dialog (message 0x26 {code, text}), as a tool change does.
+    void SendDialogCommand(int code, const std::string& text);
 
     SimMachineState State() const;
     // The jog speed of an axis in percent of its maximum velocity; 0 when it stands.
@@ -56,6 +70,9 @@ private:
     void Jog(int axis, int speed);
     void StopAllJogs();
     void EnterState(SimMachineState state);
+    void ResetJobTime();
+    bool AdvanceJob(std::chrono::microseconds elapsed);
+    void PublishBusy();
     void PublishInitialItems();
     void PublishAcceptedCommands();
     void Changed();
@@ -72,6 +89,11 @@ private:
     std::vector<double> m_positions;     // per axis, counts with the fraction a slow jog leaves
     std::vector<std::int64_t> m_shown;   // per axis, the position last put in the items
     std::set<int> m_keysDown;
+    std::chrono::microseconds m_runLength = kDefaultRunLength;
+    std::chrono::microseconds m_jobTime{0};        // of the current or last job, while it runs
+    bool m_timeUpTold = false;
+    std::chrono::microseconds m_settlingLeft{0};   // busy after a Stop
+    std::function<void()> m_runTimeUpListener;
     unsigned m_changes = 0;
 };
 

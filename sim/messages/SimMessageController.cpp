@@ -196,6 +196,14 @@ SimAnswer SimMessageController::DefaultAnswer(const SimMessage& request) const
         const int index = query.GetInt();
         const auto it = m_items.find({itemType, index});
         const bool valid = it != m_items.end() && it->second.valid;
+        if (ZEL::GetStatusWireType(itemType, index) == ZEL::kValueString) {
+            // A text item, such as the job name: whether it is valid, then the text.
+            AppendInt(answer.body, valid ? 1 : 0);
+            const std::string text = valid ? it->second.text : std::string();
+            AppendInt(answer.body, static_cast<std::int32_t>(text.size()));
+            answer.body.insert(answer.body.end(), text.begin(), text.end());
+            return answer;
+        }
         AppendInt(answer.body, valid ? static_cast<std::int32_t>(it->second.number) : 0);
         AppendInt(answer.body, valid ? 1 : 0);
         return answer;

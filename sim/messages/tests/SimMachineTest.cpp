@@ -2,6 +2,7 @@
 // controls change them, jogs moved by the test's clock or by real time, and the states of a job.
 
 #include "SimMachine.h"
+#include "KelvaneMessageSimulator.h"
 #include "SimJobRunner.h"
 #include "SimMachineTicker.h"
 
@@ -204,11 +205,13 @@ TEST(SimulatedMachineJobs, TheEndOfARunMakesTheMachineIdle)
     SimMessageController messages{[](Bytes) {}};
     SimJobRunner jobs{messages};
     SimMachine machine{messages};
-    jobs.SetRunEndListener([&] { machine.RunEnded(); });
+    KelvaneMessageSimulator::Couple(jobs, machine);
     Deliver(messages, Message(ZEL::kMessageExecution, {kStartJob, 1}));
     Deliver(messages, Message(ZEL::kMessageJobTransfer, {4}));   // the transfer begins
     EXPECT_EQ(machine.State(), SimMachineState::Running);
-    Deliver(messages, Message(ZEL::kMessageJobTransfer, {6}));   // end of data: the job runs and is done
+    Deliver(messages, Message(ZEL::kMessageJobTransfer, {6}));   // end of data: the job runs for its time
+    EXPECT_EQ(machine.State(), SimMachineState::Running);
+    machine.Advance(SimMachine::kDefaultRunLength);
     EXPECT_EQ(machine.State(), SimMachineState::Idle);
     EXPECT_EQ(messages.ItemNumber(41, 0), 0);
 }

@@ -1,0 +1,364 @@
+// The simulated controller's job side: the pre-loaded jobs it keeps by name, the job mode, runs that take
+// the machine's time with the job's name and time shown, Stop, Continue and Abort of a run, the status
+// queries the job actions ask, and the dialog commands a machine sends.
+
+#include "KelvaneMessageSimulator.h"
+#include "SimJobRunner.h"
+#include "SimMachine.h"
+
+#include "NCCPMessage.h"
+#include "NCCPMessageChunk.h"
+#include "NCCPMessagePayload.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sim::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using ZEL::NCCPMessage;
+using ZEL::NCCPMessageChunk;
+
+constexpr int kStop = 1, kAbort = 10, kStartJob = 17, kContinue = 20;
+constexpr int kItemJobTime = 12, kItemJobName = 20, kItemJobMode = 37, kItemBusy = 41;
+
+struct Chunk {
+    NCCPMessageChunk header;
+    Bytes body;
+};
+
+Bytes BodyOf(const NCCPMessage& message)
+{
+    return Bytes(message.Data(), message.Data() + message.GetLength());
+}
+
+NCCPMessage Read(const Bytes& body)
+{
+    NCCPMessage read;
+    read.Allocate(body.size());
+    read.Append(body.data(), body.size());
+    return read;
+}
+
+// A message of integers and then, when given, one string.
+NCCPMessage Message(std::initializer_list<int> fields, const std::optional<std::string>& text = std::nullopt)
+{
+    NCCPMessage message;
+    for (int field : fields)
+        message.PutInt(field);
+    if (text)
+        message.PutString(text->c_str());
+    return message;
+}
+
+std::vector<std::string> Strings(NCCPMessage reply)
+{
+    std::vector<std::string> strings;
+    while (reply.Remaining() > 0) {
+        std::string text;
+        reply.GetString(text);
+        strings.push_back(text);
+    }
+    return strings;
+}
+
+class SimJobSide : public ::testing::Test {
+protected:
+    SimJobSide() { KelvaneMessageSimulator::Couple(jobs, machine); }
+
+    // Chunks of everything the controller sent since the last call.
+    std::vector<Chunk> Sent()
+    {
+        std::vector<Chunk> chunks;
+        for (const Bytes& payload : payloads) {
+            std::size_t pos = 0;
+            const std::uint8_t* chunk = nullptr;
+            std::size_t length = 0;
+            bool malformed = false;
+            while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
+                Chunk read;
+                std::size_t headerEnd = 0;
+                EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
+                read.body.assign(chunk + headerEnd, chunk + length);
+                chunks.push_back(std::move(read));
+            }
+        }
+        payloads.clear();
+        return chunks;
+    }
+
+    void Feed(const NCCPMessageChunk& header, const Bytes& body)
+    {
+        std::uint8_t bytes[NCCPMessageChunk::kMaxHeaderSize];
+        Bytes chunk(bytes, bytes + header.Encode(bytes));
+        chunk.insert(chunk.end(), body.begin(), body.end());
+        Bytes payload{static_cast<std::uint8_t>(chunk.size())};
+        payload.insert(payload.end(), chunk.begin(), chunk.end());
+        messages.OnPayload(payload.data(), payload.size());
+    }
+
+    // A message the console posts: no id, no reply.
+    void Post(int type, const NCCPMessage& message) { Feed({type, 0, 0, 0}, BodyOf(message)); }
+    void Execute(int command) { Post(ZEL::kMessageExecution, Message({command})); }
+
+    // A message the console requests; the reply's fields.
+    NCCPMessage Request(int type, const NCCPMessage& message)
+    {
+        const int id = ++lastId;
+        Feed({type, NCCPMessageChunk::kFlagWantsReply, id, 0}, BodyOf(message));
+        for (const Chunk& chunk : Sent())
+            if (chunk.header.type == ZEL::kMessageReply && chunk.header.id == id)
+                return Read(chunk.body);
+        ADD_FAILURE() << "no reply to message type " << type;
+        return NCCPMessage();
+    }
+
+    std::vector<std::string> List() { return Strings(Request(ZEL::kMessagePreloadedJobs, Message({4}))); }
+    std::string Selected()
+    {
+        const auto strings = Strings(Request(ZEL::kMessagePreloadedJobs, Message({5})));
+        return strings.empty() ? "<none>" : strings[0];
+    }
+    // The job query's two answers: a job is current, the selected pre-loaded job is to be run instead.
+    std::pair<int, int> JobQuery()
+    {
+        NCCPMessage reply = Request(ZEL::kMessageJobTransfer, Message({5}));
+        const int holds = reply.GetInt();
+        return {holds, reply.GetInt()};
+    }
+
+    // The console's side of a run as it is sent: the start command, the name, the transfer, the text
+    // answered to the controller's pulls, an empty block and the end of data.
+    void SendRun(const std::string& name, const std::string& text)
+    {
+        Execute(kStartJob);
+        Post(ZEL::kMessageJobTransfer, Message({3}, name));
+        Post(ZEL::kMessageJobTransfer, Message({4}));
+        for (const std::string& piece : {text, std::string()}) {
+            std::optional<Chunk> pull;
+            for (const Chunk& chunk : Sent())
+                if (chunk.header.type == ZEL::kMessageJobTransfer && Read(chunk.body).GetInt() == 2)
+                    pull = chunk;
+            ASSERT_TRUE(pull) << "the controller pulls the text";
+            NCCPMessage answer;
+            answer.PutBytes(piece.data(), piece.size());
+            Feed({ZEL::kMessageReply, NCCPMessageChunk::kFlagControllerId, pull->header.id, 0}, BodyOf(answer));
+        }
+        Post(ZEL::kMessageJobTransfer, Message({6}));
+    }
+
+    // Whether the controller sent "done" (0x22 {6}) since the last look.
+    bool SentDone()
+    {
+        for (const Chunk& chunk : Sent())
+            if (chunk.header.type == ZEL::kMessageJobTransfer && Read(chunk.body).GetInt() == 6)
+                return true;
+        return false;
+    }
+
+    std::int64_t Item(int type, int index = 0) const { return messages.ItemNumber(type, index).value_or(-1); }
+    std::string JobName()
+    {
+        const auto strings = Strings([&] {
+            NCCPMessage reply = Request(ZEL::kMessageStatusQuery, Message({kItemJobName}));
+            EXPECT_EQ(reply.GetInt(), 1) << "the job name is valid";
+            return reply;
+        }());
+        return strings.empty() ? "<none>" : strings[0];
+    }
+
+    std::vector<Bytes> payloads;
+    SimMessageController messages{[this](Bytes payload) { payloads.push_back(std::move(payload)); }};
+    SimJobRunner jobs{messages};
+    SimMachine machine{messages};
+    int lastId = 0;
+};
+
+TEST_F(SimJobSide, TheJobActionsFlagsAreSetFromTheStart)
+{
+    for (int command = 0; command <= 6; ++command)
+        EXPECT_EQ(Item(29, command), 1) << "pre-loaded jobs command " << command << " accepted";
+    EXPECT_EQ(Item(42), 1) << "a job document may be started";
+    EXPECT_EQ(Item(kItemJobMode), 0) << "viewed job mode";
+    EXPECT_EQ(Item(kItemBusy), 0);
+    EXPECT_EQ(JobQuery(), std::make_pair(0, 0));
+}
+
+TEST_F(SimJobSide, PreloadedJobsAreListedSelectedAndDeletedByName)
+{
+    EXPECT_EQ(List(), std::vector<std::string>{""}) << "an empty memory lists only the end";
+    jobs.StoreJob("B.PLT", "b");
+    jobs.StoreJob("A.NC", "a");
+    jobs.StoreJob("C.ESS", "c");
+    jobs.StoreJob("B.PLT", "b2");
+    EXPECT_EQ(List(), (std::vector<std::string>{"B.PLT", "A.NC", "C.ESS", ""})) << "stored order; a name once";
+    EXPECT_EQ(jobs.StoredJob("B.PLT"), "b2");
+    EXPECT_EQ(Selected(), "");
+
+    Post(ZEL::kMessagePreloadedJobs, Message({0}, "A.NC"));
+    EXPECT_EQ(Selected(), "A.NC");
+    Post(ZEL::kMessagePreloadedJobs, Message({0}, "a.nc"));
+    EXPECT_EQ(Selected(), "A.NC") << "a name the memory does not hold selects nothing";
+
+    Post(ZEL::kMessagePreloadedJobs, Message({1}, "B.PLT"));
+    EXPECT_EQ(List(), (std::vector<std::string>{"A.NC", "C.ESS", ""}));
+    EXPECT_EQ(Selected(), "A.NC");
+    Post(ZEL::kMessagePreloadedJobs, Message({1}, "A.NC"));
+    EXPECT_EQ(Selected(), "") << "the selected job is gone";
+    Post(ZEL::kMessagePreloadedJobs, Message({0}, "C.ESS"));
+    Post(ZEL::kMessagePreloadedJobs, Message({1}, ""));
+    EXPECT_EQ(List(), std::vector<std::string>{""}) << "an empty name deletes them all";
+    EXPECT_EQ(Selected(), "");
+}
+
+TEST_F(SimJobSide, JobModeShowsAndMakesRunJobRunTheSelectedJob)
+{
+    jobs.StoreJob("A.NC", "a");
+    Post(ZEL::kMessagePreloadedJobs, Message({6, 1}));
+    EXPECT_EQ(Item(kItemJobMode), 1);
+    EXPECT_EQ(JobQuery(), std::make_pair(0, 0)) << "nothing selected to run";
+    Post(ZEL::kMessagePreloadedJobs, Message({0}, "A.NC"));
+    EXPECT_EQ(JobQuery(), std::make_pair(0, 1));
+    Post(ZEL::kMessagePreloadedJobs, Message({6, 0}));
+    EXPECT_EQ(Item(kItemJobMode), 0);
+    EXPECT_EQ(JobQuery(), std::make_pair(0, 0)) << "viewed mode runs the console's job";
+}
+
+TEST_F(SimJobSide, TheSelectedJobRunsFromMemoryForTheRunLength)
+{
+    jobs.StoreJob("A.NC", "G0X1\n");
+    Post(ZEL::kMessagePreloadedJobs, Message({2}));
+    EXPECT_EQ(machine.State(), SimMachineState::Idle) << "nothing selected: nothing runs";
+
+    Post(ZEL::kMessagePreloadedJobs, Message({0}, "A.NC"));
+    Post(ZEL::kMessagePreloadedJobs, Message({2}));
+    EXPECT_EQ(machine.State(), SimMachineState::Running);
+    EXPECT_EQ(JobName(), "A.NC");
+    EXPECT_EQ(JobQuery().first, 1);
+    EXPECT_EQ(Item(kItemBusy), 1);
+    machine.Advance(2500ms);
+    EXPECT_EQ(Item(kItemJobTime), 2) << "whole seconds";
+    machine.Advance(SimMachine::kDefaultRunLength - 2500ms);
+    const auto ran = jobs.WaitFinished(0ms);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, SimJobOutcome::Ran);
+    EXPECT_TRUE(ran->fromMemory);
+    EXPECT_EQ(ran->text, "G0X1\n");
+    EXPECT_FALSE(SentDone()) << "a job run from memory was never sent";
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(Item(kItemBusy), 0);
+    EXPECT_EQ(jobs.StoredNames(), std::vector<std::string>{"A.NC"}) << "running keeps the job stored";
+}
+
+TEST_F(SimJobSide, ASentRunEndsWithDoneOnceItsTimeIsUpAndItsTextIsThere)
+{
+    machine.SetRunLength(2s);
+    Execute(kStartJob);
+    machine.Advance(5s);   // before the transfer begins: the run's time starts with its text
+    SendRun("PART.NC", "G1X5\n");
+    EXPECT_EQ(machine.State(), SimMachineState::Running);
+    EXPECT_EQ(Item(kItemJobTime), 0);
+    EXPECT_FALSE(SentDone());
+    EXPECT_EQ(JobName(), "PART.NC");
+    machine.Advance(1900ms);
+    EXPECT_FALSE(SentDone());
+    EXPECT_EQ(JobQuery().first, 1);
+    machine.Advance(100ms);
+    EXPECT_TRUE(SentDone());
+    const auto ran = jobs.WaitFinished(0ms);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, SimJobOutcome::Ran);
+    EXPECT_EQ(ran->text, "G1X5\n");
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(JobQuery().first, 0);
+    EXPECT_EQ(Item(kItemJobTime), 2) << "the last job's time stays shown";
+}
+
+TEST_F(SimJobSide, StopPausesTheRunContinueResumesItAbortEndsIt)
+{
+    machine.SetRunLength(3s);
+    SendRun("PART.NC", "G1X5\n");
+    machine.Advance(1s);
+    Execute(kStop);
+    EXPECT_EQ(machine.State(), SimMachineState::Stopped);
+    EXPECT_EQ(Item(kItemBusy), 1) << "busy while the stop comes to rest";
+    machine.Advance(SimMachine::kStopSettling - 1ms);
+    EXPECT_EQ(Item(kItemBusy), 1);
+    machine.Advance(1ms);
+    EXPECT_EQ(Item(kItemBusy), 0);
+    machine.Advance(10s);
+    EXPECT_EQ(Item(kItemJobTime), 1) << "a stopped job's time stands";
+    EXPECT_EQ(JobQuery().first, 1) << "the stopped job stays current";
+    EXPECT_FALSE(SentDone());
+
+    Execute(kContinue);
+    EXPECT_EQ(Item(kItemBusy), 1);
+    machine.Advance(1500ms);
+    EXPECT_FALSE(SentDone());
+    machine.Advance(500ms);
+    EXPECT_TRUE(SentDone()) << "three seconds of running in all";
+    EXPECT_EQ(jobs.WaitFinished(0ms)->outcome, SimJobOutcome::Ran);
+
+    SendRun("NEXT.NC", "G1Y5\n");
+    Execute(kStop);
+    Execute(kAbort);
+    const auto aborted = jobs.WaitFinished(0ms);
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(aborted->outcome, SimJobOutcome::Aborted);
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(Item(kItemBusy), 0);
+    EXPECT_EQ(JobQuery().first, 0);
+    machine.Advance(10s);
+    EXPECT_FALSE(SentDone());
+}
+
+TEST_F(SimJobSide, AHeldRunOutlastsItsTimeUntilFinishedOrLetGo)
+{
+    machine.SetRunLength(1s);
+    jobs.SetHoldRuns(true);
+    SendRun("A.NC", "a");
+    machine.Advance(5s);
+    EXPECT_EQ(Item(kItemJobTime), 5) << "the time runs on";
+    EXPECT_FALSE(SentDone());
+    jobs.FinishRun();
+    EXPECT_TRUE(SentDone());
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+
+    SendRun("B.NC", "b");
+    machine.Advance(2s);
+    EXPECT_FALSE(SentDone());
+    jobs.SetHoldRuns(false);
+    EXPECT_TRUE(SentDone()) << "its time was up: it ends when let go";
+    EXPECT_EQ(jobs.WaitFinished(0ms)->name, "A.NC");
+    EXPECT_EQ(jobs.WaitFinished(0ms)->name, "B.NC");
+}
+
+TEST_F(SimJobSide, AStoredJobIsNotRunAndCanBeRunByTheMachinesOwnOperator)
+{
+    EXPECT_FALSE(jobs.RunStoredJob("OTHER.NC")) << "not in the memory";
+    jobs.StoreJob("OTHER.NC", "x");
+    ASSERT_TRUE(jobs.RunStoredJob("OTHER.NC"));
+    EXPECT_FALSE(jobs.RunStoredJob("OTHER.NC")) << "a job is current";
+    EXPECT_EQ(JobQuery().first, 1);
+    EXPECT_EQ(JobName(), "OTHER.NC") << "the console asks the name of a job it did not send";
+    EXPECT_EQ(jobs.SelectedJob(), "") << "running it selects nothing";
+}
+
+TEST_F(SimJobSide, TheMachineSendsDialogCommands)
+{
+    machine.SendDialogCommand(3, "Set the surface");
+    const auto chunks = Sent();
+    ASSERT_EQ(chunks.size(), 1u);
+    EXPECT_EQ(chunks[0].header.type, ZEL::kMessageDialogCommand);
+    EXPECT_EQ(chunks[0].header.flags, NCCPMessageChunk::kFlagControllerId) << "no reply wanted";
+    EXPECT_EQ(chunks[0].body, BodyOf(Message({3}, "Set the surface")));
+}
+
+}  // namespace
+}  // namespace sim::test
