@@ -26,4 +26,9 @@ private:
 
 wxDECLARE_EVENT(EVT_CONTROL_UPDATE_UI, ControlUpdateUIEvent);
 
+// Event-table entry for one id, as for a menu command's update.
+using ControlUpdateUIEventFunction = void (wxEvtHandler::*)(ControlUpdateUIEvent&);
+#define EVT_CONTROL_UPDATE_UI_ID(id, func) \
+    wx__DECLARE_EVT1(EVT_CONTROL_UPDATE_UI, id, wxEVENT_HANDLER_CAST(ZEL::ControlUpdateUIEventFunction, func))
+
 }  // namespace ZEL

@@ -65,7 +65,8 @@ NPanelFrame::NPanelFrame(wxWindow* mainWindow, const NRect& rect, std::unique_pt
               wxDEFAULT_FRAME_STYLE),
       m_document(std::move(document)),
       m_listener(listener),
-      m_placement(*this)
+      m_placement(*this),
+      m_modalState(*this)
 {
     SetIcon(PanelIcon());
     SetAcceleratorTable(CreatePanelAccelerators());
@@ -74,6 +75,8 @@ NPanelFrame::NPanelFrame(wxWindow* mainWindow, const NRect& rect, std::unique_pt
 
 NPanelFrame::~NPanelFrame()
 {
+    // The rest of the program must not stay disabled by a panel that is gone.
+    m_modalState.End();
     // The items go while their view is still whole; the view goes before its document.
     m_document->SetTitleListener({});
     m_document->OnCloseDocument();

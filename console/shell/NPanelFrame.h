@@ -7,6 +7,7 @@
 // Commands reach the view first, then the document's own: Save, Save As, Close, Restore, and Undo and Redo
 // (disabled while panels keep no edit history).
 
+#include "FrameModalState.h"
 #include "IPlacedWindow.h"
 #include "NRect.h"
 #include "WxPlacedWindow.h"
@@ -58,6 +59,9 @@ public:
     static void WritePlacement(NPanelFrame& frame, NRegistryKey& key);
     IPlacedWindow& GetPlacedWindow() { return m_placement; }
 
+    // Held by a dialog panel while it waits for the operator or for its controller; ends when the frame goes.
+    FrameModalState& GetModalState() { return m_modalState; }
+
     // A command or command-UI event from the panel manager's routing: the view, then this frame.
     bool RouteCommand(wxEvent& event);
 
@@ -82,6 +86,7 @@ private:
     wxWindow* m_viewWindow = nullptr;
     IPanelView* m_view = nullptr;
     WxPlacedWindow m_placement;
+    FrameModalState m_modalState;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,9 +1,12 @@
 #include "NPanelManager.h"
 
+#include "ControlNotifyEvent.h"
+#include "ControlUpdateUIEvent.h"
 #include "IPanelView.h"
 #include "NPanelDoc.h"
 #include "NPanelFileDialog.h"
 #include "NPanelFrame.h"
+#include "PanelOfPanelButton.h"
 #include "ShellCommandIds.h"
 
 #include <array>
@@ -47,10 +50,18 @@ wxBEGIN_EVENT_TABLE(NPanelManager, wxEvtHandler)
     EVT_UPDATE_UI(ID_TOOL_CANCEL_BUTTON, NPanelManager::OnUpdateTool)
     EVT_UPDATE_UI(ID_SET_ALIGNMENT_OBJECT, NPanelManager::OnUpdateTool)
     EVT_MENU(ID_KEEP_SELECTION, NPanelManager::OnKeepSelection)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_OPEN_PANEL, NPanelManager::OnOpenPanelControl)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_OPEN_PANEL, NPanelManager::OnUpdateOpenPanelControl)
 wxEND_EVENT_TABLE()
 
 NPanelManager::NPanelManager(Services services)
     : m_services(std::move(services)),
+      m_dialogHost({m_template, [this] { return m_currentFrame; }, [this] { return m_lockTool; },
+                    [this](NPanelFrame& frame) {
+                        ++m_openPanelCount;
+                        m_currentFrame = &frame;
+                    }}),
+      m_dialogCommands(m_dialogHost, m_services.prompt),
       m_template({m_services.mainWindow, m_services.prompt, m_services.createView, this,
                   [this](NPanelFrame& frame, bool active) { OnPanelFrameActivated(frame, active); }})
 {
@@ -120,6 +131,12 @@ bool NPanelManager::RouteEvent(wxEvent& event)
     if (id == wxID_CLOSE || id == wxID_SAVE || id == wxID_SAVEAS)
         return false;
     return m_currentFrame && m_currentFrame->RouteCommand(event);
+}
+
+// The dialogs a controller asks for are the logged-on user's: without a user none is assigned.
+bool NPanelManager::OnDialogCommand(NController& controller, NCCPMessage& message)
+{
+    return m_dialogCommands.OnDialogCommand(GetUserName(), controller, message);
 }
 
 void NPanelManager::RefreshAllPanels()
@@ -230,6 +247,18 @@ void NPanelManager::OnKeepSelection(wxCommandEvent&)
 }
 
 void NPanelManager::OnUpdateEnabled(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+}
+
+// Taken even when the button names no panel it can open, so that it sends nothing to its controller.
+void NPanelManager::OnOpenPanelControl(ControlNotifyEvent& event)
+{
+    if (const std::optional<std::string> path = PanelOfPanelButton(event.GetNotify()))
+        OpenPanel(&*path);
+}
+
+void NPanelManager::OnUpdateOpenPanelControl(ControlUpdateUIEvent& event)
 {
     event.Enable(true);
 }

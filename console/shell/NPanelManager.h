@@ -5,13 +5,17 @@
 // here; what the manager does not handle goes on to the current panel frame (File Close, Save and Save As of
 // the job documents never do).
 //
+// A controller's dialog command opens the panel the logged-on user assigned to it, modal, or shows the
+// controller's text and answers it; a panel button opens its panel.
+//
 // Users and their panel sets, Select, Show and Hide, Close All, the design-mode menu and the save questions
-// on leaving design mode, and the controllers' dialog panels are still to come: the manager refuses dialog
-// commands and needs no user logged on.
+// on leaving design mode are still to come: the manager needs no user logged on.
 
 #include "IPanelFileChooser.h"
 #include "IPanelManager.h"
 #include "NPanelDocTemplate.h"
+#include "PDialogCommands.h"
+#include "WxDialogPanelHost.h"
 
 #include <wx/event.h>
 
@@ -20,6 +24,8 @@
 
 namespace ZEL {
 
+class ControlNotifyEvent;
+class ControlUpdateUIEvent;
 class NPanelFrame;
 
 class NPanelManager final : public wxEvtHandler, public IPanelManager, public IPanelFileChooser {
@@ -56,7 +62,7 @@ public:
     void LogOnLastUser() override {}
     bool CanLogOffUser(bool) override { return true; }
     void LogOffUser() override {}
-    bool OnDialogCommand(NController&, NCCPMessage&) override { return false; }
+    bool OnDialogCommand(NController& controller, NCCPMessage& message) override;
     void RefreshAllPanels() override;
 
     // IPanelFileChooser: the panel file dialog, remembering its folder.
@@ -79,6 +85,8 @@ private:
     void OnUpdateTool(wxUpdateUIEvent& event);
     void OnKeepSelection(wxCommandEvent& event);
     void OnUpdateEnabled(wxUpdateUIEvent& event);
+    void OnOpenPanelControl(ControlNotifyEvent& event);
+    void OnUpdateOpenPanelControl(ControlUpdateUIEvent& event);
 
     Services m_services;
     bool m_designMode = false;
@@ -87,6 +95,8 @@ private:
     bool m_lockTool = false;
     bool m_testMode = false;
     int m_currentTool = 1;
+    WxDialogPanelHost m_dialogHost;
+    PDialogCommands m_dialogCommands;
     // Last: it closes the panels first when the manager goes.
     NPanelDocTemplate m_template;
 

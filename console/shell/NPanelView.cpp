@@ -7,6 +7,7 @@
 #include "NKeyPadDlg.h"
 #include "NControlWindowBase.h"
 #include "NPanelDoc.h"
+#include "NPanelFrame.h"
 #include "PAddControlTool.h"
 #include "PEditTypeDlg.h"
 #include "PPointerTool.h"
@@ -159,7 +160,7 @@ NPanelView::~NPanelView()
 {
     m_tool.reset();
     m_selection.Forget();
-    m_modalState.reset();
+    LeaveDialogInput();
     // The items' windows are children of this window and the items point at it: they go first, while the
     // window host they were made with still stands.
     if (m_document.GetPanelView() == this) {
@@ -579,10 +580,13 @@ bool NPanelView::HasItemType3Control() const
 void NPanelView::SetDialogInputActive(bool on)
 {
     m_document.EnableDialogButtons(on);
-    if (on && !m_modalState)
-        m_modalState = std::make_unique<wxWindowDisabler>(GetFrame());  // every window but the panel's frame
-    else if (!on)
-        m_modalState.reset();
+    FrameModalState* state = GetModalState();
+    if (on && state && !state->IsActive()) {
+        state->Begin();
+        m_beganModalState = true;
+    } else if (!on) {
+        LeaveDialogInput();
+    }
 }
 
 void NPanelView::EndDialogInputIfIdle()
@@ -593,7 +597,27 @@ void NPanelView::EndDialogInputIfIdle()
 
 void NPanelView::LeaveDialogInput()
 {
-    m_modalState.reset();
+    if (!m_beganModalState)
+        return;
+    m_beganModalState = false;
+    if (FrameModalState* state = GetModalState())
+        state->End();
+}
+
+bool NPanelView::IsInDialogInput() const
+{
+    const FrameModalState* state = GetModalState();
+    return state && state->IsActive();
+}
+
+FrameModalState* NPanelView::GetModalState() const
+{
+    wxWindow* frame = GetFrame();
+    if (auto* panelFrame = dynamic_cast<NPanelFrame*>(frame))
+        return &panelFrame->GetModalState();
+    if (!m_ownModalState && frame)
+        m_ownModalState = std::make_unique<FrameModalState>(*frame);
+    return m_ownModalState.get();
 }
 
 bool NPanelView::RunEditTypeDialog(int& kind, int& dynamicTypeId)

@@ -38,6 +38,7 @@ class WxMessagePoster;
 
 namespace ZEL {
 
+class FrameModalState;
 class IControlCommandRouter;
 class IControllerFinder;
 class IPropertySheetRunner;
@@ -137,7 +138,8 @@ public:
     std::optional<std::string> RunKeyPad() override;
     void ClosePanelFrame() override;
     platform::IPrompt& GetPrompt() override;
-    bool IsInDialogInput() const { return m_modalState != nullptr; }
+    // The panel's frame is in its modal state (begun by a value entered, or by the controller's dialog).
+    bool IsInDialogInput() const;
 
     // Item windows send design-mode releases here too (see AddChild).
     void AddChild(wxWindowBase* child) override;
@@ -160,6 +162,7 @@ private:
     void ChooseTool(int number);
     void PostSelectToolToMainWindow();
     void LeaveDialogInput();
+    FrameModalState* GetModalState() const;
     void ShowContextMenu(const wxPoint& clientPoint, bool fromKeyboard);
     std::unique_ptr<wxMenu> CreateItemMenu() const;
     std::unique_ptr<wxMenu> CreatePanelMenu() const;
@@ -228,7 +231,11 @@ private:
     bool m_marksShown = true;
     PControlTracker* m_tracker = nullptr;
     wxGUIEventLoop* m_trackingLoop = nullptr;
-    std::unique_ptr<wxWindowDisabler> m_modalState;
+    // Only a modal state this view began is ended by its input's end: one begun for a controller's dialog
+    // lasts until the controller closes the dialog.
+    bool m_beganModalState = false;
+    // For a frame that is no panel frame (which holds its own).
+    mutable std::unique_ptr<FrameModalState> m_ownModalState;
     MenuPresenter m_menuPresenter;
     wxCursor m_copyCursor;
 };

@@ -101,5 +101,7 @@ constexpr int ID_CONTROL_CANCEL_PRELOAD_JOB = 521;
 constexpr int ID_CONTROL_CANCEL_JOB_DOWNLOAD = 522;
 constexpr int ID_CONTROL_JOB_MODE_SELECT = 525;
 constexpr int ID_CONTROL_RUN_SELECTED_JOB = 527;
+// A panel button's Open Panel, taken by the panel manager.
+constexpr int ID_CONTROL_OPEN_PANEL = 524;
 
 }  // namespace ZEL

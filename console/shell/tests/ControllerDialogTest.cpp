@@ -1,0 +1,378 @@
+// A controller's dialog commands in the running console, sent by the simulated machine: a dialog panel the
+// user assigned opens modal (every other window of the program disabled, the panels still live) and the
+// controller's close ends it, also after the operator's OK; a dialog without a panel shows the controller's
+// text and answers Continue or Stop, and the close that follows is taken without closing anything; a close
+// while the panel's keypad is up ends the pad as Cancel and closes the panel once the press has returned,
+// sending nothing. A panel button opens the panel it names.
+
+#include "ShellTestFixture.h"
+
+#include "CMainFrame.h"
+#include "DriveMap.h"
+#include "IPrompt.h"
+#include "NCCPMessage.h"
+#include "NControlWindowBase.h"
+#include "NControllerDirectory.h"
+#include "NDigitalMeter.h"
+#include "NPanelButtonControl.h"
+#include "NPanelDoc.h"
+#include "NPanelFrame.h"
+#include "NPanelManager.h"
+#include "NRealKelvane.h"
+#include "NSimpleButton.h"
+#include "PDialogCommands.h"
+#include "PPathStore.h"
+#include "ScriptedPrompt.h"
+#include "WxDialogPanelHost.h"
+
+#include <wx/button.h>
+#include <wx/weakref.h>
+#include <wx/wx.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kUser = "Default User";
+constexpr int kSetSurface = 3;
+constexpr int kClose = PDialogCommands::kCloseDialog;
+
+std::string Sample(const std::string& name)
+{
+    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
+}
+
+template <class Window>
+std::vector<Window*> WindowsOf(wxWindow& parent)
+{
+    std::vector<Window*> found;
+    for (wxWindow* child : parent.GetChildren())
+        if (auto* window = dynamic_cast<Window*>(child))
+            found.push_back(window);
+    return found;
+}
+
+void Click(wxWindow& window)
+{
+    const wxPoint centre(window.GetClientSize().x / 2, window.GetClientSize().y / 2);
+    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent event(type);
+        event.SetPosition(centre);
+        event.SetEventObject(&window);
+        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
+        window.ProcessWindowEvent(event);
+    }
+}
+
+std::vector<int> Fields(const sim::SimMessage& message)
+{
+    NCCPMessage read(message.type);
+    read.Allocate(message.body.size());
+    read.Append(message.body.data(), message.body.size());
+    std::vector<int> fields;
+    while (read.Remaining() > 0)
+        fields.push_back(read.GetInt());
+    return fields;
+}
+
+NCCPMessage DialogCommand(int code, const std::string& text)
+{
+    NCCPMessage message(kMessageDialogCommand);
+    message.PutInt(code);
+    message.PutString(text);
+    return message;
+}
+
+// The modal keypad that is up, if any.
+wxDialog* OpenKeyPad()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
+            return dialog;
+    return nullptr;
+}
+
+void PressKeyPadButton(wxDialog& pad, const wxString& caption)
+{
+    for (wxWindow* child : pad.GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == caption) {
+            wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+            press.SetEventObject(button);
+            button->ProcessWindowEvent(press);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the keypad has no key " << caption;
+}
+
+class ControllerDialogTest : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        // The samples name their panels on drive S:.
+        ASSERT_TRUE(platform::DriveMap().SetFolder('S', PANEL_SAMPLES_DIR));
+        ASSERT_TRUE(StartApp({}));
+        controller = App().GetDirectory().FindReal("");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        auto owned = std::make_unique<NPanelManager>(
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+        manager = owned.get();
+        App().GetMainFrame()->SetPanelManager(std::move(owned));
+        userDialogHost = std::make_unique<WxDialogPanelHost>(WxDialogPanelHost::Services{
+            manager->GetTemplate(), [this] { return dialogFrame.get(); }, [] { return false; },
+            [this](NPanelFrame& frame) { dialogFrame = &frame; }});
+        userDialogs = std::make_unique<PDialogCommands>(*userDialogHost, prompt);
+        DropMessagesSoFar();
+    }
+
+    // The machine sends a dialog command and wants an answer: a refusal comes back when the console does not
+    // take it.
+    int SendDialogCommand(int code, const std::string& text = {})
+    {
+        const NCCPMessage message = DialogCommand(code, text);
+        return simulator.Messages(0).SendMessage(
+            kMessageDialogCommand, sim::SimMessage::Bytes(message.Data(), message.Data() + message.GetLength()), true);
+    }
+
+    // The next execution message or refusal the machine got, the console running meanwhile.
+    std::optional<sim::SimMessage> NextAnswer(std::chrono::milliseconds limit)
+    {
+        std::optional<sim::SimMessage> found;
+        PumpUntil(
+            [&] {
+                while (auto message = simulator.Messages(0).WaitMessage(0ms)) {
+                    if (message->type == kMessageExecution || message->type == kChunkRefuse) {
+                        found = std::move(message);
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limit);
+        return found;
+    }
+
+    void DropMessagesSoFar()
+    {
+        while (simulator.Messages(0).WaitMessage(0ms)) {
+        }
+    }
+
+    // Runs the action on the keypad once it is up (it runs inside the click that opens it), within a generous
+    // deadline.
+    void WhenKeyPadUp(std::function<void(wxDialog&)> act)
+    {
+        LookForKeyPad(std::move(act), std::chrono::steady_clock::now() + 20s);
+    }
+
+    void LookForKeyPad(std::function<void(wxDialog&)> act, std::chrono::steady_clock::time_point until)
+    {
+        wxTheApp->CallAfter([this, act, until] {
+            if (wxDialog* pad = OpenKeyPad())
+                act(*pad);
+            else if (std::chrono::steady_clock::now() < until)
+                LookForKeyPad(act, until);
+        });
+    }
+
+    void AssignSetSurfaceDialog(const std::string& path)
+    {
+        PPathStore store;
+        store.Open(kUser, PPathStore::kDialogPaths);
+        store.CopyIn({"Tool Change Dialog", "Set Surface Dialog", "Error Message Dialog"},
+                     {PPathStore::kNotAssigned, path, PPathStore::kNotAssigned});
+        store.Close();
+    }
+
+    // The dialog commands of the logged-on user, as the panel manager takes them.
+    bool DialogCommandOfUser(int code)
+    {
+        NCCPMessage message = DialogCommand(code, {});
+        return userDialogs->OnDialogCommand(kUser, *controller, message);
+    }
+
+    // An operator panel open beside the dialog: it is disabled with the rest of the program.
+    wxWindow* OpenOperatorPanel()
+    {
+        const std::string path = Sample("Operator.pdk");
+        NPanelDoc* doc = manager->OpenPanel(&path);
+        return doc ? manager->GetTemplate().FrameOf(*doc) : nullptr;
+    }
+
+    NPanelFrame* OnlyFrameBut(const wxWindow* other)
+    {
+        NPanelFrame* found = nullptr;
+        for (NPanelFrame* frame : manager->GetTemplate().GetFrames())
+            if (frame != other)
+                found = found ? nullptr : frame;
+        return found;
+    }
+
+    NRealKelvane* controller = nullptr;
+    platform::ScriptedPrompt prompt;
+    NPanelManager* manager = nullptr;
+    wxWeakRef<NPanelFrame> dialogFrame;
+    std::unique_ptr<WxDialogPanelHost> userDialogHost;
+    std::unique_ptr<PDialogCommands> userDialogs;
+};
+
+// Through the whole road: the machine's message, the link, the controller, the main window's relay, the
+// panel manager. Nobody is logged on, so no dialog has a panel.
+TEST_F(ControllerDialogTest, ADialogWithoutPanelShowsTheTextAnswersAndSwallowsTheNextClose)
+{
+    PDialogCommands::ResetForTests();
+    struct Case {
+        int code;
+        std::string text;
+        int button;
+        std::string shown;
+        int answer;
+    };
+    const std::vector<Case> cases = {
+        {7, "Coolant low. Continue?", platform::IDOK, "Coolant low. Continue?", PDialogCommands::kExecutionContinue},
+        {kSetSurface, "", platform::IDCANCEL, PDialogCommands::kUnrecognised, PDialogCommands::kExecutionStop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompt.Script(c.button);
+        SendDialogCommand(c.code, c.text);
+        const std::optional<sim::SimMessage> answer = NextAnswer(20s);
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->type, kMessageExecution);
+        EXPECT_EQ(Fields(*answer), std::vector<int>{c.answer});
+        ASSERT_FALSE(prompt.Shown().empty());
+        EXPECT_EQ(prompt.Shown().back().text, c.shown);
+        EXPECT_EQ(prompt.Shown().back().style, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
+
+        // The close that follows the answer is taken; the next one finds no dialog and is refused.
+        SendDialogCommand(kClose);
+        const int refused = SendDialogCommand(kClose);
+        const std::optional<sim::SimMessage> refusal = NextAnswer(20s);
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->type, kChunkRefuse);
+        EXPECT_EQ(refusal->id, refused) << "the first close was taken";
+    }
+    EXPECT_TRUE(manager->GetTemplate().GetFrames().empty());
+}
+
+TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAlsoAfterOk)
+{
+    PDialogCommands::ResetForTests();
+    AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
+    wxWeakRef<wxWindow> operatorPanel = OpenOperatorPanel();
+    ASSERT_TRUE(operatorPanel);
+    wxWindow& mainWindow = *App().GetMainFrame();
+
+    ASSERT_TRUE(DialogCommandOfUser(kSetSurface));
+    NPanelFrame* frame = OnlyFrameBut(operatorPanel);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame, dialogFrame.get());
+    EXPECT_EQ(frame->GetDocument().GetPathName(), Sample("MoveToPosition.pdk"));
+    EXPECT_TRUE(prompt.Shown().empty()) << "no dialog question for the panel the controller asked for";
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShown(); }));
+    EXPECT_TRUE(frame->GetModalState().IsActive());
+    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_FALSE(mainWindow.IsEnabled());
+    EXPECT_FALSE(operatorPanel->IsEnabled());
+
+    // A value entered and sent with the panel's OK: the panel still waits for its controller.
+    wxWindow* view = frame->GetViewWindow();
+    ASSERT_NE(view, nullptr);
+    const std::vector<NDigitalMeter*> entries = WindowsOf<NDigitalMeter>(*view);
+    ASSERT_FALSE(entries.empty());
+    WhenKeyPadUp([](wxDialog& pad) {
+        PressKeyPadButton(pad, "5");
+        PressKeyPadButton(pad, "OK");
+    });
+    Click(*entries[0]);
+    ASSERT_TRUE(PumpUntil([&] { return entries[0]->GetText() == "5"; }));
+    NSimpleButton* ok = WindowsOf<NSimpleButton>(*view).at(0);
+    ASSERT_TRUE(PumpUntil([&] { return ok->IsThisEnabled(); }));
+    DropMessagesSoFar();
+    Click(*ok);
+    const std::optional<sim::SimMessage> sent = NextAnswer(20s);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->type, kMessageExecution);
+    EXPECT_TRUE(frame->GetModalState().IsActive()) << "the OK does not end the controller's dialog";
+    EXPECT_FALSE(mainWindow.IsEnabled());
+
+    ASSERT_TRUE(DialogCommandOfUser(kClose));
+    EXPECT_TRUE(PumpUntil([&] { return !dialogFrame; }));
+    EXPECT_TRUE(mainWindow.IsEnabled());
+    EXPECT_TRUE(operatorPanel->IsEnabled());
+    EXPECT_EQ(manager->GetTemplate().GetFrames().size(), 1u);
+    EXPECT_FALSE(DialogCommandOfUser(kClose)) << "no dialog is left to close";
+}
+
+// The close asked while the pad is up ends the pad as Cancel; the frame goes once the press that opened the pad
+// has returned, and the entry sends nothing.
+TEST_F(ControllerDialogTest, ACloseWhileTheKeyPadIsUpCancelsThePadAndClosesThePanel)
+{
+    PDialogCommands::ResetForTests();
+    AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
+    ASSERT_TRUE(DialogCommandOfUser(kSetSurface));
+    ASSERT_TRUE(dialogFrame);
+    ASSERT_TRUE(PumpUntil([&] { return dialogFrame->IsShown(); }));
+    wxWindow* view = dialogFrame->GetViewWindow();
+    ASSERT_NE(view, nullptr);
+    NDigitalMeter* entry = WindowsOf<NDigitalMeter>(*view).at(0);
+    ASSERT_TRUE(PumpUntil([&] { return !entry->GetText().empty(); })) << "a live value";
+    const std::string live = entry->GetText();
+    DropMessagesSoFar();
+
+    std::optional<bool> taken;
+    bool frameDuringPad = false;
+    WhenKeyPadUp([&](wxDialog& pad) {
+        PressKeyPadButton(pad, "7");
+        taken = DialogCommandOfUser(kClose);
+        frameDuringPad = dialogFrame && pad.IsModal();
+    });
+    Click(*entry);
+    EXPECT_EQ(taken, std::optional<bool>(true)) << "a close held off for the pad is still taken";
+    EXPECT_TRUE(frameDuringPad);
+    EXPECT_TRUE(PumpUntil([&] { return !dialogFrame; }));
+    EXPECT_EQ(OpenKeyPad(), nullptr);
+    EXPECT_TRUE(manager->GetTemplate().GetFrames().empty());
+    EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
+    EXPECT_FALSE(NextAnswer(1s)) << "the cancelled entry sends nothing";
+    EXPECT_NE(live, "7");
+}
+
+// The sample operator panel's "Move to..." opens the dialog panel it names (after the dialog question).
+TEST_F(ControllerDialogTest, APanelButtonIsEnabledAndOpensItsPanel)
+{
+    const std::string path = Sample("MachineOperator.pdk");
+    NPanelDoc* doc = manager->OpenPanel(&path);
+    ASSERT_NE(doc, nullptr);
+    wxWindow* view = manager->GetTemplate().FrameOf(*doc)->GetViewWindow();
+    NControlWindowBase* button = nullptr;
+    for (NControlWindowBase* window : WindowsOf<NControlWindowBase>(*view))
+        if (dynamic_cast<NPanelButtonControl*>(&window->GetControl()))
+            button = window;
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return button->IsThisEnabled(); }));
+
+    prompt.Script(platform::IDOK);
+    Click(*button);
+    ASSERT_EQ(manager->GetTemplate().GetFrames().size(), 2u);
+    const NPanelDoc& opened = manager->GetTemplate().GetFrames().back()->GetDocument();
+    EXPECT_EQ(std::filesystem::path(opened.GetPathName()), std::filesystem::path(Sample("MoveToPosition.pdk")));
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_NE(prompt.Shown()[0].text.find(" is a Dialog Panel"), std::string::npos);
+    EXPECT_EQ(manager->GetCurrentFrame(), manager->GetTemplate().GetFrames().back());
+    EXPECT_EQ(manager->GetOpenPanelCount(), 2);
+}
+
+}  // namespace
+}  // namespace ZEL
