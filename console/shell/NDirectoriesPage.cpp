@@ -2,7 +2,7 @@
 
 #include "IPrompt.h"
 #include "NSizedComboBox.h"
-#include "Windows1252.h"
+#include "PromptText.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -10,21 +10,6 @@
 #include <wx/sizer.h>
 
 namespace ZEL {
-
-namespace {
-
-// Message boxes take Windows-1252; a folder name beyond it shows '?' for what it cannot hold.
-std::string PromptText(const std::string& utf8)
-{
-    if (std::optional<std::string> text = Utf8ToWindows1252(utf8))
-        return *text;
-    std::string shown;
-    for (const char c : utf8)
-        shown += static_cast<unsigned char>(c) < 0x80 ? c : '?';
-    return shown;
-}
-
-}  // namespace
 
 NDirectoriesPage::NDirectoriesPage(wxWindow* parent, platform::IPrompt& prompt, FolderChooser chooseFolder)
     : wxPanel(parent, wxID_ANY), m_prompt(prompt), m_chooseFolder(std::move(chooseFolder))
