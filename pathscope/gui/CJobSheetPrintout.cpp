@@ -67,13 +67,16 @@ int CJobSheetPrintout::MakePdf417(BarquillImage& image, const std::string& text)
 void CJobSheetPrintout::OnPreparePrinting()
 {
     // A preview captured the view before it started.
-    if (!IsPreview())
+    if (!IsPreview() && m_capturesView)
         m_dib.Capture(m_view);
 }
 
 void CJobSheetPrintout::OnEndPrinting()
 {
-    m_dib.Release();
+    // A preview ends every drawing of its page here, and draws the page again at each zoom: its picture is
+    // released by whoever closes the preview.
+    if (!IsPreview())
+        m_dib.Release();
 }
 
 void CJobSheetPrintout::GetPageInfo(int* minPage, int* maxPage, int* pageFrom, int* pageTo)

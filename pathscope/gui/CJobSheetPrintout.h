@@ -32,6 +32,9 @@ public:
                       JobSheetSettings settings);
 
     void SetBarcodeMaker(BarcodeMaker maker) { m_makeBarcode = std::move(maker); }
+    // Whether printing takes a picture of the view first: not while the view has no job drawn, when the
+    // preview area stays empty.
+    void SetCapturesView(bool captures) { m_capturesView = captures; }
     static int MakePdf417(BarquillImage& image, const std::string& text);
 
     // The printed page as the layout of the page this printout was given.
@@ -55,4 +58,5 @@ private:
     JobSheetTexts m_texts;
     JobSheetSettings m_settings;
     BarcodeMaker m_makeBarcode;
+    bool m_capturesView = true;
 };

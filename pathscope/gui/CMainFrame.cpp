@@ -134,12 +134,6 @@ wxString ToolTip(int id, const char* name)
     return name;
 }
 
-// The job-sheet commands (printing and Job Properties) come with the job sheets; until then they stay off.
-bool IsJobSheetCommand(int id)
-{
-    return id == kPrint || id == kPrintPreview || id == kPrintView || id == kProperties || id == wxID_PRINT_SETUP;
-}
-
 bool IsHelpCommand(int id)
 {
     return id == wxID_HELP_CONTENTS || id == wxID_HELP || id == wxID_CONTEXT_HELP;
@@ -211,6 +205,10 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
         wxMilliSleep(10);
     });
     m_core->LoadShowBoxes();
+    m_jobSheet = std::make_unique<CJobSheetCommands>(
+        JobSheetParts{*this, *m_render, m_core->Dispatcher(), m_app, m_profile, m_services.prompt,
+                      [this] { m_rebar->ShowErrorBand(false); }},
+        m_services.jobSheet);
     DragAcceptFiles(true);
     BindCommands();
     m_render->OnInitialUpdate();
@@ -219,6 +217,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
 CMainFrame::~CMainFrame()
 {
     // The core joins a read that may still call the views; it goes before them, and the step session with it.
+    m_jobSheet.reset();
     m_core.reset();
     m_motionData.reset();
     m_rebar->UnInit();
@@ -454,6 +453,16 @@ void CMainFrame::OnCommand(wxCommandEvent& event)
         ProjectSettings();
     else if (id == kProgramSettings)
         ProgramSettings();
+    else if (id == kPrint)
+        m_jobSheet->PrintWithJobInformation();
+    else if (id == kPrintPreview)
+        m_jobSheet->PreviewWithJobInformation();
+    else if (id == kPrintView)
+        m_jobSheet->Print();
+    else if (id == wxID_PRINT_SETUP)
+        m_jobSheet->PageSetup();
+    else if (id == kProperties)
+        Properties();
     else if (id == kZoom)
         SetInteraction(m_core->State().Zoom());
     else if (id == kPan)
@@ -495,7 +504,7 @@ void CMainFrame::OnCommand(wxCommandEvent& event)
 void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
 {
     const int id = event.GetId();
-    if (IsJobSheetCommand(id) || IsHelpCommand(id)) {
+    if (IsHelpCommand(id)) {
         event.Enable(false);
         return;
     }
@@ -509,9 +518,19 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event)
     // Saving is the source view's, which saves only text that may be edited.
     if (id == kSave || id == kSaveAs)
         enabled = enabled && m_app.editAllowed;
+    // A sheet prints the view's picture, which exists once the view's lists do.
+    if (id == kPrintPreview || id == kPrintView)
+        enabled = enabled && m_render->ListsBuilt();
     event.Enable(enabled);
     if (IsCheckCommand(id))
         event.Check(ui->checked);
+}
+
+void CMainFrame::Properties()
+{
+    // Only with a job in the view, however the command came.
+    if (m_core->Loaded())
+        m_jobSheet->Properties();
 }
 
 void CMainFrame::SetInteraction(int mode)

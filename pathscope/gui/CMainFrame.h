@@ -4,6 +4,7 @@
 // the render view on the right. It is the document's host and the frame core's bars, dialogs and windows; the
 // commands of its menus and toolbar go to the core, the document and the views.
 
+#include "CJobSheetCommands.h"
 #include "CMainFrameCore.h"
 #include "CPathScopeDoc.h"
 #include "IFileDialogs.h"
@@ -55,6 +56,8 @@ struct CMainFrameServices {
     std::function<bool(wxWindow& parent)> programSettings;
     // The Motion Data window of a /M run, placed over the render view.
     std::function<std::unique_ptr<IMotionDataWindow>(wxWindow& renderView)> createMotionData;
+    // Job Information, Job Properties, the printer and page set-up; the toolkit's where empty.
+    JobSheetServices jobSheet;
 };
 
 class CMainFrame : public wxFrame,
@@ -75,6 +78,7 @@ public:
     CSourceView& SourceView() { return *m_source; }
     CRenderView& RenderView() { return *m_render; }
     CPreviewReBar& ReBar() { return *m_rebar; }
+    CJobSheetCommands& JobSheet() { return *m_jobSheet; }
     wxMenu* FileMenu() const { return m_fileMenu; }
     wxTextCtrl& ErrorList() { return *m_errorList; }
     wxTextCtrl& SheetFieldControl() { return *m_sheetField; }
@@ -146,6 +150,7 @@ private:
     void OpenProject();
     void ProjectSettings();
     void ProgramSettings();
+    void Properties();
     void RestorePrevious();
     void SetInteraction(int mode);
     void NextPane();
@@ -171,6 +176,7 @@ private:
     CRenderView* m_render = nullptr;
     std::unique_ptr<IMotionDataWindow> m_motionData;
     std::unique_ptr<CMainFrameCore> m_core;
+    std::unique_ptr<CJobSheetCommands> m_jobSheet;  // reads the core's counters
     int m_waitCursors = 0;
     bool m_closing = false;
 };

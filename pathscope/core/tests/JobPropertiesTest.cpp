@@ -2,12 +2,14 @@
 
 #include "FileBytes.h"
 #include "FontMetricsExport.h"
+#include "JobPropertiesOfScene.h"
 #include "JobPropertiesRows.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -43,6 +45,61 @@ TEST(JobPropertiesTest, ExtentsWithTotalsInTheMaxColumnOnly)
     EXPECT_EQ(ExtentsRows(record).front(), (JobPropertiesRow{"Luminance", "12", "240"}));
     record.luminanceMax = 0;
     EXPECT_EQ(ExtentsRows(record).front()[0], "X Axis");
+}
+
+TEST(JobPropertiesTest, TheRecordOfAJobTakesTheCountersExtentsLuminanceAndEstimates)
+{
+    CRenderScene scene;
+    const double start[3] = {10, -2.5, 0}, end[3] = {35, 4, -0.75};
+    scene.AddSegment(1, start, end, 0);
+    const double origin[2] = {0, 0}, resolution[2] = {1, 1};
+    const std::uint8_t grey[4] = {12, 240, 100, 100};
+    scene.BeginRaster(origin, resolution, 2, 2);
+    scene.AddRasterRows(2, grey);
+    scene.EndRaster(false, false);
+    scene.Statistics().rows = {{0, 0, 60.9, 100.25}, {3, 7, 125.999, 1000.5}};
+    scene.Statistics().dwell = 3725.9;
+
+    const std::array<int, 10> counters = {2, 3, 1, 0, 0, 0, 0, 0, 0, 0};
+    const JobPropertiesRecord record = JobPropertiesOfScene(counters, scene);
+    EXPECT_EQ(record.counts, counters);
+    EXPECT_EQ((std::array<float, 6>{record.xMin, record.xMax, record.yMin, record.yMax, record.zMin, record.zMax}),
+              (std::array<float, 6>{0, 35, -2.5f, 4, 0, 0.75f}))
+        << "the raster's origin widens the box; the scene keeps depths as it draws them, Z turned over";
+    EXPECT_EQ(record.luminanceMin, 12);
+    EXPECT_EQ(record.luminanceMax, 240);
+    ASSERT_EQ(record.ToolCount(), 1);
+    EXPECT_EQ(record.estimates[0].seconds, 60) << "truncated, not rounded";
+    EXPECT_EQ(record.estimates[1].seconds, 125);
+    EXPECT_EQ(record.estimates[1].tool, 3);
+    EXPECT_EQ(record.estimates[1].penDowns, 7);
+    EXPECT_DOUBLE_EQ(record.estimates[1].distance, 1000.5);
+    EXPECT_DOUBLE_EQ(record.dwellSeconds, 3725.9);
+}
+
+TEST(JobPropertiesTest, EmptyRangesAndOverlongTimesStayOutOfTheRecord)
+{
+    // Nothing drawn: the extents are still reset, and a raster of one grey has no luminance range.
+    CRenderScene scene;
+    const double origin[2] = {0, 0}, resolution[2] = {1, 1};
+    const std::uint8_t grey[2] = {128, 128};
+    scene.BeginRaster(origin, resolution, 2, 1);
+    scene.AddRasterRows(1, grey);
+    scene.EndRaster(false, false);
+    scene.Statistics().rows = {{0, 0, 1e12, 0}, {1, 0, std::numeric_limits<double>::quiet_NaN(), 0}};
+    JobPropertiesRecord record = JobPropertiesOfScene({}, scene);
+    EXPECT_EQ(record.luminanceMax, 0);
+    EXPECT_EQ(record.luminanceMin, 0);
+    EXPECT_EQ(record.estimates[0].seconds, std::numeric_limits<int>::max());
+    EXPECT_EQ(record.estimates[1].seconds, 0);
+
+    // A job of one vertical line has no width: no extents at all, as a job without elements.
+    CRenderScene line;
+    const double a[3] = {5, 0, 0}, b[3] = {5, 9, 0};
+    line.AddSegment(1, a, b, 0);
+    record = JobPropertiesOfScene({}, line);
+    EXPECT_EQ((std::array<float, 4>{record.xMin, record.xMax, record.yMin, record.yMax}), (std::array<float, 4>{}));
+    EXPECT_TRUE(JobPropertiesOfScene({}, CRenderScene{}).estimates.empty());
 }
 
 TEST(JobPropertiesTest, EstimatesPerToolWithTheirTotals)

@@ -196,6 +196,10 @@ TEST_F(JobSheetPrintGuiTest, ThePrintPreviewShowsThePageAndTellsItsOwnerWhenItCl
     previewFrame->Show();
     ASSERT_TRUE(loop->PumpUntil([&] { return previewFrame->IsShownOnScreen(); }));
     loop->Pump();
+    // Each zoom draws the page anew from the picture, so drawing the page must not release it.
+    preview->SetZoom(100);
+    loop->Pump();
+    EXPECT_TRUE(dib.HasPicture());
     std::filesystem::create_directories(PATHSCOPE_SCREENSHOTS);
     EXPECT_FALSE(platform::WxTestLoop::SaveScreenshot(*previewFrame, PATHSCOPE_SCREENSHOTS, "job-sheet-preview.png")
                      .empty());

@@ -120,9 +120,11 @@ TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
         EXPECT_EQ(accel->GetKeyCode(), key.code) << item->GetItemLabel();
     }
     EXPECT_EQ(Frame().GetMenuBar()->FindItem(kStepMode)->GetHelp(), "Enter/Exit step mode");
-    // Printing and the job's properties come with the job sheets; help has no files.
-    for (int id : {kPrint, kPrintPreview, kPrintView, kProperties, int(wxID_HELP_CONTENTS), int(wxID_CONTEXT_HELP)})
+    // Without a job only Print... and the printer's set-up are offered; help has no files.
+    for (int id : {kPrintPreview, kPrintView, kProperties, int(wxID_HELP_CONTENTS), int(wxID_CONTEXT_HELP)})
         EXPECT_FALSE(Frame().IsCommandEnabled(id)) << id;
+    EXPECT_TRUE(Frame().IsCommandEnabled(kPrint));
+    EXPECT_TRUE(Frame().IsCommandEnabled(wxID_PRINT_SETUP));
     EXPECT_TRUE(Frame().IsCommandChecked(kZoom)) << "zoom mode at start";
     EXPECT_FALSE(Frame().IsCommandEnabled(kZoom)) << "no job yet";
 }
