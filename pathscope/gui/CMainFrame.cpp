@@ -216,7 +216,8 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
 
 CMainFrame::~CMainFrame()
 {
-    // The core joins a read that may still call the views; it goes before them, and the step session with it.
+    // The job-sheet commands read the core's counters. The core joins a read that may still call the views; it
+    // goes before them, and the step session with it.
     m_jobSheet.reset();
     m_core.reset();
     m_motionData.reset();
