@@ -3,6 +3,7 @@
 #include "ChoosePanelFile.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
+#include "IUserDialogs.h"
 #include "NControllerDirectory.h"
 #include "NFolderDialog.h"
 #include "NPreferencesDlg.h"
@@ -55,6 +56,13 @@ constexpr std::array kDisabledWhenUnhandled = {
     ID_SPACE_DOWN, ID_SET_ALIGNMENT_OBJECT,
 };
 
+// Until the user dialogs are built in, Log On offers nobody and Edit Users shows nothing.
+class NoUserDialogs final : public IUserDialogs {
+public:
+    std::string ChooseUser() override { return {}; }
+    void EditUsers(const std::string&) override {}
+};
+
 bool IsDisabledWhenUnhandled(int id)
 {
     return std::find(kDisabledWhenUnhandled.begin(), kDisabledWhenUnhandled.end(), id) != kDisabledWhenUnhandled.end();
@@ -99,8 +107,9 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     : m_services(services), m_placement(*this)
 {
     Create(nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600));
+    static NoUserDialogs noUserDialogs;
     m_panelManager = std::make_unique<NPanelManager>(
-        NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView});
+        NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView, noUserDialogs});
     // The main menu has no Window menu; the job documents' menus bring their own.
     SetWindowMenu(nullptr);
     CreateMenus();

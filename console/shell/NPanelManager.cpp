@@ -3,12 +3,19 @@
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "IPanelView.h"
+#include "IUserDialogs.h"
+#include "NFileListDialog.h"
 #include "NPanelDoc.h"
 #include "NPanelFileDialog.h"
 #include "NPanelFrame.h"
+#include "PUserPanelSet.h"
 #include "PanelOfPanelButton.h"
 #include "ShellCommandIds.h"
+#include "UserKeys.h"
 
+#include <wx/app.h>
+
+#include <algorithm>
 #include <array>
 
 namespace ZEL {
@@ -21,12 +28,20 @@ constexpr std::array kToolCommands = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          
                                       ID_TOOL_CANCEL_BUTTON, ID_SET_ALIGNMENT_OBJECT};
 
 constexpr const char* kOpenTitle = "Open";
+constexpr const char* kSelectTitle = "Select";
+// The user's folder list of the panel open dialog, below the user's key.
+constexpr const char* kPanelFoldersKey = "\\Panels";
+
+bool IsClosing(const NPanelFrame* frame)
+{
+    return wxPendingDelete.Member(frame);
+}
 
 }  // namespace
 
 wxBEGIN_EVENT_TABLE(NPanelManager, wxEvtHandler)
     EVT_MENU(ID_PANEL_OPEN, NPanelManager::OnOpen)
-    EVT_UPDATE_UI(ID_PANEL_OPEN, NPanelManager::OnUpdateEnabled)
+    EVT_UPDATE_UI(ID_PANEL_OPEN, NPanelManager::OnUpdateWithUser)
     EVT_MENU(ID_PANEL_NEW, NPanelManager::OnNew)
     EVT_UPDATE_UI(ID_PANEL_NEW, NPanelManager::OnUpdateNew)
     EVT_MENU(ID_DESIGN_MODE, NPanelManager::OnDesignMode)
@@ -52,10 +67,29 @@ wxBEGIN_EVENT_TABLE(NPanelManager, wxEvtHandler)
     EVT_MENU(ID_KEEP_SELECTION, NPanelManager::OnKeepSelection)
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_OPEN_PANEL, NPanelManager::OnOpenPanelControl)
     EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_OPEN_PANEL, NPanelManager::OnUpdateOpenPanelControl)
+    // The panels as a set, and users.
+    EVT_MENU(ID_HIDE_PANELS, NPanelManager::OnHidePanels)
+    EVT_MENU(ID_SHOW_PANELS, NPanelManager::OnShowPanels)
+    EVT_MENU(ID_PANEL_SELECT, NPanelManager::OnSelect)
+    EVT_MENU(ID_PANEL_CLOSE_ALL, NPanelManager::OnCloseAll)
+    EVT_UPDATE_UI(ID_HIDE_PANELS, NPanelManager::OnUpdateWithPanels)
+    EVT_UPDATE_UI(ID_SHOW_PANELS, NPanelManager::OnUpdateWithPanels)
+    EVT_UPDATE_UI(ID_PANEL_SELECT, NPanelManager::OnUpdateWithPanels)
+    EVT_UPDATE_UI(ID_PANEL_SAVE_AS, NPanelManager::OnUpdateWithPanels)
+    EVT_UPDATE_UI(ID_PANEL_CLOSE, NPanelManager::OnUpdateWithPanels)
+    EVT_UPDATE_UI(ID_PANEL_CLOSE_ALL, NPanelManager::OnUpdateWithPanels)
+    EVT_MENU(ID_USER_LOG_ON, NPanelManager::OnLogOn)
+    EVT_UPDATE_UI(ID_USER_LOG_ON, NPanelManager::OnUpdateEnabled)
+    EVT_MENU(ID_USER_LOG_OFF, NPanelManager::OnLogOff)
+    EVT_UPDATE_UI(ID_USER_LOG_OFF, NPanelManager::OnUpdateWithUser)
+    EVT_MENU(ID_USER_EDIT, NPanelManager::OnEditUsers)
+    EVT_UPDATE_UI(ID_USER_EDIT, NPanelManager::OnUpdateEnabled)
+    EVT_UPDATE_UI(ID_INDICATOR_USER, NPanelManager::OnUpdateUserPane)
 wxEND_EVENT_TABLE()
 
 NPanelManager::NPanelManager(Services services)
     : m_services(std::move(services)),
+      m_designWindows(m_services.mainWindow),
       m_dialogHost({m_template, [this] { return m_currentFrame; }, [this] { return m_lockTool; },
                     [this](NPanelFrame& frame) {
                         ++m_openPanelCount;
@@ -67,7 +101,11 @@ NPanelManager::NPanelManager(Services services)
 {
 }
 
-NPanelManager::~NPanelManager() = default;
+NPanelManager::~NPanelManager()
+{
+    m_template.CloseAllDocuments();
+    m_session.LogOffUser();
+}
 
 NPanelDoc* NPanelManager::OpenPanel(const std::string* path)
 {
@@ -104,6 +142,99 @@ void NPanelManager::SetDesignMode(bool on)
     m_designMode = on;
     if (!on)
         m_testMode = false;
+}
+
+void NPanelManager::EnterDesignMode()
+{
+    SetDesignMode(true);
+    ShowDesignMode(true);
+}
+
+bool NPanelManager::LeaveDesignMode(bool closing)
+{
+    for (NPanelFrame* frame : OpenFrames()) {
+        NPanelDoc& document = frame->GetDocument();
+        if (!document.SaveModified())
+            return false;
+        // Answered "No": the panel shows its file again.
+        if (document.IsModified() && !closing)
+            document.Restore(false);
+    }
+    SetDesignMode(false);
+    ShowDesignMode(false);
+    if (!closing) {
+        // Dialog panels open as ordinary panels only to be designed.
+        for (NPanelFrame* frame : OpenFrames()) {
+            if (frame->GetDocument().GetPanelType() != NPanelDoc::kUserPanel)
+                frame->Destroy();
+        }
+    }
+    return true;
+}
+
+void NPanelManager::ShowDesignMode(bool on)
+{
+    if (on)
+        m_designWindows.Enter();
+    else
+        m_designWindows.Leave();
+    // The two design bars follow the mode.
+    PostToMainWindow(ID_VIEW_CONTROL_TOOLBAR);
+    PostToMainWindow(ID_VIEW_ALIGNMENT_TOOLBAR);
+}
+
+bool NPanelManager::AskToSaveAll()
+{
+    for (NPanelFrame* frame : OpenFrames()) {
+        if (!frame->GetDocument().SaveModified())
+            return false;
+    }
+    return true;
+}
+
+void NPanelManager::LoadUserSet(const std::string& user)
+{
+    const PUserPanelSet::Loaded loaded = PUserPanelSet::Load(user, *this);
+    m_lockTool = loaded.lockTool;
+    m_directory = loaded.directory;
+}
+
+void NPanelManager::SaveUserSet(const std::string& user)
+{
+    const int written = PUserPanelSet::Save(user, *this, m_lockTool, m_directory);
+    // Frames already closing are still counted until they go.
+    const auto closing = std::count_if(m_template.GetFrames().begin(), m_template.GetFrames().end(), IsClosing);
+    m_openPanelCount = written + static_cast<int>(closing);
+}
+
+std::vector<NPanelFrame*> NPanelManager::OpenFrames() const
+{
+    std::vector<NPanelFrame*> frames;
+    for (NPanelFrame* frame : m_template.GetFrames()) {
+        if (!IsClosing(frame))
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::string NPanelManager::GetPanelFile(std::size_t index) const
+{
+    return OpenFrames().at(index)->GetDocument().GetPathName();
+}
+
+void NPanelManager::WritePanelPlacement(std::size_t index, NRegistryKey& key) const
+{
+    NPanelFrame::WritePlacement(*OpenFrames().at(index), key);
+}
+
+bool NPanelManager::OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool)
+{
+    NPanelDoc* document = m_template.OpenPanel(&path, true, &key, true);
+    if (!document)
+        return false;
+    m_template.FrameOf(*document)->PostToView(lockTool ? ID_LOCK_TOOL_ON : ID_LOCK_TOOL_OFF);
+    ++m_openPanelCount;
+    return true;
 }
 
 void NPanelManager::OnPanelFrameActivated(NPanelFrame& frame, bool active)
@@ -182,11 +313,16 @@ int NPanelManager::ToolCommandOf(int toolNumber)
     return kToolCommands[static_cast<std::size_t>(toolNumber) - 1];
 }
 
+// The files of the user's panel folders.
 void NPanelManager::OnOpen(wxCommandEvent&)
 {
-    std::string path;
-    if (PromptPanelFile(path, kOpenTitle, kPanelFileMustExist | kPanelFileHideReadOnly, true))
+    if (!IsUserLoggedOn())
+        return;
+    NFileListDialog dialog(UserSection(GetUserName()) + kPanelFoldersKey, kPanelPattern, &m_services.mainWindow);
+    if (dialog.ShowModal() == wxID_OK && !dialog.GetPath().empty()) {
+        const std::string path = dialog.GetPath();
         OpenPanel(&path);
+    }
 }
 
 void NPanelManager::OnNew(wxCommandEvent&)
@@ -201,15 +337,15 @@ void NPanelManager::OnUpdateNew(wxUpdateUIEvent& event)
 
 void NPanelManager::OnDesignMode(wxCommandEvent&)
 {
-    SetDesignMode(!m_designMode);
-    // The two design bars follow the mode.
-    PostToMainWindow(ID_VIEW_CONTROL_TOOLBAR);
-    PostToMainWindow(ID_VIEW_ALIGNMENT_TOOLBAR);
+    if (m_designMode)
+        LeaveDesignMode(false);
+    else if (IsUserLoggedOn())
+        EnterDesignMode();
 }
 
 void NPanelManager::OnUpdateDesignMode(wxUpdateUIEvent& event)
 {
-    event.Enable(true);
+    event.Enable(IsUserLoggedOn());
     event.SetText(m_designMode ? "&End Design Mode" : "&Design Mode");
 }
 
@@ -261,6 +397,72 @@ void NPanelManager::OnOpenPanelControl(ControlNotifyEvent& event)
 void NPanelManager::OnUpdateOpenPanelControl(ControlUpdateUIEvent& event)
 {
     event.Enable(true);
+}
+
+void NPanelManager::OnUpdateWithUser(wxUpdateUIEvent& event)
+{
+    event.Enable(IsUserLoggedOn());
+}
+
+void NPanelManager::OnUpdateWithPanels(wxUpdateUIEvent& event)
+{
+    event.Enable(m_openPanelCount > 0);
+}
+
+void NPanelManager::OnHidePanels(wxCommandEvent&)
+{
+    for (NPanelFrame* frame : OpenFrames())
+        frame->Hide();
+}
+
+void NPanelManager::OnShowPanels(wxCommandEvent&)
+{
+    for (NPanelFrame* frame : OpenFrames())
+        frame->Show();
+}
+
+// Another file in the current panel's frame, after its save question.
+void NPanelManager::OnSelect(wxCommandEvent&)
+{
+    std::string path;
+    if (!PromptPanelFile(path, kSelectTitle, kPanelFileMustExist | kPanelFileHideReadOnly, true))
+        return;
+    const std::vector<NPanelFrame*> frames = OpenFrames();
+    if (std::find(frames.begin(), frames.end(), m_currentFrame) == frames.end())
+        return;
+    NPanelDoc& document = m_currentFrame->GetDocument();
+    if (document.SaveModified())
+        document.Reload(path);
+}
+
+// In design mode a panel's design must not be lost unasked: every modified panel's save question comes
+// first, and Cancel keeps all panels open.
+void NPanelManager::OnCloseAll(wxCommandEvent&)
+{
+    if (m_designMode && !AskToSaveAll())
+        return;
+    m_template.CloseAllDocuments();
+}
+
+void NPanelManager::OnLogOn(wxCommandEvent&)
+{
+    m_session.LogOnChosen(m_services.userDialogs.ChooseUser());
+}
+
+void NPanelManager::OnLogOff(wxCommandEvent&)
+{
+    m_session.LogOffIfAllowed();
+}
+
+void NPanelManager::OnEditUsers(wxCommandEvent&)
+{
+    m_services.userDialogs.EditUsers(GetUserName());
+}
+
+void NPanelManager::OnUpdateUserPane(wxUpdateUIEvent& event)
+{
+    event.Enable(true);
+    event.SetText(IsUserLoggedOn() ? wxString::FromUTF8(GetUserName()) : wxString(kNoUserText));
 }
 
 }  // namespace ZEL

@@ -117,11 +117,13 @@ TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
     EXPECT_EQ(controller->GetName(), "Kelvane00");
     ASSERT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
     EXPECT_TRUE(directory.IsConnected(*controller));
-    // Commands nobody handles yet stay disabled; Options is the main window's own, and the panel manager opens
-    // panels.
+    // Options is the main window's own; with no panel open there is nothing to select, and with nobody logged
+    // on (a fresh profile) panels neither open nor are designed until a user logs on.
     EXPECT_FALSE(MenuEnabled(ID_PANEL_SELECT));
     EXPECT_TRUE(MenuEnabled(ID_OPTIONS));
-    EXPECT_TRUE(MenuEnabled(ID_PANEL_OPEN));
+    EXPECT_FALSE(MenuEnabled(ID_PANEL_OPEN));
+    EXPECT_FALSE(MenuEnabled(ID_DESIGN_MODE));
+    EXPECT_TRUE(MenuEnabled(ID_USER_LOG_ON));
 
     PumpFor(300ms);   // let the window paint before it is photographed
     const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");

@@ -7,11 +7,11 @@
 #include "IPageServices.h"
 #include "NPanelFileDialog.h"
 
+#include "AnsweringHook.h"
 #include "TempFolder.h"
 #include "WxTestFixture.h"
 
 #include <wx/frame.h>
-#include <wx/modalhook.h>
 
 #include <chrono>
 #include <fstream>
@@ -36,25 +36,7 @@ FileDialogRequest PanelRequest(const std::string& text, const std::string& folde
     return request;
 }
 
-// Answers every modal dialog at once instead of showing it: `answer` may set the dialog up and gives its result.
-class AnsweringHook : public wxModalDialogHook {
-public:
-    explicit AnsweringHook(std::function<int(wxDialog&)> answer) : m_answer(std::move(answer)) { Register(); }
-    ~AnsweringHook() override { Unregister(); }
-
-    int shown = 0;
-
-protected:
-    int Enter(wxDialog* dialog) override
-    {
-        ++shown;
-        return m_answer(*dialog);
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    std::function<int(wxDialog&)> m_answer;
-};
+using test::AnsweringHook;
 
 class ChoosePanelFileTest : public platform::WxTestFixture {
 protected:

@@ -9,6 +9,7 @@
 
 #include "CMainFrame.h"
 #include "DriveMap.h"
+#include "FakeUserDialogs.h"
 #include "IPrompt.h"
 #include "NCCPMessage.h"
 #include "NControlWindowBase.h"
@@ -126,7 +127,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
         auto owned = std::make_unique<NPanelManager>(
-            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userChoices});
         manager = owned.get();
         App().GetMainFrame()->SetPanelManager(std::move(owned));
         userDialogHost = std::make_unique<WxDialogPanelHost>(WxDialogPanelHost::Services{
@@ -221,6 +222,7 @@ protected:
 
     NRealKelvane* controller = nullptr;
     platform::ScriptedPrompt prompt;
+    test::FakeUserDialogs userChoices;
     NPanelManager* manager = nullptr;
     wxWeakRef<NPanelFrame> dialogFrame;
     std::unique_ptr<WxDialogPanelHost> userDialogHost;

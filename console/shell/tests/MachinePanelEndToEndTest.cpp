@@ -21,6 +21,7 @@
 #include "NPanelManager.h"
 #include "ScriptedPrompt.h"
 
+#include "FakeUserDialogs.h"
 #include "ShellTestFixture.h"
 
 #include <wx/button.h>
@@ -106,7 +107,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
         auto owned = std::make_unique<NPanelManager>(
-            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userDialogs});
         manager = owned.get();
         App().GetMainFrame()->SetPanelManager(std::move(owned));
     }
@@ -195,6 +196,7 @@ protected:
 
     NRealKelvane* controller = nullptr;
     platform::ScriptedPrompt prompt;
+    test::FakeUserDialogs userDialogs;
     NPanelManager* manager = nullptr;
     NPanelDoc* doc = nullptr;
     NPanelFrame* frame = nullptr;

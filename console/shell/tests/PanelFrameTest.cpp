@@ -17,6 +17,7 @@
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
 
+#include "FakeUserDialogs.h"
 #include "ShellTestFixture.h"
 
 #include <wx/display.h>
@@ -55,7 +56,7 @@ protected:
         folder = std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "panels";
         std::filesystem::create_directories(folder);
         auto owned = std::make_unique<NPanelManager>(
-            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userDialogs});
         manager = owned.get();
         App().GetMainFrame()->SetPanelManager(std::move(owned));
     }
@@ -76,6 +77,7 @@ protected:
     }
 
     platform::ScriptedPrompt prompt;
+    test::FakeUserDialogs userDialogs;
     NPanelManager* manager = nullptr;
     std::filesystem::path folder;
 };
@@ -257,6 +259,7 @@ TEST_F(PanelFrameTest, PanelPropertiesShowTheTypeAndPath)
 
 TEST_F(PanelFrameTest, DesignModeShowsTheDesignBarsAndRetitlesThePanels)
 {
+    ASSERT_TRUE(manager->LogOnUser("Tester"));
     const std::string path = Sample("Operator.pdk");
     NPanelDoc* doc = manager->OpenPanel(&path);
     ASSERT_NE(doc, nullptr);

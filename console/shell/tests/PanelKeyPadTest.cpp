@@ -2,6 +2,7 @@
 // panel's frame and hands the entry back on OK; a meter on the panel keeps following the controller while it
 // is up; and a panel closed while the pad is up waits until the press that opened the pad has returned.
 
+#include "FakeUserDialogs.h"
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
@@ -87,7 +88,7 @@ protected:
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return App().GetDirectory().IsConnected(*controller); }));
         auto owned = std::make_unique<NPanelManager>(
-            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory()});
+            NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userDialogs});
         manager = owned.get();
         App().GetMainFrame()->SetPanelManager(std::move(owned));
         OpenPanel();
@@ -144,6 +145,7 @@ protected:
     }
 
     platform::ScriptedPrompt prompt;
+    test::FakeUserDialogs userDialogs;
     NPanelManager* manager = nullptr;
     wxWeakRef<NPanelFrame> frame;
     test::RecordingControl* meter = nullptr;
