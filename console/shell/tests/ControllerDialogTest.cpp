@@ -288,11 +288,15 @@ TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAl
     EXPECT_FALSE(mainWindow.IsEnabled());
     EXPECT_FALSE(operatorPanel->IsEnabled());
 
-    // A value entered and sent with the panel's OK: the panel still waits for its controller.
+    // No loop of its own holds the program: the panels go on showing the machine.
     wxWindow* view = frame->GetViewWindow();
     ASSERT_NE(view, nullptr);
     const std::vector<NDigitalMeter*> entries = WindowsOf<NDigitalMeter>(*view);
     ASSERT_FALSE(entries.empty());
+    simulator.Messages(0).SetItem(1, 0, 123456);
+    EXPECT_TRUE(PumpUntil([&] { return entries[0]->GetText() == "123.456"; })) << entries[0]->GetText();
+
+    // A value entered and sent with the panel's OK: the panel still waits for its controller.
     WhenKeyPadUp([](wxDialog& pad) {
         PressKeyPadButton(pad, "5");
         PressKeyPadButton(pad, "OK");
