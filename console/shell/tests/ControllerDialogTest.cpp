@@ -24,7 +24,6 @@
 #include "PDialogCommands.h"
 #include "PPathStore.h"
 #include "ScriptedPrompt.h"
-#include "WxDialogPanelHost.h"
 
 #include <wx/button.h>
 #include <wx/weakref.h>
@@ -130,10 +129,6 @@ protected:
             NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userChoices});
         manager = owned.get();
         App().GetMainFrame()->SetPanelManager(std::move(owned));
-        userDialogHost = std::make_unique<WxDialogPanelHost>(WxDialogPanelHost::Services{
-            manager->GetTemplate(), [this] { return dialogFrame.get(); }, [] { return false; },
-            [this](NPanelFrame& frame) { dialogFrame = &frame; }});
-        userDialogs = std::make_unique<PDialogCommands>(*userDialogHost, prompt);
         DropMessagesSoFar();
     }
 
@@ -196,11 +191,21 @@ protected:
         store.Close();
     }
 
-    // The dialog commands of the logged-on user, as the panel manager takes them.
-    bool DialogCommandOfUser(int code)
+    // The user logged on, with a panel for "Set Surface Dialog".
+    void LogOnWithSetSurfaceDialog()
     {
-        NCCPMessage message = DialogCommand(code, {});
-        return userDialogs->OnDialogCommand(kUser, *controller, message);
+        ASSERT_TRUE(manager->LogOnUser(kUser));
+        AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
+    }
+
+    // The machine asks for the "Set Surface Dialog"; the panel that opens for it.
+    void OpenSetSurfaceDialog()
+    {
+        const std::size_t before = manager->GetTemplate().GetFrames().size();
+        SendDialogCommand(kSetSurface);
+        ASSERT_TRUE(PumpUntil([&] { return manager->GetTemplate().GetFrames().size() > before; }));
+        dialogFrame = manager->GetTemplate().GetFrames().back();
+        ASSERT_TRUE(PumpUntil([&] { return dialogFrame->IsShown(); }));
     }
 
     // An operator panel open beside the dialog: it is disabled with the rest of the program.
@@ -225,8 +230,6 @@ protected:
     test::FakeUserDialogs userChoices;
     NPanelManager* manager = nullptr;
     wxWeakRef<NPanelFrame> dialogFrame;
-    std::unique_ptr<WxDialogPanelHost> userDialogHost;
-    std::unique_ptr<PDialogCommands> userDialogs;
 };
 
 // Through the whole road: the machine's message, the link, the controller, the main window's relay, the
@@ -271,18 +274,19 @@ TEST_F(ControllerDialogTest, ADialogWithoutPanelShowsTheTextAnswersAndSwallowsTh
 TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAlsoAfterOk)
 {
     PDialogCommands::ResetForTests();
-    AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
+    LogOnWithSetSurfaceDialog();
     wxWeakRef<wxWindow> operatorPanel = OpenOperatorPanel();
     ASSERT_TRUE(operatorPanel);
     wxWindow& mainWindow = *App().GetMainFrame();
 
-    ASSERT_TRUE(DialogCommandOfUser(kSetSurface));
+    OpenSetSurfaceDialog();
     NPanelFrame* frame = OnlyFrameBut(operatorPanel);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame, dialogFrame.get());
     EXPECT_EQ(frame->GetDocument().GetPathName(), Sample("MoveToPosition.pdk"));
     EXPECT_TRUE(prompt.Shown().empty()) << "no dialog question for the panel the controller asked for";
-    ASSERT_TRUE(PumpUntil([&] { return frame->IsShown(); }));
+    EXPECT_EQ(manager->GetCurrentFrame(), frame);
+    EXPECT_EQ(manager->GetOpenPanelCount(), 2);
     EXPECT_TRUE(frame->GetModalState().IsActive());
     EXPECT_TRUE(frame->IsEnabled());
     EXPECT_FALSE(mainWindow.IsEnabled());
@@ -313,12 +317,17 @@ TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAl
     EXPECT_TRUE(frame->GetModalState().IsActive()) << "the OK does not end the controller's dialog";
     EXPECT_FALSE(mainWindow.IsEnabled());
 
-    ASSERT_TRUE(DialogCommandOfUser(kClose));
+    SendDialogCommand(kClose);
     EXPECT_TRUE(PumpUntil([&] { return !dialogFrame; }));
     EXPECT_TRUE(mainWindow.IsEnabled());
     EXPECT_TRUE(operatorPanel->IsEnabled());
     EXPECT_EQ(manager->GetTemplate().GetFrames().size(), 1u);
-    EXPECT_FALSE(DialogCommandOfUser(kClose)) << "no dialog is left to close";
+    EXPECT_EQ(manager->GetOpenPanelCount(), 1);
+    const int refused = SendDialogCommand(kClose);
+    const std::optional<sim::SimMessage> refusal = NextAnswer(20s);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->type, kChunkRefuse) << "no dialog is left to close";
+    EXPECT_EQ(refusal->id, refused) << "the first close was taken";
 }
 
 // The close asked while the pad is up ends the pad as Cancel; the frame goes once the press that opened the pad
@@ -326,33 +335,35 @@ TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAl
 TEST_F(ControllerDialogTest, ACloseWhileTheKeyPadIsUpCancelsThePadAndClosesThePanel)
 {
     PDialogCommands::ResetForTests();
-    AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
-    ASSERT_TRUE(DialogCommandOfUser(kSetSurface));
-    ASSERT_TRUE(dialogFrame);
-    ASSERT_TRUE(PumpUntil([&] { return dialogFrame->IsShown(); }));
+    LogOnWithSetSurfaceDialog();
+    OpenSetSurfaceDialog();
+    if (HasFatalFailure())
+        return;
     wxWindow* view = dialogFrame->GetViewWindow();
     ASSERT_NE(view, nullptr);
     NDigitalMeter* entry = WindowsOf<NDigitalMeter>(*view).at(0);
     ASSERT_TRUE(PumpUntil([&] { return !entry->GetText().empty(); })) << "a live value";
-    const std::string live = entry->GetText();
     DropMessagesSoFar();
 
-    std::optional<bool> taken;
-    bool frameDuringPad = false;
+    // The machine's close arrives while the pad waits for the operator.
+    bool frameWhilePadUp = false;
     WhenKeyPadUp([&](wxDialog& pad) {
         PressKeyPadButton(pad, "7");
-        taken = DialogCommandOfUser(kClose);
-        frameDuringPad = dialogFrame && pad.IsModal();
+        frameWhilePadUp = dialogFrame && pad.IsModal();
+        SendDialogCommand(kClose);
     });
     Click(*entry);
-    EXPECT_EQ(taken, std::optional<bool>(true)) << "a close held off for the pad is still taken";
-    EXPECT_TRUE(frameDuringPad);
+    // The press has returned; the frame goes only now.
+    EXPECT_TRUE(frameWhilePadUp);
+    ASSERT_TRUE(dialogFrame);
+    EXPECT_NE(entry->GetText(), "7") << "the pad ended as Cancel";
     EXPECT_TRUE(PumpUntil([&] { return !dialogFrame; }));
     EXPECT_EQ(OpenKeyPad(), nullptr);
     EXPECT_TRUE(manager->GetTemplate().GetFrames().empty());
     EXPECT_TRUE(App().GetMainFrame()->IsEnabled());
-    EXPECT_FALSE(NextAnswer(1s)) << "the cancelled entry sends nothing";
-    EXPECT_NE(live, "7");
+    const std::optional<sim::SimMessage> answer = NextAnswer(1s);
+    EXPECT_FALSE(answer) << "the cancelled entry sends nothing, and the close held off for the pad is taken: "
+                         << (answer ? answer->type : 0);
 }
 
 // The sample operator panel's "Move to..." opens the dialog panel it names (after the dialog question).
