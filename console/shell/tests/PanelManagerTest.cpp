@@ -396,5 +396,42 @@ TEST_F(PanelManagerTest, CloseAllInDesignModeAsksFirstAndCancelKeepsEveryPanel)
     EXPECT_EQ(prompt.Shown().size(), 4u);
 }
 
+// The console's own panel manager at start: the user whose set was saved last is logged on at the main
+// window's first activation, and the stored panel opens where it stood.
+class PanelManagerStartTest : public ShellTestFixture {};
+
+TEST_F(PanelManagerStartTest, TheLastUserIsLoggedOnAtTheFirstActivationWithTheirPanels)
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "panels";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "start.pdk").string();
+    std::filesystem::copy_file(Sample("Operator.pdk"), path);
+    NRegistryKey("Panel Manager").SetString("Profile", kUser);
+    {
+        NRegistryKey user(std::string("Panel Manager\\") + kUser);
+        user.SetDword("Panel Count", 1);
+        NRegistryKey panel(user, "Panel 1");
+        panel.SetString("File", path);
+        panel.SetDword("Left", 100);
+        panel.SetDword("Top", 80);
+        panel.SetDword("Right", 700);
+        panel.SetDword("Bottom", 500);
+    }
+    ASSERT_TRUE(StartApp({}));
+    CMainFrame& main = *App().GetMainFrame();
+    // Without a window manager the activation may not come by itself; a second one changes nothing.
+    wxActivateEvent activate(wxEVT_ACTIVATE, true);
+    main.GetEventHandler()->ProcessEvent(activate);
+
+    EXPECT_EQ(main.GetPanelManager().GetUserName(), kUser);
+    EXPECT_TRUE(PumpUntil([&] { return main.GetStatusBar()->GetStatusText(1).utf8_string() == kUser; }));
+    auto* manager = dynamic_cast<NPanelManager*>(&main.GetPanelManager());
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->GetTemplate().GetFrames().size(), 1u);
+    NPanelFrame* frame = manager->GetTemplate().GetFrames()[0];
+    EXPECT_EQ(frame->GetDocument().GetPathName(), path);
+    EXPECT_TRUE(PumpUntil([&] { return frame->IsShown() && frame->GetRect() == wxRect(100, 80, 600, 420); }));
+}
+
 }  // namespace
 }  // namespace ZEL
