@@ -4,6 +4,8 @@
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "IUserDialogs.h"
+#include "MainFrameJobActions.h"
+#include "NJobTextDoc.h"
 #include "NControllerDirectory.h"
 #include "NFolderDialog.h"
 #include "NPreferencesDlg.h"
@@ -94,13 +96,17 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
     EVT_MENU(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnDesignBar)
     EVT_UPDATE_UI(ID_VIEW_CONTROL_TOOLBAR, CMainFrame::OnUpdateDesignBar)
     EVT_UPDATE_UI(ID_VIEW_ALIGNMENT_TOOLBAR, CMainFrame::OnUpdateDesignBar)
+    // The job actions; Job Mode Select is the panel manager's.
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_RUN_JOB, CMainFrame::OnJobActionNotify)
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_SELECT_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_DELETE_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_PRELOADED_JOB, CMainFrame::OnJobActionNotify)
     EVT_CONTROL_NOTIFY_RANGE(ID_CONTROL_JOB_MODE_TOGGLE, ID_CONTROL_CANCEL_JOB_DOWNLOAD, CMainFrame::OnJobActionNotify)
-    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_JOB_MODE_SELECT, CMainFrame::OnJobActionNotify)
     EVT_CONTROL_NOTIFY_ID(ID_CONTROL_RUN_SELECTED_JOB, CMainFrame::OnJobActionNotify)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_RUN_JOB, CMainFrame::OnUpdateJobAction)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_RUN_SELECTED_JOB, CMainFrame::OnUpdateJobAction)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_PRELOADED_JOB, CMainFrame::OnUpdateJobAction)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_JOB_MODE_TOGGLE, CMainFrame::OnUpdateJobAction)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
@@ -110,6 +116,9 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     static NoUserDialogs noUserDialogs;
     m_panelManager = std::make_unique<NPanelManager>(
         NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView, noUserDialogs});
+    m_jobActions = std::make_unique<MainFrameJobActions>(*this, m_services.prompt,
+                                                         [this] { return GetActiveJobDocument(); },
+                                                         MainFrameJobActions::PromptThrough(m_services.docManager));
     // The main menu has no Window menu; the job documents' menus bring their own.
     SetWindowMenu(nullptr);
     CreateMenus();
@@ -552,9 +561,24 @@ void CMainFrame::OnOptions(wxCommandEvent&)
     }
 }
 
-// The job actions of panel buttons are the console's to carry out, with their checks and questions; until it
-// does, they are taken here, so that a button never sends its raw job command to the machine.
-void CMainFrame::OnJobActionNotify(ControlNotifyEvent&) {}
+// Taken whatever comes of it, so that a job button never sends its raw job command to the machine.
+void CMainFrame::OnJobActionNotify(ControlNotifyEvent& event)
+{
+    m_jobActions->OnNotify(event.GetId(), event.GetNotify().controller);
+}
+
+void CMainFrame::OnUpdateJobAction(ControlUpdateUIEvent& event)
+{
+    const NControlCmdUI& update = event.GetUpdate();
+    if (const auto enabled = m_jobActions->IsEnabled(event.GetId(), update.GetController(), update.GetSecondaryValue()))
+        event.Enable(*enabled);
+}
+
+NJobTextDoc* CMainFrame::GetActiveJobDocument() const
+{
+    const auto* child = dynamic_cast<const wxDocChildFrameAnyBase*>(GetActiveChild());
+    return child ? dynamic_cast<NJobTextDoc*>(child->GetDocument()) : nullptr;
+}
 
 void CMainFrame::OnUpdateDisabled(wxUpdateUIEvent& event)
 {

@@ -28,6 +28,9 @@ class WxPrompt;
 namespace ZEL {
 
 class ControlNotifyEvent;
+class ControlUpdateUIEvent;
+class MainFrameJobActions;
+class NJobTextDoc;
 class NControllerDirectory;
 class PanelDeckDocManager;
 class PanelEventsRelay;
@@ -74,6 +77,11 @@ public:
     // Whether the session may end: the panel manager and the controllers agree.
     bool CanEndSession();
 
+    // The job document of the job window in front; none when no job window is.
+    NJobTextDoc* GetActiveJobDocument() const;
+    // The panel controls' job actions.
+    MainFrameJobActions& GetJobActions() { return *m_jobActions; }
+
 protected:
     bool TryAfter(wxEvent& event) override;
 
@@ -105,6 +113,7 @@ private:
     void OnDesignBar(wxCommandEvent& event);
     void OnUpdateDesignBar(wxUpdateUIEvent& event);
     void OnJobActionNotify(ControlNotifyEvent& event);
+    void OnUpdateJobAction(ControlUpdateUIEvent& event);
 
     bool RouteControlEvent(wxCommandEvent& event);
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
@@ -116,6 +125,7 @@ private:
     CMainFrameServices m_services;
     wxAuiManager m_bars;
     std::unique_ptr<IPanelManager> m_panelManager;
+    std::unique_ptr<MainFrameJobActions> m_jobActions;
     bool m_activated = false;
     std::string m_configurationFolder;
     WxPlacedWindow m_placement;

@@ -26,9 +26,11 @@ private:
 
 wxDECLARE_EVENT(EVT_CONTROL_UPDATE_UI, ControlUpdateUIEvent);
 
-// Event-table entry for one id, as for a menu command's update.
+// Event-table entries for one id or a range of ids.
 using ControlUpdateUIEventFunction = void (wxEvtHandler::*)(ControlUpdateUIEvent&);
 #define EVT_CONTROL_UPDATE_UI_ID(id, func) \
     wx__DECLARE_EVT1(EVT_CONTROL_UPDATE_UI, id, wxEVENT_HANDLER_CAST(ZEL::ControlUpdateUIEventFunction, func))
+#define EVT_CONTROL_UPDATE_UI_RANGE(id1, id2, func) \
+    wx__DECLARE_EVT2(EVT_CONTROL_UPDATE_UI, id1, id2, wxEVENT_HANDLER_CAST(ZEL::ControlUpdateUIEventFunction, func))
 
 }  // namespace ZEL

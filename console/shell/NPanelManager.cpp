@@ -10,6 +10,7 @@
 #include "NPanelFrame.h"
 #include "PUserPanelSet.h"
 #include "PanelOfPanelButton.h"
+#include "PanelJobModeHost.h"
 #include "ShellCommandIds.h"
 #include "UserKeys.h"
 
@@ -85,6 +86,8 @@ wxBEGIN_EVENT_TABLE(NPanelManager, wxEvtHandler)
     EVT_MENU(ID_USER_EDIT, NPanelManager::OnEditUsers)
     EVT_UPDATE_UI(ID_USER_EDIT, NPanelManager::OnUpdateEnabled)
     EVT_UPDATE_UI(ID_INDICATOR_USER, NPanelManager::OnUpdateUserPane)
+    EVT_CONTROL_NOTIFY_ID(ID_CONTROL_JOB_MODE_SELECT, NPanelManager::OnJobModeSelect)
+    EVT_CONTROL_UPDATE_UI_ID(ID_CONTROL_JOB_MODE_SELECT, NPanelManager::OnUpdateJobModeSelect)
 wxEND_EVENT_TABLE()
 
 NPanelManager::NPanelManager(Services services)
@@ -463,6 +466,16 @@ void NPanelManager::OnUpdateUserPane(wxUpdateUIEvent& event)
 {
     event.Enable(true);
     event.SetText(IsUserLoggedOn() ? wxString::FromUTF8(GetUserName()) : wxString(kNoUserText));
+}
+
+void NPanelManager::OnJobModeSelect(ControlNotifyEvent& event)
+{
+    PanelJobModeHost::Run(*this, m_services.mainWindow, GetUserName(), event.GetNotify().controller);
+}
+
+void NPanelManager::OnUpdateJobModeSelect(ControlUpdateUIEvent& event)
+{
+    event.Enable(true);
 }
 
 }  // namespace ZEL

@@ -135,6 +135,8 @@ private:
     void OnLogOff(wxCommandEvent& event);
     void OnEditUsers(wxCommandEvent& event);
     void OnUpdateUserPane(wxUpdateUIEvent& event);
+    void OnJobModeSelect(ControlNotifyEvent& event);
+    void OnUpdateJobModeSelect(ControlUpdateUIEvent& event);
 
     Services m_services;
     bool m_designMode = false;

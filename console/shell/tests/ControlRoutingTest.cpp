@@ -137,16 +137,18 @@ TEST_F(ControlRoutingTest, AThrowingHandlerIsLoggedAndItsNotificationSendsNothin
 
 TEST_F(JobActionRoutingTest, TheMainWindowTakesTheJobActionsAndPassesNoneOn)
 {
-    // Taken, so that their buttons send no raw job command, and not passed on to the panel manager.
-    for (const int jobAction : {507, 511, 512, 514, 519, 520, 521, 522, 525, 527})
+    // Taken, so that their buttons send no raw job command, and not passed on to the panel manager; without
+    // a controller they do nothing.
+    for (const int jobAction : {507, 511, 512, 514, 519, 520, 521, 522, 527})
         EXPECT_TRUE(Notify(jobAction)) << jobAction;
     EXPECT_TRUE(panels->seen.empty());
 
-    // Their neighbours go on as before: the panel manager's Open Panel, and commands the controls send.
+    // Their neighbours go on as before: the panel manager's Open Panel and Job Mode Select, and commands the
+    // controls send.
     EXPECT_TRUE(Notify(kOpenPanel));
-    for (const int command : {501, 506, 508, 510, 513, 518, 523, 526, 528})
+    for (const int command : {501, 506, 508, 510, 513, 518, 523, 525, 526, 528})
         EXPECT_FALSE(Notify(command)) << command;
-    EXPECT_EQ(panels->seen, (std::vector<int>{kOpenPanel, 501, 506, 508, 510, 513, 518, 523, 526, 528}));
+    EXPECT_EQ(panels->seen, (std::vector<int>{kOpenPanel, 501, 506, 508, 510, 513, 518, 523, 525, 526, 528}));
 }
 
 }  // namespace

@@ -1,0 +1,348 @@
+// The job actions of panel controls in the running console, end to end against the simulated machine on a
+// pseudo-terminal: what each action sends, what the machine makes of it, the dialogs on the way, and a
+// machine that does not answer.
+
+#include "CMainFrame.h"
+#include "MainFrameJobActions.h"
+#include "NConfirmRunJob.h"
+#include "NControlNotify.h"
+#include "NControllerDirectory.h"
+#include "NJobTextDoc.h"
+#include "NRealKelvane.h"
+#include "PJobInTransit.h"
+#include "PStatusCache.h"
+#include "ScriptedPrompt.h"
+
+#include "ShellTestFixture.h"
+
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/wx.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kRunJob = 507;
+constexpr int kPreloadedJob = 514;
+constexpr int kJobModeToggle = 519;
+constexpr int kCancelViewedJob = 520;
+constexpr int kCancelJobDownload = 522;
+
+// "0x22 {3, \"part.gm\"}": a message the machine got, its names quoted.
+std::string Describe(const sim::SimMessage& received)
+{
+    NCCPMessage message(received.type);
+    message.Allocate(received.body.size());
+    message.Append(received.body.data(), received.body.size());
+    char type[16];
+    std::snprintf(type, sizeof type, "0x%02x", received.type);
+    const int first = message.GetInt();
+    std::string text = std::string(type) + " {" + std::to_string(first);
+    const bool named = (received.type == kMessageJobTransfer && first == 3) ||
+                       (received.type == kMessagePreloadedJobs && (first == 0 || first == 1));
+    if (named) {
+        std::string name;
+        message.GetString(name);
+        return text + ", \"" + name + "\"}";
+    }
+    while (message.Remaining() > 0)
+        text += ", " + std::to_string(message.GetInt());
+    return text + "}";
+}
+
+class JobActionsEndToEnd : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        char pattern[] = "/tmp/jobfiles-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        ASSERT_TRUE(StartApp({}));
+        controller = App().GetDirectory().FindReal("");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        Frame().GetJobActions().SetPrompt(prompt);
+        // What a job panel's controls keep in the status cache: Stop's acceptance, the job mode, and whether
+        // a job may be started.
+        simulator.Messages(0).SetItem(42, 0, 1);
+        simulator.Messages(0).SetItem(37, 0, 0);
+        PStatusCache& cache = controller->GetStatusCache();
+        for (const auto [item, index] : {std::pair{28, 1}, {37, 0}, {42, 0}})
+            cache.Subscribe(item, index, cache.NewSubscriberId(), 50.0, true, platform::kNoPostTarget, 1);
+        ASSERT_TRUE(PumpUntil([&] { return cache.IsValid(28, 1) && cache.IsValid(37, 0) && cache.GetFlag(42, 0, false); }));
+    }
+
+    void TearDown() override
+    {
+        dialogTimer.reset();
+        ShellTestFixture::TearDown();
+        std::filesystem::remove_all(folder);
+    }
+
+    CMainFrame& Frame() { return *App().GetMainFrame(); }
+    sim::SimJobRunner& Jobs() { return simulator.Jobs(0); }
+    std::shared_ptr<PJobInTransit> JobSide() { return PJobInTransit::Of(*controller); }
+
+    // A job file written as a CAD program writes it, opened in a job window in front.
+    void OpenJob(const std::string& name, const std::string& text)
+    {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        ASSERT_TRUE(App().OpenDocumentFile(path));
+        ASSERT_TRUE(PumpUntil([&] {
+            NJobTextDoc* active = Frame().GetActiveJobDocument();
+            return active && active->GetJob()->GetTitle() == name;
+        }));
+    }
+
+    // A control of the command id pressed on a panel bound to the machine.
+    bool Press(int commandId)
+    {
+        NControlNotify notify(nullptr, 0);
+        notify.idFrom = static_cast<unsigned>(commandId);
+        notify.controller = controller;
+        return Frame().RouteNotify(notify);
+    }
+
+    // The machine's messages of the job side (execution, job transfer, pre-loaded jobs and the status
+    // queries of a stop), waiting until `count` have come.
+    std::vector<std::string> JobMessages(std::size_t count, std::chrono::milliseconds limit = 20s)
+    {
+        PumpUntil(
+            [&] {
+                while (auto message = simulator.Messages(0).WaitMessage(0ms)) {
+                    const int type = message->type;
+                    const bool jobSide = type == kMessageExecution || type == kMessageJobTransfer ||
+                                         type == kMessagePreloadedJobs || type == kMessageStatusQuery;
+                    if (jobSide && !message->controllerIssued)
+                        received.push_back(Describe(*message));
+                }
+                return received.size() >= count;
+            },
+            limit);
+        return received;
+    }
+
+    void DropMessagesSoFar()
+    {
+        while (simulator.Messages(0).WaitMessage(0ms)) {
+        }
+        received.clear();
+    }
+
+    std::optional<sim::SimJob> Finished()
+    {
+        std::optional<sim::SimJob> finished;
+        PumpUntil([&] { return bool(finished = Jobs().WaitFinished(0ms)); });
+        return finished;
+    }
+
+    // Acts on the dialog of the class once it runs, within a generous deadline.
+    template <class Dialog>
+    void WhenShown(std::function<void(Dialog&)> act)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        dialogTimer = std::make_unique<wxTimer>();
+        dialogTimer->Bind(wxEVT_TIMER, [this, act, deadline](wxTimerEvent&) {
+            for (wxWindow* window : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<Dialog*>(window);
+                if (dialog && dialog->IsModal()) {
+                    dialogTimer->Stop();
+                    act(*dialog);
+                    return;
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline)
+                dialogTimer->Stop();
+        });
+        dialogTimer->Start(10);
+    }
+
+    std::string folder;
+    NRealKelvane* controller = nullptr;
+    platform::ScriptedPrompt prompt;
+    std::vector<std::string> received;
+    std::unique_ptr<wxTimer> dialogTimer;   // made once wx runs
+};
+
+TEST_F(JobActionsEndToEnd, RunJobStartsTheJobAndTheMachineRunsItsTextReadAsText)
+{
+    OpenJob("part.gm", "G0 X0 Y0\r\nG1 X10\r\nM30\r\n");
+    DropMessagesSoFar();
+    EXPECT_EQ(Frame().GetJobActions().IsEnabled(kRunJob, controller, true), std::optional<bool>(true));
+    EXPECT_TRUE(Press(kRunJob));
+    const auto ran = Finished();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    EXPECT_TRUE(ran->run);
+    EXPECT_EQ(ran->typeCode, 5);
+    EXPECT_EQ(ran->name, "part.gm");
+    EXPECT_EQ(ran->text, "G0 X0 Y0\nG1 X10\nM30\n");
+    const auto messages = JobMessages(5);
+    const std::vector<std::string> start = {"0x21 {17, 5}", "0x22 {3, \"part.gm\"}", "0x22 {4}"};
+    // After the status query of Run Job's acceptance and the job query.
+    ASSERT_GE(messages.size(), 5u);
+    EXPECT_EQ(messages[0], "0x02 {28, 17}");
+    EXPECT_EQ(messages[1], "0x22 {5}");
+    EXPECT_EQ(std::vector<std::string>(messages.begin() + 2, messages.begin() + 5), start);
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_F(JobActionsEndToEnd, TheRulesFollowTheActiveJobAndTheTransmission)
+{
+    MainFrameJobActions& actions = Frame().GetJobActions();
+    EXPECT_EQ(actions.IsEnabled(kRunJob, controller, true), std::optional<bool>(false)) << "no job window";
+    EXPECT_EQ(actions.IsEnabled(kPreloadedJob, controller, true), std::optional<bool>(false));
+    EXPECT_EQ(actions.IsEnabled(kJobModeToggle, controller, true), std::optional<bool>(true));
+    EXPECT_EQ(actions.IsEnabled(kCancelJobDownload, controller, true), std::nullopt) << "the control decides";
+    OpenJob("JOB.PLT", "IN;PU0,0;\r\n");
+    EXPECT_EQ(actions.IsEnabled(kPreloadedJob, controller, true), std::optional<bool>(true));
+    EXPECT_EQ(actions.IsEnabled(kPreloadedJob, controller, false), std::optional<bool>(false));
+    EXPECT_EQ(actions.IsEnabled(kPreloadedJob, nullptr, true), std::optional<bool>(false));
+
+    Jobs().SetHoldRuns(true);
+    ASSERT_TRUE(Press(kRunJob));
+    ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
+    EXPECT_EQ(actions.IsEnabled(kPreloadedJob, controller, true), std::optional<bool>(false)) << "a job is sent";
+    EXPECT_EQ(actions.IsEnabled(kJobModeToggle, controller, true), std::optional<bool>(false));
+}
+
+TEST_F(JobActionsEndToEnd, PreloadedJobStoresTheJobUnderItsTitle)
+{
+    simulator.Messages(0).SetItem(29, 3, 1);
+    OpenJob("FRAME.PLT", "IN;\r\nPU0,0;PD100,0;\r\n");
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kPreloadedJob));
+    const auto stored = Finished();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->outcome, sim::SimJobOutcome::Stored);
+    EXPECT_EQ(Jobs().StoredJob("FRAME.PLT"), std::optional<std::string>("IN;\nPU0,0;PD100,0;\n"));
+    const auto messages = JobMessages(5);
+    ASSERT_GE(messages.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(messages.begin(), messages.begin() + 5),
+              (std::vector<std::string>{"0x02 {29, 3}", "0x25 {3, 2}", "0x22 {3, \"FRAME.PLT\"}", "0x22 {4}",
+                                        "0x22 {6}"}));
+}
+
+TEST_F(JobActionsEndToEnd, JobModeToggleSetsTheOtherMode)
+{
+    for (const int mode : {0, 1}) {
+        simulator.Messages(0).SetItem(37, 0, mode);
+        DropMessagesSoFar();
+        EXPECT_TRUE(Press(kJobModeToggle));
+        const auto messages = JobMessages(2);
+        ASSERT_EQ(messages.size(), 2u) << mode;
+        EXPECT_EQ(messages[0], "0x02 {37, 0}");
+        EXPECT_EQ(messages[1], mode == 0 ? "0x25 {6, 1}" : "0x25 {6, 0}");
+    }
+}
+
+TEST_F(JobActionsEndToEnd, CancelDuringAPreloadAbortsAndLetsTheJobGo)
+{
+    simulator.Messages(0).SetItem(29, 3, 1);
+    Jobs().SetPullSize(16);
+    OpenJob("BIG.PLT", std::string(400000, 'x'));
+    ASSERT_TRUE(Press(kPreloadedJob));
+    ASSERT_TRUE(PumpUntil([&] { return JobSide()->GetProgress().sent > 0; }));
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kCancelJobDownload));
+    EXPECT_FALSE(JobSide()->GetProgress().inTransit);
+    const auto ended = Finished();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->outcome, sim::SimJobOutcome::Aborted);
+    EXPECT_FALSE(Jobs().StoredJob("BIG.PLT"));
+    const auto messages = JobMessages(1);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages[0], "0x21 {10}");
+}
+
+TEST_F(JobActionsEndToEnd, CancelOfARunningJobStopsWaitsUntilTheMachineIsIdleThenAborts)
+{
+    Jobs().SetHoldRuns(true);
+    OpenJob("cut.gm", "G1 X1\r\n");
+    ASSERT_TRUE(Press(kRunJob));
+    ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
+    simulator.Messages(0).SetItem(41, 0, 1);   // busy while stopping
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kCancelViewedJob));
+    auto messages = JobMessages(3);
+    ASSERT_GE(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "0x21 {1}");
+    EXPECT_EQ(messages[1], "0x02 {41, 0}");
+    EXPECT_EQ(messages[2], "0x02 {41, 0}") << "asked again while busy";
+    EXPECT_FALSE(Jobs().WaitFinished(0ms)) << "not aborted while busy";
+
+    simulator.Messages(0).SetItem(41, 0, 0);
+    const auto ended = Finished();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(ended->outcome, sim::SimJobOutcome::Aborted);
+    messages = JobMessages(received.size() + 1);
+    EXPECT_EQ(messages.back(), "0x21 {10}");
+}
+
+TEST_F(JobActionsEndToEnd, RunJobAfterStopOffersTheCurrentJobAgainAndRunsItFromTheStart)
+{
+    Jobs().SetHoldRuns(true);
+    OpenJob("part.gm", "G0 X0\r\nG1 X5\r\n");
+    ASSERT_TRUE(Press(kRunJob));
+    ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
+    NCCPMessage stop(kMessageExecution);
+    stop.PutInt(1);
+    controller->Post(stop, 0);
+    // Stopped: Stop is no longer accepted, as the panel's Stop control shows.
+    ASSERT_TRUE(PumpUntil([&] { return !controller->GetStatusCache().GetFlag(28, 1, true); }));
+
+    bool confirmed = false;
+    WhenShown<NConfirmRunJob>([&](NConfirmRunJob& dialog) {
+        confirmed = true;
+        EXPECT_EQ(dialog.GetCurrentJobText()->GetLabel(), "part.gm");
+        EXPECT_FALSE(dialog.GetRunNewButton()->IsEnabled());
+        EXPECT_TRUE(dialog.GetRunCurrentButton()->IsEnabled());
+        EXPECT_TRUE(dialog.GetRunCurrentButton()->GetValue());
+        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+        ok.SetEventObject(dialog.FindWindow(wxID_OK));
+        dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+    });
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kRunJob));
+    EXPECT_TRUE(confirmed);
+    const auto aborted = Finished();
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(aborted->outcome, sim::SimJobOutcome::Aborted);
+    ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
+    EXPECT_EQ(Jobs().Current()->text, "G0 X0\nG1 X5\n");
+    EXPECT_EQ(Jobs().Current()->name, "part.gm");
+    Jobs().FinishRun();
+}
+
+TEST_F(JobActionsEndToEnd, AMachineThatDoesNotAnswerMakesRunJobReportItAndTheConsoleGoesOn)
+{
+    OpenJob("part.gm", "G0 X0\r\n");
+    simulator.Messages(0).SetAnswer(kMessageJobTransfer,
+                                    [](const sim::SimMessage&) { return sim::SimAnswer{sim::SimAnswerKind::Silent, {}}; });
+    EXPECT_TRUE(Press(kRunJob));
+    const auto shown = prompt.Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, "Run Job: the Kelvane did not answer.");
+    EXPECT_EQ(shown[0].style, platform::MB_OK | platform::MB_ICONSTOP);
+    EXPECT_FALSE(JobSide()->GetProgress().inTransit) << "nothing more was sent";
+
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kJobModeToggle));
+    EXPECT_EQ(JobMessages(2).size(), 2u) << "the console goes on";
+    EXPECT_TRUE(App().GetDirectory().IsConnected(*controller));
+}
+
+}  // namespace
+}  // namespace ZEL
