@@ -5,6 +5,8 @@
 #include "CMainFrame.h"
 #include "MainFrameJobActions.h"
 #include "NConfirmRunJob.h"
+#include "NDeletePreloadedJobs.h"
+#include "NSelectPreloadedJob.h"
 #include "NControlNotify.h"
 #include "NControllerDirectory.h"
 #include "NJobTextDoc.h"
@@ -15,6 +17,7 @@
 
 #include "ShellTestFixture.h"
 
+#include <wx/listbox.h>
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/timer.h>
@@ -33,6 +36,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kRunJob = 507;
+constexpr int kSelectPreloadedJob = 511;
+constexpr int kDeletePreloadedJob = 512;
 constexpr int kPreloadedJob = 514;
 constexpr int kJobModeToggle = 519;
 constexpr int kCancelViewedJob = 520;
@@ -60,6 +65,15 @@ std::string Describe(const sim::SimMessage& received)
     return text + "}";
 }
 
+void PressButton(wxDialog& dialog, int buttonId)
+{
+    wxWindow* button = dialog.FindWindow(buttonId);
+    ASSERT_NE(button, nullptr) << buttonId;
+    wxCommandEvent press(wxEVT_BUTTON, buttonId);
+    press.SetEventObject(button);
+    button->ProcessWindowEvent(press);
+}
+
 class JobActionsEndToEnd : public ShellTestFixture {
 protected:
     void SetUp() override
@@ -73,10 +87,9 @@ protected:
         ASSERT_NE(controller, nullptr);
         ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
         Frame().GetJobActions().SetPrompt(prompt);
+        simulator.Machine(0).SetRunLength(200ms);
         // What a job panel's controls keep in the status cache: Stop's acceptance, the job mode, and whether
         // a job may be started.
-        simulator.Messages(0).SetItem(42, 0, 1);
-        simulator.Messages(0).SetItem(37, 0, 0);
         PStatusCache& cache = controller->GetStatusCache();
         for (const auto [item, index] : {std::pair{28, 1}, {37, 0}, {42, 0}})
             cache.Subscribe(item, index, cache.NewSubscriberId(), 50.0, true, platform::kNoPostTarget, 1);
@@ -220,7 +233,6 @@ TEST_F(JobActionsEndToEnd, TheRulesFollowTheActiveJobAndTheTransmission)
 
 TEST_F(JobActionsEndToEnd, PreloadedJobStoresTheJobUnderItsTitle)
 {
-    simulator.Messages(0).SetItem(29, 3, 1);
     OpenJob("FRAME.PLT", "IN;\r\nPU0,0;PD100,0;\r\n");
     DropMessagesSoFar();
     EXPECT_TRUE(Press(kPreloadedJob));
@@ -235,22 +247,57 @@ TEST_F(JobActionsEndToEnd, PreloadedJobStoresTheJobUnderItsTitle)
                                         "0x22 {6}"}));
 }
 
-TEST_F(JobActionsEndToEnd, JobModeToggleSetsTheOtherMode)
+TEST_F(JobActionsEndToEnd, JobModeToggleFlipsTheMachinesJobMode)
 {
-    for (const int mode : {0, 1}) {
-        simulator.Messages(0).SetItem(37, 0, mode);
+    for (const int mode : {1, 0}) {
         DropMessagesSoFar();
         EXPECT_TRUE(Press(kJobModeToggle));
         const auto messages = JobMessages(2);
         ASSERT_EQ(messages.size(), 2u) << mode;
         EXPECT_EQ(messages[0], "0x02 {37, 0}");
-        EXPECT_EQ(messages[1], mode == 0 ? "0x25 {6, 1}" : "0x25 {6, 0}");
+        EXPECT_EQ(messages[1], "0x25 {6, " + std::to_string(mode) + "}");
+        EXPECT_TRUE(PumpUntil([&] { return simulator.Messages(0).ItemNumber(37, 0) == mode; })) << mode;
     }
+}
+
+TEST_F(JobActionsEndToEnd, SelectListsTheStoredJobsAndSelectsOneAndDeleteAllRemovesThem)
+{
+    Jobs().StoreJob("FRAME.PLT", "PU;");
+    Jobs().StoreJob("BRACKET.GM", "G0;");
+    bool listed = false;
+    WhenShown<NSelectPreloadedJob>([&](NSelectPreloadedJob& dialog) {
+        listed = true;
+        wxListBox* list = dialog.GetList();
+        ASSERT_EQ(list->GetCount(), 2u);
+        EXPECT_EQ(list->GetString(0), "FRAME.PLT");
+        EXPECT_EQ(list->GetString(1), "BRACKET.GM");
+        list->SetSelection(1);
+        PressButton(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(Press(kSelectPreloadedJob));
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(PumpUntil([&] { return Jobs().SelectedJob() == "BRACKET.GM"; }));
+
+    // The selected one is chosen when the dialog opens again; Cancel changes nothing.
+    WhenShown<NSelectPreloadedJob>([&](NSelectPreloadedJob& dialog) {
+        EXPECT_EQ(dialog.GetList()->GetSelection(), 1);
+        PressButton(dialog, wxID_CANCEL);
+    });
+    EXPECT_TRUE(Press(kSelectPreloadedJob));
+
+    prompt.Script(platform::IDYES);
+    WhenShown<NDeletePreloadedJobs>([&](NDeletePreloadedJobs& dialog) {
+        EXPECT_EQ(dialog.GetList()->GetCount(), 2u);
+        PressButton(dialog, NDeletePreloadedJobs::kDeleteAllButton);
+    });
+    EXPECT_TRUE(Press(kDeletePreloadedJob));
+    EXPECT_TRUE(PumpUntil([&] { return Jobs().StoredNames().empty(); }));
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, "Are you sure ?");
 }
 
 TEST_F(JobActionsEndToEnd, CancelDuringAPreloadAbortsAndLetsTheJobGo)
 {
-    simulator.Messages(0).SetItem(29, 3, 1);
     Jobs().SetPullSize(16);
     OpenJob("BIG.PLT", std::string(400000, 'x'));
     ASSERT_TRUE(Press(kPreloadedJob));
@@ -273,22 +320,22 @@ TEST_F(JobActionsEndToEnd, CancelOfARunningJobStopsWaitsUntilTheMachineIsIdleThe
     OpenJob("cut.gm", "G1 X1\r\n");
     ASSERT_TRUE(Press(kRunJob));
     ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
-    simulator.Messages(0).SetItem(41, 0, 1);   // busy while stopping
     DropMessagesSoFar();
+    const auto pressed = std::chrono::steady_clock::now();
     EXPECT_TRUE(Press(kCancelViewedJob));
-    auto messages = JobMessages(3);
+    const auto ended = Finished();
+    ASSERT_TRUE(ended);
+    const auto aborted = std::chrono::steady_clock::now();
+    EXPECT_EQ(ended->outcome, sim::SimJobOutcome::Aborted);
+    // The machine stays busy for a while after a Stop: the abort waits for it.
+    EXPECT_GE(aborted - pressed, sim::SimMachine::kStopSettling - 50ms);
+    const auto messages = JobMessages(3);
     ASSERT_GE(messages.size(), 3u);
     EXPECT_EQ(messages[0], "0x21 {1}");
     EXPECT_EQ(messages[1], "0x02 {41, 0}");
-    EXPECT_EQ(messages[2], "0x02 {41, 0}") << "asked again while busy";
-    EXPECT_FALSE(Jobs().WaitFinished(0ms)) << "not aborted while busy";
-
-    simulator.Messages(0).SetItem(41, 0, 0);
-    const auto ended = Finished();
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(ended->outcome, sim::SimJobOutcome::Aborted);
-    messages = JobMessages(received.size() + 1);
     EXPECT_EQ(messages.back(), "0x21 {10}");
+    for (std::size_t i = 1; i + 1 < messages.size(); ++i)
+        EXPECT_EQ(messages[i], "0x02 {41, 0}") << "only the busy query until the abort";
 }
 
 TEST_F(JobActionsEndToEnd, RunJobAfterStopOffersTheCurrentJobAgainAndRunsItFromTheStart)
@@ -310,9 +357,7 @@ TEST_F(JobActionsEndToEnd, RunJobAfterStopOffersTheCurrentJobAgainAndRunsItFromT
         EXPECT_FALSE(dialog.GetRunNewButton()->IsEnabled());
         EXPECT_TRUE(dialog.GetRunCurrentButton()->IsEnabled());
         EXPECT_TRUE(dialog.GetRunCurrentButton()->GetValue());
-        wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-        ok.SetEventObject(dialog.FindWindow(wxID_OK));
-        dialog.FindWindow(wxID_OK)->ProcessWindowEvent(ok);
+        PressButton(dialog, wxID_OK);
     });
     DropMessagesSoFar();
     EXPECT_TRUE(Press(kRunJob));
