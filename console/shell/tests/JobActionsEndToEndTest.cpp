@@ -10,6 +10,11 @@
 #include "NControlNotify.h"
 #include "NControllerDirectory.h"
 #include "NJobTextDoc.h"
+#include "NPanelManager.h"
+#include "NSelectJobModeDlg.h"
+#include "PPathStore.h"
+#include "PanelJobModeHost.h"
+#include "DriveMap.h"
 #include "NRealKelvane.h"
 #include "PJobInTransit.h"
 #include "PStatusCache.h"
@@ -42,6 +47,8 @@ constexpr int kPreloadedJob = 514;
 constexpr int kJobModeToggle = 519;
 constexpr int kCancelViewedJob = 520;
 constexpr int kCancelJobDownload = 522;
+constexpr int kJobModeSelect = 525;
+constexpr int kRunSelectedJob = 527;
 
 // "0x22 {3, \"part.gm\"}": a message the machine got, its names quoted.
 std::string Describe(const sim::SimMessage& received)
@@ -152,6 +159,15 @@ protected:
         while (simulator.Messages(0).WaitMessage(0ms)) {
         }
         received.clear();
+    }
+
+    // The panel's Stop pressed; true once the console sees the machine stopped (Stop no longer accepted).
+    bool StopTheMachine()
+    {
+        NCCPMessage stop(kMessageExecution);
+        stop.PutInt(1);
+        controller->Post(stop, 0);
+        return PumpUntil([&] { return !controller->GetStatusCache().GetFlag(28, 1, true); });
     }
 
     std::optional<sim::SimJob> Finished()
@@ -344,11 +360,7 @@ TEST_F(JobActionsEndToEnd, RunJobAfterStopOffersTheCurrentJobAgainAndRunsItFromT
     OpenJob("part.gm", "G0 X0\r\nG1 X5\r\n");
     ASSERT_TRUE(Press(kRunJob));
     ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
-    NCCPMessage stop(kMessageExecution);
-    stop.PutInt(1);
-    controller->Post(stop, 0);
-    // Stopped: Stop is no longer accepted, as the panel's Stop control shows.
-    ASSERT_TRUE(PumpUntil([&] { return !controller->GetStatusCache().GetFlag(28, 1, true); }));
+    ASSERT_TRUE(StopTheMachine());
 
     bool confirmed = false;
     WhenShown<NConfirmRunJob>([&](NConfirmRunJob& dialog) {
@@ -387,6 +399,115 @@ TEST_F(JobActionsEndToEnd, AMachineThatDoesNotAnswerMakesRunJobReportItAndTheCon
     EXPECT_TRUE(Press(kJobModeToggle));
     EXPECT_EQ(JobMessages(2).size(), 2u) << "the console goes on";
     EXPECT_TRUE(App().GetDirectory().IsConnected(*controller));
+}
+
+}  // namespace
+}  // namespace ZEL
+
+namespace ZEL {
+namespace {
+
+TEST_F(JobActionsEndToEnd, RunSelectedJobWithNoJobHeldRunsTheChosenFileAsItIs)
+{
+    const std::string path = folder + "/chosen.gm";
+    std::ofstream(path, std::ios::binary) << "G1 X2\r\nM30\r\n";
+    std::shared_ptr<NJobText> chosen;
+    int prompts = 0;
+    Frame().GetJobActions().SetJobPrompter([&]() -> std::shared_ptr<NJobText> {
+        ++prompts;
+        if (prompts == 1)
+            return nullptr;   // cancelled
+        chosen = std::make_shared<NJobText>(JobKind::GMCode);
+        EXPECT_TRUE(chosen->ReadFile(path));
+        chosen->SetTitle("chosen.gm");
+        return chosen;
+    });
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kRunSelectedJob));
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(JobMessages(3, 1s), (std::vector<std::string>{"0x02 {28, 17}", "0x22 {5}"})) << "a cancel sends nothing";
+
+    EXPECT_TRUE(Press(kRunSelectedJob));
+    const auto ran = Finished();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->name, "chosen.gm");
+    EXPECT_EQ(ran->text, "G1 X2\nM30\n");
+    EXPECT_EQ(chosen->GetDownloadState(), kJobDownloadDone) << "the chosen job itself ran, not a copy";
+}
+
+TEST_F(JobActionsEndToEnd, AJobTheMachineRunsOfItsOwnIsNamedAndTheActiveJobReplacesIt)
+{
+    Jobs().SetHoldRuns(true);
+    Jobs().StoreJob("LOCAL.PLT", "PU;PD;");
+    ASSERT_TRUE(Jobs().RunStoredJob("LOCAL.PLT"));
+    OpenJob("part.gm", "G0 X1\r\n");
+    // While it runs Run Job takes the way of a running job; stopped, that of the confirmation.
+    ASSERT_TRUE(StopTheMachine());
+
+    bool confirmed = false;
+    WhenShown<NConfirmRunJob>([&](NConfirmRunJob& dialog) {
+        confirmed = true;
+        EXPECT_EQ(dialog.GetCurrentJobText()->GetLabel(), "LOCAL.PLT");
+        EXPECT_FALSE(dialog.GetRunCurrentButton()->IsEnabled());
+        EXPECT_TRUE(dialog.GetRunNewButton()->GetValue());
+        EXPECT_EQ(dialog.GetNewJobText()->GetLabel(), "part.gm");
+        PressButton(dialog, wxID_OK);
+    });
+    DropMessagesSoFar();
+    EXPECT_TRUE(Press(kRunJob));
+    EXPECT_TRUE(confirmed);
+    const auto messages = JobMessages(4);
+    ASSERT_GE(messages.size(), 4u);
+    EXPECT_EQ(messages[2], "0x02 {20}") << "the held job's name is asked";
+    EXPECT_EQ(messages[3], "0x21 {10}");
+    const auto aborted = Finished();
+    ASSERT_TRUE(aborted);
+    EXPECT_EQ(aborted->name, "LOCAL.PLT");
+    EXPECT_EQ(aborted->outcome, sim::SimJobOutcome::Aborted);
+    ASSERT_TRUE(PumpUntil([&] { return Jobs().Current() && Jobs().Current()->endOfData; }));
+    EXPECT_EQ(Jobs().Current()->name, "part.gm");
+    EXPECT_EQ(Jobs().Current()->text, "G0 X1\n");
+}
+
+// Job Mode Select is the panel manager's: the dialog opens on the machine's mode, the chosen mode is sent,
+// and the user's job-mode panels are swapped.
+TEST_F(JobActionsEndToEnd, JobModeSelectSendsTheChosenModeAndSwapsTheUsersPanels)
+{
+    ASSERT_TRUE(platform::DriveMap().SetFolder('S', PANEL_SAMPLES_DIR));
+    auto* manager = dynamic_cast<NPanelManager*>(&Frame().GetPanelManager());
+    ASSERT_NE(manager, nullptr);
+    const auto choose = [this](bool preloaded, bool expectedStart) {
+        WhenShown<NSelectJobModeDlg>([=](NSelectJobModeDlg& dialog) {
+            EXPECT_EQ(dialog.GetPreloadedButton()->GetValue(), expectedStart);
+            (preloaded ? dialog.GetPreloadedButton() : dialog.GetViewedButton())->SetValue(true);
+            PressButton(dialog, wxID_OK);
+        });
+    };
+    DropMessagesSoFar();
+    choose(true, false);
+    EXPECT_TRUE(Press(kJobModeSelect));
+    EXPECT_TRUE(PumpUntil([&] { return controller->GetStatusCache().GetFlag(37, 0, false); }));
+    EXPECT_TRUE(Jobs().PreloadedMode());
+    EXPECT_EQ(JobMessages(1), std::vector<std::string>{"0x25 {6, 1}"});
+
+    const std::string preloadedPanel = std::string(PANEL_SAMPLES_DIR) + "/Operator.pdk";
+    const std::string viewedPanel = std::string(PANEL_SAMPLES_DIR) + "/MachineOperator.pdk";
+    PPathStore::ReplaceLists("bob", PPathStore::kPanelPaths, {"Preloaded Job", "Viewed Job"},
+                             {preloadedPanel, viewedPanel});
+    const auto isOpen = [&](const std::string& path) {
+        NPanelDoc* document = nullptr;
+        return manager->GetTemplate().FindPanelByPath(path, document);
+    };
+    choose(true, true);
+    PanelJobModeHost::Run(*manager, Frame(), "bob", controller);
+    EXPECT_TRUE(isOpen(preloadedPanel));
+    EXPECT_FALSE(isOpen(viewedPanel));
+
+    choose(false, true);
+    PanelJobModeHost::Run(*manager, Frame(), "bob", controller);
+    EXPECT_TRUE(PumpUntil([&] { return !isOpen(preloadedPanel); }));
+    EXPECT_TRUE(isOpen(viewedPanel));
+    EXPECT_TRUE(PumpUntil([&] { return !Jobs().PreloadedMode(); }));
 }
 
 }  // namespace
