@@ -95,11 +95,9 @@ protected:
         ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
         Frame().GetJobActions().SetPrompt(prompt);
         simulator.Machine(0).SetRunLength(200ms);
-        // What a job panel's controls keep in the status cache: Stop's acceptance, the job mode, and whether
-        // a job may be started.
+        // The flags the job actions read from the status cache, which keeps them of its own: Stop's
+        // acceptance, the job mode, and whether a job may be started.
         PStatusCache& cache = controller->GetStatusCache();
-        for (const auto [item, index] : {std::pair{28, 1}, {37, 0}, {42, 0}})
-            cache.Subscribe(item, index, cache.NewSubscriberId(), 50.0, true, platform::kNoPostTarget, 1);
         ASSERT_TRUE(PumpUntil([&] { return cache.IsValid(28, 1) && cache.IsValid(37, 0) && cache.GetFlag(42, 0, false); }));
     }
 
@@ -432,7 +430,8 @@ TEST_F(JobActionsEndToEnd, RunSelectedJobWithNoJobHeldRunsTheChosenFileAsItIs)
     ASSERT_TRUE(ran);
     EXPECT_EQ(ran->name, "chosen.gm");
     EXPECT_EQ(ran->text, "G1 X2\nM30\n");
-    EXPECT_EQ(chosen->GetDownloadState(), kJobDownloadDone) << "the chosen job itself ran, not a copy";
+    // The chosen job itself ran, not a copy: its download ends with the machine's "done".
+    EXPECT_TRUE(PumpUntil([&] { return chosen->GetDownloadState() == kJobDownloadDone; }));
 }
 
 TEST_F(JobActionsEndToEnd, AJobTheMachineRunsOfItsOwnIsNamedAndTheActiveJobReplacesIt)
