@@ -218,6 +218,8 @@ TEST_F(UserDialogsGuiTest, LogOnListsTheUsersAndGivesTheChosenOne)
         WxUserDialogs dialogs(*owner, prompt);
         std::string chosen = "not run";
         Drive({On<NUserSelectDialog>([&](NUserSelectDialog& shown) {
+                  // GTK selects the first row when the list takes the focus: OK follows what is shown.
+                  EXPECT_EQ(Button(shown, wxID_OK).IsEnabled(), shown.GetUserList()->GetSelection() != wxNOT_FOUND);
                   Choose(*shown.GetUserList(), c.entry, c.press == Press::DoubleClick ? wxEVT_LISTBOX_DCLICK : wxEVT_LISTBOX);
                   EXPECT_TRUE(Button(shown, wxID_OK).IsEnabled());
                   if (c.press != Press::DoubleClick)
@@ -276,6 +278,8 @@ TEST_F(UserDialogsGuiTest, DeleteAsksSelectsTheNextEntryAndNeverDeletesTheCurren
         WxUserDialogs dialogs(*owner, answers);
         Drive({On<NUserEditDialog>([&](NUserEditDialog& dialog) {
                   EXPECT_EQ(Rows(*dialog.GetUserList()), c.users);
+                  EXPECT_EQ(Button(dialog, NUserEditDialog::kDelete).IsEnabled(),
+                            dialog.GetUserList()->GetSelection() != wxNOT_FOUND);
                   Choose(*dialog.GetUserList(), c.entry);
                   Click(dialog, NUserEditDialog::kDelete);
                   EXPECT_EQ(Rows(*dialog.GetUserList()), c.rowsAfter);
