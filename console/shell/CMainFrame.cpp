@@ -3,7 +3,6 @@
 #include "ChoosePanelFile.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
-#include "IUserDialogs.h"
 #include "MainFrameJobActions.h"
 #include "NJobTextDoc.h"
 #include "NControllerDirectory.h"
@@ -58,13 +57,6 @@ constexpr std::array kDisabledWhenUnhandled = {
     ID_SPACE_DOWN, ID_SET_ALIGNMENT_OBJECT,
 };
 
-// Until the user dialogs are built in, Log On offers nobody and Edit Users shows nothing.
-class NoUserDialogs final : public IUserDialogs {
-public:
-    std::string ChooseUser() override { return {}; }
-    void EditUsers(const std::string&) override {}
-};
-
 bool IsDisabledWhenUnhandled(int id)
 {
     return std::find(kDisabledWhenUnhandled.begin(), kDisabledWhenUnhandled.end(), id) != kDisabledWhenUnhandled.end();
@@ -110,12 +102,11 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
-    : m_services(services), m_placement(*this)
+    : m_services(services), m_userDialogs(*this, m_services.prompt), m_placement(*this)
 {
     Create(nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600));
-    static NoUserDialogs noUserDialogs;
     m_panelManager = std::make_unique<NPanelManager>(
-        NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView, noUserDialogs});
+        NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView, m_userDialogs});
     m_jobActions = std::make_unique<MainFrameJobActions>(*this, m_services.prompt,
                                                          [this] { return GetActiveJobDocument(); },
                                                          MainFrameJobActions::PromptThrough(m_services.docManager));

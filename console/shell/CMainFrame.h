@@ -13,6 +13,7 @@
 #include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
 #include "WxPlacedWindow.h"
+#include "WxUserDialogs.h"
 
 #include <wx/aui/aui.h>
 #include <wx/aui/tabmdi.h>
@@ -124,6 +125,8 @@ private:
 
     CMainFrameServices m_services;
     wxAuiManager m_bars;
+    // Before the panel manager, which runs them.
+    WxUserDialogs m_userDialogs;
     std::unique_ptr<IPanelManager> m_panelManager;
     std::unique_ptr<MainFrameJobActions> m_jobActions;
     bool m_activated = false;

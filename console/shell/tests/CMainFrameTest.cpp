@@ -13,10 +13,13 @@
 #include "NPreferencesDlg.h"
 #include "NUnitPreferenceDlg.h"
 #include "NUnitTable.h"
+#include "NUserEditDialog.h"
+#include "NUserSelectDialog.h"
 #include "PPathStore.h"
 #include "ShellCommandIds.h"
 
 #include <wx/bookctrl.h>
+#include <wx/listbox.h>
 #include <wx/wx.h>
 
 namespace ZEL {
@@ -325,6 +328,57 @@ TEST_F(CMainFrameTest, OptionsTakesTheLockToolAndPathListsOutAndBack)
     PPathStore::CopyListsOut("bob", "Dialog Paths", names, paths);
     EXPECT_EQ(names, std::vector<std::string>{"Tool Change Dialog"});
     EXPECT_EQ(paths, std::vector<std::string>{"/p/tool.pdk"});
+}
+
+// Log On and Edit Users of the console's own panel manager run the user dialogs over the profile.
+TEST_F(CMainFrameTest, LogOnAndEditUsersRunTheUserDialogs)
+{
+    ASSERT_TRUE(StartApp({}));
+    wxActivateEvent activate(wxEVT_ACTIVATE, true);
+    Frame().GetEventHandler()->ProcessEvent(activate);  // the first activation: a fresh profile logs nobody on
+    std::vector<wxString> listed;
+    std::vector<wxString> edited;
+    wxTimer timer;
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(window);
+            if (!dialog || !dialog->IsModal())
+                continue;
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the dialog was still open";
+                dialog->EndModal(wxID_CANCEL);
+                return;
+            }
+            wxListBox* users = nullptr;
+            std::vector<wxString>* rows = nullptr;
+            if (auto* select = dynamic_cast<NUserSelectDialog*>(dialog)) {
+                users = select->GetUserList();
+                rows = &listed;
+            } else if (auto* edit = dynamic_cast<NUserEditDialog*>(dialog)) {
+                users = edit->GetUserList();
+                rows = &edited;
+            } else {
+                continue;
+            }
+            const wxArrayString strings = users->GetStrings();
+            rows->assign(strings.begin(), strings.end());
+            users->SetSelection(0);
+            wxCommandEvent chosen(wxEVT_LISTBOX_DCLICK, users->GetId());
+            chosen.SetInt(0);
+            users->ProcessWindowEvent(chosen);
+            if (dialog->IsModal())
+                dialog->EndModal(wxID_OK);  // Close
+            return;
+        }
+    });
+    timer.Start(10);
+    Command(ID_USER_LOG_ON);
+    EXPECT_EQ(listed, std::vector<wxString>{"Default User"});
+    EXPECT_TRUE(PumpUntil([&] { return Frame().GetStatusBar()->GetStatusText(1) == "Default User"; }));
+    Command(ID_USER_EDIT);
+    timer.Stop();
+    EXPECT_EQ(edited, std::vector<wxString>{"Default User"});
 }
 
 }  // namespace
