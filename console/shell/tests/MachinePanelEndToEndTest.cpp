@@ -1,8 +1,8 @@
 // The console on the simulated machine, end to end: the real application over a pseudo-terminal with the
 // sample panels. A held jog arrow moves the position displays and a release stops them, also when a
 // message box takes the mouse in the middle of the press; an output button lights its output's LED; a dialog
-// panel's OK sends the values entered through the keypad in one message. Screenshots of the running panel
-// and of the keypad go to the build folder.
+// panel's OK sends the values entered through the keypad in one message; the job panel follows the machine's
+// run and job mode. Screenshots of the running panels and of the keypad go to the build folder.
 
 #include "CMainFrame.h"
 #include "DriveMap.h"
@@ -13,6 +13,7 @@
 #include "NDigitalMeter.h"
 #include "NJogButton.h"
 #include "NLed.h"
+#include "NMessageDisplay.h"
 #include "NPanelDoc.h"
 #include "NRealKelvane.h"
 #include "NSimpleButton.h"
@@ -93,6 +94,15 @@ std::optional<double> Shown(const NDigitalMeter& display)
     if (text.empty())
         return std::nullopt;
     return std::strtod(text.c_str(), nullptr);
+}
+
+// The seconds a time display shows as h:mm:ss.
+std::optional<int> ShownSeconds(const NDigitalMeter& display)
+{
+    int hours = 0, minutes = 0, seconds = 0;
+    if (std::sscanf(display.GetText().c_str(), "%d:%d:%d", &hours, &minutes, &seconds) != 3)
+        return std::nullopt;
+    return (hours * 60 + minutes) * 60 + seconds;
 }
 
 class MachinePanelTest : public ShellTestFixture {
@@ -356,6 +366,42 @@ TEST_F(MachinePanelTest, APanelRefreshAfterAUnitChangeShowsThePositionsInTheNewU
     const bool followed = PumpUntil([&] { return Shown(x) == 10.0; });
     SetGroupPreferredUnit(kLengthGroup, lengthUnit);
     EXPECT_TRUE(followed) << x.GetText();
+}
+
+// A run the machine's own operator started: the job panel's name and time follow it, its Job Mode Toggle
+// shows the job mode the console sets.
+TEST_F(MachinePanelTest, TheJobPanelFollowsTheMachinesRunAndJobMode)
+{
+    constexpr int kToggle = 6;   // the job panel's buttons: Run Job, Run Selected, Cancel, Pre-load, Select, Delete, toggle
+    Open("Jobs.pdk");
+    NDigitalMeter& time = *Displays()[0];
+    NMessageDisplay& name = *WindowsOf<NMessageDisplay>(*view)[0];
+    const std::vector<NButton*> buttons = WindowsOf<NButton>(*view);
+    ASSERT_GT(buttons.size(), static_cast<std::size_t>(kToggle));
+    NButton& toggle = *buttons[kToggle];
+    EXPECT_EQ(ShownSeconds(time), 0) << time.GetText();
+
+    simulator.Jobs(0).SetHoldRuns(true);
+    simulator.Jobs(0).StoreJob("PART.NC", "G0 X10\n");
+    ASSERT_TRUE(simulator.Jobs(0).RunStoredJob("PART.NC"));
+    ASSERT_TRUE(PumpUntil([&] { return name.GetText() == "PART.NC"; })) << name.GetText();
+    ASSERT_TRUE(PumpUntil([&] { return ShownSeconds(time).value_or(0) > 0; })) << "the job's time runs";
+    const int early = *ShownSeconds(time);
+    ASSERT_TRUE(PumpUntil([&] { return ShownSeconds(time).value_or(0) > early; })) << "and goes on";
+
+    EXPECT_FALSE(toggle.GetState()) << "viewed job mode";
+    NCCPMessage mode(kMessagePreloadedJobs);
+    mode.PutInt(6);
+    mode.PutInt(1);
+    controller->Post(mode, 0);
+    EXPECT_TRUE(PumpUntil([&] { return toggle.GetState(); })) << "pre-loaded job mode";
+
+    PumpFor(200ms);   // painted before it is photographed
+    const std::string shot = SaveScreenshot(*frame, "PanelDeck-jobs.png");
+    EXPECT_FALSE(shot.empty());
+    std::printf("Screenshot: %s\n", shot.c_str());
+    simulator.Jobs(0).FinishRun();
+    EXPECT_TRUE(Machine().WaitUntil([&] { return Machine().State() == sim::SimMachineState::Idle; }, 20s));
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ TEST_P(SamplePanels, SavedUnchangedEqualsTheGoldenFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, SamplePanels, testing::Values("Operator.pdk", "ToolChange.pdk", "MachineOperator.pdk",
-                                                          "MoveToPosition.pdk"),
+                                                          "MoveToPosition.pdk", "Jobs.pdk"),
                          [](const auto& info) {
                              std::string name = info.param;
                              return name.substr(0, name.find('.'));
