@@ -29,16 +29,22 @@ void ShellTestFixture::SetUp()
 
 void ShellTestFixture::TearDown()
 {
-    if (m_started) {
-        if (CMainFrame* frame = App().GetMainFrame())
-            frame->Close(true);
-        PumpUntil([this] { return App().GetMainFrame() == nullptr; }, std::chrono::seconds(5));
-        App().OnExit();
-        m_loop.reset();
-        wxEntryCleanup();
-    }
+    StopApp();
     simulator.Stop();
     std::filesystem::remove_all(m_home);
+}
+
+void ShellTestFixture::StopApp()
+{
+    if (!m_started)
+        return;
+    if (CMainFrame* frame = App().GetMainFrame())
+        frame->Close(true);
+    PumpUntil([this] { return App().GetMainFrame() == nullptr; }, std::chrono::seconds(5));
+    App().OnExit();
+    m_loop.reset();
+    wxEntryCleanup();
+    m_started = false;
 }
 
 bool ShellTestFixture::StartApp(const std::vector<std::string>& args, CPanelDeckApp* app)

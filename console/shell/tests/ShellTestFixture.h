@@ -27,6 +27,9 @@ protected:
     // app: an application object of the test's own (owned by wx from here on), none for the console's.
     bool StartApp(const std::vector<std::string>& args, CPanelDeckApp* app = nullptr);
     CPanelDeckApp& App() { return wxGetApp(); }
+    // Closes the main window as the user does and ends the application; StartApp may start it again on the
+    // same profile.
+    void StopApp();
 
     // Dispatches events, posted messages and idle work until the condition holds or the limit passes.
     bool PumpUntil(const std::function<bool()>& condition,

@@ -1,0 +1,392 @@
+// An operator's walk through the real application on a fresh profile, with the simulated machine on a
+// pseudo-terminal: design a panel with the dynamic tool and Edit Type (a position display, a feed override
+// meter, an output button, a jog arrow, Stop, Run Job, Pre-loaded Job, the job's name and time) and save it;
+// leave design mode and drive the machine from it. Screenshots go to the build folder.
+
+#include "CMainFrame.h"
+#include "NButton.h"
+#include "NDigitalMeter.h"
+#include "NJogButton.h"
+#include "NPanelDoc.h"
+#include "NPanelDocTemplate.h"
+#include "NPanelFrame.h"
+#include "NPanelManager.h"
+#include "NPanelView.h"
+#include "NRealKelvane.h"
+#include "PEditTypeDlg.h"
+#include "ShellCommandIds.h"
+#include "WxPropertyPage.h"
+#include "WxPropertySheet.h"
+
+#include "ShellTestFixture.h"
+
+#include <wx/bookctrl.h>
+#include <wx/filedlg.h>
+#include <wx/listbox.h>
+#include <wx/modalhook.h>
+#include <wx/radiobut.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/weakref.h>
+#include <wx/wx.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kAxisX = 0;
+constexpr int kOutput2 = 1;   // "Output 2" on the Output page is the machine's output index 1
+
+// The children of the panel's view of that class, in the order the items made them.
+template <class Window>
+std::vector<Window*> WindowsOf(wxWindow& view)
+{
+    std::vector<Window*> found;
+    for (wxWindow* child : view.GetChildren())
+        if (auto* window = dynamic_cast<Window*>(child))
+            found.push_back(window);
+    return found;
+}
+
+void Press(wxWindow& dialog, int id)
+{
+    wxWindow* button = dialog.FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+void Choose(wxListBox& list, const std::string& entry)
+{
+    const int index = list.FindString(wxString::FromUTF8(entry), true);
+    ASSERT_NE(index, wxNOT_FOUND) << entry;
+    list.SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
+    event.SetEventObject(&list);
+    event.SetInt(index);
+    list.ProcessWindowEvent(event);
+}
+
+void Check(wxRadioButton& button)
+{
+    button.SetValue(true);
+    wxCommandEvent event(wxEVT_RADIOBUTTON, button.GetId());
+    event.SetEventObject(&button);
+    event.SetInt(1);
+    button.ProcessWindowEvent(event);
+}
+
+// A mouse event as the desktop gives it to the window, at a point of its own.
+void SendMouse(wxWindow& window, wxEventType type, wxPoint point)
+{
+    wxMouseEvent event(type);
+    event.SetPosition(point);
+    event.SetEventObject(&window);
+    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
+    window.ProcessWindowEvent(event);
+}
+
+wxPoint Centre(const wxWindow& window)
+{
+    return {window.GetClientSize().x / 2, window.GetClientSize().y / 2};
+}
+
+void Click(wxWindow& window)
+{
+    SendMouse(window, wxEVT_LEFT_DOWN, Centre(window));
+    SendMouse(window, wxEVT_LEFT_UP, Centre(window));
+}
+
+std::optional<double> Shown(const NDigitalMeter& display)
+{
+    const std::string& text = display.GetText();
+    if (text.empty())
+        return std::nullopt;
+    return std::strtod(text.c_str(), nullptr);
+}
+
+wxDialog* ModalDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
+            return dialog;
+    return nullptr;
+}
+
+// Answers the file dialogs at once, with the path given, instead of showing them.
+class FileDialogAnswer : public wxModalDialogHook {
+public:
+    // settle: pumps until the condition holds; the desktop's chooser takes a path once it has looked at the
+    // folder.
+    FileDialogAnswer(std::string path, std::function<bool(const std::function<bool()>&)> settle)
+        : m_path(std::move(path)), m_settle(std::move(settle))
+    {
+        Register();
+    }
+    ~FileDialogAnswer() override { Unregister(); }
+    int asked = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        if (!files)
+            return wxID_NONE;   // shown as usual
+        ++asked;
+        files->SetPath(wxString::FromUTF8(m_path));
+        if (!m_settle([&] { return files->GetPath().utf8_string() == m_path; }))
+            return wxID_CANCEL;
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::string m_path;
+    std::function<bool(const std::function<bool()>&)> m_settle;
+};
+
+// What to place with the dynamic tool: the Edit Type choice, and what to set on its property sheet.
+struct Placement {
+    wxRect rect;   // on the panel view
+    std::string category;
+    std::string component;
+    bool monitor;
+    std::string displayAs;
+    std::function<void(WxPropertySheet&)> properties;   // none: no sheet
+};
+
+class OperatorWalk : public ShellTestFixture {
+protected:
+    void SetUp() override
+    {
+        ShellTestFixture::SetUp();
+        ASSERT_TRUE(StartApp({}));
+        controller = App().GetDirectory().FindReal("");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        // Beside the fresh profile, gone with it.
+        panelFile = (std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "Walk.pdk").string();
+    }
+
+    CMainFrame& Main() { return *App().GetMainFrame(); }
+    NPanelManager& Manager() { return dynamic_cast<NPanelManager&>(Main().GetPanelManager()); }
+
+    // A menu or toolbar command given to the main window, as the user does.
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        event.SetEventObject(&Main());
+        Main().ProcessWindowEvent(event);
+        PumpFor(50ms);
+    }
+
+    // Runs the steps on the modal dialogs as they show, one each in order; fails on a dialog that shows
+    // while the one acted on last is still up, and on one still open at a generous deadline.
+    void Script(std::vector<std::function<void(wxDialog&)>> steps)
+    {
+        m_step = 0;
+        m_actedOn = nullptr;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        m_timer = std::make_unique<wxTimer>();
+        m_timer->Bind(wxEVT_TIMER, [this, steps, deadline](wxTimerEvent&) {
+            wxDialog* modal = ModalDialog();
+            if (!modal || modal == m_actedOn.get())
+                return;
+            if (std::chrono::steady_clock::now() > deadline || m_step >= steps.size()) {
+                ADD_FAILURE() << "unexpected or late \"" << modal->GetTitle() << "\"";
+                modal->EndModal(wxID_CANCEL);
+                return;
+            }
+            m_actedOn = modal;
+            steps[m_step++](*modal);
+        });
+        m_timer->Start(10);
+    }
+    bool ScriptDone() const { return m_timer && !ModalDialog() && !wxTheApp->HasPendingEvents(); }
+
+    // A drag with the dynamic tool over the rectangle, then the Edit Type choice (and the property sheet).
+    void Place(const Placement& placement)
+    {
+        SCOPED_TRACE(placement.component);
+        const std::size_t before = doc->GetItems().size();
+        Command(ID_TOOL_DYNAMIC);
+        bool done = false;
+        std::vector<std::function<void(wxDialog&)>> steps = {[&](wxDialog& dialog) {
+            auto& types = dynamic_cast<PEditTypeDlg&>(dialog);
+            Choose(*types.GetCategoryList(), placement.category);
+            Choose(*types.GetComponentList(), placement.component);
+            wxRadioButton& function = placement.monitor ? *types.GetMonitorButton() : *types.GetCommandButton();
+            if (function.IsEnabled())
+                Check(function);
+            Choose(*types.GetDisplayAsList(), placement.displayAs);
+            if (placement.properties) {
+                Press(types, PEditTypeDlg::kEditPropertiesButton);
+            } else {
+                Press(types, wxID_OK);
+                done = true;
+            }
+        }};
+        if (placement.properties)
+            steps.push_back([&](wxDialog& dialog) {
+                placement.properties(dynamic_cast<WxPropertySheet&>(dialog));
+                Press(dialog, wxID_OK);
+                done = true;
+            });
+        Script(steps);
+        Drag(placement.rect.GetTopLeft(), placement.rect.GetBottomRight());
+        ASSERT_TRUE(PumpUntil([&] { return done && ScriptDone(); }, 30s));
+        ASSERT_EQ(doc->GetItems().size(), before + 1);
+    }
+
+    void Drag(wxPoint from, wxPoint to)
+    {
+        Queue(wxEVT_LEFT_DOWN, from);
+        const wxPoint distance = to - from;
+        const int steps = std::max({1, std::abs(distance.x) / 4, std::abs(distance.y) / 4});
+        for (int i = 1; i <= steps; ++i)
+            Queue(wxEVT_MOTION, from + wxPoint(distance.x * i / steps, distance.y * i / steps));
+        Queue(wxEVT_LEFT_UP, to);
+    }
+
+    // Queued as the desktop delivers them, so that a drag's nested loop receives the events after the press.
+    void Queue(wxEventType type, wxPoint point)
+    {
+        auto* event = new wxMouseEvent(type);
+        event->SetPosition(point);
+        event->SetEventObject(view);
+        event->SetId(view->GetId());
+        event->SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
+        wxQueueEvent(view->GetEventHandler(), event);
+    }
+
+    std::int64_t Item(int type, int index = 0) { return simulator.Messages(0).ItemNumber(type, index).value_or(-1); }
+
+    // Design mode on, a new panel, the controls placed and the panel saved.
+    void DesignThePanel()
+    {
+        Command(ID_DESIGN_MODE);
+        ASSERT_TRUE(Manager().IsDesignMode());
+        Command(ID_PANEL_NEW);
+        frame = Manager().GetCurrentFrame();
+        ASSERT_NE(frame, nullptr);
+        doc = &frame->GetDocument();
+        view = frame->GetViewWindow();
+        ASSERT_NE(view, nullptr);
+        frame->SetClientSize(720, 400);
+        ASSERT_TRUE(PumpUntil([&] { return frame->IsShown() && view->GetClientSize().x >= 600; }));
+
+        const auto outputPage = [](WxPropertySheet& sheet) {
+            for (std::size_t page = 0; page < sheet.GetBookCtrl()->GetPageCount(); ++page) {
+                if (sheet.GetBookCtrl()->GetPageText(page) != "Output")
+                    continue;
+                sheet.GetBookCtrl()->SetSelection(page);
+                auto* number = dynamic_cast<wxTextCtrl*>(sheet.GetPageWindow(page)->FindWindow(1121));
+                ASSERT_NE(number, nullptr);
+                number->SetValue("2");
+                return;
+            }
+            ADD_FAILURE() << "no Output page";
+        };
+        const Placement placements[] = {
+            {{20, 20, 200, 32}, "Position", "Actual Position", true, "Numeric", {}},
+            {{240, 20, 180, 120}, "Feedrate", "Feed Override", true, "Meter", {}},
+            {{20, 70, 100, 36}, "Digital IO", "Digital Output", false, "Button with Bitmap & Text", outputPage},
+            {{140, 70, 60, 36}, "Keys & Buttons", "Jog Key", false, "Button", {}},
+            {{20, 160, 100, 36}, "Job Execution", "Stop", false, "Button with Bitmap & Text", {}},
+            {{140, 160, 100, 36}, "Job Execution", "Run Job", false, "Button with Bitmap & Text", {}},
+            {{260, 160, 120, 36}, "Pre-loaded Jobs", "Pre-loaded Job", false, "Button with Bitmap & Text", {}},
+            {{20, 220, 240, 32}, "Messages", "Job Name", true, "Text", {}},
+            {{280, 220, 140, 32}, "Messages", "Job Time", true, "Numeric", {}},
+        };
+        for (const Placement& placement : placements) {
+            Place(placement);
+            if (HasFatalFailure())
+                return;
+        }
+
+        FileDialogAnswer answer(panelFile, [this](const std::function<bool()>& condition) { return PumpUntil(condition); });
+        Command(ID_PANEL_SAVE);
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(panelFile) && !doc->IsModified(); }));
+        EXPECT_EQ(answer.asked, 1);
+        PumpFor(200ms);   // painted before it is photographed
+        const std::string shot = SaveScreenshot(*frame, "PanelDeck-walk-design.png");
+        EXPECT_FALSE(shot.empty());
+        std::printf("Screenshot: %s\n", shot.c_str());
+    }
+
+    // Out of design mode, the panel drives the machine: a held jog arrow moves the position display and its
+    // release stops it, the output button switches output 2 and shows it, Stop waits for a running job.
+    void DriveTheMachine()
+    {
+        Command(ID_DESIGN_MODE);
+        ASSERT_FALSE(Manager().IsDesignMode());
+        ASSERT_TRUE(PumpUntil([&] { return !WindowsOf<NDigitalMeter>(*view).empty(); }));
+        NDigitalMeter& position = *WindowsOf<NDigitalMeter>(*view)[0];
+        ASSERT_TRUE(PumpUntil([&] { return Shown(position).has_value(); }));
+
+        NJogButton& jog = *WindowsOf<NJogButton>(*view).at(0);
+        ASSERT_TRUE(PumpUntil([&] { return jog.IsThisEnabled(); })) << "the machine accepts jogs when idle";
+        const double start = *Shown(position);
+        SendMouse(jog, wxEVT_LEFT_DOWN, Centre(jog));
+        ASSERT_TRUE(PumpUntil([&] { return simulator.Machine(0).JogSpeed(kAxisX) != 0; }));
+        ASSERT_TRUE(PumpUntil([&] { return Shown(position).value_or(start) != start; })) << "the display follows";
+        SendMouse(jog, wxEVT_LEFT_UP, Centre(jog));
+        ASSERT_TRUE(PumpUntil([&] { return simulator.Machine(0).JogSpeed(kAxisX) == 0; }));
+        // A new display shows one decimal.
+        const double stopped = Item(1, kAxisX) / 1000.0;
+        const auto showsStopped = [&] { return std::abs(Shown(position).value_or(-1e9) - stopped) <= 0.051; };
+        ASSERT_TRUE(PumpUntil(showsStopped)) << position.GetText() << " for " << stopped;
+        PumpFor(300ms);
+        EXPECT_TRUE(showsStopped()) << "the release stopped the axis: " << position.GetText();
+        EXPECT_EQ(Item(1, kAxisX) / 1000.0, stopped);
+
+        const std::vector<NButton*> buttons = WindowsOf<NButton>(*view);
+        ASSERT_EQ(buttons.size(), 4u) << "output, Stop, Run Job, Pre-loaded Job";
+        NButton& output = *buttons[0];
+        NButton& stop = *buttons[1];
+        ASSERT_TRUE(PumpUntil([&] { return output.IsThisEnabled(); }));
+        Click(output);
+        ASSERT_TRUE(PumpUntil([&] { return Item(8, kOutput2) == 1; })) << "output 2 switched on";
+        EXPECT_TRUE(PumpUntil([&] { return output.GetState(); })) << "and shown on";
+        PumpFor(300ms);
+        EXPECT_FALSE(stop.IsThisEnabled()) << "nothing to stop while the machine is idle";
+    }
+
+    NRealKelvane* controller = nullptr;
+    std::string panelFile;
+    NPanelFrame* frame = nullptr;
+    NPanelDoc* doc = nullptr;
+    wxWindow* view = nullptr;
+
+private:
+    std::unique_ptr<wxTimer> m_timer;
+    std::size_t m_step = 0;
+    wxWeakRef<wxDialog> m_actedOn;
+};
+
+TEST_F(OperatorWalk, DesignAPanelAndDriveTheMachineFromIt)
+{
+    {
+        SCOPED_TRACE("design a panel");
+        DesignThePanel();
+        if (HasFatalFailure())
+            return;
+    }
+    {
+        SCOPED_TRACE("drive the machine from it");
+        DriveTheMachine();
+    }
+}
+
+}  // namespace
+}  // namespace ZEL
