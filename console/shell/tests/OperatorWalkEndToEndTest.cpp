@@ -1,18 +1,22 @@
 // An operator's walk through the real application on a fresh profile, with the simulated machine on a
-// pseudo-terminal: design a panel with the dynamic tool and Edit Type (a position display, a feed override
-// meter, an output button, a jog arrow, Stop, Run Job, Pre-loaded Job, the job's name and time) and save it;
-// leave design mode and drive the machine from it. Screenshots go to the build folder.
+// pseudo-terminal: log on; design a panel with the dynamic tool and Edit Type (a position display, a feed
+// override meter, an output button, a jog arrow, Stop, Run Job, Pre-loaded Job, the job's name and time) and
+// save it; leave design mode and drive the machine from it; store and run a job from it, stop it and run it
+// again from its start; log off and start again on the same profile. Screenshots go to the build folder.
 
 #include "CMainFrame.h"
 #include "NButton.h"
 #include "NDigitalMeter.h"
 #include "NJogButton.h"
+#include "NMessageDisplay.h"
 #include "NPanelDoc.h"
 #include "NPanelDocTemplate.h"
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
 #include "NPanelView.h"
 #include "NRealKelvane.h"
+#include "NUserSelectDialog.h"
+#include "PanelDeckDocManager.h"
 #include "PEditTypeDlg.h"
 #include "ShellCommandIds.h"
 #include "WxPropertyPage.h"
@@ -27,12 +31,14 @@
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/aui/aui.h>
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -113,6 +119,15 @@ std::optional<double> Shown(const NDigitalMeter& display)
     if (text.empty())
         return std::nullopt;
     return std::strtod(text.c_str(), nullptr);
+}
+
+// The seconds a time display shows as h:mm:ss.
+std::optional<int> ShownSeconds(const NDigitalMeter& display)
+{
+    int hours = 0, minutes = 0, seconds = 0;
+    if (std::sscanf(display.GetText().c_str(), "%d:%d:%d", &hours, &minutes, &seconds) != 3)
+        return std::nullopt;
+    return (hours * 60 + minutes) * 60 + seconds;
 }
 
 wxDialog* ModalDialog()
@@ -271,11 +286,78 @@ protected:
 
     std::int64_t Item(int type, int index = 0) { return simulator.Messages(0).ItemNumber(type, index).value_or(-1); }
 
+public:
+    // The walk's steps, in order.
+
+    // The user pane's text.
+    std::string UserPane()
+    {
+        wxStatusBar* bar = Main().GetStatusBar();
+        for (int field = 0; bar && field < bar->GetFieldsCount(); ++field) {
+            const std::string text = bar->GetStatusText(field).utf8_string();
+            if (text == NPanelManager::kNoUserText || text == Manager().GetUserName())
+                return text;
+        }
+        return {};
+    }
+
+    // Nobody logged on at the first activation of a fresh profile; Log On lists "Default User".
+    void LogOn()
+    {
+        Activate();
+        EXPECT_FALSE(Manager().IsUserLoggedOn());
+        EXPECT_TRUE(PumpUntil([&] { return UserPane() == NPanelManager::kNoUserText; })) << UserPane();
+        std::vector<std::string> listed;
+        Script({[&](wxDialog& dialog) {
+            auto& users = dynamic_cast<NUserSelectDialog&>(dialog);
+            for (unsigned entry = 0; entry < users.GetUserList()->GetCount(); ++entry)
+                listed.push_back(users.GetUserList()->GetString(entry).utf8_string());
+            Choose(*users.GetUserList(), "Default User");
+            Press(dialog, wxID_OK);
+        }});
+        Command(ID_USER_LOG_ON);
+        ASSERT_TRUE(PumpUntil([&] { return ScriptDone() && Manager().IsUserLoggedOn(); }));
+        EXPECT_EQ(listed, std::vector<std::string>{"Default User"});
+        EXPECT_EQ(Manager().GetUserName(), "Default User");
+        EXPECT_TRUE(PumpUntil([&] { return UserPane() == "Default User"; })) << UserPane();
+    }
+
+    // The main window's first activation, which a window manager would give it.
+    void Activate()
+    {
+        wxActivateEvent activate(wxEVT_ACTIVATE, true, Main().GetId());
+        activate.SetEventObject(&Main());
+        Main().ProcessWindowEvent(activate);
+        PumpFor(50ms);
+    }
+
+    // A G&M job in Windows lines, opened as the user does; its window is the active job.
+    void OpenJob()
+    {
+        jobPath = (std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "part.gm").string();
+        std::ofstream(jobPath, std::ios::binary) << "G0 X10 Y10\r\nG1 X20 F100\r\nM30\r\n";
+        ASSERT_TRUE(App().OpenDocumentFile(jobPath));
+        job = App().GetDocManager()->GetCurrentDocument();
+        ASSERT_NE(job, nullptr);
+        ASSERT_NE(job->GetFirstView(), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return JobWindow().IsShownOnScreen(); }));
+    }
+    wxWindow& JobWindow() { return *job->GetFirstView()->GetFrame(); }
+
     // Design mode on, a new panel, the controls placed and the panel saved.
     void DesignThePanel()
     {
         Command(ID_DESIGN_MODE);
         ASSERT_TRUE(Manager().IsDesignMode());
+        wxMenuItem* endDesign = Main().GetMenuBar()->FindItem(ID_DESIGN_MODE);
+        ASSERT_NE(endDesign, nullptr);
+        EXPECT_EQ(endDesign->GetItemLabel(), "&End Design Mode") << "the design menu";
+        EXPECT_NE(Main().GetMenuBar()->FindItem(ID_TOOL_DYNAMIC), nullptr);
+        EXPECT_TRUE(PumpUntil([&] {
+            return Main().GetBarManager().GetPane("Controls").IsShown() &&
+                   Main().GetBarManager().GetPane("Alignment").IsShown();
+        })) << "the design bars";
+        EXPECT_TRUE(PumpUntil([&] { return !JobWindow().IsShownOnScreen(); })) << "the job window hides";
         Command(ID_PANEL_NEW);
         frame = Manager().GetCurrentFrame();
         ASSERT_NE(frame, nullptr);
@@ -330,6 +412,7 @@ protected:
     {
         Command(ID_DESIGN_MODE);
         ASSERT_FALSE(Manager().IsDesignMode());
+        EXPECT_TRUE(PumpUntil([&] { return JobWindow().IsShownOnScreen(); })) << "the job window is back";
         ASSERT_TRUE(PumpUntil([&] { return !WindowsOf<NDigitalMeter>(*view).empty(); }));
         NDigitalMeter& position = *WindowsOf<NDigitalMeter>(*view)[0];
         ASSERT_TRUE(PumpUntil([&] { return Shown(position).has_value(); }));
@@ -362,8 +445,43 @@ protected:
         EXPECT_FALSE(stop.IsThisEnabled()) << "nothing to stop while the machine is idle";
     }
 
+    // Log off, and the application started again on the same profile: "Default User" is logged on at the first
+    // activation and the panel comes back where it was, live.
+    void LogOffAndStartAgain()
+    {
+        const wxRect placed = frame->GetScreenRect();
+        Command(ID_USER_LOG_OFF);
+        ASSERT_TRUE(PumpUntil([&] { return !Manager().IsUserLoggedOn() && Manager().GetTemplate().GetFrames().empty(); }));
+        frame = nullptr;
+        view = nullptr;
+        doc = nullptr;
+        StopApp();
+
+        ASSERT_TRUE(StartApp({}));
+        controller = App().GetDirectory().FindReal("");
+        ASSERT_NE(controller, nullptr);
+        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        Activate();
+        ASSERT_TRUE(PumpUntil([&] { return Manager().IsUserLoggedOn() && !Manager().GetTemplate().GetFrames().empty(); }));
+        EXPECT_EQ(Manager().GetUserName(), "Default User");
+        ASSERT_EQ(Manager().GetTemplate().GetFrames().size(), 1u) << "the user's one panel";
+        frame = Manager().GetTemplate().GetFrames()[0];
+        view = frame->GetViewWindow();
+        EXPECT_EQ(frame->GetDocument().GetPathName(), panelFile);
+        EXPECT_TRUE(PumpUntil([&] { return frame->GetScreenRect() == placed; }))
+            << "at " << frame->GetScreenRect().x << "," << frame->GetScreenRect().y;
+        ASSERT_TRUE(PumpUntil([&] { return !WindowsOf<NDigitalMeter>(*view).empty(); }));
+        NDigitalMeter& position = *WindowsOf<NDigitalMeter>(*view)[0];
+        const double now = Item(1, kAxisX) / 1000.0;
+        EXPECT_TRUE(PumpUntil([&] { return std::abs(Shown(position).value_or(-1e9) - now) <= 0.051; }))
+            << position.GetText() << " for " << now;
+    }
+
+protected:
     NRealKelvane* controller = nullptr;
     std::string panelFile;
+    std::string jobPath;
+    wxDocument* job = nullptr;
     NPanelFrame* frame = nullptr;
     NPanelDoc* doc = nullptr;
     wxWindow* view = nullptr;
@@ -374,17 +492,20 @@ private:
     wxWeakRef<wxDialog> m_actedOn;
 };
 
-TEST_F(OperatorWalk, DesignAPanelAndDriveTheMachineFromIt)
+TEST_F(OperatorWalk, LogOnDesignRunAJobLogOffAndStartAgain)
 {
-    {
-        SCOPED_TRACE("design a panel");
-        DesignThePanel();
+    const std::pair<const char*, void (OperatorWalk::*)()> steps[] = {
+        {"log on", &OperatorWalk::LogOn},
+        {"open a job", &OperatorWalk::OpenJob},
+        {"design a panel", &OperatorWalk::DesignThePanel},
+        {"drive the machine from it", &OperatorWalk::DriveTheMachine},
+        {"log off and start again", &OperatorWalk::LogOffAndStartAgain},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        (this->*step)();
         if (HasFatalFailure())
             return;
-    }
-    {
-        SCOPED_TRACE("drive the machine from it");
-        DriveTheMachine();
     }
 }
 
