@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 #include "NButton.h"
 #include "NDigitalMeter.h"
+#include "NConfirmRunJob.h"
 #include "NJogButton.h"
 #include "NMessageDisplay.h"
 #include "NPanelDoc.h"
@@ -445,6 +446,69 @@ public:
         EXPECT_FALSE(stop.IsThisEnabled()) << "nothing to stop while the machine is idle";
     }
 
+    // The G&M job stored on the machine, run from the panel with its name and time shown, stopped,
+    // and run again from its start through the confirmation.
+    void RunAJob()
+    {
+        const std::string sent = "G0 X10 Y10\nG1 X20 F100\nM30\n";   // read as text: CR LF becomes LF
+
+        const std::vector<NButton*> buttons = WindowsOf<NButton>(*view);
+        NButton& stop = *buttons[1];
+        NButton& runJob = *buttons[2];
+        NButton& preload = *buttons[3];
+        sim::SimJobRunner& jobs = simulator.Jobs(0);
+
+        ASSERT_TRUE(PumpUntil([&] { return preload.IsThisEnabled(); })) << "a job is open";
+        Click(preload);
+        ASSERT_TRUE(PumpUntil([&] { return jobs.StoredJob("part.gm") == sent; })) << "stored under its title";
+
+        jobs.SetHoldRuns(true);   // long enough to stop it
+        ASSERT_TRUE(PumpUntil([&] { return runJob.IsThisEnabled(); }));
+        Click(runJob);
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto current = jobs.Current();
+            return current && current->run && current->endOfData;
+        }));
+        EXPECT_EQ(jobs.Current()->text, sent);
+        NMessageDisplay& name = *WindowsOf<NMessageDisplay>(*view).at(0);
+        NDigitalMeter& time = *WindowsOf<NDigitalMeter>(*view).at(1);
+        EXPECT_TRUE(PumpUntil([&] { return name.GetText() == "part.gm"; })) << name.GetText();
+        EXPECT_TRUE(PumpUntil([&] { return ShownSeconds(time).value_or(0) >= 1; })) << time.GetText();
+        PumpFor(200ms);
+        const std::string shot = SaveScreenshot(*frame, "PanelDeck-walk-run.png");
+        EXPECT_FALSE(shot.empty());
+        std::printf("Screenshot: %s\n", shot.c_str());
+
+        ASSERT_TRUE(PumpUntil([&] { return stop.IsThisEnabled(); })) << "a running job can be stopped";
+        Click(stop);
+        ASSERT_TRUE(PumpUntil([&] { return simulator.Machine(0).State() == sim::SimMachineState::Stopped; }));
+        EXPECT_TRUE(jobs.Current()) << "the stopped job stays current";
+
+        bool currentChosen = false, newDisabled = false;
+        Script({[&](wxDialog& dialog) {
+            auto& confirm = dynamic_cast<NConfirmRunJob&>(dialog);
+            currentChosen = confirm.GetRunCurrentButton()->GetValue();
+            newDisabled = !confirm.GetRunNewButton()->IsEnabled();
+            Press(dialog, wxID_OK);
+        }});
+        ASSERT_TRUE(PumpUntil([&] { return runJob.IsThisEnabled(); }));
+        Click(runJob);
+        ASSERT_TRUE(PumpUntil([&] { return ScriptDone() && currentChosen; }));
+        EXPECT_TRUE(newDisabled) << "\"Run this job:\" is the same job";
+        // The stopped run is aborted and the same job runs again from its start.
+        ASSERT_TRUE(PumpUntil([&] {
+            const auto current = jobs.Current();
+            return current && current->endOfData && current->text == sent;
+        }));
+        std::vector<sim::SimJobOutcome> outcomes;
+        while (const auto finished = jobs.WaitFinished(0ms))
+            outcomes.push_back(*finished->outcome);
+        EXPECT_EQ(outcomes, (std::vector<sim::SimJobOutcome>{sim::SimJobOutcome::Stored, sim::SimJobOutcome::Aborted}));
+        EXPECT_EQ(simulator.Machine(0).State(), sim::SimMachineState::Running);
+        jobs.FinishRun();
+        EXPECT_TRUE(PumpUntil([&] { return simulator.Machine(0).State() == sim::SimMachineState::Idle; }));
+    }
+
     // Log off, and the application started again on the same profile: "Default User" is logged on at the first
     // activation and the panel comes back where it was, live.
     void LogOffAndStartAgain()
@@ -499,6 +563,7 @@ TEST_F(OperatorWalk, LogOnDesignRunAJobLogOffAndStartAgain)
         {"open a job", &OperatorWalk::OpenJob},
         {"design a panel", &OperatorWalk::DesignThePanel},
         {"drive the machine from it", &OperatorWalk::DriveTheMachine},
+        {"run a job from it", &OperatorWalk::RunAJob},
         {"log off and start again", &OperatorWalk::LogOffAndStartAgain},
     };
     for (const auto& [name, step] : steps) {
