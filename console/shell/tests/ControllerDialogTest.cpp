@@ -5,6 +5,7 @@
 // while the panel's keypad is up ends the pad as Cancel and closes the panel once the press has returned,
 // sending nothing. A panel button opens the panel it names.
 
+#include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
@@ -40,6 +41,7 @@ namespace ZEL {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace test;
 
 constexpr const char* kUser = "Default User";
 constexpr int kSetSurface = 3;
@@ -48,39 +50,6 @@ constexpr int kClose = PDialogCommands::kCloseDialog;
 std::string Sample(const std::string& name)
 {
     return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
-
-template <class Window>
-std::vector<Window*> WindowsOf(wxWindow& parent)
-{
-    std::vector<Window*> found;
-    for (wxWindow* child : parent.GetChildren())
-        if (auto* window = dynamic_cast<Window*>(child))
-            found.push_back(window);
-    return found;
-}
-
-void Click(wxWindow& window)
-{
-    const wxPoint centre(window.GetClientSize().x / 2, window.GetClientSize().y / 2);
-    for (const wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-        wxMouseEvent event(type);
-        event.SetPosition(centre);
-        event.SetEventObject(&window);
-        event.SetLeftDown(type == wxEVT_LEFT_DOWN);
-        window.ProcessWindowEvent(event);
-    }
-}
-
-std::vector<int> Fields(const sim::SimMessage& message)
-{
-    NCCPMessage read(message.type);
-    read.Allocate(message.body.size());
-    read.Append(message.body.data(), message.body.size());
-    std::vector<int> fields;
-    while (read.Remaining() > 0)
-        fields.push_back(read.GetInt());
-    return fields;
 }
 
 NCCPMessage DialogCommand(int code, const std::string& text)

@@ -23,6 +23,7 @@
 #include "ScriptedPrompt.h"
 
 #include "FakeUserDialogs.h"
+#include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
 
 #include <wx/button.h>
@@ -40,69 +41,13 @@ namespace ZEL {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace test;
 
 constexpr int kAxisX = 0;
 
 std::string Sample(const std::string& name)
 {
     return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
-
-// The children of the panel's view of that class, in the order the items made them.
-template <class Window>
-std::vector<Window*> WindowsOf(wxWindow& view)
-{
-    std::vector<Window*> found;
-    for (wxWindow* child : view.GetChildren())
-        if (auto* window = dynamic_cast<Window*>(child))
-            found.push_back(window);
-    return found;
-}
-
-// A mouse event as the desktop gives it to the window, at a point of its own.
-void SendMouse(wxWindow& window, wxEventType type, wxPoint point)
-{
-    wxMouseEvent event(type);
-    event.SetPosition(point);
-    event.SetEventObject(&window);
-    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
-    window.ProcessWindowEvent(event);
-}
-
-void Click(wxWindow& window)
-{
-    const wxPoint centre(window.GetClientSize().x / 2, window.GetClientSize().y / 2);
-    SendMouse(window, wxEVT_LEFT_DOWN, centre);
-    SendMouse(window, wxEVT_LEFT_UP, centre);
-}
-
-std::vector<int> Fields(const sim::SimMessage& message)
-{
-    NCCPMessage read(message.type);
-    read.Allocate(message.body.size());
-    read.Append(message.body.data(), message.body.size());
-    std::vector<int> fields;
-    while (read.Remaining() > 0)
-        fields.push_back(read.GetInt());
-    return fields;
-}
-
-// The number a position display shows, in millimetres; nothing while it shows no number.
-std::optional<double> Shown(const NDigitalMeter& display)
-{
-    const std::string& text = display.GetText();
-    if (text.empty())
-        return std::nullopt;
-    return std::strtod(text.c_str(), nullptr);
-}
-
-// The seconds a time display shows as h:mm:ss.
-std::optional<int> ShownSeconds(const NDigitalMeter& display)
-{
-    int hours = 0, minutes = 0, seconds = 0;
-    if (std::sscanf(display.GetText().c_str(), "%d:%d:%d", &hours, &minutes, &seconds) != 3)
-        return std::nullopt;
-    return (hours * 60 + minutes) * 60 + seconds;
 }
 
 class MachinePanelTest : public ShellTestFixture {

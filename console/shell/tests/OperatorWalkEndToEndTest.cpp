@@ -23,6 +23,7 @@
 #include "WxPropertyPage.h"
 #include "WxPropertySheet.h"
 
+#include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
 
 #include <wx/bookctrl.h>
@@ -49,20 +50,10 @@ namespace ZEL {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace test;
 
 constexpr int kAxisX = 0;
 constexpr int kOutput2 = 1;   // "Output 2" on the Output page is the machine's output index 1
-
-// The children of the panel's view of that class, in the order the items made them.
-template <class Window>
-std::vector<Window*> WindowsOf(wxWindow& view)
-{
-    std::vector<Window*> found;
-    for (wxWindow* child : view.GetChildren())
-        if (auto* window = dynamic_cast<Window*>(child))
-            found.push_back(window);
-    return found;
-}
 
 void Press(wxWindow& dialog, int id)
 {
@@ -91,44 +82,6 @@ void Check(wxRadioButton& button)
     event.SetEventObject(&button);
     event.SetInt(1);
     button.ProcessWindowEvent(event);
-}
-
-// A mouse event as the desktop gives it to the window, at a point of its own.
-void SendMouse(wxWindow& window, wxEventType type, wxPoint point)
-{
-    wxMouseEvent event(type);
-    event.SetPosition(point);
-    event.SetEventObject(&window);
-    event.SetLeftDown(type == wxEVT_LEFT_DOWN || type == wxEVT_MOTION);
-    window.ProcessWindowEvent(event);
-}
-
-wxPoint Centre(const wxWindow& window)
-{
-    return {window.GetClientSize().x / 2, window.GetClientSize().y / 2};
-}
-
-void Click(wxWindow& window)
-{
-    SendMouse(window, wxEVT_LEFT_DOWN, Centre(window));
-    SendMouse(window, wxEVT_LEFT_UP, Centre(window));
-}
-
-std::optional<double> Shown(const NDigitalMeter& display)
-{
-    const std::string& text = display.GetText();
-    if (text.empty())
-        return std::nullopt;
-    return std::strtod(text.c_str(), nullptr);
-}
-
-// The seconds a time display shows as h:mm:ss.
-std::optional<int> ShownSeconds(const NDigitalMeter& display)
-{
-    int hours = 0, minutes = 0, seconds = 0;
-    if (std::sscanf(display.GetText().c_str(), "%d:%d:%d", &hours, &minutes, &seconds) != 3)
-        return std::nullopt;
-    return (hours * 60 + minutes) * 60 + seconds;
 }
 
 wxDialog* ModalDialog()
