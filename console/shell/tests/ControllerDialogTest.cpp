@@ -60,29 +60,6 @@ NCCPMessage DialogCommand(int code, const std::string& text)
     return message;
 }
 
-// The modal keypad that is up, if any.
-wxDialog* OpenKeyPad()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window);
-            dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
-            return dialog;
-    return nullptr;
-}
-
-void PressKeyPadButton(wxDialog& pad, const wxString& caption)
-{
-    for (wxWindow* child : pad.GetChildren()) {
-        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == caption) {
-            wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-            press.SetEventObject(button);
-            button->ProcessWindowEvent(press);
-            return;
-        }
-    }
-    ADD_FAILURE() << "the keypad has no key " << caption;
-}
-
 class ControllerDialogTest : public ShellTestFixture {
 protected:
     void SetUp() override
@@ -132,23 +109,6 @@ protected:
     {
         while (simulator.Messages(0).WaitMessage(0ms)) {
         }
-    }
-
-    // Runs the action on the keypad once it is up (it runs inside the click that opens it), within a generous
-    // deadline.
-    void WhenKeyPadUp(std::function<void(wxDialog&)> act)
-    {
-        LookForKeyPad(std::move(act), std::chrono::steady_clock::now() + 20s);
-    }
-
-    void LookForKeyPad(std::function<void(wxDialog&)> act, std::chrono::steady_clock::time_point until)
-    {
-        wxTheApp->CallAfter([this, act, until] {
-            if (wxDialog* pad = OpenKeyPad())
-                act(*pad);
-            else if (std::chrono::steady_clock::now() < until)
-                LookForKeyPad(act, until);
-        });
     }
 
     void AssignSetSurfaceDialog(const std::string& path)

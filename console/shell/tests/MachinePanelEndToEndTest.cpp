@@ -113,40 +113,12 @@ protected:
     // a screenshot of it first when a name is given.
     void AnswerKeyPad(std::vector<wxString> keys, std::string screenshot = {})
     {
-        LookForKeyPad(std::move(keys), std::move(screenshot), std::chrono::steady_clock::now() + 20s);
-    }
-
-    void LookForKeyPad(std::vector<wxString> keys, std::string screenshot, std::chrono::steady_clock::time_point until)
-    {
-        wxTheApp->CallAfter([this, keys, screenshot, until] {
-            wxDialog* pad = nullptr;
-            for (wxWindow* window : wxTopLevelWindows)
-                if (auto* dialog = dynamic_cast<wxDialog*>(window);
-                    dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
-                    pad = dialog;
-            if (!pad) {
-                if (std::chrono::steady_clock::now() < until)
-                    LookForKeyPad(keys, screenshot, until);
-                return;
-            }
+        WhenKeyPadUp([this, keys = std::move(keys), screenshot = std::move(screenshot)](wxDialog& pad) {
             if (!screenshot.empty())
-                keyPadShot = SaveScreenshot(*pad, screenshot);
+                keyPadShot = SaveScreenshot(pad, screenshot);
             for (const wxString& key : keys)
-                PressKeyPadButton(*pad, key);
+                PressKeyPadButton(pad, key);
         });
-    }
-
-    static void PressKeyPadButton(wxDialog& pad, const wxString& caption)
-    {
-        for (wxWindow* child : pad.GetChildren()) {
-            if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == caption) {
-                wxCommandEvent press(wxEVT_BUTTON, button->GetId());
-                press.SetEventObject(button);
-                button->ProcessWindowEvent(press);
-                return;
-            }
-        }
-        ADD_FAILURE() << "the keypad has no key " << caption;
     }
 
     NRealKelvane* controller = nullptr;

@@ -1,16 +1,22 @@
 #pragma once
 // What the end-to-end tests of panels on the simulated machine do and read as an operator would: find a
-// panel's control windows, press them with the mouse, read what a display shows, and read the integers a
-// message from the console carries.
+// panel's control windows, press them with the mouse, answer the numeric keypad, read what a display shows,
+// and read the integers a message from the console carries.
 
 #include "NCCPMessage.h"
 #include "NDigitalMeter.h"
 #include "SimMessage.h"
 
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +53,47 @@ inline void Click(wxWindow& window)
 {
     SendMouse(window, wxEVT_LEFT_DOWN, Centre(window));
     SendMouse(window, wxEVT_LEFT_UP, Centre(window));
+}
+
+// The modal keypad that is up, if any.
+inline wxDialog* OpenKeyPad()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window);
+            dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
+            return dialog;
+    return nullptr;
+}
+
+inline void PressKeyPadButton(wxDialog& pad, const wxString& caption)
+{
+    for (wxWindow* child : pad.GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == caption) {
+            wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+            press.SetEventObject(button);
+            button->ProcessWindowEvent(press);
+            return;
+        }
+    }
+    ADD_FAILURE() << "the keypad has no key " << caption;
+}
+
+// Runs the action on the keypad once it is up (it runs inside the click that opens it), looking again at each
+// turn of the event loop until the deadline.
+inline void WhenKeyPadUpBefore(std::function<void(wxDialog&)> act, std::chrono::steady_clock::time_point until)
+{
+    wxTheApp->CallAfter([act = std::move(act), until] {
+        if (wxDialog* pad = OpenKeyPad())
+            act(*pad);
+        else if (std::chrono::steady_clock::now() < until)
+            WhenKeyPadUpBefore(act, until);
+    });
+}
+
+// The same within a generous deadline.
+inline void WhenKeyPadUp(std::function<void(wxDialog&)> act)
+{
+    WhenKeyPadUpBefore(std::move(act), std::chrono::steady_clock::now() + std::chrono::seconds(20));
 }
 
 // The integers a message carries, in order.
