@@ -89,10 +89,8 @@ protected:
         char pattern[] = "/tmp/jobfiles-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
-        ASSERT_TRUE(StartApp({}));
-        controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        controller = StartAppConnected();
+        ASSERT_NE(controller, nullptr) << "the console started and its controller connected";
         Frame().GetJobActions().SetPrompt(prompt);
         simulator.Machine(0).SetRunLength(200ms);
         // The flags the job actions read from the status cache, which keeps them of its own: Stop's

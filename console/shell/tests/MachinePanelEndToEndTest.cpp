@@ -57,10 +57,8 @@ protected:
         ShellTestFixture::SetUp();
         // The samples name their pictures and panels on drive S:.
         ASSERT_TRUE(platform::DriveMap().SetFolder('S', PANEL_SAMPLES_DIR));
-        ASSERT_TRUE(StartApp({}));
-        controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        controller = StartAppConnected();
+        ASSERT_NE(controller, nullptr) << "the console started and its controller connected";
         auto owned = std::make_unique<NPanelManager>(
             NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userDialogs});
         manager = owned.get();

@@ -139,10 +139,8 @@ protected:
     void SetUp() override
     {
         ShellTestFixture::SetUp();
-        ASSERT_TRUE(StartApp({}));
-        controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        controller = StartAppConnected();
+        ASSERT_NE(controller, nullptr) << "the console started and its controller connected";
         // Beside the fresh profile, gone with it.
         panelFile = (std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "Walk.pdk").string();
     }
@@ -474,10 +472,8 @@ public:
         doc = nullptr;
         StopApp();
 
-        ASSERT_TRUE(StartApp({}));
-        controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        controller = StartAppConnected();
+        ASSERT_NE(controller, nullptr) << "the console started and its controller connected";
         Activate();
         ASSERT_TRUE(PumpUntil([&] { return Manager().IsUserLoggedOn() && !Manager().GetTemplate().GetFrames().empty(); }));
         EXPECT_EQ(Manager().GetUserName(), "Default User");

@@ -83,10 +83,7 @@ protected:
     {
         ShellTestFixture::SetUp();
         simulator.Messages(0).SetItem(1, 0, 1000);
-        ASSERT_TRUE(StartApp({}));
-        NRealKelvane* controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return App().GetDirectory().IsConnected(*controller); }));
+        ASSERT_NE(StartAppConnected(), nullptr) << "the console started and its controller connected";
         auto owned = std::make_unique<NPanelManager>(
             NPanelManager::Services{*App().GetMainFrame(), prompt, App().GetPanelViewFactory(), userDialogs});
         manager = owned.get();

@@ -1,6 +1,8 @@
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
+#include "NControllerDirectory.h"
+#include "NRealKelvane.h"
 #include "PortMap.h"
 
 #include <wx/init.h>
@@ -63,6 +65,16 @@ bool ShellTestFixture::StartApp(const std::vector<std::string>& args, CPanelDeck
     m_started = true;
     m_loop = std::make_unique<platform::WxTestLoop>();
     return wxTheApp->CallOnInit();
+}
+
+NRealKelvane* ShellTestFixture::StartAppConnected()
+{
+    if (!StartApp({}))
+        return nullptr;
+    NRealKelvane* controller = App().GetDirectory().FindReal("");
+    if (!controller || !PumpUntil([&] { return App().GetDirectory().IsConnected(*controller); }))
+        return nullptr;
+    return controller;
 }
 
 bool ShellTestFixture::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)

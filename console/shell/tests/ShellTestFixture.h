@@ -18,6 +18,8 @@
 
 namespace ZEL {
 
+class NRealKelvane;
+
 class ShellTestFixture : public testing::Test {
 protected:
     void SetUp() override;
@@ -30,6 +32,9 @@ protected:
     // Closes the main window as the user does and ends the application; StartApp may start it again on the
     // same profile.
     void StopApp();
+    // Starts the console's application without arguments and waits until its controller on the simulated
+    // machine is connected; that controller, or none when the application did not start or connect.
+    NRealKelvane* StartAppConnected();
 
     // Dispatches events, posted messages and idle work until the condition holds or the limit passes.
     bool PumpUntil(const std::function<bool()>& condition,

@@ -55,10 +55,8 @@ protected:
     {
         ShellTestFixture::SetUp();
         simulator.Messages(0).SetItem(1, 0, 1000);
-        ASSERT_TRUE(StartApp({}));
-        controller = App().GetDirectory().FindReal("");
-        ASSERT_NE(controller, nullptr);
-        ASSERT_TRUE(PumpUntil([this] { return App().GetDirectory().IsConnected(*controller); }));
+        controller = StartAppConnected();
+        ASSERT_NE(controller, nullptr) << "the console started and its controller connected";
         window = std::make_unique<PositionWindow>(App().GetPoster(), controller->GetStatusCache());
         ASSERT_TRUE(PumpUntil([this] { return !window->values.empty(); }));
     }
