@@ -5,6 +5,7 @@
 #include "DynamicTypeCatalogue.h"
 #include "PEditTypeDlg.h"
 
+#include "WxDialogProbes.h"
 #include "WxTestFixture.h"
 
 #include <wx/app.h>
@@ -22,6 +23,9 @@
 namespace ZEL {
 namespace {
 
+using platform::ChooseEntry;
+using platform::SelectRadio;
+
 using namespace std::chrono_literals;
 
 std::vector<std::string> Entries(const wxListBox& list)
@@ -35,27 +39,6 @@ std::vector<std::string> Entries(const wxListBox& list)
 std::string SelectedEntry(const wxListBox& list)
 {
     return list.GetSelection() == wxNOT_FOUND ? "" : list.GetStringSelection().utf8_string();
-}
-
-// What a click on a list entry does: the selection moves and the list tells its dialog.
-void Choose(wxListBox& list, const std::string& entry)
-{
-    const int index = list.FindString(wxString::FromUTF8(entry), true);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.ProcessWindowEvent(event);
-}
-
-void Click(wxRadioButton& button)
-{
-    button.SetValue(true);
-    wxCommandEvent event(wxEVT_RADIOBUTTON, button.GetId());
-    event.SetEventObject(&button);
-    event.SetInt(1);
-    button.ProcessWindowEvent(event);
 }
 
 void Click(wxDialog& dialog, int buttonId)
@@ -126,14 +109,14 @@ TEST_F(PEditTypeDlgTest, TheListsAndButtonsGiveTheChosenKindAndType)
         EXPECT_FALSE(dialog.GetMonitorButton()->IsEnabled());
         EXPECT_EQ(SelectedEntry(*dialog.GetDisplayAsList()), "Numeric");
 
-        Choose(*dialog.GetCategoryList(), "Feedrate");
-        Choose(*dialog.GetComponentList(), "Feed Override");
+        ChooseEntry(*dialog.GetCategoryList(), "Feedrate");
+        ChooseEntry(*dialog.GetComponentList(), "Feed Override");
         EXPECT_TRUE(dialog.GetCommandButton()->GetValue());
         EXPECT_TRUE(dialog.GetCommandButton()->IsEnabled());
         EXPECT_EQ(Entries(*dialog.GetDisplayAsList()), (std::vector<std::string>{"Numeric", "Rotary"}));
-        Click(*dialog.GetMonitorButton());
+        SelectRadio(*dialog.GetMonitorButton());
         EXPECT_EQ(Entries(*dialog.GetDisplayAsList()), (std::vector<std::string>{"Numeric", "Progress Bar", "Meter"}));
-        Choose(*dialog.GetDisplayAsList(), "Meter");
+        ChooseEntry(*dialog.GetDisplayAsList(), "Meter");
         Click(dialog, wxID_OK);
         return true;
     });
@@ -145,8 +128,8 @@ TEST_F(PEditTypeDlgTest, TheListsAndButtonsGiveTheChosenKindAndType)
 
     PEditTypeDlg again(owner, 1, 1);
     Run(again, [&] {
-        Choose(*again.GetCategoryList(), "Feedrate");
-        Choose(*again.GetComponentList(), "Feed Override");
+        ChooseEntry(*again.GetCategoryList(), "Feedrate");
+        ChooseEntry(*again.GetComponentList(), "Feed Override");
         EXPECT_TRUE(again.GetMonitorButton()->GetValue()) << "the type keeps the function chosen last";
         Click(again, wxID_CANCEL);
         return true;
@@ -158,7 +141,7 @@ TEST_F(PEditTypeDlgTest, EditPropertiesEndsAsOkAndTellsTheOwnerOnlyAfterwards)
     PEditTypeDlg dialog(owner, 16, 23);
     int commandsWhileOpen = -1;
     const int result = Run(dialog, [&] {
-        Choose(*dialog.GetComponentList(), "Abort");
+        ChooseEntry(*dialog.GetComponentList(), "Abort");
         Click(dialog, PEditTypeDlg::kEditPropertiesButton);
         wxTheApp->ProcessPendingEvents();
         commandsWhileOpen = editPropertiesCommands;

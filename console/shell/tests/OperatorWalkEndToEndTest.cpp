@@ -25,6 +25,7 @@
 
 #include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
+#include "WxDialogProbes.h"
 
 #include <wx/bookctrl.h>
 #include <wx/filedlg.h>
@@ -51,46 +52,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace test;
+using platform::ChooseEntry;
+using platform::ModalDialog;
+using platform::PressButton;
+using platform::SelectRadio;
 
 constexpr int kAxisX = 0;
 constexpr int kOutput2 = 1;   // "Output 2" on the Output page is the machine's output index 1
-
-void Press(wxWindow& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-void Choose(wxListBox& list, const std::string& entry)
-{
-    const int index = list.FindString(wxString::FromUTF8(entry), true);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.ProcessWindowEvent(event);
-}
-
-void Check(wxRadioButton& button)
-{
-    button.SetValue(true);
-    wxCommandEvent event(wxEVT_RADIOBUTTON, button.GetId());
-    event.SetEventObject(&button);
-    event.SetInt(1);
-    button.ProcessWindowEvent(event);
-}
-
-wxDialog* ModalDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-            return dialog;
-    return nullptr;
-}
 
 // Answers the file dialogs at once, with the path given, instead of showing them.
 class FileDialogAnswer : public wxModalDialogHook {
@@ -190,23 +158,23 @@ protected:
         bool done = false;
         std::vector<std::function<void(wxDialog&)>> steps = {[&](wxDialog& dialog) {
             auto& types = dynamic_cast<PEditTypeDlg&>(dialog);
-            Choose(*types.GetCategoryList(), placement.category);
-            Choose(*types.GetComponentList(), placement.component);
+            ChooseEntry(*types.GetCategoryList(), placement.category);
+            ChooseEntry(*types.GetComponentList(), placement.component);
             wxRadioButton& function = placement.monitor ? *types.GetMonitorButton() : *types.GetCommandButton();
             if (function.IsEnabled())
-                Check(function);
-            Choose(*types.GetDisplayAsList(), placement.displayAs);
+                SelectRadio(function);
+            ChooseEntry(*types.GetDisplayAsList(), placement.displayAs);
             if (placement.properties) {
-                Press(types, PEditTypeDlg::kEditPropertiesButton);
+                PressButton(types, PEditTypeDlg::kEditPropertiesButton);
             } else {
-                Press(types, wxID_OK);
+                PressButton(types, wxID_OK);
                 done = true;
             }
         }};
         if (placement.properties)
             steps.push_back([&](wxDialog& dialog) {
                 placement.properties(dynamic_cast<WxPropertySheet&>(dialog));
-                Press(dialog, wxID_OK);
+                PressButton(dialog, wxID_OK);
                 done = true;
             });
         Script(steps);
@@ -264,8 +232,8 @@ public:
             auto& users = dynamic_cast<NUserSelectDialog&>(dialog);
             for (unsigned entry = 0; entry < users.GetUserList()->GetCount(); ++entry)
                 listed.push_back(users.GetUserList()->GetString(entry).utf8_string());
-            Choose(*users.GetUserList(), "Default User");
-            Press(dialog, wxID_OK);
+            ChooseEntry(*users.GetUserList(), "Default User");
+            PressButton(dialog, wxID_OK);
         }});
         Command(ID_USER_LOG_ON);
         ASSERT_TRUE(PumpUntil([&] { return ScriptDone() && Manager().IsUserLoggedOn(); }));
@@ -440,7 +408,7 @@ public:
             auto& confirm = dynamic_cast<NConfirmRunJob&>(dialog);
             currentChosen = confirm.GetRunCurrentButton()->GetValue();
             newDisabled = !confirm.GetRunNewButton()->IsEnabled();
-            Press(dialog, wxID_OK);
+            PressButton(dialog, wxID_OK);
         }});
         ASSERT_TRUE(PumpUntil([&] { return runJob.IsThisEnabled(); }));
         Click(runJob);

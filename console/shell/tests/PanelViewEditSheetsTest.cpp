@@ -15,6 +15,7 @@
 #include "WxPropertySheet.h"
 #include "WxPropertySheetRunner.h"
 
+#include "WxDialogProbes.h"
 #include "WxTestFixture.h"
 
 #include <wx/bookctrl.h>
@@ -32,6 +33,11 @@
 namespace ZEL::test {
 namespace {
 
+using platform::ChooseEntry;
+using platform::ModalDialog;
+using platform::PressButton;
+using platform::SelectRadio;
+
 using namespace std::chrono_literals;
 
 // One number bound to the controller: Actual Position shown as a number.
@@ -48,43 +54,6 @@ Imp = 1
 Position = RECT(20,20,160,60)
 Type = 108
 )";
-
-void Click(wxWindow& dialog, int id)
-{
-    wxWindow* button = dialog.FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->ProcessWindowEvent(event);
-}
-
-void Choose(wxListBox& list, const std::string& entry)
-{
-    const int index = list.FindString(wxString::FromUTF8(entry), true);
-    ASSERT_NE(index, wxNOT_FOUND) << entry;
-    list.SetSelection(index);
-    wxCommandEvent event(wxEVT_LISTBOX, list.GetId());
-    event.SetEventObject(&list);
-    event.SetInt(index);
-    list.ProcessWindowEvent(event);
-}
-
-void Click(wxRadioButton& button)
-{
-    button.SetValue(true);
-    wxCommandEvent event(wxEVT_RADIOBUTTON, button.GetId());
-    event.SetEventObject(&button);
-    event.SetInt(1);
-    button.ProcessWindowEvent(event);
-}
-
-wxDialog* ModalDialog()
-{
-    for (wxWindow* window : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal())
-            return dialog;
-    return nullptr;
-}
 
 class PanelViewEditSheetsTest : public platform::WxTestFixture {
 protected:
@@ -163,23 +132,23 @@ TEST_F(PanelViewEditSheetsTest, EditTypeAndEditPropertiesEachApplyFirstAndOpenTh
             auto* x = dynamic_cast<wxTextCtrl*>(sheet.GetPageWindow(0)->FindWindow(NPositionPage::kX));
             ASSERT_NE(x, nullptr);
             x->SetValue("60");
-            Click(sheet, NDynamicProperties::kEditTypeButton);
+            PressButton(sheet, NDynamicProperties::kEditTypeButton);
         },
         [&](wxDialog& dialog) {
             EXPECT_EQ(Item().GetRect().left, 60) << "the sheet's pages are applied before Edit Type opens";
             auto& types = dynamic_cast<PEditTypeDlg&>(dialog);
-            Choose(*types.GetCategoryList(), "Feedrate");
-            Choose(*types.GetComponentList(), "Feed Override");
-            Click(*types.GetMonitorButton());
-            Choose(*types.GetDisplayAsList(), "Meter");
-            Click(types, PEditTypeDlg::kEditPropertiesButton);
+            ChooseEntry(*types.GetCategoryList(), "Feedrate");
+            ChooseEntry(*types.GetComponentList(), "Feed Override");
+            SelectRadio(*types.GetMonitorButton());
+            ChooseEntry(*types.GetDisplayAsList(), "Meter");
+            PressButton(types, PEditTypeDlg::kEditPropertiesButton);
         },
         [&](wxDialog& dialog) {
             ASSERT_NE(Item().GetControl(), nullptr);
             EXPECT_EQ(Item().GetControl()->GetKind(), 4) << "the new type is applied before the sheet opens";
             EXPECT_EQ(Item().GetControl()->GetDynamicTypeId(), 5);
             typeDialogDone = true;
-            Click(dialog, wxID_CANCEL);
+            PressButton(dialog, wxID_CANCEL);
         },
     });
     panel->Command(ID_EDIT_PROPERTIES);
