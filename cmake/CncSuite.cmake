@@ -20,6 +20,10 @@ function(cncsuite_add_test name)
     set(labels ${T_LABELS})
     if(T_GUI)
         list(APPEND labels gui)
+        # A wx assertion ends the test with its text instead of waiting on a dialog (platform/wx).
+        if(TARGET platform_wx_test_asserts)
+            target_link_libraries(${name} PRIVATE platform_wx_test_asserts)
+        endif()
         # One at a time: windows of parallel tests would overlap on the one X screen and spoil screenshots.
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                              PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}" RUN_SERIAL TRUE)
