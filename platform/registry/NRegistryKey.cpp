@@ -196,8 +196,14 @@ struct NRegistryKey::TreeSnapshot {
         std::string text;
         DWORD number = 0;
     };
+    struct SubKey;   // holds a whole snapshot, so it is complete only after this one
     std::vector<Value> values;
-    std::vector<std::pair<std::string, TreeSnapshot>> subKeys;
+    std::vector<SubKey> subKeys;
+};
+
+struct NRegistryKey::TreeSnapshot::SubKey {
+    std::string name;
+    TreeSnapshot tree;
 };
 
 NRegistryKey::TreeSnapshot NRegistryKey::ReadValues(const NRegistryKey& from)
@@ -223,7 +229,7 @@ void NRegistryKey::ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot)
     from.EnumSubKeys(names);
     for (const std::string& name : names) {
         NRegistryKey source(from, name);
-        snapshot.subKeys.emplace_back(name, ReadTree(source));
+        snapshot.subKeys.push_back({name, ReadTree(source)});
     }
 }
 
