@@ -1,7 +1,8 @@
 // Bounded fuzz run of the simulator's reading of the master's byte stream: valid master frames and
 // CDMs, mutated byte-wise and cut into chunks at random, with random noise between them. Checked on
 // every chunk: nothing crashes (ASan/UBSan); every answer is one whole controller frame from a served
-// address (a CDM answer with a good FCS); there are never more answers than CLM and CIM start bytes.
+// address (a CDM answer with a good FCS); there are never more answers than CLM and CIM start bytes fed so
+// far (counted over the whole stream: a poll cut between two chunks is answered in the later one).
 //
 // Usage: SimMasterStreamFuzz [seed] [iterations]
 
@@ -93,6 +94,8 @@ int main(int argc, char** argv)
     std::mt19937 random(seed);
     sim::SimKelvaneController controller(kServed);
     long delivered = 0;
+    std::size_t polls = 0;
+    std::size_t answered = 0;
     controller.SetReceiveHandler([&](int, const Bytes& payload) { delivered += static_cast<long>(payload.size()); });
     for (unsigned i = 0; i < iterations; ++i) {
         if (random() % 16 == 0)
@@ -104,7 +107,6 @@ int main(int argc, char** argv)
             chunk.insert(chunk.end(), frame.begin(), frame.end());
         }
         const std::size_t cut = random() % (chunk.size() + 1);   // the rest follows in a second read
-        std::size_t answered = 0;
         for (const auto& [from, to] : {std::pair{std::size_t{0}, cut}, std::pair{cut, chunk.size()}}) {
             for (const sim::SimReply& reply : controller.Feed(chunk.data() + from, to - from)) {
                 if (!WellFormedAnswer(reply.bytes))
@@ -114,7 +116,7 @@ int main(int argc, char** argv)
                 ++answered;
             }
         }
-        const auto polls = static_cast<std::size_t>(std::count_if(chunk.begin(), chunk.end(), [](std::uint8_t b) {
+        polls += static_cast<std::size_t>(std::count_if(chunk.begin(), chunk.end(), [](std::uint8_t b) {
             return b == PCCPFrame::kStartClm || b == PCCPFrame::kStartCim;
         }));
         if (answered > polls)
