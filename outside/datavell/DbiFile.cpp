@@ -40,6 +40,21 @@ DbiFile::Check CheckLayout(SqliteConnection& db, double leastFormatVersion, DbiC
     return *version < leastFormatVersion ? DbiFile::Check::TooOld : DbiFile::Check::Usable;
 }
 
+// A cut file can still hold whole tables while its modules' data pages are gone (SQLite reads a missing tail as
+// zeros): the file must be as long as its pages, and its pages sound.
+bool WholeAndSound(SqliteConnection& db, const std::string& path) {
+    auto pages = db.Prepare("PRAGMA page_count");
+    auto pageSize = db.Prepare("PRAGMA page_size");
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || !pages.Step() || !pageSize.Step() ||
+        static_cast<std::uintmax_t>(pages.Int(0)) * static_cast<std::uintmax_t>(pageSize.Int(0)) != size) {
+        return false;
+    }
+    auto integrity = db.Prepare("PRAGMA quick_check(1)");
+    return integrity.Step() && integrity.Text(0) == "ok";
+}
+
 // What a failure of SQLite says of the file: no database at all, or one that cannot be read.
 DbiFile::Check CheckOf(const SqliteError& error) {
     return error.Code() == SQLITE_NOTADB ? DbiFile::Check::NotADbiFile : DbiFile::Check::Unreadable;
@@ -61,6 +76,7 @@ DbiFile::Check DbiFile::Read(const std::string& path, double leastFormatVersion,
         DbiContents read;
         Check check = CheckLayout(db, leastFormatVersion, read);
         if (check != Check::Usable) return check;
+        if (!WholeAndSound(db, path)) return Check::Unreadable;
         auto rows = db.Prepare("SELECT Name, Number, Version, length(Data) FROM MODULE ORDER BY rowid");
         while (rows.Step()) read.modules.push_back({rows.Text(0), rows.Int(1), rows.Text(2), rows.Int(3)});
         contents = std::move(read);

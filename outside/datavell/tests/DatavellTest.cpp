@@ -155,12 +155,9 @@ TEST_F(DatavellTest, TruncatedFilesGiveACodeAndAreNeverChanged) {
         SCOPED_TRACE(size);
         std::string path = folder / "cut.dbi";
         WriteBytes(path, bytes.substr(0, size));
-        long result = datavell.Open(path, 1.1);
-        if (result == IDatavell::kUsable) {
-            datavell.SetTableName("MODULE");
-            for (datavell.MoveFirst(0); datavell.IsEndOfTable() == 0; datavell.MoveNext()) datavell.Name();
-        }
-        EXPECT_LE(result, IDatavell::kUnreadable);
+        const long result = datavell.Open(path, 1.1);
+        // Refused, never taken as usable: a cut file may still hold whole tables, but not its modules' data.
+        EXPECT_TRUE(result == IDatavell::kNotADbiFile || result == IDatavell::kUnreadable) << "Open gave " << result;
         EXPECT_EQ(ReadBytes(path), bytes.substr(0, size));
     }
 }
