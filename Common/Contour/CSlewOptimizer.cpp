@@ -8,47 +8,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <limits>
 
 namespace {
 
 // Source line reported when ordering a contour's nested contours fails.
 constexpr int kOptimizeSlewFailureLine = 566;
-
-// The contour whose start (or, with allowReverse, the end of an open contour) costs least to reach from the
-// point: squared distance weighted up to twice for higher points. The first one scanned is the best so far; a
-// later one must cost strictly less. An open contour whose end beats the best so far is turned round at once
-// and stays so even when a later contour wins.
-std::unique_ptr<CContour> TakeNearestContour(ChainCandidates& candidates, const CPoint3D& from, bool allowReverse)
-{
-    // Taken-out entries hold NaN points, whose costs never compare less.
-    std::size_t best = candidates.firstAlive;
-    double dx = from.x - candidates.startX[best];
-    double dy = from.y - candidates.startY[best];
-    double bestCost = (dx * dx + dy * dy) * candidates.startWeight[best];
-    const std::size_t count = candidates.contours.size();
-    for (std::size_t i = best; i < count; ++i) {
-        dx = from.x - candidates.startX[i];
-        dy = from.y - candidates.startY[i];
-        double startCost = (dx * dx + dy * dy) * candidates.startWeight[i];
-        if (startCost < bestCost) {
-            best = i;
-            bestCost = startCost;
-        }
-        if (!allowReverse || !candidates.open[i])
-            continue;
-        dx = from.x - candidates.endX[i];
-        dy = from.y - candidates.endY[i];
-        double endCost = (dx * dx + dy * dy) * candidates.endWeight[i];
-        if (endCost < bestCost) {
-            candidates.Reverse(i);
-            best = i;
-            bestCost = endCost;
-        }
-    }
-    return candidates.Take(best);
-}
 
 // The nested contours in travel order, collected first: ordering a child moves the shared cursor.
 std::vector<CContour*> NestedContoursOf(CContour& contour)
@@ -105,9 +69,9 @@ void CSlewOptimizer::OrderByChaining(CContourList& list, const CPoint3D* start, 
     const double minY = list.Bounds().Min().y;
     const double height = std::max(list.Bounds().Height(), 1.0);
     CPoint3D current = start ? *start : CPoint3D{};
-    ChainCandidates candidates(list, minY, height);
+    ChainCandidates candidates(list, minY, height, allowReverse);
     while (!candidates.Empty()) {
-        auto next = TakeNearestContour(candidates, current, allowReverse);
+        auto next = candidates.TakeNearest(current);
         current = next->EndPoint();
         list.Add(std::move(next));
     }

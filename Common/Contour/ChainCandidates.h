@@ -1,28 +1,26 @@
 #pragma once
-// The contours still to be chained, in list order, with their end points and the height weights of the
-// chaining cost held in flat arrays: the chaining scans them once per contour taken, so the scan must not
-// chase pointers. A contour taken out is marked by NaN coordinates (whose cost never wins) until the arrays
-// are compacted.
+// The contours still to be chained, in list order, with an index of their end points: each step takes the
+// contour the nearest-next rule picks and turns round every open contour the rule's scan would have turned.
 
 #include "CSlewOptimizer.h"
+#include "ChainEndIndex.h"
+
+#include <optional>
 
 class CContourList;
 
-struct ChainCandidates {
+class ChainCandidates {
+public:
     // Takes every contour out of the list. A point's weight is 1 at minY, rising to 2 at minY + height.
-    ChainCandidates(CContourList& list, double minY, double height);
+    ChainCandidates(CContourList& list, double minY, double height, bool allowReverse);
 
-    bool Empty() const { return taken == contours.size(); }
-    // Turns a contour round, its end points and weights with it.
-    void Reverse(std::size_t i);
-    std::unique_ptr<CContour> Take(std::size_t i);
-
-    ContourVector contours;
-    std::vector<double> startX, startY, startWeight, endX, endY, endWeight;
-    std::vector<unsigned char> open;
-    std::size_t taken = 0;
-    std::size_t firstAlive = 0;  // the first entry not yet taken
+    bool Empty() const { return m_left == 0; }
+    // The contour whose start (or, when reversing is allowed, the end of an open contour) costs least to reach
+    // from the point; the first in list order among equal costs, a start before an end.
+    std::unique_ptr<CContour> TakeNearest(const CPoint3D& from);
 
 private:
-    void Compact();
+    ContourVector m_contours;
+    std::optional<ChainEndIndex> m_index;
+    std::size_t m_left = 0;
 };

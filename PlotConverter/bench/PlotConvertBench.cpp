@@ -1,11 +1,10 @@
-// Timing of whole conversions (band ordering, linking and nesting on) at 10k, 100k and 1M pen-down vectors,
-// each in a child process so that its peak memory is its own; then the growth of the nearest-next chaining,
-// which is quadratic in the number of contours. Not run by the tests.
-
-#include "CContourList.h"
-#include "CLineSegment.h"
-#include "CSlewOptimizer.h"
-#include "PlotConverter.h"
+// Timing of whole conversions of a plot of random pen-down vectors (strokes of eight vectors, anywhere on the
+// sheet, in no order), each run by the plotconvert program in a process of its own so that its CPU time and
+// peak memory are its own: the plain conversion, the one with nearest-next chaining (linking and nesting on,
+// no band order) at two sizes for its growth, and hp2xx reading the same file (-m hpgl), for comparison.
+// Each figure is printed beside its aim. Not run by the tests.
+//
+//   PlotConverterBench [VECTORS]   (default 1000000)
 
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -13,107 +12,151 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Each cell of the plot: a closed square of four vectors, and inside it two open strokes of two vectors each
-// whose ends meet, so that linking joins them and nesting puts them into the square.
-constexpr int kVectorsPerCell = 8;
-constexpr int kCellPitch = 2042;  // plotter units: 2 output units
+constexpr long kVectorsPerStroke = 8;
+constexpr int kSheet = 400000;  // plotter units: 10 m
+constexpr int kStep = 400;
 
-std::string MakePlot(long vectors)
+struct Run {
+    bool ok = false;
+    double wall = 0, cpu = 0;  // seconds
+    double peakMiB = 0;
+};
+
+void WritePlot(const std::string& path, long vectors)
 {
-    long cells = vectors / kVectorsPerCell;
-    long side = static_cast<long>(std::ceil(std::sqrt(static_cast<double>(cells))));
-    std::string plot = "IN;SP1;";
-    plot.reserve(static_cast<std::size_t>(vectors) * 16);
-    for (long i = 0; i < cells; ++i) {
-        long x = (i % side) * kCellPitch;
-        long y = (i / side) * kCellPitch;
-        plot += fmt::format("PU{},{};PD{},{},{},{},{},{},{},{};", x, y, x + 1800, y, x + 1800, y + 1800, x, y + 1800,
-                            x, y);
-        plot += fmt::format("PU{},{};PD{},{},{},{};", x + 300, y + 300, x + 900, y + 300, x + 900, y + 900);
-        plot += fmt::format("PU{},{};PD{},{},{},{};PU;\n", x + 300, y + 1500, x + 300, y + 900, x + 900, y + 900);
+    std::mt19937 random(54);
+    std::uniform_int_distribution<int> anywhere(0, kSheet);
+    std::uniform_int_distribution<int> step(-kStep, kStep);
+    std::ofstream out(path, std::ios::binary);
+    out << "IN;SP1;\n";
+    std::string line;
+    for (long stroke = 0; stroke < vectors / kVectorsPerStroke; ++stroke) {
+        int x = anywhere(random), y = anywhere(random);
+        line = fmt::format("PU{},{};PD", x, y);
+        for (long v = 0; v < kVectorsPerStroke; ++v) {
+            x += step(random);
+            y += step(random);
+            line += v ? fmt::format(",{},{}", x, y) : fmt::format("{},{}", x, y);
+        }
+        line += ";\n";
+        out << line;
     }
-    return plot;
+    out << "PU;SP0;\n";
 }
 
-void TimeConversion(const std::string& folder, long vectors)
+// Runs the program with its arguments, its output thrown away.
+Run Measure(const std::vector<std::string>& command)
 {
-    std::string input = folder + "/bench.plt";
-    std::string output = folder + "/bench.tr";
-    std::string project = folder + "/bench.qva";
-    std::ofstream(input, std::ios::binary) << MakePlot(vectors);
-    std::ofstream(project) << "[CADImporter]\nLinkContours=1\nEmbeddContours=1\nOptimizeSlew=8\nSlewScanWidth=5\n";
-
-    int pipeFds[2];
-    if (::pipe(pipeFds) != 0)
-        return;
+    std::vector<char*> argv;
+    for (const std::string& a : command)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    auto start = Clock::now();
     pid_t child = ::fork();
     if (child == 0) {
-        auto start = Clock::now();
-        int result = ConvertHPGL(input.c_str(), output.c_str(), project.c_str());
-        double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        double report[2] = {seconds, static_cast<double>(result)};
-        ssize_t ignored = ::write(pipeFds[1], report, sizeof report);
-        (void)ignored;
-        ::_exit(0);
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
     }
-    ::close(pipeFds[1]);
-    double report[2] = {0, -1};
-    ssize_t got = ::read(pipeFds[0], report, sizeof report);
-    ::close(pipeFds[0]);
     int status = 0;
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
-    if (got != sizeof report) {
-        std::printf("%9ld vectors: the conversion did not finish\n", vectors);
-        return;
-    }
-    std::printf("%9ld vectors: result %d, %8.3f s, %10.0f vectors/s, peak memory %7.1f MB, job %7.1f MB\n", vectors,
-                static_cast<int>(report[1]), report[0], vectors / report[0], usage.ru_maxrss / 1024.0,
-                std::filesystem::file_size(output) / 1048576.0);
+    Run run;
+    run.wall = std::chrono::duration<double>(Clock::now() - start).count();
+    run.cpu = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+              usage.ru_stime.tv_usec / 1e6;
+    run.peakMiB = usage.ru_maxrss / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
 }
 
-void TimeChaining(long contours)
+Run Convert(const std::string& folder, const std::string& plot, bool chaining)
 {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> coordinate(0.0, 1000.0);
-    CContourList list;
-    for (long i = 0; i < contours; ++i) {
-        CPoint3D start{coordinate(random), coordinate(random)};
-        auto contour = std::make_unique<CContour>();
-        contour->Absorb(std::make_unique<CLineSegment>(start, CPoint3D{start.x + 1, start.y + 1}));
-        list.Add(std::move(contour));
+    std::string project = folder + (chaining ? "/chained.qva" : "/plain.qva");
+    std::ofstream(project) << (chaining ? "[CADImporter]\nLinkContours=1\nEmbeddContours=1\nOptimizeSlew=0\n"
+                                        : "[CADImporter]\nLinkContours=0\nEmbeddContours=0\nOptimizeSlew=0\n");
+    return Measure({PLOTCONVERT_COMMAND, plot, folder + "/bench.tr", project});
+}
+
+void Print(const char* what, long vectors, const Run& run)
+{
+    if (!run.ok) {
+        std::printf("  %-34s %9ld vectors: FAILED\n", what, vectors);
+        return;
     }
-    CPoint3D origin{0, 0};
-    auto start = Clock::now();
-    CSlewOptimizer().OrderByChaining(list, &origin, true);
-    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    double n = static_cast<double>(contours);
-    std::printf("%9ld contours: %8.3f s, %6.2f ns per contour pair (n²)\n", contours, seconds, seconds * 1e9 / (n * n));
+    std::printf("  %-34s %9ld vectors: %7.2f s CPU, %7.2f s wall, peak %7.1f MiB\n", what, vectors, run.cpu, run.wall,
+                run.peakMiB);
+}
+
+void Figure(const char* what, double value, const char* unit, const char* aim, bool met)
+{
+    std::printf("  %-44s %9.2f %-4s aim %-14s %s\n", what, value, unit, aim, met ? "met" : "NOT MET");
+}
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const long vectors = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long smaller = vectors / 10;
     std::string folder = (std::filesystem::temp_directory_path() / "plotbench-XXXXXX").string();
     if (!::mkdtemp(folder.data()))
         return 1;
-    std::printf("Conversions (band order 8, linking and nesting on):\n");
-    for (long vectors : {10000L, 100000L, 1000000L})
-        TimeConversion(folder, vectors);
-    std::printf("Nearest-next chaining:\n");
-    for (long contours : {1000L, 10000L, 100000L})
-        TimeChaining(contours);
+    const std::string plot = folder + "/bench.plt";
+    const std::string smallPlot = folder + "/small.plt";
+    WritePlot(plot, vectors);
+    WritePlot(smallPlot, smaller);
+
+    std::printf("Load average at the start: %.1f on %ld cores\n", LoadAverage(), ::sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("Runs (strokes of %ld random vectors, in no order):\n", kVectorsPerStroke);
+    Run plain = Convert(folder, plot, false);
+    Print("plain (no linking, nesting, order)", vectors, plain);
+    Run chainedSmall = Convert(folder, smallPlot, true);
+    Print("linked, nested, chained", smaller, chainedSmall);
+    Run chained = Convert(folder, plot, true);
+    Print("linked, nested, chained", vectors, chained);
+    Run outside = Measure({"hp2xx", "-q", "-m", "hpgl", "-f", folder + "/hp2xx.hpgl", plot});
+    Print("hp2xx -m hpgl", vectors, outside);
+
+    std::printf("Figures (load average now %.1f):\n", LoadAverage());
+    if (plain.ok && chained.ok)
+        Figure("chained / plain conversion, CPU", chained.cpu / plain.cpu, "x", "<= 2", chained.cpu <= 2 * plain.cpu);
+    if (chained.ok && chainedSmall.ok && chainedSmall.cpu > 0) {
+        // n log n grows by 10 × log(10 n) / log(n) over ten times the vectors: about 1.1 as an exponent.
+        double growth = std::log10(chained.cpu / chainedSmall.cpu);
+        Figure("chained growth exponent (x10 vectors)", growth, "", "n log n (~1.1)", growth < 1.25);
+    }
+    if (plain.ok && outside.ok)
+        Figure("plain conversion / hp2xx, CPU", plain.cpu / outside.cpu, "x", "<= 1.2", plain.cpu <= 1.2 * outside.cpu);
+    if (plain.ok) {
+        double bytes = plain.peakMiB * 1048576.0 / static_cast<double>(vectors);
+        Figure("plain conversion peak memory per vector", bytes, "B", "< 80", bytes < 80);
+    }
+    if (chained.ok) {
+        double bytes = chained.peakMiB * 1048576.0 / static_cast<double>(vectors);
+        Figure("chained conversion peak memory per vector", bytes, "B", "< 80", bytes < 80);
+    }
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -1,0 +1,220 @@
+#include "ChainEndIndex.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// Points per leaf: scanning a few points costs less than descending to each.
+constexpr std::uint32_t kLeafSize = 8;
+
+// The chaining's cost of reaching a point: squared distance weighted by the point's height. Every cost and
+// every box bound goes through here, so that both round alike.
+inline double ReachCost(double dx, double dy, double weight)
+{
+    return (dx * dx + dy * dy) * weight;
+}
+
+// The distance along one axis from v to the nearest value in [low, high].
+inline double Gap(double v, double low, double high)
+{
+    return v < low ? v - low : (v > high ? v - high : 0.0);
+}
+
+}  // namespace
+
+ChainEndIndex::ChainEndIndex(const std::vector<Ends>& contours, double minY, double height)
+    : m_pointsOf(contours.size() * 2, kNone), m_reversed(contours.size(), 0)
+{
+    m_points.reserve(contours.size() * 2);
+    for (std::uint32_t i = 0; i < contours.size(); ++i) {
+        const Ends& c = contours[i];
+        m_points.push_back({c.startX, c.startY, (c.startY - minY) / height + 1.0, i, 0, true});
+        if (c.reversible)
+            m_points.push_back({c.endX, c.endY, (c.endY - minY) / height + 1.0, i, 1, true});
+    }
+    m_leafOf.resize(m_points.size());
+    m_nodes.reserve(m_points.size() / kLeafSize * 2 + 1);
+    if (!m_points.empty())
+        Build(0, static_cast<std::uint32_t>(m_points.size()), kNone);
+    for (std::uint32_t p = 0; p < m_points.size(); ++p)
+        m_pointsOf[m_points[p].contour * 2 + m_points[p].end] = p;
+}
+
+std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent)
+{
+    const auto index = static_cast<std::uint32_t>(m_nodes.size());
+    Node node{m_points[begin].x, m_points[begin].x, m_points[begin].y, m_points[begin].y, m_points[begin].weight,
+              m_points[begin].contour, parent, kNone, begin, end};
+    for (std::uint32_t p = begin; p < end; ++p) {
+        const Point& point = m_points[p];
+        node.minX = std::min(node.minX, point.x);
+        node.maxX = std::max(node.maxX, point.x);
+        node.minY = std::min(node.minY, point.y);
+        node.maxY = std::max(node.maxY, point.y);
+        node.minWeight = std::min(node.minWeight, point.weight);
+        node.firstContour = std::min(node.firstContour, point.contour);
+    }
+    m_nodes.push_back(node);
+    if (end - begin <= kLeafSize) {
+        for (std::uint32_t p = begin; p < end; ++p)
+            m_leafOf[p] = index;
+        return index;
+    }
+    const std::uint32_t middle = begin + (end - begin) / 2;
+    const bool alongX = node.maxX - node.minX >= node.maxY - node.minY;
+    std::nth_element(m_points.begin() + begin, m_points.begin() + middle, m_points.begin() + end,
+                     [alongX](const Point& a, const Point& b) { return alongX ? a.x < b.x : a.y < b.y; });
+    Build(begin, middle, index);
+    const std::uint32_t right = Build(middle, end, index);
+    m_nodes[index].right = right;
+    return index;
+}
+
+inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
+{
+    return ReachCost(Gap(x, node.minX, node.maxX), Gap(y, node.minY, node.maxY), node.minWeight);
+}
+
+inline bool ChainEndIndex::WorthVisiting(std::uint32_t node) const
+{
+    const std::uint32_t firstContour = m_nodes[node].firstContour;
+    return firstContour != kNone && m_settledOrder >= std::uint64_t{firstContour} * 2;
+}
+
+inline void ChainEndIndex::Push(const Pending& box)
+{
+    m_pending.push_back(box);
+    std::push_heap(m_pending.begin(), m_pending.end(), LaterBox{});
+}
+
+inline void ChainEndIndex::Offer(std::uint32_t p)
+{
+    const Point& point = m_points[p];
+    const std::uint64_t order = std::uint64_t{point.contour} * 2 + (point.end ^ m_reversed[point.contour]);
+    if (m_settledOrder < order)
+        return;
+    const Found found{order, ReachCost(m_x - point.x, m_y - point.y, point.weight), p};
+    m_found.push_back(found);
+    m_waiting.push_back(found);
+    std::push_heap(m_waiting.begin(), m_waiting.end(), Dearer{});
+}
+
+inline void ChainEndIndex::Settle()
+{
+    while (!m_waiting.empty() && m_waiting.front().cost <= m_bound) {
+        m_settledOrder = std::min(m_settledOrder, m_waiting.front().order);
+        std::pop_heap(m_waiting.begin(), m_waiting.end(), Dearer{});
+        m_waiting.pop_back();
+    }
+}
+
+const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y)
+{
+    m_found.clear();
+    m_waiting.clear();
+    m_pending.clear();
+    m_records.clear();
+    if (m_nodes.empty() || m_nodes[0].firstContour == kNone)
+        return m_records;
+    m_x = x;
+    m_y = y;
+    m_settledOrder = ~std::uint64_t{0};
+    // The first contour's points bound every other point's cost from the start.
+    m_first = m_nodes[0].firstContour;
+    for (std::uint32_t end = 0; end < 2; ++end) {
+        const std::uint32_t p = m_pointsOf[m_first * 2 + end];
+        if (p != kNone && m_points[p].alive)
+            Offer(p);
+    }
+    Pending next{Bound(m_nodes[0], x, y), 0};
+    for (;;) {
+        m_bound = next.bound;
+        Settle();
+        if (Expand(next))
+            continue;
+        if (m_pending.empty())
+            break;
+        std::pop_heap(m_pending.begin(), m_pending.end(), LaterBox{});
+        next = m_pending.back();
+        m_pending.pop_back();
+    }
+    CollectRecords();
+    return m_records;
+}
+
+bool ChainEndIndex::Expand(Pending& box)
+{
+    if (!WorthVisiting(box.node))
+        return false;
+    const Node& node = m_nodes[box.node];
+    if (node.right == kNone) {
+        for (std::uint32_t p = node.begin; p < node.end; ++p) {
+            if (m_points[p].alive && m_points[p].contour != m_first)
+                Offer(p);
+        }
+        return false;
+    }
+    Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
+    Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
+    if (farther.bound < nearer.bound)
+        std::swap(nearer, farther);
+    if (WorthVisiting(farther.node))
+        Push(farther);
+    if (!WorthVisiting(nearer.node))
+        return false;
+    // The nearer child is searched straight away unless a waiting box comes before it.
+    if (!m_pending.empty() && m_pending.front().bound < nearer.bound) {
+        Push(nearer);
+        return false;
+    }
+    box = nearer;
+    return true;
+}
+
+
+
+void ChainEndIndex::CollectRecords()
+{
+    std::sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) { return a.order < b.order; });
+    double least = std::numeric_limits<double>::infinity();
+    for (const Found& found : m_found) {
+        if (found.cost < least || (&found == m_found.data())) {
+            least = found.cost;
+            m_records.push_back({m_points[found.point].contour, (found.order & 1) != 0});
+        }
+    }
+}
+
+void ChainEndIndex::Reverse(std::uint32_t contour)
+{
+    m_reversed[contour] ^= 1;
+}
+
+void ChainEndIndex::Remove(std::uint32_t contour)
+{
+    for (std::uint32_t end = 0; end < 2; ++end) {
+        const std::uint32_t p = m_pointsOf[contour * 2 + end];
+        if (p == kNone || !m_points[p].alive)
+            continue;
+        m_points[p].alive = false;
+        Refresh(m_leafOf[p]);
+    }
+}
+
+void ChainEndIndex::Refresh(std::uint32_t leaf)
+{
+    Node& node = m_nodes[leaf];
+    node.firstContour = kNone;
+    for (std::uint32_t p = node.begin; p < node.end; ++p) {
+        if (m_points[p].alive)
+            node.firstContour = std::min(node.firstContour, m_points[p].contour);
+    }
+    for (std::uint32_t up = node.parent; up != kNone; up = m_nodes[up].parent) {
+        Node& parent = m_nodes[up];
+        const std::uint32_t first = std::min(m_nodes[up + 1].firstContour, m_nodes[parent.right].firstContour);
+        if (first == parent.firstContour)
+            break;
+        parent.firstContour = first;
+    }
+}

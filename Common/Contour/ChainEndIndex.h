@@ -1,0 +1,106 @@
+#pragma once
+// A k-d tree over the end points of the contours still to be chained, so that each step of the nearest-next
+// chaining looks at the few points near the current point instead of every contour.
+//
+// The chaining scans the contours in list order and lets a later contour win only when it costs strictly less;
+// an open contour whose end beats the best so far is turned round on the spot, even when a later one wins. The
+// contours it turns round are exactly the records of that scan: put each contour's start before its end, and a
+// point is a record when it costs strictly less than every point before it. The index finds all records at once
+// (the last one is the contour taken). It searches the boxes in rising order of the least cost of reaching them;
+// once a box comes up, every point cheaper than its bound has been found, and a box whose lowest contour comes
+// after one of those points is passed over: none of its points can be a record. Costs are computed as the scan
+// computes them, and a box's bound from the same operations on its nearest corner, so no box is passed over on
+// a rounding difference.
+
+#include <cstdint>
+#include <vector>
+
+class ChainEndIndex {
+public:
+    // One contour's end points as the chaining sees them.
+    struct Ends {
+        double startX, startY, endX, endY;
+        bool reversible;  // open, with turning round allowed: its end point competes too
+    };
+    // A record of one scan: the contour, and whether its end (its start once it is turned round) set it.
+    struct Record {
+        std::uint32_t contour;
+        bool atEnd;
+    };
+
+    // The contours in list order. A point's cost weight is 1 at minY, rising to 2 at minY + height.
+    ChainEndIndex(const std::vector<Ends>& contours, double minY, double height);
+
+    // The records of a scan from (x, y) over the contours not yet removed, in list order; the last one is the
+    // contour to take. Empty when every contour is removed.
+    const std::vector<Record>& Scan(double x, double y);
+    // A contour's start and end swap roles.
+    void Reverse(std::uint32_t contour);
+    void Remove(std::uint32_t contour);
+
+private:
+    struct Point {
+        double x, y, weight;
+        std::uint32_t contour;
+        std::uint8_t end;  // 0: the contour's first start, 1: its first end
+        bool alive;
+    };
+    struct Node {
+        double minX, maxX, minY, maxY, minWeight;
+        std::uint32_t firstContour;  // the lowest contour with a point alive below; kNone when there is none
+        std::uint32_t parent;
+        std::uint32_t right;  // the left child follows the node itself; a leaf has none
+        std::uint32_t begin, end;
+    };
+    // A point found by a scan: its place in the scan's order (contour × 2, plus 1 for the end) and its cost.
+    struct Found {
+        std::uint64_t order;
+        double cost;
+        std::uint32_t point;
+    };
+
+    // A box still to be searched, with the least cost of reaching it.
+    struct Pending {
+        double bound;
+        std::uint32_t node;
+    };
+
+    static constexpr std::uint32_t kNone = 0xffffffffu;
+
+    std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
+    void Refresh(std::uint32_t node);
+    double Bound(const Node& node, double x, double y) const;
+    // Searches the box: a leaf's points are offered, a node's children put aside or, when the nearer one comes
+    // next anyway, put in the box's place (true).
+    bool Expand(Pending& box);
+    bool WorthVisiting(std::uint32_t node) const;
+    void Push(const Pending& box);
+    void Offer(std::uint32_t point);
+    // Settles the points found no dearer than the bound reached.
+    void Settle();
+    // Heap orders (function objects, so that the heap code inlines them).
+    struct LaterBox {
+        bool operator()(const Pending& a, const Pending& b) const { return a.bound > b.bound; }
+    };
+    struct Dearer {
+        bool operator()(const Found& a, const Found& b) const { return a.cost > b.cost; }
+    };
+    // The points found, in order, each cheaper than every one before it.
+    void CollectRecords();
+
+    std::vector<Point> m_points;
+    std::vector<Node> m_nodes;
+    std::vector<std::uint32_t> m_leafOf;    // per point
+    std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
+    std::vector<std::uint8_t> m_reversed;   // per contour
+    std::vector<Found> m_found;    // the points a scan could not rule out
+    std::vector<Found> m_waiting;  // a heap of found points dearer than the bound reached, the cheapest on top
+    std::vector<Record> m_records;
+    std::vector<Pending> m_pending;  // a heap, the least bound on top
+
+    // The scan under way: its point, the bound reached, the least order among the points settled, the first
+    // contour (offered before the search).
+    double m_x = 0, m_y = 0, m_bound = 0;
+    std::uint64_t m_settledOrder = 0;
+    std::uint32_t m_first = 0;
+};
