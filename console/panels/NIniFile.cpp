@@ -38,9 +38,8 @@ NIniFile::~NIniFile()
 
 bool NIniFile::Load()
 {
-    m_lines.clear();
-    m_loaded = false;
-    auto bytes = ReadRegularFileBytes(m_path);
+    Clear();
+    auto bytes = ReadRegularFileBytes(m_path, kMaxFileBytes);
     if (!bytes)
         return false;
     std::string_view text = *bytes;
@@ -51,20 +50,41 @@ bool NIniFile::Load()
         if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!line.empty())
-            m_lines.emplace_back(line);
+            AppendLine(line);
     }
     m_loaded = true;
     return true;
 }
 
+void NIniFile::AppendLine(std::string_view line)
+{
+    ++m_lineCount;
+    if (!IsSectionHeader(line)) {
+        if (m_blocks.empty())
+            m_blocks.emplace_back();
+        m_blocks.back().lines.emplace_back(line);
+        return;
+    }
+    if (m_blocks.empty())
+        m_blocks.emplace_back();  // the block before the first header stays first, even when empty
+    m_blocks.push_back(Block{std::string(line), {}});
+    // The first header of a name is the one found; later ones are carried along unseen.
+    m_sectionIndex.emplace(std::string(line.substr(1, line.size() - 2)), m_blocks.size() - 1);
+}
+
 bool NIniFile::Save()
 {
     std::string bytes;
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (IsSectionHeader(i))
+    for (const Block& block : m_blocks) {
+        if (!block.header.empty()) {
             bytes += "\r\n";
-        bytes += m_lines[i];
-        bytes += "\r\n";
+            bytes += block.header;
+            bytes += "\r\n";
+        }
+        for (const std::string& line : block.lines) {
+            bytes += line;
+            bytes += "\r\n";
+        }
     }
     m_unsaved = false;
     m_lastSaveError.clear();
@@ -76,7 +96,9 @@ bool NIniFile::Save()
 
 void NIniFile::Clear()
 {
-    m_lines.clear();
+    m_blocks.clear();
+    m_sectionIndex.clear();
+    m_lineCount = 0;
     m_loaded = false;
 }
 
@@ -86,34 +108,36 @@ bool NIniFile::SetSection(std::string_view name)
     return true;
 }
 
-bool NIniFile::FindSection(std::string_view name, std::size_t& index) const
+bool NIniFile::IsSectionHeader(std::string_view line)
 {
-    std::string header;
-    header.reserve(name.size() + 2);
-    header.append("[").append(name).append("]");
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i] == header) {
-            index = i;
-            return true;
-        }
-    }
-    return false;
+    return line.size() > 2 && line.front() == '[' && line.back() == ']';
+}
+
+bool NIniFile::FindSection(std::string_view name, std::size_t& block) const
+{
+    const auto found = m_sectionIndex.find(std::string(name));
+    if (found == m_sectionIndex.end())
+        return false;
+    block = found->second;
+    return true;
 }
 
 std::size_t NIniFile::AddSection(std::string_view name)
 {
     std::string header;
+    header.reserve(name.size() + 2);
     header.append("[").append(name).append("]");
-    m_lines.push_back(std::move(header));
-    return m_lines.size() - 1;
+    AppendLine(header);
+    return m_blocks.size() - 1;
 }
 
-bool NIniFile::FindKey(std::string_view key, std::string_view& value, std::size_t headerIndex,
+bool NIniFile::FindKey(std::string_view key, std::string_view& value, std::size_t block,
                        std::size_t& lineIndex) const
 {
     const std::string prefix = KeyLine(key, "");
-    for (std::size_t i = headerIndex + 1; i < m_lines.size() && !IsSectionHeader(i); ++i) {
-        std::string_view line = m_lines[i];
+    const std::vector<std::string>& lines = m_blocks[block].lines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string_view line = lines[i];
         if (line.starts_with(prefix)) {
             value = line.substr(prefix.size());
             lineIndex = i;
@@ -123,56 +147,54 @@ bool NIniFile::FindKey(std::string_view key, std::string_view& value, std::size_
     return false;
 }
 
-bool NIniFile::IsSectionHeader(std::size_t lineIndex) const
+void NIniFile::InsertBelowHeader(std::size_t block, std::string line)
 {
-    const std::string& line = m_lines[lineIndex];
-    return line.size() > 2 && line.front() == '[' && line.back() == ']';
+    std::vector<std::string>& lines = m_blocks[block].lines;
+    lines.insert(lines.begin(), std::move(line));
+    ++m_lineCount;
+    if (m_mode == kWriteMode)
+        m_unsaved = true;
 }
 
 void NIniFile::SetValue(std::string_view section, std::string_view key, std::string_view encodedValue)
 {
-    std::size_t header = 0;
-    if (!FindSection(section, header))
-        header = AddSection(section);
+    std::size_t block = 0;
+    if (!FindSection(section, block))
+        block = AddSection(section);
     std::string_view oldValue;
     std::size_t line = 0;
-    if (FindKey(key, oldValue, header, line))
-        m_lines[line] = KeyLine(key, encodedValue);
-    else
-        m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, KeyLine(key, encodedValue));
-    if (m_mode == kWriteMode)
-        m_unsaved = true;
+    if (FindKey(key, oldValue, block, line)) {
+        m_blocks[block].lines[line] = KeyLine(key, encodedValue);
+        if (m_mode == kWriteMode)
+            m_unsaved = true;
+    } else {
+        InsertBelowHeader(block, KeyLine(key, encodedValue));
+    }
 }
 
 bool NIniFile::GetValue(std::string_view section, std::string_view key, std::string_view& value) const
 {
-    std::size_t header = 0;
+    std::size_t block = 0;
     std::size_t line = 0;
-    return FindSection(section, header) && FindKey(key, value, header, line);
+    return FindSection(section, block) && FindKey(key, value, block, line);
 }
 
 std::vector<std::string> NIniFile::GetSectionLines() const
 {
-    std::vector<std::string> lines;
-    std::size_t header = 0;
-    if (m_section.empty() || !FindSection(m_section, header))
-        return lines;
-    for (std::size_t i = header + 1; i < m_lines.size() && !IsSectionHeader(i); ++i)
-        lines.push_back(m_lines[i]);
-    return lines;
+    std::size_t block = 0;
+    if (m_section.empty() || !FindSection(m_section, block))
+        return {};
+    return m_blocks[block].lines;
 }
 
 bool NIniFile::InsertLine(std::string_view line)
 {
-    const bool isHeader = line.size() > 2 && line.front() == '[' && line.back() == ']';
-    if (m_section.empty() || line.empty() || isHeader || line.find('\n') != std::string_view::npos)
+    if (m_section.empty() || line.empty() || IsSectionHeader(line) || line.find('\n') != std::string_view::npos)
         return false;
-    std::size_t header = 0;
-    if (!FindSection(m_section, header))
-        header = AddSection(m_section);
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(header) + 1, std::string(line));
-    if (m_mode == kWriteMode)
-        m_unsaved = true;
+    std::size_t block = 0;
+    if (!FindSection(m_section, block))
+        block = AddSection(m_section);
+    InsertBelowHeader(block, std::string(line));
     return true;
 }
 

@@ -6,12 +6,19 @@
 // Text is kept as the file's bytes (Windows-1252); the store converts nothing. Lines are never trimmed and
 // names compare exactly. A section and a key are found at their first occurrence. A key put into a section
 // for the first time goes right below the header, so keys appear in the reverse order of writing.
+//
+// The lines are kept in blocks, one per section header (the lines before the first header make a block of
+// their own), and the first block of each name is indexed when the file is read or the section added: a
+// lookup costs the same in a file of ten sections and one of ten thousand, so reading a panel stays linear
+// in its size. A file larger than kMaxFileBytes, far beyond any panel, is not read.
 
 #include "NRect.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace ZEL {
@@ -19,6 +26,8 @@ namespace ZEL {
 class NIniFile {
 public:
     enum Mode { kReadMode = 0, kWriteMode = 1 };
+    // Ten thousand items take some 3 MB.
+    static constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
 
     // In read mode the file is loaded at once; test IsLoaded before reading. Any mode other than read and
     // write neither reads nor writes the file.
@@ -32,9 +41,9 @@ public:
 
     bool IsLoaded() const { return m_loaded; }
     // The non-empty lines held; a file has at most this many sections.
-    std::size_t GetLineCount() const { return m_lines.size(); }
+    std::size_t GetLineCount() const { return m_lineCount; }
 
-    // Reads the file (a regular file only). A file written on Windows (CR LF) and one written with LF alone
+    // Reads the file (a regular file of at most kMaxFileBytes). A file written on Windows (CR LF) and one written with LF alone
     // read alike; a lone CR stays a character of its line. False when it cannot be read.
     bool Load();
     // Writes every line with CR LF, one empty line before each header, through a temporary file and a
@@ -86,11 +95,18 @@ public:
     bool InsertLine(std::string_view line);
 
 private:
-    bool FindSection(std::string_view name, std::size_t& index) const;
+    // A section header and the lines below it up to the next header; the first block has no header.
+    struct Block {
+        std::string header;
+        std::vector<std::string> lines;
+    };
+
+    static bool IsSectionHeader(std::string_view line);
+    void AppendLine(std::string_view line);
+    bool FindSection(std::string_view name, std::size_t& block) const;
     std::size_t AddSection(std::string_view name);
-    bool FindKey(std::string_view key, std::string_view& value, std::size_t headerIndex,
-                 std::size_t& lineIndex) const;
-    bool IsSectionHeader(std::size_t lineIndex) const;
+    bool FindKey(std::string_view key, std::string_view& value, std::size_t block, std::size_t& lineIndex) const;
+    void InsertBelowHeader(std::size_t block, std::string line);
     void SetValue(std::string_view section, std::string_view key, std::string_view encodedValue);
     bool GetValue(std::string_view section, std::string_view key, std::string_view& value) const;
     bool PutInCurrentSection(std::string_view key, std::string_view encodedValue);
@@ -101,7 +117,10 @@ private:
 
     bool m_loaded = false;
     std::string m_path;
-    std::vector<std::string> m_lines;
+    std::vector<Block> m_blocks;
+    // Section name to its first block.
+    std::unordered_map<std::string, std::size_t> m_sectionIndex;
+    std::size_t m_lineCount = 0;
     std::string m_section;
     int m_mode;
     bool m_unsaved;  // write mode: changed since the last Save

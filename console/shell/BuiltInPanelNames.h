@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace ZEL {
 
@@ -25,7 +26,7 @@ constexpr const char* kViewedJobPanel = "Viewed Job";
 const char* DialogPanelNameOf(int code);
 
 // Adds the missing built-in names to the user's "Dialog Paths" and "Panel Paths" as "<Not Assigned>" (both
-// stores are rewritten).
-void AddBuiltInPanelNames(const std::string& user);
+// stores are rewritten). The messages of the stores whose stored count was damaged (and is mended now).
+std::vector<std::string> AddBuiltInPanelNames(const std::string& user);
 
 }  // namespace ZEL

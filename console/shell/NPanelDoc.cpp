@@ -18,6 +18,7 @@
 #include "NRealKelvane.h"
 #include "NRegistryKey.h"
 #include "PMDICommand.h"
+#include "StoredCount.h"
 #include "WidgetFactory.h"
 #include "WidgetType.h"
 
@@ -63,13 +64,18 @@ std::string FileNameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The number of item sections worth looking for: the count the file gives, but never more sections than
-// the file has lines, so a damaged count cannot keep the reader busy.
-long ItemSectionCount(const NIniFile& store)
+// The item count the file gives, bounded: a damaged count cannot keep the reader busy.
+platform::StoredCount ItemSectionCount(const NIniFile& store)
 {
     int count = 0;
     store.GetInt(NPanelDoc::kContentSection, NPanelDoc::kControlsKey, count, 0);
-    return std::min<long>(count, static_cast<long>(std::min<std::size_t>(store.GetLineCount(), LONG_MAX)));
+    return platform::StoredCount(count, NPanelDoc::kMaxItems);
+}
+
+// The number of item sections worth looking for: never more sections than the file has lines.
+long ItemSectionsToRead(const NIniFile& store, const platform::StoredCount& count)
+{
+    return static_cast<long>(std::min(count.Usable(), store.GetLineCount()));
 }
 
 }  // namespace
@@ -145,10 +151,14 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
     m_droppedItemsConfirmed = false;
     if (!store.IsLoaded()) {
         if (reason)
-            *reason = FileReadFailureReason(path);
+            *reason = FileReadFailureReason(path, NIniFile::kMaxFileBytes);
         return false;
     }
-    const long count = ItemSectionCount(store);
+    const platform::StoredCount stored = ItemSectionCount(store);
+    if (stored.IsDamaged())
+        m_services.prompt.MessageBox(stored.DamageText("items of panel file " + path), kCaption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    const long count = ItemSectionsToRead(store, stored);
     for (long i = 1; i <= count; ++i) {
         const std::string section = ItemSectionName(i);
         store.SetSection(section);
@@ -164,10 +174,19 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
     return true;
 }
 
-void NPanelDoc::CreateItemWindows()
+void NPanelDoc::CreateItemWindows(bool deviceUnits)
 {
     for (const auto& item : m_items)
-        item->Create(false);
+        item->Create(deviceUnits);
+}
+
+bool NPanelDoc::CanReadPanelFile(const std::string& path, std::string* reason)
+{
+    if (NIniFile(path, NIniFile::kReadMode).IsLoaded())
+        return true;
+    if (reason)
+        *reason = FileReadFailureReason(path, NIniFile::kMaxFileBytes);
+    return false;
 }
 
 bool NPanelDoc::WritePanelFile(const std::string& path, std::string* reason)
@@ -183,10 +202,12 @@ bool NPanelDoc::WritePanelFile(const std::string& path, std::string* reason)
         store.SetSection(ItemSectionName(++number));
         item->Save(store);
     }
-    // The items' design rectangles are their current ones now.
-    m_zoomPercent = 100;
-    if (store.Save())
+    if (store.Save()) {
+        // The items' design rectangles are their current ones now; after a failure the zoom stays, as the
+        // file still holds the old design.
+        m_zoomPercent = 100;
         return true;
+    }
     if (reason)
         *reason = store.LastSaveError();
     return false;
@@ -286,8 +307,10 @@ void NPanelDoc::ReloadItems(const std::string& path)
         std::fprintf(stderr, "Panel file %s not read: %s\n", path.c_str(), reason.c_str());
 }
 
-bool NPanelDoc::Reload(const std::string& path)
+bool NPanelDoc::Reload(const std::string& path, std::string* reason)
 {
+    if (!CanReadPanelFile(path, reason))
+        return false;
     ReloadItems(path);
     // The new file's own type and controller, as opening reads them: the panel is the new file now.
     m_panelType = kUserPanel;
@@ -300,7 +323,7 @@ bool NPanelDoc::Reload(const std::string& path)
             m_view->SetControllerName(m_controllerName);
     }
     SetPathName(path);
-    CreateItemWindows();
+    CreateItemWindows(true);
     // The new items follow the console's mode, as after Restore.
     SetRunMode(m_runMode);
     if (m_testMode && m_view)
@@ -321,7 +344,8 @@ bool NPanelDoc::Restore(bool ask)
             return false;
     }
     ReloadItems(m_path);
-    CreateItemWindows();
+    // At their places in the view as it is scrolled now.
+    CreateItemWindows(true);
     SetRunMode(m_runMode);
     if (m_view)
         m_view->RepaintAll();
@@ -691,7 +715,7 @@ NSize NPanelDoc::GetPanelExtent() const
     if (m_runMode && !m_path.empty()) {
         // The positions as the file holds them: the design, whatever the zoom.
         const NIniFile store(m_path, NIniFile::kReadMode);
-        const long count = store.IsLoaded() ? ItemSectionCount(store) : 0;
+        const long count = store.IsLoaded() ? ItemSectionsToRead(store, ItemSectionCount(store)) : 0;
         for (long i = 1; i <= count; ++i) {
             NRect position;
             store.GetRect(ItemSectionName(i), "Position", position, NRect{});
@@ -757,8 +781,10 @@ void NPanelDoc::LoadScale(const NRegistryKey* key)
 {
     if (!key)
         return;
-    const auto stored = key->GetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent));
-    m_zoomPercent = static_cast<int>(std::min<NRegistryKey::DWORD>(stored, INT_MAX));
+    // Read as the signed value it was written from: 0 or below would shrink or mirror every item.
+    const auto stored = static_cast<std::int32_t>(
+        key->GetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent)));
+    m_zoomPercent = stored > 0 ? stored : 100;
     for (const auto& item : m_items)
         item->Scale(m_zoomPercent / 100.0, false);
 }

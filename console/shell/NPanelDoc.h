@@ -104,12 +104,18 @@ public:
 
     // The items of the current section-numbered store; false when the file cannot be read.
     bool LoadItems(const std::string& path, std::string* reason = nullptr);
-    // Every item makes its window at its stored rectangle.
-    void CreateItemWindows();
+    // Every item makes its window at its stored rectangle (deviceUnits: at its place in the view as it is
+    // scrolled now).
+    void CreateItemWindows(bool deviceUnits = false);
     // True when the whole file was written; reason tells why not.
     bool WritePanelFile(const std::string& path, std::string* reason = nullptr);
-    // Shows another panel file in this document (Select): type, controller and items from the new file.
-    bool Reload(const std::string& path);
+    // Shows another panel file in this document (Select): type, controller and items from the new file. A
+    // file that cannot be read changes nothing: false, and reason tells why.
+    bool Reload(const std::string& path, std::string* reason = nullptr);
+    // Whether the file can be read as a panel file; reason tells why not.
+    static bool CanReadPanelFile(const std::string& path, std::string* reason = nullptr);
+    // More items than any panel holds: a larger stored count is damage.
+    static constexpr std::size_t kMaxItems = 10000;
     // Reads the panel's own file again; with ask, only after "Restore <title> ?" is answered OK.
     bool Restore(bool ask);
     void EditPanelProperties();
@@ -204,7 +210,7 @@ public:
     NSize GetPanelExtent() const;
     void FitToWindow();
     // The zoom stored in the key's "Scale" (default: the current zoom), applied to the items before their
-    // windows exist. Nothing without a key.
+    // windows exist; a stored zoom of 0 or below reads as 100. Nothing without a key.
     void LoadScale(const NRegistryKey* key);
     void SaveScale(NRegistryKey& key) const;
     void UpdateAllPlacements();

@@ -3,6 +3,7 @@
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "IPanelView.h"
+#include "IPrompt.h"
 #include "IUserDialogs.h"
 #include "NFileListDialog.h"
 #include "NPanelDoc.h"
@@ -14,6 +15,7 @@
 #include "ShellCommandIds.h"
 #include "UserKeys.h"
 
+#include <fmt/printf.h>
 #include <wx/app.h>
 
 #include <algorithm>
@@ -30,6 +32,7 @@ constexpr std::array kToolCommands = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          
 
 constexpr const char* kOpenTitle = "Open";
 constexpr const char* kSelectTitle = "Select";
+constexpr const char* kCaption = "PanelDeck";
 // The user's folder list of the panel open dialog, below the user's key.
 constexpr const char* kPanelFoldersKey = "\\Panels";
 
@@ -200,6 +203,13 @@ void NPanelManager::LoadUserSet(const std::string& user)
     const PUserPanelSet::Loaded loaded = PUserPanelSet::Load(user, *this);
     m_lockTool = loaded.lockTool;
     m_directory = loaded.directory;
+    if (!loaded.damage.empty())
+        TellStoreDamage(loaded.damage);
+}
+
+void NPanelManager::TellStoreDamage(const std::string& text)
+{
+    m_services.prompt.MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void NPanelManager::SaveUserSet(const std::string& user)
@@ -433,9 +443,17 @@ void NPanelManager::OnSelect(wxCommandEvent&)
     const std::vector<NPanelFrame*> frames = OpenFrames();
     if (std::find(frames.begin(), frames.end(), m_currentFrame) == frames.end())
         return;
+    // A file that cannot be read is refused as Open refuses it, before the save question.
+    std::string reason;
+    if (!NPanelDoc::CanReadPanelFile(path, &reason)) {
+        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kCaption,
+                                     platform::MB_OK | platform::MB_ICONSTOP);
+        return;
+    }
     NPanelDoc& document = m_currentFrame->GetDocument();
-    if (document.SaveModified())
-        document.Reload(path);
+    if (document.SaveModified() && !document.Reload(path, &reason))
+        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kCaption,
+                                     platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 // In design mode a panel's design must not be lost unasked: every modified panel's save question comes

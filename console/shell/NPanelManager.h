@@ -92,6 +92,7 @@ public:
     void LoadUserSet(const std::string& user) override;
     void SaveUserSet(const std::string& user) override;
     void CloseAllPanels() override { m_template.CloseAllDocuments(); }
+    void TellStoreDamage(const std::string& text) override;
 
     // IPanelSetHost: the open panels, not those already closing.
     std::size_t CountPanels() const override { return OpenFrames().size(); }

@@ -1,6 +1,7 @@
 #include "PPathStore.h"
 
 #include "NRegistryKey.h"
+#include "StoredCount.h"
 
 #include <fmt/format.h>
 
@@ -58,12 +59,15 @@ void PPathStore::Load()
 {
     m_names.clear();
     m_paths.clear();
+    m_damage.clear();
     m_open = true;
     if (m_user.empty())
         return;
     NRegistryKey key(KeyPath());
-    const auto count = key.GetDword("Count", 0);
-    for (NRegistryKey::DWORD i = 0; i < count; ++i) {
+    const platform::StoredCount count(key.GetDword("Count", 0), kMaxEntries);
+    if (count.IsDamaged())
+        m_damage = count.DamageText(fmt::format("\"{}\" of user \"{}\"", m_storeName, m_user));
+    for (std::size_t i = 0; i < count.Usable(); ++i) {
         NRegistryKey entry;
         if (!key.OpenSubKey(EntryName(i), entry))
             continue;
@@ -81,9 +85,8 @@ void PPathStore::Save() const
     if (m_user.empty())
         return;
     NRegistryKey key(KeyPath());
-    const auto oldCount = key.GetDword("Count", 0);
-    for (NRegistryKey::DWORD i = 0; i < oldCount; ++i)
-        key.DeleteTree(EntryName(i));
+    // The entries there are, not as many as the old count says: a damaged count must not cost a key each.
+    key.DeleteAllSubKeys();
     for (std::size_t i = 0; i < m_names.size(); ++i) {
         NRegistryKey entry(key, EntryName(i));
         entry.SetString("Name", m_names[i]);

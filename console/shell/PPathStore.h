@@ -5,7 +5,8 @@
 //
 // Profile layout, under "Panel Manager\<user>\<store name>": "Count" and the subkeys "Path 0" .. "Path n-1",
 // each with "Name" and "Path". Names and paths are read in pairs: an entry without a name is dropped whole
-// (so that later names keep their own paths), an entry without a path reads as "<Not Assigned>".
+// (so that later names keep their own paths), an entry without a path reads as "<Not Assigned>". Saving
+// replaces every subkey of the store's key.
 
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ public:
     static constexpr const char* kNotAssigned = "<Not Assigned>";
     static constexpr const char* kDialogPaths = "Dialog Paths";
     static constexpr const char* kPanelPaths = "Panel Paths";
+    // More named panels than a user can ever assign: a larger stored count is damage.
+    static constexpr std::size_t kMaxEntries = 1024;
 
     PPathStore() = default;
     ~PPathStore();
@@ -30,6 +33,9 @@ public:
     // Saves (when open), empties, and is no longer open.
     void Close();
     bool IsOpen() const { return m_open; }
+    // After a load whose stored count was damaged: the user's message (the readable entries are used);
+    // empty otherwise.
+    const std::string& GetDamage() const { return m_damage; }
 
     // Appends the pair when no entry has exactly this name.
     bool AddIfMissing(const std::string& name, const std::string& path);
@@ -57,6 +63,7 @@ private:
     std::vector<std::string> m_names;
     std::vector<std::string> m_paths;
     bool m_open = false;
+    std::string m_damage;
 };
 
 }  // namespace ZEL

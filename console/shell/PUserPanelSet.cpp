@@ -2,7 +2,11 @@
 
 #include "IPanelSetHost.h"
 #include "NRegistryKey.h"
+#include "StoredCount.h"
 #include "UserKeys.h"
+
+#include <string_view>
+#include <vector>
 
 namespace ZEL {
 
@@ -13,6 +17,24 @@ constexpr const char* kToolbar = "Toolbar";
 constexpr const char* kDirectory = "Directory";
 constexpr const char* kFile = "File";
 constexpr const char* kProfile = "Profile";
+
+bool IsPanelKeyName(const std::string& name)
+{
+    constexpr std::string_view prefix = "Panel ";
+    return name.size() > prefix.size() && name.starts_with(prefix) &&
+           name.find_first_not_of("0123456789", prefix.size()) == std::string::npos;
+}
+
+// The panel keys there are, not as many as the old count says: a damaged count must not cost a key each.
+void DeleteStoredPanelKeys(NRegistryKey& userKey)
+{
+    std::vector<std::string> names;
+    userKey.EnumSubKeys(names);
+    for (const std::string& name : names) {
+        if (IsPanelKeyName(name))
+            userKey.DeleteTree(name);
+    }
+}
 
 }  // namespace
 
@@ -29,9 +51,7 @@ int PUserPanelSet::Save(const std::string& user, const IPanelSetHost& panels, bo
     NRegistryKey userKey(UserSection(user));
     if (!userKey.IsOpen())
         return 0;
-    const long oldCount = static_cast<long>(userKey.GetDword(kPanelCount, 0));
-    for (long number = 1; number <= oldCount; ++number)
-        userKey.DeleteTree(PanelKeyName(number));
+    DeleteStoredPanelKeys(userKey);
     const std::size_t count = panels.CountPanels();
     for (std::size_t i = 0; i < count; ++i) {
         NRegistryKey panelKey(userKey, PanelKeyName(static_cast<long>(i + 1)));
@@ -54,10 +74,12 @@ PUserPanelSet::Loaded PUserPanelSet::Load(const std::string& user, IPanelSetHost
         return loaded;
     NRegistryKey userKey(UserSection(user));
     loaded.lockTool = userKey.GetDword(kToolbar, 0) != 0;
-    const long count = static_cast<long>(userKey.GetDword(kPanelCount, 0));
-    for (long number = 1; number <= count; ++number) {
+    const platform::StoredCount count(userKey.GetDword(kPanelCount, 0), kMaxPanels);
+    if (count.IsDamaged())
+        loaded.damage = count.DamageText("the panels of user \"" + user + "\"");
+    for (std::size_t number = 1; number <= count.Usable(); ++number) {
         NRegistryKey panelKey;
-        if (!userKey.OpenSubKey(PanelKeyName(number), panelKey))
+        if (!userKey.OpenSubKey(PanelKeyName(static_cast<long>(number)), panelKey))
             continue;
         const std::string file = panelKey.GetString(kFile, "");
         if (!file.empty() && panels.OpenStoredPanel(file, panelKey, loaded.lockTool))

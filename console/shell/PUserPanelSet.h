@@ -4,6 +4,7 @@
 // "Panel n" each with the placement and, for a saved panel, "File"). Saving also names the user in "Profile"
 // of "Panel Manager", the user to log on at the next start.
 
+#include <cstddef>
 #include <string>
 
 namespace ZEL {
@@ -16,7 +17,12 @@ public:
         bool lockTool = false;
         std::string directory;
         int openedPanels = 0;
+        // The user's message when the stored panel count was damaged; the panels it could read are opened.
+        std::string damage;
     };
+
+    // More panels than a console shows at once: a larger stored count is damage.
+    static constexpr std::size_t kMaxPanels = 256;
 
     // Replaces the stored set by the open panels; the number of panels written (none for a refused name).
     static int Save(const std::string& user, const IPanelSetHost& panels, bool lockTool, const std::string& directory);

@@ -1,6 +1,7 @@
 #include "PUserSession.h"
 
 #include "BuiltInPanelNames.h"
+#include "IUserPanelManager.h"
 #include "NRegistryKey.h"
 #include "UserKeys.h"
 
@@ -10,7 +11,8 @@ bool PUserSession::LogOnUser(const std::string& name)
 {
     if (!m_profile.LogOn(name, m_manager))
         return false;
-    AddBuiltInPanelNames(name);
+    for (const std::string& damage : AddBuiltInPanelNames(name))
+        m_manager.TellStoreDamage(damage);
     return true;
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -339,6 +341,48 @@ TEST(NIniFileLoad, OnlyRegularFilesAreRead)
         EXPECT_FALSE(store.GetInt("S", "A", value, 9));
         EXPECT_EQ(value, 9);
     }
+}
+
+TEST(NIniFileLoad, AFileBeyondTheLimitIsNotRead)
+{
+    TempFolder folder;
+    const std::string section = "[S]\r\nA = 1\r\n";
+    WriteBytes(folder / "at.pdk", section + std::string(NIniFile::kMaxFileBytes - section.size(), 'x'));
+    WriteBytes(folder / "over.pdk", section + std::string(NIniFile::kMaxFileBytes - section.size() + 1, 'x'));
+    EXPECT_TRUE(NIniFile(folder / "at.pdk", NIniFile::kReadMode).IsLoaded());
+    EXPECT_FALSE(NIniFile(folder / "over.pdk", NIniFile::kReadMode).IsLoaded());
+}
+
+// Thousands of sections, each found at once; the first of a name wins, also among sections added later,
+// and keys put into an early section leave the later ones where they are.
+TEST(NIniFileLoad, ManySectionsAreFoundThroughTheIndex)
+{
+    TempFolder folder;
+    std::string text = "before = 1\r\n[]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "[S" + std::to_string(i) + "]\r\nA = " + std::to_string(i) + "\r\n";
+    text += "[S7]\r\nA = late\r\n";
+    WriteBytes(folder / "big.pdk", text);
+    const auto start = std::chrono::steady_clock::now();
+    NIniFile store(folder / "big.pdk", NIniFile::kReadMode);
+    ASSERT_TRUE(store.IsLoaded());
+    for (int i = 0; i < 20000; ++i) {
+        int value = -1;
+        ASSERT_TRUE(store.GetInt("S" + std::to_string(i), "A", value, -1)) << i;
+        ASSERT_EQ(value, i);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(store.GetLineCount(), 40004u);
+    store.PutInt("S1", "B", 5);
+    store.PutInt("New", "C", 6);
+    int value = 0;
+    EXPECT_TRUE(store.GetInt("S2", "A", value, 0));
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(store.GetInt("New", "C", value, 0));
+    EXPECT_EQ(value, 6);
+    EXPECT_FALSE(store.GetInt("", "before", value, 0)) << "lines before the first header are no section";
+    store.SetSection("S7");
+    EXPECT_EQ(store.GetSectionLines(), std::vector<std::string>{"A = 7"});
 }
 
 TEST(NIniFileLoad, ClearEmptiesTheStore)

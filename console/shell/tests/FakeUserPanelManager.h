@@ -36,6 +36,8 @@ public:
         const PUserPanelSet::Loaded loaded = PUserPanelSet::Load(user, *this);
         lockTool = loaded.lockTool;
         directory = loaded.directory;
+        if (!loaded.damage.empty())
+            TellStoreDamage(loaded.damage);
     }
     void SaveUserSet(const std::string& user) override
     {
@@ -47,6 +49,7 @@ public:
         log.push_back("close all");
         panels.clear();
     }
+    void TellStoreDamage(const std::string& text) override { damage.push_back(text); }
 
     // IPanelSetHost
     std::size_t CountPanels() const override { return panels.size(); }
@@ -72,6 +75,7 @@ public:
     std::string unreadableFile;
     std::vector<bool> openedWithLockTool;
     std::vector<std::string> log;
+    std::vector<std::string> damage;
 };
 
 }  // namespace ZEL::test

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <tuple>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -607,6 +610,122 @@ TEST_F(NPanelDocTest, LoadScaleWithoutAKeyOrValueKeepsTheZoom)
     doc.LoadScale(&key);
     EXPECT_EQ(doc.GetZoomPercent(), 150);
     EXPECT_EQ(Rects().front(), (NRect{15, 15, 75, 45}));
+}
+
+// --- Damaged files and settings ---
+
+// Select... of a file that cannot be read leaves the panel as it was: its items, its name, its type.
+TEST_F(NPanelDocTest, ReloadOfAFileThatCannotBeReadChangesNothing)
+{
+    const std::string path = Write("main.pdk", "[Panel]\r\nType = Dialog\r\n[Content]\r\nControls = 1\r\n" +
+                                                   TextItem(1, "RECT(0,0,40,20)"));
+    ASSERT_TRUE(Open(path));
+    const std::string fifo = folder / "fifo.pdk";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = Write("locked.pdk", "[Content]\r\nControls = 0\r\n");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const bool asRoot = ::geteuid() == 0;  // root reads a file of mode 0 all the same
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {
+        {fifo, "Not a regular file"},
+        {folder / "missing.pdk", "No such file or directory"},
+        {folder.Path(), "Is a directory"},
+        {locked, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (asRoot && c.path == locked)
+            continue;
+        std::string reason;
+        EXPECT_FALSE(doc.Reload(c.path, &reason)) << c.path;
+        EXPECT_EQ(reason, c.reason) << c.path;
+        EXPECT_EQ(doc.GetItems().size(), 1u) << c.path;
+        EXPECT_EQ(doc.GetPathName(), path) << c.path;
+        EXPECT_EQ(doc.GetPanelType(), NPanelDoc::kDialogPanel) << c.path;
+    }
+}
+
+// A file far larger than any panel is refused with its size; a damaged item count reads what is there and
+// says so once.
+TEST_F(NPanelDocTest, AnOversizedFileIsRefusedAndADamagedCountIsTold)
+{
+    const std::string huge = Write("huge.pdk", std::string(NIniFile::kMaxFileBytes + 1, 'x'));
+    std::string reason;
+    EXPECT_FALSE(doc.OnOpenDocument(huge, &reason));
+    EXPECT_NE(reason.find("larger"), std::string::npos) << reason;
+
+    for (const char* count : {"4294967295", "-1", "2147483647"}) {
+        NPanelDoc fresh({prompt, [] { return NSize{1000, 800}; }, {}});
+        const std::size_t shownBefore = prompt.Shown().size();
+        ASSERT_TRUE(fresh.OnOpenDocument(Write("damaged.pdk", std::string("[Content]\r\nControls = ") + count +
+                                                                  "\r\n" + TextItem(1, "RECT(0,0,40,20)"))))
+            << count;
+        EXPECT_EQ(fresh.GetItems().size(), std::string(count) == "-1" ? 0u : 1u) << count;
+        ASSERT_EQ(prompt.Shown().size(), shownBefore + 1) << count;
+        EXPECT_NE(prompt.Shown().back().text.find("items of panel file"), std::string::npos)
+            << prompt.Shown().back().text;
+    }
+}
+
+// Junk of the size of a real panel file, and a file of ten thousand items, read well under a second: each
+// section is found through the index, not by reading the file again.
+TEST_F(NPanelDocTest, LargeFilesReadInLinearTime)
+{
+    std::string junk = "[Content]\r\nControls = 100000\r\n";
+    for (int i = 0; junk.size() < 300 * 1024; ++i)
+        junk += "[Junk " + std::to_string(i) + "]\r\nno key here\r\n";
+    std::string many = "[Content]\r\nControls = 10000\r\n";
+    for (int i = 1; i <= 10000; ++i)
+        many += TextItem(i, "RECT(0,0,40,20)");
+    for (const auto& [name, text, items] :
+         {std::tuple{"junk.pdk", junk, 0u}, std::tuple{"many.pdk", many, 10000u}}) {
+        const std::string path = Write(name, text);
+        NPanelDoc fresh({prompt, [] { return NSize{1000, 800}; }, {}});
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE(fresh.OnOpenDocument(path)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800)) << name;
+        EXPECT_EQ(fresh.GetItems().size(), items) << name;
+    }
+}
+
+TEST_F(NPanelDocTest, AStoredScaleOfZeroOrBelowReadsAs100)
+{
+    TempRegistryHome home;
+    ASSERT_TRUE(Open(Write("panel.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(10,10,50,30)"))));
+    for (const NRegistryKey::DWORD stored : {NRegistryKey::DWORD{0}, NRegistryKey::DWORD{4294967295u},
+                                              NRegistryKey::DWORD{0x80000000u}}) {
+        NRegistryKey key("Panel 1");
+        key.SetDword("Scale", stored);
+        doc.LoadScale(&key);
+        EXPECT_EQ(doc.GetZoomPercent(), 100) << stored;
+        EXPECT_EQ(Rects().front(), (NRect{10, 10, 50, 30})) << stored;
+    }
+}
+
+TEST_F(NPanelDocTest, AFailedSaveKeepsTheZoom)
+{
+    TempRegistryHome home;
+    const std::string path = Write("panel.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(100,40,300,120)"));
+    ASSERT_TRUE(Open(path));
+    NRegistryKey key("Panel 1");
+    key.SetDword("Scale", 50);
+    doc.LoadScale(&key);
+    EXPECT_FALSE(doc.OnSaveDocument(folder / "no such folder/panel.pdk"));
+    EXPECT_EQ(doc.GetZoomPercent(), 50) << "the file still holds the design at 100";
+    doc.SaveScale(key);
+    EXPECT_EQ(key.GetDword("Scale", 0), 50u);
+}
+
+// Restore in a scrolled view puts each item window where the item is seen, as a new item's is.
+TEST_F(NPanelDocTest, RestoreInAScrolledViewPlacesTheWindowsAtTheScroll)
+{
+    const std::string path = Write("main.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(300,400,340,420)"));
+    ASSERT_TRUE(Open(path));
+    view.host.scroll = {100, 250};
+    ASSERT_TRUE(doc.Restore(false));
+    ASSERT_NE(view.host.windows.lastLabel, nullptr);
+    EXPECT_EQ(view.host.windows.lastLabel->state.rect, (NRect{200, 150, 240, 170}));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace ZEL {
 namespace {
@@ -126,6 +127,34 @@ TEST_F(PPathStoreTest, WithoutAUserNothingIsReadOrWritten)
     NRegistryKey manager("Panel Manager");
     NRegistryKey beside;
     EXPECT_FALSE(manager.OpenSubKey("Dialog Paths", beside));
+}
+
+TEST_F(PPathStoreTest, ADamagedCountReadsTheEntriesThereAndSavingMendsIt)
+{
+    for (const NRegistryKey::DWORD damaged : {NRegistryKey::DWORD{4294967295u}, NRegistryKey::DWORD{20000}}) {
+        {
+            NRegistryKey key("Panel Manager\\bob\\Dialog Paths");
+            key.DeleteAllSubKeys();
+            WriteEntry(key, 0, "Tool Change Dialog", "/t.pdk");
+            WriteEntry(key, 1, "Set Surface Dialog", "/s.pdk");
+            key.SetDword("Count", damaged);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        PPathStore store;
+        store.Open("bob", "Dialog Paths");
+        Strings names;
+        Strings paths;
+        store.CopyOut(names, paths);
+        EXPECT_EQ(names, (Strings{"Tool Change Dialog", "Set Surface Dialog"})) << damaged;
+        EXPECT_NE(store.GetDamage().find("\"Dialog Paths\" of user \"bob\""), std::string::npos)
+            << store.GetDamage();
+        store.Close();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << damaged;
+        EXPECT_EQ(NRegistryKey("Panel Manager\\bob\\Dialog Paths").GetDword("Count", 0), 2u);
+        EXPECT_EQ(SubKeys("Panel Manager\\bob\\Dialog Paths"), (Strings{"Path 0", "Path 1"}));
+        store.Open("bob", "Dialog Paths");
+        EXPECT_EQ(store.GetDamage(), "");
+    }
 }
 
 }  // namespace

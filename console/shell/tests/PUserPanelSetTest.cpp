@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace ZEL {
 namespace {
@@ -99,6 +100,44 @@ TEST_F(PUserPanelSetTest, ARefusedUserNameWritesNothing)
     }
     EXPECT_TRUE(SubKeys(kPanelManagerSection).empty());
     EXPECT_EQ(NRegistryKey(kPanelManagerSection).GetString("Profile", "none"), "none");
+}
+
+// A damaged "Panel Count" must neither hang the log-on nor the log-off: the panels there are open, the user
+// is told once, and the next save leaves a whole set.
+TEST_F(PUserPanelSetTest, ADamagedPanelCountOpensThePanelsThereAndIsToldOnce)
+{
+    for (const NRegistryKey::DWORD damaged : {NRegistryKey::DWORD{4294967295u}, NRegistryKey::DWORD{20000}}) {
+        manager.panels = {{"/p/a.pdk", 1}, {"/p/b.pdk", 2}};
+        PUserPanelSet::Save("Bob", manager, false, "");
+        NRegistryKey(UserSection("Bob")).SetDword("Panel Count", damaged);
+        manager.panels.clear();
+        manager.damage.clear();
+
+        const auto start = std::chrono::steady_clock::now();
+        manager.LoadUserSet("Bob");
+        EXPECT_EQ(manager.panels.size(), 2u) << damaged;
+        ASSERT_EQ(manager.damage.size(), 1u) << damaged;
+        EXPECT_NE(manager.damage[0].find("user \"Bob\""), std::string::npos) << manager.damage[0];
+        EXPECT_NE(manager.damage[0].find(std::to_string(damaged)), std::string::npos) << manager.damage[0];
+
+        EXPECT_EQ(PUserPanelSet::Save("Bob", manager, false, ""), 2);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << damaged;
+        EXPECT_EQ(NRegistryKey(UserSection("Bob")).GetDword("Panel Count", 0), 2u);
+        EXPECT_EQ(SubKeys(UserSection("Bob")), (Strings{"Panel 1", "Panel 2"}));
+    }
+    manager.damage.clear();
+    manager.panels.clear();
+    manager.LoadUserSet("Bob");
+    EXPECT_TRUE(manager.damage.empty()) << "mended by the save";
+}
+
+TEST_F(PUserPanelSetTest, SavingKeepsTheUsersOtherKeys)
+{
+    NRegistryKey(UserSection("Bob") + "\\Dialog Paths").SetDword("Count", 0);
+    NRegistryKey(UserSection("Bob") + "\\Panel X").SetDword("Left", 0);
+    manager.panels = {{"/p/a.pdk", 1}};
+    PUserPanelSet::Save("Bob", manager, false, "");
+    EXPECT_EQ(SubKeys(UserSection("Bob")), (Strings{"Dialog Paths", "Panel 1", "Panel X"}));
 }
 
 }  // namespace

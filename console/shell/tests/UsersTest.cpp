@@ -137,6 +137,24 @@ TEST_F(UsersTest, LogOnLoadsTheSetAndAddsTheBuiltInNamesOnce)
     EXPECT_EQ(StoreNames("Bob", PPathStore::kDialogPaths).size(), 3u) << "not added twice";
 }
 
+TEST_F(UsersTest, ALogOnWithDamagedStoredCountsTellsEachOnceAndMendsThem)
+{
+    PPathStore::ReplaceLists("Bob", PPathStore::kDialogPaths, {"Set Surface Dialog"}, {"/p/surface.pdk"});
+    NRegistryKey(UserSection("Bob") + "\\Dialog Paths").SetDword("Count", 4294967295u);
+    NRegistryKey(UserSection("Bob")).SetDword("Panel Count", 4294967295u);
+    PUserSession session(manager);
+    EXPECT_TRUE(session.LogOnUser("Bob"));
+    ASSERT_EQ(manager.damage.size(), 2u);
+    EXPECT_NE(manager.damage[0].find("the panels of user \"Bob\""), std::string::npos) << manager.damage[0];
+    EXPECT_NE(manager.damage[1].find("\"Dialog Paths\" of user \"Bob\""), std::string::npos) << manager.damage[1];
+    EXPECT_EQ(StoreNames("Bob", PPathStore::kDialogPaths).front(), "Set Surface Dialog") << "what was readable";
+
+    session.LogOffUser();
+    manager.damage.clear();
+    EXPECT_TRUE(session.LogOnUser("Bob"));
+    EXPECT_TRUE(manager.damage.empty()) << "told once: the log-on and log-off mended both counts";
+}
+
 TEST_F(UsersTest, AnotherUsersLogOnLogsTheCurrentOneOffFirstUnlessItCannotGo)
 {
     PUserSession session(manager);
