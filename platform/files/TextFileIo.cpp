@@ -1,6 +1,8 @@
 #include "TextFileIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,6 +77,46 @@ std::optional<std::string> ReadAllAndClose(int fd, int& error)
     return bytes;
 }
 
+// The temporary files of ReplaceFileContents are named after the file and mkstemp's six letters or digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool IsTemporaryOf(std::string_view name, std::string_view fileName)
+{
+    if (name.size() != fileName.size() + kTemporarySuffix.size() || !name.starts_with(fileName) ||
+        name[fileName.size()] != '.')
+        return false;
+    for (const char c : name.substr(fileName.size() + 1)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A save that was killed leaves its temporary file behind. Every save holds a lock on its own temporary file
+// while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
+void RemoveAbandonedTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, fileName))
+            continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 }  // namespace
 
 std::string ToTextModeBytes(std::string_view text)
@@ -104,12 +147,15 @@ bool ReplaceFileContents(const std::string& requestedPath, std::string_view byte
         errorText = std::strerror(ENOENT);
         return false;
     }
-    std::string tempPath = path + ".XXXXXX";
+    RemoveAbandonedTemporaries(path);
+    std::string tempPath = path + std::string(kTemporarySuffix);
     int fd = ::mkstemp(tempPath.data());
     if (fd < 0) {
         errorText = std::strerror(errno);
         return false;
     }
+    // Held until the file is renamed or removed: the mark of a save under way (released when a save is killed).
+    ::flock(fd, LOCK_EX);
     int error = 0;
     errno = 0;
     if (::fchmod(fd, ModeForReplacement(path)) != 0 || !WriteAll(fd, bytes) || ::fsync(fd) != 0)
