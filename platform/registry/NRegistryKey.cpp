@@ -163,13 +163,22 @@ bool NRegistryKey::DeleteSubKey(const std::string& subkey)
 
 bool NRegistryKey::DeleteTree(const std::string& subkey)
 {
+    return DeleteTree(subkey, 0);
+}
+
+bool NRegistryKey::DeleteTree(const std::string& subkey, int depth)
+{
+    // No real key lies this deep: in a damaged store the walk has come round to a key it passed.
+    if (depth > platform::kMaxKeyDepth) {
+        return false;
+    }
     NRegistryKey key(*this, subkey);   // created when missing, as in the original
     if (!key.IsOpen()) {
         return false;
     }
     std::string child;
     while (RegEnumKeyEx(key.m_key, 0, &child) == ERROR_SUCCESS) {
-        if (!key.DeleteTree(child)) {
+        if (!key.DeleteTree(child, depth + 1)) {
             return false;
         }
     }
@@ -223,20 +232,23 @@ NRegistryKey::TreeSnapshot NRegistryKey::ReadValues(const NRegistryKey& from)
     return snapshot;
 }
 
-void NRegistryKey::ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot)
+void NRegistryKey::ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot, int depth)
 {
+    // No real key lies this deep: a damaged store leads back into itself, and the copy stops there.
+    if (depth > platform::kMaxKeyDepth)
+        return;
     std::vector<std::string> names;
     from.EnumSubKeys(names);
     for (const std::string& name : names) {
         NRegistryKey source(from, name);
-        snapshot.subKeys.push_back({name, ReadTree(source)});
+        snapshot.subKeys.push_back({name, ReadTree(source, depth + 1)});
     }
 }
 
-NRegistryKey::TreeSnapshot NRegistryKey::ReadTree(const NRegistryKey& from)
+NRegistryKey::TreeSnapshot NRegistryKey::ReadTree(const NRegistryKey& from, int depth)
 {
     TreeSnapshot snapshot = ReadValues(from);
-    ReadSubKeys(from, snapshot);
+    ReadSubKeys(from, snapshot, depth);
     return snapshot;
 }
 

@@ -88,8 +88,9 @@ public:
 private:
     struct TreeSnapshot;
     static TreeSnapshot ReadValues(const NRegistryKey& from);
-    static void ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot);
-    static TreeSnapshot ReadTree(const NRegistryKey& from);
+    static void ReadSubKeys(const NRegistryKey& from, TreeSnapshot& snapshot, int depth = 0);
+    static TreeSnapshot ReadTree(const NRegistryKey& from, int depth = 0);
+    bool DeleteTree(const std::string& subkey, int depth);
     void WriteValues(const TreeSnapshot& snapshot);
     void WriteSubKeys(const TreeSnapshot& snapshot);
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 #include <sqlite3.h>
 
@@ -17,6 +19,19 @@ namespace {
 using Transaction = SqliteConnection::Transaction;
 
 constexpr int kSchemaVersion = 1;
+
+// The keys below ?1 and what is done with them. UNION, not UNION ALL: each key is visited once, so a damaged
+// tree that leads back into itself ends too. Whole literals: the statement cache is keyed by their address.
+#define KEYS_BELOW_FIRST_PARAMETER                                                                                 \
+    "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"                                           \
+    " UNION SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id) "
+constexpr const char* kFindKeyOrRootBelow =
+    KEYS_BELOW_FIRST_PARAMETER "SELECT 1 FROM sub WHERE id = ?1 OR id = ?2 LIMIT 1";
+constexpr const char* kDeleteValuesBelow =
+    KEYS_BELOW_FIRST_PARAMETER "DELETE FROM vals WHERE key IN (SELECT id FROM sub)";
+constexpr const char* kDeleteKeysBelow =
+    KEYS_BELOW_FIRST_PARAMETER "DELETE FROM keys WHERE id IN (SELECT id FROM sub)";
+#undef KEYS_BELOW_FIRST_PARAMETER
 constexpr int kBusyTimeoutMs = 10000;
 
 constexpr const char* kSchema =
@@ -122,16 +137,27 @@ void RegistryStore::InitSchema()
         Transaction read(*m_db, Transaction::Read);
         auto version = m_db->Prepare("PRAGMA user_version");
         const std::int64_t current = version.Step() ? version.Int(0) : 0;
-        if (current == kSchemaVersion) {
-            return;   // the usual case: nothing to write
-        }
         if (current > kSchemaVersion) {
             throw SqliteError(SQLITE_NOTADB, "hive file of a newer format");
+        }
+        if (current == kSchemaVersion) {
+            CheckRoot();
+            return;   // the usual case: nothing to write
         }
     }
     Transaction write(*m_db, Transaction::Write);
     m_db->Execute(kSchema);
+    CheckRoot();
     write.Commit();
+}
+
+// A root with a parent would put the whole hive below itself: every walk of it would go on for ever.
+void RegistryStore::CheckRoot()
+{
+    auto st = m_db->Prepare("SELECT parent IS NULL FROM keys WHERE id = ?1");
+    if (!st.Bind(1, kRootKey).Step() || st.Int(0) == 0) {
+        throw SqliteError(SQLITE_CORRUPT, "the hive's root key has a parent");
+    }
 }
 
 int RegistryStore::KeyDepth(KeyId key)
@@ -341,20 +367,16 @@ LONG RegistryStore::QueryInfo(KeyId key, DWORD* subKeys, DWORD* values)
     });
 }
 
+bool RegistryStore::LiesBelowItself(KeyId key)
+{
+    auto st = m_db->Prepare(kFindKeyOrRootBelow);
+    return st.Bind(1, key).Bind(2, kRootKey).Step();
+}
+
 void RegistryStore::DeleteBelow(KeyId key, bool includingKey)
 {
-    m_db->Prepare(
-            "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"
-            " UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
-            " DELETE FROM vals WHERE key IN (SELECT id FROM sub)")
-        .Bind(1, key)
-        .Run();
-    m_db->Prepare(
-            "WITH RECURSIVE sub(id) AS (SELECT id FROM keys WHERE parent = ?1"
-            " UNION ALL SELECT keys.id FROM keys JOIN sub ON keys.parent = sub.id)"
-            " DELETE FROM keys WHERE id IN (SELECT id FROM sub)")
-        .Bind(1, key)
-        .Run();
+    m_db->Prepare(kDeleteValuesBelow).Bind(1, key).Run();
+    m_db->Prepare(kDeleteKeysBelow).Bind(1, key).Run();
     m_db->Prepare("DELETE FROM vals WHERE key = ?1").Bind(1, key).Run();
     if (includingKey) {
         m_db->Prepare("DELETE FROM keys WHERE id = ?1").Bind(1, key).Run();
@@ -400,6 +422,9 @@ LONG RegistryStore::DeleteTree(KeyId parent, const std::vector<std::string>& pat
         if (const LONG found = FindExisting(parent, path, target); found != ERROR_SUCCESS) {
             return found;
         }
+        if (LiesBelowItself(target)) {
+            return ERROR_BADDB;   // deleting it would delete the keys above it, the root too
+        }
         DeleteBelow(target, !path.empty());
         write.Commit();
         return ERROR_SUCCESS;
@@ -424,6 +449,15 @@ bool RegistryStore::IsSameOrBelow(KeyId key, KeyId ancestor)
 
 void RegistryStore::ReadNode(KeyId key, Node& node)
 {
+    std::unordered_set<KeyId> visited;
+    ReadNode(key, node, visited);
+}
+
+void RegistryStore::ReadNode(KeyId key, Node& node, std::unordered_set<KeyId>& visited)
+{
+    if (!visited.insert(key).second) {
+        throw SqliteError(SQLITE_CORRUPT, "a key lies below itself");
+    }
     {
         auto st = m_db->Prepare("SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY fold");
         st.Bind(1, key);
@@ -442,7 +476,7 @@ void RegistryStore::ReadNode(KeyId key, Node& node)
     }
     // The statements above are done before the recursion uses them again.
     for (std::size_t i = 0; i < children.size(); ++i) {
-        ReadNode(children[i], node.subkeys[i]);
+        ReadNode(children[i], node.subkeys[i], visited);
     }
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <sys/types.h>
@@ -46,7 +47,7 @@ public:
     };
 
     // Opens the hive file, creating it (mode 0600) and its schema when missing. ERROR_BADDB when the file is
-    // not a hive of this format, ERROR_ACCESS_DENIED when it cannot be opened or written.
+    // not a hive of this format or its root key has a parent, ERROR_ACCESS_DENIED when it cannot be opened or written.
     static LONG Open(const std::string& path, std::shared_ptr<RegistryStore>& out);
 
     ~RegistryStore();
@@ -86,6 +87,10 @@ private:
     static LONG MapError(int sqliteCode);
 
     void InitSchema();
+    // Inside a transaction: throws SqliteError (SQLITE_CORRUPT) unless the root key exists without a parent.
+    void CheckRoot();
+    // Inside a transaction: whether the key or the root is among the keys below the key (a damaged tree).
+    bool LiesBelowItself(KeyId key);
     // Inside a transaction: the depth of an existing key, or -1 when it is gone.
     int KeyDepth(KeyId key);
     // Inside a transaction: follows `path` from `from`; false when a part is missing.
@@ -96,7 +101,9 @@ private:
     // Inside a transaction: the existing child, or a new one; throws nothing beyond SqliteError.
     KeyId ChildOrCreate(KeyId parent, int parentDepth, const std::string& name, bool& created);
     bool IsSameOrBelow(KeyId key, KeyId ancestor);
+    // Throws SqliteError (SQLITE_CORRUPT) when a key is met twice: the tree leads back into itself.
     void ReadNode(KeyId key, Node& node);
+    void ReadNode(KeyId key, Node& node, std::unordered_set<KeyId>& visited);
     int Height(const Node& node) const;
     void WriteNode(KeyId key, int depth, const Node& node);
     void PutValue(KeyId key, const std::string& name, DWORD type, const std::uint8_t* data, std::size_t size);

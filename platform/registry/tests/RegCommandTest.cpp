@@ -3,7 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +15,8 @@
 
 #include "Registry.h"
 #include "TempRegistryHome.h"
+
+#include <sqlite3.h>
 
 extern char** environ;
 
@@ -52,8 +57,20 @@ Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& arg
     pid_t pid = -1;
     const int spawned = posix_spawn(&pid, REG_COMMAND, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    // A reg that runs past the deadline is stopped and counts as failed (exit code -1).
     int status = 0;
-    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    pid_t ended = 0;
+    while (spawned == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "reg did not end within a minute";
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ended == pid && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);
     }
     outcome.out = ReadFile(outPath);
@@ -139,6 +156,29 @@ TEST(RegCommandTest, RefusesBadCommandLines)
         EXPECT_EQ(r.err.rfind("ERROR: ", 0), 0u) << r.err;
     }
     EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "Software\\T", "N"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RegCommandTest, ADamagedHiveIsNamedAtOnce)
+{
+    TempRegistryHome home;
+    ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "x", "/f"}).exitCode, 0);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((home.Folder() + "/registry/HKEY_CURRENT_USER.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE keys SET parent = 1 WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"query", "HKCU", "/s"},
+                                                 std::vector<std::string>{"delete", "HKCU\\Software", "/f"}}) {
+        const Outcome r = RunReg(home, args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.err, "ERROR: The registry store of HKEY_CURRENT_USER is damaged: its root key has a parent.\n")
+            << args[0];
+        EXPECT_LT(r.out.size(), 1000u) << args[0];
+    }
 }
 
 }  // namespace

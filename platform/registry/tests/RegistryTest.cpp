@@ -477,4 +477,56 @@ TEST_F(RegistryTest, AHiveFileThatIsNoDatabaseGivesBadDb)
     EXPECT_EQ(RegSetDword(HKEY_CURRENT_USER, "Software\\X", "V", 1), ERROR_SUCCESS);
 }
 
+// Damages a hive file behind the store's back, as a crash or another tool might: one SQL statement.
+void DamageHive(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+// A root that lists itself (or a key below it) as its parent puts the hive below itself: such a file is
+// refused when the hive is opened.
+TEST(RegistryDamageTest, AHiveWhoseRootHasAParentIsRefusedAtOpen)
+{
+    for (const char* sql : {"UPDATE keys SET parent = 1 WHERE id = 1",
+                            "UPDATE keys SET parent = (SELECT max(id) FROM keys) WHERE id = 1",
+                            "DELETE FROM keys WHERE id = 1"}) {
+        TempRegistryHome home;
+        ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, "Software\\A\\B", "V", 1), ERROR_SUCCESS);
+        const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+        DamageHive(file, sql);
+        {
+            // A hive of another folder in between makes the damaged file be opened anew, as a new program would.
+            TempRegistryHome other;
+            ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, "Software", "V", 1), ERROR_SUCCESS);
+        }
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", &key), ERROR_BADDB) << sql;
+        EXPECT_EQ(key, nullptr);
+    }
+}
+
+// Damage met by a store already open: the recursive delete and the tree copy stop at the cycle instead of
+// running for ever, and leave the store as it was.
+TEST(RegistryDamageTest, WalksOfAStoreDamagedWhileOpenStopAtTheCycle)
+{
+    TempRegistryHome home;
+    ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, "Software\\A\\B", "V", 1), ERROR_SUCCESS);
+    DamageHive(home.Folder() + "/registry/HKEY_CURRENT_USER.db",
+               "UPDATE keys SET parent = (SELECT id FROM keys WHERE name = 'B') WHERE id = 1");
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Software"), ERROR_BADDB);
+    EXPECT_EQ(RegGetDword(HKEY_CURRENT_USER, "Software\\A\\B", "V"), std::optional<DWORD>(1)) << "nothing deleted";
+    HKEY software = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", &software), ERROR_SUCCESS);
+    HKEY target = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, "Copy", &target), ERROR_SUCCESS);
+    EXPECT_EQ(RegCopyTree(software, "", target), ERROR_BADDB);
+    RegCloseKey(software);
+    RegCloseKey(target);
+}
+
 }  // namespace

@@ -14,6 +14,22 @@ namespace {
 const char* const kNotFound = "The system was unable to find the specified registry key or value.";
 const char* const kDone = "The operation completed successfully.";
 
+// The hive part of a key's display name ("HKEY_CURRENT_USER" of "HKEY_CURRENT_USER\\Software").
+std::string HiveOf(const std::string& keyDisplay)
+{
+    return keyDisplay.substr(0, keyDisplay.find('\\'));
+}
+
+std::string DamagedRootText(const std::string& keyDisplay)
+{
+    return "The registry store of " + HiveOf(keyDisplay) + " is damaged: its root key has a parent.";
+}
+
+std::string DamagedKeyText(const std::string& keyDisplay)
+{
+    return "The registry key " + keyDisplay + " is damaged: it lies below itself.";
+}
+
 std::string Upper(std::string text)
 {
     for (char& c : text) {
@@ -268,8 +284,8 @@ int RegCommand::Run(const std::vector<std::string>& args)
 int RegCommand::Query(const Options& options)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(options.root, options.subkey, &key) != ERROR_SUCCESS) {
-        return Fail(kNotFound);
+    if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
+        return Fail(opened == ERROR_BADDB ? DamagedRootText(options.keyDisplay) : kNotFound);
     }
     if (options.valueName) {
         // Found by enumeration, to show the name as it is stored.
@@ -293,11 +309,20 @@ int RegCommand::Query(const Options& options)
     struct Pending {
         HKEY key;
         std::string display;
+        int depth;
     };
-    std::vector<Pending> stack{{key, options.keyDisplay}};
+    std::vector<Pending> stack{{key, options.keyDisplay, 0}};
     while (!stack.empty()) {
         const Pending current = stack.back();
         stack.pop_back();
+        // No real key lies this deep: the walk has come round to a key it passed, in a damaged store.
+        if (current.depth > kMaxKeyDepth) {
+            for (const Pending& left : stack) {
+                RegCloseKey(left.key);
+            }
+            RegCloseKey(current.key);
+            return Fail(DamagedKeyText(current.display));
+        }
         m_out << "\n" << current.display << "\n";
         std::string name;
         DWORD type = REG_NONE;
@@ -312,7 +337,7 @@ int RegCommand::Query(const Options& options)
             if (!options.recursive) {
                 m_out << (i == 0 ? "\n" : "") << display << "\n";
             } else if (RegOpenKeyEx(current.key, name, &child) == ERROR_SUCCESS) {
-                children.push_back({child, display});
+                children.push_back({child, display, current.depth + 1});
             }
         }
         RegCloseKey(current.key);
@@ -376,8 +401,8 @@ int RegCommand::Add(const Options& options)
 int RegCommand::Delete(const Options& options)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyEx(options.root, options.subkey, &key) != ERROR_SUCCESS) {
-        return Fail(kNotFound);
+    if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
+        return Fail(opened == ERROR_BADDB ? DamagedRootText(options.keyDisplay) : kNotFound);
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
@@ -421,6 +446,9 @@ int RegCommand::Delete(const Options& options)
     }
     if (result == ERROR_FILE_NOT_FOUND) {
         return Fail(kNotFound);
+    }
+    if (result == ERROR_BADDB) {
+        return Fail(DamagedKeyText(options.keyDisplay));
     }
     if (result != ERROR_SUCCESS) {
         return Fail("Access is denied.");
