@@ -87,7 +87,8 @@ output=$(CNCSUITE_HOME="$work/mine" run "front panel.plt" -silent missing.plt)
 expect_lines "$(paneldeck_log)" "store=$fake/simulated/paneldeck" "arg=$work/jobs/front panel.plt" \
     "arg=-silent" "arg=missing.plt"
 expect_lines "$fake/reg.log" 'add HKCU\Software\CncSuite\Ports /v COM1 /t REG_SZ /d /dev/pts/fake /f' \
-    "add HKCU\\Software\\CncSuite\\Drives /v S /t REG_SZ /d $(dirname "$run_script")/console/panels/samples /f"
+    "add HKCU\\Software\\CncSuite\\Drives /v S /t REG_SZ /d $(dirname "$run_script")/console/panels/samples /f" \
+    "add HKCU\\Software\\Zellmark Applications\\PanelDeck\\Panel Manager\\Default User\\Panels\\Path 1 /v Name /t REG_SZ /d $(dirname "$run_script")/console/panels/samples /f"
 grep -q "simulated Kelvane controller at /dev/pts/fake, store $fake/simulated/paneldeck" <<<"$output" ||
     fail "the store used is not printed: $output"
 no_simulator_left || fail "the simulator outlived PanelDeck"
@@ -113,11 +114,19 @@ second_log=$(grep -l "arg=$work/jobs/front panel.plt" "$fake"/paneldeck.*.log ||
 [ -n "$second_log" ] || fail "the second run did not hand the file over"
 [ -z "$second_log" ] || expect_lines "$second_log" "store=$fake/simulated/paneldeck" "arg=$work/jobs/front panel.plt"
 [ "$(wc -l <"$fake/sim.pids")" -eq 1 ] || fail "a second simulator was started"
-[ "$(wc -l <"$fake/reg.log")" -eq 2 ] || fail "the second run rewrote the port map"
+[ "$(wc -l <"$fake/reg.log")" -eq 3 ] || fail "the second run rewrote the port map"
 grep -q "handed over" <<<"$output" || fail "the hand-over is not printed: $output"
 rm -f "$fake/hold"
 wait "$first" || fail "the first run failed"
 no_simulator_left || fail "the simulator outlived the first run"
+
+# 4. A store made by an earlier run keeps the panel folders its user set: only the port map and the drive
+#    are written again.
+make_fakes
+mkdir -p "$fake/simulated/paneldeck/registry"
+touch "$fake/simulated/paneldeck/registry/HKEY_CURRENT_USER.db"
+run >/dev/null
+[ "$(wc -l <"$fake/reg.log")" -eq 2 ] || fail "an existing store's panel folders were rewritten: $(cat "$fake/reg.log")"
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures check(s) failed" >&2

@@ -15,6 +15,8 @@
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
 #include "NPanelView.h"
+#include "NFileListDialog.h"
+#include "Registry.h"
 #include "NRealKelvane.h"
 #include "NUserSelectDialog.h"
 #include "PanelDeckDocManager.h"
@@ -38,6 +40,7 @@
 #include <wx/weakref.h>
 #include <wx/wx.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -489,6 +492,40 @@ TEST_F(OperatorWalk, LogOnDesignRunAJobLogOffAndStartAgain)
         if (HasFatalFailure())
             return;
     }
+}
+
+// The README's first steps on the store ./run makes: Log On as "Default User", then Panel > Open lists the
+// samples at once and opens the one chosen.
+TEST_F(OperatorWalk, TheFirstPanelOpenOfANewStoreListsTheSamples)
+{
+    // What ./run writes into a store it makes.
+    ASSERT_EQ(platform::RegSetString(platform::HKEY_CURRENT_USER,
+                                     "Software\\Zellmark Applications\\PanelDeck\\Panel Manager\\Default User\\Panels"
+                                     "\\Path 1",
+                                     "Name", PANEL_SAMPLES_DIR),
+              platform::ERROR_SUCCESS);
+    ASSERT_EQ(platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\CncSuite\\Drives", "S",
+                                     PANEL_SAMPLES_DIR),
+              platform::ERROR_SUCCESS);
+    LogOn();
+    ASSERT_FALSE(HasFatalFailure());
+
+    std::vector<std::string> listed;
+    Script({[&](wxDialog& dialog) {
+        auto& files = dynamic_cast<NFileListDialog&>(dialog);
+        for (unsigned entry = 0; entry < files.GetFileList()->GetCount(); ++entry)
+            listed.push_back(files.GetFileList()->GetString(entry).utf8_string());
+        ChooseEntry(*files.GetFileList(), "MachineOperator.pdk");
+        PressButton(dialog, wxID_OK);
+    }});
+    Command(ID_PANEL_OPEN);
+    ASSERT_TRUE(PumpUntil([&] { return ScriptDone() && Manager().GetOpenPanelCount() == 1; }));
+    for (const char* sample : {"Jobs.pdk", "MachineOperator.pdk", "Operator.pdk"})
+        EXPECT_NE(std::find(listed.begin(), listed.end(), sample), listed.end()) << sample;
+    ASSERT_NE(Manager().GetCurrentFrame(), nullptr);
+    EXPECT_EQ(Manager().GetCurrentFrame()->GetDocument().GetPathName(),
+              std::string(PANEL_SAMPLES_DIR) + "/MachineOperator.pdk");
+    EXPECT_FALSE(Manager().GetCurrentFrame()->GetDocument().GetItems().empty());
 }
 
 }  // namespace
