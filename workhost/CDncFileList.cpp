@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string_view>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -168,14 +168,24 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
 void CDncFileList::ShortenNames(int width, const std::vector<std::size_t>& fileEntries)
 {
     const auto w = static_cast<std::size_t>(std::max(width, 0));
+    // Files of one base name lie next to each other once sorted by the base name's hash; only files whose
+    // hashes meet are compared.
     std::vector<bool> sharesBase(fileEntries.size());
     {
-        std::unordered_map<std::string_view, int> filesPerBase;
-        filesPerBase.reserve(fileEntries.size());
-        for (std::size_t index : fileEntries)
-            ++filesPerBase[m_entries[index].display];
+        const auto base = [&](std::size_t file) -> const std::string& { return m_entries[fileEntries[file]].display; };
+        std::vector<std::pair<std::size_t, std::size_t>> byHash;
+        byHash.reserve(fileEntries.size());
         for (std::size_t file = 0; file < fileEntries.size(); ++file)
-            sharesBase[file] = filesPerBase[m_entries[fileEntries[file]].display] > 1;
+            byHash.emplace_back(std::hash<std::string>{}(base(file)), file);
+        std::sort(byHash.begin(), byHash.end());
+        for (std::size_t first = 0, last = 0; first < byHash.size(); first = last) {
+            while (last < byHash.size() && byHash[last].first == byHash[first].first)
+                ++last;
+            for (std::size_t a = first; a < last; ++a)
+                for (std::size_t b = a + 1; b < last; ++b)
+                    if (base(byHash[a].second) == base(byHash[b].second))
+                        sharesBase[byHash[a].second] = sharesBase[byHash[b].second] = true;
+        }
     }
     for (std::size_t file = 0; file < fileEntries.size(); ++file) {
         Entry& entry = m_entries[fileEntries[file]];

@@ -3,6 +3,8 @@
 #include "IsTarvoSafe.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string_view>
 #include <filesystem>
 #include <system_error>
 
@@ -38,33 +40,58 @@ bool FolderNameLess(std::string_view a, std::string_view b)
 
 namespace {
 
-// FolderNameLess's order, with each name folded once instead of at every comparison (large folders).
-void SortByName(std::vector<FolderListing::Item>& items)
-{
-    std::vector<std::pair<std::string, std::size_t>> keys;
-    keys.reserve(items.size());
-    for (std::size_t index = 0; index < items.size(); ++index) {
-        std::string folded = items[index].name;
+// The names of one kind as the folder gives them, packed into one buffer: a large folder's listing spends its
+// time on the memory it touches, and a vector of items grown one by one moves every item many times over.
+class PackedNames {
+public:
+    void Add(std::string_view name)
+    {
+        m_starts.push_back(static_cast<std::uint32_t>(m_bytes.size()));
+        m_bytes.append(name);
+    }
+    std::size_t Count() const { return m_starts.size(); }
+    std::string_view Name(std::size_t i) const
+    {
+        const std::size_t end = i + 1 < m_starts.size() ? m_starts[i + 1] : m_bytes.size();
+        return std::string_view(m_bytes).substr(m_starts[i], end - m_starts[i]);
+    }
+
+    // The items in FolderNameLess's order, each name folded once instead of at every comparison.
+    std::vector<FolderListing::Item> SortedItems(const std::string& base) const
+    {
+        std::string folded(m_bytes);
         for (char& c : folded)
             c = static_cast<char>(FoldWindows1252(static_cast<unsigned char>(c)));
-        keys.emplace_back(std::move(folded), index);
-    }
-    const auto bytes = [](std::string_view a, std::string_view b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        struct Keyed {
+            std::string_view folded;
+            std::uint32_t index;
+        };
+        std::vector<Keyed> order(Count());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            const std::string_view name = Name(i);
+            order[i] = {std::string_view(folded).substr(m_starts[i], name.size()), static_cast<std::uint32_t>(i)};
+        }
+        // string_view compares its bytes unsigned, as FolderNameLess does.
+        std::sort(order.begin(), order.end(), [&](const Keyed& a, const Keyed& b) {
+            const int byFolded = a.folded.compare(b.folded);
+            return byFolded != 0 ? byFolded < 0 : Name(a.index) < Name(b.index);
         });
-    };
-    std::sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
-        if (a.first != b.first)
-            return bytes(a.first, b.first);
-        return bytes(items[a.second].name, items[b.second].name);
-    });
-    std::vector<FolderListing::Item> sorted;
-    sorted.reserve(items.size());
-    for (const auto& key : keys)
-        sorted.push_back(std::move(items[key.second]));
-    items = std::move(sorted);
-}
+        std::vector<FolderListing::Item> items;
+        items.reserve(order.size());
+        for (const Keyed& keyed : order) {
+            const std::uint32_t i = keyed.index;
+            std::string path;
+            path.reserve(base.size() + Name(i).size());
+            path.append(base).append(Name(i));
+            items.push_back({std::string(Name(i)), std::move(path)});
+        }
+        return items;
+    }
+
+private:
+    std::string m_bytes;
+    std::vector<std::uint32_t> m_starts;
+};
 
 }  // namespace
 
@@ -78,22 +105,21 @@ FolderListing SortedFolderListing(const std::string& folder)
         listing.readable = false;
         return listing;
     }
+    PackedNames folders, files;
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         if (error) {
             // An entry that vanished while listing ends the listing; what was read stands.
             break;
         }
-        std::string name = it->path().filename().string();
+        const std::string name = it->path().filename().string();
         if (!IsTarvoSafe(name)) {
             ++listing.unsafeNames;
             continue;
         }
         std::error_code kindError;
-        const bool isFolder = it->is_directory(kindError);
-        auto& list = isFolder ? listing.folders : listing.files;
-        list.push_back({name, base + name});
+        (it->is_directory(kindError) ? folders : files).Add(name);
     }
-    SortByName(listing.folders);
-    SortByName(listing.files);
+    listing.folders = folders.SortedItems(base);
+    listing.files = files.SortedItems(base);
     return listing;
 }

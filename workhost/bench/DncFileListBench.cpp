@@ -1,6 +1,8 @@
 // The DNC file list on large folders: ShowFolder of 1k, 10k and 100k job files beside a plain sorted listing
 // of the same folder (std::filesystem and a sort), and PageDown through the whole list on a 4 x 10 grid
-// (time per page key; it should not grow with the list). Run by hand:
+// (time per page key; it should not grow with the list). Then the figures beside their aims: ShowFolder of
+// 100k files against the plain listing of the same folder, and its growth from 10k to 100k files against the
+// plain listing's. Run by hand:
 //   build/workhost/workhost_dnc_bench
 #include "CDncFileList.h"
 
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -109,6 +112,57 @@ void BM_PageDown(benchmark::State& state)
 }
 BENCHMARK(BM_PageDown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// Keeps the time of each run besides printing it.
+class FigureReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            m_seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double Seconds(const std::string& name) const
+    {
+        auto found = m_seconds.find(name);
+        return found == m_seconds.end() ? 0.0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
+
+void PrintFigures(const FigureReporter& reporter)
+{
+    const double show100k = reporter.Seconds("BM_ShowFolder/100000");
+    const double show10k = reporter.Seconds("BM_ShowFolder/10000");
+    const double plain100k = reporter.Seconds("BM_PlainSortedListing/100000");
+    const double plain10k = reporter.Seconds("BM_PlainSortedListing/10000");
+    double load[1] = {-1};
+    ::getloadavg(load, 1);
+    std::printf("\nFigures (load average %.1f):\n", load[0]);
+    if (show100k > 0 && plain100k > 0) {
+        const double ratio = show100k / plain100k;
+        std::printf("  ShowFolder / plain sorted listing, 100k files   %6.2f x   aim <= 1.5   %s\n", ratio,
+                    ratio <= 1.5 ? "met" : "NOT MET");
+    }
+    if (show100k > 0 && show10k > 0 && plain100k > 0 && plain10k > 0) {
+        const double growth = show100k / show10k;
+        const double plainGrowth = plain100k / plain10k;
+        std::printf("  ShowFolder 100k / 10k files                     %6.2f x   aim n log n (plain listing %.2f x)  %s\n",
+                    growth, plainGrowth, growth <= 1.5 * plainGrowth ? "met" : "NOT MET");
+    }
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    FigureReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintFigures(reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <random>
+#include <set>
 
 namespace {
 
@@ -68,6 +71,33 @@ TEST(SortedFolderListingTest, FoldersThenFilesByFoldedNameWithoutUnsafeNames)
     EXPECT_EQ(files, (std::vector<std::string>{"Alpha.nc", "alpha.NC", "beta.txt", "zeta.nc"}));
     EXPECT_EQ(listing.unsafeNames, 3);
     EXPECT_EQ(listing.files.front().path, dir.Path() + "/Alpha.nc");
+}
+
+// The listing sorts large folders its own way; it must agree with FolderNameLess on names that differ only in
+// case, in Windows-1252 letters or in length.
+TEST(SortedFolderListingTest, OrderIsFolderNameLessOnManyNames)
+{
+    TempFolder dir;
+    const std::string alphabet = "aAbB\xC9\xE9_.1";
+    std::mt19937 random(56);
+    std::set<std::string> names;
+    while (names.size() < 400) {
+        std::string name(1 + random() % 5, ' ');
+        for (char& c : name)
+            c = alphabet[random() % alphabet.size()];
+        if (name != "." && name != ".." && names.insert(name).second)
+            WriteBytes(dir / name, "x");
+    }
+    std::vector<std::string> expected(names.begin(), names.end());
+    std::sort(expected.begin(), expected.end(), FolderNameLess);
+
+    const FolderListing listing = SortedFolderListing(dir.Path());
+    std::vector<std::string> files;
+    for (const auto& item : listing.files) {
+        files.push_back(item.name);
+        EXPECT_EQ(item.path, dir.Path() + "/" + item.name);
+    }
+    EXPECT_EQ(files, expected);
 }
 
 TEST(SortedFolderListingTest, MissingFolderIsUnreadableAndEmpty)
