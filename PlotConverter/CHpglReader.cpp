@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -279,13 +280,34 @@ void CHpglReader::ReportAnomaly()
 
 // --- numbers -------------------------------------------------------------------------------------------------
 
+namespace {
+
+// What atof makes of a collected run of digits, points and signs, read in place: a plot holds millions of
+// numbers. atof takes one leading sign, '+' too, and then the longest decimal number; from_chars takes the
+// same number after an optional '-'. Nothing else can differ: the run has no blanks, letters or exponent,
+// and is too short to overflow.
+double ParseCollectedNumber(std::string_view digits)
+{
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (!digits.empty() && digits.front() == '-')
+            return 0.0;
+    }
+    double value = 0.0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc())
+        return 0.0;
+    return value;
+}
+
+}  // namespace
+
 void CHpglReader::SkipSpaces()
 {
     while (!AtEnd() && *m_cursor == ' ')
         ++m_cursor;
 }
 
-bool CHpglReader::CollectNumber(std::string& digits, bool integer)
+bool CHpglReader::CollectNumber(std::string_view& digits, bool integer)
 {
     SkipSpaces();
     const char* p = m_cursor;
@@ -307,7 +329,7 @@ bool CHpglReader::CollectNumber(std::string& digits, bool integer)
         m_numberTooLong = true;
     if (length == 0 || length >= kNumberBufferSize)
         return false;
-    digits.assign(m_cursor, length);
+    digits = std::string_view(m_cursor, length);
     m_cursor = p;
     if (!AtEnd() && *m_cursor == ',')
         ++m_cursor;
@@ -316,7 +338,7 @@ bool CHpglReader::CollectNumber(std::string& digits, bool integer)
 
 bool CHpglReader::ReadInt(int& value)
 {
-    std::string digits;
+    std::string_view digits;
     if (!CollectNumber(digits, true))
         return false;
     value = ParseIntLikeAtoi(digits);
@@ -325,10 +347,10 @@ bool CHpglReader::ReadInt(int& value)
 
 bool CHpglReader::ReadDouble(double& value)
 {
-    std::string digits;
+    std::string_view digits;
     if (!CollectNumber(digits, false))
         return false;
-    value = ParseDoubleLikeAtof(digits);
+    value = ParseCollectedNumber(digits);
     return true;
 }
 

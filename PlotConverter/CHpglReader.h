@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CContour;
@@ -55,7 +56,7 @@ private:
     bool ReadInt(int& value);
     bool ReadDouble(double& value);
     // Collects the characters of a number into `digits`; false when there are none or too many.
-    bool CollectNumber(std::string& digits, bool leadingDigitsOnly);
+    bool CollectNumber(std::string_view& digits, bool leadingDigitsOnly);
     void SkipSpaces();
     void EndContour();
     void ReportAnomaly();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct ReaderCase {
@@ -124,6 +126,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"ZxIsAlwaysAnAnomaly", "ZX;", "", 8, {}},
         ReaderCase{"SpeckIsDropped", "SP1;PD;PA0,0;PU;", "", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Numbers are read in place; each must come out as atof reads the same run of digits, points and signs.
+class HpglNumberTest : public HpglReaderTest {};
+
+TEST_F(HpglNumberTest, NumbersReadAsAtofReadsThem)
+{
+    const char* texts[] = {"2042",   "+2042", "+-2042", "-2042", "-.5",  "+.5",  "2042.", "0002042.250",
+                           "10.5.5", "10-5",  "10+5",   ".",     "-",    "+",    "-0",   "1234567890123456789",
+                           "0.1",    "3.3"};
+    for (const char* text : texts) {
+        CToolList tools;
+        CContourList list;
+        Read(std::string("SP1;PU0,-1021;PD") + text + ",1021;PU;", "", list, tools);
+        ASSERT_NE(list.First(), nullptr) << text;
+        EXPECT_EQ(list.First()->EndPoint().x, std::atof(text) / 1021.0) << text;
+    }
+}
 
 TEST(HpglReaderInitTest, RefusesNullArgumentsAndUnreadableFiles)
 {
