@@ -16,6 +16,9 @@ struct CWriterState {
     double lastFeed = 0.0;
     int spindleValue = 0;
     CPoint3D lastPoint;
+    // Until the first move of a write, the machine may stand anywhere: the first contour's start is always
+    // written, even where it equals the initial last point.
+    bool positioned = false;
     CToolDefinition* currentTool = nullptr;
     const CZOffsetSource* zOffsetSource = nullptr;
     CContour* operationContour = nullptr;

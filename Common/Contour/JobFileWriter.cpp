@@ -33,7 +33,7 @@ void WriteToolChange(std::FILE* file, CToolDefinition& tool, CWriterState& state
 void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& state, bool gcode)
 {
     const CPoint3D& start = contour.StartPoint();
-    bool moved = std::fabs(start.x - state.lastPoint.x) >= GeomTol::kPoint ||
+    bool moved = !state.positioned || std::fabs(start.x - state.lastPoint.x) >= GeomTol::kPoint ||
                  std::fabs(start.y - state.lastPoint.y) >= GeomTol::kPoint;
     if (moved && gcode)
         fmt::print(file, "G00 X{:.5f} Y{:.5f}\r\n", start.x, start.y);
@@ -41,6 +41,7 @@ void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& st
         fmt::print(file, "{:.5f} {:.5f} AC\r\n", start.x, start.y);
     state.lastPoint.x = start.x;
     state.lastPoint.y = start.y;
+    state.positioned = true;
 }
 
 void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, bool gcode, bool invertY,

@@ -97,8 +97,16 @@ INSTANTIATE_TEST_SUITE_P(
                        list.Add(Polyline({{0, 0}, {1, 0}}, &t.one));
                        list.Add(Polyline({{1, 0}, {1, 1}}, &t.two));
                    },
-                   "M90\r\nG90\r\nG75\r\nG00 T1\r\nM12\r\nG01 X1.00000\r\nM22\r\nG00 T2\r\nM12\r\nG01 Y1.00000\r\n"
-                   "M22\r\nM02\r\n"},
+                   "M90\r\nG90\r\nG75\r\nG00 T1\r\nG00 X0.00000 Y0.00000\r\nM12\r\nG01 X1.00000\r\nM22\r\n"
+                   "G00 T2\r\nM12\r\nG01 Y1.00000\r\nM22\r\nM02\r\n"},
+        // The machine may stand anywhere when a job starts: a first contour at the origin still gets its move.
+        LayoutCase{"FirstContourAtTheOriginNative", kNativeMode,
+                   [](CContourList& list, Tools& t) { list.Add(Polyline({{0, 0}, {1, 0}}, &t.one)); },
+                   "start_plot CYCLE_START\r\n1 lang\r\n1 tool_change\r\n0.00000 0.00000 AC\r\n1 PD\r\n"
+                   "1.00000 0.00000 AC\r\n1 PU\r\nend_plot\r\n"},
+        LayoutCase{"FirstContourWithinTheToleranceOfTheOrigin", kNativeMode,
+                   [](CContourList& list, Tools&) { list.Add(Polyline({{0.00005, 0}, {0.00005, 1}}, nullptr)); },
+                   "start_plot CYCLE_START\r\n1 lang\r\n0.00005 0.00000 AC\r\n0.00005 1.00000 AC\r\nend_plot\r\n"},
         LayoutCase{"NativeContourWithoutToolHasNoToolLines", kNativeMode,
                    [](CContourList& list, Tools&) { list.Add(Polyline({{1, 0}, {1, 2}}, nullptr)); },
                    "start_plot CYCLE_START\r\n1 lang\r\n1.00000 0.00000 AC\r\n1.00000 2.00000 AC\r\nend_plot\r\n"},
@@ -109,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                        list.Add(Arc({1, 1}, 1, 3 * kPi / 2, 2 * kPi, true, nullptr));
                        list.Add(Arc({5, 0}, 0.1, 0, 0.005, true, nullptr));
                    },
-                   "M90\r\nG90\r\nG75\r\nM12\r\nM22\r\nM12\r\nM22\r\n"
+                   "M90\r\nG90\r\nG75\r\nG00 X0.00000 Y0.00000\r\nM12\r\nM22\r\nM12\r\nM22\r\n"
                    "G00 X5.10000 Y0.00000\r\nM12\r\nG01 Y0.00050\r\nM22\r\nM02\r\n"},
         LayoutCase{"FullCircleNative", kNativeMode,
                    [](CContourList& list, Tools& t) { list.Add(Arc({10, 20}, 5, 0, 2 * kPi, true, &t.one)); },
