@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -40,12 +41,20 @@ int DrillKeyNumber(std::string_view key)
     return error == std::errc() && end == key.data() + underscore ? number : 0;
 }
 
-int HighestDrillKey(const CIniFile& ini)
+// The numbers of the drills that have at least one key, up to the declared count, in ascending order. A
+// number between them without keys is a gap, not a drill, so the work follows the file's size rather than
+// the count it declares.
+std::vector<int> KeyedDrillNumbers(const CIniFile& ini, int declared)
 {
-    int highest = 0;
-    for (const std::string& key : ini.KeyNames(kDrills))
-        highest = std::max(highest, DrillKeyNumber(key));
-    return highest;
+    std::vector<int> numbers;
+    for (const std::string& key : ini.KeyNames(kDrills)) {
+        int number = DrillKeyNumber(key);
+        if (number >= 1 && number <= declared)
+            numbers.push_back(number);
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
 }
 
 bool IsSmallFile(const std::string& path)
@@ -71,8 +80,7 @@ void DrillDefinitionFile::Load(const std::string& path)
         return;
     m_hasDrills = true;
     m_description = ini.GetString("INFORMATION", "Description", "");
-    int count = std::min(declared, HighestDrillKey(ini));
-    for (int n = 1; n <= count; ++n) {
+    for (int n : KeyedDrillNumbers(ini, declared)) {
         Drill drill{n, ini.GetDouble(kDrills, fmt::format("Drill{}_X", n), 0.0),
                     ini.GetDouble(kDrills, fmt::format("Drill{}_Y", n), 0.0),
                     ini.GetDouble(kDrills, fmt::format("Drill{}_Diameter", n), 0.0)};

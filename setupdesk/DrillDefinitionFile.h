@@ -20,8 +20,8 @@ public:
     static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
 
     // Reads the file. A file that cannot be read, is too large or declares fewer than one drill leaves the
-    // object without drills (HasDrills false). Drills are read only up to the highest number that has a key
-    // in the file, however many the file declares: drills without keys draw nothing.
+    // object without drills (HasDrills false). Only the drills that have a key in the file are built (up to
+    // the declared count): a number without keys is a gap, however many drills the file declares.
     void Load(const std::string& path);
 
     // Num_Drills is 1 or more: the drawing is rebuilt. Otherwise the preview keeps what it showed.

@@ -68,7 +68,7 @@ TEST_F(DrillDefinitionFileTest, FilesWithoutDrills)
     }
 }
 
-TEST_F(DrillDefinitionFileTest, ReadsOnlyUpToTheHighestDrillWithAKey)
+TEST_F(DrillDefinitionFileTest, BuildsOnlyTheDrillsThatHaveKeys)
 {
     struct Case {
         const char* name;
@@ -77,7 +77,12 @@ TEST_F(DrillDefinitionFileTest, ReadsOnlyUpToTheHighestDrillWithAKey)
     };
     const Case cases[] = {
         {"a count of two billion", "[DRILLS]\nNum_Drills = 2000000000\nDrill1_X = 1\nDrill2_Diameter = 3\n", {1, 2}},
-        {"a gap keeps its drill", "[DRILLS]\nNum_Drills = 9\nDrill1_X = 1\nDrill3_Y = 2\n", {1, 2, 3}},
+        {"a gap is no drill", "[DRILLS]\nNum_Drills = 9\nDrill1_X = 1\nDrill3_Y = 2\n", {1, 3}},
+        // 80 bytes that once made a drill of every number between 1 and 100000.
+        {"a far number is one drill",
+         "[DRILLS]\nNum_Drills = 100000\nDrill1_X = 1\nDrill1_Diameter = 2\nDrill100000_X = 5\n", {1, 100000}},
+        {"keys out of order, repeated", "[DRILLS]\nNum_Drills = 9\nDrill7_Y = 1\nDrill2_X = 1\nDrill7_X = 2\n",
+         {2, 7}},
         {"the count limits the keys", "[DRILLS]\nNum_Drills = 1\nDrill1_X = 1\nDrill2_X = 2\n", {1}},
         {"other keys do not count",
          "[DRILLS]\nNum_Drills = 50\nDrill1_X = 1\nDrill40 = 1\nDrill41_Z = 1\nDrill042_X = 1\nDrill43X = 1\n"
