@@ -8,6 +8,8 @@
 #include "CCharStream.h"
 #include "CncReading.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -18,23 +20,12 @@ constexpr double kFullTurn = 6.2831753072;
 constexpr double kReversal = 0.001;
 constexpr double kVertical = 0.0001;
 
-const char* LettersOf(int code)
-{
-    switch (code) {
-    case 0: return kRapidLetters;
-    case 1: return kCutLetters;
-    case 27: return kSplinePointLetters;
-    default: return kArcLetters;
-    }
-}
-
 }  // namespace
 
-bool CCNCTranslator::DoToolComp(int side, const std::string& line)
+bool CCNCTranslator::DoToolComp(int side)
 {
     double value = GetToolComp(m_currentTool);
     if (!m_toolCompOverride) {
-        GetParameters("I", line);
         double extra = 0.0;
         if (GetParameterFloatItem('I', extra))
             value += extra;
@@ -135,59 +126,66 @@ bool CCNCTranslator::GetNextCoordinate()
 {
     CCharStream& in = *m_stream;
     const long resume = in.Tell();
-    // The command in progress keeps its parameters.
-    const std::vector<Parameter> parameters = m_parameters;
-    const std::string cText = m_cText;
-    const bool cGiven = m_cGiven;
+    LookAheadModes modes{m_incremental != 0, m_multiQuadrant != 0, m_modal};
     bool found = false;
-    try {
-        while (!found && !in.AtEnd()) {
-            int code = -2;
-            if (!GetCommand(code)) {
-                if (code != -1 || m_modal == -2)
-                    break;
-                code = m_modal;
-            }
-            if (code == 0 || code == 1 || code == 27 || code == 72 || code == 73) {
-                found = PreviewMove(LettersOf(code)) == 0;
-            } else if (code == 2 || code == 3) {
-                PreviewArc(code == 2 ? -1 : 1);
-                found = true;
-            } else if (code == 40 || code == 102) {
-                m_compState = 3;
-                found = true;
-            } else {
-                SkipRestOfLine();
-            }
+    std::string refusal = "no motion follows it (G40 ends the compensation)";
+    std::string line;
+    while (!found && !in.AtEnd()) {
+        int code = -2;
+        if (!GetCommand(code)) {
+            if (!LastFailure().empty())
+                refusal = fmt::format("the line after it cannot be read ({})", LastFailure());
+            ClearFailure();  // the reason is the look-ahead's, given below
+            if (code != -1 || modes.modal == -2)
+                break;
+            code = modes.modal;
         }
-    } catch (const UnreadableLine&) {
-        found = false;
+        const bool motion = code == 0 || code == 1 || code == 2 || code == 3 || code == 27 || code == 72 || code == 73;
+        if (!motion) {
+            // The modes a later motion runs under; any other command leaves them as they are.
+            if (code == 90 || code == 91)
+                modes.incremental = code == 91;
+            else if (code == 74 || code == 75)
+                modes.multiQuadrant = code == 75;
+            else if (code == 40 || code == 102)
+                m_compState = 3, found = true;
+            SkipRestOfLine();
+            continue;
+        }
+        CncWords words;
+        if (!ReadRestOfLine(line) || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
+            refusal = fmt::format("the motion after it cannot be read ({})", words.Refusal());
+            break;
+        }
+        if (IsCncModalMotion(code))
+            modes.modal = code;
+        if (code == 2 || code == 3) {
+            PreviewArc(code == 2 ? -1 : 1, words, modes);
+            found = true;
+        } else {
+            found = PreviewMove(words, modes) == 0;
+        }
     }
+    m_lookAheadMetTheEnd = !found && in.AtEnd();
     in.Seek(resume);
-    m_parameters = parameters;
-    m_cText = cText;
-    m_cGiven = cGiven;
+    if (!found)
+        Refuse("tool compensation: " + refusal);
     return found;
 }
 
-int CCNCTranslator::PreviewMove(const char* allowed)
+int CCNCTranslator::PreviewMove(const CncWords& words, const LookAheadModes& modes)
 {
-    std::string line;
-    if (!ReadRestOfLine(line))
-        throw UnreadableLine{};
     double point[2] = {m_target[0], m_target[1]};
     bool changed = false;
-    if (GetParameters(allowed, line)) {
-        const char letters[2] = {'X', 'Y'};
-        for (int axis = 0; axis < 2; ++axis) {
-            double value = 0.0;
-            if (!GetParameterFloatItem(letters[axis], value))
-                continue;
-            const double moved = m_incremental ? point[axis] + value : value;
-            if (moved != point[axis]) {
-                point[axis] = moved;
-                changed = true;
-            }
+    const char letters[2] = {'X', 'Y'};
+    for (int axis = 0; axis < 2; ++axis) {
+        double value = 0.0;
+        if (!words.Get(letters[axis], value))
+            continue;
+        const double moved = modes.incremental ? point[axis] + value : value;
+        if (moved != point[axis]) {
+            point[axis] = moved;
+            changed = true;
         }
     }
     if (!changed)
@@ -198,24 +196,19 @@ int CCNCTranslator::PreviewMove(const char* allowed)
     return 0;
 }
 
-void CCNCTranslator::PreviewArc(int direction)
+void CCNCTranslator::PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes)
 {
-    std::string line;
-    if (!ReadRestOfLine(line))
-        throw UnreadableLine{};
-    const double* t = m_target;
+    const double* t = m_target.data();
     double end[2] = {t[0], t[1]};
     double centre[2] = {t[0], t[1]};
-    if (GetParameters(kArcLetters, line)) {
-        const bool centreRelative = m_multiQuadrant == 0 || m_incremental != 0;
-        const char endLetters[2] = {'X', 'Y'}, centreLetters[2] = {'I', 'J'};
-        for (int axis = 0; axis < 2; ++axis) {
-            double value = 0.0;
-            if (GetParameterFloatItem(endLetters[axis], value))
-                end[axis] = m_incremental ? t[axis] + value : value;
-            if (GetParameterFloatItem(centreLetters[axis], value))
-                centre[axis] = centreRelative ? t[axis] + value : value;
-        }
+    const bool centreRelative = !modes.multiQuadrant || modes.incremental;
+    const char endLetters[2] = {'X', 'Y'}, centreLetters[2] = {'I', 'J'};
+    for (int axis = 0; axis < 2; ++axis) {
+        double value = 0.0;
+        if (words.Get(endLetters[axis], value))
+            end[axis] = modes.incremental ? t[axis] + value : value;
+        if (words.Get(centreLetters[axis], value))
+            centre[axis] = centreRelative ? t[axis] + value : value;
     }
     const double endRadius = distance(end, centre);
     const double startRadius = distance(t, centre);
@@ -278,6 +271,9 @@ bool CCNCTranslator::CompensateArc(int direction, const double* centre, double* 
     double point[2];
     CompensatedPoint(point);
     const double offsetRadius = radius + direction * m_sideOffset;
+    if (!(offsetRadius > 0.0))
+        return Refuse(fmt::format("tool compensation: the tool's offset {:.3f} does not fit inside the arc of radius {:.3f}",
+                                  std::fabs(m_sideOffset), radius));
     m_start = m_end;
     const double reach = distance(point, centre);
     if (reach > 0.0) {

@@ -3,9 +3,11 @@
 #include "CAbort.h"
 #include "CCharStream.h"
 #include "CncReading.h"
+#include "JobNumberRange.h"
 #include "Cp1252Text.h"
 #include "NumberText.h"
 #include "PrivateProfile.h"
+#include "TranslatorRules.h"
 
 #include <fmt/format.h>
 
@@ -22,8 +24,6 @@ constexpr int kCompensatedArcColour = 0x8000FF;
 constexpr int kSplineColour = 0x00FF00;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kArcStep = 0.5;
-constexpr std::size_t kMaxParameters = 7;
-constexpr std::size_t kMaxNumberLength = 27;
 constexpr int kMaxSplinePoints = 50;
 constexpr double kNearestSplinePoint = 5e-05;
 constexpr std::size_t kMCodeLength = 7;
@@ -32,18 +32,16 @@ constexpr int kNoModal = -2;
 constexpr int kM02 = 102;
 constexpr int kM90 = 190;
 
-bool IsModalMotion(int code) { return (code >= 0 && code <= 3) || code == 27; }
 
-// Truncated as a C cast would, but never undefined: out of range and not-a-number are clamped.
-int TruncateToInt(double value)
+// The codes of the dispatch table; M99 is none, every other M code goes to the M-code table.
+bool IsCommand(int code)
 {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
+    switch (code) {
+    case 0: case 1: case 2: case 3: case 4: case 17: case 18: case 19: case 25: case 26: case 27: case 37: case 40:
+    case 41: case 42: case 43: case 62: case 70: case 71: case 72: case 73: case 74: case 75: case 83: case 90:
+    case 91: case 92: case 97: case 98: return true;
+    default: return code >= 100 && code < 199;
+    }
 }
 
 // An entry of the M-code table: the M number in characters 0 and 1, the device in 2 to 4 ("-01" the current
@@ -153,9 +151,9 @@ bool CCNCTranslator::GetCommand(int& code)
     code = kNoModal;
     CCharStream& in = *m_stream;
     // A line that cannot be read fails whole: nothing after the fault is run as a command of its own.
-    auto failLine = [this] {
+    auto failLine = [this](const std::string& reason) {
         SkipRestOfLine();
-        return false;
+        return Refuse(reason);
     };
     for (;;) {
         int c = in.Get();
@@ -163,32 +161,30 @@ bool CCNCTranslator::GetCommand(int& code)
             c = in.Get();
         if (c == -1)
             return false;
-        bool blankLine = true;
         while (!IsCncLetter(c) && !IsCncDigit(c)) {
             if (c == -1)
                 return false;
             if (c == 0)
-                return failLine();
-            if (c == '\n') {
-                if (!blankLine)
-                    return false;
-                break;
-            }
+                return failLine("a zero byte in the line");
+            if (c == '\n')
+                break;  // a blank line
             if (c == '/') {
                 if (in.Peek() != '/')
-                    return failLine();
+                    return failLine("a single \"/\" (comments start with //)");
                 // A comment runs to the end of its line, however long.
                 SkipRestOfLine();
                 break;
             }
+            if (c == '(')
+                return failLine("\"(\" is not part of the dialect (comments start with //)");
             if (c != ' ' && c != '\t' && c != '\r')
-                blankLine = false;
+                return failLine(fmt::format("\"{}\" is not part of the dialect", static_cast<char>(c)));
             c = in.Get();
         }
         if (!IsCncLetter(c) && !IsCncDigit(c))
             continue;  // past a blank line or a comment
         if (IsCncDigit(c))
-            return failLine();
+            return failLine(fmt::format("the number \"{}\" belongs to no letter", static_cast<char>(c)));
         if (c == 'N') {
             while (IsCncDigit(in.Peek()))
                 in.Get();
@@ -197,80 +193,37 @@ bool CCNCTranslator::GetCommand(int& code)
             continue;
         }
         if (c == 'G' || c == 'M') {
-            int first = in.Peek();
-            if (!IsCncDigit(first))
-                return failLine();
-            in.Get();
-            int second = in.Peek();
-            if (!IsCncDigit(second))
-                return failLine();
+            const int first = in.Peek();
+            if (IsCncDigit(first))
+                in.Get();
+            const int second = in.Peek();
+            if (!IsCncDigit(first) || !IsCncDigit(second))
+                return failLine(fmt::format("{}{}: G and M codes have two digits (G01, M02)", static_cast<char>(c),
+                                            IsCncDigit(first) ? std::string(1, static_cast<char>(first)) : ""));
             in.Get();
             code = (c == 'M' ? 100 : 0) + 10 * (first - '0') + (second - '0');
             return true;
         }
         code = -1;
-        if (m_modal == kNoModal || !m_plotOpen)
+        if (m_modal == kNoModal || !m_plotOpen) {
+            Refuse(fmt::format("{} continues no motion command", static_cast<char>(c)));
             return false;
+        }
         in.Seek(in.Tell() - 1);
         return false;
     }
 }
 
-bool CCNCTranslator::GetParameters(const char* allowed, const std::string& line)
+bool CCNCTranslator::GetParameters(int code, const std::string& line)
 {
-    m_parameters.clear();
-    m_cText.clear();
-    m_cGiven = false;
-    if (allowed == nullptr)
-        return false;
-    const std::string_view letters(allowed);
-    std::size_t searchStart = 0;
-    std::size_t i = 0;
-    while (i < line.size() && m_parameters.size() < kMaxParameters) {
-        const char c = line[i];
-        if (IsCncDigit(c))
-            return false;
-        // A comment behind the parameters is no parameter, whatever letters it holds.
-        if (c == '/' && i + 1 < line.size() && line[i + 1] == '/')
-            break;
-        if (!IsCncLetter(c)) {
-            ++i;
-            continue;
-        }
-        const std::size_t found = letters.find(c, searchStart);
-        if (found == std::string_view::npos)
-            break;
-        if (found == searchStart)
-            ++searchStart;
-        ++i;
-        if (c == 'C') {
-            m_cText = line.substr(i);
-            m_cGiven = true;
-            break;
-        }
-        while (i < line.size() && line[i] == ' ')
-            ++i;
-        const std::size_t numberStart = i;
-        if (i < line.size() && line[i] == '-')
-            ++i;
-        while (i < line.size() && (IsCncDigit(line[i]) || line[i] == '.'))
-            ++i;
-        if (i - numberStart > kMaxNumberLength)
-            throw UnreadableLine{};
-        m_parameters.push_back({c, ParseDoubleLikeAtof(std::string_view(line).substr(numberStart, i - numberStart))});
-    }
-    return !m_parameters.empty() || m_cGiven;
+    if (!m_words.Parse(CncCommandName(code), CncLettersOf(code), line))
+        return Refuse(m_words.Refusal());
+    return true;
 }
 
 bool CCNCTranslator::GetParameterFloatItem(int letter, double& value) const
 {
-    for (auto it = m_parameters.rbegin(); it != m_parameters.rend(); ++it) {
-        if (it->letter == letter) {
-            value = it->value;
-            return true;
-        }
-    }
-    return false;
+    return m_words.Get(static_cast<char>(letter), value);
 }
 
 bool CCNCTranslator::GetParameterIntItem(int letter, int& value) const
@@ -282,10 +235,16 @@ bool CCNCTranslator::GetParameterIntItem(int letter, int& value) const
     return true;
 }
 
-bool CCNCTranslator::Given(int letter) const
+bool CCNCTranslator::Given(int letter) const { return m_words.Given(static_cast<char>(letter)); }
+
+bool CCNCTranslator::InJobRange(const double* point, int axes)
 {
-    double ignored = 0.0;
-    return GetParameterFloatItem(letter, ignored);
+    for (int axis = 0; axis < axes; ++axis) {
+        if (!IsJobNumber(point[axis]))
+            return Refuse(fmt::format("the motion ends at {}{:.3f}, beyond the range of a job (at most {:.0f})",
+                                      "XYZ"[axis], point[axis], kLargestJobNumber));
+    }
+    return true;
 }
 
 double CCNCTranslator::AxisTarget(int letter, double base) const
@@ -298,28 +257,46 @@ double CCNCTranslator::AxisTarget(int letter, double base) const
 
 // ---- stepping ----
 
+std::unique_ptr<CTranslator::LanguageModes> CCNCTranslator::SaveModes() const
+{
+    return KeepModes(const_cast<CCNCTranslator*>(this)->ModalFields());
+}
+
+void CCNCTranslator::RestoreModes(const LanguageModes& modes) { PutModesBack(ModalFields(), modes); }
+
 bool CCNCTranslator::TranslateCommandLine()
 {
     if (!m_stream || !m_device)
         return false;
+    ClearFailure();
+    m_lookAheadMetTheEnd = false;
     const long lineStart = m_stream->Tell();
     int code = kNoModal;
     if (!GetCommand(code)) {
-        if (code == kNoModal)
+        if (code == kNoModal) {
+            if (m_plotOpen)
+                ReportFailure(lineStart);
             return false;
+        }
         if (m_modal != kNoModal)
             code = m_modal;
     }
-    if (!m_plotOpen && code != kM90)
+    if (!m_plotOpen && code != kM90) {
+        ClearFailure();  // nothing before the opening M90 is the program's
         return false;
+    }
     if (DoCommand(code)) {
-        if (IsModalMotion(code))
+        if (IsCncModalMotion(code))
             m_modal = code;
         return true;
     }
-    // A failed line is put before the next piece of text: the look-ahead of a compensated move that met the
-    // end of this piece sees the lines that follow it then.
-    SetCarryOver(m_plotOpen ? m_stream->Slice(lineStart, m_stream->Tell()) : std::string());
+    // A line cut by the end of this piece, or a compensated move whose look-ahead met that end, may run once
+    // the next piece follows: it is put before that piece and reported only if it fails there. Any other
+    // failed line is reported and never run again, out of its place, at the start of the next piece.
+    const bool awaitsMoreText = (m_stream->AtEnd() || m_lookAheadMetTheEnd) && !AtEndOfJob();
+    if (m_plotOpen && !awaitsMoreText)
+        ReportFailure(lineStart);
+    SetCarryOver(m_plotOpen && awaitsMoreText ? m_stream->Slice(lineStart, m_stream->Tell()) : std::string());
     return false;
 }
 
@@ -376,6 +353,10 @@ bool CCNCTranslator::DoCommand(int& code)
 {
     try {
         if (!ReadRestOfLine(m_line))
+            return Refuse(fmt::format("the line is longer than {} characters", kMaxLineLength));
+        if (!IsCommand(code))
+            return code < 0 ? false : Refuse(fmt::format("{} is not a command of the dialect", CncCommandName(code)));
+        if (!GetParameters(code, m_line))
             return false;
         switch (code) {
         case 0: return DoG00();
@@ -391,8 +372,8 @@ bool CCNCTranslator::DoCommand(int& code)
         case 27: return DoG27();
         case 37: return DoG37();
         case 40: return DoG40();
-        case 41: return DoToolComp(-1, m_line);
-        case 42: return DoToolComp(1, m_line);
+        case 41: return DoToolComp(-1);
+        case 42: return DoToolComp(1);
         case 43: return DoG43();
         case 62: return DoG62();
         case 70: return DoG70();
@@ -411,13 +392,10 @@ bool CCNCTranslator::DoCommand(int& code)
         case 101: return DoM01();
         case kM02: return DoM02();
         case kM90: return DoM90();
-        case 199: return false;
-        default: return code > 100 && code < 200 ? DoMCode(code) : false;
+        default: return DoMCode(code);
         }
     } catch (const CAbort&) {
-        return false;
-    } catch (const UnreadableLine&) {
-        return false;
+        return Refuse("the controller refused the command's text");
     }
 }
 
@@ -435,17 +413,19 @@ void CCNCTranslator::EnterMotionMode(bool rapid)
 
 bool CCNCTranslator::DoMove(bool rapid)
 {
-    if (!GetParameters(rapid ? kRapidLetters : kCutLetters, m_line))
-        return false;
+    if (m_words.Empty())
+        return Refuse(fmt::format("{} without a word", rapid ? "G00" : "G01"));
     EnterMotionMode(rapid);
     const bool xyGiven = Given('X') || Given('Y');
     const bool zGiven = Given('Z');
     m_target[0] = AxisTarget('X', m_last[0]);
     m_target[1] = AxisTarget('Y', m_last[1]);
     m_target[2] = AxisTarget('Z', m_last[2]);
+    if (!InJobRange(m_target.data(), 3))
+        return false;
     int tool = 0;
-    if (rapid && m_cGiven)
-        m_device->SendTC(m_cText.c_str());
+    if (rapid && m_words.CGiven())
+        m_device->SendTC(m_words.CText().c_str());
     if (rapid && GetParameterIntItem('T', tool)) {
         m_device->ToolChange(tool);
         m_currentTool = tool;
@@ -461,7 +441,7 @@ bool CCNCTranslator::DoMove(bool rapid)
     double offset[2] = {0.0, 0.0};
     if (CompensationOn()) {
         m_modal = rapid ? 0 : 1;
-        if (!NextToolSpot(m_target, offset))
+        if (!NextToolSpot(m_target.data(), offset))
             return false;
     }
     const bool penDown = m_device->PenDown() != 0;
@@ -475,19 +455,22 @@ bool CCNCTranslator::DoMove(bool rapid)
     // F on a rapid move is its Z feed for that move only: the Z feed in effect before it comes back.
     if (rapid && feedGiven && m_restoredZFeed)
         m_device->Feedrate(static_cast<float>(*m_restoredZFeed), m_inchesPerSecond, true);
-    m_cText.clear();
-    std::copy(m_target, m_target + 3, m_last);
+    m_last = m_target;
     return true;
 }
 
 bool CCNCTranslator::DoGArc(int direction)
 {
-    if (!GetParameters(kArcLetters, m_line))
-        return false;
+    // Without I and J the centre would be the arc's own start: a program that gives R or nothing is refused.
+    if (!Given('I') && !Given('J'))
+        return Refuse(fmt::format("{} without I or J: the dialect gives an arc's centre with I and J",
+                                  direction < 0 ? "G02" : "G03"));
     // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
     EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
-    std::copy(end, end + 3, m_target);
+    if (!InJobRange(end, 3))
+        return false;
+    std::copy(end, end + 3, m_target.begin());
     const bool helix = Given('Z');
     const bool centreRelative = m_multiQuadrant == 0 || m_incremental != 0;
     double centre[3];
@@ -500,7 +483,7 @@ bool CCNCTranslator::DoGArc(int direction)
     }
     int u = 0, v = 1, w = 2;
     if (helix)
-        CncPlaneAxes(m_plane, u, v, w);
+        PlaneAxes(m_plane, u, v, w);
     double radius = distance(end[u], end[v], centre[u], centre[v]);
     double feed = 0.0;
     if (GetParameterFloatItem('F', feed))
@@ -527,18 +510,20 @@ bool CCNCTranslator::DoGArc(int direction)
         m_device->Helix(centre, radius, start, finish, m_plane, end[w], kArcStep, colour);
     else
         m_device->Arc(centre[0], centre[1], radius, start, finish, kArcStep, colour);
-    std::copy(m_target, m_target + 3, m_last);
+    m_last = m_target;
     return true;
 }
 
 bool CCNCTranslator::DoGArc3D()
 {
-    if (!GetParameters(kArcLetters, m_line))
-        return false;
+    if (!Given('I') && !Given('J') && !Given('K'))
+        return Refuse("an arc in space without I, J or K: the dialect gives its centre with them");
     // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
     EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
-    std::copy(end, end + 3, m_target);
+    if (!InJobRange(end, 3))
+        return false;
+    std::copy(end, end + 3, m_target.begin());
     double centre[3];
     const char centreLetters[3] = {'I', 'J', 'K'};
     for (int axis = 0; axis < 3; ++axis) {
@@ -548,7 +533,7 @@ bool CCNCTranslator::DoGArc3D()
                                                                          : value;
     }
     double theta = 0.0, phi = 0.0;
-    FindAngles(m_last, centre, end, theta, phi);
+    FindAngles(m_last.data(), centre, end, theta, phi);
     const double fromCentre[3] = {m_last[0] - centre[0], m_last[1] - centre[1], m_last[2] - centre[2]};
     const double toCentre[3] = {end[0] - centre[0], end[1] - centre[1], end[2] - centre[2]};
     double s[3], e[3];
@@ -566,16 +551,15 @@ bool CCNCTranslator::DoGArc3D()
         m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
     m_device->Arc3D(centre, radius, start, finish, theta * kDegreesPerRadian, phi * kDegreesPerRadian,
                     m_compState == 2 ? kCompensatedArcColour : kArcColour);
-    std::copy(m_target, m_target + 3, m_last);
+    m_last = m_target;
     return true;
 }
 
 bool CCNCTranslator::DoG04()
 {
     double seconds = 0.0;
-    GetParameters("F", m_line);
     if (!GetParameterFloatItem('F', seconds))
-        return false;
+        return Refuse("G04 without F (the seconds to wait)");
     m_device->Delay(static_cast<float>(seconds));
     return true;
 }
@@ -588,10 +572,9 @@ bool CCNCTranslator::DoGSetHelixPlane(int plane)
 
 bool CCNCTranslator::DoG26()
 {
-    GetParameters("ABR", m_line);
     double kind = 0.0;
     if (!GetParameterFloatItem('R', kind))
-        return false;
+        return Refuse("G26 without R (the kind of spline)");
     m_splineEnds[0] = m_splineEnds[1] = 0.0;
     GetParameterFloatItem('A', m_splineEnds[0]);
     GetParameterFloatItem('B', m_splineEnds[1]);
@@ -605,25 +588,31 @@ bool CCNCTranslator::DoG26()
 
 bool CCNCTranslator::DoG27()
 {
-    if (!m_splineOpen || m_splineCount >= kMaxSplinePoints || !GetParameters(kSplinePointLetters, m_line))
-        return false;
+    if (!m_splineOpen)
+        return Refuse("G27 outside a spline (G26 starts one)");
+    if (m_splineCount >= kMaxSplinePoints)
+        return Refuse(fmt::format("a spline takes at most {} points", kMaxSplinePoints));
+    if (m_words.Empty())
+        return Refuse("G27 without a word");
     // Incremental points are relative to the device's current point, which stays at the spline's start.
     const double* current = m_device->CurrentPoint();
     const double x = AxisTarget('X', current[0]);
     const double y = AxisTarget('Y', current[1]);
+    const double point[2] = {x, y};
+    if (!InJobRange(point, 2))
+        return false;
     const std::size_t previous = 2 * static_cast<std::size_t>(m_splineCount - 1);
     if (distance(x, y, m_splinePoints[previous], m_splinePoints[previous + 1]) < kNearestSplinePoint)
         return true;
     m_splinePoints[previous + 2] = m_target[0] = x;
     m_splinePoints[previous + 3] = m_target[1] = y;
     ++m_splineCount;
-    std::copy(m_target, m_target + 3, m_last);
+    m_last = m_target;
     return true;
 }
 
 bool CCNCTranslator::DoG25()
 {
-    GetParameters("AB", m_line);
     m_splineEnds[2] = m_splineEnds[3] = 0.0;
     GetParameterFloatItem('A', m_splineEnds[2]);
     GetParameterFloatItem('B', m_splineEnds[3]);
@@ -657,10 +646,9 @@ bool CCNCTranslator::DoGSetCoordinateMode(int mode)
 
 bool CCNCTranslator::DoG83()
 {
-    GetParameters("RZDF", m_line);
     double r = 0.0, z = 0.0, depth = 0.0, feed = 0.0;
     if (!GetParameterFloatItem('R', r) || !GetParameterFloatItem('Z', z) || !GetParameterFloatItem('D', depth))
-        return false;
+        return Refuse("G83 needs R, Z and D");
     GetParameterFloatItem('F', feed);
     m_device->PeckDrill(static_cast<float>(r), static_cast<float>(z), static_cast<float>(depth),
                         static_cast<float>(feed));
@@ -669,8 +657,8 @@ bool CCNCTranslator::DoG83()
 
 bool CCNCTranslator::DoG92()
 {
-    if (!GetParameters("XYZ", m_line))
-        return false;
+    if (m_words.Empty())
+        return Refuse("G92 without a word");
     // An axis not given reads 0 at the current position.
     double offset[3];
     const char letters[3] = {'X', 'Y', 'Z'};
@@ -685,20 +673,18 @@ bool CCNCTranslator::DoG92()
 
 bool CCNCTranslator::DoG97()
 {
-    GetParameters("S", m_line);
     int speed = 0;
     if (!GetParameterIntItem('S', speed))
-        return false;
+        return Refuse("G97 without S (the spindle speed)");
     m_device->SpindleSpeed(speed);
     return true;
 }
 
 bool CCNCTranslator::DoG98()
 {
-    GetParameters("PD", m_line);
     int port = 0, value = 0;
     if (!GetParameterIntItem('P', port) || !GetParameterIntItem('D', value))
-        return false;
+        return Refuse("G98 needs P and D");
     m_device->SetPort(port, value);
     return true;
 }

@@ -7,6 +7,7 @@
 
 #include "CToolCompTable.h"
 #include "CTranslator.h"
+#include "CncWords.h"
 #include "TCPOINT.h"
 #include "TranslateExport.h"
 
@@ -44,8 +45,12 @@ public:
 
 protected:
     // Codes: G00..G99 are 0..99, M00..M99 are 100..199; -1 a line without a command word, -2 none readable.
+    // False with a reason (LastFailure) for a line the dialect does not take; without one at the end of the
+    // text, for a line without a command word (code -1) and for a blank line.
     bool GetCommand(int& code);
-    bool GetParameters(const char* allowed, const std::string& line);
+    // Reads the words of the command in progress from the rest of its line; false, with the reason, for what
+    // the command does not take.
+    bool GetParameters(int code, const std::string& line);
     bool GetParameterFloatItem(int letter, double& value) const;
     bool GetParameterIntItem(int letter, int& value) const;
     bool DoCommand(int& code);
@@ -60,7 +65,7 @@ protected:
     bool DoG27();
     bool DoG37();
     bool DoG40();
-    bool DoToolComp(int side, const std::string& line);
+    bool DoToolComp(int side);
     bool DoG43();
     bool DoG62();
     bool DoG70();
@@ -78,11 +83,17 @@ protected:
     bool DoM90();
     bool DoMCode(int& code);
 
-    // Tool compensation.
+    // Tool compensation. The look-ahead reads the lines after the motion in progress under the modes that
+    // stand when each of them runs.
+    struct LookAheadModes {
+        bool incremental;
+        bool multiQuadrant;
+        int modal;
+    };
     bool NextToolSpot(const double* target, double* offset);
     bool GetNextCoordinate();
-    int PreviewMove(const char* allowed);
-    void PreviewArc(int direction);
+    int PreviewMove(const CncWords& words, const LookAheadModes& modes);
+    void PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes);
     void SetThetaTC(TCPOINT* p, const TCPOINT& q);
     void StartPoint(const TCPOINT* p, double* x, double* y) const;
     void EndPoint(const TCPOINT* p, double* x, double* y) const;
@@ -94,27 +105,34 @@ protected:
 
     bool CompensationOn() const { return m_compState != 0; }
 
+    std::unique_ptr<LanguageModes> SaveModes() const override;
+    void RestoreModes(const LanguageModes& modes) override;
+
 private:
-    struct Parameter {
-        int letter = 0;
-        double value = 0.0;
-    };
+    // The fields of the program's modal state, each by reference.
+    auto ModalFields()
+    {
+        return std::tie(m_incremental, m_modal, m_plane, m_multiQuadrant, m_restoredZFeed, m_splineOpen,
+                        m_splineCount, m_splineKind, m_currentTool, m_compValue, m_compState, m_sideOffset,
+                        m_lengthOffset, m_lengthFlag, m_end, m_next, m_start, m_motionMode, m_splinePoints,
+                        m_splineEnds, m_last, m_target);
+    }
     void EnterMotionMode(bool rapid);
     bool DoMove(bool rapid);
     // The rest of the line after the command (its line feed taken); false for a line too long to be read.
     bool ReadRestOfLine(std::string& line);
     void SkipRestOfLine();
+    // False, with the reason, when a coordinate of the point lies beyond what a job may carry.
+    bool InJobRange(const double* point, int axes);
     // A coordinate of a motion's end: given (added to `base` when incremental) or `base`.
     double AxisTarget(int letter, double base) const;
     bool Given(int letter) const;
 
     std::vector<MCodeEntry> m_mCodes;
-    std::vector<Parameter> m_parameters;
+    CncWords m_words;
     CToolCompTable m_toolComp;
     bool m_toolCompOverride = false;
     int m_incremental = 0;
-    std::string m_cText;
-    bool m_cGiven = false;
     int m_modal = -2;
     int m_plane = 2;
     int m_multiQuadrant = 0;
@@ -132,9 +150,10 @@ private:
     bool m_lengthFlag = false;
     TCPOINT m_end, m_next, m_start;
     int m_motionMode = 2;
+    bool m_lookAheadMetTheEnd = false;  // the look-ahead of the line in progress found the end of the text
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
-    double m_last[3] = {0.0, 0.0, 0.0};
-    double m_target[3] = {0.0, 0.0, 0.0};
+    std::array<double, 3> m_last{};
+    std::array<double, 3> m_target{};
     std::string m_line;
 };

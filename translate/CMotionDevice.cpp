@@ -2,43 +2,19 @@
 
 #include "CAbort.h"
 #include "IClock.h"
+#include "TranslatorRules.h"
 
 #include <fmt/format.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <numbers>
 
 namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kShortWaits = 11;
-
-// The plane's two arc axes and its depth axis (0 = x, 1 = y, 2 = z).
-void PlaneAxes(int plane, int& u, int& v, int& w)
-{
-    if (plane == 0) {
-        u = 2, v = 1, w = 0;
-    } else if (plane == 1) {
-        u = 0, v = 2, w = 1;
-    } else {
-        u = 0, v = 1, w = 2;
-    }
-}
-
-// Truncated as a C cast would, but never undefined: out of range and not-a-number are clamped.
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
 
 }  // namespace
 
@@ -150,9 +126,10 @@ bool CMotionDevice::Spline(int count, double* points, double kind, double* endCo
         Send(fmt::format("{:.3f} {:.3f} {:.3f} {:.3f} {} start_spline\r", endConditions[0], endConditions[1],
                          endConditions[2], endConditions[3], k));
     }
+    // The points carry the work offset like every other motion text: the preview draws them there too.
     for (int i = 0; i < count; ++i) {
         Place(&points[2 * i]);
-        Send(fmt::format("{:.3f} {:.3f} SP\r", points[2 * i], points[2 * i + 1]));
+        Send(fmt::format("{:.3f} {:.3f} SP\r", points[2 * i] + m_offset[0], points[2 * i + 1] + m_offset[1]));
     }
     return Send("end_spline\r");
 }

@@ -1,5 +1,7 @@
 #include "COutputDevice.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <numbers>
 
@@ -91,6 +93,36 @@ void COutputDevice::SetFlags(bool extents, bool draw)
 {
     m_extents = extents;
     m_draw = draw;
+}
+
+COutputDevice::Modes COutputDevice::SaveModes() const
+{
+    Modes modes{};
+    std::copy(m_current, m_current + 3, modes.current);
+    modes.plotOpen = m_plotOpen;
+    std::copy(m_offset, m_offset + 3, modes.offset);
+    std::copy(m_placement, m_placement + 3, modes.placement);
+    modes.threeD = m_3dMode;
+    modes.penDown = m_penDown;
+    std::copy(m_rotationCentre, m_rotationCentre + 2, modes.rotationCentre);
+    modes.rotationAngle = m_rotationAngle;
+    modes.rotationSine = m_rotationSine;
+    modes.rotationCosine = m_rotationCosine;
+    return modes;
+}
+
+void COutputDevice::RestoreModes(const Modes& modes)
+{
+    std::copy(modes.current, modes.current + 3, m_current);
+    m_plotOpen = modes.plotOpen;
+    std::copy(modes.offset, modes.offset + 3, m_offset);
+    std::copy(modes.placement, modes.placement + 3, m_placement);
+    m_3dMode = modes.threeD;
+    m_penDown = modes.penDown;
+    std::copy(modes.rotationCentre, modes.rotationCentre + 2, m_rotationCentre);
+    m_rotationAngle = modes.rotationAngle;
+    m_rotationSine = modes.rotationSine;
+    m_rotationCosine = modes.rotationCosine;
 }
 
 long COutputDevice::NotifyOwner(TranslatorNotify& record)

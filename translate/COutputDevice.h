@@ -60,6 +60,24 @@ public:
     void SetPlacementAxis(int axis, double value);
     void SetRotationCentreAxis(int axis, double value);
     void SetFlags(bool extents, bool draw);
+
+    // What reading the rest of a job ahead (for its extents) must leave as it found it: the placement, the
+    // current point, the pen and the state of the plot. The extents themselves are what it is for.
+    struct Modes {
+        double current[3];
+        bool plotOpen;
+        double offset[3];
+        double placement[3];
+        bool threeD;
+        int penDown;
+        double rotationCentre[2];
+        double rotationAngle, rotationSine, rotationCosine;
+        bool penDraw;  // the preview's
+    };
+    virtual Modes SaveModes() const;
+    virtual void RestoreModes(const Modes& modes);
+    // While reading ahead, the device opens and ends no drawing of the client's.
+    void SetReadingAhead(bool on) { m_readingAhead = on; }
     void SetSendAllPenDown(int value) { m_sendAllPenDown = value; }
 
     void ReportStart();
@@ -82,6 +100,7 @@ protected:
     double m_placement[3] = {0.0, 0.0, 0.0};
     bool m_extents = true;
     bool m_draw = true;
+    bool m_readingAhead = false;
     bool m_3dMode = true;
     int m_penDown = 0;
     int m_sendAllPenDown = 0;

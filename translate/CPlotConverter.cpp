@@ -93,12 +93,14 @@ bool CPlotConverter::GetCommand(int& code)
             return false;
         }
         if (IsLetter(c)) {
+            m_commandAt = in.Tell();
             char name[3] = {static_cast<char>(in.Get()), 0, 0};
             int second = in.Get();
-            if (!IsLetter(second))
-                return false;
-            name[1] = static_cast<char>(second);
-            return GetCommandToken(name, code);
+            if (second != -1)
+                name[1] = static_cast<char>(second);
+            if (!IsLetter(second) || !GetCommandToken(name, code))
+                return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
+            return true;
         }
         if (c == ';' || c == '\n' || c == '\r')
             return true;
@@ -107,7 +109,7 @@ bool CPlotConverter::GetCommand(int& code)
         in.Get();
         if (c == '/') {
             if (in.Peek() != '/')
-                return false;
+                return Refuse("a single \"/\" (comments start with //)");
             // A comment runs to the end of its line, however long.
             for (int skipped = in.Get(); skipped != -1 && skipped != '\n';)
                 skipped = in.Get();
@@ -194,12 +196,22 @@ void CPlotConverter::ResetParser()
 
 bool CPlotConverter::TranslateCommandLine()
 {
+    ClearFailure();
+    const long start = m_stream->Tell();
     int code = HpglCommand::kNone;
-    if (!GetCommand(code))
+    if (!GetCommand(code)) {
+        if (m_plotOpen)
+            ReportFailure(start);
         return false;
+    }
     bool result = true;
     if (m_plotOpen || code == HpglCommand::kIN)
         result = DoCommand(code);
+    // ZX closes the plot by failing; every other command that fails says why.
+    if (!result && m_plotOpen) {
+        Refuse(fmt::format("{} without the numbers it needs", m_stream->Slice(m_commandAt, m_commandAt + 2)));
+        ReportFailure(start);
+    }
     CCharStream& in = *m_stream;
     while (in.Peek() == ';')
         in.Get();
@@ -217,6 +229,13 @@ void CPlotConverter::ResumeAfterFailure(long commandStart)
     for (int c = m_stream->Get(); c != -1 && c != '\n' && c != ';';)
         c = m_stream->Get();
 }
+
+std::unique_ptr<CTranslator::LanguageModes> CPlotConverter::SaveModes() const
+{
+    return KeepModes(const_cast<CPlotConverter*>(this)->ModalFields());
+}
+
+void CPlotConverter::RestoreModes(const LanguageModes& modes) { PutModesBack(ModalFields(), modes); }
 
 bool CPlotConverter::StepTo(long& position, bool extents, bool draw) { return StepThrough(position, extents, draw); }
 
@@ -290,9 +309,10 @@ bool CPlotConverter::DoCommand(int& code)
             return Dispatch(code);
         }
     } catch (const CAbort&) {
-        return false;
+        return Refuse("the controller refused the command's text");
     } catch (const BadParameter&) {
-        return false;
+        return Refuse(fmt::format("a number longer than {} characters or a text longer than {}", kMaxNumberLength,
+                                  kMaxTextLength));
     }
 }
 
@@ -454,7 +474,7 @@ bool CPlotConverter::DoSP()
         return true;
     }
     if (pen < 0)
-        return false;
+        return Refuse(fmt::format("SP{}: no pen has a negative number", pen));
     m_currentPen = pen <= 8 ? m_penMap[static_cast<std::size_t>(pen - 1)] : pen;
     m_device->ToolChange(m_currentPen);
     return true;
@@ -531,7 +551,7 @@ bool CPlotConverter::DoZZ()
 {
     int mode = 0;
     if (!GetIntParameter(mode) || (mode != 0 && mode != 1))
-        return false;
+        return Refuse("ZZ takes 0 (pairs) or 1 (triples)");
     m_lastCoordinateIndex = mode + 1;
     m_device->Set3DMode(mode == 1);
     return true;

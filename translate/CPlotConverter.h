@@ -72,6 +72,8 @@ private:
     bool Dispatch(int code);
     // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
     void ResumeAfterFailure(long commandStart) override;
+    std::unique_ptr<LanguageModes> SaveModes() const override;
+    void RestoreModes(const LanguageModes& modes) override;
 
     int m_lastCoordinateIndex = 1;
     int m_relative = 0;
@@ -80,4 +82,10 @@ private:
     double m_xyResolution = 1021.0;
     double m_zResolution = 1.0;
     bool m_hasProject = false;
+    long m_commandAt = 0;
+
+    auto ModalFields()
+    {
+        return std::tie(m_lastCoordinateIndex, m_relative, m_currentPen, m_penMap, m_xyResolution, m_zResolution);
+    }  // where the name of the command in progress stands
 };

@@ -50,6 +50,7 @@ bool CTranslator::LoadBuffer(const char* text, int length, int offset, int total
 {
     m_stream.reset();
     m_streamLength = 0;
+    m_carriedLength = 0;
     m_jobLength = total;
     m_bufferOffset = offset;
     if (length <= 0 || text == nullptr)
@@ -60,6 +61,7 @@ bool CTranslator::LoadBuffer(const char* text, int length, int offset, int total
         return true;
     }
     m_joined = m_carryOver;
+    m_carriedLength = static_cast<long>(m_carryOver.size());
     m_joined.append(text, static_cast<std::size_t>(length));
     m_carryOver.clear();
     m_stream = std::make_unique<CCharStream>(m_joined.data(), static_cast<long>(m_joined.size()));
@@ -90,6 +92,52 @@ void CTranslator::ReportProgress()
 }
 
 void CTranslator::ResumeAfterFailure(long) {}
+
+void CTranslator::ReadAheadForExtents()
+{
+    CCharStream& in = *m_stream;
+    const long resume = in.Tell();
+    const std::unique_ptr<LanguageModes> language = SaveModes();
+    const COutputDevice::Modes device = m_device->SaveModes();
+    const int plotOpen = m_plotOpen;
+    const std::string carryOver = m_carryOver;
+    m_readingAhead = true;
+    m_device->SetReadingAhead(true);
+    m_device->SetFlags(true, false);
+    // A failing command ahead stops nothing: the commands behind it still widen the extents.
+    while (!in.AtEnd()) {
+        const long start = in.Tell();
+        if (!TranslateCommandLine() && !in.AtEnd())
+            ResumeAfterFailure(start);
+    }
+    m_device->SetReadingAhead(false);
+    m_readingAhead = false;
+    m_carryOver = carryOver;
+    m_plotOpen = plotOpen;
+    m_device->RestoreModes(device);
+    if (language)
+        RestoreModes(*language);
+    in.Seek(resume);
+}
+
+bool CTranslator::Refuse(const std::string& reason)
+{
+    if (m_failure.empty())
+        m_failure = reason;
+    return false;
+}
+
+bool CTranslator::AtEndOfJob() const
+{
+    return static_cast<long>(m_bufferOffset) + m_streamLength - m_carriedLength >= static_cast<long>(m_jobLength);
+}
+
+void CTranslator::ReportFailure(long commandStart)
+{
+    if (m_failure.empty() || !m_failureHandler || m_readingAhead)
+        return;
+    m_failureHandler(static_cast<long>(m_bufferOffset) + commandStart - m_carriedLength, m_failure);
+}
 
 long CTranslator::StepCommand()
 {
@@ -152,14 +200,8 @@ bool CTranslator::StepThrough(long& position, bool extents, bool draw)
     }
     // Only a device that keeps extents gets the rest of the job for them: a text device would send it.
     if (extents && m_device->KeepsExtents()) {
-        long resume = in.Tell();
-        m_device->SetFlags(true, false);
-        while (!in.AtEnd()) {
-            long start = in.Tell();
-            if (!TranslateCommandLine())
-                return failedAt(start);
-        }
-        in.Seek(resume);
+        ReadAheadForExtents();
+        m_device->SetFlags(extents, draw);
     }
     position = in.Tell();
     return true;

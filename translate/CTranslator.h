@@ -8,8 +8,10 @@
 #include "TranslateExport.h"
 #include "TranslatorNotify.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 
 class CCharStream;
 
@@ -55,6 +57,14 @@ public:
     // caller's own feeding takes its place.
     long StepCommand();
 
+    // Why the last command failed, naming what was refused; empty when it ran or was passed over (before the
+    // job's opening command, or the end of the program).
+    const std::string& LastFailure() const { return m_failure; }
+    // Told of every command that fails while the plot is open: where it starts in the whole job (the offset of
+    // LoadBuffer counted in) and why. A refused command moves nothing; the caller tells its user.
+    using FailureHandler = std::function<void(long position, const std::string& reason)>;
+    void SetFailureHandler(FailureHandler handler) { m_failureHandler = std::move(handler); }
+
     // 1 G&M code (M90 at the start of a line), 2 HPGL (an IN command), 0 neither; reads at most `length`.
     static int GetTranFileType(const char* text, long length);
 
@@ -73,10 +83,39 @@ protected:
     void ReportProgress();
     // StepTo's shape, the same for every language: to the end (-1) or to a position, with the extents pass.
     bool StepThrough(long& position, bool extents, bool draw);
+    // The modal state of a language, kept across the reading ahead of a step with extents.
+    struct LanguageModes {
+        virtual ~LanguageModes() = default;
+    };
+    virtual std::unique_ptr<LanguageModes> SaveModes() const { return nullptr; }
+    virtual void RestoreModes(const LanguageModes&) {}
+    // Modes kept as a copy of the fields a std::tie names, and put back through it.
+    template <typename... T>
+    struct TiedModes : LanguageModes {
+        explicit TiedModes(const std::tuple<T&...>& fields) : values(fields) {}
+        std::tuple<T...> values;
+    };
+    template <typename... T>
+    static std::unique_ptr<LanguageModes> KeepModes(const std::tuple<T&...>& fields)
+    {
+        return std::make_unique<TiedModes<T...>>(fields);
+    }
+    template <typename... T>
+    static void PutModesBack(std::tuple<T&...> fields, const LanguageModes& modes)
+    {
+        fields = static_cast<const TiedModes<T...>&>(modes).values;
+    }
     // Where reading goes on after a command that failed before the end while stepping to the end.
     virtual void ResumeAfterFailure(long commandStart);
     void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
     const std::string& ProjectPath() const { return m_projectPath; }
+    // Fails the command in progress with its reason (the first reason given stands); always false.
+    bool Refuse(const std::string& reason);
+    void ClearFailure() { m_failure.clear(); }
+    // Hands a failure with a reason to the failure handler; the command began at `commandStart` in the stream.
+    void ReportFailure(long commandStart);
+    // Whether the loaded text ends where the whole job ends (LoadBuffer's offset and total).
+    bool AtEndOfJob() const;
     // Text of a failed command line that the next LoadBuffer puts before its text.
     void SetCarryOver(const std::string& text) { m_carryOver = text; }
 
@@ -89,6 +128,13 @@ private:
     std::string m_projectPath;
     std::string m_carryOver;
     std::string m_joined;
+    long m_carriedLength = 0;
+    bool m_readingAhead = false;
+    // Translates the rest of the text for the device's extents only, then puts the stream, the language's
+    // modes and the device's back where they were: the steps that follow draw as if it had not run.
+    void ReadAheadForExtents();  // characters of carry-over in front of the loaded text
+    std::string m_failure;
+    FailureHandler m_failureHandler;
     int m_jobLength = 1;
     int m_bufferOffset = 0;
 };

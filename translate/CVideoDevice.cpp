@@ -1,6 +1,7 @@
 #include "CVideoDevice.h"
 
 #include "SplineMoments.h"
+#include "TranslatorRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,17 +22,6 @@ constexpr double kFlatness = 0.0001;
 constexpr int kMaxHalvings = 12;
 
 double UsableStep(double step) { return step >= kFinestStep ? step : kFinestStep; }
-
-void PlaneAxes(int plane, int& u, int& v, int& w)
-{
-    if (plane == 0) {
-        u = 2, v = 1, w = 0;
-    } else if (plane == 1) {
-        u = 0, v = 2, w = 1;
-    } else {
-        u = 0, v = 1, w = 2;
-    }
-}
 
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1]; }
 
@@ -182,7 +172,7 @@ bool CVideoDevice::Spline(int count, double* points, double kind, double* endCon
 {
     if (count < 1 || !(kind > -1.0 && kind < 4.0))
         return true;
-    const int k = static_cast<int>(kind);
+    const int k = TruncateToInt(kind);
     Place(&points[0]);
     m_splineOrigin[0] = points[0];
     m_splineOrigin[1] = points[1];
@@ -260,18 +250,36 @@ void CVideoDevice::DrawPiece(const Piece& piece, int colour, int depth)
     DrawPiece(second, colour, depth + 1);
 }
 
+COutputDevice::Modes CVideoDevice::SaveModes() const
+{
+    Modes modes = COutputDevice::SaveModes();
+    modes.penDraw = m_penDraw;
+    return modes;
+}
+
+void CVideoDevice::RestoreModes(const Modes& modes)
+{
+    COutputDevice::RestoreModes(modes);
+    m_penDraw = modes.penDraw;
+}
+
 bool CVideoDevice::StartPlot()
 {
+    m_plotOpen = true;
+    if (m_readingAhead)
+        return true;
     TranslatorNotify record;
     record.sender = m_geometry;
     record.event = TranslatorEvent::kBegin;
     SendGeometry(record);
-    m_plotOpen = true;
     return true;
 }
 
 bool CVideoDevice::EndPlot()
 {
+    m_plotOpen = false;
+    if (m_readingAhead)
+        return true;
     if (m_extents) {
         TranslatorNotify extents;
         extents.event = TranslatorEvent::kExtents;
@@ -284,7 +292,6 @@ bool CVideoDevice::EndPlot()
     TranslatorNotify end;
     end.event = TranslatorEvent::kEnd;
     SendGeometry(end);
-    m_plotOpen = false;
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
     bool FindLimits() override;
     bool Pen(int number, int down, bool draw) override;
     bool KeepsExtents() const override;
+    Modes SaveModes() const override;
+    void RestoreModes(const Modes& modes) override;
 
     const double* Minimum() const { return m_minimum; }
     const double* Maximum() const { return m_maximum; }

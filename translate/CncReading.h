@@ -1,31 +1,47 @@
 #pragma once
 // What the G&M code reader and its look-ahead share: the character classes, the letters each command reads,
-// the limits of a line, and the axes of an arc plane.
+// the names of the commands and the limit of a line.
+
+#include <fmt/format.h>
 
 #include <cstddef>
-
-// A line the reader refuses whole (too long, or a number too long): its command fails.
-struct UnreadableLine {};
+#include <string>
 
 // Characters after the command word that a line may hold.
 inline constexpr std::size_t kMaxLineLength = 127;
 
-inline constexpr const char* kRapidLetters = "XYZFTC";
-inline constexpr const char* kCutLetters = "XYZF";
-inline constexpr const char* kArcLetters = "XYZIJKF";
-inline constexpr const char* kSplinePointLetters = "XY";
+// The letters of the words each command takes (codes: G00..G99 are 0..99, M00..M99 100..199).
+inline const char* CncLettersOf(int code)
+{
+    switch (code) {
+    case 0: return "XYZFTC";
+    case 1: return "XYZF";
+    case 2:
+    case 3:
+    case 72:
+    case 73: return "XYZIJKF";
+    case 4: return "F";
+    case 25: return "AB";
+    case 26: return "ABR";
+    case 27: return "XY";
+    case 41:
+    case 42: return "I";
+    case 83: return "RZDF";
+    case 92: return "XYZ";
+    case 97: return "S";
+    case 98: return "PD";
+    default: return "";
+    }
+}
+
+// "G02", "M90": the command of a code as a program writes it.
+inline std::string CncCommandName(int code)
+{
+    return code >= 100 ? fmt::format("M{:02d}", code - 100) : fmt::format("G{:02d}", code);
+}
 
 inline bool IsCncLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 inline bool IsCncDigit(int c) { return c >= '0' && c <= '9'; }
 
-// The arc axes u, v and the depth axis w of a plane (0 = x, 1 = y, 2 = z): 0 YZ, 1 XZ, any other XY.
-inline void CncPlaneAxes(int plane, int& u, int& v, int& w)
-{
-    if (plane == 0) {
-        u = 2, v = 1, w = 0;
-    } else if (plane == 1) {
-        u = 0, v = 2, w = 1;
-    } else {
-        u = 0, v = 1, w = 2;
-    }
-}
+// The motion commands a line without a command word continues.
+inline bool IsCncModalMotion(int code) { return (code >= 0 && code <= 3) || code == 27; }

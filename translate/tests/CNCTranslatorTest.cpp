@@ -52,11 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"IncrementalFromTheProject", "[Cnc]\nControl=1\n", "G01 X1\nX1 Y1\n",
                  {"machine_mode\r", "1.000 0.000 AC\r", "2.000 1.000 AC\r"}},
         LineCase{"LettersInAnyOrder", "", "G01 Y2 X1\n", {"machine_mode\r", "1.000 2.000 AC\r"}},
-        LineCase{"LetterWithoutNumberReadsZero", "", "G01 X Y1\n", {"machine_mode\r", "0.000 1.000 AC\r"}},
+        // What the dialect does not take fails the whole line: nothing of it moves the machine.
+        LineCase{"LetterWithoutNumberFails", "", "G01 X Y1\n", {}},
         LineCase{"PlusSignFails", "", "G01 X+5\n", {}},
         LineCase{"BlankInsideNumberFails", "", "G01 X1 5\n", {}},
-        LineCase{"LetterNotAllowedEndsTheParameters", "", "G01 X1 Q5 Y7\n", {"machine_mode\r", "1.000 0.000 AC\r"}},
-        LineCase{"SecondGWordEndsTheParameters", "", "G01 X1 G00 Y7\n", {"machine_mode\r", "1.000 0.000 AC\r"}},
+        LineCase{"LetterNotTakenFails", "", "G01 X1 Q5 Y7\n", {}},
+        LineCase{"SecondGWordFails", "", "G01 X1 G00 Y7\n", {}},
         LineCase{"MoveWithoutParametersFails", "", "G01\nG00\n", {}},
         LineCase{"CommentRunsToItsLineEnd", "", "// G01 X9\nG01 X1 // Y5\n", {"machine_mode\r", "1.000 0.000 AC\r"}},
         LineCase{"SingleSlashFailsItsLine", "", "/G01 X9\nG01 X1\n", {"machine_mode\r", "1.000 0.000 AC\r"}},
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ArcInSpace", "", "G00 X10\nG72 X0 Y10 I0 J0 K0\n",
                  {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
                   "0.000 0.000 0.000 10.000 0.000 90.000 0.000 0.000 arc3\r"}},
-        LineCase{"EightParametersStopAtSeven", "", "G00 X10\nG03 X0 Y10 Z0 I-10 J0 K0 F5 X9\n",
+        LineCase{"SevenWordsAndOneGivenTwice", "", "G00 X10\nG03 X0 Y10 Z0 I-10 J0 K0 F5\nG03 X0 Y10 I-10 X9\n",
                  {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "5.000 FM\r",
                   "0.000 0.000 0.000 10.000 0.000 90.000 2 0.000 ahelic\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -361,7 +362,7 @@ TEST(CncSplineTest, PointsNeedAnOpenSplineAndIncrementalPointsAreFromItsStart)
 
 TEST(CncSplineTest, HugePointsDrawABoundedPreview)
 {
-    const std::string huge(26, '9');
+    const std::string huge = "1000000";  // the largest a job may carry
     const std::string job = "M90\nG26 R3\nG27 X" + huge + " Y1\nG27 X1 Y" + huge + "\nG27 X-" + huge + " Y5\nG25\n";
     RecordingSink geometry, owner;
     {

@@ -9,10 +9,15 @@
 
 namespace {
 
-std::string RunCommand(const std::string& arguments, int& status)
+// Runs jobtranslate with the arguments (and redirections) given, in `folder` when one is given; stderr joins
+// stdout unless the arguments redirect it.
+std::string RunCommand(const std::string& arguments, int& status, const std::string& folder = "")
 {
     std::string output;
-    FILE* pipe = ::popen((std::string(JOBTRANSLATE_COMMAND) + " " + arguments + " 2>&1").c_str(), "r");
+    const std::string command = (folder.empty() ? "" : "cd '" + folder + "' && ") +
+                                std::string(JOBTRANSLATE_COMMAND) + " " + arguments +
+                                (arguments.find("2>") == std::string::npos ? " 2>&1" : "");
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         return output;
     char buffer[4096];
@@ -43,6 +48,45 @@ TEST(JobTranslateCommandTest, PrintsTextsOrPreviewRecords)
     RunCommand("", status);
     EXPECT_NE(status, 0);
     RunCommand(project.Folder() + "/missing.plt", status);
+    EXPECT_NE(status, 0);
+}
+
+// A person checking a program learns which lines the machine would not run, and why, and the exit code says so.
+TEST(JobTranslateCommandTest, NamesEveryFailedLineAndExitsNonZero)
+{
+    ProjectFile project("");
+    const std::string program = project.Folder() + "/job.nc";
+    std::ofstream(program, std::ios::binary) << "M90\r\nG00 X10 Y0\r\nG02 X20 Y0 R5\r\nG01 X1\r\nG00 Z1 (UP)\r\nM02\r\n";
+    int status = -1;
+    const std::string output = RunCommand(program + " 2>/dev/null", status);
+    EXPECT_EQ(output, "start_plot CYCLE_START\nslew_mode\n10.000 0.000 AC\nmachine_mode\n1.000 0.000 AC\nend_plot\n");
+    EXPECT_NE(status, 0);
+    const std::string errors = RunCommand(program + " 2>&1 >/dev/null", status);
+    EXPECT_EQ(errors, program + ":3: G02 does not take the word R\n" + program +
+                          ":5: \"(UP)\" is not part of the dialect (comments start with //)\n"
+                          "jobtranslate: 2 commands of " + program + " failed and moved nothing\n");
+    EXPECT_NE(status, 0);
+
+    std::ofstream(program, std::ios::binary) << "G00 X10 Y0\nG01 X1\nM02\n";
+    EXPECT_EQ(RunCommand(program, status), "jobtranslate: " + program +
+                                               " is neither a G&M code program (no line starts with M90) nor an HPGL "
+                                               "plot (no IN command): nothing to translate\n");
+    EXPECT_NE(status, 0);
+}
+
+// A project named by a path relative to the current folder is that file; one that exists nowhere is an error,
+// not a silent run with the defaults.
+TEST(JobTranslateCommandTest, ProjectRelativeToTheCurrentFolder)
+{
+    ProjectFile folder("");
+    std::ofstream(folder.Folder() + "/h.qva", std::ios::binary) << "[HPGL]\r\nXYResolution=10\r\n";
+    std::ofstream(folder.Folder() + "/job.plt", std::ios::binary) << "IN;PA10,0;SP0;";
+    int status = -1;
+    EXPECT_EQ(RunCommand("job.plt h.qva 2>&1", status, folder.Folder()),
+              "start_plot CYCLE_START\ntarvo_2d\n1.000 0.000 AC\nend_plot\n");
+    EXPECT_EQ(status, 0);
+    const std::string output = RunCommand("job.plt nothere.qva", status, folder.Folder());
+    EXPECT_NE(output.find("project file nothere.qva not found"), std::string::npos) << output;
     EXPECT_NE(status, 0);
 }
 

@@ -103,6 +103,22 @@ INSTANTIATE_TEST_SUITE_P(
         CompensationCase{"ArcInSpaceIsNotOffset", 2.0, "", "G00 X10\nG42\nG72 X0 Y10 I0 J0 K0\nG40\n",
                          {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
                           "0.000 0.000 0.000 10.000 0.000 90.000 0.000 0.000 arc3\r"}},
+        // A tool that does not fit inside an arc fails the arc: no negative or zero radius reaches the machine.
+        CompensationCase{"ToolLargerThanTheArcFails", 12.0, "", "G00 X5 Y0\nG41\nG03 X-5 I-5\nG03 X5 I5\nG40\n",
+                         {"slew_mode\r", "5.000 0.000 AC\r", "machine_mode\r"}},
+        CompensationCase{"ToolAsLargeAsTheArcFails", 10.0, "", "G00 X5 Y0\nG41\nG03 X-5 I-5\nG40\n",
+                         {"slew_mode\r", "5.000 0.000 AC\r", "machine_mode\r"}},
+        // The look-ahead reads the next move in the mode that stands when it runs: the corner stays a corner.
+        CompensationCase{"IncrementalBetweenTheMoves", 2.0, "", "G00 X0 Y0\nG42\nG01 X10\nG91\nG01 X0 Y10\nG90\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "11.000 -1.000 AC\r",
+                          "11.000 10.000 AC\r"}},
+        CompensationCase{"AbsoluteBetweenTheMoves", 2.0, "", "G00 X0 Y0\nG91\nG42\nG01 X10\nG90\nG01 X10 Y10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "11.000 -1.000 AC\r",
+                          "11.000 10.000 AC\r"}},
+        CompensationCase{"AbsoluteCentresBetweenTheArcs", 2.0, "",
+                         "G00 X10 Y0\nG74\nG42\nG03 X-10 I-10\nG75\nG03 X10 I0\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 11.000 0.000 180.000 R\r",
+                          "0.000 0.000 11.000 -180.000 0.000 R\r"}},
         // The last compensated move has nothing to look ahead to: it fails and nothing moves.
         CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {"machine_mode\r"}}),
     [](const auto& info) { return std::string(info.param.name); });

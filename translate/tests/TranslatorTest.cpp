@@ -436,3 +436,71 @@ TEST(TranslatorStepCommandTest, StepsOneCommandAtATimeAndPassesOverRefusedOnes)
 }
 
 }  // namespace
+
+// ---- stepping with extents: the reading ahead changes nothing that the steps after it draw ----
+
+namespace {
+
+struct Drawn {
+    std::vector<std::array<double, 6>> segments;
+    std::vector<int> events;  // begin, extents and end records in order
+};
+
+Drawn Collect(const RecordingSink& geometry)
+{
+    Drawn drawn;
+    for (const TranslatorNotify& r : geometry.records) {
+        if (r.event == TranslatorEvent::kSegment)
+            drawn.segments.push_back({r.first[0], r.first[1], r.first[2], r.second[0], r.second[1], r.second[2]});
+        else
+            drawn.events.push_back(r.event);
+    }
+    return drawn;
+}
+
+// Steps to each position in turn with extents, then to the end; the segments and records drawn.
+template <typename Translator>
+Drawn StepInParts(const std::string& job, const std::vector<std::string>& stops)
+{
+    RecordingSink geometry, owner;
+    {
+        Translator translator(nullptr);
+        translator.DoVideo(&geometry, &owner);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        for (const std::string& stop : stops) {
+            long position = static_cast<long>(job.find(stop));
+            EXPECT_TRUE(translator.StepTo(position, true, true)) << stop;
+            EXPECT_EQ(position, static_cast<long>(job.find(stop))) << stop;
+        }
+        long position = -1;
+        translator.StepTo(position, true, true);
+    }
+    return Collect(geometry);
+}
+
+class CncAt : public CCNCTranslator {
+public:
+    explicit CncAt(const char* path) : CCNCTranslator(path, 0) {}
+};
+
+}  // namespace
+
+TEST(TranslatorExtentsStepTest, GAndMJobEndingInM02DrawsEveryMotion)
+{
+    const std::string job = "M90\nG00 X0 Y0\nG01 X10\nG92 X0\nG01 Y10\nG91\nG01 X-5\nM02\n";
+    const Drawn whole = StepInParts<CncAt>(job, {});
+    const Drawn parts = StepInParts<CncAt>(job, {"G01 X10", "G01 Y10", "G01 X-5"});
+    ASSERT_EQ(whole.segments.size(), 4u);
+    EXPECT_EQ(parts.segments, whole.segments);
+    EXPECT_EQ(parts.events, whole.events);  // one begin, the extents and one end
+}
+
+TEST(TranslatorExtentsStepTest, HpglFailureAheadLeavesTheCommandsBeforeItToDraw)
+{
+    const std::string job = "IN;PA0,0;PD;PA1021,0;PA1021,1021;XX1;PA0,1021;PU;SP0;";
+    const Drawn whole = StepInParts<CPlotConverter>(job, {});
+    const Drawn parts = StepInParts<CPlotConverter>(job, {"PA1021,0", "PA1021,1021"});
+    ASSERT_EQ(whole.segments.size(), 4u);
+    EXPECT_EQ(parts.segments, whole.segments);
+    EXPECT_EQ(parts.events, whole.events);
+}

@@ -1,11 +1,18 @@
 // jobtranslate FILE [PROJECT] [--preview]: what a plot or a G&M code program becomes (a text with M90 at the
-// start of a line is G&M code). Prints the controller texts, one a line, or with --preview the preview records.
+// start of a line is G&M code, one with an IN command a plot). Prints the controller texts, one a line, or with
+// --preview the preview records. Every command that fails is named on stderr with its line and reason, and the
+// exit code is then 1: a person checking a program learns what the machine would not do.
+// PROJECT: a file that exists (relative to the current folder, or with a folder); a bare name that does not
+// exist here names a file of the suite's data folder, as the job tools read it.
 
+#include "PrivateProfile.h"
 #include "Translate.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -55,6 +62,27 @@ public:
     long Notify(TranslatorNotify&) override { return 0; }
 };
 
+// The line (from 1) on which a position of the job lies.
+long LineOf(const std::string& job, long position)
+{
+    position = std::clamp<long>(position, 0, static_cast<long>(job.size()));
+    return 1 + static_cast<long>(std::count(job.begin(), job.begin() + position, '\n'));
+}
+
+// The project file the argument names, or empty (with the reason printed) when there is none.
+std::string ProjectFilePath(const std::string& argument)
+{
+    std::error_code error;
+    if (std::filesystem::is_regular_file(argument, error))
+        return std::filesystem::absolute(argument, error).string();
+    const std::string inDataFolder = PrivateProfile::ProfilePath(argument);
+    if (inDataFolder != argument && std::filesystem::is_regular_file(inDataFolder, error))
+        return inDataFolder;
+    std::fprintf(stderr, "jobtranslate: project file %s not found (nor in the current folder, nor as %s)\n",
+                 argument.c_str(), inDataFolder.c_str());
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -81,22 +109,47 @@ int main(int argc, char** argv)
     bytes << file.rdbuf();
     const std::string job = bytes.str();
 
+    std::string projectPath;
+    if (paths.size() > 1) {
+        projectPath = ProjectFilePath(paths[1]);
+        if (projectPath.empty())
+            return 1;
+    }
+    const char* project = projectPath.empty() ? nullptr : projectPath.c_str();
+    const int type = CTranslator::GetTranFileType(job.data(), static_cast<long>(job.size()));
+    if (type == 0) {
+        std::fprintf(stderr,
+                     "jobtranslate: %s is neither a G&M code program (no line starts with M90) nor an HPGL plot "
+                     "(no IN command): nothing to translate\n",
+                     paths[0].c_str());
+        return 1;
+    }
+
     TextPrinter texts;
     RecordPrinter records;
     Silent status;
-    const char* project = paths.size() > 1 ? paths[1].c_str() : nullptr;
     std::unique_ptr<CTranslator> translator;
-    if (CTranslator::GetTranFileType(job.data(), static_cast<long>(job.size())) == 1)
+    if (type == 1)
         translator = std::make_unique<CCNCTranslator>(project, 0);
     else
         translator = std::make_unique<CPlotConverter>(project);
+    int failures = 0;
+    translator->SetFailureHandler([&](long position, const std::string& reason) {
+        std::fflush(stdout);  // the failure stands after the texts sent before it
+        std::fprintf(stderr, "%s:%ld: %s\n", paths[0].c_str(), LineOf(job, position), reason.c_str());
+        ++failures;
+    });
     bool ready = preview ? translator->DoVideo(&records, &status) : translator->DoMotion(nullptr, &texts);
     if (!ready)
         return 1;
-    if (!job.empty()) {
-        translator->LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
-        long position = -1;
-        translator->StepTo(position, true, true);
+    translator->LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+    long position = -1;
+    translator->StepTo(position, true, true);
+    translator.reset();  // its end may still send the end of an open plot
+    if (failures > 0) {
+        std::fprintf(stderr, "jobtranslate: %d command%s of %s failed and moved nothing\n", failures,
+                     failures == 1 ? "" : "s", paths[0].c_str());
+        return 1;
     }
     return 0;
 }

@@ -1,0 +1,147 @@
+// The G&M code translator refuses, as a failed line with its reason, whatever the dialect does not take: a
+// guessed reading would move the machine somewhere the program never said.
+
+#include "TranslateTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Failure {
+    long position;
+    std::string reason;
+};
+
+struct Translated {
+    std::vector<std::string> texts;
+    std::vector<Failure> failures;
+};
+
+Translated Translate(const std::string& job, const std::function<void(CCNCTranslator&)>& prepare = {})
+{
+    Translated result;
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        if (prepare)
+            prepare(translator);
+        translator.SetFailureHandler(
+            [&](long position, const std::string& reason) { result.failures.push_back({position, reason}); });
+        translator.DoMotion(nullptr, &sink);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    result.texts = sink.texts;
+    return result;
+}
+
+struct RefusalCase {
+    const char* name;
+    const char* line;
+    const char* reason;  // a part of the reason given
+};
+
+class CncRefusalTest : public ::testing::TestWithParam<RefusalCase> {};
+
+// The refused line sends nothing; the lines around it run; the failure names its line and its word.
+TEST_P(CncRefusalTest, FailsTheLineWithItsReason)
+{
+    const std::string before = "M90\r\nG00 X10 Y0\r\n";
+    const std::string job = before + GetParam().line + "\r\nG01 X1\r\nM02\r\n";
+    const Translated result = Translate(job);
+    EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "slew_mode\r", "10.000 0.000 AC\r",
+                                                       "machine_mode\r", "1.000 0.000 AC\r", "end_plot\r"}));
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_EQ(result.failures[0].position, static_cast<long>(before.size()));
+    EXPECT_NE(result.failures[0].reason.find(GetParam().reason), std::string::npos) << result.failures[0].reason;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, CncRefusalTest,
+    ::testing::Values(
+        // Common CAM output the dialect does not take.
+        RefusalCase{"RadiusArc", "G02 X20 Y0 R5", "G02 does not take the word R"},
+        RefusalCase{"CommentInParenthesesAfterAFeed", "G01 X10 Y0 F300 (FEED TO X10)", "\"(FEED TO X10)\""},
+        RefusalCase{"CommentInParenthesesAfterARapid", "G00 Z1 (CLEARANCE)", "\"(CLEARANCE)\""},
+        RefusalCase{"CommentInParenthesesAlone", "(SET UP)", "\"(\""},
+        RefusalCase{"TwoCommandWords", "G90 G00 X5 Y5", "a second command word G00"},
+        RefusalCase{"MAfterAMove", "G01 X5 M03", "a second command word M03"},
+        RefusalCase{"ArcWithoutCentre", "G02 X20 Y0", "G02 without I or J"},
+        RefusalCase{"HelixWithoutCentre", "G03 X20 Y0 Z-1 K2", "G03 without I or J"},
+        RefusalCase{"ArcInSpaceWithoutCentre", "G72 X0 Y10", "without I, J or K"},
+        // Words and numbers that are not whole.
+        RefusalCase{"LetterWithoutNumber", "G01 Z", "Z without a number"},
+        RefusalCase{"LetterBeforeAnother", "G01 X Y1", "X without a number"},
+        RefusalCase{"TwoPoints", "G01 X1.2.3", "X1.2.3 is not a number"},
+        RefusalCase{"MinusAlone", "G01 X-", "X- is not a number"},
+        RefusalCase{"PointAlone", "G01 Y.", "Y. is not a number"},
+        RefusalCase{"PlusSign", "G01 X+5", "X+5 is not a number"},
+        RefusalCase{"MinusInside", "G01 X1-2", "X1-2 is not a number"},
+        RefusalCase{"NumberWithoutLetter", "G01 X1 5", "the number \"5\" belongs to no letter"},
+        RefusalCase{"LowerCaseLetter", "G01 x5", "\"x\" is not a word"},
+        RefusalCase{"Exponent", "G01 X1E5", "G01 does not take the word E"},
+        RefusalCase{"Comma", "G01 X5, Y1", "\",\" is not part of the dialect"},
+        RefusalCase{"Percent", "%", "\"%\" is not part of the dialect"},
+        RefusalCase{"LetterTwice", "G01 X1 X2", "X is given twice"},
+        RefusalCase{"BeyondTheRange", "G01 X1000000.001", "beyond the range"},
+        // Commands that take no word, or not this one.
+        RefusalCase{"WordOnAModeCommand", "G17 X5", "G17 does not take the word X"},
+        RefusalCase{"WordOnAnMCode", "M12 X5", "M12 does not take the word X"},
+        RefusalCase{"UnknownG", "G05", "G05 is not a command"},
+        RefusalCase{"M99", "M99", "M99 is not a command"},
+        RefusalCase{"OneDigitCode", "G1 X5", "two digits"},
+        RefusalCase{"MoveWithoutWord", "G01", "G01 without a word"},
+        RefusalCase{"DwellWithAnotherLetter", "G04 P2", "G04 does not take the word P"},
+        RefusalCase{"LongLine", "G01 X1                                                                         "
+                                 "                                                           Y1",
+                    "longer than 127"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the dialect writes stays as it was: comments after //, N words, blanks, C texts with any characters.
+TEST(CncDialectTest, TakesItsOwnForms)
+{
+    const Translated result = Translate("M90\nN10 G00 X1 // to the start (of the part)\n"
+                                        "G00 CLOAD TOOL (2), PLEASE\n\t G01  X -2.5 Y.5 Z5.\nG01 X000000000000000000001\n"
+                                        "X3 Y3\nG02 I-2.0\nM02\n");
+    EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
+    EXPECT_EQ(result.texts,
+              (std::vector<std::string>{"start_plot CYCLE_START\r", "slew_mode\r", "1.000 0.000 AC\r",
+                                        "TC LOAD TOOL (2), PLEASE\r", "machine_mode\r", "-2.500 0.500 5.000 U\r",
+                                        "1.000 0.500 AC\r", "3.000 3.000 AC\r", "1.000 3.000 2.000 0.000 -360.000 R\r",
+                                        "end_plot\r"}));
+}
+
+// Lines before the opening M90 are the file's, not the program's: they are passed over without a failure, and
+// so is the end of the program (M02).
+TEST(CncDialectTest, NothingBeforeM90OrAtM02IsAFailure)
+{
+    const Translated result = Translate("%\nO1000 (PART 7)\nG21 G90\nM90\nG00 X1\nM02\n%\n");
+    EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
+    EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "slew_mode\r", "1.000 0.000 AC\r",
+                                                       "end_plot\r"}));
+}
+
+// A job loaded in pieces: the failure's position is the line's place in the whole job.
+TEST(CncDialectTest, FailurePositionsCountTheOffsetOfThePiece)
+{
+    std::vector<Failure> failures;
+    RecordingSink sink;
+    CCNCTranslator translator(nullptr, 0);
+    translator.SetFailureHandler([&](long position, const std::string& reason) { failures.push_back({position, reason}); });
+    translator.DoMotion(nullptr, &sink);
+    const std::string first = "M90\nG00 X1\n", second = "G00 X2\nG01 Z\n";
+    const std::string job = first + second;
+    translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, static_cast<int>(job.size()));
+    long position = -1;
+    translator.StepTo(position, false, true);
+    translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(first.size()),
+                          static_cast<int>(job.size()));
+    position = -1;
+    translator.StepTo(position, false, true);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].position, static_cast<long>(job.find("G01 Z")));
+    EXPECT_EQ(translator.LastFailure(), failures[0].reason);
+}
+
+}  // namespace
