@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Quorvanta";
 // A list value is read into a buffer of this size, terminator included; a longer value gives an empty list.
 constexpr platform::DWORD kValueBufferSize = 260;
 
@@ -40,9 +39,9 @@ void CJobFileTypes::Load(const std::optional<std::string>& projectFile)
 
     // A key that cannot be opened leaves the five registry lists empty.
     platform::HKEY key = nullptr;
-    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSettingsKey, &key) == platform::ERROR_SUCCESS) {
+    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kRegistryKey, &key) == platform::ERROR_SUCCESS) {
         ReadRegistryList(key, "HPGLExtension", m_hpgl);
-        ReadRegistryList(key, "CNCExtension", m_cnc);
+        ReadRegistryList(key, kCncValue, m_cnc);
         ReadRegistryList(key, "TarvoExtension", m_native);
         ReadRegistryList(key, "BinaryExtension", m_binary);
         ReadRegistryList(key, "RasterExtension", m_raster);

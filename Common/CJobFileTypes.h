@@ -16,6 +16,10 @@ struct HKEY__;
 
 class CJobFileTypes {
 public:
+    // The registry key (under HKEY_CURRENT_USER) of the five lists, and the value of the G-code list.
+    static constexpr const char* kRegistryKey = "Software\\Quorvanta";
+    static constexpr const char* kCncValue = "CNCExtension";
+
     // Loads the registry lists, without a project file.
     CJobFileTypes();
     virtual ~CJobFileTypes() = default;

@@ -218,6 +218,8 @@ void CAutoCADFile::ConvertEntity(const CadEntityRecord& record)
         Note("A entity with extrusion skipped.");
         return;
     }
+    if (OnHiddenLayer(record.layerId))
+        return;
     if (!IsConvertedKind(record.kind)) {
         if (const char* line = SkipLine(record.kind))
             Note(line);
@@ -364,6 +366,22 @@ std::unique_ptr<CContour> CAutoCADFile::ReadEllipse(const CadEntityRecord& recor
     ellipse.startParam = record.startParam;
     ellipse.endParam = record.endParam;
     return ApproximateEllipse(ellipse);
+}
+
+bool CAutoCADFile::OnHiddenLayer(std::int32_t layerId)
+{
+    CadLayerRecord layer;
+    if (m_library.GetLayerTable(m_handle, layerId, &layer) != 0)
+        return false;
+    const bool off = layer.colour < 0;
+    const bool frozen = (layer.flags & 1) != 0;
+    if (!off && !frozen)
+        return false;
+    // As a CAD user sees it: what is not shown is not cut. One line a layer, however many entities it holds.
+    if (m_hiddenLayersNoted.insert(layerId).second)
+        Note(fmt::format("The entities of layer {} are skipped: the layer is {}.", layer.name ? layer.name : "",
+                         frozen ? "frozen" : "off"));
+    return true;
 }
 
 void CAutoCADFile::AssignTool(CContour& contour, const CadEntityRecord& record)

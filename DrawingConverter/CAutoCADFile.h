@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ private:
     std::unique_ptr<CContour> ReadEllipse(const CadEntityRecord& record);
     void AssignTool(CContour& contour, const CadEntityRecord& record);
     std::string GetLayerName(std::int32_t layerId);
+    // Whether the layer is off or frozen; the first entity of such a layer is noted in the log.
+    bool OnHiddenLayer(std::int32_t layerId);
     CToolDefinition* FindTool(const std::string& layerName);
     std::string LibraryText();
     void Note(const std::string& message);
@@ -64,5 +67,6 @@ private:
     CToolList* m_tools = nullptr;
     CContourList* m_contours = nullptr;
     std::array<std::vector<std::string>, kLayerLists> m_layerLists;
+    std::set<std::int32_t> m_hiddenLayersNoted;
     std::int32_t m_handle = -1;
 };

@@ -3,12 +3,14 @@
 #include "CAbort.h"
 #include "CCharStream.h"
 #include "HpglCommandTable.h"
+#include "JobNumberRange.h"
 #include "NumberText.h"
 #include "PrivateProfile.h"
 
 #include <fmt/format.h>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace {
 
@@ -25,8 +27,21 @@ constexpr std::size_t kMaxTextLength = 255;
 constexpr std::size_t kMaxCommentLength = 199;
 constexpr int kMaxLineEndLength = 4;
 
-// A parameter beyond the reading limits: the command fails and nothing of it is sent.
-struct BadParameter {};
+// A parameter the command cannot take (beyond the reading limits, not a number of the plot, or a point beyond
+// what a job may carry): the command fails with the reason.
+struct BadParameter {
+    std::string reason;
+};
+
+// Every value of a point, a centre or a radius must fit what a job may carry.
+void RequireJobNumbers(std::initializer_list<double> values)
+{
+    for (double value : values) {
+        if (!IsJobNumber(value))
+            throw BadParameter{fmt::format("a point beyond the range of a job (at most {:.0f}) in output units",
+                                           kLargestJobNumber)};
+    }
+}
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -128,10 +143,14 @@ std::string CPlotConverter::CollectNumber(bool withPoint)
         if (IsDigit(c) || c == '-' || (withPoint && c == '.')) {
             number += static_cast<char>(in.Get());
             if (number.size() > kMaxNumberLength)
-                throw BadParameter{};
+                throw BadParameter{fmt::format("a number longer than {} characters", kMaxNumberLength)};
         } else if (c == ' ') {
             in.Get();
         } else {
+            // "1e18" would read as 1 and leave "e18" behind: a number of the plot has no exponent.
+            if (!number.empty() && (c == 'e' || c == 'E'))
+                throw BadParameter{fmt::format("\"{}{}...\" is not a number of the plot (no exponents)", number,
+                                               static_cast<char>(c))};
             if (c == ',')
                 in.Get();
             break;
@@ -165,7 +184,7 @@ bool CPlotConverter::GetStringParameter(std::string& text)
     for (int c = in.Peek(); c != -1 && c != '\r' && c != '\n' && c != ';'; c = in.Peek()) {
         text += static_cast<char>(in.Get());
         if (text.size() > kMaxTextLength)
-            throw BadParameter{};
+            throw BadParameter{fmt::format("a text longer than {} characters", kMaxTextLength)};
     }
     return !text.empty();
 }
@@ -310,9 +329,8 @@ bool CPlotConverter::DoCommand(int& code)
         }
     } catch (const CAbort&) {
         return Refuse("the controller refused the command's text");
-    } catch (const BadParameter&) {
-        return Refuse(fmt::format("a number longer than {} characters or a text longer than {}", kMaxNumberLength,
-                                  kMaxTextLength));
+    } catch (const BadParameter& bad) {
+        return Refuse(bad.reason);
     }
 }
 
@@ -365,6 +383,7 @@ void CPlotConverter::MovePoints(const std::vector<double>& numbers)
         m_device->Unplace(&point[0], &point[1]);
     const int size = m_lastCoordinateIndex + 1;
     auto send = [&] {
+        RequireJobNumbers({point[0], point[1], point[2]});
         if (size == 2)
             m_device->MoveTo(point[0], point[1], kMoveColour);
         else
@@ -427,6 +446,7 @@ bool CPlotConverter::DoArc(bool absolute)
     const double cy = absolute ? b / m_xyResolution : sy + b / m_xyResolution;
     const double radius = distance(sx, sy, cx, cy);
     const double startAngle = xatan2(sy - cy, sx - cx) * kDegreesPerRadian;
+    RequireJobNumbers({cx, cy, radius, startAngle + sweep});
     m_device->Arc(cx, cy, radius, startAngle, startAngle + sweep, chord, kArcColour);
     return true;
 }
@@ -443,6 +463,7 @@ bool CPlotConverter::DoCI()
     if (GetDoubleParameter(chord))
         chord = UsableChord(chord, kCircleChord);
     radius /= m_xyResolution;
+    RequireJobNumbers({radius});
     const bool penWasDown = m_device->PenDown() != 0;
     double cx = 0.0, cy = 0.0;
     StartPoint(cx, cy);
@@ -507,6 +528,7 @@ bool CPlotConverter::DoZA()
     if (!GetDoubleParameter(z))
         return false;
     const double* current = m_device->CurrentPoint();
+    RequireJobNumbers({z / m_zResolution});
     m_device->Move3D(current[0], current[1], z / m_zResolution, kMoveColour);
     return true;
 }
@@ -517,6 +539,7 @@ bool CPlotConverter::DoZR()
     if (!GetDoubleParameter(dz))
         return false;
     const double* current = m_device->CurrentPoint();
+    RequireJobNumbers({current[2] + dz / m_zResolution});
     m_device->Move3D(current[0], current[1], current[2] + dz / m_zResolution, kMoveColour);
     return true;
 }

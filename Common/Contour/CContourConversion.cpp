@@ -5,6 +5,7 @@
 #include "CErrorLog.h"
 #include "CIniFile.h"
 #include "CJobFileTypes.h"
+#include "JobNumberRange.h"
 #include "CSlewOptimizer.h"
 #include "CToolList.h"
 #include "Chainor.h"
@@ -119,6 +120,10 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
             EmbeddContours(&list, 0, 0);
         OrderRapidMoves(list, project);
         bool invertY = project.invertY == 1 && InvertY(list, project.yHigh, result);
+        if (!RequireJobRange(list, result))
+            throw ConversionFailure(fmt::format("A coordinate lies beyond what a job can carry (at most {:.0f}): "
+                                                "no job was written.",
+                                                kLargestJobNumber));
         WriteJob(outputPath, list, WriterMode(outputPath), invertY, result);
     } catch (const ConversionFailure& failure) {
         if (result == kWritten)
@@ -186,6 +191,31 @@ int CContourConversion::WriterMode(const char* outputPath)
 {
     CJobFileTypes types;
     return types.GetFileType(LowerTrimmedExtension(outputPath)) == JobFileCnc ? kGCodeMode : kNativeMode;
+}
+
+bool CContourConversion::RequireJobRange(CContourList& list, int& result)
+{
+    for (CContour* contour = list.First(); contour; contour = list.Next()) {
+        const CBounds3D bounds = contour->GetBounds();
+        if (bounds.IsEmpty())
+            continue;
+        for (const CPoint3D& corner : {bounds.Min(), bounds.Max()}) {
+            if (!IsJobNumber(corner.x) || !IsJobNumber(corner.y) || !IsJobNumber(corner.z)) {
+                result = kInputUnreadable;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string CContourConversion::JobKindNote(const char* outputPath)
+{
+    const std::string ext = LowerTrimmedExtension(outputPath ? outputPath : "");
+    const std::string value = fmt::format("{} of HKCU\\{}", CJobFileTypes::kCncValue, CJobFileTypes::kRegistryKey);
+    if (WriterMode(outputPath) == kGCodeMode)
+        return fmt::format("a G-code job: the extension \"{}\" is listed in {}", ext, value);
+    return fmt::format("a Tarvo job: the extension \"{}\" is not a G-code extension ({} lists those)", ext, value);
 }
 
 void CContourConversion::WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result)

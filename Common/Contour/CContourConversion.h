@@ -52,6 +52,12 @@ public:
     virtual ~CContourConversion() = default;
 
     int Convert(const char* inputPath, const char* outputPath, const char* projectPath);
+    // The dialect of the job written to the path: G-code when the registry lists its extension as a G-code
+    // extension, the native Tarvo text otherwise.
+    static int WriterMode(const char* outputPath);
+    // For the user: which kind of job the path gets, and the registry value that chose it.
+    static std::string JobKindNote(const char* outputPath);
+
     // Reads the input into the list and tools: 0, 8, 2, 5 or 6.
     int ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath, CToolList* tools);
 
@@ -63,7 +69,8 @@ private:
     void OrderRapidMoves(CContourList& list, const ProjectFileParams& project);
     // Mirrors in Y about the table height; false (and logged) when the project has no usable table height.
     bool InvertY(CContourList& list, double yHigh, int result);
-    static int WriterMode(const char* outputPath);
+    // False, with the result set, when a contour reaches beyond the numbers a job may carry (or is not finite).
+    static bool RequireJobRange(CContourList& list, int& result);
     void WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result);
     void Probe(Step step) const;
 

@@ -327,4 +327,62 @@ TEST_F(DrawingConverterTest, BothConverterLibrariesKeepTheirOwnLogs)
     EXPECT_EQ(plotText.find("missing.dxf"), std::string::npos) << plotText;
 }
 
+// A CAD user switches a layer off or freezes it to keep it out of the part: its entities are not cut, and the log
+// says so once a layer.
+TEST_F(DrawingConverterTest, LayersOffOrFrozenAreNotConverted)
+{
+    auto layer = [](const char* name, int colour, int flags) {
+        return G(0, "LAYER") + G(2, name) + G(70, std::to_string(flags)) + G(62, std::to_string(colour));
+    };
+    const std::string tables = G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") +
+                               layer("Cut", 7, 0) + layer("Notes", -7, 0) + layer("Old", 3, 1) + G(0, "ENDTAB") +
+                               G(0, "ENDSEC");
+    const std::string input = Write("layers.dxf", tables + EntitiesDxf(LineEntity(0, 0, 10, 0, "Cut") +
+                                                                       LineEntity(0, 5, 10, 5, "Notes") +
+                                                                       LineEntity(0, 6, 10, 6, "Notes") +
+                                                                       LineEntity(0, 9, 10, 9, "Old")));
+    const std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(input, output, Project("")), 0) << ReadText(log);
+    EXPECT_EQ(ReadText(output), "start_plot CYCLE_START\r\n16 lang\r\n1 tool_change\r\n0.00000 0.00000 AC\r\n1 PD\r\n"
+                                "10.00000 0.00000 AC\r\n1 PU\r\nend_plot\r\n");
+    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{"The entities of layer Notes are skipped: the layer is off.",
+                                                          "The entities of layer Old are skipped: the layer is frozen."}));
+}
+
+// A coordinate no controller holds fails the conversion with a message; no job carries it.
+TEST_F(DrawingConverterTest, CoordinatesBeyondTheJobRangeFailTheConversion)
+{
+    const std::string output = folder / "job.tr";
+    for (double far : {1e300, -2e6}) {
+        const std::string input = Write("far.dxf", EntitiesDxf(LineEntity(0, 0, far, 1)));
+        std::filesystem::remove(output);
+        EXPECT_EQ(Convert(input, output, Project("")), 2) << far;
+        EXPECT_FALSE(std::filesystem::exists(output)) << far;
+        EXPECT_NE(ReadText(log).find("A coordinate lies beyond what a job can carry (at most 1000000)"), std::string::npos);
+    }
+    const std::string input = Write("near.dxf", EntitiesDxf(LineEntity(0, 0, 1e6, 1)));
+    EXPECT_EQ(Convert(input, output, Project("")), 0);
+}
+
+// The tool says which kind of job it wrote and which registry value chose it.
+TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
+{
+    const std::string project = Project("[DXF]\nLayers2=Engrave\n");
+    for (const auto& [name, kind] : {std::pair{"job.nc", "a G-code job: the extension \"nc\" is listed in CNCExtension"},
+                                     std::pair{"job.cnc", "a Tarvo job: the extension \"cnc\" is not a G-code extension"}}) {
+        const std::string output = folder / name;
+        const std::string command = std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf' '" + output + "' '" +
+                                    project + "' 2>&1 >/dev/null";
+        std::string said;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            said.append(buffer, n);
+        EXPECT_EQ(::pclose(pipe), 0);
+        EXPECT_NE(said.find(kind), std::string::npos) << said;
+        EXPECT_NE(said.find("HKCU\\Software\\Quorvanta"), std::string::npos) << said;
+    }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 // plotconvert INPUT OUTPUT PROJECT: converts one HPGL plot file through the PlotConverter library and prints
-// the result code. A fourth argument names the log file.
+// the result code. A fourth argument names the log file. On stderr: which kind of job was written, and why.
 
 #include "PlotConverter.h"
+
+#include "CContourConversion.h"
 
 #include <cstdio>
 
@@ -15,5 +17,7 @@ int main(int argc, char** argv)
         SetHPGLConvertLog(argv[4]);
     int result = ConvertHPGL(argv[1], argv[2], argv[3]);
     std::printf("%d\n", result);
+    if (result == 0 || result == 8)
+        std::fprintf(stderr, "%s: wrote %s\n", argv[2], CContourConversion::JobKindNote(argv[2]).c_str());
     return result == 0 || result == 8 ? 0 : 1;
 }

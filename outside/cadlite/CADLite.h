@@ -48,6 +48,8 @@ struct CadVertexRecord {
 
 struct CadLayerRecord {
     const char* name = nullptr;    // Windows-1252, valid while the drawing is open
+    std::int32_t colour = 7;       // the layer table's colour (group 62): negative when the layer is off
+    std::int32_t flags = 0;        // the layer table's flags (group 70): bit 0 set when the layer is frozen
 };
 
 extern "C" {

@@ -274,6 +274,8 @@ std::int32_t CDBGetLayerTable(std::int32_t handle, std::int32_t layerId, CadLaye
     if (layerId < 0 || static_cast<std::size_t>(layerId) >= drawing->layers.size())
         return Fail("No layer with the id " + std::to_string(layerId));
     layer->name = drawing->layers[static_cast<std::size_t>(layerId)].c_str();
+    layer->colour = drawing->layerColours[static_cast<std::size_t>(layerId)];
+    layer->flags = drawing->layerFlags[static_cast<std::size_t>(layerId)];
     return 0;
 }
 

@@ -28,6 +28,9 @@ struct DxfDrawing {
     std::vector<double> vertexXY;  // x, y of each vertex
     std::vector<double> bulges;    // one per vertex
     std::vector<std::string> layers;
+    // The colour (group 62) and flags (group 70) of each layer as its table entry gives them.
+    std::vector<std::int32_t> layerColours;
+    std::vector<std::int32_t> layerFlags;
     std::unordered_map<std::string, std::int32_t> layerIds;
 
     // The id of a layer, added when the drawing has not named it yet.

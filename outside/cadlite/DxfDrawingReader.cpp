@@ -7,6 +7,8 @@
 
 #include "CADLite.h"
 
+#include <algorithm>
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -210,17 +212,37 @@ void DrawingParser::ReadHeader()
 
 void DrawingParser::ReadTables()
 {
+    // A LAYER entry's name, colour and flags may stand in any order: the entry counts once it ends.
     bool inLayer = false;
+    std::string_view name;
+    long colour = 7, flags = 0;
+    auto commit = [&] {
+        if (inLayer && !name.empty()) {
+            const auto id = static_cast<std::size_t>(Layer(name));
+            m_drawing.layerColours[id] = static_cast<std::int32_t>(std::clamp(colour, -32768L, 32767L));
+            m_drawing.layerFlags[id] = static_cast<std::int32_t>(flags & 0xFFFF);
+        }
+    };
     for (;;) {
         RequireMore();
         if (IsMarker(m_group, "ENDSEC") || IsMarker(m_group, "EOF"))
             break;
-        if (m_group.code == 0)
+        if (m_group.code == 0) {
+            commit();
             inLayer = m_group.text == "LAYER";
-        else if (inLayer && m_group.code == 2)
-            Layer(m_group.text);
+            name = {};
+            colour = 7;
+            flags = 0;
+        } else if (inLayer && m_group.code == 2) {
+            name = m_group.text;
+        } else if (inLayer && m_group.code == 62) {
+            colour = m_reader.Integer(m_group);
+        } else if (inLayer && m_group.code == 70) {
+            flags = m_reader.Integer(m_group);
+        }
         Advance();
     }
+    commit();
     SkipSection();
 }
 
@@ -371,8 +393,11 @@ void DrawingParser::ReadLwPolyline(DxfEntity& entity, const std::vector<DxfGroup
 std::int32_t DxfDrawing::LayerId(const std::string& name)
 {
     auto [it, added] = layerIds.try_emplace(name, static_cast<std::int32_t>(layers.size()));
-    if (added)
+    if (added) {
         layers.push_back(name);
+        layerColours.push_back(7);
+        layerFlags.push_back(0);
+    }
     return it->second;
 }
 

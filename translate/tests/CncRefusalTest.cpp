@@ -144,4 +144,39 @@ TEST(CncDialectTest, FailurePositionsCountTheOffsetOfThePiece)
     EXPECT_EQ(translator.LastFailure(), failures[0].reason);
 }
 
+// Incremental moves that add up beyond what a job may carry fail there; the moves before still run.
+TEST(CncDialectTest, IncrementalMovesStopAtTheRangeOfAJob)
+{
+    const Translated result = Translate("M90\nG91\nG01 X600000\nG01 X600000\nG01 Y1\nM02\n");
+    EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "machine_mode\r",
+                                                       "600000.000 0.000 AC\r", "600000.000 1.000 AC\r", "end_plot\r"}));
+    ASSERT_EQ(result.failures.size(), 1u);
+    EXPECT_NE(result.failures[0].reason.find("the motion ends at X1200000.000, beyond the range of a job"),
+              std::string::npos)
+        << result.failures[0].reason;
+}
+
+// A line that the end of a piece cuts is completed by the next piece, not reported.
+TEST(CncDialectTest, ALineCutByThePieceEndIsNotAFailure)
+{
+    std::vector<Failure> failures;
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        translator.SetFailureHandler([&](long position, const std::string& reason) { failures.push_back({position, reason}); });
+        translator.DoMotion(nullptr, &sink);
+        const std::string first = "M90\nG01", second = " X1\nM02\n";
+        const int total = static_cast<int>(first.size() + second.size());
+        translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
+        long position = -1;
+        translator.StepTo(position, false, true);
+        translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(first.size()), total);
+        position = -1;
+        translator.StepTo(position, false, true);
+    }
+    EXPECT_TRUE(failures.empty()) << failures[0].reason;
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "machine_mode\r", "1.000 0.000 AC\r",
+                                                     "end_plot\r"}));
+}
+
 }  // namespace

@@ -125,4 +125,43 @@ TEST(HpglTranslatorTest, TextsKeepThePointUnderAGermanLocale)
     EXPECT_EQ(texts, Opened({"2.000 1.000 AC\r", "1.500000 0 set_down_feedrate\r", "9999.990000 1 set_down_feedrate\r"}));
 }
 
+// A number the plot cannot mean, or a point beyond what a job may carry, fails its command with the reason;
+// the commands around it run.
+TEST(PlotRefusalTest, NumbersAndPointsOutOfRangeFailTheirCommand)
+{
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exponent", "AA0,0,1e18,5;", "\"1e...\" is not a number of the plot (no exponents)"},
+        {"sweep beyond the range", "AA0,0,1000000000,5;", "beyond the range of a job"},
+        {"point beyond the range", "PA1021000000000,0;", "beyond the range of a job"},
+        {"radius beyond the range", "CI1021000000000;", "beyond the range of a job"},
+        {"unknown command", "XX1;", "\"XX\" is not an HPGL command"},
+        {"missing numbers", "AA1,2;", "AA without the numbers it needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = "IN;PA1021,0;";
+        const std::string plot = before + c.command + "PA2042,0;SP0;";
+        RecordingSink sink;
+        std::vector<std::pair<long, std::string>> failures;
+        {
+            CPlotConverter translator(nullptr);
+            translator.SetFailureHandler(
+                [&](long position, const std::string& reason) { failures.emplace_back(position, reason); });
+            translator.DoMotion(nullptr, &sink);
+            translator.LoadBuffer(plot.data(), static_cast<int>(plot.size()), 0, static_cast<int>(plot.size()));
+            long position = -1;
+            translator.StepTo(position, false, true);
+        }
+        EXPECT_EQ(sink.texts, Opened({"1.000 0.000 AC\r", "2.000 0.000 AC\r"}));
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].first, static_cast<long>(before.size()));
+        EXPECT_NE(failures[0].second.find(c.reason), std::string::npos) << failures[0].second;
+    }
+}
+
 }  // namespace
