@@ -2,12 +2,14 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
-#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
+#include "MachineLoad.h"
+
+#include <gtk/gtk.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <thread>
 
@@ -35,7 +37,7 @@ void WxTestLoop::Pump()
 
 bool WxTestLoop::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(limit);
     for (;;) {
         Pump();
         if (condition())
@@ -48,24 +50,41 @@ bool WxTestLoop::PumpUntil(const std::function<bool()>& condition, std::chrono::
 
 void WxTestLoop::PumpFor(std::chrono::milliseconds time)
 {
-    PumpUntil([] { return false; }, time);
+    const auto end = std::chrono::steady_clock::now() + time;
+    while (std::chrono::steady_clock::now() < end) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
-// Read from the window's own drawing, not a copy of the screen: without a window manager GTK dialogs use
-// a visual that the screen's copy shows black, and later copies of the screen can repeat the first.
+// GTK draws the window afresh into an image of our own: a copy of the screen (or of a client DC, which reads
+// the same surface) can repeat what the first copy of a test process saw, and without a window manager GTK
+// dialogs use a visual that a copy of the screen shows black. An OpenGL canvas inside draws outside GTK and
+// is left blank; its own read-back shows what it drew.
 std::string WxTestLoop::SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name)
 {
     wxInitAllImageHandlers();
+    GtkWidget* widget = window.m_wxwindow ? window.m_wxwindow : window.m_widget;
     const wxSize size = window.GetClientSize();
-    if (size.x <= 0 || size.y <= 0)
+    if (!widget || !gtk_widget_get_realized(widget) || size.x <= 0 || size.y <= 0)
         return std::string();
-    wxClientDC client(&window);
-    wxBitmap bitmap(size);
-    wxMemoryDC memory(bitmap);
-    memory.Blit(0, 0, size.x, size.y, &client, 0, 0);
-    memory.SelectObject(wxNullBitmap);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    cairo_t* context = cairo_create(surface);
+    gtk_widget_draw(widget, context);
+    cairo_destroy(context);
+    cairo_surface_flush(surface);
+
+    wxImage image(size.x, size.y);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size.y; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < size.x; ++x)
+            image.SetRGB(x, y, (row[x] >> 16) & 0xFF, (row[x] >> 8) & 0xFF, row[x] & 0xFF);
+    }
+    cairo_surface_destroy(surface);
     const std::filesystem::path path = std::filesystem::path(folder) / name;
-    return bitmap.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();
+    return image.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();
 }
 
 }  // namespace platform

@@ -21,13 +21,15 @@ public:
     WxTestLoop(const WxTestLoop&) = delete;
     WxTestLoop& operator=(const WxTestLoop&) = delete;
 
-    // Dispatches events, posted messages and idle work until the condition holds or the limit passes.
+    // Dispatches events, posted messages and idle work until the condition holds or the limit, stretched by
+    // the machine's load, passes.
     bool PumpUntil(const std::function<bool()>& condition,
                    std::chrono::milliseconds limit = std::chrono::seconds(20));
     void PumpFor(std::chrono::milliseconds time);
     void Pump();
 
-    // Saves what a window draws in its client area as a PNG in the folder; returns the path, empty on failure.
+    // Saves what a window draws in its client area now as a PNG in the folder; returns the path, empty on
+    // failure.
     static std::string SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name);
 
 private:
