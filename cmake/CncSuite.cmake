@@ -36,18 +36,31 @@ function(cncsuite_add_test name)
     endif()
 endfunction()
 
-# cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...])
+# cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...] [SEED_COUNT N])
 # A bounded fuzz run of a parser of outside input. The sources (the fuzz driver and the parser's own
 # sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast.
+# Every driver takes --seed=N and --count=N (platform/fuzz/FuzzArguments.h); besides its bounded run with
+# ARGS, NAME_seeds runs it over 50 seeds with SEED_COUNT inputs each (default 20), as its checks must hold
+# for any seed.
 function(cncsuite_add_fuzz name)
-    cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(F "" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
-    target_include_directories(${name} PRIVATE ${F_INCLUDES})
+    target_include_directories(${name} PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
     target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
     add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
     set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+    if(NOT F_SEED_COUNT)
+        set(F_SEED_COUNT 20)
+    endif()
+    list(FILTER F_ARGS EXCLUDE REGEX "^--count=")
+    string(REPLACE ";" "|" seed_args "${F_ARGS}")
+    add_test(NAME ${name}_seeds COMMAND ${CMAKE_COMMAND} -DDRIVER=$<TARGET_FILE:${name}> -DSEEDS=50
+                                        -DCOUNT=${F_SEED_COUNT} "-DARGS=${seed_args}"
+                                        -P ${PROJECT_SOURCE_DIR}/cmake/FuzzSeeds.cmake)
+    set_tests_properties(${name}_seeds PROPERTIES LABELS "fuzz;fuzz-seeds" TIMEOUT 300
+                                                  ENVIRONMENT "${CNCSUITE_TEST_ENV}")
 endfunction()
 
 # cncsuite_add_benchmark(NAME SOURCES ... LIBS ...): built when Google Benchmark is there, never run by ./test.

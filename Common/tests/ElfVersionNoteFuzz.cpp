@@ -1,6 +1,7 @@
 // Bounded fuzz run of the module version reader: mutations of built images and of a real module file, under
 // ASan and UBSan. Deterministic (fixed seed), so a failure repeats.
 
+#include "FuzzArguments.h"
 #include "ElfImageBuilder.h"
 #include "ElfVersionNote.h"
 
@@ -41,7 +42,7 @@ void Mutate(std::vector<std::uint8_t>& image, std::mt19937& random)
     }
 }
 
-std::vector<std::vector<std::uint8_t>> Seeds(int argc, char** argv)
+std::vector<std::vector<std::uint8_t>> Seeds(const std::vector<std::string>& files)
 {
     std::vector<std::vector<std::uint8_t>> seeds;
     for (bool is64 : {false, true})
@@ -51,8 +52,8 @@ std::vector<std::vector<std::uint8_t>> Seeds(int argc, char** argv)
             layout.bigEndian = bigEndian;
             seeds.push_back(ElfImageBuilder(layout).Build());
         }
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
+    for (const std::string& file : files) {
+        std::ifstream in(file, std::ios::binary);
         seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     return seeds;
@@ -62,10 +63,13 @@ std::vector<std::vector<std::uint8_t>> Seeds(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    const auto seeds = Seeds(argc, argv);
-    std::mt19937 random(20261214);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 200000, {}});
+    if (!arguments)
+        return 2;
+    const auto seeds = Seeds(arguments->files);
+    std::mt19937 random(arguments->seed);
     long found = 0;
-    const int rounds = 200000;
+    const int rounds = static_cast<int>(arguments->count);
     for (int round = 0; round < rounds; ++round) {
         auto image = seeds[round % seeds.size()];
         for (int i = 0, n = 1 + random() % 4; i < n; ++i)

@@ -3,6 +3,7 @@
 // drawing reader, ellipses included; random ellipses go through the approximation on their own.
 // Arguments: seed drawings. Runs for a few seconds with a fixed random seed.
 
+#include "FuzzArguments.h"
 #include "CAutoCADFile.h"
 #include "CCadLiteLibrary.h"
 #include "CContour.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr auto kRunTime = std::chrono::seconds(6);
 // A single drawing taking this long counts as a hang: the alarm ends the run with a failure.
 constexpr unsigned kHangSeconds = 10;
 
@@ -86,9 +86,12 @@ extern "C" const char* __asan_default_options()
 
 int main(int argc, char** argv)
 {
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 3000, {}});
+    if (!arguments)
+        return 2;
     std::vector<std::string> seeds;
-    for (int i = 1; i < argc; ++i)
-        seeds.push_back(ReadText(argv[i]));
+    for (const std::string& file : arguments->files)
+        seeds.push_back(ReadText(file.c_str()));
     if (seeds.empty())
         seeds.push_back("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n  0\nENDSEC\n  0\nEOF\n");
 
@@ -99,10 +102,9 @@ int main(int argc, char** argv)
     CErrorLog log;
     log.SetPath(folder + "/fuzz.log");
 
-    std::mt19937 random(20261214);
-    auto end = std::chrono::steady_clock::now() + kRunTime;
+    std::mt19937 random(arguments->seed);
     long runs = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (static_cast<unsigned long>(runs) < arguments->count) {
         ::alarm(kHangSeconds);
         ReadOne(Mutate(seeds[random() % seeds.size()], random), path, log);
         EllipseOne(random);

@@ -2,6 +2,7 @@
 // file read is also linked, nested, ordered and written, so that odd geometry reaches the rest of the pipeline.
 // Arguments: seed plot files. Runs for a few seconds with a fixed random seed.
 
+#include "FuzzArguments.h"
 #include "CContourList.h"
 #include "CErrorLog.h"
 #include "CContourLinker.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr auto kRunTime = std::chrono::seconds(5);
 // A single file taking this long counts as a hang: the alarm ends the run with a failure.
 constexpr unsigned kHangSeconds = 10;
 
@@ -73,8 +73,11 @@ void RunOne(const std::string& text, const std::string& path, CErrorLog& log, st
 int main(int argc, char** argv)
 {
     std::vector<std::string> seeds{"IN;SP1;PU0,0;PD100,0,100,100;PU;", "ZZ1;SP2;PD1,2,3;AA0,0,90;CI5;PU;"};
-    for (int i = 1; i < argc; ++i)
-        seeds.push_back(ReadText(argv[i]));
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 3000, {}});
+    if (!arguments)
+        return 2;
+    for (const std::string& file : arguments->files)
+        seeds.push_back(ReadText(file.c_str()));
 
     std::string folder = (std::filesystem::temp_directory_path() / "plotfuzz-XXXXXX").string();
     if (!::mkdtemp(folder.data()))
@@ -83,10 +86,9 @@ int main(int argc, char** argv)
     CErrorLog log;
     log.SetPath(folder + "/fuzz.log");
 
-    std::mt19937 random(20261214);
-    auto end = std::chrono::steady_clock::now() + kRunTime;
+    std::mt19937 random(arguments->seed);
     long runs = 0;
-    while (std::chrono::steady_clock::now() < end) {
+    while (static_cast<unsigned long>(runs) < arguments->count) {
         ::alarm(kHangSeconds);
         const std::string& seed = seeds[random() % seeds.size()];
         RunOne(Mutate(seed, random), path, log, random);

@@ -3,8 +3,9 @@
 // lines through the tokenizer and the switch lookup. Checked: nothing crashes (ASan/UBSan); one "FEATURES"
 // node at most; the grid keeps its three fixed rows; at most 25 tokens.
 //
-// Usage: ModuleLoaderInputFuzz [iterations] [seed]
+// Usage: ModuleLoaderInputFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "MachineInfoReader.h"
 #include "ModuleLoaderCommandLine.h"
 
@@ -73,8 +74,11 @@ bool OneCommandLine(std::mt19937& random, unsigned iteration) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 37);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {37, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     for (unsigned i = 0; i < iterations; ++i)
         if (!OneReply(random, i) || !OneCommandLine(random, i)) return 1;
     std::printf("%u replies and command lines\n", iterations);

@@ -2,6 +2,7 @@
 // and DrillScene must not crash, must give finite extents and a drawing of bounded size.
 // Arguments: seed drill files. Runs for a few seconds with a fixed random seed.
 
+#include "FuzzArguments.h"
 #include "DrillDefinitionFile.h"
 #include "DrillScene.h"
 #include "TextMutation.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr auto kRunTime = std::chrono::seconds(5);
 constexpr unsigned kHangSeconds = 10;
 
 const std::vector<std::string> kTokens{
@@ -64,11 +64,14 @@ void RunOne(const std::string& text, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215, 3000, {}});
+    if (!arguments)
+        return 2;
     std::vector<std::string> seeds;
-    for (int i = 1; i < argc; ++i)
-        seeds.push_back(ReadFile(argv[i]));
+    for (const std::string& file : arguments->files)
+        seeds.push_back(ReadFile(file.c_str()));
     if (seeds.empty() || seeds.front().empty()) {
-        std::fprintf(stderr, "usage: DrillFileFuzz SEED.dat...\n");
+        std::fprintf(stderr, "usage: DrillFileFuzz [--seed=N] [--count=N] SEED.dat...\n");
         return 2;
     }
     char folder[] = "/tmp/cncsuite-drillfuzz-XXXXXX";
@@ -76,18 +79,16 @@ int main(int argc, char** argv)
         return 2;
     const std::string path = std::string(folder) + "/d.dat";
 
-    std::mt19937 random(20261215);
-    const auto deadline = std::chrono::steady_clock::now() + kRunTime;
-    long runs = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
+    std::mt19937 random(arguments->seed);
+    unsigned long runs = 0;
+    for (; runs < arguments->count; ++runs) {
         ::alarm(kHangSeconds);
         const std::string& seed = seeds[random() % seeds.size()];
         RunOne(MutateText(seed, random, kTokens, TextMutationLimits{32, 128}), path);
-        ++runs;
     }
     ::alarm(0);
     std::remove(path.c_str());
     ::rmdir(folder);
-    std::printf("%ld damaged drill files read and drawn\n", runs);
+    std::printf("%lu damaged drill files read and drawn\n", runs);
     return 0;
 }

@@ -4,8 +4,9 @@
 // address (a CDM answer with a good FCS); there are never more answers than CLM and CIM start bytes fed so
 // far (counted over the whole stream: a poll cut between two chunks is answered in the later one).
 //
-// Usage: SimMasterStreamFuzz [seed] [iterations]
+// Usage: SimMasterStreamFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "PCCPFrame.h"
 #include "SimKelvaneController.h"
 
@@ -84,12 +85,11 @@ bool WellFormedAnswer(const Bytes& answer)
 
 int main(int argc, char** argv)
 {
-    unsigned seed = 1;
-    unsigned iterations = 20000;
-    if (argc > 1)
-        std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), seed);
-    if (argc > 2)
-        std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), iterations);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1, 20000, {}});
+    if (!arguments)
+        return 2;
+    const unsigned seed = arguments->seed;
+    const auto iterations = static_cast<unsigned>(arguments->count);
 
     std::mt19937 random(seed);
     sim::SimKelvaneController controller(kServed);

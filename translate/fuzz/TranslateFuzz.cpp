@@ -1,8 +1,9 @@
-// Bounded fuzz run of the HPGL and G&M code translators: seed plots and programs and mutations of them (fixed
-// seed, so a failure repeats) through both devices, with a receiver that takes random parts of texts or refuses
+// Bounded fuzz run of the HPGL and G&M code translators: seed plots and programs and mutations of them (--seed and
+// --count repeat a run) through both devices, with a receiver that takes random parts of texts or refuses
 // them; G&M programs with tool compensation on and off. Under ASan and UBSan; fails on a crash, on undefined
 // behaviour, or on output out of proportion to the input.
 
+#include "FuzzArguments.h"
 #include "CCNCTranslator.h"
 #include "CPlotConverter.h"
 #include "IClock.h"
@@ -177,18 +178,19 @@ int main(int argc, char** argv)
         "G03 X1 Z2 I0 K1\nG72 X1 Y1 Z1 I0 J0 K0\nG92 X1\nG83 R1 Z2 D3\nG98 P1 D2\nG04 F0.1\nM02\n",
         "M90\nG26 R3\nG27 X99999999999999999999999999 Y1\nG27 X1 Y-9999999\nG27 X-1 Y5\nG25\nM02\n"};
     const char* project = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        const std::string path = argv[i];
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 20000, {}});
+    if (!arguments)
+        return 2;
+    for (const std::string& path : arguments->files) {
         if (EndsWith(path, ".qva"))
-            project = argv[i];
+            project = path.c_str();
         else if (EndsWith(path, ".nc"))
-            programs.push_back(ReadFile(argv[i]));
+            programs.push_back(ReadFile(path.c_str()));
         else
-            seeds.push_back(ReadFile(argv[i]));
+            seeds.push_back(ReadFile(path.c_str()));
     }
-    std::mt19937 random(20261214);
-    const char* roundsSetting = std::getenv("TRANSLATE_FUZZ_ROUNDS");
-    const int rounds = roundsSetting ? std::atoi(roundsSetting) : 20000;
+    std::mt19937 random(arguments->seed);
+    const int rounds = static_cast<int>(arguments->count);
     for (int round = 0; round < rounds; ++round) {
         std::string plot = Mutate(seeds[static_cast<std::size_t>(round) % seeds.size()], random, kFragments);
         if (!Translate(plot, round % 2 == 0, random))

@@ -4,8 +4,9 @@
 // Digitize folder; ActiveService is "Digitize" exactly while a run collects; between runs no temporary file is
 // left and the buffer is empty.
 //
-// Usage: DigitizeFuzz [iterations] [seed]
+// Usage: DigitizeFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CDigitizeService.h"
 #include "CHostStreamParser.h"
 #include "FakeComtrell.h"
@@ -68,8 +69,11 @@ bool Consistent(unsigned i, const CDigitizeService& service, const WorkHostState
 
 int main(int argc, char** argv)
 {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 28);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {28, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const fs::path root = fs::temp_directory_path() / ("digitize-fuzz-" + std::to_string(::getpid()));
     const fs::path folder = root / "digitized";
     fs::create_directories(folder);

@@ -3,8 +3,9 @@
 // (ASan/UBSan); the machine holds no other service than DNC; every path announced to the machine lies in the
 // DNC folder; the list never shows a folder above it.
 //
-// Usage: DncPendantFuzz [iterations] [seed]
+// Usage: DncPendantFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CDncService.h"
 #include "RecordingComtrell.h"
 
@@ -45,8 +46,11 @@ void Fail(const std::string& what, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 27);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {27, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const fs::path home = fs::temp_directory_path() / ("dnc-fuzz-" + std::to_string(::getpid()));
     const fs::path dnc = home / "dnc";
     fs::create_directories(dnc / "sub");

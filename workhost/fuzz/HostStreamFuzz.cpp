@@ -2,8 +2,9 @@
 // chunks at random. Checked: nothing crashes (ASan/UBSan); between chunks the frame state is consistent (no
 // argument is collected outside a frame while nothing is pending).
 //
-// Usage: HostStreamFuzz [iterations] [seed]
+// Usage: HostStreamFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CHostStreamParser.h"
 #include "FakeComtrell.h"
 #include "RecordingServices.h"
@@ -33,8 +34,11 @@ std::string RandomStream(std::mt19937& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 24);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("hoststream-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);

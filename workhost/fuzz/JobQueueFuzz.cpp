@@ -3,8 +3,9 @@
 // opening never creates a file, the Version table is never listed as a queue. Then random queue requests and
 // end codes reach the service over a recording control: ActiveService is "JobQ" exactly while a run goes on.
 //
-// Usage: JobQueueFuzz [iterations] [seed]
+// Usage: JobQueueFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CJobQueueService.h"
 #include "RecordingComtrell.h"
 
@@ -147,8 +148,11 @@ void QueueRequests(const fs::path& home, unsigned iterations, std::mt19937& rand
 
 int main(int argc, char** argv)
 {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 2000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 30);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {30, 2000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const fs::path home = fs::temp_directory_path() / ("jobqueue-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(home);
     ::setenv("CNCSUITE_HOME", home.c_str(), 1);

@@ -2,8 +2,9 @@
 // with or without EOT. Checked: nothing crashes (ASan/UBSan); a failed parse leaves the table empty; the total
 // count is the sum of the node counts.
 //
-// Usage: VarTableFuzz [iterations] [seed]
+// Usage: VarTableFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CVarTable.h"
 
 #include <cstdio>
@@ -35,8 +36,11 @@ int CountNodes(const CVarTable& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 24);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     for (unsigned i = 0; i < iterations; ++i) {
         std::string text = RandomTable(random);
         CVarTable table;

@@ -3,6 +3,7 @@
 // seed), so a failure repeats. Seeds are well-formed payloads; mutations flip, cut, extend and plant
 // extreme coded numbers where lengths, ids and totals stand.
 
+#include "FuzzArguments.h"
 #include "FifoPoster.h"
 #include "IControllerLink.h"
 #include "NCCPMessage.h"
@@ -130,8 +131,11 @@ void ReadEveryWay(const Bytes& data)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 20000, {}});
+    if (!arguments)
+        return 2;
     platform::PostTargets targets;
     platform::FifoPoster poster(targets);
     Connected link;
@@ -143,12 +147,11 @@ int main()
     controller.SetMainWindow(mainWindow);
     ZEL::NCCPClient& station = controller;
 
-    std::mt19937 random(20261214);
+    std::mt19937 random(arguments->seed);
     const std::vector<Bytes> seeds = Seeds();
-    const auto stopAt = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     std::size_t runs = 0;
     Bytes transmit(523);
-    while (std::chrono::steady_clock::now() < stopAt) {
+    while (runs < arguments->count) {
         Bytes data = seeds[random() % seeds.size()];
         for (int i = 0, n = 1 + static_cast<int>(random() % 4); i < n; ++i)
             Mutate(data, random);

@@ -4,8 +4,9 @@
 // unmutated request always decodes to what was sent, and any atom data that decodes survives being
 // encoded and decoded again.
 //
-// Usage: CommonMessageFuzz [seed] [iterations]
+// Usage: CommonMessageFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "ArgumentList.h"
 #include "AtomData.h"
 #include "AtomTable.h"
@@ -129,20 +130,15 @@ private:
     std::mt19937 m_random;
 };
 
-unsigned Argument(int argc, char** argv, int index, unsigned fallback)
-{
-    unsigned value = fallback;
-    if (argc > index)
-        std::from_chars(argv[index], argv[index] + std::strlen(argv[index]), value);
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    Fuzzer fuzzer(Argument(argc, argv, 1, 1));
-    const unsigned iterations = Argument(argc, argv, 2, 10000);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1, 10000, {}});
+    if (!arguments)
+        return 2;
+    Fuzzer fuzzer(arguments->seed);
+    const auto iterations = static_cast<unsigned>(arguments->count);
     for (unsigned i = 0; i < iterations; ++i)
         fuzzer.Iterate();
     std::printf("CommonMessageFuzz: %u requests, %d failures\n", iterations, fuzzer.failures);

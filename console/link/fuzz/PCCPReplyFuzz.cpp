@@ -3,8 +3,9 @@
 // at random. Checked on every poll: nothing crashes (ASan/UBSan), and every reply that arrived lands
 // in exactly one of the counters that judge a reply.
 //
-// Usage: PCCPReplyFuzz [seed] [iterations]
+// Usage: PCCPReplyFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "PCCPEngine.h"
 #include "PCCPFakeSerialPort.h"
 #include "PCCPFrame.h"
@@ -123,20 +124,15 @@ std::uint32_t Verdicts(const PCCPEngine& engine)
     return sum;
 }
 
-unsigned long Argument(int argc, char** argv, int index, unsigned long fallback)
-{
-    unsigned long value = fallback;
-    if (argc > index)
-        std::from_chars(argv[index], argv[index] + std::strlen(argv[index]), value);
-    return value;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const unsigned long seed = Argument(argc, argv, 1, 1);
-    const unsigned long iterations = Argument(argc, argv, 2, 100000);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1, 100000, {}});
+    if (!arguments)
+        return 2;
+    const unsigned long seed = arguments->seed;
+    const unsigned long iterations = arguments->count;
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
 
     ZEL::test::PCCPManualClock clock;

@@ -2,6 +2,7 @@
 // (header fields, offsets, colour counts, sizes and RLE streams changed, files cut and grown). Deterministic
 // (fixed seed), so a failure repeats. A picture that loads must hold exactly its width × height pixels.
 
+#include "FuzzArguments.h"
 #include "NDib.h"
 
 #include "BmpBuilder.h"
@@ -77,15 +78,16 @@ std::string Mutate(std::string bytes, std::mt19937& random)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    std::mt19937 random(20261215);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215, 200000, {}});
+    if (!arguments)
+        return 2;
+    std::mt19937 random(arguments->seed);
     const auto seeds = Seeds();
     int runs = 0;
     int loaded = 0;
-    for (; runs < 200000 && Clock::now() < deadline; ++runs) {
+    for (; static_cast<unsigned long>(runs) < arguments->count; ++runs) {
         const std::string bytes = Mutate(seeds[static_cast<std::size_t>(runs) % seeds.size()], random);
         ZEL::NDib dib;
         if (!dib.LoadBytes(bytes))

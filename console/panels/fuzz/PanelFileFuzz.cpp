@@ -3,6 +3,7 @@
 // failure repeats. Seeds are well-formed panels; mutations cut lines in the middle, plant huge numbers, stray
 // brackets, NUL bytes and line ends, and drop sections such as "Content".
 
+#include "FuzzArguments.h"
 #include "FakeItemHost.h"
 #include "PanelFile.h"
 #include "TempFolder.h"
@@ -107,11 +108,12 @@ void Exercise(const std::string& bytes, test::FakeItemHost& host, const test::Te
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::seconds(25);
-    std::mt19937 random(20261214);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 20000, {}});
+    if (!arguments)
+        return 2;
+    std::mt19937 random(arguments->seed);
     // Files in memory where the system has such a folder: the run is about reading, not about the disk.
     if (std::filesystem::is_directory("/dev/shm"))
         ::setenv("TMPDIR", "/dev/shm", 1);
@@ -119,7 +121,7 @@ int main()
     test::FakeItemHost host;
     const auto seeds = Seeds();
     int runs = 0;
-    for (; runs < 20000 && Clock::now() < deadline; ++runs) {
+    for (; static_cast<unsigned long>(runs) < arguments->count; ++runs) {
         std::string text = Mutate(seeds[static_cast<std::size_t>(runs) % seeds.size()], random);
         host.invalidated.clear();
         Exercise(text, host, folder, runs % 8 == 0);

@@ -3,8 +3,9 @@
 // answers and dropped connections into what it says. Checked: nothing crashes (ASan/UBSan), every download
 // reports -1 first, then rising shares of 1 to 99, then exactly one end (100 or -2), within its time-out.
 //
-// Usage: ComtrellDownloadFuzz [iterations] [seed]
+// Usage: ComtrellDownloadFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "ComtrellControl.h"
 #include "ComtrellWire.h"
 #include "DbiFile.h"
@@ -126,8 +127,11 @@ bool Valid(const std::vector<short>& codes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 40;
-    unsigned seed = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 33;
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {33, 40, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    const unsigned seed = arguments->seed;
     TempFolder home(true);
     std::string dbi = home / "fuzz.dbi";
     DbiFile::Write(dbi, "1.1", "RQ32", {{{"MOTION", 3, "1.0", 0}, "RQ32", std::string(12000, '\xAD')}});

@@ -3,8 +3,9 @@
 // the restart scanner. Checked: nothing crashes (ASan/UBSan); an unmutated stream gives back exactly its host
 // stream, however it is cut.
 //
-// Usage: ComtrellReceiveFuzz [iterations] [seed]
+// Usage: ComtrellReceiveFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "ComtrellWire.h"
 #include "PrivateFrameReader.h"
 #include "ProxRestartScanner.h"
@@ -30,8 +31,11 @@ std::string RandomText(std::mt19937& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 24);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const std::string hostPieces[] = {"text", "\xAD\x05#12\xAC", "\x11", "\x06", "\xAD" "P", "\xAC"};
     const std::string privatePieces[] = {comtrell::EncodeFrame('a'), comtrell::EncodeFrame('r', "T\xAD\xAC\x04"),
                                          comtrell::EncodeFrame('s'), comtrell::EncodeFrame('w')};

@@ -2,8 +2,9 @@
 // swapped) or replaced by random bytes, then opened, walked to its end and searched for a module. Checked:
 // nothing crashes (ASan/UBSan), Open answers one of its four codes, and only a usable file can be walked.
 //
-// Usage: DatavellFileFuzz [iterations] [seed]
+// Usage: DatavellFileFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "DatavellControl.h"
 #include "DbiFile.h"
 #include "DbiModuleReader.h"
@@ -43,8 +44,11 @@ std::string Damaged(const std::string& valid, std::mt19937& random) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 400;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 33);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {33, 400, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     TempFolder folder;
     std::string validPath = folder / "valid.dbi";
     std::string module(5000, 'm');

@@ -2,8 +2,9 @@
 // blocks (re-fed as the preview does), with random modes, breaks, output masks and receivers that stop the step.
 // Nothing may crash or hang, and a step never consumes more than it was given.
 //
-// Arguments: job files to start from (more seeds are built in); MORPHEL_FUZZ_ITERATIONS overrides the count.
+// Usage: MorphelFuzz [--seed=N] [--count=N] [JOB...]   (the jobs join the seeds built in)
 
+#include "FuzzArguments.h"
 #include "Morphel.h"
 
 #include <cstdio>
@@ -139,18 +140,19 @@ void Run(const std::string& job, std::mt19937& random)
 
 int main(int argc, char** argv)
 {
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215, 4000, {}});
+    if (!arguments)
+        return 2;
     std::vector<std::string> seeds = kSeeds;
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream in(argv[i], std::ios::binary);
+    for (const std::string& file : arguments->files) {
+        std::ifstream in(file, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
         if (!text.str().empty())
             seeds.push_back(text.str());
     }
-    long iterations = 4000;
-    if (const char* value = std::getenv("MORPHEL_FUZZ_ITERATIONS"))
-        iterations = std::atol(value);
-    std::mt19937 random(20261215);
+    const auto iterations = static_cast<long>(arguments->count);
+    std::mt19937 random(arguments->seed);
     for (long i = 0; i < iterations; ++i) {
         std::string job = seeds[random() % seeds.size()];
         const int rounds = 1 + static_cast<int>(random() % 3);

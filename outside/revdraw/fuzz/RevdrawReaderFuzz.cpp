@@ -2,8 +2,9 @@
 // byte-wise. Checked: nothing crashes (ASan/UBSan); every number drawn is finite, every radius above 0; the
 // written file holds one entity record per entity and ends with EOF.
 //
-// Usage: RevdrawReaderFuzz [iterations] [seed]
+// Usage: RevdrawReaderFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CDigitizedProgramReader.h"
 #include "CDxfR12Writer.h"
 
@@ -58,8 +59,11 @@ std::size_t CountRecords(const std::string& dxf)
 
 int main(int argc, char** argv)
 {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 28);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {28, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     for (unsigned i = 0; i < iterations; ++i) {
         const std::string program = RandomProgram(random);
         revdraw::CDigitizedProgramReader reader;

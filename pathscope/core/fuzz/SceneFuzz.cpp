@@ -2,6 +2,7 @@
 // not numbers, huge or negative raster sizes, rows) and notifications through the dispatcher into the scene.
 // Nothing may crash, hang or write outside the scene's buffers.
 
+#include "FuzzArguments.h"
 #include "CMotionDispatcher.h"
 #include "CRenderScene.h"
 
@@ -36,12 +37,13 @@ int Count(std::mt19937& random)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    long iterations = 3000;
-    if (const char* value = std::getenv("SCENE_FUZZ_ITERATIONS"))
-        iterations = std::atol(value);
-    std::mt19937 random(1215);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1215, 3000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<long>(arguments->count);
+    std::mt19937 random(arguments->seed);
     std::vector<std::uint8_t> bytes(2000 * 40);
     for (auto& b : bytes)
         b = static_cast<std::uint8_t>(random());

@@ -2,6 +2,7 @@
 // checked to the end and resumed after every error, and through Validate Job itself. Nothing may crash or read
 // past the text, every resumed call must make headway, and every error entry must lie inside the text.
 
+#include "FuzzArguments.h"
 #include "CCNCSyntaxChecker.h"
 #include "CSyntaxErrorRecorder.h"
 #include "JobValidation.h"
@@ -47,12 +48,13 @@ std::string Mutate(std::mt19937& random)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    long iterations = 40000;
-    if (const char* value = std::getenv("SYNTAX_FUZZ_ITERATIONS"))
-        iterations = std::atol(value);
-    std::mt19937 random(1215);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1215, 40000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<long>(arguments->count);
+    std::mt19937 random(arguments->seed);
     for (long i = 0; i < iterations; ++i) {
         const std::string source = Mutate(random);
         // An exact-size copy, so that a read past the counted characters shows under the sanitizers.

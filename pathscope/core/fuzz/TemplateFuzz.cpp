@@ -3,6 +3,7 @@
 // key written back. Nothing may crash, no value read may exceed 259 characters, and after the writes each key
 // must read back as written, whatever the file held before.
 
+#include "FuzzArguments.h"
 #include "CJobInfoTemplates.h"
 #include "PrivateProfile.h"
 
@@ -46,17 +47,18 @@ std::string Mutate(std::mt19937& random)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    long iterations = 300;
-    if (const char* value = std::getenv("TEMPLATE_FUZZ_ITERATIONS"))
-        iterations = std::atol(value);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1542, 300, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<long>(arguments->count);
     std::string pattern = (std::filesystem::temp_directory_path() / "template-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return 1;
     const std::string folder = pattern;
     CJobInfoTemplates templates(folder);
-    std::mt19937 random(1542);
+    std::mt19937 random(arguments->seed);
     int status = 0;
     for (long i = 0; i < iterations && status == 0; ++i) {
         std::ofstream(folder + "/t.jpt", std::ios::binary) << Mutate(random);

@@ -2,8 +2,9 @@
 // aborts, and the firmware's reboots, module frames and texts, mutated byte-wise and fed in random chunks. Checked: nothing crashes (ASan/UBSan); every text byte
 // of a frame-free stream is recorded as it was sent.
 //
-// Usage: RqHostBytesFuzz [iterations] [seed]
+// Usage: RqHostBytesFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "RqMachine.h"
 
 #include <ComtrellWire.h>
@@ -16,8 +17,11 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 24);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const std::string pieces[] = {comtrell::EncodeFrame('J', "Tjob"), comtrell::EncodeFrame('D', "data\xAD"),
                                   comtrell::EncodeFrame('Z'),         comtrell::EncodeFrame('X'),
                                   comtrell::EncodeFrame('Q', "M"),    comtrell::EncodeFrame('Q', "Vname"),

@@ -2,8 +2,9 @@
 // texts, mutated byte-wise. Checked: nothing crashes (ASan/UBSan); the display stays bounded; a selected slot
 // is never negative other than -1; a line of plain "msg" text shows exactly that text.
 //
-// Usage: RqPendantFuzz [iterations] [seed]
+// Usage: RqPendantFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "RqPendant.h"
 
 #include <cstdio>
@@ -12,8 +13,11 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 27);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {27, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const std::string words[] = {"cls", "msg ", "msg_info ", "getkey", "pos", "POS", "kon", "koff", "kdm_stroke",
                                  "host_terminate", "ifexists ", "RW_PATH ", "DNC_CYCLE_START ", "jobtype", "sheet",
                                  "END_SHEETS", "set_port", "99", "-1", "30", "0", "4097", "99999999999999999999",

@@ -3,8 +3,9 @@
 // sizes. Checked: nothing crashes (ASan/UBSan); the link never passes on more bytes than it read, and what it
 // passes is what was read in order, blocks held back but never changed.
 //
-// Usage: ReceiveFramingFuzz [iterations] [seed]
+// Usage: ReceiveFramingFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "CControllerLink.h"
 
 #include <algorithm>
@@ -68,8 +69,11 @@ bool IsSubsequence(const std::string& part, const std::string& whole)
 
 int main(int argc, char** argv)
 {
-    const unsigned iterations = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 20000;
-    std::mt19937 random(argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 32);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {32, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<unsigned>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const unsigned char favoured[] = {0xAD, 0xAC, 0x01, 0x03, 0x04, 0x07, 0x00, 0x06, 'E'};
     for (unsigned i = 0; i < iterations; ++i) {
         std::string stream(random() % 300, '\0');

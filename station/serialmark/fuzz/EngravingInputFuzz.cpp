@@ -3,8 +3,9 @@
 // controller bytes, cut into random reads, through the end-report scanner. Checked: nothing crashes, hangs or
 // reads outside its input (ASan/UBSan), and the program is whole lines.
 //
-// Usage: EngravingInputFuzz [iterations] [seed]
+// Usage: EngravingInputFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "EngravingProgram.h"
 
 #include <unistd.h>
@@ -46,9 +47,11 @@ void Write(const std::filesystem::path& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-    const long iterations = argc > 1 ? std::atol(argv[1]) : 2000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20261215u;
-    std::mt19937 random(seed);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215u, 2000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<long>(arguments->count);
+    std::mt19937 random(arguments->seed);
     const auto folder = std::filesystem::temp_directory_path() / ("engraving-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     SilentPrompt prompt;

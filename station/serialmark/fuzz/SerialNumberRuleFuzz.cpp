@@ -3,8 +3,9 @@
 // the rule (ASan/UBSan; the rule is copied into a buffer of its exact size), and the number is exactly as long as
 // the rule's template, worked out here on its own.
 //
-// Usage: SerialNumberRuleFuzz [iterations] [seed]
+// Usage: SerialNumberRuleFuzz [--seed=N] [--count=N]
 
+#include "FuzzArguments.h"
 #include "IPrompt.h"
 #include "SerialNumberRules.h"
 
@@ -70,9 +71,11 @@ std::string RandomText(std::mt19937& random, const std::string& alphabet, std::s
 
 int main(int argc, char** argv)
 {
-    const long iterations = argc > 1 ? std::atol(argv[1]) : 20000;
-    const unsigned seed = argc > 2 ? static_cast<unsigned>(std::atol(argv[2])) : 20261215u;
-    std::mt19937 random(seed);
+    const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215u, 20000, {}});
+    if (!arguments)
+        return 2;
+    const auto iterations = static_cast<long>(arguments->count);
+    std::mt19937 random(arguments->seed);
     SilentPrompt prompt;
     for (long n = 0; n < iterations; ++n) {
         const std::string rule = RandomText(random, "%%%%rRX0123459dCcXq-AZaz", 24);
