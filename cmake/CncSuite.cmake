@@ -17,6 +17,8 @@ function(cncsuite_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    # Waits on other threads and programs stretch their limits by the machine's load (MachineLoad.h).
+    target_link_libraries(${name} PRIVATE platform_process)
     set(labels ${T_LABELS})
     if(T_GUI)
         list(APPEND labels gui)

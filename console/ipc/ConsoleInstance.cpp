@@ -4,6 +4,7 @@
 #include "AtomTable.h"
 #include "LendingInterface.h"
 #include "LocalSocketClient.h"
+#include "MachineLoad.h"
 
 #include <thread>
 
@@ -151,7 +152,7 @@ ConsoleInstance::Finding ConsoleInstance::FindOrClaim(platform::SingleInstanceLo
                                                       std::filesystem::path& instance)
 {
     using State = platform::SingleInstanceLock::State;
-    const auto deadline = std::chrono::steady_clock::now() + startWait;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(startWait);
     for (;;) {
         if (const auto found = FindRunningInstance()) {
             instance = *found;

@@ -55,7 +55,8 @@ public:
     // Hands the arguments over; true when the running console took them.
     static bool SendCommandLine(const std::filesystem::path& instance, const std::vector<std::string>& arguments,
                                 int showCommand, std::chrono::milliseconds timeout = kSendTimeout);
-    // How long a start waits for another one that holds the instance lock to answer.
+    // How long a start waits for another one that holds the instance lock to answer, on an idle machine; a
+    // busy one starts programs more slowly, so the wait grows with the load per core.
     static constexpr std::chrono::milliseconds kStartWait{20000};
 
     // The whole hand-over of a second start: true when this instance must end. Of several starts at the

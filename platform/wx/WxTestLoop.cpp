@@ -27,9 +27,12 @@ WxTestLoop::~WxTestLoop()
     m_loop.reset();
 }
 
+// A bounded slice: a source that is always ready (a timer due at once, a grab that keeps sending) must not keep
+// the test from looking at its condition and its deadline, or a wait that should fail hangs at full CPU.
 void WxTestLoop::Pump()
 {
-    while (m_loop->Pending())
+    const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (m_loop->Pending() && std::chrono::steady_clock::now() < sliceEnd)
         m_loop->Dispatch();
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();

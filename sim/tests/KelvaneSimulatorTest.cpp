@@ -2,6 +2,7 @@
 
 #include "MasterFrames.h"
 #include "UniqueFd.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ public:
     Bytes Read(std::size_t count, std::chrono::milliseconds timeout)
     {
         Bytes bytes;
-        const auto deadline = Clock::now() + timeout;
+        const auto deadline = Clock::now() + platform::LoadScaled(timeout);
         while (bytes.size() < count && Clock::now() < deadline) {
             pollfd entry{m_fd.Get(), POLLIN, 0};
             if (::poll(&entry, 1, 20) <= 0)

@@ -6,6 +6,7 @@
 #include "PCCPStatistics.h"
 #include "RecordingLinkClient.h"
 #include "TermiosSerialPort.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +79,7 @@ protected:
     // Counters change without a callback: look again until the count is reached.
     bool WaitForStatistic(int address, Stat::Id id, std::uint32_t atLeast)
     {
-        const auto deadline = Clock::now() + kPatience;
+        const auto deadline = Clock::now() + platform::LoadScaled(kPatience);
         while (Statistic(address, id) < atLeast) {
             if (Clock::now() > deadline)
                 return false;

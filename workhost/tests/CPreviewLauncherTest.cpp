@@ -1,6 +1,7 @@
 #include "CPreviewLauncher.h"
 
 #include "TempFolder.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ using namespace std::chrono_literals;
 
 std::string WaitForText(const std::string& path)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(path);
         std::stringstream text;

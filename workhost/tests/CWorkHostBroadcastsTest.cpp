@@ -4,6 +4,7 @@
 #include "CWorkHostBroadcasts.h"
 
 #include "TempFolder.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ public:
     }
     bool RunUntil(const std::function<bool()>& done)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;

@@ -7,6 +7,7 @@
 #include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
+#include "MachineLoad.h"
 
 #include <Registry.h>
 
@@ -129,7 +130,7 @@ protected:
     std::string WaitForRunWatchArguments()
     {
         const std::string path = bin + "/args.txt";
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(10ms);
         std::string text = ReadBytes(path);

@@ -14,6 +14,7 @@
 #include "HostWindowDoubles.h"
 #include "Revdraw.h"
 #include "ScriptedPrompt.h"
+#include "MachineLoad.h"
 
 #include <Registry.h>
 
@@ -64,7 +65,7 @@ protected:
     // Pumps the control's events and ticks Folderloop's timer until the condition holds.
     bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (!condition()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;

@@ -14,6 +14,7 @@
 #include "PostTargets.h"
 #include "Registry.h"
 #include "ScriptedPrompt.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ protected:
     bool ConnectAllAndWait(const NController& controller)
     {
         directory->ConnectAll(true);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(std::chrono::seconds(20));
         while (!directory->IsConnected(controller) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return directory->IsConnected(controller);

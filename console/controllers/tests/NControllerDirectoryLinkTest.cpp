@@ -5,6 +5,7 @@
 
 #include "KelvaneMessageSimulator.h"
 #include "PStatusCache.h"
+#include "MachineLoad.h"
 
 #include <chrono>
 #include <map>
@@ -61,7 +62,7 @@ protected:
     // controller's connection notice came.
     bool DeliverUntilConnected(const NController& controller)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (std::chrono::steady_clock::now() < deadline) {
             auto message = poster.WaitForMessage(200ms);
             if (!message || message->message != WM_CCP_CONNECTION)
@@ -76,7 +77,7 @@ protected:
     // Polls the cache until the item holds a valid value.
     static bool PollUntilValid(PStatusCache& cache, int itemType, int index)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (std::chrono::steady_clock::now() < deadline) {
             cache.Poll();
             if (cache.IsValid(itemType, index))

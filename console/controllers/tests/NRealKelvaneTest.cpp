@@ -6,6 +6,7 @@
 
 #include "NTransactionException.h"
 #include "PStatusCache.h"
+#include "MachineLoad.h"
 
 #include <chrono>
 #include <future>
@@ -22,7 +23,7 @@ template <typename Result, typename Answer>
 Result Serve(RealKelvaneTest& test, std::future<Result>& result, Answer answer,
              std::vector<ReadChunk>* seen = nullptr)
 {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
     while (result.wait_for(1ms) != std::future_status::ready && std::chrono::steady_clock::now() < deadline) {
         for (const ReadChunk& chunk : test.Transmit()) {
             if (seen)

@@ -9,6 +9,7 @@
 #include "LocalSocketClient.h"
 #include "NTransactionException.h"
 #include "PseudoTerminal.h"
+#include "MachineLoad.h"
 
 #include <condition_variable>
 #include <deque>
@@ -144,7 +145,7 @@ protected:
     // send is refused and the borrower tries again, as a borrowing program does.
     std::uint32_t SendWhenConnected(const std::filesystem::path& console, const std::string& name, const AtomBytes& bytes)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
         for (;;) {
             AtomTable atoms, answerAtoms;
             const std::uint32_t sent = EncodeAtomData(atoms, name, bytes);
@@ -203,7 +204,7 @@ TEST_F(LendingEndToEndTest, BorrowedControllerCarriesPassthroughBytesBothWays)
                                       AtomBytes(answerMessage.Data(), answerMessage.Data() + answerMessage.GetLength()),
                                       false);
     std::optional<AtomData> received;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
     while (!received && std::chrono::steady_clock::now() < deadline) {
         atoms = AtomTable();
         const LocalReply reply = Call(*found, kCommandLendReceive, 100u << 16, atoms, answer);
@@ -242,7 +243,7 @@ TEST_F(LendingEndToEndTest, LentRawPortWritesFourKilobytesIntact)
     EXPECT_EQ(Call(*found, kCommandLendSend, EncodeAtomData(atoms, kRawPortMarker, bytes), atoms, answer).result, 1);
 
     std::int64_t progress = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
     while (progress != 4096 && std::chrono::steady_clock::now() < deadline)
         progress = Call(*found, kCommandRawProgress, 0, AtomTable(), answer).result;
     reader.join();

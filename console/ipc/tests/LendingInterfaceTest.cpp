@@ -4,6 +4,7 @@
 #include "LendingTestFixture.h"
 
 #include "PseudoTerminal.h"
+#include "MachineLoad.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -153,7 +154,7 @@ TEST_F(RawPortTest, FourKilobytesArriveWholeAndProgressCountsThem)
 
     std::uint32_t progress = 0;
     std::uint32_t last = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
     while (progress != 4096 && std::chrono::steady_clock::now() < deadline) {
         progress = Command(10, 0);
         ASSERT_LE(progress & 0xFFFF, 4096u);

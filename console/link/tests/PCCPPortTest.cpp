@@ -6,6 +6,7 @@
 #include "PCCPRecordingClient.h"
 #include "PCCPStatistics.h"
 #include "ScriptedPrompt.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using namespace std::chrono_literals;
 template <class Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds limit = 5s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

@@ -10,6 +10,7 @@
 #include "FakePanelHost.h"
 #include "KelvaneMessageSimulator.h"
 #include "TestControl.h"
+#include "MachineLoad.h"
 
 #include <chrono>
 #include <optional>
@@ -40,7 +41,7 @@ protected:
 
     bool DeliverUntilConnected()
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (std::chrono::steady_clock::now() < deadline) {
             auto message = poster.WaitForMessage(200ms);
             if (!message || message->message != WM_CCP_CONNECTION)
@@ -58,7 +59,7 @@ protected:
     bool PollUntilShown(TestControl& control, Check check)
     {
         const platform::PostTargetId window = control.GetWindow()->GetPostTarget();
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (std::chrono::steady_clock::now() < deadline) {
             controller->GetStatusCache().Poll();
             while (auto message = poster.WaitForMessage(20ms)) {
@@ -74,7 +75,7 @@ protected:
     // The next execution message the controller receives; the connection's configuration queries pass by.
     std::optional<sim::SimMessage> NextExecutionMessage(std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (std::chrono::steady_clock::now() < deadline) {
             auto message = line.Messages(0).WaitMessage(std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - std::chrono::steady_clock::now()));

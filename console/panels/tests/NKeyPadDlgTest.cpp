@@ -6,6 +6,7 @@
 #include "NKeyPadDlg.h"
 
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -44,7 +45,7 @@ protected:
     int Run(NKeyPadDlg& pad, std::function<bool()> act)
     {
         wxTimer timer;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         bool acting = true;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (!pad.IsModal())

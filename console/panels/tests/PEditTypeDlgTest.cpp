@@ -7,6 +7,7 @@
 
 #include "WxDialogProbes.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -75,7 +76,7 @@ protected:
     int Run(PEditTypeDlg& dialog, std::function<bool()> act)
     {
         wxTimer timer;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (!dialog.IsModal())
                 return;

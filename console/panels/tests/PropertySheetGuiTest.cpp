@@ -16,6 +16,7 @@
 #include "WxPropertySheetRunner.h"
 
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -53,7 +54,7 @@ protected:
     void Drive(std::function<bool(WxPropertySheet&)> act)
     {
         runner->SetShownHook([this, act](WxPropertySheet& sheet) {
-            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
             timer = std::make_unique<wxTimer>();
             timer->Bind(wxEVT_TIMER, [this, act, deadline, &sheet](wxTimerEvent&) {
                 if (!sheet.IsModal())

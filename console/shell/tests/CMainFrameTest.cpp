@@ -17,6 +17,7 @@
 #include "NUserSelectDialog.h"
 #include "PPathStore.h"
 #include "ShellCommandIds.h"
+#include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
 #include <wx/listbox.h>
@@ -282,7 +283,7 @@ TEST_F(CMainFrameTest, OptionsTakesTheLockToolAndPathListsOutAndBack)
     const int timeUnit = NUnitTable::Instance().GroupPreferredUnit(7);
 
     wxTimer timer;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     bool driven = false;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows) {
@@ -339,7 +340,7 @@ TEST_F(CMainFrameTest, LogOnAndEditUsersRunTheUserDialogs)
     std::vector<wxString> listed;
     std::vector<wxString> edited;
     wxTimer timer;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         for (wxWindow* window : wxTopLevelWindows) {
             auto* dialog = dynamic_cast<wxDialog*>(window);

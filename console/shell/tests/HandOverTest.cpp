@@ -10,6 +10,7 @@
 #include "AtomTable.h"
 #include "LocalSocketClient.h"
 #include "LocalSocketFolder.h"
+#include "MachineLoad.h"
 #include "NControllerDirectory.h"
 #include "NRegistryKey.h"
 #include "PortMap.h"
@@ -90,9 +91,10 @@ protected:
         std::ofstream(jobPath) << "IN;PU0,0;PD100,100;\n";
     }
 
+    // Both waits are for other programs: their limits grow with the machine's load.
     static std::optional<int> WaitForExit(Program& program, std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (!program.Status() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(20ms);
         return program.Status();
@@ -100,7 +102,7 @@ protected:
 
     static std::optional<std::filesystem::path> WaitForConsole(std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (std::chrono::steady_clock::now() < deadline) {
             if (auto found = ConsoleInstance::FindRunningInstance(1s))
                 return found;
@@ -201,7 +203,7 @@ TEST_F(HandOverTest, TwoProgramsStartedAtOnceMakeOneConsole)
     ASSERT_TRUE(console.has_value()) << "neither start answered";
 
     // One hands over and ends; the other stays the console.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
     while (!first.Status() && !second.Status() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
     Program& ended = first.Status() ? first : second;

@@ -21,6 +21,7 @@
 #include "ScriptedPrompt.h"
 
 #include "ShellTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/listbox.h>
 #include <wx/radiobut.h>
@@ -177,7 +178,7 @@ protected:
     template <class Dialog>
     void WhenShown(std::function<void(Dialog&)> act)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         dialogTimer = std::make_unique<wxTimer>();
         dialogTimer->Bind(wxEVT_TIMER, [this, act, deadline](wxTimerEvent&) {
             for (wxWindow* window : wxTopLevelWindows) {

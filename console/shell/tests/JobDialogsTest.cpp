@@ -10,6 +10,7 @@
 #include "ScriptedJobController.h"
 #include "ScriptedPrompt.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/button.h>
 #include <wx/listbox.h>
@@ -34,7 +35,7 @@ int RunModal(wxDialog& dialog, const std::function<void(wxDialog&)>& driver,
 {
     wxTimer timer;
     bool driven = false;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!dialog.IsModal())
             return;

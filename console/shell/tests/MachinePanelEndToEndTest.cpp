@@ -25,6 +25,7 @@
 #include "FakeUserDialogs.h"
 #include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/button.h>
 #include <wx/generic/msgdlgg.h>
@@ -176,7 +177,7 @@ TEST_F(MachinePanelTest, AMessageBoxTakingTheMouseMidPressStopsTheJog)
     wxTheApp->CallAfter([&] {
         wxGenericMessageDialog box(frame, "The machine needs attention.", "PanelDeck", wxOK);
         wxTimer watch;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             stoppedWhileTheBoxWasUp = Machine().JogSpeed(kAxisX) == 0;
             if (box.IsModal() && (stoppedWhileTheBoxWasUp || std::chrono::steady_clock::now() > deadline))

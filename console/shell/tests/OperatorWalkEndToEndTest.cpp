@@ -28,6 +28,7 @@
 #include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
 #include "WxDialogProbes.h"
+#include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
 #include <wx/filedlg.h>
@@ -134,7 +135,7 @@ protected:
     {
         m_step = 0;
         m_actedOn = nullptr;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
         m_timer = std::make_unique<wxTimer>();
         m_timer->Bind(wxEVT_TIMER, [this, steps, deadline](wxTimerEvent&) {
             wxDialog* modal = ModalDialog();

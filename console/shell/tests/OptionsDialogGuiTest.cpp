@@ -14,6 +14,7 @@
 
 #include "TempRegistryHome.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -90,7 +91,7 @@ protected:
     int Run(wxDialog& dialog, std::function<bool()> act)
     {
         wxTimer timer;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (!dialog.IsModal())
                 return;

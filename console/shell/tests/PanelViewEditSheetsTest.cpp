@@ -17,6 +17,7 @@
 
 #include "WxDialogProbes.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -82,7 +83,7 @@ protected:
     // that shows while the one acted on last is still up fails the test, as does one still open at the limit.
     void Script(std::vector<std::function<void(wxDialog&)>> steps)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         timer = std::make_unique<wxTimer>();
         timer->Bind(wxEVT_TIMER, [this, steps, deadline](wxTimerEvent&) {
             wxDialog* modal = ModalDialog();

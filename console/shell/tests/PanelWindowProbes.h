@@ -6,6 +6,7 @@
 #include "NCCPMessage.h"
 #include "NDigitalMeter.h"
 #include "SimMessage.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -93,7 +94,7 @@ inline void WhenKeyPadUpBefore(std::function<void(wxDialog&)> act, std::chrono::
 // The same within a generous deadline.
 inline void WhenKeyPadUp(std::function<void(wxDialog&)> act)
 {
-    WhenKeyPadUpBefore(std::move(act), std::chrono::steady_clock::now() + std::chrono::seconds(20));
+    WhenKeyPadUpBefore(std::move(act), std::chrono::steady_clock::now() + platform::LoadScaled(std::chrono::seconds(20)));
 }
 
 // The integers a message carries, in order.

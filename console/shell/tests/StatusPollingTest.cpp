@@ -9,6 +9,7 @@
 #include "NRealKelvane.h"
 #include "PEditTypeDlg.h"
 #include "PStatusCache.h"
+#include "MachineLoad.h"
 
 #include <wx/timer.h>
 
@@ -86,7 +87,7 @@ TEST_F(StatusPollingTest, NoticesKeepArrivingWhileTheEditTypeDialogIsOpen)
     PEditTypeDlg dialog(&Frame(), 1, 1);
     bool changed = false;
     bool seenWhileOpen = false;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     wxTimer watch;
     watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         if (!dialog.IsModal())

@@ -15,6 +15,7 @@
 
 #include "TempRegistryHome.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -162,7 +163,7 @@ protected:
     void Drive(std::deque<Step> steps, const std::function<void()>& run)
     {
         wxTimer timer;
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (std::chrono::steady_clock::now() > deadline) {
                 if (wxDialog* dialog = TopModalDialog()) {

@@ -6,6 +6,7 @@
 #include "ComtrellControl.h"
 #include "RqMachineSimulator.h"
 #include "TempFolder.h"
+#include "MachineLoad.h"
 
 #include <FifoMessagePump.h>
 #include <FifoPoster.h>
@@ -100,7 +101,7 @@ public:
 
     // Delivers posted events until the condition holds or the limit passes.
     bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
+        auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (!condition()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
             pump.PumpFor(std::chrono::milliseconds(10));

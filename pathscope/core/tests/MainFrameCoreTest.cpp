@@ -10,6 +10,7 @@
 #include "JobFileTest.h"
 #include "JobValidation.h"
 #include "ScriptedPrompt.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ protected:
     }
     void Settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
         bool idleTwice = false;
         while (!idleTwice) {
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the read did not end";
@@ -559,7 +560,7 @@ TEST_F(MainFrameCoreTest, CloseDuringALongReadEndsPromptly)
     app.jobExtension = "nc";
     ui.Run([&] { frame->StartRender(); });
     // Wait until the read is under way.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
     bool started = false;
     while (!started && std::chrono::steady_clock::now() < deadline) {
         ui.Run([&] { started = bars.progressShown && bars.progress > 0; });

@@ -10,6 +10,7 @@
 #include "PathScopeProfile.h"
 #include "TempFolder.h"
 #include "TextFileIo.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ const std::string kProgram = PATHSCOPE_PROGRAM;
 
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;

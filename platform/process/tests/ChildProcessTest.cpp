@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(ChildProcessTest, StopKillsAChildThatIgnoresTheRequestAfterTheGrace)
     const auto started = ChildProcess::Start(
         {"sh", "-c", "trap '' TERM; touch \"$0\"; while :; do sleep 1; done", ready.string()});
     ASSERT_TRUE(started.Started());
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
     while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(5ms);
     }

@@ -1,5 +1,6 @@
 #include "PseudoTerminal.h"
 #include "TermiosSerialPort.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -349,7 +350,7 @@ TEST_F(TermiosSerialPortTest, PurgeDiscardsWhatIsWaiting)
 TEST_F(TermiosSerialPortTest, QueuesCountWhatWaitsInEachDirection)
 {
     SendFromPeer({1, 2, 3, 4, 5});
-    const auto deadline = Clock::now() + milliseconds(5000);
+    const auto deadline = Clock::now() + platform::LoadScaled(milliseconds(5000));
     while (port.InputWaiting() < 5 && Clock::now() < deadline)
         std::this_thread::sleep_for(milliseconds(1));
     EXPECT_EQ(port.InputWaiting(), 5u);

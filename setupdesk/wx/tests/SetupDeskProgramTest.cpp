@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <wx/uiaction.h>
 
@@ -73,7 +74,7 @@ TEST_F(SetupDeskProgramTest, ItsWindowAppearsAndEscapeCancelsWithoutTouchingTheF
     ASSERT_NE(display, nullptr);
 
     Window window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
     while (!window && platform::ChildProcess::IsRunning(started.id) && std::chrono::steady_clock::now() < deadline) {
         window = FindWindowNamed(display.get(), DefaultRootWindow(display.get()), path + " Properties");
         if (!window)

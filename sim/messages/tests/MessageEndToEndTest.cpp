@@ -13,6 +13,7 @@
 #include "PStatusCache.h"
 #include "RefusingPassthroughSink.h"
 #include "TermiosSerialPort.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,7 @@ protected:
 
     std::optional<platform::PostedMessage> WaitPost(std::uint32_t message)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
         while (std::chrono::steady_clock::now() < deadline)
             if (auto posted = poster.WaitForMessage(100ms); posted && posted->message == message)
                 return posted;
@@ -167,7 +168,7 @@ TEST_F(MessageEndToEnd, SubscriptionBringsValuesAndNotices)
     const auto window = targets.Register();
     Sim().SetTextItem(20, 0, "PART.PLT");
     cache.Subscribe(20, 0, cache.NewSubscriberId(), 10, true, window, 2);
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
     while (cache.GetString(20, 0) != "PART.PLT" && std::chrono::steady_clock::now() < deadline) {
         cache.Poll();
         std::this_thread::sleep_for(5ms);

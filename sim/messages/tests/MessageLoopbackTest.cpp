@@ -12,6 +12,7 @@
 #include "PStatusCache.h"
 #include "RefusingPassthroughSink.h"
 #include "SimMachine.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ protected:
 
     std::optional<platform::PostedMessage> WaitPost(std::uint32_t message)
     {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
         while (std::chrono::steady_clock::now() < deadline)
             if (auto posted = poster.WaitForMessage(100ms); posted && posted->message == message)
                 return posted;
@@ -198,7 +199,7 @@ TEST_F(MessageLoopback, SubscriptionFillsTheCacheAndTellsTheWindow)
     cache.Subscribe(14, 0, cache.NewSubscriberId(), 10, true, window, 1);
 
     auto pollUntil = [&](long value) {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
         while (cache.GetLong(14, 0) != value && std::chrono::steady_clock::now() < deadline) {
             cache.Poll();
             std::this_thread::sleep_for(2ms);
@@ -245,7 +246,7 @@ TEST_F(MessageLoopback, TheSimulatedMachineAnswersTheConfigurationQuery)
     const auto window = targets.Register();
     cache.Subscribe(1, 0, cache.NewSubscriberId(), 10, true, window, 1);
     cache.Subscribe(4, 0, cache.NewSubscriberId(), 10, true, window, 2);
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
     while (!(cache.IsValid(1, 0) && cache.IsValid(4, 0)) && std::chrono::steady_clock::now() < deadline) {
         cache.Poll();
         std::this_thread::sleep_for(2ms);

@@ -2,6 +2,7 @@
 // pseudo-terminal and over loopback TCP.
 #include "CControllerLink.h"
 #include "LinkTestSupport.h"
+#include "MachineLoad.h"
 
 #include <ScriptedPrompt.h>
 #include <SimulatedStationLine.h>
@@ -295,7 +296,7 @@ TEST_F(LinkTcpTest, BytesSentJustBeforeThePeerClosedAreStillReceived)
     peer.Close();
     std::string out;
     const auto nextResult = [&] {
-        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(5s);
         int count = 0;
         while (count == 0 && std::chrono::steady_clock::now() < deadline)
             count = link.Receive(out, 1024);

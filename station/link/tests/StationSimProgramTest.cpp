@@ -2,6 +2,7 @@
 // talking to it through the real port map and serial port.
 #include "CControllerLink.h"
 #include "LinkTestSupport.h"
+#include "MachineLoad.h"
 
 #include <PortMap.h>
 #include <ScriptedPrompt.h>
@@ -72,7 +73,7 @@ public:
     // The next line of its output (without the LF); empty when none comes within the limit.
     std::string ReadLine(std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         for (;;) {
             const std::size_t end = m_buffered.find('\n');
             if (end != std::string::npos) {
@@ -95,7 +96,7 @@ public:
     // Reads output lines until one equals `line`.
     bool WaitForLine(const std::string& line, std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (std::chrono::steady_clock::now() < deadline)
             if (ReadLine(100ms) == line)
                 return true;
@@ -136,7 +137,7 @@ TEST(StationSimProgramTest, BothBuildsOfTheLinkTalkToTheProgramOnCom1)
     ASSERT_TRUE(serialmark.OpenSerial("COM1", 19200, 0));
     // The command reaches the program on its own thread: ask until its answer shows.
     int status = -1;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
     while (status != 2 && std::chrono::steady_clock::now() < deadline)
         status = serialmark.QueryStatus();
     EXPECT_EQ(status, 2);

@@ -5,6 +5,7 @@
 #include "ControllerDetector.h"
 #include "LinkTestSupport.h"
 #include "MotionpanelPorts.h"
+#include "MachineLoad.h"
 
 #include <PortMap.h>
 #include <ScriptedPrompt.h>
@@ -205,7 +206,7 @@ TEST(ControllerDetectorTest, AStopDuringATryEndsThatEchoTestAndShowsNothingMore)
     detector.RequestStop();
     stopAsked.set_value();
 
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
     while (!detector.Done() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(detector.Done());

@@ -5,6 +5,7 @@
 #include "CConfigRegistry.h"
 #include "SerialmarkTestSupport.h"
 #include "TempRegistryHome.h"
+#include "MachineLoad.h"
 
 #include <SqliteConnection.h>
 #include <StationSimulator.h>
@@ -77,7 +78,7 @@ public:
     // Waits for the program to end by itself; its exit code, or -1 when it had to be killed.
     int Wait(std::chrono::seconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
         while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -224,7 +225,7 @@ TEST_F(SerialmarkCrashTest, NumbersAreNeverReusedAfterAKill)
         {
             EngraveRun run(data.WithSeparator(), simulator.DevicePath(), Output("killed"));
             ASSERT_TRUE(run.Started());
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
             bool reached = false;
             while (!(reached = point.reached(simulator)) && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(1ms);

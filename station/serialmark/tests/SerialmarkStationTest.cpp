@@ -4,6 +4,7 @@
 #include "SerialmarkStation.h"
 #include "SerialmarkTestSupport.h"
 #include "TempRegistryHome.h"
+#include "MachineLoad.h"
 
 #include <StationSimulator.h>
 
@@ -121,7 +122,7 @@ protected:
     // Polls as timer 105 does until the run ends, within a generous limit.
     void PollUntilIdle()
     {
-        const auto limit = std::chrono::steady_clock::now() + 30s;
+        const auto limit = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
         while (station->Running() && std::chrono::steady_clock::now() < limit) {
             ASSERT_TRUE(timerRunning) << "a running job keeps its poll";
             std::this_thread::sleep_for(50ms);

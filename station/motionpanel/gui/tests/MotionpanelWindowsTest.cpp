@@ -16,6 +16,7 @@
 #include "SimulatedStationLine.h"
 #include "TempRegistryHome.h"
 #include "WxTestFixture.h"
+#include "MachineLoad.h"
 
 #include <CplApplet.h>
 
@@ -100,7 +101,7 @@ protected:
     // The same inside a modal dialog's own loop, which the test's loop cannot pump.
     void ScreenshotInModal(wxWindow& window, const std::string& name)
     {
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         int ticks = 0;
         while (!(window.IsShownOnScreen() && ++ticks > 20) && std::chrono::steady_clock::now() < deadline) {
             wxEventLoopBase::GetActive()->YieldFor(wxEVT_CATEGORY_ALL);
@@ -329,7 +330,7 @@ TEST_F(MotionpanelWindowsTest, TheHostListsTheAppletAndOpensItsSheet)
     pid_t pid = -1;
     ASSERT_EQ(::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ), 0);
     bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
     while (!shown && std::chrono::steady_clock::now() < deadline) {
         int ignored = 0;
         shown = RunAndRead({"/usr/bin/xwininfo", "-root", "-tree"}, ignored).find("\"Motion Controller Properties\"") !=
