@@ -38,14 +38,22 @@ function(cncsuite_add_test name)
     endif()
 endfunction()
 
-# cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...] [SEED_COUNT N])
+# libFuzzer harnesses of the readers of outside input, built with clang (-DCMAKE_CXX_COMPILER=clang++,
+# scripts/fuzz): each fuzz driver marked LIBFUZZER is built a second time as NAME_libfuzzer, its entry point
+# LLVMFuzzerTestOneInput (under CNCSUITE_LIBFUZZER) in place of its main.
+option(CNCSUITE_LIBFUZZER "Build the libFuzzer harnesses (clang only)" OFF)
+if(CNCSUITE_LIBFUZZER AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "CNCSUITE_LIBFUZZER needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+# cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...] [SEED_COUNT N] [LIBFUZZER])
 # A bounded fuzz run of a parser of outside input. The sources (the fuzz driver and the parser's own
 # sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast.
 # Every driver takes --seed=N and --count=N (platform/fuzz/FuzzArguments.h); besides its bounded run with
 # ARGS, NAME_seeds runs it over 50 seeds with SEED_COUNT inputs each (default 20), as its checks must hold
 # for any seed.
 function(cncsuite_add_fuzz name)
-    cmake_parse_arguments(F "" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(F "LIBFUZZER" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
@@ -63,6 +71,17 @@ function(cncsuite_add_fuzz name)
                                         -P ${PROJECT_SOURCE_DIR}/cmake/FuzzSeeds.cmake)
     set_tests_properties(${name}_seeds PROPERTIES LABELS "fuzz;fuzz-seeds" TIMEOUT 300
                                                   ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+    if(F_LIBFUZZER AND CNCSUITE_LIBFUZZER)
+        add_executable(${name}_libfuzzer EXCLUDE_FROM_ALL ${F_SOURCES})
+        target_compile_definitions(${name}_libfuzzer PRIVATE CNCSUITE_LIBFUZZER)
+        target_compile_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined
+                               -fsanitize=float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
+                               -Wno-unused-function)  # the mutators serve the main it replaces
+        target_link_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+        target_include_directories(${name}_libfuzzer PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
+        target_link_libraries(${name}_libfuzzer PRIVATE ${F_LIBS} Threads::Threads)
+        set_property(GLOBAL APPEND PROPERTY CNCSUITE_LIBFUZZER_TARGETS ${name}_libfuzzer)
+    endif()
 endfunction()
 
 # cncsuite_add_benchmark(NAME SOURCES ... LIBS ...): built when Google Benchmark is there, never run by ./test.

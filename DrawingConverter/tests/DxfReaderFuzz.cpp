@@ -84,6 +84,23 @@ extern "C" const char* __asan_default_options()
     return "max_allocation_size_mb=1024";
 }
 
+#ifdef CNCSUITE_LIBFUZZER
+
+// One drawing as libFuzzer gives it, through the DXF reader and the converter's reading of it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static CErrorLog log;
+    static const std::string path = [] {
+        log.SetPath(platform::FuzzScratchFolder() + "/fuzz.log");
+        return platform::FuzzScratchFolder() + "/fuzz.dxf";
+    }();
+    ReadOne(std::string(reinterpret_cast<const char*>(data), size), path, log);
+    log.Clear();
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 3000, {}});
@@ -117,3 +134,5 @@ int main(int argc, char** argv)
     std::printf("%ld drawings read\n", runs);
     return 0;
 }
+
+#endif

@@ -70,6 +70,24 @@ void RunOne(const std::string& text, const std::string& path, CErrorLog& log, st
 
 }  // namespace
 
+#ifdef CNCSUITE_LIBFUZZER
+
+// One plot file as libFuzzer gives it, read, linked, ordered and written as the converter does.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static CErrorLog log;
+    static const std::string path = [] {
+        log.SetPath(platform::FuzzScratchFolder() + "/fuzz.log");
+        return platform::FuzzScratchFolder() + "/fuzz.plt";
+    }();
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    RunOne(std::string(reinterpret_cast<const char*>(data), size), path, log, random);
+    log.Clear();
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> seeds{"IN;SP1;PU0,0;PD100,0,100,100;PU;", "ZZ1;SP2;PD1,2,3;AA0,0,90;CI5;PU;"};
@@ -101,3 +119,5 @@ int main(int argc, char** argv)
     std::printf("%ld plot files read\n", runs);
     return 0;
 }
+
+#endif

@@ -3,9 +3,14 @@
 // The seed chooses the run and the count bounds it, so a failure is replayed with the same two numbers;
 // the files are the driver's own (seed inputs, a project). Header only: the drivers are built on their own.
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +63,23 @@ inline void PrintFuzzReplay(const char* driver, const FuzzArguments& arguments)
     for (const std::string& file : arguments.files)
         std::fprintf(stderr, " %s", file.c_str());
     std::fprintf(stderr, "\n");
+}
+
+// For the libFuzzer entry points (CNCSUITE_LIBFUZZER): a folder of the process's own for readers that read
+// through files, and a random source that is the same for the same input, so that a crash replays.
+inline const std::string& FuzzScratchFolder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cncsuite-fuzz-XXXXXX").string();
+        return ::mkdtemp(pattern.data()) ? pattern : std::filesystem::temp_directory_path().string();
+    }();
+    return folder;
+}
+
+inline std::mt19937 FuzzRandomFor(const std::uint8_t* data, std::size_t size)
+{
+    return std::mt19937(static_cast<std::mt19937::result_type>(
+        std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(data), size))));
 }
 
 }  // namespace platform

@@ -63,6 +63,18 @@ void RunOne(const std::string& text, const std::string& path)
 
 }  // namespace
 
+#ifdef CNCSUITE_LIBFUZZER
+
+// One project file as libFuzzer gives it, read, written and read again.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const std::string path = platform::FuzzScratchFolder() + "/p.qva";
+    RunOne(std::string(reinterpret_cast<const char*>(data), size), path);
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215, 3000, {}});
@@ -93,3 +105,5 @@ int main(int argc, char** argv)
     std::printf("%lu damaged project files read and written\n", runs);
     return 0;
 }
+
+#endif

@@ -167,6 +167,21 @@ bool EndsWith(const std::string& text, const char* suffix)
 }  // namespace
 
 // Arguments: seed files, plots (*.plt) and G&M programs (*.nc), and a project file (*.qva) for the programs.
+#ifdef CNCSUITE_LIBFUZZER
+
+// One input as libFuzzer gives it, translated as a G&M code program and as a plot, previewed or sent.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    const bool preview = random() % 2 == 0;
+    if (!TranslateProgram(text, preview, random() % 2 == 0, nullptr, random) || !Translate(text, preview, random))
+        std::abort();
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     std::vector<std::string> seeds{"IN;SP1;PA0,0;PD1021,0,1021,1021;PU;CI500;AA0,0,90;AR10,10,-45,5;SP0;",
@@ -203,3 +218,5 @@ int main(int argc, char** argv)
     std::printf("%d mutated plots and %d mutated programs translated\n", rounds, rounds);
     return 0;
 }
+
+#endif

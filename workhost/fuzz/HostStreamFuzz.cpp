@@ -31,7 +31,37 @@ std::string RandomStream(std::mt19937& random) {
     return stream;
 }
 
+// Parses one stream cut into chunks at random; false when the parser called its services without end.
+bool ParseOne(const std::string& stream, const std::filesystem::path& folder, std::mt19937& random) {
+    FakeComtrell fake;
+    CComtrell comtrell(&fake);
+    recording::AllServices services;
+    services.dncFolder = folder.string() + "/";
+    services.digitize.capturing = random() % 2 != 0;
+    services.folderloop.running = random() % 2 != 0;
+    CHostStreamParser parser(comtrell, services.Services());
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+        std::size_t length = 1 + random() % (stream.size() - pos);
+        parser.ParseHostStream(reinterpret_cast<const std::uint8_t*>(stream.data() + pos), length);
+        pos += length;
+    }
+    return !(parser.FrameCommand() == 0 && services.calls.list.size() > 100000);
+}
+
 }  // namespace
+
+#ifdef CNCSUITE_LIBFUZZER
+
+// One stream from a machine as libFuzzer gives it, cut into chunks.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = platform::FuzzScratchFolder();
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    if (!ParseOne(std::string(reinterpret_cast<const char*>(data), size), folder, random)) std::abort();
+    return 0;
+}
+
+#else
 
 int main(int argc, char** argv) {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
@@ -44,21 +74,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
 
     for (unsigned i = 0; i < iterations; ++i) {
-        FakeComtrell fake;
-        CComtrell comtrell(&fake);
-        recording::AllServices services;
-        services.dncFolder = folder.string() + "/";
-        services.digitize.capturing = random() % 2 != 0;
-        services.folderloop.running = random() % 2 != 0;
-        CHostStreamParser parser(comtrell, services.Services());
-        std::string stream = RandomStream(random);
-        std::size_t pos = 0;
-        while (pos < stream.size()) {
-            std::size_t length = 1 + random() % (stream.size() - pos);
-            parser.ParseHostStream(reinterpret_cast<const std::uint8_t*>(stream.data() + pos), length);
-            pos += length;
-        }
-        if (parser.FrameCommand() == 0 && services.calls.list.size() > 100000) {
+        if (!ParseOne(RandomStream(random), folder, random)) {
             std::fprintf(stderr, "HostStreamFuzz: runaway calls (iteration %u)\n", i);
             return 1;
         }
@@ -66,3 +82,5 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(folder);
     return 0;
 }
+
+#endif

@@ -76,7 +76,32 @@ std::string Mutate(std::string bytes, std::mt19937& random)
     return bytes;
 }
 
+// Reads one picture; one that loads must hold a pixel for every point of its size.
+bool LoadOne(const std::string& bytes)
+{
+    ZEL::NDib dib;
+    if (!dib.LoadBytes(bytes))
+        return false;
+    if (dib.GetPixels().size() != static_cast<std::size_t>(dib.GetWidth()) * static_cast<std::size_t>(dib.GetHeight())) {
+        std::fprintf(stderr, "a %d x %d picture holds %zu pixels\n", dib.GetWidth(), dib.GetHeight(),
+                     dib.GetPixels().size());
+        std::abort();
+    }
+    return true;
+}
+
 }  // namespace
+
+#ifdef CNCSUITE_LIBFUZZER
+
+// One picture file as libFuzzer gives it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    LoadOne(std::string(reinterpret_cast<const char*>(data), size));
+    return 0;
+}
+
+#else
 
 int main(int argc, char** argv)
 {
@@ -85,20 +110,12 @@ int main(int argc, char** argv)
         return 2;
     std::mt19937 random(arguments->seed);
     const auto seeds = Seeds();
-    int runs = 0;
-    int loaded = 0;
-    for (; static_cast<unsigned long>(runs) < arguments->count; ++runs) {
-        const std::string bytes = Mutate(seeds[static_cast<std::size_t>(runs) % seeds.size()], random);
-        ZEL::NDib dib;
-        if (!dib.LoadBytes(bytes))
-            continue;
-        ++loaded;
-        if (dib.GetPixels().size() != static_cast<std::size_t>(dib.GetWidth()) * static_cast<std::size_t>(dib.GetHeight())) {
-            std::fprintf(stderr, "a %d x %d picture holds %zu pixels\n", dib.GetWidth(), dib.GetHeight(),
-                         dib.GetPixels().size());
-            std::abort();
-        }
-    }
-    std::printf("%d damaged pictures read, %d of them loaded\n", runs, loaded);
+    unsigned long runs = 0;
+    unsigned long loaded = 0;
+    for (; runs < arguments->count; ++runs)
+        loaded += LoadOne(Mutate(seeds[runs % seeds.size()], random)) ? 1 : 0;
+    std::printf("%lu damaged pictures read, %lu of them loaded\n", runs, loaded);
     return 0;
 }
+
+#endif

@@ -108,6 +108,20 @@ void Exercise(const std::string& bytes, test::FakeItemHost& host, const test::Te
 
 }  // namespace
 
+#ifdef CNCSUITE_LIBFUZZER
+
+// One panel file as libFuzzer gives it, read, placed and saved.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static test::TempFolder folder;
+    static test::FakeItemHost host;
+    host.invalidated.clear();
+    Exercise(std::string(reinterpret_cast<const char*>(data), size), host, folder, size % 8 == 0);
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261214, 20000, {}});
@@ -129,3 +143,5 @@ int main(int argc, char** argv)
     std::printf("%d damaged panel files read, placed and saved\n", runs);
     return 0;
 }
+
+#endif

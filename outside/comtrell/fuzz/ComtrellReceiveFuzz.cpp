@@ -28,7 +28,37 @@ std::string RandomText(std::mt19937& random) {
     return text;
 }
 
+// What the receive framer passes on as host stream of one stream cut into chunks at random.
+std::string HostStreamOf(const std::string& stream, std::mt19937& random) {
+    std::string got;
+    comtrell::PrivateFrameReader reader(
+        comtrell::IsMachineLetter,
+        [&](const std::uint8_t* b, std::size_t n) { got.append(reinterpret_cast<const char*>(b), n); },
+        [](char, const std::string&) {});
+    std::size_t pos = 0;
+    while (pos < stream.size()) {
+        std::size_t length = 1 + random() % (stream.size() - pos);
+        reader.Feed(reinterpret_cast<const std::uint8_t*>(stream.data() + pos), length);
+        pos += length;
+    }
+    return got;
+}
+
 }  // namespace
+
+#ifdef CNCSUITE_LIBFUZZER
+
+// One stream from a machine as libFuzzer gives it, through the receive framer in chunks, and as a text
+// through the restart scanner.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    HostStreamOf(bytes, random);
+    ProxRestartScanner::BuildRestart(bytes, 1.5, 2.5, (random() % 100) / 10.0);
+    return 0;
+}
+
+#else
 
 int main(int argc, char** argv) {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
@@ -56,18 +86,7 @@ int main(int argc, char** argv) {
         host += "!";
         bool mutated = random() % 3 == 0;
         if (mutated) stream[random() % stream.size()] = static_cast<char>(random() % 256);
-        std::string got;
-        comtrell::PrivateFrameReader reader(
-            comtrell::IsMachineLetter,
-            [&](const std::uint8_t* b, std::size_t n) { got.append(reinterpret_cast<const char*>(b), n); },
-            [](char, const std::string&) {});
-        std::size_t pos = 0;
-        while (pos < stream.size()) {
-            std::size_t length = 1 + random() % (stream.size() - pos);
-            reader.Feed(reinterpret_cast<const std::uint8_t*>(stream.data() + pos), length);
-            pos += length;
-        }
-        if (!mutated && got != host) {
+        if (!mutated && HostStreamOf(stream, random) != host) {
             std::fprintf(stderr, "ComtrellReceiveFuzz: host stream changed (iteration %u)\n", i);
             return 1;
         }
@@ -76,3 +95,5 @@ int main(int argc, char** argv) {
     }
     return 0;
 }
+
+#endif

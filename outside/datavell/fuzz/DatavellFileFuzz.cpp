@@ -41,7 +41,49 @@ std::string Damaged(const std::string& valid, std::mt19937& random) {
     return bytes;
 }
 
+// Opens one file and walks its modules: a usable file is walked to its end, a refused one not at all.
+bool CheckOne(const std::string& path, unsigned i) {
+    DatavellControl datavell;
+    long result = datavell.Open(path, 1.1);
+    if (result < 0 || result > 3) {
+        std::fprintf(stderr, "DatavellFileFuzz: Open answered %ld (iteration %u)\n", result, i);
+        return false;
+    }
+    try {
+        datavell.SetTableName("MODULE");
+        for (datavell.MoveFirst(0); datavell.IsEndOfTable() == 0; datavell.MoveNext()) {
+            datavell.Name();
+            datavell.Number();
+            datavell.Version();
+        }
+        if (result != 0) {
+            std::fprintf(stderr, "DatavellFileFuzz: a refused file was walked (iteration %u)\n", i);
+            return false;
+        }
+    } catch (const DatavellError&) {
+        if (result == 0) {
+            std::fprintf(stderr, "DatavellFileFuzz: a usable file could not be walked (iteration %u)\n", i);
+            return false;
+        }
+    }
+    DbiModuleReader::Read(path, "MOTION");
+    return true;
+}
+
 }  // namespace
+
+#ifdef CNCSUITE_LIBFUZZER
+
+// One DBI file as libFuzzer gives it.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = platform::FuzzScratchFolder() + "/fuzz.dbi";
+    WriteBytes(path, std::string(reinterpret_cast<const char*>(data), size));
+    if (!CheckOne(path, 0))
+        std::abort();
+    return 0;
+}
+
+#else
 
 int main(int argc, char** argv) {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {33, 400, {}});
@@ -59,30 +101,10 @@ int main(int argc, char** argv) {
     std::string path = folder / "damaged.dbi";
     for (unsigned i = 0; i < iterations; ++i) {
         WriteBytes(path, Damaged(valid, random));
-        DatavellControl datavell;
-        long result = datavell.Open(path, 1.1);
-        if (result < 0 || result > 3) {
-            std::fprintf(stderr, "DatavellFileFuzz: Open answered %ld (iteration %u)\n", result, i);
+        if (!CheckOne(path, i))
             return 1;
-        }
-        try {
-            datavell.SetTableName("MODULE");
-            for (datavell.MoveFirst(0); datavell.IsEndOfTable() == 0; datavell.MoveNext()) {
-                datavell.Name();
-                datavell.Number();
-                datavell.Version();
-            }
-            if (result != 0) {
-                std::fprintf(stderr, "DatavellFileFuzz: a refused file was walked (iteration %u)\n", i);
-                return 1;
-            }
-        } catch (const DatavellError&) {
-            if (result == 0) {
-                std::fprintf(stderr, "DatavellFileFuzz: a usable file could not be walked (iteration %u)\n", i);
-                return 1;
-            }
-        }
-        DbiModuleReader::Read(path, "MOTION");
     }
     return 0;
 }
+
+#endif

@@ -138,6 +138,18 @@ void Run(const std::string& job, std::mt19937& random)
 
 }  // namespace
 
+#ifdef CNCSUITE_LIBFUZZER
+
+// One job text as libFuzzer gives it, stepped through Morphel as the preview does.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    Run(std::string(reinterpret_cast<const char*>(data), size), random);
+    return 0;
+}
+
+#else
+
 int main(int argc, char** argv)
 {
     const auto arguments = platform::ReadFuzzArguments(argc, argv, {20261215, 4000, {}});
@@ -163,3 +175,5 @@ int main(int argc, char** argv)
     std::printf("MorphelFuzz: %ld damaged jobs read\n", iterations);
     return 0;
 }
+
+#endif

@@ -46,7 +46,58 @@ std::string Mutate(std::mt19937& random)
     return text;
 }
 
+// One text checked to its end, resumed after every error, and validated as a whole.
+bool CheckOne(const std::string& source, std::mt19937& random, long i)
+{
+    // An exact-size copy, so that a read past the counted characters shows under the sanitizers.
+    std::vector<char> text(source.begin(), source.end());
+    CSyntaxCheckOptions options;
+    options.acceptG70 = random() % 2;
+    options.readG73AsG72 = random() % 2;
+    options.minimumArcRadius = 0.002;
+    CCNCSyntaxChecker checker(&options);
+    int offset = 0;
+    const int size = static_cast<int>(text.size());
+    while (offset < size) {
+        CSyntaxErrorRecorder sink;
+        int count = size - offset;
+        checker.CheckSyntax(text.data() + offset, count, sink);
+        if (count <= 0 || count > size - offset) {
+            std::fprintf(stderr, "iteration %ld: no headway at offset %d (count %d)\n", i, offset, count);
+            return false;
+        }
+        std::string message;
+        SyntaxErrorText(sink.code, message);
+        if (message.empty())
+            return false;
+        offset += count;
+    }
+    const ValidationReport report = ValidateJobText(source);
+    int previousEnd = 0;
+    for (const SyntaxErrorEntry& entry : report.entries) {
+        if (entry.start < previousEnd || entry.length < 0 || entry.start + entry.length > size) {
+            std::fprintf(stderr, "iteration %ld: entry %d+%d outside the text\n", i, entry.start, entry.length);
+            return false;
+        }
+        previousEnd = entry.start + entry.length;
+    }
+    return true;
+}
+
 }  // namespace
+
+#ifdef CNCSUITE_LIBFUZZER
+
+// One job text as libFuzzer gives it, through the syntax checker and Validate Job.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::mt19937 random = platform::FuzzRandomFor(data, size);
+    if (!CheckOne(std::string(reinterpret_cast<const char*>(data), size), random, 0))
+        std::abort();
+    return 0;
+}
+
+#else
 
 int main(int argc, char** argv)
 {
@@ -56,39 +107,10 @@ int main(int argc, char** argv)
     const auto iterations = static_cast<long>(arguments->count);
     std::mt19937 random(arguments->seed);
     for (long i = 0; i < iterations; ++i) {
-        const std::string source = Mutate(random);
-        // An exact-size copy, so that a read past the counted characters shows under the sanitizers.
-        std::vector<char> text(source.begin(), source.end());
-        CSyntaxCheckOptions options;
-        options.acceptG70 = random() % 2;
-        options.readG73AsG72 = random() % 2;
-        options.minimumArcRadius = 0.002;
-        CCNCSyntaxChecker checker(&options);
-        int offset = 0;
-        const int size = static_cast<int>(text.size());
-        while (offset < size) {
-            CSyntaxErrorRecorder sink;
-            int count = size - offset;
-            checker.CheckSyntax(text.data() + offset, count, sink);
-            if (count <= 0 || count > size - offset) {
-                std::fprintf(stderr, "iteration %ld: no headway at offset %d (count %d)\n", i, offset, count);
-                return 1;
-            }
-            std::string message;
-            SyntaxErrorText(sink.code, message);
-            if (message.empty())
-                return 1;
-            offset += count;
-        }
-        const ValidationReport report = ValidateJobText(source);
-        int previousEnd = 0;
-        for (const SyntaxErrorEntry& entry : report.entries) {
-            if (entry.start < previousEnd || entry.length < 0 || entry.start + entry.length > size) {
-                std::fprintf(stderr, "iteration %ld: entry %d+%d outside the text\n", i, entry.start, entry.length);
-                return 1;
-            }
-            previousEnd = entry.start + entry.length;
-        }
+        if (!CheckOne(Mutate(random), random, i))
+            return 1;
     }
     return 0;
 }
+
+#endif
