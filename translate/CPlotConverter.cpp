@@ -24,7 +24,6 @@ constexpr double kCircleChord = 5.0;
 constexpr double kFinestChord = 0.01;
 constexpr std::size_t kMaxNumberLength = 19;
 constexpr std::size_t kMaxTextLength = 255;
-constexpr std::size_t kMaxCommentLength = 199;
 constexpr int kMaxLineEndLength = 4;
 
 // A parameter the command cannot take (beyond the reading limits, not a number of the plot, or a point beyond

@@ -43,6 +43,9 @@ Arguments Parse(int argc, wxChar** argv)
     return arguments;
 }
 
+}  // namespace
+
+// Outside the unnamed namespace: wxIMPLEMENT_APP defines wxGetApp for it with external linkage.
 class CplHostApp final : public wxApp {
 public:
     bool OnInit() override { return true; }
@@ -77,7 +80,5 @@ public:
         return result;
     }
 };
-
-}  // namespace
 
 wxIMPLEMENT_APP(CplHostApp);
