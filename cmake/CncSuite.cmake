@@ -76,7 +76,7 @@ function(cncsuite_add_fuzz name)
         target_compile_definitions(${name}_libfuzzer PRIVATE CNCSUITE_LIBFUZZER)
         target_compile_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined
                                -fsanitize=float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
-                               -Wno-unused-function)  # the mutators serve the main it replaces
+                               -Wno-unused-function -Wno-unused-const-variable)  # for the main it replaces
         target_link_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
         target_include_directories(${name}_libfuzzer PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
         target_link_libraries(${name}_libfuzzer PRIVATE ${F_LIBS} Threads::Threads)
