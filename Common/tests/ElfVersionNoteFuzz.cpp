@@ -1,5 +1,5 @@
 // Bounded fuzz run of the module version reader: mutations of built images and of a real module file, under
-// ASan and UBSan. Deterministic (fixed seed), so a failure repeats.
+// ASan and UBSan. The same --seed and --count repeat a run.
 
 #include "FuzzArguments.h"
 #include "ElfImageBuilder.h"

@@ -1,7 +1,7 @@
 // Bounded fuzz run of the drawing reader: truncated and mutated drawings, ASCII and binary, must neither crash
 // nor hang nor ask for memory sized by a count in the file. Each drawing that reads is also converted by the
 // drawing reader, ellipses included; random ellipses go through the approximation on their own.
-// Arguments: seed drawings. Runs for a few seconds with a fixed random seed.
+// Usage: DrawingConverterReaderFuzz [--seed=N] [--count=N] [SEED.dxf...]
 
 #include "FuzzArguments.h"
 #include "CAutoCADFile.h"

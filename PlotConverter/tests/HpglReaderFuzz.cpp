@@ -1,6 +1,6 @@
 // Bounded fuzz run of the plot reader: truncated and mutated plot files must neither crash nor hang. Each
 // file read is also linked, nested, ordered and written, so that odd geometry reaches the rest of the pipeline.
-// Arguments: seed plot files. Runs for a few seconds with a fixed random seed.
+// Usage: PlotConverterReaderFuzz [--seed=N] [--count=N] [SEED.plt...]
 
 #include "FuzzArguments.h"
 #include "CContourList.h"

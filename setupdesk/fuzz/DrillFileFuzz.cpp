@@ -1,6 +1,6 @@
 // Bounded fuzz run of the drill preview's input: damaged drill definition files through DrillDefinitionFile
 // and DrillScene must not crash, must give finite extents and a drawing of bounded size.
-// Arguments: seed drill files. Runs for a few seconds with a fixed random seed.
+// Usage: DrillFileFuzz [--seed=N] [--count=N] SEED.dat...
 
 #include "FuzzArguments.h"
 #include "DrillDefinitionFile.h"

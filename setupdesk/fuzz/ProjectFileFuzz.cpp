@@ -1,7 +1,7 @@
 // Bounded fuzz run of the project file path: damaged project files through CIniFile::Load,
 // ProjectFileParams::Read, the editor's write and Serialize must not crash, and for CIniFile alone loading
 // what it serialized gives the same bytes again after one round.
-// Arguments: seed project files. Runs for a few seconds with a fixed random seed.
+// Usage: ProjectFileFuzz [--seed=N] [--count=N] SEED.qva...
 
 #include "FuzzArguments.h"
 #include "CIniFile.h"

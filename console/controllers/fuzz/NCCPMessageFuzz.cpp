@@ -1,6 +1,6 @@
 // Bounded fuzz run of everything that reads controller bytes: payload entries, chunk headers, status
-// replies, message reassembly and the coded-field getters, under ASan and UBSan. Deterministic (fixed
-// seed), so a failure repeats. Seeds are well-formed payloads; mutations flip, cut, extend and plant
+// replies, message reassembly and the coded-field getters, under ASan and UBSan. The same --seed and
+// --count repeat a run. Seeds are well-formed payloads; mutations flip, cut, extend and plant
 // extreme coded numbers where lengths, ids and totals stand.
 
 #include "FuzzArguments.h"

@@ -1,6 +1,6 @@
 // Bounded fuzz run of the picture reader under ASan and UBSan: damaged ".bmp" files of every accepted form
-// (header fields, offsets, colour counts, sizes and RLE streams changed, files cut and grown). Deterministic
-// (fixed seed), so a failure repeats. A picture that loads must hold exactly its width × height pixels.
+// (header fields, offsets, colour counts, sizes and RLE streams changed, files cut and grown). The same
+// --seed and --count repeat a run. A picture that loads must hold exactly its width × height pixels.
 
 #include "FuzzArguments.h"
 #include "NDib.h"

@@ -1,6 +1,6 @@
 // Bounded fuzz run of the panel file's load path under ASan and UBSan: damaged panel files through the text
-// store, the item factory and the items' windows, geometry and saving. Deterministic (fixed seed), so a
-// failure repeats. Seeds are well-formed panels; mutations cut lines in the middle, plant huge numbers, stray
+// store, the item factory and the items' windows, geometry and saving. The same --seed and --count
+// repeat a run. Seeds are well-formed panels; mutations cut lines in the middle, plant huge numbers, stray
 // brackets, NUL bytes and line ends, and drop sections such as "Content".
 
 #include "FuzzArguments.h"
