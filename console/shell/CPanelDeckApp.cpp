@@ -111,19 +111,15 @@ void CPanelDeckApp::OnStopSignal()
     CallAfter([this] { CloseOnRequest(); });
 }
 
-// A dialog that runs modally is cancelled first, and the close waits until its loop has returned:
-// the main window must not go while a dialog over it still runs.
+// A dialog that runs modally (a message box too) is cancelled first, and the close waits until its loop has
+// returned: the main window must not go while a dialog over it still runs.
 void CPanelDeckApp::CloseOnRequest()
 {
-    bool cancelled = false;
-    for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog && dialog->IsModal()) {
-            dialog->EndModal(wxID_CANCEL);
-            cancelled = true;
-        }
-    }
-    if (cancelled || wxEventLoopBase::GetActive() != GetMainLoop()) {
+    const bool cancelled = m_modalDialogs.CancelAll();
+    // Inside another loop than the main one (a drag, a blocking call's wait), the close waits for it too; a
+    // console run without a main loop of wx's (in a test's loop) closes from the loop that runs.
+    const bool nested = GetMainLoop() && wxEventLoopBase::GetActive() != GetMainLoop();
+    if (cancelled || nested) {
         m_closeRetry.StartOnce(kCloseRetryMs);  // not posted: the dialog's loop must get to its end
         return;
     }

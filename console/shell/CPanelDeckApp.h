@@ -15,6 +15,7 @@
 #include "PassthroughBuffers.h"
 #include "SingleInstanceLock.h"
 #include "WxMessagePoster.h"
+#include "WxModalDialogs.h"
 #include "WxPropertySheetRunner.h"
 #include "WxPrompt.h"
 
@@ -121,6 +122,7 @@ private:
     int m_showCommand;
     static constexpr int kCloseRetryMs = 100;
     wxTimer m_closeRetry;  // a close request waiting for a modal dialog to end
+    platform::WxModalDialogs m_modalDialogs;
     wxTimer m_pollTimer;
 };
 

@@ -15,12 +15,18 @@
 #include "NRegistryKey.h"
 #include "PortMap.h"
 #include "ScriptedPrompt.h"
+#include "WxModalDialogs.h"
+#include "WxPrompt.h"
+
+#include <wx/modalhook.h>
+#include <wx/timer.h>
 
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -245,6 +251,47 @@ TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)
     ASSERT_TRUE(closed.has_value());
     EXPECT_EQ(closed->result, 0);
     EXPECT_EQ(WaitForExit(first, 60s), 0);
+}
+
+// Ctrl+C while a message box is open: the box is answered with Cancel, then the console closes as File Exit
+// does.
+TEST_F(HandOverTest, StopSignalWithAMessageBoxOpenClosesTheBoxThenTheConsole)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    struct BoxWatch final : wxModalDialogHook {
+        int Enter(wxDialog*) override
+        {
+            up = true;
+            return wxID_NONE;
+        }
+        void Exit(wxDialog*) override {}
+        bool up = false;
+    } watch;
+    watch.Register();
+    platform::WxModalDialogs fallback;  // answers a box the console leaves open, so that the test ends
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    bool signalled = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (watch.up && !signalled) {
+            signalled = true;
+            std::raise(SIGINT);
+        } else if (std::chrono::steady_clock::now() > deadline && fallback.CancelAll()) {
+            ADD_FAILURE() << "the message box stayed open after the stop signal";
+        }
+    });
+    timer.Start(20);
+
+    platform::WxPrompt prompt;
+    prompt.SetParent(App().GetMainFrame());
+    const int answer = prompt.MessageBox("Waiting for the operator", "PanelDeck", platform::MB_OK);
+    timer.Stop();
+    watch.Unregister();
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(answer, platform::IDCANCEL);
+    EXPECT_TRUE(PumpUntil([&] { return App().GetMainFrame() == nullptr; }, 30s)) << "the console stayed open";
+    EXPECT_NE(NRegistryKey(CMainFrame::kSection).GetDword("Show", 0xFFFF), 0xFFFFu) << "placement not saved";
 }
 
 }  // namespace
