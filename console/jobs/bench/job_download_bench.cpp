@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -243,5 +244,10 @@ int main(int argc, char** argv)
     fmt::print("{:>14.1f}{:>14.1f}{:>16.1f}{:>13.1f}%{:>15.2f}%{}\n", polledJob, statusPerSecond,
                polledJob + statusPerSecond, 100 * (polledJob + statusPerSecond) / jobPerSecond,
                100 * polled.pollSeconds / polled.seconds, polled.identical ? "" : " (ARRIVED CHANGED)");
+    const double slowdown = 100 * (polled.seconds / bare.seconds - 1);
+    double load[1] = {-1};
+    ::getloadavg(load, 1);
+    fmt::print("\nFigures (load average {:.1f}):\n  job download time added by the polling {:>8.1f}%   aim <= 5%   {}\n", load[0],
+               slowdown, slowdown <= 5 ? "met" : "NOT MET");
     return bare.identical && polled.identical ? 0 : 1;
 }

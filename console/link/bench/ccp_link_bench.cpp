@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -303,7 +304,9 @@ int main(int argc, char** argv)
     if (!BothWays(options, payload, 2 + stuffed))
         return 1;
 
-    fmt::print("\nCPU time of the master's process per second of link time:\n");
+    double load[1] = {-1};
+    ::getloadavg(load, 1);
+    fmt::print("\nCPU time of the master's process per second of link time (load average {:.1f}):\n", load[0]);
     struct CpuRow {
         const char* name;
         int addresses;
@@ -317,7 +320,10 @@ int main(int argc, char** argv)
             fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", simulator.DevicePath());
             return 1;
         }
-        fmt::print("  {:<34}{:>8.2f} ms/s{:>12.1f} polls/s\n", row.name, m.cpuMsPerSecond, m.pollsPerSecond);
+        // Polling idle addresses, busy or not, should cost the comms thread little more than its sleep.
+        const bool polling = row.addresses > 0 && !row.sending;
+        fmt::print("  {:<34}{:>8.2f} ms/s{:>12.1f} polls/s{}\n", row.name, m.cpuMsPerSecond, m.pollsPerSecond,
+                   polling ? fmt::format("   aim < 5 ms/s   {}", m.cpuMsPerSecond < 5 ? "met" : "NOT MET") : "");
     }
     simulator.Stop();
     return 0;
