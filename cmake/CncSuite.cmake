@@ -8,17 +8,36 @@ find_package(benchmark QUIET)
 include(GoogleTest)
 include(${CMAKE_CURRENT_LIST_DIR}/VersionInfo.cmake)
 
+# mold links the suite's many test programs several times faster than ld; scripts/deps installs it.
+find_program(CNCSUITE_MOLD mold)
+if(CNCSUITE_MOLD)
+    add_link_options(-fuse-ld=mold)
+endif()
+
+# Test programs compile at -O1 in the default build: their code is mostly GoogleTest's macros, which -O2 takes
+# a quarter longer to compile for nothing a test notices; the code under test keeps its own level.
+set(CNCSUITE_TEST_OPTIMIZE $<$<CONFIG:Release>:-O1>)
+
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
 
-# cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [LABELS ...])
+# Test programs compile their sources in batches (unity build): GoogleTest's and GoogleMock's templates are then
+# instantiated once a batch instead of once a file. A test program whose files clash when joined says NO_UNITY.
+option(CNCSUITE_UNITY "Compile test programs in batches of sources" ON)
+
+# cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [NO_UNITY] [LABELS ...])
 # A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.
 function(cncsuite_add_test name)
-    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GUI;NO_UNITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
+    if(CNCSUITE_UNITY AND NOT T_NO_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     # Waits on other threads and programs stretch their limits by the machine's load (MachineLoad.h).
     target_link_libraries(${name} PRIVATE platform_process)
+    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_OPTIMIZE})
+    cncsuite_share_test_headers(${name} ${T_GUI})
     set(labels ${T_LABELS})
     if(T_GUI)
         list(APPEND labels gui)
@@ -55,7 +74,8 @@ endif()
 function(cncsuite_add_fuzz name)
     cmake_parse_arguments(F "LIBFUZZER" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+                                           ${CNCSUITE_TEST_OPTIMIZE})
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
     target_include_directories(${name} PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
     target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
@@ -90,6 +110,73 @@ function(cncsuite_add_benchmark name)
     if(benchmark_FOUND)
         add_executable(${name} ${B_SOURCES})
         target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+    endif()
+endfunction()
+
+# The target that builds every benchmark: `scripts/build bench`.
+add_custom_target(bench)
+
+# cncsuite_exclude_benchmarks(DIR): every target below DIR with a source in a bench/ folder leaves the default
+# build and joins `bench`. Called once all folders are added, so a new benchmark needs no registration.
+function(cncsuite_exclude_benchmarks dir)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "UTILITY" OR type STREQUAL "INTERFACE_LIBRARY")
+            continue()
+        endif()
+        get_target_property(sources ${target} SOURCES)
+        get_target_property(source_dir ${target} SOURCE_DIR)
+        foreach(source IN LISTS sources)
+            cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE)
+            if(source MATCHES "/bench/[^/]+$")
+                set_target_properties(${target} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+                add_dependencies(bench ${target})
+                break()
+            endif()
+        endforeach()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        cncsuite_exclude_benchmarks(${subdir})
+    endforeach()
+endfunction()
+
+# GoogleTest's and GoogleMock's headers are parsed once for all test programs: each test target reuses the
+# precompiled headers of one small donor program (one for headless tests, one with wxWidgets for GUI tests),
+# built with the flags test programs have. CNCSUITE_PCH=OFF turns this off (a compiler cache then hits more).
+option(CNCSUITE_PCH "Precompiled GoogleTest and wxWidgets headers for the test programs" ON)
+set(CNCSUITE_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/PchDonor.cpp)
+
+function(cncsuite_pch_donor name)
+    add_executable(${name} ${CNCSUITE_PCH_SOURCE})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${ARGN})
+    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_OPTIMIZE})
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
+                                              <filesystem> <fstream> <sstream>)
+endfunction()
+
+function(cncsuite_share_test_headers name gui)
+    if(NOT CNCSUITE_PCH)
+        return()
+    endif()
+    # A target that precompiles headers of its own keeps them.
+    get_target_property(own ${name} PRECOMPILE_HEADERS)
+    if(own)
+        return()
+    endif()
+    if(gui)
+        if(NOT TARGET cncsuite_pch_gui_tests)
+            cncsuite_find_wx()
+            cncsuite_pch_donor(cncsuite_pch_gui_tests ${wxWidgets_LIBRARIES})
+            target_precompile_headers(cncsuite_pch_gui_tests PRIVATE <wx/wx.h>)
+        endif()
+        target_precompile_headers(${name} REUSE_FROM cncsuite_pch_gui_tests)
+    else()
+        if(NOT TARGET cncsuite_pch_tests)
+            cncsuite_pch_donor(cncsuite_pch_tests)
+        endif()
+        target_precompile_headers(${name} REUSE_FROM cncsuite_pch_tests)
     endif()
 endfunction()
 

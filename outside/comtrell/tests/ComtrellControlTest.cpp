@@ -26,16 +26,6 @@ std::string AllByteValues(std::size_t size) {
     return bytes;
 }
 
-short ErrorCodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ComtrellError& e) {
-        EXPECT_FALSE(std::string(e.what()).empty());
-        return e.code;
-    }
-    return 0;
-}
-
 TEST(ComtrellConnectTest, ByDescriptionOrSubkeyNameInEitherCase) {
     ComtrellTestRig rig;
     EXPECT_EQ(rig.control.GetDefaultConnection(), "Machine One");

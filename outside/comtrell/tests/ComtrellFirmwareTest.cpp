@@ -27,15 +27,6 @@ std::string Pattern(std::size_t size, int seed) {
     return bytes;
 }
 
-short ErrorCodeOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const ComtrellError& e) {
-        return e.code;
-    }
-    return 0;
-}
-
 // The module updater's side of the events: progress codes as they come, text read as it reads it.
 class FirmwareSink : public IComtrellEvents {
 public:

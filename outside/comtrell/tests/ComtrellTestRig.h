@@ -20,6 +20,17 @@
 #include <string>
 #include <vector>
 
+// The Comtrell error code a call throws (an error always says what failed), 0 when it returns.
+inline short ErrorCodeOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const ComtrellError& e) {
+        EXPECT_FALSE(std::string(e.what()).empty());
+        return e.code;
+    }
+    return 0;
+}
+
 class RecordingSink : public IComtrellEvents {
 public:
     explicit RecordingSink(ComtrellControl& control) : m_control(control) {}

@@ -1,4 +1,5 @@
 #include "PseudoTerminal.h"
+#include "SerialTestBytes.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,7 @@
 namespace platform {
 namespace {
 
-// Every byte value, control characters included: nothing may be echoed, translated or swallowed.
-std::vector<std::uint8_t> AllByteValues()
-{
-    std::vector<std::uint8_t> bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using test::AllByteValues;
 
 std::vector<std::uint8_t> ReadFd(int fd, std::size_t count, int timeoutMs)
 {

@@ -1,4 +1,5 @@
 #include "PseudoTerminal.h"
+#include "SerialTestBytes.h"
 #include "TermiosSerialPort.h"
 #include "MachineLoad.h"
 
@@ -29,13 +30,7 @@ LineSettings Settings(int baud, Parity parity = Parity::Even, int stopBits = 1, 
     return settings;
 }
 
-Bytes AllByteValues()
-{
-    Bytes bytes;
-    for (int value = 0; value < 256; ++value)
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    return bytes;
-}
+using test::AllByteValues;
 
 long long MillisecondsSince(Clock::time_point start)
 {
