@@ -13,7 +13,7 @@ struct CountCase {
     bool damaged;
 };
 
-const CountCase kCases[] = {
+const CountCase kCountCases[] = {
     {0, 100, 0, false},
     {1, 100, 1, false},
     {100, 100, 100, false},
@@ -27,7 +27,7 @@ const CountCase kCases[] = {
 
 TEST(StoredCountTest, BoundsTheCountAndNamesDamage)
 {
-    for (const CountCase& c : kCases) {
+    for (const CountCase& c : kCountCases) {
         const platform::StoredCount count(c.stored, c.limit);
         EXPECT_EQ(count.Usable(), c.usable) << c.stored << " within " << c.limit;
         EXPECT_EQ(count.IsDamaged(), c.damaged) << c.stored << " within " << c.limit;
