@@ -87,13 +87,26 @@ std::vector<std::string> WithKeySet(const std::vector<std::string_view>& lines, 
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& path)
 {
+    return WritePrivateProfileStrings(section, {{std::string(key), std::string(value)}}, path);
+}
+
+bool WritePrivateProfileStrings(std::string_view section,
+                                const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                                const std::string& path)
+{
     const std::string file = PrivateProfile::ProfilePath(path);
     int error = 0;
     std::optional<std::string> bytes = ReadFileBytes(file, error);
     if (!bytes && error != ENOENT)
         return false;
+    const std::vector<std::string_view> original = SplitLines(bytes ? *bytes : std::string_view());
+    std::vector<std::string> lines(original.begin(), original.end());
+    for (const auto& [key, value] : keysAndValues) {
+        const std::vector<std::string_view> current(lines.begin(), lines.end());
+        lines = WithKeySet(current, section, key, value);
+    }
     std::string text;
-    for (const std::string& line : WithKeySet(SplitLines(bytes ? *bytes : std::string()), section, key, value))
+    for (const std::string& line : lines)
         text += line + "\r\n";
     std::string errorText;
     return ReplaceFileContents(file, text, errorText);

@@ -42,3 +42,9 @@ private:
 // False when the file cannot be read or written; the file is then unchanged.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& path);
+
+// Sets several keys of the section, in order, as that many calls of WritePrivateProfileString would, but in one
+// write of the file: a reader never sees some keys written and others not.
+bool WritePrivateProfileStrings(std::string_view section,
+                                const std::vector<std::pair<std::string, std::string>>& keysAndValues,
+                                const std::string& path);

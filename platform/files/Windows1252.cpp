@@ -84,3 +84,24 @@ std::string Windows1252ToUtf8(std::string_view text)
     }
     return out;
 }
+
+bool IsValidUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();)
+        if (!NextUtf8(text, at))
+            return false;
+    return true;
+}
+
+std::optional<std::string> Utf8ToLatin1(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<char32_t> c = NextUtf8(text, at);
+        if (!c || *c > 0xFF)
+            return std::nullopt;
+        out.push_back(static_cast<char>(*c));
+    }
+    return out;
+}

@@ -1,6 +1,6 @@
 #pragma once
 // Windows-1252 text, as files written on Windows hold it, turned into UTF-8 for the file system and the screen,
-// and text typed on the screen turned back.
+// and text typed on the screen turned back; the checks of UTF-8 text, and its Latin-1 form where it has one.
 
 #include <optional>
 #include <string>
@@ -13,3 +13,10 @@ std::string Windows1252ToUtf8(std::string_view text);
 // The Windows-1252 form of UTF-8 text; nothing when the text is no valid UTF-8 or holds a character that code
 // page has no byte for. Exactly the inverse of Windows1252ToUtf8 on its results.
 std::optional<std::string> Utf8ToWindows1252(std::string_view text);
+
+// True when the text is well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// The ISO-8859-1 form of UTF-8 text (one byte a character); nothing when the text is no valid UTF-8 or holds a
+// character above U+00FF.
+std::optional<std::string> Utf8ToLatin1(std::string_view text);

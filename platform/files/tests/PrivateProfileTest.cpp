@@ -1,6 +1,7 @@
 // Keys read as Windows' private-profile calls read them, and bare file names found in the suite's data folder.
 
 #include "PrivateProfile.h"
+#include "TextFileIo.h"
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,20 @@ TEST(WritePrivateProfileStringTest, SeventeenKeysWrittenInOrderReadBackFromTheEm
     ASSERT_EQ(profile.KeyNames("").size(), 17u);
     EXPECT_EQ(profile.KeyNames("")[16], "K16");
     EXPECT_EQ(profile.GetString("", "K7", "", 260), "v7");
+}
+
+TEST(WritePrivateProfileStringTest, SeveralKeysInOneWriteAsKeyByKey)
+{
+    ProfileFolder folder;
+    const std::string original = "; note\n[S]\nb=old\n\n[T]\na=1\n";
+    folder.Write("one.ini", original);
+    folder.Write("each.ini", original);
+    const std::vector<std::pair<std::string, std::string>> keys = {{"a", "1"}, {"B", "2"}, {"c", "3"}, {"a", "4"}};
+    ASSERT_TRUE(WritePrivateProfileStrings("s", keys, folder.Path() + "/one.ini"));
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(WritePrivateProfileString("s", key, value, folder.Path() + "/each.ini"));
+    EXPECT_EQ(ReadFileBytes(folder.Path() + "/one.ini"), ReadFileBytes(folder.Path() + "/each.ini"));
+    EXPECT_EQ(PrivateProfile(folder.Path() + "/one.ini").GetString("S", "a", "", 260), "4");
 }
 
 TEST(WritePrivateProfileStringTest, FailedWriteLeavesNoFileAndNoTemporary)

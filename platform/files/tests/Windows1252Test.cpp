@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(Windows1252Test, EveryByteBecomesItsCharacter)
@@ -43,6 +45,36 @@ TEST(Windows1252Test, TextWithoutAByteIsRefused)
     };
     for (const std::string_view text : refused)
         EXPECT_FALSE(Utf8ToWindows1252(text).has_value()) << testing::PrintToString(std::string(text));
+}
+
+TEST(Windows1252Test, Utf8IsCheckedAndItsLatin1FormFound)
+{
+    struct Case {
+        std::string_view text;
+        bool valid;
+        std::optional<std::string_view> latin1;
+    };
+    const Case cases[] = {
+        {"PART.NC", true, "PART.NC"},
+        {"CAF\xC3\x89 \xC3\x9C.NC", true, "CAF\xC9 \xDC.NC"},
+        {"\xC3\xBF", true, "\xFF"},                    // the last Latin-1 character
+        {"\xE2\x82\xAC", true, std::nullopt},          // the euro sign lies above U+00FF
+        {"\xCE\xA9", true, std::nullopt},               // Greek
+        {"CAF\xC9", false, std::nullopt},                // a Windows-1252 byte
+        {"\xC0\xAF", false, std::nullopt},              // overlong
+        {"\xED\xA0\x80", false, std::nullopt},         // a surrogate
+        {"\xF4\x90\x80\x80", false, std::nullopt},    // above U+10FFFF
+        {"", true, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = testing::PrintToString(std::string(c.text));
+        EXPECT_EQ(IsValidUtf8(c.text), c.valid) << shown;
+        const std::optional<std::string> latin1 = Utf8ToLatin1(c.text);
+        ASSERT_EQ(latin1.has_value(), c.latin1.has_value()) << shown;
+        if (latin1) {
+            EXPECT_EQ(*latin1, *c.latin1) << shown;
+        }
+    }
 }
 
 }  // namespace
