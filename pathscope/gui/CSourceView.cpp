@@ -2,11 +2,13 @@
 
 #include "FrameCommandIds.h"
 #include "PathScopeProfile.h"
+#include "SourceDisplayText.h"
 
 #include <wx/dataobj.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -64,10 +66,9 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
     : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxHSCROLL),
       m_app(app), m_profile(profile), m_openFile(std::move(openFile))
 {
-    // Single bytes, so that positions are byte offsets and the job's line ends stay as they are. Asked of the
-    // control directly: wx's own setter allows only UTF-8, and the view reads and writes only raw bytes.
-    constexpr int kSetCodePage = 2037;
-    SendMsg(kSetCodePage, 0, 0);
+    // UTF-8, read and written as raw bytes (the job's line ends stay as they are); lines in Windows-1252 are
+    // shown converted and carry a mark in their line state, which moves with the line as text is edited.
+    SetCodePage(wxSTC_CP_UTF8);
     SetEOLMode(wxSTC_EOL_CRLF);
     SetMarginWidth(1, 0);
     UsePopUp(wxSTC_POPUP_NEVER);
@@ -75,6 +76,11 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
     SetReadOnly(true);
     SetDropTarget(new SourceDropTarget(*this));
     ApplyNormalTextStyle();
+    Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
+        if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
+            m_byteStarts.clear();
+        event.Skip();
+    });
     Bind(wxEVT_RIGHT_UP, &CSourceView::OnRightUp, this);
     Bind(wxEVT_MENU, &CSourceView::OnCopy, this, wxID_COPY);
     Bind(wxEVT_MENU, &CSourceView::OnSetBookmark, this, kSetBookmark);
@@ -89,6 +95,8 @@ void CSourceView::Clear()
 {
     SetReadOnly(false);
     ClearAll();
+    m_hasLegacyLines = false;
+    m_byteStarts.clear();
     EmptyUndoBuffer();
     SetSavePoint();
     m_modified = false;
@@ -100,7 +108,12 @@ void CSourceView::SetText(const std::string& text)
     Freeze();
     SetReadOnly(false);
     ClearAll();
-    AddTextRaw(text.data(), static_cast<int>(text.size()));
+    const SourceDisplayText display = DisplayTextOf(text);
+    AddTextRaw(display.shown.data(), static_cast<int>(display.shown.size()));
+    for (std::size_t line : display.legacyLines)
+        SetLineState(static_cast<int>(line), kLegacyLine);
+    m_hasLegacyLines = !display.legacyLines.empty();
+    m_byteStarts.clear();
     GotoPos(0);
     EmptyUndoBuffer();
     SetSavePoint();
@@ -109,14 +122,54 @@ void CSourceView::SetText(const std::string& text)
     ApplyFormatting();
 }
 
+std::string CSourceView::ShownRange(int from, int to) const
+{
+    if (to <= from)
+        return {};
+    auto* control = const_cast<CSourceView*>(this);  // the control's raw reads are not const
+    const wxCharBuffer bytes = control->GetTextRangeRaw(from, to);
+    return std::string(bytes.data(), static_cast<std::size_t>(to - from));
+}
+
+bool CSourceView::IsLegacyLine(int line) const
+{
+    return m_hasLegacyLines && (GetLineState(line) & kLegacyLine) != 0;
+}
+
 std::string CSourceView::Text() const
 {
-    auto* control = const_cast<CSourceView*>(this);  // the control's raw reads are not const
-    const int length = control->GetLength();
-    if (length == 0)
-        return {};
-    const wxCharBuffer bytes = control->GetTextRangeRaw(0, length);
-    return std::string(bytes.data(), static_cast<std::size_t>(length));
+    if (!m_hasLegacyLines)
+        return ShownRange(0, GetLength());
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(GetLength()));
+    for (int line = 0; line < GetLineCount(); ++line) {
+        const std::string shown = ShownRange(PositionFromLine(line), PositionFromLine(line + 1));
+        bytes += LineBytes(shown, IsLegacyLine(line));
+    }
+    return bytes;
+}
+
+int CSourceView::ShownPosition(int bytePosition) const
+{
+    if (!m_hasLegacyLines || bytePosition <= 0)
+        return bytePosition;
+    if (m_byteStarts.empty()) {
+        // Where each line starts in the job's bytes; made again after an edit.
+        m_byteStarts.reserve(static_cast<std::size_t>(GetLineCount()) + 1);
+        long start = 0;
+        for (int line = 0; line < GetLineCount(); ++line) {
+            m_byteStarts.push_back(start);
+            const int from = PositionFromLine(line), to = PositionFromLine(line + 1);
+            start += IsLegacyLine(line) ? static_cast<long>(LineBytes(ShownRange(from, to), true).size()) : to - from;
+        }
+        m_byteStarts.push_back(start);
+    }
+    const auto after = std::upper_bound(m_byteStarts.begin(), m_byteStarts.end() - 1, long{bytePosition});
+    const int line = static_cast<int>(after - m_byteStarts.begin()) - 1;
+    const int from = PositionFromLine(line);
+    const auto column = static_cast<std::size_t>(bytePosition - m_byteStarts[static_cast<std::size_t>(line)]);
+    const std::string shown = IsLegacyLine(line) ? ShownRange(from, PositionFromLine(line + 1)) : std::string();
+    return from + static_cast<int>(ShownColumn(shown, IsLegacyLine(line), column));
 }
 
 void CSourceView::SetWrap(bool wrap)
@@ -151,12 +204,12 @@ void CSourceView::ApplyNormalTextStyle()
 
 void CSourceView::SetSelection(int start, int end)
 {
-    wxStyledTextCtrl::SetSelection(start, end);
+    wxStyledTextCtrl::SetSelection(ShownPosition(start), ShownPosition(end));
 }
 
 int CSourceView::LineFromPosition(int position) const
 {
-    return wxStyledTextCtrl::LineFromPosition(position);
+    return wxStyledTextCtrl::LineFromPosition(ShownPosition(position));
 }
 
 void CSourceView::SetFirstVisibleLine(int line)
@@ -229,7 +282,7 @@ void CSourceView::OnSetBookmark(wxCommandEvent&)
 
 void CSourceView::OnGoToBookmark(wxCommandEvent&)
 {
-    SetSelection(m_bookmarkStart, m_bookmarkEnd);
+    wxStyledTextCtrl::SetSelection(m_bookmarkStart, m_bookmarkEnd);  // the control's own positions
 }
 
 void CSourceView::DropFiles(const wxArrayString& files)
