@@ -6,7 +6,10 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
+#include <wx/settings.h>
 #include <wx/statbox.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -29,7 +32,35 @@ wxListCtrl* MakeList(wxWindow* parent, int id, long style, std::initializer_list
     return list;
 }
 
+// The widest of a column's header and cells in the list's own font, with the cell's margins on both sides.
+int ColumnTextWidth(wxListCtrl& list, int column)
+{
+    constexpr int kCellMargins = 16;
+    wxListItem header;
+    header.SetMask(wxLIST_MASK_TEXT);
+    list.GetColumn(column, header);
+    int width = list.GetTextExtent(header.GetText()).x;
+    for (long item = 0; item < list.GetItemCount(); ++item)
+        width = std::max(width, list.GetTextExtent(list.GetItemText(item, column)).x);
+    return width + kCellMargins;
+}
+
 }  // namespace
+
+void CJobPropertiesDlg::SizeColumnsToText(wxListCtrl& list)
+{
+    // Never narrower than the text: a value cut to "110.0..." is no value at all.
+    int total = 0;
+    for (int column = 0; column < list.GetColumnCount(); ++column) {
+        const int width = std::max(list.GetColumnWidth(column), ColumnTextWidth(list, column));
+        list.SetColumnWidth(column, width);
+        total += width;
+    }
+    // The list wide enough for all its columns beside a vertical scroll bar.
+    const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, &list);
+    const int frame = list.GetSize().x - list.GetClientSize().x;
+    list.SetMinSize(wxSize(total + std::max(scrollBar, 0) + std::max(frame, 0) + 4, list.GetMinSize().y));
+}
 
 std::string& CJobPropertiesDlg::LastFontFolder()
 {
@@ -107,6 +138,9 @@ bool CJobPropertiesDlg::TransferDataToWindow()
     Fill(m_demographics, DemographicsRows(record));
     Fill(m_extents, ExtentsRows(record));
     Fill(m_estimates, EstimatesRows(record));
+    for (wxListCtrl* list : {m_demographics, m_extents, m_estimates})
+        SizeColumnsToText(*list);
+    GetSizer()->SetSizeHints(this);
     return true;
 }
 

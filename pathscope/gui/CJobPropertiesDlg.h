@@ -43,6 +43,8 @@ public:
 private:
     wxSizer* Group(const char* label, wxListCtrl* list);
     static void Fill(wxListCtrl* list, const std::vector<JobPropertiesRow>& rows);
+    // Each column as wide as its widest text (its starting width the least), the list as wide as its columns.
+    static void SizeColumnsToText(wxListCtrl& list);
 
     platform::IPrompt& m_prompt;
     IFolderDialog& m_folderDialog;

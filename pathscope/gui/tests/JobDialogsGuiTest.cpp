@@ -219,6 +219,36 @@ TEST_F(JobDialogsGuiTest, JobPropertiesListsTheJobAndHidesTheExport)
               (std::vector<std::string>{"Totals for 2 tools", " 550.750", "00:02:19", "4"}));
 }
 
+TEST_F(JobDialogsGuiTest, JobPropertiesColumnsHoldTheirWholeTexts)
+{
+    // Large values and long labels: each cell's text fits its column, and the columns fit their list.
+    CJobPropertiesDlg dialog(nullptr, prompt, folders);
+    dialog.record = LoadedJob();
+    dialog.record.counts[4] = 1234567;
+    dialog.record.xMin = -12345.5f, dialog.record.xMax = 110000.25f, dialog.record.yMax = 98765.125f;
+    dialog.record.estimates = {{0, 3000, 1234567.5, 0}, {1, 86399, 7654321.25, 123456}, {12, 5, 20, 1}};
+    const int result = Run(dialog, {[&] {
+                                        for (int id : {CJobPropertiesDlg::kDemographicsList,
+                                                       CJobPropertiesDlg::kExtentsList,
+                                                       CJobPropertiesDlg::kEstimatesList}) {
+                                            wxListCtrl& list = *dialog.List(id);
+                                            int columns = 0;
+                                            for (int c = 0; c < list.GetColumnCount(); ++c) {
+                                                columns += list.GetColumnWidth(c);
+                                                for (long item = 0; item < list.GetItemCount(); ++item) {
+                                                    const wxString text = list.GetItemText(item, c);
+                                                    EXPECT_GT(list.GetColumnWidth(c), list.GetTextExtent(text).x)
+                                                        << id << ": " << text;
+                                                }
+                                            }
+                                            EXPECT_LE(columns, list.GetClientSize().x) << id;
+                                        }
+                                    },
+                                    [&] { Screenshot(dialog, "job-properties-large.png"); },
+                                    [&] { Click(dialog, wxID_OK); }});
+    EXPECT_EQ(result, wxID_OK);
+}
+
 TEST_F(JobDialogsGuiTest, ExportAsFontAsksForTheFolderAndCharacterAndRemembersTheFolder)
 {
     WriteBytes(folder / "project.qva", "[HPGL]\r\nXYResolution=40\r\n");
