@@ -1,9 +1,12 @@
 #include "Barquill.h"
 
+#include "Windows1252.h"
+
 #include <zint.h>
 
-#include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -11,6 +14,7 @@ namespace {
 // columns when 90 rows would not hold the data).
 constexpr int kMostPdf417Rows = 90;
 constexpr int kFirstErrorCode = ZINT_ERROR;
+constexpr int kUtf8Eci = 26;
 
 struct SymbolDeleter {
     void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
@@ -35,8 +39,11 @@ void UnInitPDF417() {}
 int Barquill(BarquillImage& image, const char* text, const BarquillParameters& parameters)
 {
     image = {};
-    if (text == nullptr)
+    if (text == nullptr || !IsValidUtf8(text))
         return kFirstErrorCode;
+    // Readers take unmarked bytes as Latin-1: only other text needs the marker.
+    const std::optional<std::string> latin1 = Utf8ToLatin1(text);
+    const std::string bytes = latin1 ? *latin1 : std::string(text);
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol)
         return kFirstErrorCode;
@@ -48,10 +55,11 @@ int Barquill(BarquillImage& image, const char* text, const BarquillParameters& p
     symbol->scale = 0.5f;
     symbol->show_hrt = 0;
     symbol->input_mode = DATA_MODE;
+    symbol->eci = latin1 ? 0 : kUtf8Eci;
     // A warning (zint widening the columns, say) still gives a readable symbol; only errors fail.
     symbol->warn_level = WARN_DEFAULT;
-    const int result = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(text),
-                                                  static_cast<int>(std::strlen(text)), 0);
+    const int result = ZBarcode_Encode_and_Buffer(symbol.get(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                  static_cast<int>(bytes.size()), 0);
     if (result >= kFirstErrorCode)
         return result;
     CopyBitmap(*symbol, image);

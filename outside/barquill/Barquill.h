@@ -26,6 +26,8 @@ struct BarquillParameters {
 int InitPDF417();
 void UnInitPDF417();
 
-// Fills the image with the symbol of the text; 0 on success. A text or a block the encoder refuses gives a
-// non-zero answer and leaves the image empty.
+// Fills the image with the symbol of the UTF-8 text; 0 on success. Latin-1 text is encoded as Latin-1 (a reader's
+// default), any other as UTF-8 behind the ECI marker that says so, so that a reader decodes it as written. A text
+// that is no valid UTF-8, or a text or block the encoder refuses, gives a non-zero answer and leaves the image
+// empty.
 int Barquill(BarquillImage& image, const char* text, const BarquillParameters& parameters);

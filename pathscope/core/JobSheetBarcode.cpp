@@ -1,18 +1,37 @@
 #include "JobSheetBarcode.h"
 
+#include "Windows1252.h"
 #include "WindowsPath.h"
 
 #include <algorithm>
 
 namespace {
 
-// ASCII letters only: the rest of a UTF-8 name passes byte for byte, so no character is cut in two.
+// The letters of Latin-1 in their capitals: a to z, and U+00E0 to U+00FE but the division sign. In UTF-8 those
+// are C3 A0 to C3 BE, whose capitals are C3 80 to C3 9E. The three with no capital in Latin-1 (sharp s, micro
+// sign, y with diaeresis) stay, so that a Latin-1 name stays Latin-1; other characters pass unchanged.
 std::string UpperCase(std::string text)
 {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
+    constexpr char kLatin1Lead = '\xC3';
+    constexpr unsigned char kDivisionSign = 0xB7;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char& c = text[i];
+        if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
+        } else if (c == kLatin1Lead && i + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[i + 1]);
+            if (next >= 0xA0 && next <= 0xBE && next != kDivisionSign)
+                text[i + 1] = static_cast<char>(next - 0x20);
+            ++i;
+        }
+    }
     return text;
+}
+
+// A path's bytes as text: UTF-8 as it stands, anything else as the Windows-1252 a job written on Windows holds.
+std::string PathText(const std::string& bytes)
+{
+    return IsValidUtf8(bytes) ? bytes : Windows1252ToUtf8(bytes);
 }
 
 std::optional<std::string> PathInsideFolder(const std::string& path, std::string folder)
@@ -35,9 +54,9 @@ std::optional<std::string> PathInsideFolder(const std::string& path, std::string
 std::string BarcodeText(const std::string& jobPath, const std::string& dncFolder)
 {
     if (std::optional<std::string> relative = PathInsideFolder(jobPath, dncFolder))
-        return UpperCase(*relative);
+        return UpperCase(PathText(*relative));
     const std::size_t slash = jobPath.rfind('/');
-    return UpperCase(slash == std::string::npos ? jobPath : jobPath.substr(slash + 1));
+    return UpperCase(PathText(slash == std::string::npos ? jobPath : jobPath.substr(slash + 1)));
 }
 
 std::string LocalDncFolder(const std::string& storedDncPath)

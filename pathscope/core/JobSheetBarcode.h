@@ -1,7 +1,8 @@
 #pragma once
 // The name a job sheet's barcode carries: the job's path relative to the DNC folder the job host serves jobs
 // from, so that a scanner at the machine finds the job there; for a job outside that folder, its file name.
-// Upper case either way.
+// Upper case either way, for every letter of Latin-1. The text is UTF-8 (a path's bytes that are no UTF-8 are read
+// as Windows-1252); the barcode maker encodes it so that readers decode it as written.
 
 #include <optional>
 #include <string>

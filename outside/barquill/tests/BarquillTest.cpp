@@ -57,6 +57,33 @@ TEST_F(BarquillTest, SymbolsOfJobNamesReadBackAsTheirText)
     }
 }
 
+TEST_F(BarquillTest, ReadersDecodeNamesBeyondAsciiAsWritten)
+{
+    // Latin-1 names go unmarked; the others carry the UTF-8 marker. Either way a reader gives the text back.
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string bytes;  // what the symbol holds
+    };
+    const Case cases[] = {
+        {"Latin-1", "CAF\xC3\x89 \xC3\x9C.NC", "CAF\xC9 \xDC.NC"},
+        {"Latin-1 to its last letter", "\xC3\x9E\xC3\xBF/\xC3\x80.TRJ", "\xDE\xFF/\xC0.TRJ"},
+        {"Polish and Greek", "\xC5\x81\xC3\x93" "D\xC5\xB9/\xCE\xA9.NC", "\xC5\x81\xC3\x93" "D\xC5\xB9/\xCE\xA9.NC"},
+        {"Polish, small letters", "\xC5\x82\xC3\x93" "D\xC5\xBA.NC", "\xC5\x82\xC3\x93" "D\xC5\xBA.NC"},
+        {"the euro sign", "PLATE \xE2\x82\xAC" "5.NC", "PLATE \xE2\x82\xAC" "5.NC"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BarquillImage image;
+        ASSERT_EQ(Barquill(image, c.text.c_str(), BarquillParameters{}), 0);
+        int width = 0, height = 0;
+        const std::string path = PicturePath("named.ppm");
+        ASSERT_TRUE(barquill_test::WritePpm(path, width, height, Enlarged(image, 3, 30, width, height)));
+        EXPECT_EQ(barquill_test::ReadPdf417Text(path), c.text);
+        EXPECT_EQ(barquill_test::ReadPdf417(path), c.bytes);
+    }
+}
+
 TEST_F(BarquillTest, TheBlockAsksForSixDataColumnsAndRowsByTheData)
 {
     // 17 modules a codeword: start, left indicator, six data columns, right indicator, and the 18-module stop.
@@ -82,6 +109,7 @@ TEST_F(BarquillTest, RefusedTextsAnswerNonZeroAndLeaveNoPicture)
     const Case cases[] = {
         {"longer than a symbol holds", std::string(3000, 'A'), {}},
         {"empty", "", {}},
+        {"no UTF-8 (a Windows-1252 byte)", "CAF\xC9.NC", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,10 +13,12 @@ bool WritePpm(const std::string& path, int width, int height, const std::vector<
     return bool(out);
 }
 
-std::optional<std::string> ReadPdf417(const std::string& picturePath)
+namespace {
+
+std::optional<std::string> RunReader(const std::string& options, const std::string& picturePath)
 {
     // The path is one the test made itself (a temporary folder without quotes).
-    const std::string command = "ZXingReader -format PDF417 -bytes '" + picturePath + "' 2>/dev/null";
+    const std::string command = "ZXingReader -format PDF417 " + options + " '" + picturePath + "' 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         return std::nullopt;
@@ -28,6 +30,26 @@ std::optional<std::string> ReadPdf417(const std::string& picturePath)
     if (status != 0 || text.empty())
         return std::nullopt;
     return text;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPdf417(const std::string& picturePath)
+{
+    return RunReader("-bytes", picturePath);
+}
+
+std::optional<std::string> ReadPdf417Text(const std::string& picturePath)
+{
+    // The report's first line: Text:, blanks, then the text between double quotes.
+    const std::optional<std::string> report = RunReader("", picturePath);
+    if (!report)
+        return std::nullopt;
+    const std::string line = report->substr(0, report->find('\n'));
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    if (line.rfind("Text:", 0) != 0 || open == std::string::npos || close <= open)
+        return std::nullopt;
+    return line.substr(open + 1, close - open - 1);
 }
 
 }  // namespace barquill_test

@@ -161,6 +161,23 @@ TEST_F(JobSheetPrintGuiTest, APdf417SheetReadsBackAsItsTextWithTheViewFramesAndR
         EXPECT_NE(postScript.find("(" + row.text + ")"), std::string::npos) << row.text;
 }
 
+TEST_F(JobSheetPrintGuiTest, AnAccentedJobNameReadsBackAsWrittenInCapitals)
+{
+    // A reader decodes the printed symbol itself: a Latin-1 name unmarked, in Latin-1.
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {{"caf\xC3\xA9 \xC3\xBC.nc", "CAF\xC3\x89 \xC3\x9C.NC"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        jobPath = folder / (std::string("dnc/") + c.name);
+        auto printout = Printout({2, "", {3.0, 1.0}, ""});
+        Rasterise(PrintToPostScript(*printout, "accented.ps"), "accented.png");
+        EXPECT_EQ(barquill_test::ReadPdf417Text(folder / "accented.png"), c.text);
+    }
+}
+
 TEST_F(JobSheetPrintGuiTest, AFailingBarcodeLeavesItOutAndPrintsTheRest)
 {
     auto failing = Printout({2, "", {3.0, 1.0}, ""});
