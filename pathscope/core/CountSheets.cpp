@@ -20,7 +20,8 @@ struct Session {
 
 }  // namespace
 
-int CountSheets(std::istream& job, const std::string& projectFile, int fileType)
+std::optional<int> CountSheets(std::istream& job, const std::string& projectFile, int fileType,
+                               const std::atomic<bool>& abort)
 {
     int sheets = 1;
     Session session{MorphelStart(2, IgnoreNotifications, nullptr, projectFile.c_str(), fileType, 0,
@@ -30,7 +31,10 @@ int CountSheets(std::istream& job, const std::string& projectFile, int fileType)
     MorphelBreakSheet(session.handle, 1);
     MorphelBreakSet(session.handle, MorphelBreak::kSheet, MorphelBreak::kOutputSuppressed);
     std::vector<char> block(kBlockSize + 2, '\0');
+    bool aborted = false;
     for (;;) {
+        if ((aborted = abort.load()))
+            break;
         job.read(block.data(), kBlockSize);
         const int read = static_cast<int>(job.gcount());
         if (read < 1)
@@ -51,5 +55,7 @@ int CountSheets(std::istream& job, const std::string& projectFile, int fileType)
         --sheets;
     job.clear();
     job.seekg(0);
+    if (aborted)
+        return std::nullopt;
     return sheets;
 }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -88,4 +89,14 @@ JobSheetTexts JobSheetTextsFromJobInformation(const std::array<std::string, kJob
 double InchesFromText(const std::string& text)
 {
     return ParseDoubleLikeAtof(text);
+}
+
+BarcodeSize StoredBarcodeSize(const std::string& width, const std::string& height)
+{
+    const auto checked = [](const std::string& text, double fallback) {
+        const double inches = InchesFromText(text);
+        return std::isfinite(inches) && inches >= 0.001 && inches <= kMostBarcodeInches ? inches : fallback;
+    };
+    const BarcodeSize defaults;
+    return {checked(width, defaults.widthInches), checked(height, defaults.heightInches)};
 }

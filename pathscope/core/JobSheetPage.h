@@ -57,3 +57,9 @@ JobSheetLayout LayOutJobSheet(const PageMetrics& page, int viewWidth, int viewHe
 
 // A profile text read as a number of inches, as atof reads it (text that is no number reads as 0).
 double InchesFromText(const std::string& text);
+
+// The stored 2DBarcodeWidth and 2DBarcodeHeight as the sheet prints them. Each is checked before use: a size the
+// Program Settings dialog would refuse (below 0.001 inch, not a number) or one larger than any page
+// (kMostBarcodeInches) reads as its default, 3.0 by 1.0 inches.
+constexpr double kMostBarcodeInches = 100.0;
+BarcodeSize StoredBarcodeSize(const std::string& width, const std::string& height);

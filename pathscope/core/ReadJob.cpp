@@ -159,7 +159,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     MorphelGetSetInfo(h, 12, request.maxYRastor);
     MorphelGetSetInfo(h, 13, request.scaling);
     if (request.countSheets) {
-        outcome.sheetCount = CountSheets(file, request.projectFile, fileType);
+        const std::optional<int> sheets = CountSheets(file, request.projectFile, fileType, abort);
+        if (!sheets)
+            return endWithoutDone(1);
+        outcome.sheetCount = *sheets;
         frame.SheetCount(outcome.sheetCount);
     }
     file.clear();

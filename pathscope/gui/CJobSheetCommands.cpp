@@ -151,7 +151,7 @@ JobSheetSettings CJobSheetCommands::Settings() const
     JobSheetSettings settings;
     settings.barcodeType = stored.barcodeType;
     settings.barcodeFont = stored.barcodeFont;
-    settings.barcodeSize = {InchesFromText(stored.barcodeWidth), InchesFromText(stored.barcodeHeight)};
+    settings.barcodeSize = StoredBarcodeSize(stored.barcodeWidth, stored.barcodeHeight);
     settings.dncFolder = LocalDncFolder(ReadDncPath());
     return settings;
 }

@@ -40,12 +40,22 @@ TEST(CountSheetsTest, SheetsTable)
         {"ThreeLargeSheets", 1, CncSheets(3, 2000), 3},
         {"HpglTwoSheets", 2, "IN;PU0,0;PD10,10;IN;PU0,0;PD5,5;", 2},
     };
+    const std::atomic<bool> running{false};
     for (const Case& c : cases) {
         std::istringstream job(c.job);
         job.seekg(static_cast<std::streamoff>(c.job.size() / 2));
-        EXPECT_EQ(CountSheets(job, "", c.fileType), c.sheets) << c.name;
+        EXPECT_EQ(CountSheets(job, "", c.fileType, running), c.sheets) << c.name;
         EXPECT_EQ(job.tellg(), 0) << c.name;
     }
+}
+
+TEST(CountSheetsTest, AnAbortStopsTheCountAndLeavesTheJobAtItsStart)
+{
+    const std::atomic<bool> aborted{true};
+    std::istringstream job(CncSheets(3, 2000));
+    job.seekg(100);
+    EXPECT_EQ(CountSheets(job, "", 1, aborted), std::nullopt);
+    EXPECT_EQ(job.tellg(), 0);
 }
 
 }  // namespace

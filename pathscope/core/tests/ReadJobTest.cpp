@@ -23,8 +23,14 @@ public:
     int notifications = 0;
     int abortAfter = -1;  // notifications before the abort is set
     std::atomic<bool>* abort = nullptr;
+    bool abortAtStart = false;  // the window closes as the read begins, before the sheets are counted
 
-    void RenderStart() override { operations.push_back("START"); }
+    void RenderStart() override
+    {
+        operations.push_back("START");
+        if (abortAtStart && abort)
+            abort->store(true);
+    }
     void RenderProgress(int kind, int percent) override
     {
         if (kind == 0)
@@ -191,6 +197,22 @@ TEST_F(ReadJobTest, AbortMidFileEndsWithoutDone)
     EXPECT_EQ(std::count(frame.operations.begin(), frame.operations.end(), "DONE"), 0);
     // The callback refused every notification after the abort.
     EXPECT_EQ(frame.notifications, 3);
+}
+
+TEST_F(ReadJobTest, AnAbortDuringTheSheetCountEndsTheReadWithoutFinishingTheCount)
+{
+    std::string job = "M90\r\n";
+    while (job.size() < 200000)
+        job += "G01 X1 Y1 F10\r\nG01 X2 Y2\r\n";
+    job += "M02\r\n";
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    frame.abort = &abort;
+    frame.abortAtStart = true;
+    const JobReadOutcome outcome = ReadJob(Request(Write("long.nc", job)), frame, abort);
+    EXPECT_EQ(outcome.result, 1);
+    EXPECT_EQ(frame.operations, (std::vector<std::string>{"START", "PROGRESS0", "ENDED"}));
+    EXPECT_EQ(frame.notifications, 0);
 }
 
 TEST_F(ReadJobTest, OriginPreambleSkippedInTheTextAndTranslatedAfreshOnANudge)
