@@ -54,10 +54,11 @@ bool CJobInfoTemplates::Save(const std::string& name, const Values& values) cons
         return false;
     std::error_code error;
     std::filesystem::create_directories(m_folder, error);
-    bool written = true;
+    // One write: a user of the shared folder never reads a template half saved.
+    std::vector<std::pair<std::string, std::string>> keysAndValues;
     for (int i = 0; i < kKeyCount; ++i)
-        written = WritePrivateProfileString(kSection, kKeys[i], values[i], FilePath(name)) && written;
-    return written;
+        keysAndValues.emplace_back(kKeys[i], values[i]);
+    return WritePrivateProfileStrings(kSection, keysAndValues, FilePath(name));
 }
 
 CJobInfoTemplates::Values CJobInfoTemplates::Load(const std::string& name) const

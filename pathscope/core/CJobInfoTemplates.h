@@ -23,7 +23,8 @@ public:
 
     // The names of the folder's "*.jpt" files without that extension, sorted.
     std::vector<std::string> List() const;
-    // Writes the values under the name, key by key, creating the folder when needed. An empty name, or one that
+    // Writes the values under the name in one write of the file, creating the folder when needed. An empty name,
+    // or one that
     // is not a plain file name ("../x", "a/b"), writes nothing; false then and when a write fails.
     bool Save(const std::string& name, const Values& values) const;
     // The values of the named template; a missing key or file reads as empty.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 namespace {
@@ -30,6 +33,30 @@ TEST(JobInfoTemplatesTest, ANewTemplateHoldsTheEmptySectionAndTheKeysInOrder)
               "Drill2=v14\r\nAuthor=v15\r\nPrintNotes=v16\r\n");
     EXPECT_EQ(templates.Load("Plate A"), Numbered("v"));
     EXPECT_EQ(templates.List(), std::vector<std::string>{"Plate A"});
+}
+
+TEST(JobInfoTemplatesTest, ASaveWritesTheFileOnce)
+{
+    // Each write of the file ends in a rename onto it: one rename, one write, for all 17 keys.
+    TempFolder folder;
+    CJobInfoTemplates templates(folder.Path());
+    ASSERT_TRUE(templates.Save("Oak", Numbered("a")));
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder.Path().c_str(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+    ASSERT_TRUE(templates.Save("Oak", Numbered("b")));
+    int renamedOnto = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if ((event->mask & IN_MOVED_TO) && event->len > 0 && std::string(event->name) == "Oak.jpt")
+                ++renamedOnto;
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    EXPECT_EQ(renamedOnto, 1);
+    EXPECT_EQ(templates.Load("Oak"), Numbered("b"));
 }
 
 TEST(JobInfoTemplatesTest, AnExistingFileKeepsItsOrderWithTheValuesReplaced)
