@@ -138,6 +138,8 @@ public:
     ViewMatrix ModelViewMatrix() const;
     int WindowWidth() const { return m_width; }
     int WindowHeight() const { return m_height; }
+    // World units per pixel at the reference point.
+    double WorldUnitsPerPixel() const { return PixelSize(); }
 
     // ---- drawing ----
     // Makes the context current, sets the viewport, clears, loads the projection and modelview matrices.

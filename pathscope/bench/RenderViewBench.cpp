@@ -1,7 +1,8 @@
-// The preview of a large job, timed under Xvfb: the Morphel benchmark's generated CNC and Tarvo jobs read through
-// the real pipeline into a frame that holds only the render view at 1024 × 768. Printed beside the figures, from
-// the same run: reading the file, the bare Morphel pass of the same file, and the same segments drawn from one
-// vertex array in the same context.
+// The preview of a large job, timed under Xvfb: the Morphel benchmark's generated CNC and Tarvo jobs (a quarter
+// arc every 50 lines, and the arc-heavy job with one every 5) read through the real pipeline into a frame that
+// holds only the render view at 1024 × 768. Printed beside the figures, from the same run: reading the file, the
+// bare Morphel pass of the same file, and the same segments drawn from one vertex array in the same context. Each
+// job runs in a process of its own, so that its peak memory is its own. The aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
@@ -11,7 +12,11 @@
 #include "PreviewTestFrame.h"
 #include "WxTestLoop.h"
 
+#include "ScreenArcs.h"
+
 #include <GL/gl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/init.h>
 
@@ -60,8 +65,9 @@ void PaintAndFinish(platform::WxTestLoop& loop, CRenderView& view)
         glFinish();
 }
 
-// The drawn segments' vertices: slews and cuts, arcs by their polylines, three floats a vertex.
-std::vector<float> SegmentVertices(const CRenderScene& scene)
+// The drawn segments' vertices: slews and cuts, arcs cut as the view cuts them at the fitted scale, three floats
+// a vertex.
+std::vector<float> SegmentVertices(const CRenderScene& scene, double pixelsPerUnit)
 {
     std::vector<float> vertices;
     const auto add = [&](const double* from, const double* to) {
@@ -76,12 +82,8 @@ std::vector<float> SegmentVertices(const CRenderScene& scene)
             add(cut.start, cut.end);
             continue;
         }
-        const double* from = cut.start;
-        const auto polyline = CRenderScene::ArcPolyline(cut);
-        for (const auto& point : polyline) {
-            add(from, point.data());
-            from = point.data();
-        }
+        screen_arcs::AppendArcLines(
+            cut, screen_arcs::SegmentCount(cut.parameters[0], screen_arcs::DrawnSweep(cut), pixelsPerUnit), vertices);
     }
     return vertices;
 }
@@ -110,9 +112,43 @@ void Verdict(const char* aim, double value, double limit)
     std::printf("  %-52s %8.2f (aim %.2f) %s\n", aim, value, limit, value <= limit ? "met" : "MISSED");
 }
 
-void Run(platform::WxTestLoop& loop, long lines, bool tarvo)
+// The slowest of a few repaints, each after the change made to the camera.
+double SlowestRepaint(platform::WxTestLoop& loop, CRenderView& view, const std::function<void(int)>& change)
 {
-    const std::string path = morphel_bench::WriteJob(lines, tarvo);
+    double slowest = 0;
+    for (int i = 0; i < 4; ++i) {
+        change(i);
+        const auto start = Clock::now();
+        PaintAndFinish(loop, view);
+        slowest = std::max(slowest, Since(start));
+    }
+    return slowest;
+}
+
+struct Repaints {
+    double zoom = 0, pan = 0, rotate = 0;
+};
+
+// Zooms in by 2 four times, pans by a window's width four times at that scale, then turns the view by 20° about
+// X four times; each frame timed with the arcs cut again where the view asks for it.
+Repaints TimeRepaints(platform::WxTestLoop& loop, CRenderView& view)
+{
+    orbicam::COpenGL& camera = view.OpenGL();
+    Repaints repaints;
+    repaints.zoom = SlowestRepaint(loop, view, [&](int) { camera.ZoomIn(2.0); });
+    repaints.pan = SlowestRepaint(loop, view, [&](int) {
+        float reference[3];
+        camera.GetReferencePoint(reference);
+        const double width = camera.WorldUnitsPerPixel() * camera.WindowWidth();
+        camera.SetReferencePoint(reference[0] + static_cast<float>(width), reference[1], reference[2]);
+    });
+    repaints.rotate = SlowestRepaint(loop, view, [&](int i) { camera.SetLookRotations(20.0f * (i + 1), 0, 0); });
+    return repaints;
+}
+
+void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
+{
+    const std::string path = morphel_bench::WriteJob(lines, tarvo, arcEvery);
     const char* language = tarvo ? "Tarvo" : "CNC";
     const double read = ReadFile(path);
     const double morphel = morphel_bench::MorphelPass(path, tarvo ? 3 : 1);
@@ -145,13 +181,15 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo)
             frame->boxes[box] = true;
         }
     }
-    const long peak = morphel_bench::PeakKilobytes();
-    const std::vector<float> vertices = SegmentVertices(frame->view->Scene());
+    const std::vector<float> vertices =
+        SegmentVertices(frame->view->Scene(), 1.0 / frame->view->OpenGL().WorldUnitsPerPixel());
     const long segments = static_cast<long>(vertices.size() / 6);
     const double arrayFrame = VertexArrayFrame(*frame->view, vertices, kFrames);
+    const Repaints repaints = TimeRepaints(loop, *frame->view);
+    const long peak = morphel_bench::PeakKilobytes();
 
-    std::printf("%s job, %ld lines, %ld drawn segments, %ld notifications\n", language, lines, segments,
-                frame->notifications);
+    std::printf("%s job, %ld lines, an arc every %ld, %ld drawn segments, %ld notifications\n", language, lines,
+                arcEvery, segments, frame->notifications);
     std::printf("  reading the file                 %8.3f s\n", read);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
     std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
@@ -161,8 +199,12 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo)
     std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
     Verdict("first frame / bare Morphel pass", firstFrame / morphel, 2.0);
     Verdict("frame / vertex array frame", frameTime / arrayFrame, 1.5);
-    Verdict("peak memory / segments' bare vertex data (24 B)", peak * 1024.0 / (segments * 24.0), 6.0);
+    Verdict("peak memory, MB", peak / 1024.0, 600.0);
+    Verdict("slowest repaint after a zoom, s", repaints.zoom, 0.5);
+    Verdict("slowest repaint after a pan, s", repaints.pan, 0.5);
+    Verdict("slowest repaint after a rotation, s", repaints.rotate, 0.5);
     std::printf("\n");
+    std::fflush(stdout);
 
     frame->Close();
     frame->Destroy();
@@ -170,11 +212,9 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo)
     std::filesystem::remove(path);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One job in this process: wx started, the job timed, wx ended.
+int RunOne(char** argv, long lines, bool tarvo, long arcEvery)
 {
-    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     setenv("GDK_BACKEND", "x11", 0);
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;  // the line count is ours, not wx's
@@ -189,9 +229,27 @@ int main(int argc, char** argv)
     }
     {
         platform::WxTestLoop loop;
-        Run(loop, lines, false);
-        Run(loop, lines, true);
+        Run(loop, lines, tarvo, arcEvery);
     }
     wxEntryCleanup();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    int failed = 0;
+    for (const long arcEvery : {morphel_bench::kArcEvery, morphel_bench::kArcHeavyArcEvery})
+        for (const bool tarvo : {false, true}) {
+            std::fflush(stdout);
+            const pid_t child = fork();
+            if (child == 0)
+                _exit(RunOne(argv, lines, tarvo, arcEvery));
+            int status = 0;
+            if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ++failed;
+        }
+    return failed == 0 ? 0 : 1;
 }

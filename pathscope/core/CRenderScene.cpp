@@ -330,24 +330,3 @@ double CRenderScene::UsableArcStep(double step)
         return kFallbackArcStep;
     return step < kFinestArcStep ? kFinestArcStep : step;
 }
-
-std::vector<std::array<double, 3>> CRenderScene::ArcPolyline(const CPreviewElement& arc)
-{
-    const double cx = arc.end[0], cy = arc.end[1], z = arc.start[2];
-    const double radius = arc.parameters[0], start = arc.parameters[1], end = arc.parameters[2];
-    const double step = UsableArcStep(arc.parameters[3]);
-    const double direction = end > start ? 1.0 : -1.0;
-    const double span = direction * (end - start);
-    auto at = [&](double angle) -> std::array<double, 3> {
-        return {cx + radius * std::cos(angle * kRadiansPerDegree), cy + radius * std::sin(angle * kRadiansPerDegree),
-                z};
-    };
-    std::vector<std::array<double, 3>> points;
-    // One turn at most is stepped: more would only draw the same circle again.
-    const long steps = span > 0.0 ? static_cast<long>(std::min(span, 360.0) / step) + 1 : 0;
-    double a = start;
-    for (long i = 0; i < steps && direction * (end - a) > 0.0; ++i, a += step * direction)
-        points.push_back(at(a));
-    points.push_back(at(end));
-    return points;
-}

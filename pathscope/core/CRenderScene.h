@@ -63,7 +63,7 @@ class CRenderScene {
 public:
     static constexpr int kMaxRasterImages = 100;
     static constexpr int kJobInformationCount = 17;
-    // The step an arc is drawn with when its own is none (zero, negative, not a number), and the finest one.
+    // The step an arc keeps when its own is none (zero, negative, not a number), and the finest one.
     static constexpr double kFallbackArcStep = 5.0;
     static constexpr double kFinestArcStep = 0.01;
 
@@ -134,11 +134,8 @@ public:
 
     // The X and Y box of an arc: the circle's sides where the sweep passes them, else its end points.
     static void ArcBox(double cx, double cy, double radius, double startAngle, double endAngle, double box[4]);
-    // The step an arc is drawn with.
+    // The step an arc record carries, kept with the arc (the view cuts arcs for the screen, ScreenArcs.h).
     static double UsableArcStep(double step);
-    // The points an arc element is drawn through after its start point (the element's start, whose Z stays):
-    // the circle's points from the start angle by the step while the end is not reached, then the end angle's.
-    static std::vector<std::array<double, 3>> ArcPolyline(const CPreviewElement& arc);
 
 private:
     void Grow(double x, double y, double z);

@@ -4,6 +4,7 @@
 #include "OriginNudge.h"
 #include "PathScopeProfile.h"
 #include "PreviewCursors.h"
+#include "ScreenArcs.h"
 
 #include <GL/glu.h>
 
@@ -174,10 +175,8 @@ void CRenderView::CreateScene()
 
 void CRenderView::DrawScene(int /*flags*/)
 {
-    if (m_buildPending && !m_app.rendering.load()) {
+    if (m_buildPending && !m_app.rendering.load())
         BuildNow(m_fitPending);
-        OpenGL().UpdateViewProjection();
-    }
     if (m_app.rendering.load() || !m_listsBuilt) {
         glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -197,10 +196,12 @@ void CRenderView::DrawScene(int /*flags*/)
         glCallList(m_listBase + kSheetList);
     if (shown(IRenderViewFrame::kShowAxis))
         glCallList(m_listBase + kAxesList);
-    if (shown(IRenderViewFrame::kShowSlews))
-        glCallList(m_listBase + kSlewList);
+    if (shown(IRenderViewFrame::kShowSlews)) {
+        SetPreviewColor(kSlewColor);
+        m_slews.Draw();
+    }
     if (shown(IRenderViewFrame::kShowCuts))
-        glCallList(m_listBase + kCutList);
+        DrawCuts();
     if (shown(IRenderViewFrame::kShowPoints))
         glCallList(m_listBase + kPointList);
     glCallList(m_listBase + kDrillList);
@@ -230,26 +231,40 @@ void CRenderView::BuildNow(bool fit)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (m_app.fiducialPass.load()) {
         DeleteFiducialLists();
+        if (fit)
+            FitToExtents(extents);  // the fiducial's arcs are cut for the scale they are first seen at
         m_fiducialList = glGenLists(1);
         glNewList(m_fiducialList, GL_COMPILE);
-        CompileCuts(m_scene.Cuts());
+        CompileFiducialCuts(m_scene.Cuts());
         glEndList();
         CompileRasterImages(m_scene.FiducialRasterImages(), m_fiducialRasterLists, m_fiducialRasterTextures);
     } else {
         DeleteSceneLists();
         CompileSceneLists(extents);
+        UploadLines(m_frame.IsStepMode());
         CompileRasterImages(m_scene.RasterImages(), m_rasterLists, m_rasterTextures);
         m_listsBuilt = m_listBase != 0;
-    }
-    if (fit) {
-        OpenGL().SetFitAllInfo(extents.minimum[0], extents.maximum[0], extents.minimum[1], extents.maximum[1],
-                               extents.minimum[2], extents.maximum[2]);
-        OpenGL().FitAll();
+        if (fit)
+            FitToExtents(extents);
     }
     if (m_app.originShiftMode && m_app.reRenderCount.load() == 0 && !m_scene.JobHasOriginPreamble()) {
         m_scene.Origin().centreX = (double(extents.minimum[0]) + extents.maximum[0]) / 2;
         m_scene.Origin().centreY = (double(extents.minimum[1]) + extents.maximum[1]) / 2;
     }
+}
+
+void CRenderView::FitToExtents(const SceneExtents& extents)
+{
+    OpenGL().SetFitAllInfo(extents.minimum[0], extents.maximum[0], extents.minimum[1], extents.maximum[1],
+                           extents.minimum[2], extents.maximum[2]);
+    FitView();
+}
+
+void CRenderView::FitView()
+{
+    OpenGL().FitAll();
+    // A build in the middle of a frame draws the rest of it with the new camera too.
+    OpenGL().UpdateViewProjection();
 }
 
 void CRenderView::CompileSceneLists(const SceneExtents& extents)
@@ -258,9 +273,10 @@ void CRenderView::CompileSceneLists(const SceneExtents& extents)
     if (!m_listBase)
         return;
     const bool step = m_frame.IsStepMode();
+    // The slews and the cuts are drawn from vertex buffers (UploadLines); their two lists stay empty.
     const std::function<void()> compile[kListCount] = {
-        [&] { CompileSlews(m_scene.Slews(step)); },
-        [&] { CompileCuts(m_scene.Cuts(step)); },
+        [] {},
+        [] {},
         [&] { CompilePoints(); },
         [&] { CompileBounds(extents); },
         [&] { CompileAxes(extents); },
@@ -276,16 +292,7 @@ void CRenderView::CompileSceneLists(const SceneExtents& extents)
     }
 }
 
-void CRenderView::CompileSlews(const std::vector<CPreviewElement>& slews) const
-{
-    if (slews.empty())
-        return;
-    LineBatch lines(false);
-    for (const CPreviewElement& slew : slews)
-        lines.Add(kSlewColor, slew.start, slew.end);
-}
-
-void CRenderView::CompileCuts(const std::vector<CPreviewElement>& cuts) const
+void CRenderView::CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) const
 {
     if (cuts.empty())
         return;
@@ -293,19 +300,136 @@ void CRenderView::CompileCuts(const std::vector<CPreviewElement>& cuts) const
     const bool oneColour = std::all_of(cuts.begin(), cuts.end(), [&](const CPreviewElement& cut) {
         return CutColor(cut.segmentKind) == CutColor(firstKind);
     });
+    const double pixelsPerUnit = 1.0 / OpenGL().WorldUnitsPerPixel();
     LineBatch lines(!oneColour);
+    std::vector<float> arc;
     for (const CPreviewElement& cut : cuts) {
         if (cut.segmentKind != CPreviewElement::kArc) {
             lines.Add(CutColor(cut.segmentKind), cut.start, cut.end);
             continue;
         }
-        const double* from = cut.start;
-        const auto polyline = CRenderScene::ArcPolyline(cut);
-        for (const auto& point : polyline) {
-            lines.Add(kArcColor, from, point.data());
-            from = point.data();
+        arc.clear();
+        const int pieces =
+            screen_arcs::SegmentCount(cut.parameters[0], screen_arcs::DrawnSweep(cut), pixelsPerUnit);
+        screen_arcs::AppendArcLines(cut, pieces, arc);
+        for (std::size_t i = 0; i + 6 <= arc.size(); i += 6) {
+            const double from[3] = {arc[i], arc[i + 1], arc[i + 2]}, to[3] = {arc[i + 3], arc[i + 4], arc[i + 5]};
+            lines.Add(kArcColor, from, to);
         }
     }
+}
+
+void CRenderView::UploadLines(bool step)
+{
+    std::vector<float> vertices;
+    const auto add = [&vertices](const CPreviewElement& element) {
+        for (const double* point : {element.start, element.end})
+            for (int axis = 0; axis < 3; ++axis)
+                vertices.push_back(static_cast<float>(point[axis]));
+    };
+    const std::vector<CPreviewElement>& slews = m_scene.Slews(step);
+    vertices.reserve(slews.size() * 6);
+    for (const CPreviewElement& slew : slews)
+        add(slew);
+    m_slews.Upload(vertices);
+
+    const std::vector<CPreviewElement>& cuts = m_scene.Cuts(step);
+    for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor}) {
+        vertices.clear();
+        for (const CPreviewElement& cut : cuts)
+            if (cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour)
+                add(cut);
+        if (vertices.empty())
+            continue;
+        ColouredLines lines{colour, std::make_unique<platform::gl::CLineBuffer>()};
+        lines.lines->Upload(vertices);
+        m_straightCuts.push_back(std::move(lines));
+    }
+    m_arcsStep = step;
+    m_arcsCutFor.reset();
+}
+
+void CRenderView::DrawCuts()
+{
+    for (const ColouredLines& lines : m_straightCuts) {
+        SetPreviewColor(lines.colour);
+        lines.lines->Draw();
+    }
+    const ArcView now = CurrentArcView();
+    if (ArcsNeedCutting(now))
+        CutArcs(now);
+    SetPreviewColor(kArcColor);
+    m_arcs.Draw();
+}
+
+CRenderView::ArcView CRenderView::CurrentArcView() const
+{
+    ArcView view;
+    view.pixelsPerUnit = 1.0 / OpenGL().WorldUnitsPerPixel();
+    view.toWindow = OpenGL().ProjectionMatrix() * OpenGL().ModelViewMatrix();
+    OpenGL().GetLookRotations(view.rotations);
+    return view;
+}
+
+namespace {
+
+// How far outside the window (in window widths and heights, each side) the arcs are cut finely, so that a pan
+// does not at once show coarse arcs.
+constexpr double kFineMargin = 0.5;
+// A zoom in by more than this cuts the arcs again; a zoom out shows them finer than needed until the view
+// leaves the finely cut area.
+constexpr double kZoomInBeforeCutting = 1.5;
+constexpr float kTurnBeforeCutting = 5.0f;  // degrees
+// Arcs outside the fine area are cut as if they were at most this many pixels in radius.
+constexpr double kCoarseRadiusPixels = 8.0;
+
+}  // namespace
+
+bool CRenderView::ArcsNeedCutting(const ArcView& now) const
+{
+    if (!m_arcsCutFor)
+        return true;
+    const ArcView& cut = *m_arcsCutFor;
+    if (now.pixelsPerUnit > cut.pixelsPerUnit * kZoomInBeforeCutting)
+        return true;
+    for (int axis = 0; axis < 3; ++axis)
+        if (std::fabs(now.rotations[axis] - cut.rotations[axis]) > kTurnBeforeCutting)
+            return true;
+    // The window's corners, on the plane through the reference point, where the cut arcs' window had them.
+    const std::optional<orbicam::ViewMatrix> fromWindow = now.toWindow.Inverse();
+    if (!fromWindow)
+        return true;
+    const orbicam::ViewMatrix nowToCut = cut.toWindow * *fromWindow;
+    for (const double x : {-1.0, 1.0})
+        for (const double y : {-1.0, 1.0}) {
+            const std::optional<orbicam::Vec3> at = nowToCut.TransformPoint({x, y, 0.0});
+            if (!at || std::fabs(at->x) > 1.0 + 2 * kFineMargin || std::fabs(at->y) > 1.0 + 2 * kFineMargin)
+                return true;
+        }
+    return false;
+}
+
+void CRenderView::CutArcs(const ArcView& now)
+{
+    const double limit = 1.0 + 2 * kFineMargin;
+    // Normalised window units per world unit, across and up (half the window is one unit).
+    const double unitsAcross = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
+    const double unitsUp = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
+    std::vector<float> vertices;
+    for (const CPreviewElement& arc : m_scene.Cuts(m_arcsStep)) {
+        if (arc.segmentKind != CPreviewElement::kArc)
+            continue;
+        const double radius = std::fabs(arc.parameters[0]);
+        const std::optional<orbicam::Vec3> centre = now.toWindow.TransformPoint({arc.end[0], arc.end[1], arc.start[2]});
+        const bool near = centre && std::fabs(centre->x) <= limit + radius * unitsAcross &&
+                          std::fabs(centre->y) <= limit + radius * unitsUp;
+        const double pixelsPerUnit =
+            near || !(radius > 0) ? now.pixelsPerUnit : std::min(now.pixelsPerUnit, kCoarseRadiusPixels / radius);
+        const int pieces = screen_arcs::SegmentCount(radius, screen_arcs::DrawnSweep(arc), pixelsPerUnit);
+        screen_arcs::AppendArcLines(arc, pieces, vertices);
+    }
+    m_arcs.Upload(vertices);
+    m_arcsCutFor = now;
 }
 
 void CRenderView::CompilePoints() const
@@ -599,6 +723,12 @@ void CRenderView::DeleteSceneLists()
     m_listBase = 0;
     m_listsBuilt = false;
     DeleteLists(m_rasterLists, m_rasterTextures);
+    m_slews.Release();
+    for (ColouredLines& lines : m_straightCuts)
+        lines.lines->Release();
+    m_straightCuts.clear();
+    m_arcs.Release();
+    m_arcsCutFor.reset();
 }
 
 void CRenderView::DeleteFiducialLists()
@@ -628,6 +758,11 @@ void CRenderView::ClearScene()
     m_listsBuilt = false;
     m_rasterLists.clear();
     m_rasterTextures.clear();
+    // Without a context the buffers went with it.
+    m_slews.Abandon();
+    m_straightCuts.clear();
+    m_arcs.Abandon();
+    m_arcsCutFor.reset();
 }
 
 void CRenderView::ClearFiducial()
@@ -650,7 +785,7 @@ void CRenderView::SetView(int view)
     case kZView: OpenGL().SetLookRotations(0, 0, 0); break;
     default: break;
     }
-    OpenGL().FitAll();
+    FitView();
     Refresh(false);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
-// The preview's 3-D view: compiles the scene into display lists once a pass ends, draws the lists the display
-// boxes choose, and handles the mouse and the keys (coordinates and sizes in the status bar, the distance measure,
+// The preview's 3-D view: compiles the scene into display lists and vertex buffers once a pass ends, draws what
+// the display boxes choose (arcs cut into pieces for the scale they are seen at, cut again when a zoom or a pan
+// needs it), and handles the mouse and the keys (coordinates and sizes in the status bar, the distance measure,
 // the pick of a breakpoint point, the origin nudges of the origin-shift mode, the standard and previous views).
 
 #include "CAppProfile.h"
+#include "CLineBuffer.h"
 #include "COpenGLHostView.h"
 #include "CPathScopeAppState.h"
 #include "CRenderScene.h"
@@ -16,6 +18,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class CProxRestartDlg;
@@ -50,6 +54,8 @@ public:
     void Redraw() override { Refresh(false); }
 
     bool ListsBuilt() const { return m_listsBuilt; }
+    // The line pieces the arcs are drawn with now (0 before the first frame with lists).
+    std::size_t ArcPieces() const { return m_arcs.LineCount(); }
     bool HasFiducialList() const { return m_fiducialList != 0; }
     // The black box of a glyph list (0 X, 1 Y, 2 Z, 3.. the digits), in em units; zero before the first paint.
     const platform::gl::GlyphMetrics& GlyphMetrics(int glyph) const { return m_glyphMetrics.at(glyph); }
@@ -73,9 +79,23 @@ private:
     void ReportDistance(const float world[3]);
     void Nudged();
     void BuildNow(bool fit);
+    // Frames the extents (or the fit box already set) and loads the new projection at once, so that the next
+    // frame, or the rest of this one, shows them.
+    void FitToExtents(const SceneExtents& extents);
+    void FitView();
     void CompileSceneLists(const SceneExtents& extents);
-    void CompileCuts(const std::vector<CPreviewElement>& cuts) const;
-    void CompileSlews(const std::vector<CPreviewElement>& slews) const;
+    void CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) const;
+    void UploadLines(bool step);
+    void DrawCuts();
+    // The scale and placement the arcs were cut for; they are cut again when the view has left them.
+    struct ArcView {
+        double pixelsPerUnit = 0;
+        orbicam::ViewMatrix toWindow;  // world to normalised window coordinates
+        float rotations[3] = {0, 0, 0};
+    };
+    ArcView CurrentArcView() const;
+    bool ArcsNeedCutting(const ArcView& now) const;
+    void CutArcs(const ArcView& now);
     void CompilePoints() const;
     void CompileBounds(const SceneExtents& extents) const;
     void CompileSheetBox() const;
@@ -104,6 +124,17 @@ private:
     std::vector<GLuint> m_fiducialRasterLists, m_fiducialRasterTextures;
     bool m_buildPending = false;
     bool m_fitPending = false;
+
+    // Slews and straight cuts do not change with the view: one buffer for the slews, one per cut colour.
+    struct ColouredLines {
+        std::uint32_t colour = 0;
+        std::unique_ptr<platform::gl::CLineBuffer> lines;
+    };
+    platform::gl::CLineBuffer m_slews;
+    std::vector<ColouredLines> m_straightCuts;
+    platform::gl::CLineBuffer m_arcs;
+    bool m_arcsStep = false;               // the set the arcs come from
+    std::optional<ArcView> m_arcsCutFor;   // none: cut them at the next frame
 
     GLuint m_glyphBase = 0;
     GLuint m_fontBase = 0;

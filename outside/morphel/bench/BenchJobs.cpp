@@ -12,17 +12,18 @@
 
 namespace morphel_bench {
 
-std::string WriteJob(long lines, bool tarvo)
+std::string WriteJob(long lines, bool tarvo, long arcEvery)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / fmt::format("morphel-bench-{}-{}.{}", lines, getpid(),
-                                                               tarvo ? "tr" : "nc"))
-            .string();
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              fmt::format("morphel-bench-{}-{}-{}.{}", lines, arcEvery, getpid(), tarvo ? "tr" : "nc"))
+                                 .string();
     std::ofstream out(path, std::ios::binary);
     out << (tarvo ? "start_plot CYCLE_START\r\n1 lang\r\n1 PD\r\n" : "M90\r\nG90\r\n");
     double x = 0.0, y = 0.0;
     for (long i = 0; i < lines; ++i) {
-        if (i % 50 == 49) {
+        const bool arc = i % arcEvery == arcEvery - 1, rapid = i % 20 == 19;
+        // Where both fall on one line the arc is written, unless arcs come so often that no rapid would be.
+        if (arc && !(rapid && arcEvery < 20)) {
             // A quarter circle of radius 1 about the point one unit up.
             const double cx = x, cy = y + 1.0;
             if (tarvo)
@@ -31,7 +32,7 @@ std::string WriteJob(long lines, bool tarvo)
                 out << fmt::format("G03 X{:.3f} Y{:.3f} I0 J1\r\n", cx + 1.0, cy);
             x = cx + 1.0;
             y = cy;
-        } else if (i % 20 == 19) {
+        } else if (rapid) {
             x = static_cast<double>(i % 1000) * 0.01;
             y = static_cast<double>(i % 777) * 0.01;
             out << (tarvo ? fmt::format("slew_mode\r\n{:.3f} {:.3f} AC\r\nmachine_mode\r\n", x, y)

@@ -1,6 +1,7 @@
 #pragma once
 // The generated jobs of the Morphel benchmarks and the pieces both benchmarks time them with: moves, a 90° arc
-// every 50 lines, a rapid move every 20, as G&M code or as Tarvo; the file read in 15000-byte blocks as the
+// every 50 lines (or as often as asked: every 5 lines in the arc-heavy job), a rapid move every 20, as G&M code
+// or as Tarvo; the file read in 15000-byte blocks as the
 // preview reads it; a bare Morphel pass that discards the records; the peak resident memory.
 
 #include "Morphel.h"
@@ -10,8 +11,10 @@
 
 namespace morphel_bench {
 
-// Writes the job to a temporary file and returns its path (".nc" or ".tr").
-std::string WriteJob(long lines, bool tarvo);
+// Writes the job to a temporary file and returns its path (".nc" or ".tr"): a quarter arc every `arcEvery` lines.
+constexpr long kArcEvery = 50;
+constexpr long kArcHeavyArcEvery = 5;
+std::string WriteJob(long lines, bool tarvo, long arcEvery = kArcEvery);
 // VmHWM of this process in kB.
 long PeakKilobytes();
 // Reads the file in 15000-byte blocks; `step` consumes a prefix and answers its length. The seconds taken.

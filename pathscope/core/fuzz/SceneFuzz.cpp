@@ -5,6 +5,7 @@
 #include "FuzzArguments.h"
 #include "CMotionDispatcher.h"
 #include "CRenderScene.h"
+#include "ScreenArcs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -91,8 +92,11 @@ int main(int argc, char** argv)
         notify.block = &block;
         long result = 0;
         dispatcher.OnMorphelNotify(notify, result);
+        // However damaged, an arc is cut into a bounded number of pieces at any scale.
         for (const CPreviewElement& element : scene.Cuts(scene.StepMode()))
-            if (element.segmentKind == CPreviewElement::kArc && CRenderScene::ArcPolyline(element).size() > 36002)
+            if (element.segmentKind == CPreviewElement::kArc &&
+                screen_arcs::SegmentCount(element.parameters[0], screen_arcs::DrawnSweep(element), 1e12) >
+                    screen_arcs::kMostSegments)
                 std::abort();
         scene.FittedExtents();
     }

@@ -109,6 +109,28 @@ TEST(JobSheetPageTest, BarcodeSizesReadAsAtofReadsThem)
     EXPECT_DOUBLE_EQ(InchesFromText("wide"), 0.0);
 }
 
+TEST(JobSheetPageTest, StoredBarcodeSizesOutOfRangeReadAsTheDefault)
+{
+    struct Case {
+        const char* width;
+        const char* height;
+        double widthInches, heightInches;
+    };
+    const Case cases[] = {
+        {"2.5", "0.75", 2.5, 0.75},
+        {"0.001", "100", 0.001, 100},
+        {"0", "-1", 3.0, 1.0},          // what the dialog refuses
+        {"wide", "", 3.0, 1.0},         // no number
+        {"1e300", "101", 3.0, 1.0},     // larger than any page: its device pixels would not fit an int
+        {"nan", "inf", 3.0, 1.0},
+    };
+    for (const Case& c : cases) {
+        const BarcodeSize size = StoredBarcodeSize(c.width, c.height);
+        EXPECT_DOUBLE_EQ(size.widthInches, c.widthInches) << c.width;
+        EXPECT_DOUBLE_EQ(size.heightInches, c.heightInches) << c.height;
+    }
+}
+
 TEST(JobSheetBarcodeTest, TheJobNamedRelativeToTheDncFolder)
 {
     struct Case {
@@ -127,8 +149,14 @@ TEST(JobSheetBarcodeTest, TheJobNamedRelativeToTheDncFolder)
         {"/dnc", "/dnc", "DNC"},
         {"/dnc/a.trj", "", "A.TRJ"},
         {"/anything/a.trj", "/", "ANYTHING/A.TRJ"},
-        // Letters beyond ASCII keep their bytes.
-        {"/dnc/caf\xC3\xA9.trj", "/dnc", "CAF\xC3\xA9.TRJ"},
+        // Every letter of Latin-1 in its capital; sharp s, micro sign and y with diaeresis (no Latin-1 capital), the
+        // division sign and letters beyond Latin-1 stay.
+        {"/dnc/caf\xC3\xA9 \xC3\xBC.nc", "/dnc", "CAF\xC3\x89 \xC3\x9C.NC"},
+        {"/dnc/\xC3\xA0\xC3\xB6\xC3\xBE\xC3\xB7\xC3\x9F\xC2\xB5\xC3\xBF.nc", "/dnc",
+         "\xC3\x80\xC3\x96\xC3\x9E\xC3\xB7\xC3\x9F\xC2\xB5\xC3\xBF.NC"},
+        {"/dnc/\xC5\x82\xCF\x89.nc", "/dnc", "\xC5\x82\xCF\x89.NC"},
+        // A name in Windows-1252 bytes (no UTF-8) is read as such.
+        {"/dnc/caf\xE9.nc", "/dnc", "CAF\xC3\x89.NC"},
         {"part.trj", "/dnc", "PART.TRJ"},
     };
     for (const Case& c : cases)

@@ -62,35 +62,6 @@ TEST(RenderSceneTest, ArcStepsThatWouldNeverEndAreReplaced)
         scene.AddArc(1, start, centre, 1, 0, 90, c.step);
         ASSERT_EQ(scene.Cuts().size(), 1u);
         EXPECT_EQ(scene.Cuts()[0].parameters[3], c.kept) << c.step;
-        EXPECT_LE(CRenderScene::ArcPolyline(scene.Cuts()[0]).size(), 9001u);
-    }
-}
-
-TEST(RenderSceneTest, ArcPolylineTable)
-{
-    struct Case {
-        double start, end, step;
-        std::size_t points;
-    };
-    const std::vector<Case> cases = {
-        {0, 90, 0.5, 181},    // 180 steps from the start angle, then the end
-        {90, 0, 0.5, 181},
-        {0, 0, 0.5, 1},       // a full circle as start = end draws only the closing line
-        {0, 1e12, 1.0, 362},  // one turn at most
-        {0, 90, 0.0, 19},     // the fallback step of 5°
-    };
-    for (const Case& c : cases) {
-        CPreviewElement arc;
-        arc.segmentKind = CPreviewElement::kArc;
-        arc.start[2] = -2;
-        arc.parameters[0] = 1;
-        arc.parameters[1] = c.start;
-        arc.parameters[2] = c.end;
-        arc.parameters[3] = c.step;
-        const auto points = CRenderScene::ArcPolyline(arc);
-        EXPECT_EQ(points.size(), c.points) << c.start << ".." << c.end;
-        EXPECT_NEAR(points.back()[0], std::cos(c.end * M_PI / 180), 1e-9);
-        EXPECT_EQ(points.back()[2], -2.0) << "the start's Z stays";
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "CPreviewReBar.h"
 #include "CProxRestartDlg.h"
+#include "OpenHandOver.h"
 #include "SetupDesk.h"
 
 #include <wx/checkbox.h>
@@ -15,7 +16,9 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -67,6 +70,16 @@ protected:
         return {at.x + 2, at.y + 3};
     }
 
+    // Whether the window, after the read is over, paints of its own accord (no repaint asked for by the test) a
+    // frame that shows the job at the world point: what a user sees after a load.
+    bool ShowsJobAt(double x, double y, int paintedBefore)
+    {
+        return loop->PumpUntil([&] {
+            return !App().State().rendering.load() && !Frame().Core().ReadBusy() && Render().ListsBuilt() &&
+                   Render().FramesPainted() > paintedBefore && ColourNear(Render().LastFrame(), x, y, kCutSeen);
+        });
+    }
+
     std::string jobPath;
 };
 
@@ -85,6 +98,34 @@ TEST_F(MainFrameGuiTest, StartsWithTheJobOfTheCommandLine)
     EXPECT_FALSE(Frame().Progress().IsShown()) << "the gauge goes with the read";
     EXPECT_FALSE(Frame().ReBar().ErrorBandShown());
     Screenshot(Frame(), "main-window-job.png");
+}
+
+TEST_F(MainFrameGuiTest, EveryLoadShowsTheJobWithoutARepaintAskedFor)
+{
+    jobPath = WriteJob("job.nc", kJob);
+    ASSERT_TRUE(StartApp({jobPath}));
+    EXPECT_TRUE(ShowsJobAt(50, 10, 0)) << "a start with a job";
+
+    int painted = Render().FramesPainted();
+    Frame().RunCommand(kReload);
+    EXPECT_TRUE(ShowsJobAt(50, 10, painted)) << "File > Reload";
+
+    // Ten times the size: the old camera would not show it, the load fits the view to it.
+    const std::string larger = WriteJob("larger.nc", "M90\r\nG01 X0 Y50 F10\r\nG00 X100 Y100\r\nG01 X900 Y100\r\nM02\r\n");
+    painted = Render().FramesPainted();
+    std::atomic<int> handled{-1};
+    std::thread secondStart([&] {
+        CAppProfile profile = pathscope_profile::MakeProfile();
+        handled = HandOverToRunningInstances(profile, larger);
+    });
+    EXPECT_TRUE(ShowsJobAt(500, 100, painted)) << "a job handed over by a second start";
+    loop->PumpUntil([&] { return handled >= 0; });
+    secondStart.join();
+    EXPECT_EQ(handled, 1);
+
+    painted = Render().FramesPainted();
+    ASSERT_TRUE(App().OpenDocumentFile(jobPath));
+    EXPECT_TRUE(ShowsJobAt(50, 10, painted)) << "an open";
 }
 
 TEST_F(MainFrameGuiTest, WithoutEditingTheSourceIsReadOnlyAndSaveIsOff)
@@ -357,6 +398,46 @@ TEST_F(MainFrameGuiTest, TypedTextIsSavedByteForByte)
     EXPECT_EQ(ReadBytes(jobPath), expected);
     EXPECT_FALSE(Source().IsModified());
     EXPECT_TRUE(files.requests.empty());
+}
+
+TEST_F(MainFrameGuiTest, AWindows1252CommentIsShownAndSavedAsItsBytes)
+{
+    // u umlaut, sharp s and the degree sign in Windows-1252, then the same comment in UTF-8.
+    const std::string job = "M90\r\n(M\xFC\xDF 20\xB0)\r\n(M\xC3\xBC\xC3\x9F 20\xC2\xB0)\r\n"
+                            "G01 X5 Y5 F10\r\nM02\r\n";
+    ASSERT_TRUE(StartWith(job, {"-E"}));
+    const wxString shown = wxString::FromUTF8("(M\xC3\xBC\xC3\x9F 20\xC2\xB0)\r\n");
+    EXPECT_EQ(Source().GetLine(1), shown);
+    EXPECT_EQ(Source().GetLine(2), shown);
+    EXPECT_EQ(Source().Text(), job);
+    // Selections in the job's bytes land on the same characters: "G01" after the two comments.
+    const int g01 = static_cast<int>(job.find("G01"));
+    Source().SetSelection(g01, g01 + 3);
+    EXPECT_EQ(Source().GetSelectedText(), "G01");
+    EXPECT_EQ(Source().LineFromPosition(g01), 3);
+
+    // Lines typed at the Windows-1252 comment take its code page, lines typed at a UTF-8 line UTF-8; the comments
+    // keep their bytes.
+    Source().GotoPos(Source().PositionFromLine(2));
+    Source().AddText(wxString::FromUTF8("(\xC3\xA9t\xC3\xA9)\r\n"));
+    Source().GotoPos(Source().PositionFromLine(1));
+    Source().AddText(wxString::FromUTF8("(\xC3\xA9t\xC3\xA9)\r\n"));
+    Frame().RunCommand(kSave);
+    std::string expected = job;
+    expected.insert(job.find("(M\xC3"), "(\xC3\xA9t\xC3\xA9)\r\n");
+    expected.insert(job.find("(M\xFC"), "(\xE9t\xE9)\r\n");
+    EXPECT_EQ(ReadBytes(jobPath), expected);
+}
+
+TEST_F(MainFrameGuiTest, EveryByteValueComesBackFromTheSourceView)
+{
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.push_back(static_cast<char>(b));
+    bytes += "\r\n" + std::string(kJob);
+    Source().SetText(bytes);
+    EXPECT_EQ(Source().Text(), bytes);
 }
 
 TEST_F(MainFrameGuiTest, SaveOfOneSheetAsksForANewName)

@@ -1,0 +1,63 @@
+#include "ScreenArcs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace screen_arcs {
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+void AppendVertex(std::vector<float>& vertices, double x, double y, double z)
+{
+    vertices.push_back(static_cast<float>(x));
+    vertices.push_back(static_cast<float>(y));
+    vertices.push_back(static_cast<float>(z));
+}
+
+}  // namespace
+
+double DrawnSweep(const CPreviewElement& arc)
+{
+    const double sweep = std::fabs(arc.parameters[2] - arc.parameters[1]);
+    return std::isfinite(sweep) ? std::min(sweep, 360.0) : 360.0;
+}
+
+int SegmentCount(double radius, double sweepDegrees, double pixelsPerUnit)
+{
+    const double radiusPixels = std::fabs(radius) * pixelsPerUnit;
+    if (!std::isfinite(radiusPixels) || !(radiusPixels > kTolerancePixels) || !(sweepDegrees > 0.0))
+        return 1;
+    // A chord of angle a lies r (1 - cos(a / 2)) inside its circle at most.
+    const double widest = 2.0 * std::acos(1.0 - kTolerancePixels / radiusPixels);
+    const double sweep = std::min(sweepDegrees, 360.0) * kRadiansPerDegree;
+    const double most = std::ceil(kMostSegments * sweep / (2.0 * std::numbers::pi));
+    return static_cast<int>(std::clamp(std::ceil(sweep / widest), 1.0, std::max(most, 1.0)));
+}
+
+void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices)
+{
+    const double cx = arc.end[0], cy = arc.end[1], z = arc.start[2];
+    const double radius = arc.parameters[0], start = arc.parameters[1], end = arc.parameters[2];
+    const double direction = end > start ? 1.0 : -1.0;
+    const double sweep = DrawnSweep(arc);
+    const auto pointAt = [&](double degrees, double& x, double& y) {
+        x = cx + radius * std::cos(degrees * kRadiansPerDegree);
+        y = cy + radius * std::sin(degrees * kRadiansPerDegree);
+    };
+    double fromX = arc.start[0], fromY = arc.start[1];
+    const int pieces = sweep > 0.0 ? std::max(segments, 1) : 1;
+    for (int i = 1; i <= pieces; ++i) {
+        double x = 0.0, y = 0.0;
+        // The last piece ends at the end angle itself, whatever the sweep was cut to.
+        pointAt(i == pieces ? end : start + direction * sweep * i / pieces, x, y);
+        AppendVertex(vertices, fromX, fromY, z);
+        AppendVertex(vertices, x, y, z);
+        fromX = x;
+        fromY = y;
+    }
+}
+
+}  // namespace screen_arcs

@@ -1,0 +1,30 @@
+#pragma once
+// Arcs drawn for the screen: the scene keeps each arc as an arc, and the preview cuts it into as few straight
+// pieces as keep every chord within a fraction of a pixel of the true circle at the scale it is drawn at. A zoom
+// draws the same arcs again with more pieces; the job is not read again. A piece count is capped per arc, so that
+// no scale and no damaged radius can make an arc cost more than a full circle drawn finely.
+
+#include "CPreviewElement.h"
+
+#include <vector>
+
+namespace screen_arcs {
+
+// The largest gap between a chord and its circle, in pixels.
+constexpr double kTolerancePixels = 0.25;
+// The most pieces of one arc (a full turn); an arc of a quarter turn gets at most a quarter of them.
+constexpr int kMostSegments = 256;
+
+// The pieces an arc of this radius and sweep (degrees, one turn at most counts) needs at `pixelsPerUnit`; at
+// least 1. A radius or scale that is no finite positive number gives 1.
+int SegmentCount(double radius, double sweepDegrees, double pixelsPerUnit);
+
+// The arc's sweep as it is drawn: the absolute difference of its angles, one turn at most. 0 for a full circle
+// given as equal angles, which draws only the closing line.
+double DrawnSweep(const CPreviewElement& arc);
+
+// Appends the arc as line pairs (three floats a vertex): from the element's start point (whose Z stays) through
+// the circle's points at `segments` equal steps to the point at the end angle.
+void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices);
+
+}  // namespace screen_arcs

@@ -1,0 +1,117 @@
+// Arcs cut for the screen: as few pieces as keep every chord within the tolerance of its circle at the scale it
+// is seen at, never more than the cap, and the pieces running from the arc's start to its end angle.
+
+#include "ScreenArcs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+namespace {
+
+using namespace screen_arcs;
+
+CPreviewElement Arc(double radius, double startAngle, double endAngle, double z = -2)
+{
+    CPreviewElement arc;
+    arc.segmentKind = CPreviewElement::kArc;
+    arc.end[0] = 10, arc.end[1] = 20;  // the centre
+    arc.start[0] = 10 + radius * std::cos(startAngle * std::numbers::pi / 180);
+    arc.start[1] = 20 + radius * std::sin(startAngle * std::numbers::pi / 180);
+    arc.start[2] = z;
+    arc.parameters[0] = radius;
+    arc.parameters[1] = startAngle;
+    arc.parameters[2] = endAngle;
+    return arc;
+}
+
+// The largest distance of a chord's middle from the circle, in pixels.
+double WorstGapPixels(const std::vector<float>& lines, double radius, double pixelsPerUnit)
+{
+    double worst = 0;
+    for (std::size_t i = 0; i + 6 <= lines.size(); i += 6) {
+        const double mx = (lines[i] + lines[i + 3]) / 2 - 10, my = (lines[i + 1] + lines[i + 4]) / 2 - 20;
+        worst = std::max(worst, (radius - std::hypot(mx, my)) * pixelsPerUnit);
+    }
+    return worst;
+}
+
+TEST(ScreenArcsTest, ChordsStayWithinTheToleranceAtEveryScale)
+{
+    for (const double pixelsPerUnit : {1.0, 85.0, 1000.0, 20000.0}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        const CPreviewElement arc = Arc(1.0, -90, 0);
+        const int pieces = SegmentCount(1.0, DrawnSweep(arc), pixelsPerUnit);
+        std::vector<float> lines;
+        AppendArcLines(arc, pieces, lines);
+        ASSERT_EQ(lines.size(), std::size_t(pieces) * 6);
+        if (pieces < kMostSegments / 4) {
+            EXPECT_LE(WorstGapPixels(lines, 1.0, pixelsPerUnit), kTolerancePixels + 0.01);
+        }
+        // One piece fewer would not do (unless one is all it takes).
+        if (pieces > 1 && pieces < kMostSegments / 4) {
+            std::vector<float> fewer;
+            AppendArcLines(arc, pieces - 1, fewer);
+            EXPECT_GT(WorstGapPixels(fewer, 1.0, pixelsPerUnit), kTolerancePixels);
+        }
+    }
+}
+
+TEST(ScreenArcsTest, PieceCountsGrowWithTheScaleUpToTheCap)
+{
+    struct Case {
+        double radius, sweep, pixelsPerUnit;
+        int pieces;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {1.0, 90, 0.1, 1},                  // a tenth of a pixel
+        {1.0, 90, 85, 11},                  // a quarter turn of 85 pixels' radius
+        {1.0, 90, 1e9, kMostSegments / 4},  // far zoomed in: a quarter of the cap
+        {1.0, 720, 1e9, kMostSegments},     // more than one turn counts as one
+        {1e6, 360, 1e6, kMostSegments},
+        {1e300, 360, 1e300, 1},  // no finite size on the screen: a damaged radius
+        {nan, 90, 85, 1},
+        {1.0, 90, inf, 1},
+        {-1.0, 90, 85, 11},  // the radius's size counts
+        {1.0, 0, 85, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SegmentCount(c.radius, c.sweep, c.pixelsPerUnit), c.pieces)
+            << c.radius << " " << c.sweep << " " << c.pixelsPerUnit;
+}
+
+TEST(ScreenArcsTest, PiecesRunFromTheStartPointToTheEndAngleAtTheStartsZ)
+{
+    struct Case {
+        double start, end;
+        int pieces;
+        std::size_t lines;
+    };
+    const Case cases[] = {
+        {0, 90, 4, 4},
+        {90, 0, 4, 4},
+        {0, 0, 16, 1},     // a full circle given as equal angles draws only its closing line
+        {0, 1e12, 8, 8},   // one turn at most, then the end angle's point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        const CPreviewElement arc = Arc(2.0, c.start, c.end);
+        std::vector<float> lines;
+        AppendArcLines(arc, c.pieces, lines);
+        ASSERT_EQ(lines.size(), c.lines * 6);
+        EXPECT_FLOAT_EQ(lines[0], static_cast<float>(arc.start[0]));
+        EXPECT_FLOAT_EQ(lines[1], static_cast<float>(arc.start[1]));
+        const double endRadians = c.end * std::numbers::pi / 180;
+        EXPECT_NEAR(lines[lines.size() - 3], 10 + 2 * std::cos(endRadians), 1e-4);
+        EXPECT_NEAR(lines[lines.size() - 2], 20 + 2 * std::sin(endRadians), 1e-4);
+        for (std::size_t i = 2; i < lines.size(); i += 3)
+            EXPECT_EQ(lines[i], -2.0f);
+        for (std::size_t i = 6; i < lines.size(); i += 6)  // each piece begins where the last ended
+            EXPECT_EQ(lines[i], lines[i - 3]);
+    }
+}
+
+}  // namespace
