@@ -21,9 +21,11 @@ set(CNCSUITE_TEST_OPTIMIZE $<$<CONFIG:Release>:-O1>)
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
 
-# Test programs compile their sources in batches (unity build): GoogleTest's and GoogleMock's templates are then
-# instantiated once a batch instead of once a file. A test program whose files clash when joined says NO_UNITY.
-option(CNCSUITE_UNITY "Compile test programs in batches of sources" ON)
+# -DCNCSUITE_UNITY=ON compiles test programs in batches of sources (unity build), so that GoogleTest's and
+# GoogleMock's templates are instantiated once a batch instead of once a file. Off by default: test files keep
+# small helpers of their own (tables of cases, fixtures' constants) whose names clash when files are joined.
+# A test program known to clash says NO_UNITY.
+option(CNCSUITE_UNITY "Compile test programs in batches of sources" OFF)
 
 # cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [NO_UNITY] [LABELS ...])
 # A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.
