@@ -16,8 +16,9 @@ public:
         double diameter = 0;
     };
 
-    // Larger files are not read: they hold no drills worth showing and would stall the dialog.
-    static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
+    // Larger files are not read: they hold no drills worth showing and would stall the dialog (a file of
+    // this size full of drill keys loads in under a second; each key is looked up in the whole file).
+    static constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
     // Reads the file. A file that cannot be read, is too large or declares fewer than one drill leaves the
     // object without drills (HasDrills false). Only the drills that have a key in the file are built (up to

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -125,4 +126,19 @@ TEST_F(DrillDefinitionFileTest, LargeFilesAreNotRead)
     text += padding;
     LoadText(text);
     EXPECT_FALSE(file.HasDrills());
+}
+
+// The preview's cost follows the file's size: the largest file it reads, every line a drill key, loads at once.
+TEST_F(DrillDefinitionFileTest, AFileOfTheLargestSizeFullOfDrillsLoadsAtOnce)
+{
+    std::string text = "[DRILLS]\nNum_Drills = 2000000000\n";
+    int keys = 0;
+    for (std::string line; text.size() + (line = fmt::format("Drill{}_X=1\n", keys + 1)).size() <=
+                           DrillDefinitionFile::kMaxBytes;
+         ++keys)
+        text += line;
+    const auto started = std::chrono::steady_clock::now();
+    LoadText(text);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(file.Drills().size(), static_cast<std::size_t>(keys));
 }
