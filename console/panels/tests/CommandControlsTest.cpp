@@ -39,7 +39,6 @@ const std::string kDefaultFont = "Height = 0|Weight = 400|CharSet = 0|Family = 1
 
 // Dynamic types used below.
 constexpr int kStop = 23;
-constexpr int kRunJob = 28;
 constexpr int kJogKey = 7;
 constexpr int kKelvaneKey = 21;
 constexpr int kDigitalOutput = 11;

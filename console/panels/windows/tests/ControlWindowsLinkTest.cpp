@@ -135,8 +135,7 @@ TEST_F(ControlWindowsLinkTest, AMeterAndANumberFollowThePositionTheControllerCha
         panel->Place(WindowKind::kNeedleMeter, {10, 10, 170, 110}, kActualPosition, 0xFFFF, true);
     NAnalogMeter& meter = *LastWindowOf<NAnalogMeter>(*panel->view);
     meterControl.meter->SetRange(0, 1e9);
-    RecordingControl& numberControl =
-        panel->Place(WindowKind::kNumber, {10, 120, 170, 150}, kActualPosition, 0xFFFF, true);
+    panel->Place(WindowKind::kNumber, {10, 120, 170, 150}, kActualPosition, 0xFFFF, true);
     NDigitalMeter& number = *LastWindowOf<NDigitalMeter>(*panel->view);
     ASSERT_TRUE(meterControl.IsPrimaryAttached());
 

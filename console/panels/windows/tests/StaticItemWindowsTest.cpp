@@ -56,7 +56,7 @@ TEST_F(StaticItemWindowsTest, APictureOnADriveLoadsThroughTheDriveMapElseShowsTh
         wxColour middle;
         wxColour corner;
     };
-    for (const Case c : {Case{false, *wxBLACK, *wxBLACK}, Case{true, *wxRED, *wxRED}}) {
+    for (const Case& c : {Case{false, *wxBLACK, *wxBLACK}, Case{true, *wxRED, *wxRED}}) {
         ASSERT_TRUE(platform::DriveMap().SetFolder('C', c.mapped ? drive.Path() : ""));
         auto window = panel->itemWindows.CreatePictureWindow(item, {10, 10, 50, 50});
         window->LoadPicture("C:\\Panels\\lamp.bmp");
