@@ -93,6 +93,9 @@ bool UsersRepository::PasswordMatches(const UserRow& user, const std::string& pa
 
 UsersRepository::AddResult UsersRepository::Add(const std::string& userId, const std::string& password, bool super)
 {
+    if (userId.find_first_not_of(" \t") == std::string::npos) {
+        return AddResult::BlankUserId;
+    }
     if (Find(userId)) {
         return AddResult::Duplicate;
     }

@@ -39,7 +39,8 @@ public:
     std::optional<UserRow> Find(const std::string& userId);
     bool PasswordMatches(const UserRow& user, const std::string& password) const;
 
-    enum class AddResult { Added, Duplicate };
+    enum class AddResult { Added, Duplicate, BlankUserId };
+    // A user ID that is empty or only blanks is refused: no one could log on with it.
     AddResult Add(const std::string& userId, const std::string& password, bool super);
     // An empty password keeps the stored hash.
     void Update(const std::string& userId, const std::string& password, bool super);

@@ -120,8 +120,15 @@ void CUsersDlg::AddUser()
         if (!entered) {
             return;
         }
-        if (m_users->Add(entered->userId, entered->password, entered->super) == UsersRepository::AddResult::Duplicate) {
+        switch (m_users->Add(entered->userId, entered->password, entered->super)) {
+        case UsersRepository::AddResult::Duplicate:
             m_prompt.MessageBox("Cannot ADD duplicate UserID!", kMessageCaption, MB_OK | MB_ICONSTOP);
+            break;
+        case UsersRepository::AddResult::BlankUserId:
+            m_prompt.MessageBox("Cannot ADD a user without a UserID!", kMessageCaption, MB_OK | MB_ICONSTOP);
+            break;
+        case UsersRepository::AddResult::Added:
+            break;
         }
         Refill();
     });

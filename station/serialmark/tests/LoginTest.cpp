@@ -208,6 +208,9 @@ TEST_F(LoginTest, UsersAreAddedEditedAndDeletedByTheirId)
     EXPECT_EQ(users.Add("ADMIN", "OTHER", false), UsersRepository::AddResult::Duplicate);
     EXPECT_EQ(users.Find("ADMIN")->passwordHash, adminHash);
     EXPECT_TRUE(users.Find("ADMIN")->super);
+    for (const char* blank : {"", " ", "  \t "}) {
+        EXPECT_EQ(users.Add(blank, "", true), UsersRepository::AddResult::BlankUserId) << "[" << blank << "]";
+    }
 
     std::vector<std::string> ids;
     for (const auto& row : users.List()) {

@@ -106,6 +106,11 @@ TEST_F(SerialmarkDialogsTest, UsersGridShowsMasksAndItsButtonsChangeTheUsers)
     nextEntry = {"OPER", "OTHER", true};
     dialog.AddUser();   // duplicate
     EXPECT_EQ(prompt.Shown().back().text, "Cannot ADD duplicate UserID!");
+    for (const char* blank : {"", "   ", " \t"}) {
+        nextEntry = {blank, "", false};
+        dialog.AddUser();
+        EXPECT_EQ(prompt.Shown().back().text, "Cannot ADD a user without a UserID!") << "[" << blank << "]";
+    }
 
     wxGrid& grid = *dialog.Grid();
     ASSERT_EQ(grid.GetNumberRows(), 3);
