@@ -108,6 +108,7 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
             m_view.SetBusyPointer(false);
             return;
         }
+        m_sDBIFileInUse = file;
         LocalFill();
     } catch (const std::exception& failure) {
         try {
@@ -279,7 +280,7 @@ void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
     if (m_prompt.MessageBox("Are you sure you want to download module " + text + " now?", kProgramName,
                             platform::MB_YESNO) != platform::IDYES)
         return;
-    if (!FamilyAllowsDownload(false)) return;
+    if (!FamilyAllowsDownload(false) || !ModulesReadWhole()) return;
     try {
         if (!DownloadModule(text)) Message(PartialUpdateMessage(ModuleName(text)));
     } catch (const std::exception& failure) {
@@ -305,6 +306,23 @@ bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
     return true;
 }
 
+// The modules go to the machine one by one, after it was rebooted and its areas formatted: a module that
+// cannot be read then leaves the machine with part of its modules. So every module is read whole first.
+bool ModuleLoaderCore::ModulesReadWhole() {
+    std::string damage;
+    try {
+        m_view.SetBusyPointer(true);
+        damage = m_datavell.CheckModules();
+    } catch (const std::exception& failure) {
+        damage = failure.what();
+    }
+    m_view.SetBusyPointer(false);
+    if (damage.empty()) return true;
+    Message("ERROR: The DBI file " + m_sDBIFileInUse + " cannot be used: " + damage +
+            ".  Nothing was sent to the Machine Tool.");
+    return false;
+}
+
 void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     auto deadline = Clock::now() + limit;
     while (condition()) {
@@ -325,7 +343,7 @@ void ModuleLoaderCore::btnUpdate_Click() {
         m_prompt.MessageBox("This will update all modules on the Machine Tool from your local hard disk.  Are you sure?",
                             kProgramName, platform::MB_OKCANCEL) != platform::IDOK)
         return;
-    if (!FamilyAllowsDownload(true)) {
+    if (!FamilyAllowsDownload(true) || !ModulesReadWhole()) {
         m_exitStatus = 1;
         return;
     }

@@ -6,7 +6,8 @@
 // pump. It is the control's event sink (received text and download progress).
 //
 // Firmware of another machine family never reaches the machine: an update or a single download first compares
-// the machine's family code with the file's. An update that stops part-way says so, and the program's exit
+// the machine's family code with the file's; and a DBI file with a module that cannot be read whole is refused
+// before anything is sent. An update that stops part-way says so, and the program's exit
 // status then tells it.
 
 #include "IModuleLoaderView.h"
@@ -92,6 +93,7 @@ private:
     void QueryIdentity();
     Outcome RunUpdate();
     bool FamilyAllowsDownload(bool waitForIdentity);
+    bool ModulesReadWhole();
     void StatusStep(const std::string& text);
     void EndCaptures();
     void StopKeepingConnection(const std::string& message);
@@ -110,6 +112,7 @@ private:
     Timings m_timings;
 
     std::string m_sDBIFile;
+    std::string m_sDBIFileInUse;   // the DBI file of the open connection
     std::string m_sIPAddress;
     bool m_bQuiet = false;
     bool m_bSkipConfirm = false;

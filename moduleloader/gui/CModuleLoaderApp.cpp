@@ -6,6 +6,7 @@
 
 #include <CVersionInfo.h>
 #include <MotionpanelConnections.h>
+#include <UnhandledFailure.h>
 
 #include <exception>
 
@@ -44,6 +45,7 @@ bool CModuleLoaderApp::OnInit() {
         try {
             m_core->Form_Load(tokens);
         } catch (const std::exception&) {
+            platform::ReportUnhandledFailure(ModuleLoaderCore::kProgramName);
         }
         m_loaded = true;
     });
@@ -71,3 +73,10 @@ int CModuleLoaderApp::OnExit() {
 void CModuleLoaderApp::OnPostedMessage(const platform::PostedMessage& message) {
     if (message.message == ComtrellControl::kEventMessage && m_control) m_control->DeliverEvents();
 }
+
+bool CModuleLoaderApp::OnExceptionInMainLoop() {
+    platform::ReportUnhandledFailure(ModuleLoaderCore::kProgramName);
+    return true;
+}
+
+void CModuleLoaderApp::OnUnhandledException() { platform::ReportUnhandledFailure(ModuleLoaderCore::kProgramName); }

@@ -23,6 +23,9 @@ public:
     bool OnInit() override;
     int OnRun() override;
     int OnExit() override;
+    // A failure that no handler caught is reported and the program goes on.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 
     void OnPostedMessage(const platform::PostedMessage& message) override;
 

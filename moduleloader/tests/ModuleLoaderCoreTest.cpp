@@ -399,3 +399,83 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
 }
 
 }  // namespace
+
+namespace {
+
+// Points the first overflow page of the module whose bytes are all `fill` (the pages of a module's data after
+// its first part: a next-page number, then data) at another page: the page numbered `target`, or, with
+// `targetFill`, the first overflow page of the module filled with that.
+void DamageOverflowPointer(const std::string& path, char fill, std::uint32_t target, char targetFill = 0) {
+    constexpr std::size_t kPage = 4096;
+    std::string bytes = ReadBytes(path);
+    auto firstPageOf = [&](char c) -> std::size_t {
+        for (std::size_t page = 1; (page + 1) * kPage <= bytes.size(); ++page) {
+            std::string_view body(bytes.data() + page * kPage + 4, 200);
+            if (body.find_first_not_of(c) == std::string_view::npos) return page;
+        }
+        return 0;
+    };
+    std::size_t page = firstPageOf(fill);
+    ASSERT_NE(page, 0u);
+    if (targetFill) {
+        std::size_t other = firstPageOf(targetFill);
+        ASSERT_NE(other, 0u);
+        target = static_cast<std::uint32_t>(other + 1);   // page numbers count from 1
+    }
+    for (int i = 0; i < 4; ++i) bytes[page * kPage + i] = static_cast<char>(target >> (24 - 8 * i));
+    WriteBytes(path, bytes);
+}
+
+}  // namespace
+
+// A module that cannot be read whole refuses the whole file before the machine sees anything of the update.
+TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
+    struct Case {
+        const char* what;
+        std::uint32_t target;
+        char targetFill;
+    };
+    const std::vector<Case> cases = {
+        {"a next-page number past the end of the file", 0x00FFFFF0u, 0},
+        {"a next-page number into another module's data", 0, 'b'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = MakeDbi("damaged.dbi", "RQ32");
+        DamageOverflowPointer(damaged, 'd', c.target, c.targetFill);   // MOTION's data
+        ComtrellTestRig caseRig({true, 0, 0});
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
+                              caseRig.simulator.Port());
+        std::mutex seenMutex;
+        std::vector<std::string> seen;
+        caseRig.simulator.With([&](sim::RqMachine& m) {
+            m.SetObserver([&](const std::string& what) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                seen.push_back(what);
+            });
+        });
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        ModuleLoaderCore caseCore(caseRig.control, caseRig.control, caseDatavell, casePrompt, caseRig.pump, caseView);
+        caseRig.control.SetEventSink(&caseCore);
+        caseCore.SetTimings({5s, 2s, 10ms});
+        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged, "/Silent", "Yes"});
+
+        auto messages = MessageTexts(casePrompt);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind("ERROR: The DBI file " + damaged + " cannot be used: module MOTION: ", 0), 0u)
+            << messages[0];
+        EXPECT_NE(messages[0].find("Nothing was sent to the Machine Tool."), std::string::npos);
+        EXPECT_EQ(caseCore.Form_Unload(), 1);
+        EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
+        caseRig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        std::lock_guard<std::mutex> lock(seenMutex);
+        for (const std::string& what : seen) {
+            EXPECT_EQ(what.find("reboot"), std::string::npos) << what;
+            EXPECT_EQ(what.find("module"), std::string::npos) << what;
+            EXPECT_EQ(what.find("format"), std::string::npos) << what;
+        }
+        caseRig.control.SetEventSink(&caseRig.sink);
+    }
+}

@@ -6,12 +6,16 @@ long DatavellControl::Open(const std::string& path, double leastFormatVersion) {
     Close();
     DbiContents contents;
     DbiFile::Check check = DbiFile::Read(path, leastFormatVersion, contents);
-    if (check == DbiFile::Check::Usable) m_file = std::move(contents);
+    if (check == DbiFile::Check::Usable) {
+        m_file = std::move(contents);
+        m_path = path;
+    }
     return static_cast<long>(check);
 }
 
 void DatavellControl::Close() {
     m_file.reset();
+    m_path.clear();
     m_tableChosen = false;
     m_position = 0;
 }
@@ -70,4 +74,9 @@ std::string DatavellControl::Version() {
 void DatavellControl::MoveNext() {
     Current();
     ++m_position;
+}
+
+std::string DatavellControl::CheckModules() {
+    OpenFile();
+    return DbiFile::CheckModules(m_path);
 }

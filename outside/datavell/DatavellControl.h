@@ -22,12 +22,14 @@ public:
     long Number() override;
     std::string Version() override;
     void MoveNext() override;
+    std::string CheckModules() override;
 
 private:
     const DbiContents& OpenFile() const;
     const DbiModule& Current() const;
 
     std::optional<DbiContents> m_file;
+    std::string m_path;
     bool m_tableChosen = false;
     std::size_t m_position = 0;
 };

@@ -103,6 +103,79 @@ std::optional<DbiModuleImage> DbiFile::ReadModule(const std::string& path, const
     }
 }
 
+namespace {
+
+struct ModuleRow {
+    std::int64_t rowid = 0;
+    std::string name;
+};
+
+// The module whose row the integrity check names ("On tree page P cell C: ..."): the MODULE table's leaf pages
+// in tree order, each with its cells in rowid order, give the row's place. Empty when the message names no
+// cell of that table or the pages cannot be listed.
+std::string ModuleOfIntegrityMessage(SqliteConnection& db, const std::string& message,
+                                     const std::vector<ModuleRow>& modules) {
+    long long page = 0;
+    long long cell = 0;
+    if (std::sscanf(message.c_str(), "On tree page %lld cell %lld", &page, &cell) != 2 || cell < 0) return {};
+    try {
+        auto leaves = db.Prepare("SELECT pageno, ncell FROM dbstat WHERE name = 'MODULE' AND pagetype = 'leaf' "
+                                 "ORDER BY path");
+        std::size_t before = 0;
+        while (leaves.Step()) {
+            if (leaves.Int(0) == page) {
+                std::size_t index = before + static_cast<std::size_t>(cell);
+                return index < modules.size() ? modules[index].name : std::string();
+            }
+            before += static_cast<std::size_t>(std::max<std::int64_t>(leaves.Int(1), 0));
+        }
+    } catch (const SqliteError&) {
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DbiFile::CheckModules(const std::string& path) {
+    std::vector<ModuleRow> modules;
+    std::string current;
+    try {
+        SqliteConnection db(path, SqliteConnection::OpenMode::ReadOnly);
+        DbiContents contents;
+        if (CheckLayout(db, 0.0, contents) != Check::Usable) return "the file is no DBI file";
+        {
+            auto rows = db.Prepare("SELECT rowid, Name FROM MODULE ORDER BY rowid");
+            while (rows.Step()) modules.push_back({rows.Int(0), rows.Text(1)});
+        }
+        for (const ModuleRow& module : modules) {
+            current = module.name;
+            auto row = db.Prepare("SELECT length(Data), Data FROM MODULE WHERE rowid = ?1");
+            row.Bind(1, module.rowid);
+            if (!row.Step()) return "module " + module.name + ": its row cannot be read";
+            std::int64_t length = row.Int(0);
+            std::size_t read = row.Bytes(1).size();
+            if (length < 0 || static_cast<std::uint64_t>(length) != read)
+                return "module " + module.name + ": " + std::to_string(read) + " bytes read of " +
+                       std::to_string(length);
+        }
+        current.clear();
+        auto check = db.Prepare("PRAGMA integrity_check(20)");
+        std::vector<std::string> problems;
+        while (check.Step()) {
+            std::string line = check.Text(0);
+            if (line != "ok") problems.push_back(line);
+        }
+        if (problems.empty()) return {};
+        for (const std::string& problem : problems) {
+            std::string module = ModuleOfIntegrityMessage(db, problem, modules);
+            if (!module.empty()) return "module " + module + ": the integrity check failed (" + problem + ")";
+        }
+        return "the integrity check failed (" + problems.front() + ")";
+    } catch (const SqliteError& error) {
+        return (current.empty() ? std::string() : "module " + current + ": ") + error.what();
+    }
+}
+
 void DbiFile::Write(const std::string& path, const std::string& formatVersion, const std::string& family,
                     const std::vector<DbiModuleImage>& modules) {
     std::filesystem::path target(path);

@@ -29,4 +29,7 @@ public:
     virtual long Number() = 0;
     virtual std::string Version() = 0;
     virtual void MoveNext() = 0;
+    // Reads every module of the open file whole and checks the file's structure: empty when all is sound,
+    // else what failed, naming the module where it can be told.
+    virtual std::string CheckModules() = 0;
 };
