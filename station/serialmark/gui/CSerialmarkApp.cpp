@@ -7,6 +7,7 @@
 #include "WxLoginChoices.h"
 
 #include <CVersionInfo.h>
+#include <UnhandledFailure.h>
 #include <WxMessagePump.h>
 #include <WxPrompt.h>
 
@@ -57,6 +58,17 @@ int CSerialmarkApp::OnRun()
     }
     dialog.ShowModal();
     return 0;
+}
+
+bool CSerialmarkApp::OnExceptionInMainLoop()
+{
+    platform::ReportUnhandledFailure("Serialmark");
+    return true;
+}
+
+void CSerialmarkApp::OnUnhandledException()
+{
+    platform::ReportUnhandledFailure("Serialmark");
 }
 
 }  // namespace serialmark

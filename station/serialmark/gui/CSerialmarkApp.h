@@ -10,6 +10,9 @@ class CSerialmarkApp final : public wxApp {
 public:
     bool OnInit() override { return true; }
     int OnRun() override;
+    // A failure that no handler caught is reported and the program goes on: the rows written stay written.
+    bool OnExceptionInMainLoop() override;
+    void OnUnhandledException() override;
 };
 
 }  // namespace serialmark
