@@ -26,6 +26,10 @@ namespace {
 constexpr std::array<const char*, 6> kTables = {"JobParameters", "SerialNumber", "TextItems",
                                                 "GraphicItems",  "Log",          "Version"};
 
+// The last row added: rowids only grow while no row is deleted, and the station deletes none.
+constexpr const char* kLastLogRow =
+    "SELECT EventTime, UserID, SerialNumber, CycleTime, Status FROM Log ORDER BY rowid DESC LIMIT 1";
+
 // How long the upgrade waits for another station to let go of the file before it gives up.
 constexpr auto kExclusiveWait = std::chrono::seconds(1);
 
@@ -82,7 +86,7 @@ std::string CJobDatabase::FormatEventTime(const std::tm& time)
 
 void CJobDatabase::ShowError(const std::string& text)
 {
-    m_prompt.MessageBox(text, kMessageCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    m_prompt->MessageBox(text, kMessageCaption, platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 bool CJobDatabase::Open(const std::string& path)
@@ -170,8 +174,7 @@ void CJobDatabase::LoadRows()
         }
     }
     // The Log is read when a number is wanted; its columns are checked now, so a file that lacks them fails here.
-    m_db->Prepare("SELECT EventTime, UserID, SerialNumber, CycleTime, Status FROM Log ORDER BY EventTime "
-                  "DESC, SerialNumber DESC LIMIT 1");
+    m_db->Prepare(kLastLogRow);
 }
 
 void CJobDatabase::Close()
@@ -267,8 +270,7 @@ bool CJobDatabase::MoveLastLog()
     if (!m_open) {
         return false;
     }
-    auto last = m_db->Prepare("SELECT EventTime, UserID, SerialNumber, CycleTime, Status FROM Log ORDER BY EventTime "
-                              "DESC, SerialNumber DESC LIMIT 1");
+    auto last = m_db->Prepare(kLastLogRow);
     if (!last.Step()) {
         ShowError("Log - No records!");
         return false;
@@ -336,6 +338,38 @@ bool CJobDatabase::UpdateLogRow(const std::string& serialNumber, long cycleTime,
     return true;
 }
 
+long CJobDatabase::CountSerialNumber(const std::string& serialNumber)
+{
+    if (!m_db) {
+        throw SqliteError(SQLITE_MISUSE, "the job file is not open");
+    }
+    auto count = m_db->Prepare("SELECT COUNT(*) FROM Log WHERE SerialNumber = ?1");
+    count.Bind(1, serialNumber);
+    count.Step();
+    return static_cast<long>(count.Int(0));
+}
+
+bool CJobDatabase::InLogTransaction(DeferredPrompt& held, const std::function<bool()>& body)
+{
+    if (!m_db) {
+        throw SqliteError(SQLITE_MISUSE, "the job file is not open");
+    }
+    platform::IPrompt* const prompt = m_prompt;
+    m_prompt = &held;
+    try {
+        SqliteConnection::Transaction transaction(*m_db, SqliteConnection::Transaction::Write);
+        const bool keep = body();
+        if (keep) {
+            transaction.Commit();
+        }
+        m_prompt = prompt;
+        return keep;
+    } catch (...) {
+        m_prompt = prompt;
+        throw;
+    }
+}
+
 // --- upgrade ---
 
 std::optional<std::string> CJobDatabase::MakeBackup()
@@ -365,7 +399,7 @@ void CJobDatabase::ShowStepError(const char* step, const std::string& detail)
 
 bool CJobDatabase::Upgrade()
 {
-    const int answer = m_prompt.MessageBox(
+    const int answer = m_prompt->MessageBox(
         "This file was created with a previous version of TSQ and will need to be modified before it can be used "
         "by TSQ.  Would you like to update this file now?",
         kMessageCaption, platform::MB_YESNO | platform::MB_ICONQUESTION);

@@ -2,13 +2,18 @@
 // A TSQ job file: job parameters, the serial-number item, text and graphic items, and the Log of every serial
 // number engraved from it. Opening checks the table layout's version and offers to upgrade an older file; the
 // upgrade runs in one transaction on an exclusive connection, so it completes or leaves the file as it was.
-// Messages go through the prompt; nothing here throws but UpdateLogRow.
+// The Log is written only through this class; its last row is the last one added (insertion order, never a
+// clock), and a number is decided and its row written inside one write transaction (InLogTransaction), so that
+// stations sharing the file never issue one number twice. Messages go through the prompt; nothing here throws
+// but UpdateLogRow, CountSerialNumber and InLogTransaction.
 
+#include "DeferredPrompt.h"
 #include "IPrompt.h"
 #include "JobRecords.h"
 #include "SqliteConnection.h"
 
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,7 +27,7 @@ public:
     static constexpr const char* kLogFileInit = "LOG FILE INIT";
     static constexpr const char* kNoEndOfJob = "No EndOfJob Detectd";
 
-    explicit CJobDatabase(platform::IPrompt& prompt) : m_prompt(prompt) {}
+    explicit CJobDatabase(platform::IPrompt& prompt) : m_prompt(&prompt) {}
     ~CJobDatabase() { Close(); }
     CJobDatabase(const CJobDatabase&) = delete;
     CJobDatabase& operator=(const CJobDatabase&) = delete;
@@ -52,8 +57,8 @@ public:
     ItemRecord ReadTextItem() const;
     GraphicRecord ReadGraphicItem() const;
 
-    // Moves to the last Log row (latest EventTime, then greatest SerialNumber); "Log - No records!" and false
-    // when there is none.
+    // Moves to the last Log row, the one added last (clocks of stations differ and are set back: the row's
+    // time does not order the Log); "Log - No records!" and false when there is none. Throws SqliteError.
     bool MoveLastLog();
     // The current Log row; none when there is no current row.
     std::optional<LogRecord> ReadLogRow() const;
@@ -68,6 +73,14 @@ public:
     bool StampStartRow(const std::string& serialNumber, const std::tm& startDate, const std::string& userId);
     // Sets CycleTime and Status of every Log row of that serial number. Throws platform::SqliteError.
     bool UpdateLogRow(const std::string& serialNumber, long cycleTime, const std::string& status);
+    // How many Log rows hold that serial number. Throws platform::SqliteError.
+    long CountSerialNumber(const std::string& serialNumber);
+
+    // Runs `body` inside one write transaction on the file (other stations wait for it) and commits what it
+    // wrote when it returns true; false or an exception rolls everything back. The messages this class shows
+    // meanwhile go to `held`, for the caller to show once the lock is let go. Throws platform::SqliteError
+    // when the transaction cannot begin (another station holds the file too long, a damaged file) or commit.
+    bool InLogTransaction(DeferredPrompt& held, const std::function<bool()>& body);
 
     static std::string FormatEventTime(const std::tm& time);
 
@@ -93,7 +106,7 @@ private:
     void ShowStepError(const char* step, const std::string& detail);
     void LoadRows();
 
-    platform::IPrompt& m_prompt;
+    platform::IPrompt* m_prompt;
     std::unique_ptr<platform::SqliteConnection> m_db;
     std::string m_path;
     bool m_open = false;

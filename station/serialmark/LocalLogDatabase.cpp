@@ -39,6 +39,32 @@ LocalLogDatabase::LocalLogDatabase(const std::string& path) : m_db(OpenDataFile(
     }
 }
 
+void LocalLogDatabase::AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
+                              const std::string& stationId, const std::string& serialNumber)
+{
+    m_db->Prepare("INSERT INTO LocalLog (Jobname, EventTime, UserID, StationID, SerialNumber, Status) "
+                  "VALUES (?1, ?2, ?3, ?4, ?5, 'X')")
+        .Bind(1, jobName)
+        .Bind(2, eventTime)
+        .Bind(3, userId)
+        .Bind(4, stationId)
+        .Bind(5, serialNumber)
+        .Run();
+}
+
+void LocalLogDatabase::RecordJobEnd(const std::string& serialNumber, char letter, long cycleTime,
+                                    std::int64_t elapsedA, std::int64_t elapsedB)
+{
+    m_db->Prepare("UPDATE LocalLog SET Status = ?1, CycleTime = ?2, ElapsedTimeA = ?3, ElapsedTimeB = ?4 "
+                  "WHERE SerialNumber = ?5")
+        .Bind(1, std::string(1, letter))
+        .Bind(2, std::int64_t{cycleTime})
+        .Bind(3, elapsedA)
+        .Bind(4, elapsedB)
+        .Bind(5, serialNumber)
+        .Run();
+}
+
 std::string LocalLogDatabase::NormalisedPath(const std::string& typed)
 {
     if (typed.empty()) {

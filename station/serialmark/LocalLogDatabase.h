@@ -4,6 +4,7 @@
 
 #include "SqliteConnection.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,14 @@ public:
     explicit LocalLogDatabase(const std::string& path);
 
     platform::SqliteConnection& Connection() { return *m_db; }
+
+    // One row of an engraved serial number, its status "X" until the job's end. Throws SqliteError.
+    void AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
+                const std::string& stationId, const std::string& serialNumber);
+    // The end of the job in the rows of that serial number: the status letter, cycle time and the counters.
+    // Throws SqliteError.
+    void RecordJobEnd(const std::string& serialNumber, char letter, long cycleTime, std::int64_t elapsedA,
+                      std::int64_t elapsedB);
 
     // The local log path as the settings store it: ".mdb" appended unless it ends so (any letter case); the
     // letter case of the rest is kept, since the file system tells cases apart. Empty stays empty (no log).

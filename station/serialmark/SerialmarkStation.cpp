@@ -4,8 +4,9 @@
 #include "CConfigRegistry.h"
 #include "CPlotConverter.h"
 #include "FontFolder.h"
+#include "JobEnd.h"
 #include "MessageCaption.h"
-#include "SerialNumberChoice.h"
+#include "SerialNumberIssuer.h"
 #include "SerialmarkSettings.h"
 #include "SqliteError.h"
 
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -27,10 +29,8 @@ constexpr const char* kDuplicateWarning =
     "WARNING: TSQ has encountered a duplicate serial number!\n\nThis can be caused by auto reset fields rolling "
     "over or by somebody changing the starting serial number to a number lower than entries in the job log or by "
     "overriding the serial number to one that has already been engraved. ";
-constexpr const char* kToolTimeInit = "\rifmissing upload_tool_time : upload_tool_time \" #0 Defined Tools@\" ;\r";
 constexpr const char* kExitWhileRunning = "WARNING: Job in progress - exit anyway?";
 constexpr std::size_t kJobNameInLocalLog = 19;
-constexpr auto kReplyLineLimit = std::chrono::seconds(2);
 
 std::string Lower(std::string text)
 {
@@ -102,11 +102,7 @@ std::string SerialmarkStation::JobPath() const
 void SerialmarkStation::SetBusy(bool busy)
 {
     m_running = busy;
-    m_view.busy = busy;
-    m_view.engraveLabel = busy ? "Cancel" : "&Engrave";
-    if (!busy) {
-        m_view.engraveEnabled = true;
-    }
+    m_view.SetBusy(busy);
 }
 
 void SerialmarkStation::OnEngrave()
@@ -138,6 +134,15 @@ void SerialmarkStation::OnEngrave()
         CloseCapture();
         return;
     }
+    try {
+        StartRun();
+    } catch (const platform::SqliteError& error) {
+        JobFileFailed(error);
+    }
+}
+
+void SerialmarkStation::StartRun()
+{
     m_startTime = Now();
     m_job.MoveFirstParameters();
     const ParametersRecord parameters = m_job.ReadParameters();
@@ -292,59 +297,70 @@ void SerialmarkStation::BuildItems(unsigned run)
                                    item->rotation, item->font},
                                   m_parameters.millimetres);
         } else {
-            m_firstSerial.clear();
-            m_secondSerial.clear();
-            EngraveSerialItem(*item, false);
-            LogSerialNumber(m_firstSerial);
-            if (!m_preview && m_dualSpindle && m_overrideSerial.empty() && StillRunning(run)) {
-                CJobItem other = *item;
-                other.spindle = item->spindle == "Left" ? "Right" : "Left";
-                EngraveSerialItem(other, true);
-                LogSerialNumber(m_secondSerial);
-            }
+            EngraveSerialItems(*item, run);
         }
     }
 }
 
-void SerialmarkStation::EngraveSerialItem(const CJobItem& item, bool secondSerial)
+// The part's numbers are decided and logged before any of them is engraved: the second spindle's number
+// belongs to the same decision as the first, so that no other station can take it in between.
+void SerialmarkStation::EngraveSerialItems(const CJobItem& item, unsigned run)
 {
-    SerialRequest request{item.text, item.height, m_overrideSerial, secondSerial, m_firstSerial};
-    SerialRun serialRun{*m_seams.prompt, Now(), m_setup.stationId, false};
-    const SerialChoice choice = ChooseSerialNumber(request, m_job, serialRun);
-    m_abort = m_abort || choice.abort || serialRun.abort;
-    m_initRow = choice.initRow;
-    if (!choice.number) {
+    m_firstSerial.clear();
+    m_secondSerial.clear();
+    IssueRequest request;
+    request.rule = item.text;
+    request.height = item.height;
+    request.overrideNumber = m_overrideSerial;
+    request.secondSpindle = !m_preview && m_dualSpindle && m_overrideSerial.empty();
+    request.log = !m_preview || m_setup.logPreviews;
+    request.startTime = m_startTime;
+    request.userId = m_setup.userId;
+    SerialNumberIssuer issuer(m_job, *m_seams.prompt, m_setup.stationId);
+    IssuedSerials issued = issuer.Issue(request, Now());
+    if (!issued.duplicates.empty() && !EngraveAgain(issuer, issued, request)) {
+        m_abort = true;
         return;
     }
-    m_program.EngraveText({*choice.number, item.pause, item.x + m_xOffset, item.y + m_yOffset, item.height, item.xRef,
-                           item.yRef, item.spindle, item.rotation, item.font},
+    m_abort = m_abort || issued.abort;
+    if (issued.first.empty() || !StillRunning(run)) {
+        return;
+    }
+    EngraveSerialText(item, issued.first, item.spindle);
+    m_firstSerial = issued.first;
+    if (!issued.second.empty()) {
+        EngraveSerialText(item, issued.second, item.spindle == "Left" ? "Right" : "Left");
+        m_secondSerial = issued.second;
+    }
+    if (issued.logged) {
+        m_view.lastSerial = " " + (m_secondSerial.empty() ? m_firstSerial : m_secondSerial);
+        AddLocalLogRow(m_firstSerial);
+        if (!m_secondSerial.empty()) {
+            AddLocalLogRow(m_secondSerial);
+        }
+    }
+}
+
+// A number the Log holds already is engraved again only when the operator says so.
+bool SerialmarkStation::EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request)
+{
+    for (const std::string& number : issued.duplicates) {
+        const std::string question = std::string(kDuplicateWarning) + "\n\nThe job file's Log holds " + number +
+                                     " already.  Engrave it again?";
+        if (m_seams.prompt->MessageBox(question, kMessageCaption,
+                                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
+            platform::IDYES) {
+            return false;
+        }
+    }
+    return issuer.RecordAgain(issued, request);
+}
+
+void SerialmarkStation::EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle)
+{
+    m_program.EngraveText({number, item.pause, item.x + m_xOffset, item.y + m_yOffset, item.height, item.xRef,
+                           item.yRef, spindle, item.rotation, item.font},
                           m_parameters.millimetres);
-    (secondSerial ? m_secondSerial : m_firstSerial) = *choice.number;
-}
-
-void SerialmarkStation::LogSerialNumber(const std::string& number)
-{
-    if (number.empty() || (m_preview && !m_setup.logPreviews)) {
-        return;
-    }
-    if (m_initRow) {
-        std::tm startDate = m_startTime;
-        startDate.tm_hour = startDate.tm_min = startDate.tm_sec = 0;
-        if (!m_job.StampStartRow(number, startDate, m_setup.userId)) {
-            m_abort = true;   // a part is never engraved without its row
-            return;
-        }
-        m_view.lastSerial = " " + number;
-    } else if (m_job.AddLogRow(m_startTime, m_setup.userId, number)) {
-        m_view.lastSerial = " " + number;
-    } else if (m_job.LastAddWasDuplicate()) {
-        // The number has its row already; reset fields and wraps repeat numbers by design.
-        Show(kDuplicateWarning);
-    } else {
-        m_abort = true;   // the row was not written: the part must not be engraved
-        return;
-    }
-    AddLocalLogRow(number);
 }
 
 bool SerialmarkStation::StreamProgram(unsigned run)
@@ -428,19 +444,36 @@ void SerialmarkStation::OnTimer()
     const Completion completion = CompletionFor(*code);
     try {
         JobEnded(completion.status, completion.letter);
-    } catch (const platform::SqliteError& error) {
-        Show(error.what());
-        EndRun("Idle...");
-        return;
-    }
-    if (*code == '0') {
-        NextRepeat();
-        if (m_running) {
-            Timer(true);
+        if (*code == '0') {
+            NextRepeat();
+            if (m_running) {
+                Timer(true);
+            }
+            return;
         }
+    } catch (const platform::SqliteError& error) {
+        JobFileFailed(error);
         return;
     }
     EndRun("Idle...");
+}
+
+// Every failure of the job file ends the run where it stands: what the file took so far stays in it, and
+// nothing more is sent.
+void SerialmarkStation::JobFileFailed(const platform::SqliteError& error)
+{
+    m_abort = true;
+    if (m_sink) {
+        m_sink->Stop();
+    }
+    Report(fmt::format("The job file {} could not be used:\n\n{}", JobPath(), error.what()));
+    EndRun("Job file error!");
+}
+
+void SerialmarkStation::Report(const std::string& text)
+{
+    std::fprintf(stderr, "Serialmark: %s\n", text.c_str());
+    Show(text, platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 bool SerialmarkStation::SendText(const std::string& text)
@@ -448,92 +481,15 @@ bool SerialmarkStation::SendText(const std::string& text)
     return m_link.Send(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
 }
 
-// After `WaitFor(',')`: the decimal number at the start of the reply, read byte by byte up to a line feed. -1
-// (after its message) when the comma or the line feed does not come within the limit.
-long SerialmarkStation::ReadReplyNumber(const char* failure)
-{
-    if (!m_link.WaitFor(',', 2)) {
-        Show(failure);
-        return -1;
-    }
-    platform::SteadyClock steady;
-    platform::IClock& clock = m_seams.link.clock ? *m_seams.link.clock : steady;
-    const auto deadline = clock.Now() + kReplyLineLimit;
-    std::string reply;
-    for (;;) {
-        const std::uint8_t byte = m_link.ReadStatusByte();
-        if (byte == '\n') {
-            break;
-        }
-        if (byte != 0) {
-            reply += static_cast<char>(byte);
-            continue;
-        }
-        if (clock.Now() >= deadline || !m_link.IsOpen()) {
-            Show("Tool time reply incomplete.");
-            return -1;
-        }
-        Pump();
-        clock.SleepFor(std::chrono::milliseconds(5));
-    }
-    return std::strtol(reply.c_str(), nullptr, 10);
-}
-
 void SerialmarkStation::JobEnded(const std::string& status, char letter)
 {
-    Pause(500);
-    long times[3] = {0, 0, 0};
-    static const char* const kFailures[3] = {"Invalid response from controller getting total tool time",
-                                             "Invalid response from controller getting tool 1 time",
-                                             "Invalid response from controller getting tool 2 time"};
-    SendText(kToolTimeInit);
-    if (!m_link.WaitFor(';', 2)) {
-        Show("No response from controller: upload_tool_time query init");
-    } else {
-        SendText("\rupload_tool_time\r");
-        Pause(200);
-        if (!m_link.WaitFor('#', 2)) {
-            Show("No response from controller: upload_tool_time query");
-        } else if (const std::uint8_t count = m_link.ReadStatusByte(); count > '0' && count <= '9') {
-            for (int i = 0; i < 3; ++i) {
-                const long time = ReadReplyNumber(kFailures[i]);
-                if (time < 0) {
-                    break;
-                }
-                times[i] = time;
-            }
-        }
-    }
-    const auto lapseA = LapseSeconds('A') + static_cast<std::uint32_t>(times[1]);
-    const auto lapseB = LapseSeconds('B') + static_cast<std::uint32_t>(times[2]);
-    SetLapseSeconds('A', lapseA);
-    SetLapseSeconds('B', lapseB);
+    JobEndServices services{m_seams.prompt, m_seams.pumpOne, m_seams.pause, m_seams.link.clock,
+                            [this](const std::string& text) { Report(text); }};
+    JobEnd end(m_link, std::move(services));
+    const ToolTimes times = end.QueryToolTimes();
+    EndedPart part{status, letter, {m_firstSerial, m_secondSerial}, !m_preview && m_overrideSerial.empty()};
+    m_view.cycleTime = end.Record(part, times, m_job, m_localLog.get(), m_setup.localLogFile);
     ShowLapseTimes();
-    m_view.cycleTime = fmt::format("Last Job Cycle Time: {}, LapseA: {}, LapseB: {}", MinutesSeconds(times[0]),
-                                   MinutesSeconds(times[1]), MinutesSeconds(times[2]));
-    const std::string serials[2] = {m_firstSerial, m_secondSerial};
-    if (!m_preview && m_overrideSerial.empty()) {
-        for (const auto& serial : serials) {
-            if (!serial.empty()) {
-                m_job.UpdateLogRow(serial, times[0], status);
-            }
-        }
-    }
-    if (m_localLog) {
-        for (const auto& serial : serials) {
-            if (!serial.empty()) {
-                m_localLog->Connection()
-                    .Prepare("UPDATE LocalLog SET Status = ?1, CycleTime = ?2, ElapsedTimeA = ?3, ElapsedTimeB = ?4 "
-                             "WHERE SerialNumber = ?5")
-                    .Bind(1, std::string(1, letter))
-                    .Bind(2, std::int64_t{times[0]})
-                    .Bind(3, std::int64_t{lapseA})
-                    .Bind(4, std::int64_t{lapseB})
-                    .Bind(5, serial)
-                    .Run();
-            }
-        }
-    }
 }
 
 void SerialmarkStation::AddLocalLogRow(const std::string& serialNumber)
@@ -542,17 +498,10 @@ void SerialmarkStation::AddLocalLogRow(const std::string& serialNumber)
         return;
     }
     try {
-        m_localLog->Connection()
-            .Prepare("INSERT INTO LocalLog (Jobname, EventTime, UserID, StationID, SerialNumber, Status) "
-                     "VALUES (?1, ?2, ?3, ?4, ?5, 'X')")
-            .Bind(1, m_selectedJob.substr(0, kJobNameInLocalLog))
-            .Bind(2, CJobDatabase::FormatEventTime(m_startTime))
-            .Bind(3, m_setup.userId)
-            .Bind(4, m_setup.stationId)
-            .Bind(5, serialNumber)
-            .Run();
+        m_localLog->AddRow(m_selectedJob.substr(0, kJobNameInLocalLog), CJobDatabase::FormatEventTime(m_startTime),
+                           m_setup.userId, m_setup.stationId, serialNumber);
     } catch (const platform::SqliteError& error) {
-        Show(error.what());
+        Report(fmt::format("The local log {} could not be written:\n\n{}", m_setup.localLogFile, error.what()));
     }
 }
 

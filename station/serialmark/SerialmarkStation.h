@@ -1,9 +1,10 @@
 #pragma once
 // The model of Serialmark's main dialog: the run of one press of Engrave (open the job file and the station's
-// default connection, build each part's program, log its serial numbers, stream the program through the HPGL
-// translator), the half-second poll for the controller's end-of-job report, the tool times and elapsed-time
-// counters of a finished job, the repeats of a grid of parts, cancelling, and the plain state the dialog
-// shows. Everything runs on the dialog's thread; the seams let the GUI drive the timer and tests drive time.
+// default connection, build each part's program, have its serial numbers issued (SerialNumberIssuer), stream
+// the program through the HPGL translator), the half-second poll for the controller's end-of-job report, the
+// job's end (JobEnd), the repeats of a grid of parts and cancelling; the dialog shows its StationView. A
+// failure of the job file ends the run with the file's name and SQLite's message. Everything runs on the
+// dialog's thread; the seams let the GUI drive the timer and tests drive time.
 
 #include "CControllerLink.h"
 #include "CJobDatabase.h"
@@ -11,9 +12,12 @@
 #include "EngravingProgram.h"
 #include "JobStatus.h"
 #include "LocalLogDatabase.h"
+#include "SerialNumberIssuer.h"
+#include "StationView.h"
 #include "StreamingSink.h"
 
 #include <IPrompt.h>
+#include <SqliteError.h>
 
 #include <ctime>
 #include <fstream>
@@ -43,19 +47,6 @@ struct StationSetup {
     std::string captureFile;
     bool logPreviews = false;
     std::string localLogFile;
-};
-
-// What the dialog shows.
-struct StationView {
-    std::string status;
-    std::string connection;
-    std::string cycleTime;
-    std::string lastSerial;
-    std::string lapseA;
-    std::string lapseB;
-    bool busy = false;
-    bool engraveEnabled = true;
-    std::string engraveLabel = "&Engrave";
 };
 
 class SerialmarkStation {
@@ -92,7 +83,7 @@ public:
     // Exit, Escape or the close box: while a job runs the operator confirms first (false: the dialog stays);
     // then the job is cancelled and the local log closed, and the dialog may end.
     bool ConfirmExit();
-    void SetStatus(const std::string& text) { m_view.status = " " + text; }
+    void SetStatus(const std::string& text) { m_view.SetStatus(text); }
     void SetBusy(bool busy);
 
     const StationView& View() const { return m_view; }
@@ -122,16 +113,20 @@ private:
     bool StillRunning(unsigned run) const { return m_running && m_run == run; }
     std::string JobPath() const;
 
+    void StartRun();
+    void JobFileFailed(const platform::SqliteError& error);
+    // A failure for the message box and the program's log (its standard error).
+    void Report(const std::string& text);
     void BuildItems(unsigned run);
-    void EngraveSerialItem(const CJobItem& item, bool secondSerial);
-    void LogSerialNumber(const std::string& number);
+    void EngraveSerialItems(const CJobItem& item, unsigned run);
+    bool EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request);
+    void EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
     bool StreamProgram(unsigned run);
     void EndRun(const std::string& status);
     void CloseCapture();
     void ResetLapse(char spindle);
 
     bool SendText(const std::string& text);
-    long ReadReplyNumber(const char* failure);
 
     StationSeams m_seams;
     StationSetup m_setup;
@@ -150,7 +145,6 @@ private:
     bool m_preview = false;
     bool m_dualSpindle = false;
     bool m_abort = false;
-    bool m_initRow = false;
     bool m_captureOpen = false;
     std::fstream m_capture;
     std::tm m_startTime{};

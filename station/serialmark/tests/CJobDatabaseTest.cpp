@@ -243,7 +243,7 @@ TEST_F(JobDatabaseTest, LogRowsAddedUpdatedAndTheLastOneFound)
     )");
     ASSERT_TRUE(m_job.Open(m_path));
     ASSERT_TRUE(m_job.MoveLastLog());
-    EXPECT_EQ(m_job.ReadLogRow()->serialNumber, "A2");   // latest time, then the greatest number
+    EXPECT_EQ(m_job.ReadLogRow()->serialNumber, "O'1'");   // the row added last, whatever its time
 
     EXPECT_FALSE(m_job.AddLogRow(test::Date(2026, 12, 15), "OP", "A10"));   // held by the unique index
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 5);
@@ -328,10 +328,10 @@ TEST(SampleJob, OpensAndStartsAtItsInitRow)
     const std::string rule = (*std::next(items.begin(), 2))->text;
     SerialRun run{prompt, test::Date(2026, 12, 15), "1"};
     const SerialChoice first = ChooseSerialNumber(SerialRequest{rule, 3.0, "", false, ""}, job, run);
-    EXPECT_EQ(first.number, "SN26M-0001");
+    EXPECT_EQ(first.number, "SN26M01-0001");
     EXPECT_TRUE(first.initRow);
-    const SerialChoice second = ChooseSerialNumber(SerialRequest{rule, 3.0, "", true, "SN26M-0001"}, job, run);
-    EXPECT_EQ(second.number, "SN26M-0002");
+    const SerialChoice second = ChooseSerialNumber(SerialRequest{rule, 3.0, "", true, "SN26M01-0001"}, job, run);
+    EXPECT_EQ(second.number, "SN26M15-0002");
     EXPECT_TRUE(prompt.Shown().empty());
 }
 

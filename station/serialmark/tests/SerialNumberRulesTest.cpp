@@ -144,8 +144,9 @@ protected:
 
 TEST_F(SerialChoiceTest, LastLogRowCountedOnWithMonthAndDayChanges)
 {
-    MakeJob("INSERT INTO Log VALUES ('2026-12-14 08:00:00', 'OP', 'AB099', 30, 'Normal Completion');"
-            "INSERT INTO Log VALUES ('2026-11-15 09:00:00', 'OP', 'AB500', 30, 'Normal Completion');");
+    // The row added last counts, not the latest time.
+    MakeJob("INSERT INTO Log VALUES ('2026-12-24 09:00:00', 'OP', 'AB500', 30, 'Normal Completion');"
+            "INSERT INTO Log VALUES ('2026-12-14 08:00:00', 'OP', 'AB099', 30, 'Normal Completion');");
     struct Case {
         const char* rule;
         std::tm now;

@@ -475,6 +475,46 @@ TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
     EXPECT_EQ(received.find("start_plot"), std::string::npos) << received;
 }
 
+// A job file damaged where the Log lies opens (its items read well) and fails when the part's number is
+// wanted: the run ends with the file's name and SQLite's message, and nothing reaches the controller.
+TEST_F(SerialmarkStationTest, AJobFileDamagedInItsLogEndsTheRunWithItsNameAndSendsNothing)
+{
+    std::int64_t logRoot = 0;
+    {
+        platform::SqliteConnection db(JobFile());
+        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                   "INSERT INTO Log SELECT '2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD' FROM n");
+        auto root = db.Prepare("SELECT rootpage FROM sqlite_master WHERE name = 'Log'");
+        ASSERT_TRUE(root.Step());
+        logRoot = root.Int(0);
+    }
+    {
+        // Four bytes of the Log's first page: its page type and the start of its cell count.
+        std::fstream file(JobFile(), std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((logRoot - 1) * 4096);
+        file.write("\x07\x07\x07\x07", 4);
+    }
+    ASSERT_TRUE(simulator.Start());
+    auto& s = Station();
+    s.OnEngrave();
+    EXPECT_FALSE(s.Running());
+    EXPECT_FALSE(timerRunning);
+    EXPECT_FALSE(s.Link().IsOpen());
+    EXPECT_EQ(s.View().status, " Job file error!");
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    const std::string message = prompt.Shown()[0].text;
+    EXPECT_NE(message.find(JobFile()), std::string::npos) << message;
+    EXPECT_NE(message.find("malformed"), std::string::npos) << message;
+    const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
+    EXPECT_EQ(received.find("start_plot"), std::string::npos) << received;
+
+    // The station stays usable: the next run meets the same file and ends the same way.
+    s.OnPreview();
+    EXPECT_EQ(prompt.Shown().size(), 2u);
+    EXPECT_TRUE(previews.empty());
+    EXPECT_FALSE(s.Running());
+}
+
 TEST_F(SerialmarkStationTest, ConnectionFailuresShowTheirMessageAndWriteNoRow)
 {
     struct Case {
@@ -586,7 +626,7 @@ TEST_F(SerialmarkStationTest, TheSampleJobPreviewsWithItsOwnFontAndLogo)
     const std::string& program = previews[0];
     EXPECT_NE(program.find("PU200,0;\nPD800,2000,1400,0;"), std::string::npos) << "the glyph of A";
     EXPECT_NE(program.find("PD1000,0,1000,1000,0,1000,0,0;"), std::string::npos) << "the logo";
-    EXPECT_EQ(s.FirstSerial().size(), std::string("SN26M-0002").size()) << s.FirstSerial();
+    EXPECT_EQ(s.FirstSerial(), "SN26M01-0001") << "the start row's number";
 }
 
 TEST_F(SerialmarkStationTest, JobListTakesTsqFilesInAnyCase)

@@ -1,0 +1,67 @@
+#pragma once
+// The serial numbers of one part and their Log rows. The next number continues the job file's Log: its last
+// row (the one added last) counted on by the rule, or the start row ("LOG FILE INIT") as it stands, or the
+// operator's override; a two-spindle part's second number counts on from its first. Deciding the numbers and
+// writing their rows happen in one write transaction on the job file, so two stations, or two runs of one
+// station, sharing the file never decide the same number from the same last row.
+//
+// A number that the Log holds already (a reset field that the rule's text does not hold, a clock set back, a
+// start row or an override below numbers engraved) is not written: the caller asks the operator, who may have
+// it engraved again (RecordAgain) or not at all.
+
+#include "CJobDatabase.h"
+#include "SerialNumberChoice.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace serialmark {
+
+struct IssueRequest {
+    std::string rule;
+    double height = 0.0;
+    std::string overrideNumber;   // empty unless the operator entered one for this part
+    bool secondSpindle = false;   // a two-spindle part: a second number follows the first
+    bool log = true;              // write the Log rows (a preview that logs nothing: false)
+    std::tm startTime{};          // the run's start, the rows' EventTime
+    std::string userId;
+};
+
+struct IssuedSerials {
+    std::string first;                     // empty: none (an invalid letter height)
+    std::string second;                    // empty unless a second spindle was asked for
+    bool initRow = false;                  // the first number is the start row's: its row was stamped
+    bool abort = false;                    // nothing may be sent (an invalid counter, a row not written)
+    bool logged = false;                   // the rows of both numbers were written
+    std::vector<std::string> duplicates;   // numbers the Log holds already: nothing was written
+};
+
+class SerialNumberIssuer {
+public:
+    // Messages (rule errors, job file errors) are shown through `prompt` after the file's lock is let go.
+    SerialNumberIssuer(CJobDatabase& job, platform::IPrompt& prompt, std::string stationId)
+        : m_job(job), m_prompt(prompt), m_stationId(std::move(stationId))
+    {
+    }
+
+    // Decides the part's numbers at `now` and, when the request logs, writes their rows unless one of them is
+    // a duplicate. Throws platform::SqliteError when the job file fails.
+    IssuedSerials Issue(const IssueRequest& request, const std::tm& now);
+
+    // Writes the rows of numbers that the operator chose to engrave again, as they are. A file whose unique
+    // index refuses them keeps its one row of each; false when a row could not be written otherwise. Throws
+    // platform::SqliteError when the job file fails.
+    bool RecordAgain(IssuedSerials& issued, const IssueRequest& request);
+
+private:
+    void Decide(const IssueRequest& request, const std::tm& now, IssuedSerials& issued, platform::IPrompt& prompt);
+    std::vector<std::string> Duplicates(const IssuedSerials& issued);
+    bool WriteRows(const IssueRequest& request, IssuedSerials& issued, bool acceptRefusedDuplicates);
+
+    CJobDatabase& m_job;
+    platform::IPrompt& m_prompt;
+    std::string m_stationId;
+};
+
+}  // namespace serialmark
