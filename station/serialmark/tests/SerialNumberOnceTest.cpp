@@ -27,12 +27,6 @@ using test::TempFolder;
 
 constexpr const char* kDuplicateStart = "WARNING: TSQ has encountered a duplicate serial number!";
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::vector<std::string> LoggedNumbers(const std::string& jobFile)
 {
     platform::SqliteConnection db(jobFile);
@@ -65,15 +59,7 @@ class SerialNumberOnceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string metrics = "[Font Metrics]\nSetHeight=2000\n[Char Metrics]\n";
-        for (const char c : std::string("0123456789SNM-")) {
-            metrics += std::to_string(static_cast<int>(c)) + "=100,800,100,0,0,0,0\n";
-            char name[16];
-            std::snprintf(name, sizeof name, "%03d.plt", c);
-            WriteFile(data.File(std::string("FONT/") + name), "PU0,0;\nPD500,2000;\n");
-        }
-        WriteFile(data.File("FONT/METRICS.FM"), metrics);
-        WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
+        test::WriteTestFont(data, "0123456789SNM-", "PU0,0;\nPD500,2000;\n");
     }
 
     void MakeJob(const std::string& rule, const std::string& logRows)

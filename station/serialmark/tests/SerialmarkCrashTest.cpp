@@ -36,12 +36,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // One run of the engraving program, its standard output in a file.
 class EngraveRun {
 public:
@@ -145,15 +139,7 @@ class SerialmarkCrashTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string metrics = "[Font Metrics]\nSetHeight=2000\n[Char Metrics]\n";
-        for (const char c : std::string("0123456789SN-")) {
-            metrics += std::to_string(static_cast<int>(c)) + "=100,800,100,0,0,0,0\n";
-            char name[16];
-            std::snprintf(name, sizeof name, "%03d.plt", c);
-            WriteFile(data.File(std::string("FONT/") + name), "PU0,0;\nPD500,2000;\nPD900,0;\nPD100,1000;\n");
-        }
-        WriteFile(data.File("FONT/METRICS.FM"), metrics);
-        WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
+        test::WriteTestFont(data, "0123456789SN-", "PU0,0;\nPD500,2000;\nPD900,0;\nPD100,1000;\n");
         CConfigRegistry config;
         config.SetDefaultConnection("0001");
         config.SetType("0001", 1);

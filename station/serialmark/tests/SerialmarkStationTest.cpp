@@ -24,12 +24,6 @@ using namespace std::chrono_literals;
 using platform::ScriptedPrompt;
 using test::TempFolder;
 
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct LogRow {
     std::string serial;
     long cycleTime;
@@ -62,15 +56,7 @@ class SerialmarkStationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string metrics = "[Font Metrics]\nSetHeight=2000\n[Char Metrics]\n";
-        for (const char c : std::string("0123456789SN-")) {
-            metrics += std::to_string(static_cast<int>(c)) + "=100,800,100,0,0,0,0\n";
-            char name[16];
-            std::snprintf(name, sizeof name, "%03d.plt", c);
-            WriteFile(data.File(std::string("FONT/") + name), "PU0,0;\nPD500,2000;\n");
-        }
-        WriteFile(data.File("FONT/METRICS.FM"), metrics);
-        WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
+        test::WriteTestFont(data, "0123456789SN-", "PU0,0;\nPD500,2000;\n");
         MakeJob(1, 0.0, 1, 0.0);
         CConfigRegistry config;
         config.SetDefaultConnection("0001");
@@ -632,7 +618,7 @@ TEST_F(SerialmarkStationTest, TheSampleJobPreviewsWithItsOwnFontAndLogo)
 TEST_F(SerialmarkStationTest, JobListTakesTsqFilesInAnyCase)
 {
     std::filesystem::copy_file(JobFile(), data.File("b.TSQ"));
-    WriteFile(data.File("c.tsq.bak"), "");
+    test::WriteFile(data.File("c.tsq.bak"), "");
     auto& s = Station();
     EXPECT_EQ(s.Jobs(), (std::vector<std::string>{"Part", "b"}));
     s.SelectJob("b");

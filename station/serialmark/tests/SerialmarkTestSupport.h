@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -67,6 +68,27 @@ inline std::string ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::string& path, const std::string& text)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A font folder "FONT" in `data` whose characters `characters` each draw `glyph`, with equal advances, and the
+// logo "logo.plt" beside it.
+inline void WriteTestFont(const TempFolder& data, const std::string& characters, const std::string& glyph)
+{
+    std::string metrics = "[Font Metrics]\nSetHeight=2000\n[Char Metrics]\n";
+    for (const char c : characters) {
+        metrics += std::to_string(static_cast<int>(c)) + "=100,800,100,0,0,0,0\n";
+        char name[16];
+        std::snprintf(name, sizeof name, "%03d.plt", c);
+        WriteFile(data.File(std::string("FONT/") + name), glyph);
+    }
+    WriteFile(data.File("FONT/METRICS.FM"), metrics);
+    WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
 }
 
 inline std::tm Date(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)
