@@ -429,6 +429,8 @@ void DamageOverflowPointer(const std::string& path, char fill, std::uint32_t tar
 }  // namespace
 
 // A module that cannot be read whole refuses the whole file before the machine sees anything of the update.
+// The file was sound when the connection opened it and was damaged afterwards (a file opened damaged is
+// refused at the connection already).
 TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
     struct Case {
         const char* what;
@@ -442,7 +444,6 @@ TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string damaged = MakeDbi("damaged.dbi", "RQ32");
-        DamageOverflowPointer(damaged, 'd', c.target, c.targetFill);   // MOTION's data
         ComtrellTestRig caseRig({true, 0, 0});
         platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
                               caseRig.simulator.Port());
@@ -460,13 +461,18 @@ TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
         ModuleLoaderCore caseCore(caseRig.control, caseRig.control, caseDatavell, casePrompt, caseRig.pump, caseView);
         caseRig.control.SetEventSink(&caseCore);
         caseCore.SetTimings({5s, 2s, 10ms});
-        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged, "/Silent", "Yes"});
+        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged});
+        ASSERT_TRUE(caseRig.PumpUntil([&] { return caseCore.Grid().Cell(1, 1) == "RQ32"; }));
+        DamageOverflowPointer(damaged, 'd', c.target, c.targetFill);   // MOTION's data
+        casePrompt.Script(IDOK);
+        caseCore.btnUpdate_Click();
 
         auto messages = MessageTexts(casePrompt);
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind("ERROR: The DBI file " + damaged + " cannot be used: module MOTION: ", 0), 0u)
-            << messages[0];
-        EXPECT_NE(messages[0].find("Nothing was sent to the Machine Tool."), std::string::npos);
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1].rfind("ERROR: The DBI file " + damaged + " cannot be used: module MOTION: ", 0), 0u)
+            << messages[1];
+        EXPECT_NE(messages[1].find("Nothing was sent to the Machine Tool."), std::string::npos);
+        EXPECT_TRUE(caseRig.control.IsConnected());
         EXPECT_EQ(caseCore.Form_Unload(), 1);
         EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
         caseRig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
