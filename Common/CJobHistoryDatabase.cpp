@@ -130,6 +130,7 @@ std::string CJobHistoryDatabase::StatusText(char code)
     case '7': return "OBounds Detect: Cancelled";
     case '9': return "ProxRestart: Point Not Found";
     case 'R': return "MachineTool RESET";
+    case kLinkLostCode: return "Link Lost: Cut Off";
     default: return std::string("Unknown Completion Code (") + code + ")";
     }
 }

@@ -58,6 +58,9 @@ public:
     std::optional<LastRun> LookupLastRun(const std::string& jobName);
 
     static std::string StatusText(char code);
+    // The host's own completion code of a job cut off by a lost link (the machine's codes are digits; 'R' is
+    // the host's own for a machine reset).
+    static constexpr char kLinkLostCode = 'L';
     static std::string FormatDuration(std::int64_t seconds);
     static std::string FormatLocalTime(std::time_t time);
 

@@ -619,6 +619,17 @@ void CDncService::EndSession()
     m_s.state.activeService.clear();
 }
 
+void CDncService::OnLinkLost()
+{
+    if (m_s.state.activeService != kService && !m_sessionActive)
+        return;
+    if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
+        OnEndCode(std::string{kAck, 'E', CJobHistoryDatabase::kLinkLostCode});
+        return;
+    }
+    EndSession();
+}
+
 void CDncService::OnResetDnc()
 {
     if (m_s.state.sleepModeActive) {

@@ -54,6 +54,8 @@ public:
     // The host's own messages ("SX" after a validation, "E1", JobQueue's "SY") come in as Origin::Host.
     void OnPendantMessage(const std::string& text, Origin origin);
     void EndSession() override;
+    // A job the link cut off is recorded and its session ended as a failed job's; a browse session just ends.
+    void OnLinkLost() override;
 
     // Whether a validation asked for by this service still waits for its result; taken by the result.
     bool TakePendingValidation();

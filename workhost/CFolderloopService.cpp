@@ -1,5 +1,7 @@
 #include "CFolderloopService.h"
 
+#include "CJobHistoryDatabase.h"
+
 #include "ComtrellError.h"
 #include "IsTarvoSafe.h"
 #include "SortedFolderListing.h"
@@ -427,6 +429,23 @@ void CFolderloopService::EndOfJob(char code)
         return;
     }
     CheckInBox(true);
+}
+
+void CFolderloopService::OnLinkLost()
+{
+    if (m_s.state.activeService != "Folderloop")
+        return;
+    m_s.state.activeService.clear();
+    m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode);
+    if (!MoveSentFileToOutBox())
+        return;
+    if (m_stopRequested) {
+        StopNow("Inactive...");
+        return;
+    }
+    // The timer step waits while the control is not connected.
+    SetStatus("Waiting for the machine...");
+    ArmTimer();
 }
 
 bool CFolderloopService::MoveSentFileToOutBox()

@@ -79,6 +79,9 @@ public:
     bool IsRunning() const override { return m_running; }
     bool StopRequested() const { return m_stopRequested; }
     void OnPendantMessage(const std::string& text) override;
+    // The job the link cut off is recorded and moved on as a finished one; the watch goes on and runs the next
+    // file once the machine is back.
+    void OnLinkLost() override;
     void OnTimer(unsigned id);
     void Shutdown();
 

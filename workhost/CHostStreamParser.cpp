@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -84,6 +85,7 @@ void CHostStreamParser::OpenFrame(std::uint8_t command) {
     if (!HostFrame::OpensFrame(command)) return;
     m_frameCommand = static_cast<signed char>(command);
     m_frameArgument.clear();
+    m_frameTooLong = false;
 }
 
 void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
@@ -92,14 +94,22 @@ void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
     } else if (m_frameCommand == HostFrame::kDigitizedData && m_services.digitize != nullptr &&
                m_services.digitize->IsCapturing()) {
         m_services.digitize->AppendToBuffer(static_cast<char>(b));
-    } else {
+    } else if (m_frameArgument.size() < kMaxFrameText) {
         m_frameArgument.push_back(static_cast<char>(b));
+    } else {
+        m_frameTooLong = true;
     }
 }
 
 void CHostStreamParser::EndFrame() {
     signed char command = m_frameCommand;
     m_frameCommand = 0;
+    if (std::exchange(m_frameTooLong, false)) {
+        m_frameArgument.clear();
+        Log("A frame " + std::to_string(static_cast<int>(command)) + " from the machine longer than " +
+            std::to_string(kMaxFrameText) + " bytes was refused");
+        return;
+    }
     switch (command) {
     case HostFrame::kPendantMessage:
         HandPendantFrame();
@@ -154,6 +164,7 @@ void CHostStreamParser::HandleReset(std::string& plainText) {
     // reaches the services instead of vanishing into its argument.
     m_frameCommand = 0;
     m_frameArgument.clear();
+    m_frameTooLong = false;
     m_commandPending = false;
     static const std::uint8_t kResetEndCode[] = {HostFrame::kAck, 'E', 'R', HostFrame::kAck};
     ParseHostStream(kResetEndCode, sizeof kResetEndCode);
@@ -168,6 +179,22 @@ void CHostStreamParser::HandleReset(std::string& plainText) {
     m_resetCapture = true;
 
     if (folderloopWasRunning) folderloop->Start();
+}
+
+void CHostStreamParser::OnLinkLost() {
+    m_frameCommand = 0;
+    m_frameArgument.clear();
+    m_frameTooLong = false;
+    m_commandPending = false;
+    if (m_resetCapture) {
+        m_comtrell.SetInputCapture("");
+        m_resetCapture = false;
+    }
+    for (IPendantReceiver* service : {static_cast<IPendantReceiver*>(m_services.dnc),
+                                      static_cast<IPendantReceiver*>(m_services.folderloop), m_services.jobQueue}) {
+        if (service != nullptr) service->OnLinkLost();
+    }
+    if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
 }
 
 std::string CHostStreamParser::CaptureFolder() const {

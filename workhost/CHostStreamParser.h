@@ -14,12 +14,18 @@
 class CHostStreamParser {
 public:
     static constexpr long kReadChunk = 1024;
+    // The longest frame text the machine sends (a pendant message, a capture name, a machine-time table): a
+    // longer frame is refused whole when it ends, and what it brought is not kept meanwhile.
+    static constexpr std::size_t kMaxFrameText = 4096;
 
     CHostStreamParser(CComtrell& comtrell, HostStreamServices services);
 
     // The control's DataReceived event: with bit 0 of flags, read and parse until nothing waits.
     void OnDataReceived(short flags, long count);
     void ParseHostStream(const std::uint8_t* bytes, std::size_t count);
+    // The control lost the link: a frame it left open never closes, a boot capture ends, and each service
+    // ends the job the link cut off.
+    void OnLinkLost();
 
     // 0 outside a frame, else the open frame's command.
     signed char FrameCommand() const { return m_frameCommand; }
@@ -42,6 +48,8 @@ private:
     signed char m_frameCommand = 0;
     std::string m_frameArgument;
     bool m_resetCapture = false;
+    // The open frame ran past kMaxFrameText.
+    bool m_frameTooLong = false;
     // A chunk ended with 0xAD: the next chunk's first byte is its command.
     bool m_commandPending = false;
 };

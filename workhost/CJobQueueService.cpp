@@ -616,6 +616,17 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
     }
 }
 
+void CJobQueueService::OnLinkLost()
+{
+    if (!m_executing)
+        return;
+    if (m_s.state.jobStartTime)
+        m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode);
+    const std::string status = "Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kLinkLostCode);
+    m_s.log(status, true);
+    EndRun(status, false);
+}
+
 void CJobQueueService::OnJobEnd(char code)
 {
     try {

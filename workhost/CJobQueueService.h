@@ -72,6 +72,8 @@ public:
     enum class Caller { Operator, Pendant };
     void OnExecute(Caller caller = Caller::Operator);
     void OnPendantMessage(const std::string& text) override;
+    // A run the link cut off stops; its job is recorded. The pendant's next queue request starts anew.
+    void OnLinkLost() override;
     void RunCurrentJob();
     bool NextJob();
     bool SelectFirstRow();

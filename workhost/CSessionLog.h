@@ -29,6 +29,8 @@ public:
     static std::string SessionLogPath(const std::string& folder, const std::string& connection);
 
     void SetSessionLogFile(const std::string& connection);
+    // The log file a connection's WorkHost writes (in this log's folder).
+    std::string PathFor(const std::string& connection) const { return SessionLogPath(m_folder, connection); }
     const std::string& Path() const { return m_path; }
 
     // A plain line: to the file unless notToFile, always to the window, which shows itself when `show`.

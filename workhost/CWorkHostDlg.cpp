@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ComtrellError.h"
 #include "FindMachineKey.h"
+#include "SingleInstanceLock.h"
 #include "SqliteError.h"
 
 #include <Registry.h>
@@ -40,6 +41,7 @@ CWorkHostDlg::~CWorkHostDlg()
     StopRunWatch();
 }
 
+
 void CWorkHostDlg::SetTray(unsigned icon, const std::string& tip)
 {
     m_services.tray.SetIcon(m_services.resources.Icon(icon), tip);
@@ -72,6 +74,14 @@ bool CWorkHostDlg::Connect(std::string name)
         name = control.GetDefaultConnection();
     if (name.empty()) {
         log.ShowMessage("Connection name is empty.", true);
+        m_services.quit();
+        return false;
+    }
+    if (!ClaimConnection(name)) {
+        // The running WorkHost owns the session log of this connection: not a line goes into it from here.
+        m_services.prompt.MessageBox(
+            fmt::format("WorkHost is already running on the connection {}.\n\nThis WorkHost ends.", name), "WorkHost",
+            platform::MB_OK);
         m_services.quit();
         return false;
     }
@@ -131,6 +141,26 @@ bool CWorkHostDlg::Connect(std::string name)
             log.LogEntry("RunWatch launched.", false, false);
         m_services.timer.Start(kTimerId, kTimerPeriodMs);
     }
+    return true;
+}
+
+// One WorkHost per connection: the lock is named after the session log the connection's WorkHost writes
+// (connection names compare without regard to case), so that two hosts never share one log.
+bool CWorkHostDlg::ClaimConnection(const std::string& name)
+{
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string lockName =
+        fmt::format("WorkHost-{:016x}", std::hash<std::string>{}(m_services.log.PathFor(lower)));
+    if (m_connectionLock && lockName == m_connectionLockName)
+        return true;
+    auto lock = std::make_unique<platform::SingleInstanceLock>(lockName);
+    // A lock folder that cannot be had cannot tell: WorkHost starts as it did without one.
+    if (lock->Acquire() == platform::SingleInstanceLock::State::Busy)
+        return false;
+    m_connectionLock = std::move(lock);
+    m_connectionLockName = lockName;
     return true;
 }
 
@@ -217,6 +247,17 @@ void CWorkHostDlg::OnMachineReset()
     SetTray(kOnlineIcon, ConnectionTip());
     RestartRunWatch(-1);
     m_services.timer.Start(kTimerId, kTimerPeriodMs);
+}
+
+void CWorkHostDlg::OnLinkLost(const std::string& reason)
+{
+    const WorkHostState& state = m_services.state;
+    std::string entry = fmt::format("Connection to {} lost: {}", state.connectionName, reason);
+    if (!state.activeService.empty() && state.jobStartTime)
+        entry += fmt::format("\nJob {} of {} was cut off by the lost link",
+                             m_services.profile.GetProfileString("", "OrgLastFileSent"), state.activeService);
+    Stamped(entry, true);
+    SetTray(kOfflineIcon, fmt::format("WorkHost - Offline (Listening to {})", state.connectionName));
 }
 
 void CWorkHostDlg::OnSleepRequest()

@@ -19,12 +19,18 @@
 
 #include <sys/types.h>
 
+#include <memory>
+
 #include <chrono>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace platform {
+class SingleInstanceLock;
+}
 
 class CWorkHostDlg : public IMachineTimeSink {
 public:
@@ -90,6 +96,9 @@ public:
     // The control's events.
     void OnHostResult(short result, const std::string& reason);
     void OnMachineReset();
+    // The control lost the link: the session log says so (and names the job it cut off), the tray shows
+    // offline until the control is back (MachineReset).
+    void OnLinkLost(const std::string& reason);
     void OnSleepRequest();
     void OnWakeupRequest();
     // The two broadcasts: act only when SleepConn / WakeupConn names this connection.
@@ -137,10 +146,14 @@ private:
     void Stamped(const std::string& text, bool refresh) { m_services.log.LogEntry(text, refresh, true); }
     std::string ConnectionTip() const;
     bool BroadcastNamesUs(const char* valueName) const;
+    // Takes the connection for this WorkHost; false when another WorkHost runs on it (same session log).
+    bool ClaimConnection(const std::string& name);
 
     Services m_services;
     CJobHistoryDatabase m_jobHistory;
     std::optional<std::int64_t> m_lastJobRow;
     short m_controllerMode = -1;
     pid_t m_runWatch = 0;
+    std::unique_ptr<platform::SingleInstanceLock> m_connectionLock;
+    std::string m_connectionLockName;
 };

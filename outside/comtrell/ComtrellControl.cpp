@@ -180,10 +180,15 @@ bool ComtrellControl::Open(const ComtrellConnection& connectionSettings) {
         m_dataEventPending = false;
         m_hostFrameState = HostFrameState::Outside;
         m_plainSinceSend.reset();
+        m_requestSent.reset();
+        // A firmware session's machine goes quiet as it reboots: only a session that asked the mode counts
+        // silence as a lost link.
+        m_established = false;
     }
     m_reader.Reset();
     m_sending.clear();
     m_inFlight.clear();
+    m_lastHeard = Clock::now();
     m_connected = true;
     m_thread = std::thread([this] { CommsLoop(); });
     if (m_firmwareSession) return true;
@@ -194,6 +199,8 @@ bool ComtrellControl::Open(const ComtrellConnection& connectionSettings) {
         throw ComtrellError(comtrell::kErrNoAnswer,
                             "The machine on " + connection->Name() + " does not answer");
     }
+    std::lock_guard lock(m_mutex);
+    m_established = true;
     return true;
 }
 
@@ -267,29 +274,32 @@ bool ComtrellControl::QueueTransfer(JobTransfer transfer) {
     return true;
 }
 
-bool ComtrellControl::SendFile(const std::string& path, bool binary) {
-    if (!m_connected) return false;
-    auto data = ReadWholeFile(path);
-    if (!data) throw ComtrellError(comtrell::kErrFile, "Could not read file " + path);
+// The job goes out as the file holds it, read a chunk at a time on its way.
+bool ComtrellControl::QueueFileTransfer(const std::string& path, char kind) {
     JobTransfer transfer;
     transfer.name = BaseName(path);
-    transfer.kind = binary ? comtrell::kKindBytes : comtrell::kKindText;
-    transfer.data = std::move(*data);
+    transfer.kind = kind;
+    if (!transfer.OpenFile(path)) throw ComtrellError(comtrell::kErrFile, "Could not read file " + path);
     return QueueTransfer(std::move(transfer));
+}
+
+bool ComtrellControl::SendFile(const std::string& path, bool binary) {
+    if (!m_connected) return false;
+    return QueueFileTransfer(path, binary ? comtrell::kKindBytes : comtrell::kKindText);
 }
 
 bool ComtrellControl::SendTranslatedFile(const std::string& path) {
     if (!m_connected) return false;
+    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
+    if (!m_connections.UseTranslator() || (type != JobFileCnc && type != JobFileHpgl)) {
+        return QueueFileTransfer(path, comtrell::kKindText);
+    }
     auto data = ReadWholeFile(path);
     if (!data) throw ComtrellError(comtrell::kErrFile, "Could not read file " + path);
     JobTransfer transfer;
     transfer.name = BaseName(path);
-    transfer.kind = comtrell::kKindText;
-    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
-    if (m_connections.UseTranslator() && (type == JobFileCnc || type == JobFileHpgl)) {
-        transfer.kind = comtrell::kKindTranslated;
-        if (m_translator) *data = m_translator(*data, type);
-    }
+    transfer.kind = comtrell::kKindTranslated;
+    if (m_translator) *data = m_translator(*data, type);
     transfer.data = std::move(*data);
     return QueueTransfer(std::move(transfer));
 }
@@ -379,9 +389,11 @@ std::string ComtrellControl::Request(char what) {
     unsigned generation = m_linkGeneration;
     m_port->Wake();
     auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    m_requestSent = Clock::now();
     bool answered = m_changed.wait_until(lock, deadline, [&] {
         return m_replies.count(what) != 0 || m_linkGeneration != generation || m_stopping;
     });
+    m_requestSent.reset();
     auto reply = m_replies.find(what);
     if (answered && reply != m_replies.end()) {
         std::string answer = std::move(reply->second);
@@ -576,6 +588,7 @@ void ComtrellControl::DeliverEvents() {
                 case Event::HostResult: m_sink->HostResult(event.result, event.reason); break;
                 case Event::SleepRequest: m_sink->SleepRequest(); break;
                 case Event::WakeupRequest: m_sink->WakeupRequest(); break;
+                case Event::LinkLost: m_sink->LinkLost(event.reason); break;
                 }
             } catch (...) {
                 lock.lock();
@@ -616,13 +629,18 @@ void ComtrellControl::CommsLoop() {
         WriteWaiting();
         auto result = m_port->Read(buffer, sizeof buffer, {static_cast<int>(kQuietTime.count()), 0});
         if (result.status == platform::ReadStatus::Woken) m_port->ClearWake();
+        auto now = Clock::now();
         if (result.count > 0) {
+            m_lastHeard = now;
             m_inputCapture.Write(buffer, result.count);
             OnReceived(buffer, result.count);
         }
-        auto now = Clock::now();
-        if (result.status == platform::ReadStatus::Failed && m_isTcp) {
-            LinkLost();
+        if (result.status == platform::ReadStatus::Failed || m_port->HasHungUp()) {
+            LinkLost(m_isTcp ? "the machine closed the connection" : "the line hung up");
+            continue;
+        }
+        if (MachineFellSilent(now)) {
+            LinkLost(fmt::format("the machine did not answer within {} ms", m_timeoutMs.load()));
             continue;
         }
         CheckTimeouts(now);
@@ -688,6 +706,10 @@ bool ComtrellControl::NextWireUnit(std::string& unit) {
     unit = transfer.NextFrame(finished, dataBytes);
     m_transferName = transfer.name;
     bool module = transfer.module;
+    if (finished && transfer.readFailed) {
+        std::lock_guard logLock(m_logMutex);
+        m_log.Log("Transfer of " + transfer.name + " abandoned: the file could not be read to its end", 0, 2, "", 0);
+    }
     if (finished) m_transfers.pop_front();
     if (m_inFlight.empty()) m_ackDeadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
     m_inFlight.push_back({module, dataBytes, module && finished});
@@ -852,8 +874,31 @@ void ComtrellControl::MaybeRaiseDataReceived(Clock::time_point now) {
     QueueEvent({Event::DataReceived, 0, {}});
 }
 
-void ComtrellControl::LinkLost() {
+// A job frame not acknowledged within the time-out, or silence past it while a request waits for its reply, is
+// a lost link: a cable pulled or a machine switched off says nothing else. (A firmware session's machine goes
+// quiet as it reboots; there the transfer alone is given up.)
+bool ComtrellControl::MachineFellSilent(Clock::time_point now) {
+    const auto timeout = std::chrono::milliseconds(m_timeoutMs.load());
+    std::lock_guard lock(m_mutex);
+    if (!m_established) return false;
+    bool ackOwed = !m_inFlight.empty() && now >= m_ackDeadline;
+    bool replyOwed = m_requestSent && now - *m_requestSent >= timeout && now - m_lastHeard >= timeout;
+    return ackOwed || replyOwed;
+}
+
+void ComtrellControl::LinkLost(const std::string& reason) {
     m_connected = false;
+    std::string cutOff;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_inFlight.empty() || (!m_transfers.empty() && m_transfers.front().begun)) cutOff = m_transferName;
+    }
+    // A machine that is only silent may still listen: the frame on its way is finished and the machine told
+    // to drop the partial job.
+    if (!cutOff.empty() && !m_isTcp && !m_port->HasHungUp()) {
+        std::string rest = m_sending + comtrell::EncodeFrame(comtrell::kJobAbort);
+        m_port->Write(reinterpret_cast<const std::uint8_t*>(rest.data()), rest.size(), kWriteSliceMs);
+    }
     m_port->Close();
     m_sending.clear();
     m_inFlight.clear();
@@ -866,10 +911,23 @@ void ComtrellControl::LinkLost() {
         m_output.clear();
         m_abortRequested = false;
         m_hostFrameState = HostFrameState::Outside;
+        m_validations.clear();
         failed = FailDownload("the link was lost");
         m_changed.notify_all();
     }
+    std::string name = m_connection ? m_connection->Name() : std::string();
+    Log(fmt::format("Connection to {} lost: {}", name, reason) +
+        (cutOff.empty() ? std::string() : fmt::format("; the transfer of {} was cut off", cutOff)));
     if (failed) QueueProgress(ModuleDownload::kFailed);
+    // What arrived before the loss reaches the caller first.
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_received.empty() && !m_dataEventPending) {
+            m_dataEventPending = true;
+            m_events.push_back({Event::DataReceived, 0, {}});
+        }
+    }
+    QueueEvent({Event::LinkLost, 0, reason});
 }
 
 void ComtrellControl::WaitAndReconnect() {
@@ -878,11 +936,64 @@ void ComtrellControl::WaitAndReconnect() {
         m_changed.wait_for(lock, kReconnectInterval, [this] { return m_stopping; });
         if (m_stopping) return;
     }
-    auto* stream = static_cast<platform::TcpStream*>(m_port.get());
-    stream->ClearWake();
-    int limit = static_cast<int>(std::min<long>(m_timeoutMs.load(), kReconnectInterval.count()));
-    if (!stream->Connect(m_connection->ip, static_cast<unsigned short>(m_connection->ipPort), limit)) return;
+    m_port->ClearWake();
+    if (!Reopen()) return;
+    m_reader.Reset();
+    m_lastHeard = Clock::now();
+    if (!m_firmwareSession && !MachineAnswers()) {
+        m_port->Close();
+        return;
+    }
     m_connected = true;
     Log("Connection to " + m_connection->Name() + " established again");
     QueueEvent({Event::MachineReset, 0, {}});
+}
+
+// Opens the connection again as Motionpanel now has it: a serial adapter may have come back as another device.
+bool ComtrellControl::Reopen() {
+    if (auto current = m_connections.Find(m_connection->Name()); current && current->type == m_connection->type) {
+        m_connection = *current;
+    }
+    const ComtrellConnection& c = *m_connection;
+    int limit = static_cast<int>(std::min<long>(m_timeoutMs.load(), kReconnectInterval.count()));
+    if (m_isTcp) {
+        return static_cast<platform::TcpStream*>(m_port.get())->Connect(c.ip, static_cast<unsigned short>(c.ipPort), limit);
+    }
+    std::string device = platform::PortMap().Resolve(c.port);
+    if (device.empty() || !m_port->Open(device)) return false;
+    platform::LineSettings settings;
+    settings.baud = c.baud > 0 ? c.baud : 9600;
+    settings.parity = ParityOf(c.parity);
+    settings.checkParity = false;
+    if (!m_port->Configure(settings)) {
+        m_port->Close();
+        return false;
+    }
+    return true;
+}
+
+// A port that opens is not yet a machine: it must answer the mode request within the time-out.
+bool ComtrellControl::MachineAnswers() {
+    std::string ask = comtrell::EncodeFrame(comtrell::kRequest, std::string(1, comtrell::kAskMode));
+    if (m_port->Write(reinterpret_cast<const std::uint8_t*>(ask.data()), ask.size(), kWriteSliceMs) != ask.size()) {
+        return false;
+    }
+    auto deadline = Clock::now() + std::chrono::milliseconds(m_timeoutMs.load());
+    std::uint8_t buffer[4096];
+    while (Clock::now() < deadline) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_stopping) return false;
+            if (m_replies.erase(comtrell::kAskMode) != 0) return true;
+        }
+        auto result = m_port->Read(buffer, sizeof buffer, {static_cast<int>(kQuietTime.count()), 0});
+        if (result.status == platform::ReadStatus::Woken) m_port->ClearWake();
+        if (result.count > 0) {
+            m_lastHeard = Clock::now();
+            m_inputCapture.Write(buffer, result.count);
+            OnReceived(buffer, result.count);
+        }
+        if (result.status == platform::ReadStatus::Failed || m_port->HasHungUp()) return false;
+    }
+    return false;
 }

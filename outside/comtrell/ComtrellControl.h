@@ -121,7 +121,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     struct Event {
-        enum Kind { DataReceived, MachineReset, HostResult, SleepRequest, WakeupRequest, DownloadProgress } kind;
+        enum Kind { DataReceived, MachineReset, HostResult, SleepRequest, WakeupRequest, DownloadProgress, LinkLost } kind;
         short result = 0;
         std::string reason;
     };
@@ -144,6 +144,7 @@ private:
     // Caller's side.
     bool QueueOutput(std::string wire);
     bool QueueTransfer(JobTransfer transfer);
+    bool QueueFileTransfer(const std::string& path, char kind);
     std::string Request(char what);
     void QueueEvent(Event event);
     void Log(const std::string& message, int code = 0);
@@ -160,8 +161,13 @@ private:
     void OnReply(const std::string& payload);
     void CheckTimeouts(Clock::time_point now);
     void MaybeRaiseDataReceived(Clock::time_point now);
-    void LinkLost();
+    // The link is gone (the peer closed, the line hung up, the machine fell silent): what was in transfer is
+    // dropped, the caller hears LinkLost, and the comms thread opens the connection again.
+    void LinkLost(const std::string& reason);
+    bool MachineFellSilent(Clock::time_point now);
     void WaitAndReconnect();
+    bool Reopen();
+    bool MachineAnswers();
     bool TryConsumeKeyFrame();   // with m_mutex held
     void WatchPlainKey(std::uint8_t byte);   // with m_mutex held
     std::string TakeReceived(std::size_t maximum);   // with m_mutex held
@@ -211,6 +217,10 @@ private:
     bool m_dataEventPending = false;
     bool m_hostFrameEnded = false;
     Clock::time_point m_lastReceived{};
+    // When the request the caller waits for was sent (none: no request waits).
+    std::optional<Clock::time_point> m_requestSent;
+    // Set once the machine has answered the mode request on this connection: only then is silence a lost link.
+    bool m_established = false;
     std::map<char, std::string> m_replies;
     std::deque<Clock::time_point> m_validations;   // deadlines of validations waiting for their answer
     // Raised on disconnect and link loss: ends requests and waits for a key.
@@ -230,6 +240,7 @@ private:
     std::string m_sending;
     std::deque<FrameInFlight> m_inFlight;
     Clock::time_point m_ackDeadline{};
+    Clock::time_point m_lastHeard{};   // when the machine last sent anything at all
     std::string m_transferName;
     comtrell::PrivateFrameReader m_reader;
 };

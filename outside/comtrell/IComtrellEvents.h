@@ -12,6 +12,10 @@ public:
     virtual void DataReceived(short flags, long count) = 0;
     // The machine was reset, or a lost connection is back.
     virtual void MachineReset() = 0;
+    // The connection is gone (the peer closed it, the line hung up, or the machine stayed silent past the
+    // time-out while it owed an answer). A transfer in progress was dropped with it; the control connects
+    // again by itself and raises MachineReset once the machine answers.
+    virtual void LinkLost(const std::string& reason) {}
     // Outcome of a validation: 0 and an empty reason when the machine takes the job.
     virtual void HostResult(short result, const std::string& reason) = 0;
     virtual void SleepRequest() = 0;

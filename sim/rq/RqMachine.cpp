@@ -101,6 +101,12 @@ void RqMachine::SendReset(const std::string& bootText) {
     Say("\x11" + bootText + kAck);
 }
 
+void RqMachine::NewConnection() {
+    m_reader.Reset();
+    if (m_partial) Observe("job dropped with its connection: " + Shown(m_partial->name));
+    m_partial.reset();
+}
+
 void RqMachine::RequestSleep() {
     Say(comtrell::EncodeFrame(comtrell::kSleepRequest));
 }

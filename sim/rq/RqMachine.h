@@ -33,6 +33,8 @@ public:
     void Receive(const std::uint8_t* bytes, std::size_t count, Clock::time_point now);
     // Ends a running job whose time is up.
     void Tick(Clock::time_point now);
+    // A new connection begins: a frame or a job the old one left half-way is dropped.
+    void NewConnection();
     // What the machine has said since the last call.
     std::string TakeOutput();
 

@@ -78,7 +78,10 @@ void RqMachineSimulator::Run() {
             if (m_dropRequested.exchange(false)) m_stream.Close();
             if (!m_stream.IsOpen() || m_stream.PeerClosed()) {
                 m_stream.Close();
-                m_listener.Accept(m_stream, 50);
+                if (m_listener.Accept(m_stream, 50)) {
+                    std::lock_guard lock(m_mutex);
+                    m_machine.NewConnection();
+                }
                 continue;
             }
         }

@@ -380,6 +380,14 @@ void CWorkHostApp::MachineReset()
     m_dlg->Guarded([&] { m_dlg->OnMachineReset(); });
 }
 
+void CWorkHostApp::LinkLost(const std::string& reason)
+{
+    m_dlg->Guarded([&] {
+        m_dlg->OnLinkLost(reason);
+        m_parser->OnLinkLost();
+    });
+}
+
 void CWorkHostApp::HostResult(short result, const std::string& reason)
 {
     m_dlg->Guarded([&] { m_dlg->OnHostResult(result, reason); });

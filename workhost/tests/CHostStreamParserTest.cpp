@@ -138,6 +138,19 @@ TEST_F(HostStreamParserTest, ResetInsideAnOpenFrameAbandonsItSoTheEndCodeReaches
     EXPECT_TRUE(parser.ResetCaptureActive());
 }
 
+TEST_F(HostStreamParserTest, ALostLinkEndsEachServicesJobAndDropsTheFrameAndTheBootCaptureItLeftOpen) {
+    Parse({"\x11" "boot", kStart + "\x05" + "half"});
+    ASSERT_TRUE(parser.ResetCaptureActive());
+    services.calls.list.clear();
+    parser.OnLinkLost();
+    EXPECT_EQ(services.calls.list, (Calls{"SetInputCapture()", "dnc.LinkLost", "folderloop.LinkLost",
+                                         "jobQueue.LinkLost", "digitize.Finish"}));
+    EXPECT_FALSE(parser.ResetCaptureActive());
+    EXPECT_EQ(parser.FrameCommand(), 0);
+    services.calls.list.clear();
+    EXPECT_EQ(Parse({"again"}), Plain("again")) << "what comes on the new link is no part of the old frame";
+}
+
 TEST_F(HostStreamParserTest, ASecondResetDuringTheBootCaptureIsIgnored) {
     Parse({"\x11", "\x11" "x"});
     int bootCaptures = 0;
@@ -159,6 +172,22 @@ TEST_F(HostStreamParserTest, CaptureFrameTakesOnlyAPlainFileName) {
         EXPECT_EQ(Parse({Frame('C', bad)}), Calls{});
         EXPECT_EQ(services.logLines.size(), 1u);
     }
+}
+
+TEST_F(HostStreamParserTest, AFrameLongerThanTheProtocolAllowsIsRefusedWithoutGrowing) {
+    const std::string tooLong(CHostStreamParser::kMaxFrameText + 1, 'x');
+    std::vector<std::string> chunks{kStart + "\x05"};
+    for (int i = 0; i < 40; ++i) chunks.push_back(tooLong.substr(0, 1000));
+    for (const std::string& chunk : chunks) {
+        parser.ParseHostStream(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
+        EXPECT_LE(parser.FrameArgument().size(), CHostStreamParser::kMaxFrameText);
+    }
+    EXPECT_EQ(Parse({kEnd}), Calls{});
+    ASSERT_EQ(services.logLines.size(), 1u);
+    EXPECT_NE(services.logLines[0].find("refused"), std::string::npos) << services.logLines[0];
+
+    const std::string longest(CHostStreamParser::kMaxFrameText, 'y');
+    EXPECT_EQ(Parse({Frame(5, longest)}), Pendant(longest)) << "a frame of the longest allowed text passes";
 }
 
 TEST_F(HostStreamParserTest, AbsentServicesAreSkipped) {

@@ -399,6 +399,32 @@ TEST_F(JobQueueServiceTest, AnEStopCancelAllOrResetStopsTheRunAtItsRow)
     }
 }
 
+TEST_F(JobQueueServiceTest, ALostLinkStopsTheRunAndRecordsTheJobItCutOff)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    MakeQueue("q", {{a, 2, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    service.OnExecute();
+    Take();
+    const std::size_t recorded = history.size();
+    service.OnLinkLost();
+    EXPECT_TRUE(Take().empty()) << "nothing is sent over a lost link";
+    EXPECT_FALSE(service.Executing());
+    EXPECT_TRUE(service.EditingEnabled());
+    EXPECT_EQ(service.Status(), " Stopped: Link Lost: Cut Off");
+    EXPECT_EQ(state.activeService, "");
+    ASSERT_EQ(history.size(), recorded + 1);
+    EXPECT_EQ(history.back(), "L " + a);
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back(), "E:Stopped: Link Lost: Cut Off");
+
+    // Idle, a lost link changes nothing; the next run starts as usual.
+    service.OnLinkLost();
+    EXPECT_EQ(history.size(), recorded + 1);
+    service.OnExecute();
+    EXPECT_TRUE(service.Executing());
+}
+
 TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
 {
     const std::string a = JobFile("a.nc");

@@ -189,6 +189,39 @@ TEST_F(WorkHostDlgTest, AMachineThatIsOffLeavesWorkHostListeningWithoutTimer)
     EXPECT_NE(LogText().find("...WorkHost is currently OffLine"), std::string::npos);
 }
 
+TEST_F(WorkHostDlgTest, ASecondWorkHostOnAConnectionInUseSaysSoAndEndsWithoutTouchingItsLog)
+{
+    ASSERT_TRUE(dlg.Connect("RQ1"));
+    const std::string before = LogText();
+
+    CErrorLog secondErrorLog;
+    secondErrorLog.SetPath(home / "second-early.txt");
+    CSessionLog secondLog{secondErrorLog, home.Path()};
+    platform::ScriptedPrompt secondPrompt;
+    bool secondQuit = false;
+    HostControl secondFake;
+    CComtrell secondControl{&secondFake};
+    WorkHostState secondState;
+    CWorkHostDlg second{{secondControl, profile, fileTypes, secondLog, tray, resources, secondState, preparer, services,
+                         timer, secondPrompt, [](std::chrono::milliseconds) {}, [&] { secondQuit = true; }, bin,
+                         [this] { return clock; }}};
+    for (const char* name : {"RQ1", "rq1"}) {
+        SCOPED_TRACE(name);
+        secondQuit = false;
+        EXPECT_FALSE(second.Connect(name));
+        EXPECT_TRUE(secondQuit);
+        ASSERT_FALSE(secondPrompt.Shown().empty());
+        EXPECT_NE(secondPrompt.Shown().back().text.find("WorkHost is already running on the connection"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(LogText(), before);
+    EXPECT_TRUE(secondLog.Path().empty() || secondLog.Path() != log.Path());
+    EXPECT_FALSE(fs::exists(home / "second-early.txt"));
+
+    // Another connection is free.
+    EXPECT_TRUE(second.Connect("RQ2"));
+}
+
 TEST_F(WorkHostDlgTest, NoConnectionNameAndNoDefaultEndsTheProgram)
 {
     EXPECT_FALSE(dlg.Connect(""));

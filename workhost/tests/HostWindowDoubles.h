@@ -31,6 +31,12 @@ public:
     CWorkHostDlg* dlg = nullptr;
     void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
     void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
+    void LinkLost(const std::string& reason) override {
+        dlg->Guarded([&] {
+            dlg->OnLinkLost(reason);
+            parser->OnLinkLost();
+        });
+    }
     void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }
     void SleepRequest() override { dlg->OnSleepRequest(); }
     void WakeupRequest() override { dlg->OnWakeupRequest(); }

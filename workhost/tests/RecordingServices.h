@@ -35,6 +35,7 @@ class Pendant : public IPendantReceiver {
 public:
     Pendant(Calls& calls, std::string name) : m_calls(calls), m_name(std::move(name)) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add(m_name, text); }
+    void OnLinkLost() override { m_calls.Add(m_name + ".LinkLost"); }
 
 protected:
     Calls& m_calls;
@@ -46,6 +47,7 @@ public:
     explicit Dnc(Calls& calls) : m_calls(calls) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add("dnc", text); }
     void EndSession() override { m_calls.Add("dnc.EndSession"); }
+    void OnLinkLost() override { m_calls.Add("dnc.LinkLost"); }
 
 private:
     Calls& m_calls;
@@ -55,6 +57,7 @@ class Folderloop : public IFolderloopService {
 public:
     explicit Folderloop(Calls& calls) : m_calls(calls) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add("folderloop", text); }
+    void OnLinkLost() override { m_calls.Add("folderloop.LinkLost"); }
     bool IsRunning() const override { return running; }
     void Stop() override {
         m_calls.Add("folderloop.Stop");

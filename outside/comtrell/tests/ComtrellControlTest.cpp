@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,6 +109,31 @@ TEST(ComtrellSendTest, FilesAndDataArriveByteExact) {
     });
     ASSERT_TRUE(rig.simulator.WaitUntil([&](const sim::RqMachine& m) { return m.ReceivedText().size() >= 14; }, 5s));
     rig.simulator.With([&](sim::RqMachine& m) { EXPECT_EQ(m.ReceivedText(), data + "cls\n"); });
+}
+
+// A job goes out as it is read: a file fed through a pipe reaches the machine in part before its writer ends.
+TEST(ComtrellSendTest, AJobFileIsStreamedNotReadWhole) {
+    ComtrellTestRig rig;
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    const std::string pipe = rig.home / "fed.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string first = AllByteValues(8192);
+    const std::string second(8192, 'z');
+    std::atomic<bool> partSeen{false};
+    std::thread writer([&] {
+        std::ofstream out(pipe, std::ios::binary);
+        out.write(first.data(), static_cast<std::streamsize>(first.size()));
+        out.flush();
+        partSeen = rig.simulator.WaitUntil([](const sim::RqMachine& m) {
+            return m.PartialJob() && m.PartialJob()->data.size() >= 4096;
+        }, 10s);
+        out.write(second.data(), static_cast<std::streamsize>(second.size()));
+    });
+    EXPECT_TRUE(rig.control.SendFile(pipe, true));
+    writer.join();
+    EXPECT_TRUE(partSeen) << "the machine saw nothing before the whole file was there";
+    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return !m.Jobs().empty(); }, 10s));
+    rig.simulator.With([&](sim::RqMachine& m) { EXPECT_EQ(m.Jobs()[0].data, first + second); });
 }
 
 TEST(ComtrellSendTest, AbortStopsAPacedTransferWithinOneWindowAndTheNextFileArrivesWhole) {
@@ -285,13 +313,14 @@ TEST(ComtrellTcpTest, ADroppedConnectionComesBackWithAMachineReset) {
 
     rig.simulator.DropConnection();
     ASSERT_TRUE(rig.PumpUntil([&] { return !rig.control.IsConnected(); }, 5s));
-    ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.events.size() == 3; }, 10s));
-    EXPECT_EQ(rig.sink.events.back(), "MachineReset");
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.events.size() == 4; }, 10s));
+    EXPECT_EQ(rig.sink.events[2], "LinkLost(the machine closed the connection)");
+    EXPECT_EQ(rig.sink.events[3], "MachineReset");
     EXPECT_TRUE(rig.control.IsConnected());
     EXPECT_EQ(rig.control.GetControllerMode(), 2);
 }
 
-TEST(ComtrellLogTest, OwnEntriesAndAnAbandonedTransferGoToTheLogFile) {
+TEST(ComtrellLogTest, OwnEntriesGoToTheLogFile) {
     ComtrellTestRig rig;
     std::string log = rig.home / "session.txt";
     rig.control.SetLogFile(log);
@@ -300,20 +329,91 @@ TEST(ComtrellLogTest, OwnEntriesAndAnAbandonedTransferGoToTheLogFile) {
     std::string text = ReadFileBytes(log);
     EXPECT_NE(text.find("Comtrell.ocx"), std::string::npos) << text;
     EXPECT_NE(text.find("Error 3: Could not connect to 10.0.0.9:5000"), std::string::npos) << text;
+}
 
-    // A machine that stops acknowledging: the transfer is given up after the time-out, with a log entry and an
-    // abort frame, and the link goes on.
-    rig.control.SetTimeout(300);
-    rig.simulator.With([](sim::RqMachine& m) { m.SetSilent(true); });
-    ASSERT_TRUE(rig.control.SendFile(rig.WriteFile("stuck.bin", AllByteValues(20000)), true));
-    auto abandoned = [&] { return ReadFileBytes(log).find("Transfer of stuck.bin abandoned") != std::string::npos; };
-    ASSERT_TRUE(rig.PumpUntil(abandoned, 10s));
-    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.AbortedJobs() == 1; }, 5s));
-    rig.simulator.With([](sim::RqMachine& m) {
-        m.SetSilent(false);
-        EXPECT_TRUE(m.Jobs().empty());
-    });
+// The link is lost however it goes: the caller hears it at once (after the text that came before it), the
+// log names the cut-off transfer, and the link comes back by itself once the machine answers again.
+struct LossCase {
+    const char* name;
+    bool tcp;
+    enum { PeerGoes, MachineFallsSilent } how;
+    const char* reason;
+};
+
+class ComtrellLinkLossTest : public ::testing::TestWithParam<LossCase> {};
+
+TEST_P(ComtrellLinkLossTest, ATransferInProgressIsCutOffAndTheLinkComesBack) {
+    const LossCase& c = GetParam();
+    // A paced line keeps the job in transfer for seconds.
+    ComtrellTestRig rig({c.tcp, 0, 115200});
+    const std::string name = c.tcp ? ComtrellTestRig::kTcpName : "RQ7";
+    sim::RqMachineSimulator spare;   // where the serial line comes back (another device, as an adapter would)
+    if (!c.tcp) {
+        ASSERT_TRUE(spare.Start());
+        rig.AddConnection("0007", name, 1, rig.simulator.DevicePath(), 0);
+    }
+    std::string log = rig.home / "session.txt";
+    rig.control.SetLogFile(log);
+    ASSERT_TRUE(rig.control.Connect(name));
+    rig.control.SetTimeout(c.how == LossCase::MachineFallsSilent ? 400 : 5000);
+    ASSERT_TRUE(rig.control.SendFile(rig.WriteFile("long.bin", AllByteValues(400000)), true));
+    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) {
+        return m.PartialJob() && m.PartialJob()->data.size() > 2000;
+    }, 10s));
+    rig.simulator.Send("before the loss");
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.received == "before the loss"; }));
+
+    if (c.how == LossCase::MachineFallsSilent) {
+        rig.simulator.With([](sim::RqMachine& m) { m.SetSilent(true); });
+    } else if (c.tcp) {
+        rig.simulator.DropConnection();
+    } else {
+        rig.AddConnection("0007", name, 1, spare.DevicePath(), 0);
+        rig.simulator.Stop();
+    }
+    ASSERT_TRUE(rig.PumpUntil([&] { return !rig.sink.events.empty() && rig.sink.events.back() != "DataReceived"; }, 10s))
+        << ReadFileBytes(log);
+    EXPECT_EQ(rig.sink.events.back(), std::string("LinkLost(") + c.reason + ")");
+    EXPECT_FALSE(rig.control.IsConnected());
+    EXPECT_FALSE(rig.control.SendData(reinterpret_cast<const std::uint8_t*>("x"), 1));
+    const std::string text = ReadFileBytes(log);
+    EXPECT_NE(text.find("lost: " + std::string(c.reason) + "; the transfer of long.bin was cut off"), std::string::npos)
+        << text;
+    if (c.how == LossCase::MachineFallsSilent) {
+        ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.AbortedJobs() == 1; }, 5s));
+        rig.simulator.With([](sim::RqMachine& m) { m.SetSilent(false); });
+    }
+
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.events.back() == "MachineReset"; }, 15s));
+    EXPECT_TRUE(rig.control.IsConnected());
     EXPECT_EQ(rig.control.GetControllerMode(), 2);
+    sim::RqMachineSimulator& machine = c.tcp || c.how == LossCase::MachineFallsSilent ? rig.simulator : spare;
+    rig.control.SetTimeout(5000);
+    ASSERT_TRUE(rig.control.SendFile(rig.WriteFile("next.bin", "G1 X1\n"), true));
+    ASSERT_TRUE(machine.WaitUntil([](const sim::RqMachine& m) { return !m.Jobs().empty(); }, 10s));
+    machine.With([](sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u) << "the cut-off job never completes";
+        EXPECT_EQ(m.Jobs()[0].name, "next.bin");
+    });
+    rig.control.Disconnect();
+    spare.Stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, ComtrellLinkLossTest,
+                         ::testing::Values(LossCase{"TcpPeerCloses", true, LossCase::PeerGoes,
+                                                    "the machine closed the connection"},
+                                           LossCase{"SerialLineHangsUp", false, LossCase::PeerGoes, "the line hung up"},
+                                           LossCase{"SerialMachineFallsSilent", false, LossCase::MachineFallsSilent,
+                                                    "the machine did not answer within 400 ms"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ComtrellLinkLossTest, AQuietLineWithNothingOwedStaysUp) {
+    ComtrellTestRig rig;
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    rig.control.SetTimeout(200);
+    rig.simulator.With([](sim::RqMachine& m) { m.SetSilent(true); });
+    EXPECT_FALSE(rig.PumpUntil([&] { return !rig.control.IsConnected(); }, 1s));
+    EXPECT_TRUE(rig.sink.events.empty());
 }
 
 struct RestartCase {

@@ -56,6 +56,7 @@ public:
         --depth;
     }
     void MachineReset() override { Record("MachineReset"); }
+    void LinkLost(const std::string& reason) override { Record("LinkLost(" + reason + ")"); }
     void HostResult(short result, const std::string& reason) override {
         Record("HostResult(" + std::to_string(result) + "," + reason + ")");
     }

@@ -1,0 +1,219 @@
+// A link lost under a running job, end to end on TCP and on a serial line (a pseudo-terminal): the real control,
+// the host stream parser, the host window with JobHistory and the tray, Folderloop and DNC, against the
+// simulated machine. The job is cut off while it travels to the machine or while the machine runs it; the host
+// records it, shows offline, and the next job runs from the machine or the in-box once the link is back, with
+// nobody at the PC.
+
+#include "CDncService.h"
+#include "CFolderloopService.h"
+#include "CHostStreamParser.h"
+#include "CHostWindowServices.h"
+#include "CWorkHostDlg.h"
+#include "ComtrellTestRig.h"
+#include "DncHostBinding.h"
+#include "FileBytes.h"
+#include "FolderloopHostBinding.h"
+#include "HostWindowDoubles.h"
+#include "ScriptedPrompt.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct PumpedTimer : IHostTimer {
+    void Start(unsigned id, unsigned) override { armed[id] = true; }
+    void Stop(unsigned id) override { armed[id] = false; }
+    std::map<unsigned, bool> armed;
+};
+
+enum class Line { Tcp, Serial };
+
+class LinkLossE2eTest : public ::testing::TestWithParam<Line> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(inBox);
+        fs::create_directories(outBox);
+        if (Serial()) {
+            ASSERT_TRUE(spare.Start());
+            rig.AddConnection("0002", "RQ1", 1, rig.simulator.DevicePath(), 0);
+        } else {
+            rig.AddConnection("0002", "RQ1", 2, "Network", rig.simulator.Port());
+        }
+        using namespace platform;
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "job");
+        profile.WriteProfileString("", "Database", home + "/JobHistory.db");
+        profile.WriteProfileString("DNC", "Path", home + "/");
+        fileTypes.Load(std::nullopt);
+        folderloop.SetInBox(inBox);
+        folderloop.SetOutBox(outBox);
+        dnc.SetDncFolder(home + "/");
+        services.SetDnc(&dnc);
+        sink.parser = &parser;
+        sink.dlg = &dlg;
+        rig.control.SetEventSink(&sink);
+        dlg.OnInitDialog(nullptr);
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        ASSERT_EQ(shell.tip, "WorkHost-RQ1");
+    }
+    void TearDown() override
+    {
+        rig.control.Disconnect();
+        spare.Stop();
+    }
+
+    bool Serial() const { return GetParam() == Line::Serial; }
+    // The machine the host talks to once the link is back: a serial line comes back on another device.
+    sim::RqMachineSimulator& MachineAfter() { return Serial() ? spare : rig.simulator; }
+
+    void DropLink()
+    {
+        if (Serial()) {
+            rig.AddConnection("0002", "RQ1", 1, spare.DevicePath(), 0);
+            rig.simulator.Stop();
+        } else {
+            rig.simulator.DropConnection();
+        }
+    }
+
+    bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            rig.pump.PumpFor(10ms);
+            if (timer.armed[CFolderloopService::kTimerId])
+                dlg.Guarded([&] { folderloop.OnTimer(CFolderloopService::kTimerId); });
+        }
+        return true;
+    }
+
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        auto statement =
+            dlg.JobHistory().Connection()->PrepareOnce("SELECT JobName, JobStatus FROM JobHistory ORDER BY rowid");
+        while (statement.Step())
+            rows.push_back(statement.Text(0) + "|" + statement.Text(1));
+        return rows;
+    }
+
+    // The host has heard the loss: offline in the tray, the job's row written, the session log told.
+    void ExpectCutOff(const std::string& job)
+    {
+        ASSERT_TRUE(Until([&] { return Rows().size() == 1; }, 10s));
+        EXPECT_EQ(Rows()[0], job + "|Link Lost: Cut Off");
+        EXPECT_EQ(shell.tip, "WorkHost - Offline (Listening to RQ1)");
+        EXPECT_EQ(state.activeService, "");
+        const std::string sessionLog = ReadBytes(log.Path());
+        const std::string reason = Serial() ? "the line hung up" : "the machine closed the connection";
+        EXPECT_NE(sessionLog.find("Connection to RQ1 lost: " + reason), std::string::npos) << sessionLog;
+        EXPECT_NE(sessionLog.find("Job " + job + " of "), std::string::npos) << sessionLog;
+    }
+
+    bool LinkBack()
+    {
+        return Until([&] { return shell.tip == "WorkHost - RQ1" && rig.control.IsConnected(); }, 20s);
+    }
+
+    // A paced line keeps a job of some size in transfer for seconds.
+    ComtrellTestRig rig{{GetParam() == Line::Tcp, 0, 115200}};
+    sim::RqMachineSimulator spare;
+    const std::string home = rig.home.Path();
+    const std::string inBox = home + "/in/";
+    const std::string outBox = home + "/out/";
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home};
+    ConverterFunctions converters;
+    NullShell shell;
+    Icons icons;
+    CTrayIcon tray{145, shell, icons};
+    std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
+    CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
+    CHostWindowServices services;
+    PumpedTimer timer;
+    NoTimer hostTimer;
+    platform::ScriptedPrompt prompt{platform::IDNO};
+    CComtrell control{&rig.control};
+    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, hostTimer, prompt,
+                      noPause, [] {}, home, [] { return std::time(nullptr); }}};
+    std::string folderloopStatus;
+    CFolderloopService folderloop{BindFolderloopService(FolderloopHost{
+        control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause,
+        [this](const std::string& text) { folderloopStatus = text; }, {}})};
+    std::string dncStatus;
+    CPreviewLauncher preview{home, [](const std::string&) {}};
+    CDncService dnc{BindDncService(DncHost{control, profile, state, fileTypes, preparer, log, dlg, preview, noPause,
+                                           [this](const std::string& text) { dncStatus = text; }, [](bool) {}})};
+    CHostStreamParser parser{control, HostStreamServices{nullptr, &dnc, &folderloop, nullptr, nullptr, &dlg,
+                                                         [this] { return home + "/"; }, {}}};
+    HostSink sink;
+};
+
+TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedAndTheNextFileRunsOnceTheLinkIsBack)
+{
+    ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+    WriteBytes(inBox + "big.job", std::string(300000, 'x'));
+    ASSERT_TRUE(Until([&] {
+        return rig.simulator.With([](const sim::RqMachine& m) {
+            return m.PartialJob() && m.PartialJob()->data.size() > 2000;
+        });
+    }));
+    DropLink();
+    ExpectCutOff(inBox + "big.job");
+    EXPECT_TRUE(fs::exists(outBox + "big.job"));
+    EXPECT_TRUE(folderloop.IsRunning());
+
+    WriteBytes(inBox + "next.job", "G1 X1\n");
+    ASSERT_TRUE(LinkBack());
+    ASSERT_TRUE(Until([&] { return Rows().size() == 2; }));
+    EXPECT_EQ(Rows()[1], inBox + "next.job|Normal Completion");
+    MachineAfter().With([](const sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].name, "next.job");
+    });
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_P(LinkLossE2eTest, ADncJobCutOffWhileTheMachineRunsItEndsTheSessionAndThePendantStartsAnewOnceTheLinkIsBack)
+{
+    WriteBytes(home + "/part.job", "G1 X1\n");
+    rig.simulator.With([](sim::RqMachine& m) {
+        m.SetJobRunTime(60s);
+        m.SendPendant("\x06" "S3part.job\x06");
+    });
+    ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
+    EXPECT_EQ(state.activeService, "DNC");
+    DropLink();
+    ExpectCutOff(home + "/part.job");
+    EXPECT_FALSE(dnc.SessionActive());
+    EXPECT_EQ(dncStatus, "Inactive...");
+
+    ASSERT_TRUE(LinkBack());
+    const int accepted = MachineAfter().With([](sim::RqMachine& m) {
+        m.SendPendant("\x06" "S0");
+        return m.Pendant().Accepts();
+    });
+    ASSERT_TRUE(Until([&] {
+        return MachineAfter().With([&](const sim::RqMachine& m) {
+            return m.Pendant().Accepts() > accepted && m.Pendant().WaitingForKey() && m.Pendant().SelectedSlot() >= 0;
+        });
+    }));
+    EXPECT_TRUE(dnc.SessionActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, LinkLossE2eTest, ::testing::Values(Line::Tcp, Line::Serial),
+                         [](const auto& info) { return info.param == Line::Tcp ? "Tcp" : "Serial"; });
+
+}  // namespace
