@@ -274,7 +274,14 @@ bool NPanelManager::RouteEvent(wxEvent& event)
     const int id = event.GetId();
     if (id == wxID_CLOSE || id == wxID_SAVE || id == wxID_SAVEAS)
         return false;
-    return m_currentFrame && m_currentFrame->RouteCommand(event);
+    if (m_currentFrame)
+        return m_currentFrame->RouteCommand(event);
+    // Panel > Save with no panel open has nothing to save.
+    if (id == ID_PANEL_SAVE && event.GetEventType() == wxEVT_UPDATE_UI) {
+        static_cast<wxUpdateUIEvent&>(event).Enable(false);
+        return true;
+    }
+    return false;
 }
 
 // The dialogs a controller asks for are the logged-on user's: without a user none is assigned.

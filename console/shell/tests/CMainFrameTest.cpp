@@ -164,6 +164,16 @@ TEST_F(CMainFrameTest, CommandsNobodyElseHandlesGoToThePanelManager)
     EXPECT_TRUE(PumpUntil([this] { return Frame().GetStatusBar()->GetStatusText(1) == "No User Logged On"; }));
 }
 
+TEST_F(CMainFrameTest, PanelSaveIsDisabledWithNoPanelOpen)
+{
+    ASSERT_TRUE(StartApp({}));
+    wxUpdateUIEvent update(ID_PANEL_SAVE);
+    update.SetEventObject(&Frame());
+    Frame().ProcessWindowEvent(update);
+    EXPECT_TRUE(update.GetSetEnabled());
+    EXPECT_FALSE(update.GetEnabled());
+}
+
 TEST_F(CMainFrameTest, DesignBarsShowOnlyInDesignModeAndHideWhenItEnds)
 {
     ASSERT_TRUE(StartApp({}));
