@@ -27,7 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct PumpedTimer : IHostTimer {
+struct TickedTimer : IHostTimer {
     void Start(unsigned id, unsigned) override { armed[id] = true; }
     void Stop(unsigned id) override { armed[id] = false; }
     std::map<unsigned, bool> armed;
@@ -142,7 +142,7 @@ protected:
     std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
     CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
     CHostWindowServices services;
-    PumpedTimer timer;
+    TickedTimer timer;
     NoTimer hostTimer;
     platform::ScriptedPrompt prompt{platform::IDNO};
     CComtrell control{&rig.control};
