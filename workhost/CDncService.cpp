@@ -112,7 +112,7 @@ void CDncService::SetDncFolder(const std::string& folder)
 
 bool CDncService::ChooseDncFolder(const std::string& folder)
 {
-    if (m_sessionActive)
+    if (m_session.active)
         return false;
     m_dncFolder = folder;
     m_s.profile.WriteProfileString("DNC", "Path", folder);
@@ -134,7 +134,7 @@ void CDncService::PageChanged()
 
 bool CDncService::TakePendingValidation()
 {
-    return std::exchange(m_validationPending, false);
+    return std::exchange(m_session.validationPending, false);
 }
 
 void CDncService::OnPendantMessage(const std::string& text, Origin origin)
@@ -145,7 +145,7 @@ void CDncService::OnPendantMessage(const std::string& text, Origin origin)
         OnStartCode(text, origin);
         return;
     }
-    if (!m_sessionActive)
+    if (!m_session.active)
         return;
     if (text.size() >= 2 && text[0] == kAck && text[1] == 'E') {
         OnEndCode(text);
@@ -187,7 +187,7 @@ void CDncService::OnStartCode(const std::string& text, Origin origin)
     switch (code) {
     case '0': StartBrowse(); break;
     case '1': ReadGrid(text, false); StartBrowse(); break;
-    case '5': m_singleJob = true; StartBrowse(); break;
+    case '5': StartBrowse(true); break;
     case '6': ReadGrid(text, true); StartBrowse(); break;
     case '2': Replay(); break;
     case '3': Send(std::string(1, kAccept)); RunNamedFile(text); break;
@@ -215,7 +215,15 @@ void CDncService::ReadGrid(const std::string& text, bool withWidth)
         m_s.log("DNC: pendant entry width not understood, the previous one is kept");
 }
 
-void CDncService::StartBrowse()
+void CDncService::BeginSession(bool singleJob)
+{
+    m_session = DncSession{};
+    m_session.active = true;
+    m_session.singleJob = singleJob;
+    m_s.state.activeService = kService;
+}
+
+void CDncService::StartBrowse(bool singleJob)
 {
     if (m_s.state.sleepModeActive) {
         SetStatus("Cannot start: sleep mode is active");
@@ -248,8 +256,7 @@ void CDncService::StartBrowse()
     Send("\nkoff\n");
     Send("cls\n");
     SendPage();
-    m_sessionActive = true;
-    m_s.state.activeService = kService;
+    BeginSession(singleJob);
 }
 
 void CDncService::Replay()
@@ -261,9 +268,7 @@ void CDncService::Replay()
         return;
     }
     SetStatus("Replaying " + path);
-    m_singleJob = true;
-    m_sessionActive = true;
-    m_s.state.activeService = kService;
+    BeginSession(true);
     RunJob(path);
 }
 
@@ -274,9 +279,7 @@ void CDncService::RunNamedFile(const std::string& text)
     const auto end = text.find(kAck, 3);
     std::string name = Trimmed(text.substr(3, end == std::string::npos ? std::string::npos : end - 3));
     std::replace(name.begin(), name.end(), '\\', '/');
-    m_singleJob = true;
-    m_s.state.activeService = kService;
-    m_sessionActive = true;
+    BeginSession(true);
     const fs::path relative(name);
     const bool climbs = std::any_of(relative.begin(), relative.end(), [](const fs::path& part) { return part == ".."; });
     if (name.empty() || relative.is_absolute() || climbs || !IsTarvoSafe(name)) {
@@ -315,15 +318,15 @@ void CDncService::RestartNearPoint(const std::string& text)
         Send("-1 kdm_stroke\n");
         return;
     }
-    m_singleJob = true;
-    m_s.state.activeService = kService;
+    BeginSession(true);
     ProxRestartJob(Trimmed(last), *values[0], *values[1], *values[2]);
 }
 
 void CDncService::Resend()
 {
-    m_s.state.activeService = kService;
-    m_sessionActive = true;
+    // After its validation the job goes on in the session that chose it; otherwise it is a session of its own.
+    if (!m_session.active)
+        BeginSession(false);
     SendJob(Trimmed(m_s.profile.GetProfileString("", "LastFileSent")));
 }
 
@@ -513,20 +516,20 @@ void CDncService::OnEndCode(const std::string& text)
     if (text.size() < 3)
         return;
     const char code = text[2];
-    m_validationPending = false;
+    m_session.validationPending = false;
     m_s.control.AbortTransfer();
     m_s.addJobHistory(code);
     // The job is over before the next sheet may start its own elapsed time.
-    const bool singleJob = std::exchange(m_singleJob, false);
+    const bool singleJob = std::exchange(m_session.singleJob, false);
     if (m_s.showElapsed)
         m_s.showElapsed(false);
     if (code == '0') {
         m_s.profile.WriteProfileInt("DNC", "JobReps", m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1);
         if (singleJob) {
             EndSession();
-        } else if (m_multiSheet) {
+        } else if (m_session.multiSheet) {
             // Recorded as chosen: a converted sheet is known by its own path.
-            m_sheets.MarkSent(m_s.profile.GetProfileString("", "OrgLastFileSent"));
+            m_session.sheets.MarkSent(m_s.profile.GetProfileString("", "OrgLastFileSent"));
             SaveSheets();
             NextSheet("");
         } else {
@@ -535,8 +538,8 @@ void CDncService::OnEndCode(const std::string& text)
         }
         return;
     }
-    if (!singleJob && m_multiSheet) {
-        std::string folder = m_sheets.DirName();
+    if (!singleJob && m_session.multiSheet) {
+        std::string folder = m_session.sheets.DirName();
         folder.pop_back();
         m_resumePath = folder;
     } else if (!singleJob) {
@@ -548,8 +551,9 @@ void CDncService::OnEndCode(const std::string& text)
 
 void CDncService::SaveSheets()
 {
-    if (!m_sheets.Save() && m_s.log)
-        m_s.log(fmt::format("Could not write {}: the run goes on with what is held in memory", m_sheets.Path()));
+    if (!m_session.sheets.Save() && m_s.log)
+        m_s.log(fmt::format("Could not write {}: the run goes on with what is held in memory",
+                            m_session.sheets.Path()));
 }
 
 void CDncService::NextSheet(const std::string& folder)
@@ -559,18 +563,18 @@ void CDncService::NextSheet(const std::string& folder)
         while (run.size() > 1 && run.back() == '/')
             run.pop_back();
         run += '/';
-        m_sheets.Load(run + CSheetControlFile::kFileName);
-        m_sheets.SetDirName(run);
+        m_session.sheets.Load(run + CSheetControlFile::kFileName);
+        m_session.sheets.SetDirName(run);
         SaveSheets();
     }
-    const std::string run = m_sheets.DirName();
+    const std::string run = m_session.sheets.DirName();
     const FolderListing listing = SortedFolderListing(run);
     if (listing.unsafeNames > 0 && m_s.log)
         m_s.log(fmt::format("DNC: {} name(s) with control characters in {} are no sheets", listing.unsafeNames, run));
     // Every job file of the folder by its exact path, so none is missed or taken for another.
     for (const FolderListing::Item& file : listing.files) {
         const std::string extension = Extension(file.name);
-        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown || m_sheets.IsSent(file.path))
+        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown || m_session.sheets.IsSent(file.path))
             continue;
         m_list.SetRoot(m_dncFolder);
         m_list.ShowFolder(run, m_entryWidth);
@@ -579,7 +583,7 @@ void CDncService::NextSheet(const std::string& folder)
             m_list.Select(*found);
         }
         PageChanged();
-        m_multiSheet = true;
+        m_session.multiSheet = true;
         RunJob(file.path);
         return;
     }
@@ -600,9 +604,8 @@ std::optional<std::string> CDncService::ElapsedJobTime() const
 
 void CDncService::EndSession()
 {
-    m_multiSheet = false;
-    m_validationPending = false;
-    if (m_sessionActive) {
+    const bool wasActive = m_session.active;
+    if (wasActive) {
         try {
             m_s.control.AbortTransfer();
             Pause(1000);
@@ -613,10 +616,11 @@ void CDncService::EndSession()
         }
         m_list.DeleteAllItems();
         SetStatus("Inactive...");
-        m_sessionActive = false;
-        PageChanged();
     }
+    m_session = DncSession{};
     m_s.state.activeService.clear();
+    if (wasActive)
+        PageChanged();
 }
 
 void CDncService::OnLinkLost()
@@ -640,7 +644,7 @@ void CDncService::OnResetDnc()
         SetStatus(fmt::format("Cannot reset: {} is active", m_s.state.activeService));
         return;
     }
-    m_sessionActive = true;
+    m_session.active = true;
     EndSession();
 }
 
@@ -649,7 +653,7 @@ void CDncService::RefuseMissingFile(const std::string& clear)
     Send(clear);
     Send("msg File not found!\n");
     Pause(1500);
-    m_sessionActive = true;
+    m_session.active = true;
     EndSession();
 }
 
@@ -661,7 +665,7 @@ std::string CDncService::JobName(const std::string& path) const
 
 void CDncService::RunJob(const std::string& path)
 {
-    m_sessionActive = true;
+    m_session.active = true;
     if (!IsRegularFile(path)) {
         RefuseMissingFile("\ncls\n");
         return;
@@ -670,7 +674,7 @@ void CDncService::RunJob(const std::string& path)
     const std::string prepared = m_s.prepareJob(path);
     if (prepared.rfind("ERROR", 0) == 0) {
         Pause(1500);
-        m_sessionActive = true;
+        m_session.active = true;
         EndSession();
         return;
     }
@@ -684,7 +688,7 @@ void CDncService::RunJob(const std::string& path)
     }
     Send("\ncls\n");
     Send("msg Validating Job...\n");
-    m_validationPending = true;
+    m_session.validationPending = true;
     m_s.control.ValidateJob(prepared);
 }
 
@@ -697,7 +701,7 @@ void CDncService::SendJob(const std::string& path)
         RefuseMissingFile("cls\n");
         return;
     }
-    if (m_multiSheet)
+    if (m_session.multiSheet)
         Send("sheet\n");
     if (m_s.profile.GetProfileString("", "LastFileSent") != path)
         m_s.profile.WriteProfileInt("DNC", "JobReps", 0);
@@ -721,7 +725,7 @@ void CDncService::SendJob(const std::string& path)
         SendFailed(path, comtrell::kErrNotConnected, "The file could not be sent");
         return;
     }
-    m_sessionActive = true;
+    m_session.active = true;
 }
 
 void CDncService::SendFailed(const std::string& path, short code, const std::string& description)
@@ -754,12 +758,12 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
         Send("msg Cannot Prox Restart\n");
         Send("msg Binary File!\n");
         Pause(1500);
-        m_sessionActive = true;
+        m_session.active = true;
         EndSession();
         return;
     }
     SetStatus(fmt::format("ProxRestart Job {}...", path));
-    m_sessionActive = true;
+    m_session.active = true;
     if (!m_s.control.ProxRestart(path, true, x, y, tolerance)) {
         Send("\rcls msg Cannot Prox Restart \n");
         Send("msg Please run job first\r");

@@ -10,7 +10,7 @@
 #include "CComtrell.h"
 #include "CDncFileList.h"
 #include "CJobHistoryDatabase.h"
-#include "CSheetControlFile.h"
+#include "DncSession.h"
 #include "IDncService.h"
 #include "WorkHostState.h"
 
@@ -72,16 +72,16 @@ public:
     void OnResetDnc();
 
     const CDncFileList& FileList() const { return m_list; }
-    bool SessionActive() const { return m_sessionActive; }
-    bool SingleJob() const { return m_singleJob; }
+    bool SessionActive() const { return m_session.active; }
+    bool SingleJob() const { return m_session.singleJob; }
     const std::string& ResumePath() const { return m_resumePath; }
     int EntryWidth() const { return m_entryWidth; }
-    bool MultiSheet() const { return m_multiSheet; }
+    bool MultiSheet() const { return m_session.multiSheet; }
     // The running job's time since JobStartTime, "HH:MM:SS" with hours not wrapped; nothing without a job.
     std::optional<std::string> ElapsedJobTime() const;
 
     void OnStartCode(const std::string& text, Origin origin);
-    void StartBrowse();
+    void StartBrowse(bool singleJob = false);
     void SendPage();
     void OnPendantKey(int key);
     void OnEndCode(const std::string& text);
@@ -95,6 +95,8 @@ public:
 private:
     enum class InfoForm { Short, Long };
 
+    // A new session in place of whatever the last one left.
+    void BeginSession(bool singleJob);
     void Send(const std::string& text);
     void Pause(int milliseconds);
     void SetStatus(const std::string& text);
@@ -123,10 +125,6 @@ private:
     std::string m_resumePath;
     std::string m_typeAhead;
     int m_entryWidth = 10;
-    bool m_sessionActive = false;
-    bool m_singleJob = false;
-    bool m_multiSheet = false;
-    bool m_validationPending = false;
-    CSheetControlFile m_sheets;
+    DncSession m_session;
     std::function<void()> m_pageObserver;
 };

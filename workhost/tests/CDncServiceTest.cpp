@@ -426,6 +426,79 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(1)"), std::string::npos);
 }
 
+// However a single-job start ends (refused, failed, answered), the browse session after it is a session of its own:
+// its job leaves it open, and a folder run goes from sheet to sheet, each recorded.
+TEST_F(DncServiceTest, NothingOfASingleJobStartReachesTheNextSession)
+{
+    fs::create_directory(dnc / "run");
+    for (const char* name : {"a.nc", "b.nc"})
+        WriteBytes(dnc / ("run/" + std::string(name)), "G0 X1\n");
+    profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
+    const struct {
+        const char* name;
+        std::function<void()> start;
+    } starts[] = {
+        {"a named file that is missing", [&] { Msg(kAck + "S3nothere.nc" + kAck); }},
+        {"a named file that fails its conversion",
+         [&] {
+             prepareAnswer = "ERROR: Failed to parse the hpgl file.";
+             Msg(kAck + "S3c.plt" + kAck);
+             prepareAnswer.clear();
+         }},
+        {"a replay whose file is gone",
+         [&] {
+             profile.WriteProfileString("", "OrgLastFileSent", dnc.Path() + "/gone.nc");
+             Msg(kAck + "S2");
+         }},
+        {"a restart the control refuses",
+         [&] {
+             control.proxAnswer = false;
+             Msg(kAck + "S41,2,3");
+             control.proxAnswer = true;
+         }},
+        {"a named file whose validation was refused",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             Msg(kAck + "E1" + kAck, Origin::Host);
+         }},
+        {"a browse started for one job that was left with key 13",
+         [&] {
+             Msg(kAck + "S5");
+             Key(13);
+         }},
+    };
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.name);
+        start.start();
+        ASSERT_FALSE(service->SessionActive());
+        EXPECT_FALSE(service->SingleJob());
+        EXPECT_EQ(state.activeService, "");
+
+        // A browse session: its job ends normally and the session goes on with the page.
+        Msg(kAck + "S0");
+        ASSERT_EQ(Selected(), "[RUN]     ");
+        Key(26);
+        Key(26);
+        ASSERT_EQ(Selected(), "12        ");
+        Key(43);
+        Msg(kAck + "SX" + kAck, Origin::Host);
+        EXPECT_EQ(Msg(kAck + "E0"), Page({"[RUN]     ", "[SUB]     ", "12        ", "13        "}, 20));
+        EXPECT_TRUE(service->SessionActive());
+
+        // A folder run: the first sheet's end records it and sends the second.
+        Key(143);
+        ASSERT_EQ(Selected(), "[RUN]     ");
+        Key(43);
+        ASSERT_TRUE(service->MultiSheet());
+        Msg(kAck + "SX" + kAck, Origin::Host);
+        Msg(kAck + "E0");
+        EXPECT_EQ(control.validated.back(), dnc / "run/b.nc");
+        EXPECT_NE(ReadBytes(dnc / "run/CONTROL.KCF").find(dnc / "run/a.nc=1"), std::string::npos);
+        service->EndSession();
+        fs::remove(dnc / "run/CONTROL.KCF");
+    }
+}
+
 // The host window's messages reach the service as the host's own; the validation it waits for is taken once.
 TEST_F(DncServiceTest, TheHostWindowReachesTheServiceAsTheHost)
 {

@@ -248,6 +248,38 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), dnc + "/Convert/queue.CNC");
 }
 
+// A start the host refuses is a session of its own: the browse after it runs a folder of sheets to its end,
+// each sheet recorded, and a job of the browse leaves the session open.
+TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
+{
+    fs::create_directories(dnc + "/sheets");
+    for (const char* name : {"a.trj", "b.trj"})
+        WriteBytes(dnc + "/sheets/" + name, std::string("start_plot 1\nmsg sheet ") + name + "\n");
+    Pendant(kAck + "S3nothere.trj" + kAck);
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.Terminations() == 1; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("[SHEETS]  ")));
+    Key(43);
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.SheetRunsEnded() == 1; }, 60s));
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 2 && state.activeService.empty(); }, 30s));
+    EXPECT_EQ(Machine<int>([](const sim::RqMachine& m) { return m.Pendant().Sheets(); }), 2);
+    EXPECT_EQ(Rows()[1].rfind(dnc + "/sheets/b.trj|Normal Completion|", 0), 0u) << Rows()[1];
+    EXPECT_FALSE(fs::exists(dnc + "/sheets/CONTROL.KCF"));
+
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("[CONVERT] "))) << "the machine's table height emptied the converted files";
+    Key(154);
+    ASSERT_TRUE(Until(PageWith("part      ")));
+    Key(15);
+    ASSERT_TRUE(Until(PageWith("job       ")));
+    Key(43);
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 3; }, 30s));
+    ASSERT_TRUE(Until(PageWith("job       "))) << "the page again after the job";
+    EXPECT_EQ(state.activeService, "DNC");
+}
+
 // The machine's reset during a job ends it like any failed job: the row says so, and the next browse reopens
 // the folder with that job selected.
 TEST_F(DncE2eTest, AMachineResetDuringAJobEndsTheSessionAndTheNextBrowseReopensAtTheJob)

@@ -1,0 +1,16 @@
+#pragma once
+// What one DNC session holds on the machine: that it is open, whether it runs one job only, the multi-sheet
+// run with its control file, and a validation that waits for its answer. A session begins from a fresh
+// object and every end of it (normal, refused, failed, reset, a lost link) puts a fresh one back, so nothing
+// one session decided reaches the next.
+
+#include "CSheetControlFile.h"
+
+struct DncSession {
+    bool active = false;
+    // Started by a code that runs one job: the session ends with that job.
+    bool singleJob = false;
+    bool multiSheet = false;
+    bool validationPending = false;
+    CSheetControlFile sheets;
+};
