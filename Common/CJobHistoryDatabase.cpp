@@ -93,7 +93,9 @@ std::int64_t CJobHistoryDatabase::AddJob(const std::string& jobName, std::option
 
 bool CJobHistoryDatabase::SetMachineTime(std::int64_t rowId, double seconds)
 {
-    if (!IsOpen() || !(seconds >= 0) || !std::isfinite(seconds)) {
+    // A time that no duration text can hold is refused, not converted.
+    constexpr double kLongestTime = 1e15;
+    if (!IsOpen() || !(seconds >= 0 && seconds < kLongestTime)) {
         return false;
     }
     m_db->Prepare("UPDATE JobHistory SET MachineTime = ?1 WHERE rowid = ?2")

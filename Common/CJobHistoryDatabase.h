@@ -50,8 +50,8 @@ public:
     // Throws platform::SqliteError.
     std::int64_t AddJob(const std::string& jobName, std::optional<std::time_t> start, std::time_t stop, char code);
 
-    // Enters the machine's working time (seconds, fractions dropped) into row `rowId`. A negative time is
-    // ignored. False when nothing was written. Throws platform::SqliteError.
+    // Enters the machine's working time (seconds, fractions dropped) into row `rowId`. A negative, non-finite or
+    // impossibly long time is ignored. False when nothing was written. Throws platform::SqliteError.
     bool SetMachineTime(std::int64_t rowId, double seconds);
 
     // Start and duration of the latest run of `jobName`; nothing when it never ran or the file is closed.

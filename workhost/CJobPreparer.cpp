@@ -6,6 +6,7 @@
 #include "JobFileType.h"
 #include "PrivateProfile.h"
 #include "ProjectFileParams.h"
+#include "ReadMachineValue.h"
 
 #include <fmt/format.h>
 
@@ -25,6 +26,13 @@ constexpr int kJobTypeNativeRework = 5;
 constexpr int kJobTypeDrawing = 16;
 
 constexpr const char* kNothingToConvert = "ERROR: Nothing to Convert";
+
+// What the machine's pre-job values may be. A table height goes into the project file and into every
+// coordinate of a mirrored drawing; the rubber-stamp values are those the raster options accept.
+constexpr double kMaxTableHeight = 100000.0;
+constexpr long kMaxBaseWidth = 10000;
+constexpr long kMaxSplitPower = 100;
+constexpr long kMaxStampMode = 2;
 
 std::string LowerAscii(std::string text)
 {
@@ -133,20 +141,23 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
         CVarTable table;
         bool tableRead = true;
         try {
-            table.Parse(control.GetPrejobTable().c_str());
+            const std::string text = control.GetPrejobTable();
+            const int parsed = table.Parse(text.c_str());
+            if (parsed != CVarTable::kOk && !text.empty())
+                LogRefusal(fmt::format("The machine's pre-job table could not be read (code {}): none of its "
+                                       "values is used.", parsed));
         } catch (const ComtrellError&) {
             tableRead = false;
             result = "ERROR: Failed to get prejob table from controller.";
         }
         if (tableRead) {
-            double tableHeight = 0.0;
-            if (table.GetDouble("TABLE_HI_Y", &tableHeight) != CVarTable::kOk)
-                tableHeight = 0.0;
-            if (ProjectFileParams::UpdateTableHeight(project, tableHeight)) {
+            const auto tableHeight = ReadMachineDouble(table, "TABLE_HI_Y", 0.0, kMaxTableHeight, Refusals());
+            if (tableHeight && ProjectFileParams::UpdateTableHeight(project, *tableHeight)) {
                 project.Save("");
                 DeleteConvertedFiles(jobPath);
             }
             UpdateRubberStamp(project, table, jobPath);
+            const bool flush = ReadMachineInt(table, "FLUSH_CONVERTED", 0, 1, Refusals()).value_or(0) != 0;
 
             const int jobType = JobTypeFor(jobPath, project, table);
             if (jobType == 0)
@@ -161,7 +172,7 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
             } else if (!fs::exists(jobPath)) {
                 m_services.log.LogEntry(jobPath + "\nFile not found.", true, true);
                 result = "ERROR: Invalid source file.";
-            } else if (!CanReuse(jobPath, output, table)) {
+            } else if (flush || !CanReuse(jobPath, output)) {
                 result = Convert(jobType, jobPath, output, project, control);
             } else {
                 result = output;
@@ -206,14 +217,17 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
         wanted.splitPower = project.GetInt("RubberStamp", "DefSplitPower", 0);
         wanted.mode = project.GetInt("RasterParams", "RS_Mode", 0);
     }
-    const std::pair<const char*, long*> overrides[] = {{"RS_BASE_WIDTH", &wanted.baseWidth},
-                                                        {"RS_SPLIT_PIXEL", &wanted.splitPixel},
-                                                        {"RS_SPLIT_POWER", &wanted.splitPower},
-                                                        {"RS_ACTION", &wanted.mode}};
-    for (const auto& [name, value] : overrides) {
-        long fromTable = 0;
-        if (table.GetInt(name, &fromTable) == CVarTable::kOk)
-            *value = fromTable;
+    const struct {
+        const char* name;
+        long highest;
+        long* value;
+    } overrides[] = {{"RS_BASE_WIDTH", kMaxBaseWidth, &wanted.baseWidth},
+                     {"RS_SPLIT_PIXEL", kMaxBaseWidth, &wanted.splitPixel},
+                     {"RS_SPLIT_POWER", kMaxSplitPower, &wanted.splitPower},
+                     {"RS_ACTION", kMaxStampMode, &wanted.mode}};
+    for (const auto& override : overrides) {
+        if (const auto fromTable = ReadMachineInt(table, override.name, 0, override.highest, Refusals()))
+            *override.value = *fromTable;
     }
     if (!(wanted == m_services.state.lastRubberStamp)) {
         DeleteConvertedFiles(jobPath);
@@ -221,14 +235,11 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
     }
 }
 
-bool CJobPreparer::CanReuse(const std::string& source, const std::string& output, const CVarTable& table) const
+bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
 {
     const auto outputTime = WriteTime(output);
     const auto sourceTime = WriteTime(source);
     if (!outputTime || !sourceTime || *outputTime < *sourceTime)
-        return false;
-    double flushReal = 0.0;
-    if (table.GetDouble("FLUSH_CONVERTED", &flushReal) == CVarTable::kOk && flushReal != 0.0)
         return false;
     // Made from this very file, not from one of the same name in another folder.
     return ReadWhole(SourceRecordPath(output)) == AbsoluteText(source);
@@ -276,6 +287,16 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
         record << AbsoluteText(source);
     }
     return result;
+}
+
+void CJobPreparer::LogRefusal(const std::string& text) const
+{
+    m_services.log.LogEntry(text, true, true);
+}
+
+MachineValueLog CJobPreparer::Refusals() const
+{
+    return [this](const std::string& text) { LogRefusal(text); };
 }
 
 void CJobPreparer::EndWithError(CComtrell& control)

@@ -11,6 +11,7 @@
 #include "CJobFileTypes.h"
 #include "CSessionLog.h"
 #include "ConverterFunctions.h"
+#include "ReadMachineValue.h"
 #include "WorkHostState.h"
 
 #include <chrono>
@@ -63,10 +64,13 @@ private:
     void UpdateRubberStamp(const CIniFile& project, const CVarTable& table, const std::string& jobPath);
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
-    bool CanReuse(const std::string& source, const std::string& output, const CVarTable& table) const;
+    bool CanReuse(const std::string& source, const std::string& output) const;
     std::string FinishWrapper(int code, int jobType, const std::string& source, const std::string& output,
                               std::string errorText, CComtrell& control);
     void EndWithError(CComtrell& control);
+    // A value of the machine's table that was not taken, in the session log.
+    void LogRefusal(const std::string& text) const;
+    MachineValueLog Refusals() const;
     RasterParams RasterRecord(bool rasterInput) const;
 
     static void Send(CComtrell& control, const std::string& text);

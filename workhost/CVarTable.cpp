@@ -29,7 +29,8 @@ std::size_t LeadingDouble(std::string_view text, double& out) {
     if (numberStart < text.size() && text[numberStart] == '+') ++numberStart;  // from_chars takes no '+'
     if (numberStart < text.size() && text[numberStart] == '-' && numberStart != start) return 0;
     auto [end, error] = std::from_chars(text.data() + numberStart, text.data() + text.size(), out);
-    if (error != std::errc()) return 0;
+    // "inf", "nan" and what overflows a double are no numbers of a machine.
+    if (error != std::errc() || !std::isfinite(out)) return 0;
     return static_cast<std::size_t>(end - text.data());
 }
 
@@ -158,10 +159,37 @@ int CVarTable::GetInt(const char* name, long* out) const {
     double real = 0;
     int code = GetDouble(name, &real);
     double integerPart = std::trunc(real);
+    // A long holds -2^63 up to, not including, 2^63; anything else cannot be converted.
+    constexpr double kLongLimit = 9223372036854775808.0;
+    if (!(integerPart >= -kLongLimit && integerPart < kLongLimit)) return code == kOk ? kOutOfRange : code;
     *out = static_cast<long>(integerPart);
     if (code != kOk) return code;
     // The magnitude of the fraction: -2.5 has a fraction as much as 2.5 has.
     return std::fabs(real - integerPart) > 0.0001 ? kFraction : kOk;
+}
+
+int CVarTable::GetDoubleInRange(const char* name, double low, double high, double* out) const {
+    int code = GetDouble(name, out);
+    if (code == kOk && !(*out >= low && *out <= high)) {
+        *out = 0;
+        return kOutOfRange;
+    }
+    return code;
+}
+
+int CVarTable::GetIntInRange(const char* name, long low, long high, long* out) const {
+    int code = GetInt(name, out);
+    if ((code == kOk || code == kFraction) && (*out < low || *out > high)) {
+        *out = 0;
+        return kOutOfRange;
+    }
+    return code;
+}
+
+std::optional<std::string_view> CVarTable::ValueText(const char* name) const {
+    int index = Find(name);
+    if (index >= 0) return Value(index);
+    return m_next ? m_next->ValueText(name) : std::nullopt;
 }
 
 void CVarTable::Clear() {

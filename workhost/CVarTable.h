@@ -1,9 +1,11 @@
 #pragma once
 // A table of named values the machine reports: lines of a name, one blank and a value, ending at EOT (0x04).
-// Parsed once; lookups answer with result codes. Ten entries per node, further nodes chained.
+// Parsed once; lookups answer with result codes. Ten entries per node, further nodes chained. A number that is
+// not finite is no number, and one that does not fit where it is asked for is refused, never converted.
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ public:
     static constexpr int kTrailingCharacters = 103;
     static constexpr int kNoEndOfTable = 104;
     static constexpr int kMalformed = 105;
+    static constexpr int kOutOfRange = 106;      // the number does not fit the range asked for (or a long)
     static constexpr int kParsedAlready = 109;
     static constexpr int kDuplicateName = 110;
 
@@ -31,6 +34,11 @@ public:
     int Parse(const char* text);
     int GetDouble(const char* name, double* out) const;
     int GetInt(const char* name, long* out) const;
+    // As GetDouble and GetInt, and kOutOfRange (out 0) for a number outside [low, high].
+    int GetDoubleInRange(const char* name, double low, double high, double* out) const;
+    int GetIntInRange(const char* name, long low, long high, long* out) const;
+    // The value's text as the machine sent it; nothing without the name.
+    std::optional<std::string_view> ValueText(const char* name) const;
     void Clear();
     // Index of the name in this node, or -1.
     int Find(const char* name) const;

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ComtrellError.h"
 #include "FindMachineKey.h"
+#include "ReadMachineValue.h"
 #include "SingleInstanceLock.h"
 #include "SqliteError.h"
 
@@ -547,12 +548,17 @@ void CWorkHostDlg::AddJobHistory(char code)
 
 void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
 {
+    const auto refused = [this](const std::string& text) { Stamped(text, true); };
     CVarTable table;
-    table.Parse(tableText.c_str());
-    double seconds = 0.0;
-    if (table.GetDouble("JOB_TIME", &seconds) != CVarTable::kOk || !m_jobHistory.IsOpen() || !m_lastJobRow)
+    if (const int parsed = table.Parse(tableText.c_str()); parsed != CVarTable::kOk) {
+        refused(fmt::format("The machine's job time table could not be read (code {}): no machine time was "
+                            "recorded.", parsed));
         return;
-    m_jobHistory.SetMachineTime(*m_lastJobRow, seconds);
+    }
+    const auto seconds = ReadMachineDouble(table, "JOB_TIME", 0.0, kMaxMachineTimeSeconds, refused);
+    if (!seconds || !m_jobHistory.IsOpen() || !m_lastJobRow)
+        return;
+    m_jobHistory.SetMachineTime(*m_lastJobRow, *seconds);
 }
 
 std::optional<CJobHistoryDatabase::LastRun> CWorkHostDlg::LookupLastRun(const std::string& jobName)

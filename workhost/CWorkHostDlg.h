@@ -126,6 +126,9 @@ public:
     void OpenJobHistory();
     void CloseJobHistory();
     void AddJobHistory(char code);
+    // The longest machine time a row takes: 999:59:59. A time beyond it, or none the table can give, is
+    // refused in the session log and leaves the row as it is.
+    static constexpr double kMaxMachineTimeSeconds = 999 * 3600.0 + 3599.0;
     void UpdateMachineTime(const std::string& tableText) override;
     std::optional<CJobHistoryDatabase::LastRun> LookupLastRun(const std::string& jobName);
     CJobHistoryDatabase& JobHistory() { return m_jobHistory; }

@@ -2,6 +2,9 @@
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -165,7 +168,8 @@ TEST_F(JobHistoryTest, TheMachineTimeGoesToTheRowJustInsertedEvenWhenItsNameChan
         EXPECT_TRUE(host.SetMachineTime(id, seconds));
         EXPECT_EQ(ReadRow(*host.Connection(), id).machine, text) << seconds;
     }
-    EXPECT_FALSE(host.SetMachineTime(id, -1));
+    for (double refused : {-1.0, 1e300, std::numeric_limits<double>::infinity(), std::nan("")})
+        EXPECT_FALSE(host.SetMachineTime(id, refused)) << refused;
     EXPECT_EQ(ReadRow(*host.Connection(), id).machine, "00:00:00");
     EXPECT_EQ(ReadRow(*host.Connection(), older).machine, "");
 }

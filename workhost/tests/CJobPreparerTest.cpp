@@ -222,6 +222,45 @@ TEST_F(JobPreparerTest, TheTableHeightRewritesYHighOnlyBeyondItsTolerances)
     }
 }
 
+// A value that is no number, not finite or out of its range changes neither the project file nor the rubber
+// stamp, and the session log names it.
+TEST_F(JobPreparerTest, MachineValuesOutsideTheirRangeAreRefusedAndLogged)
+{
+    const struct {
+        const char* table;
+        const char* refused;
+    } cases[] = {
+        {"TABLE_HI_Y 1e300\n\x04", "TABLE_HI_Y \"1e300\" was refused: it lies outside 0 to 100000"},
+        {"TABLE_HI_Y inf\n\x04", "TABLE_HI_Y \"inf\" was refused: it is not a number"},
+        {"TABLE_HI_Y nan\n\x04", "TABLE_HI_Y \"nan\" was refused"},
+        {"TABLE_HI_Y -610.5\n\x04", "TABLE_HI_Y \"-610.5\" was refused"},
+        {"TABLE_HI_Y 610.5 mm\n\x04", "TABLE_HI_Y \"610.5 mm\" was refused"},
+        {"RS_BASE_WIDTH 1e300\n\x04", "RS_BASE_WIDTH \"1e300\" was refused: it lies outside 0 to 10000"},
+        {"RS_BASE_WIDTH inf\n\x04", "RS_BASE_WIDTH \"inf\" was refused: it is not a number"},
+        {"RS_SPLIT_POWER 101\n\x04", "RS_SPLIT_POWER \"101\" was refused"},
+        {"RS_SPLIT_PIXEL -1\n\x04", "RS_SPLIT_PIXEL \"-1\" was refused"},
+        {"RS_ACTION 3\n\x04", "RS_ACTION \"3\" was refused"},
+        {"RS_BASE_WIDTH 2.5\n\x04", "RS_BASE_WIDTH \"2.5\" was refused: it is not a whole number"},
+        {"FLUSH_CONVERTED nan\n\x04", "FLUSH_CONVERTED \"nan\" was refused"},
+    };
+    const std::string project = "[DXF]\n[RubberStamp]\nIsON=1\nDefProfileON=1\nDefBaseWidth=3\nDefSplitPixel=1\n"
+                                "DefSplitPower=5\n[Machine_Settings]\nYHigh=600.0\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        WriteProject(project);
+        fake.prejobTable = "\x04";
+        Prepare(Job("part.trj"));   // the default profile is the last one
+        log.ClearLogFile();
+        stubs.calls.clear();
+        fake.prejobTable = c.table;
+        EXPECT_EQ(Prepare(Job("part.trj")), convert + "/part.trj");
+        EXPECT_EQ(ReadBytes(projectPath), project);
+        EXPECT_EQ(state.lastRubberStamp, (RubberStampSettings{3, 1, 5, 0}));
+        EXPECT_NE(ReadBytes(log.Path()).find(std::string("The machine's ") + c.refused), std::string::npos)
+            << ReadBytes(log.Path());
+    }
+}
+
 TEST_F(JobPreparerTest, RubberStampingReworksANativeJobWithTheTablesWholeNumberOverrides)
 {
     WriteProject("[RubberStamp]\nIsON=1\nDefProfileON=1\nDefBaseWidth=3\nDefSplitPixel=4\nDefSplitPower=5\n"

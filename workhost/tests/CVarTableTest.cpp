@@ -116,6 +116,16 @@ TEST(CVarTableTest, TypedLookups) {
         {"abc", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
         {"", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
         {"1e3", 0, 1000, 0, 1000},
+        // What is no finite number, or no whole number a long holds, is refused and gives 0.
+        {"inf", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
+        {"-Infinity", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
+        {"nan", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
+        {"1e400", CVarTable::kNotANumber, 0, CVarTable::kNotANumber, 0},
+        {"1e300", 0, 1e300, CVarTable::kOutOfRange, 0},
+        {"-1e300", 0, -1e300, CVarTable::kOutOfRange, 0},
+        {"99999999999999999999", 0, 1e20, CVarTable::kOutOfRange, 0},
+        {"9223372036854775807", 0, 9223372036854775807.0, 0, 9223372036854775807L},
+        {"-9223372036854775808", 0, -9223372036854775808.0, 0, -9223372036854775807L - 1},
     };
     for (const LookupCase& c : cases) {
         SCOPED_TRACE(c.value);
@@ -134,6 +144,27 @@ TEST(CVarTableTest, TypedLookups) {
     EXPECT_EQ(table.GetInt(nullptr, &l), CVarTable::kMissingArgument);
     EXPECT_EQ(l, 0);
     EXPECT_EQ(table.GetDouble("V", nullptr), CVarTable::kMissingArgument);
+}
+
+TEST(CVarTableTest, RangedLookupsRefuseWhatDoesNotFit) {
+    CVarTable table;
+    ASSERT_EQ(table.Parse("H 600.5\r\nW 120\r\nF 2.5\r\nU 3 mm\r\n\x04"), 0);
+    double d = -1;
+    EXPECT_EQ(table.GetDoubleInRange("H", 0, 1000, &d), 0);
+    EXPECT_EQ(d, 600.5);
+    EXPECT_EQ(table.GetDoubleInRange("H", 0, 600, &d), CVarTable::kOutOfRange);
+    EXPECT_EQ(d, 0);
+    EXPECT_EQ(table.GetDoubleInRange("U", 0, 600, &d), CVarTable::kTrailingCharacters);
+    EXPECT_EQ(table.GetDoubleInRange("X", 0, 600, &d), CVarTable::kNoSuchName);
+    long l = -1;
+    EXPECT_EQ(table.GetIntInRange("W", 0, 120, &l), 0);
+    EXPECT_EQ(l, 120);
+    EXPECT_EQ(table.GetIntInRange("W", 121, 200, &l), CVarTable::kOutOfRange);
+    EXPECT_EQ(l, 0);
+    EXPECT_EQ(table.GetIntInRange("F", 0, 1, &l), CVarTable::kOutOfRange);
+    EXPECT_EQ(table.GetIntInRange("F", 0, 5, &l), CVarTable::kFraction);
+    EXPECT_EQ(table.ValueText("U").value_or("none"), "3 mm");
+    EXPECT_EQ(table.ValueText("X"), std::nullopt);
 }
 
 TEST(CVarTableTest, ClearEmptiesTheTableForANewParse) {

@@ -444,6 +444,38 @@ TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJu
     EXPECT_EQ(statement.Text(1), "Normal Completion");
 }
 
+// A machine time that is no time a row can hold leaves the row's MachineTime empty, with a line in the log.
+TEST_F(WorkHostDlgTest, AMachineTimeOutOfRangeIsRefusedAndLogged)
+{
+    log.SetSessionLogFile("RQ1");
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
+    dlg.AddJobHistory('0');
+    const struct {
+        const char* table;
+        const char* logged;
+    } cases[] = {
+        {"JOB_TIME 1e300\n\x04", "The machine's JOB_TIME \"1e300\" was refused: it lies outside 0 to 3599999"},
+        {"JOB_TIME -5\n\x04", "The machine's JOB_TIME \"-5\" was refused"},
+        {"JOB_TIME nan\n\x04", "The machine's JOB_TIME \"nan\" was refused: it is not a number"},
+        {"JOB_TIME inf\n\x04", "The machine's JOB_TIME \"inf\" was refused: it is not a number"},
+        {"JOB_TIME 3600000\n\x04", "The machine's JOB_TIME \"3600000\" was refused"},
+        {"JOB_TIME\n\x04", "The machine's job time table could not be read (code 105)"},
+    };
+    for (const auto& c : cases) {
+        dlg.UpdateMachineTime(c.table);
+        auto statement = dlg.JobHistory().Connection()->PrepareOnce("SELECT COALESCE(MachineTime, '') FROM JobHistory");
+        ASSERT_TRUE(statement.Step());
+        EXPECT_EQ(statement.Text(0), "") << c.table;
+        EXPECT_NE(LogText().find(c.logged), std::string::npos) << c.table << LogText();
+    }
+    dlg.UpdateMachineTime("JOB_TIME 3599999\n\x04");
+    auto statement = dlg.JobHistory().Connection()->PrepareOnce("SELECT MachineTime FROM JobHistory");
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.Text(0), "999:59:59");
+}
+
 TEST_F(WorkHostDlgTest, ADatabaseThatIsNoDatabaseIsLoggedAndWorkHostRunsOn)
 {
     log.SetSessionLogFile("RQ1");

@@ -248,6 +248,33 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), dnc + "/Convert/queue.CNC");
 }
 
+// Numbers from the machine that fit no use are refused: the table height leaves the project file and the
+// converted plot as they were, the job time leaves the row without a machine time, and the log says so.
+TEST_F(DncE2eTest, MachineNumbersOutOfTheirRangeChangeNothing)
+{
+    const std::string projectBefore = ReadBytes(project);
+    const std::string reference = home + "/reference.trj";
+    ASSERT_EQ(converters.convertHpgl(dnc + "/part.plt", reference, project), 0);
+    rig.simulator.With([](sim::RqMachine& m) {
+        m.SetPrejobTable("TABLE_HI_Y 1e300\r\nRS_BASE_WIDTH inf\r\nFLUSH_CONVERTED 0\r\n\x04");
+        m.SetJobTime("1e300");
+    });
+    Pendant(kAck + "S3part.plt" + kAck);
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1 && state.activeService.empty(); }, 30s));
+    EXPECT_EQ(Rows()[0], dnc + "/part.plt|Normal Completion|");
+    EXPECT_EQ(ReadBytes(project), projectBefore);
+    rig.simulator.With([&](const sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].data, ReadBytes(reference));
+    });
+    ASSERT_TRUE(rig.PumpUntil([&] { return ReadBytes(log.Path()).find("JOB_TIME") != std::string::npos; }, 30s));
+    const std::string logged = ReadBytes(log.Path());
+    for (const char* refused : {"The machine's TABLE_HI_Y \"1e300\" was refused", "The machine's RS_BASE_WIDTH \"inf\" was refused",
+                                "The machine's JOB_TIME \"1e300\" was refused"})
+        EXPECT_NE(logged.find(refused), std::string::npos) << refused << "\n" << logged;
+    EXPECT_EQ(Rows()[0], dnc + "/part.plt|Normal Completion|");
+}
+
 // A start the host refuses is a session of its own: the browse after it runs a folder of sheets to its end,
 // each sheet recorded, and a job of the browse leaves the session open.
 TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
