@@ -11,12 +11,37 @@
 #include <filesystem>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
 using platform::SqliteConnection;
 using platform::SqliteError;
+
+void SyncFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        throw std::system_error(error, std::generic_category(), fmt::format("Cannot write {} to disk", path));
+    }
+    ::close(fd);
+}
+
+// The renames reach the disk with the folder that records them.
+void SyncFolderOf(const std::string& path)
+{
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
 
 void RenameOrThrow(const std::string& from, const std::string& to)
 {
@@ -51,8 +76,6 @@ bool CJobHistoryMaintenance::Repair(const std::string& path)
     bool repaired = false;
     try {
         repaired = CompactAndReplace(path);
-        if (repaired)
-            RebuildIndexes(path);
     } catch (const SqliteError& failure) {
         LogError(failure.what(), failure.Code());
         repaired = false;
@@ -65,10 +88,13 @@ bool CJobHistoryMaintenance::Repair(const std::string& path)
     return repaired;
 }
 
+// The database is never gone, not even for a moment a host could die in: the compacted copy gets its indexes
+// beside the file, the old file is copied to .BAK, and the copy then takes the file's place in one rename.
 bool CJobHistoryMaintenance::CompactAndReplace(const std::string& path)
 {
     const std::string compacted = path + ".tmp";
     const std::string backup = path + ".BAK";
+    std::error_code ignored;
     {
         SqliteConnection db(path, SqliteConnection::OpenMode::ExistingOnly);
         db.SetBusyTimeout(std::chrono::seconds(5));
@@ -82,20 +108,31 @@ bool CJobHistoryMaintenance::CompactAndReplace(const std::string& path)
             LogError("The Job History database is damaged and was left as it is: " + verdict, SQLITE_CORRUPT);
             return false;
         }
-        std::error_code ignored;
         std::filesystem::remove(compacted, ignored);
         db.PrepareOnce("VACUUM INTO ?").Bind(1, compacted).Run();
     }
-    std::error_code ignored;
-    std::filesystem::remove(backup, ignored);
-    RenameOrThrow(path, backup);
     try {
+        RebuildIndexes(compacted);
+        CopyToBackup(path, backup);
         RenameOrThrow(compacted, path);
-    } catch (const std::system_error&) {
-        std::rename(backup.c_str(), path.c_str());
+    } catch (...) {
+        std::filesystem::remove(compacted, ignored);
         throw;
     }
+    SyncFolderOf(path);
     return true;
+}
+
+void CJobHistoryMaintenance::CopyToBackup(const std::string& path, const std::string& backup)
+{
+    // Through a file of its own, so an older .BAK stays whole until the new one is.
+    const std::string copying = backup + ".tmp";
+    std::error_code error;
+    std::filesystem::copy_file(path, copying, std::filesystem::copy_options::overwrite_existing, error);
+    if (error)
+        throw std::system_error(error, fmt::format("Cannot copy {} to {}", path, backup));
+    SyncFile(copying);
+    RenameOrThrow(copying, backup);
 }
 
 void CJobHistoryMaintenance::RebuildIndexes(const std::string& path)

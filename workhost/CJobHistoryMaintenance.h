@@ -21,14 +21,16 @@ public:
     // Deletes every row. False, with an error entry, on failure.
     bool Clear(const std::string& path);
 
-    // Checks the file, compacts it into a new one beside it, keeps the old one as path + ".BAK", puts the new
-    // one in its place and rebuilds the three indexes. A file that fails the check is left alone; a failed
-    // compact leaves the original in place. False, with an error entry, on any failure.
+    // Checks the file, compacts it into a new one beside it with the three indexes rebuilt, copies the old one
+    // to path + ".BAK", and renames the new one into its place: at no moment is there no file at `path`. A file
+    // that fails the check is left alone; any failure before the rename leaves the original in place. False,
+    // with an error entry, on any failure.
     bool Repair(const std::string& path);
 
 private:
     bool CompactAndReplace(const std::string& path);
     static void RebuildIndexes(const std::string& path);
+    static void CopyToBackup(const std::string& path, const std::string& backup);
     void LogError(const std::string& description, int code);
 
     Services m_services;

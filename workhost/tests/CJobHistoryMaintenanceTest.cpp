@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -100,6 +104,36 @@ TEST_F(JobHistoryMaintenanceTest, RepairRebuildsLostIndexesKeepsABackupAndReopen
     EXPECT_EQ(host.AddJob("c.trj", std::nullopt, 1'800'000'200, '0') > 0, true);
 }
 
+// What the folder saw during a repair: the database file is never renamed away or deleted, so a host that dies
+// at any moment of it finds its history at the next start; the repaired file comes in by one rename.
+TEST_F(JobHistoryMaintenanceTest, TheDatabaseIsNeverAwayDuringARepair)
+{
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, home.Path().c_str(), IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE), 0);
+    EXPECT_TRUE(maintenance.Repair(path)) << LogText();
+    std::vector<std::string> events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            const std::string name = event->len > 0 ? event->name : "";
+            if (name.rfind("history.db", 0) == 0 && name.find("-journal") == std::string::npos)
+                events.push_back((event->mask & IN_MOVED_FROM ? "from " : event->mask & IN_MOVED_TO ? "to " : "gone ") +
+                                 name);
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    for (const std::string& event : events)
+        EXPECT_NE(event, "from history.db") << "the database was renamed away";
+    EXPECT_NE(std::find(events.begin(), events.end(), "to history.db"), events.end());
+    EXPECT_EQ(std::count(events.begin(), events.end(), "gone history.db"), 0);
+    EXPECT_EQ(Rows(path), 2);
+    EXPECT_EQ(Rows(path + ".BAK"), 2);
+    EXPECT_EQ(Indexes(path), (std::vector<std::string>{"JobName", "JobStatus", "StartTime"}));
+}
+
 TEST_F(JobHistoryMaintenanceTest, AFailedCompactLeavesTheOriginalInPlaceAndTheHostOpen)
 {
     fs::create_directories(path + ".tmp/blocker");  // VACUUM INTO cannot write here
@@ -109,6 +143,17 @@ TEST_F(JobHistoryMaintenanceTest, AFailedCompactLeavesTheOriginalInPlaceAndTheHo
     EXPECT_EQ(Rows(path), 2);
     EXPECT_FALSE(fs::exists(path + ".BAK"));
     EXPECT_NE(LogText().find("   ("), std::string::npos) << LogText();
+}
+
+TEST_F(JobHistoryMaintenanceTest, ABackupThatCannotBeWrittenLeavesTheOriginalAndNoCopy)
+{
+    fs::create_directories(path + ".BAK.tmp/blocker");   // the backup cannot be copied here
+    EXPECT_FALSE(maintenance.Repair(path));
+    EXPECT_TRUE(host.IsOpen());
+    EXPECT_EQ(Rows(path), 2);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(path + ".BAK"));
+    EXPECT_NE(LogText().find("Cannot copy"), std::string::npos) << LogText();
 }
 
 TEST_F(JobHistoryMaintenanceTest, ADamagedDatabaseIsReportedAndLeftAlone)
