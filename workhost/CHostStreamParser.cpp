@@ -150,7 +150,7 @@ void CHostStreamParser::StartNamedCapture(const std::string& name) {
         Log("Capture refused: the machine asked for \"" + Printable(name) + "\", which is not a plain file name");
         return;
     }
-    m_comtrell.SetInputCapture(CaptureFolder() + "/" + name);
+    if (const auto folder = CaptureFolder()) m_comtrell.SetInputCapture(*folder + "/" + name);
 }
 
 void CHostStreamParser::HandleReset(std::string& plainText) {
@@ -173,9 +173,9 @@ void CHostStreamParser::HandleReset(std::string& plainText) {
     if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
     m_comtrell.AbortTransfer();
 
-    std::string folder = CaptureFolder();
     m_comtrell.SetInputCapture("");
-    m_comtrell.SetInputCapture(folder + "/" + kBootLogName);
+    if (const auto folder = CaptureFolder()) m_comtrell.SetInputCapture(*folder + "/" + kBootLogName);
+    // The boot text is read as a boot text, up to its ACK, whether or not it is captured.
     m_resetCapture = true;
 
     if (folderloopWasRunning) folderloop->Start();
@@ -197,9 +197,16 @@ void CHostStreamParser::OnLinkLost() {
     if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
 }
 
-std::string CHostStreamParser::CaptureFolder() const {
+std::optional<std::string> CHostStreamParser::CaptureFolder() {
     std::string dncFolder = m_services.dncFolder ? m_services.dncFolder() : std::string();
-    std::string folder = dncFolder + "Capture";
+    if (dncFolder.empty()) {
+        // Without a DNC folder a capture would land wherever WorkHost was started: none is made.
+        if (!m_noCaptureFolderLogged) Log("Capture skipped: no DNC folder is set, so the machine's data is not captured");
+        m_noCaptureFolderLogged = true;
+        return std::nullopt;
+    }
+    m_noCaptureFolderLogged = false;
+    std::string folder = (std::filesystem::path(dncFolder) / "Capture").string();
     std::error_code error;
     if (!std::filesystem::exists(folder, error)) std::filesystem::create_directory(folder, error);
     return folder;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class CHostStreamParser {
@@ -40,7 +41,8 @@ private:
     void HandPendantFrame();
     void StartNamedCapture(const std::string& name);
     void HandleReset(std::string& plainText);
-    std::string CaptureFolder() const;
+    // The DNC folder's Capture folder (made when missing); nothing without a DNC folder.
+    std::optional<std::string> CaptureFolder();
     void Log(const std::string& message) const;
 
     CComtrell& m_comtrell;
@@ -52,4 +54,6 @@ private:
     bool m_frameTooLong = false;
     // A chunk ended with 0xAD: the next chunk's first byte is its command.
     bool m_commandPending = false;
+    // The missing DNC folder is told once, not at every capture it prevents.
+    bool m_noCaptureFolderLogged = false;
 };

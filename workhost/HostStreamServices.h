@@ -17,7 +17,7 @@ struct HostStreamServices {
     IPendantReceiver* jobQueue = nullptr;
     IPendantReceiver* jobHistory = nullptr;
     IMachineTimeSink* machineTime = nullptr;
-    // The DNC folder, ending with a separator (empty: the current directory).
+    // The DNC folder (empty: none is set, and nothing is captured).
     std::function<std::string()> dncFolder;
     // A stamped entry in the session log.
     std::function<void(const std::string&)> log;

@@ -190,6 +190,28 @@ TEST_F(HostStreamParserTest, AFrameLongerThanTheProtocolAllowsIsRefusedWithoutGr
     EXPECT_EQ(Parse({Frame(5, longest)}), Pendant(longest)) << "a frame of the longest allowed text passes";
 }
 
+// Without a DNC folder nothing is captured anywhere, the log says so once, and the boot text is still read as one.
+TEST_F(HostStreamParserTest, WithoutADncFolderNothingIsCapturedAndTheLogSaysSoOnce) {
+    const auto started = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    services.dncFolder.clear();
+    CHostStreamParser unset(comtrell, services.Services());
+    for (const std::string& chunk : {std::string("\x11") + "boot" + kAck + "after", Frame('C', "job1.txt"),
+                                     std::string("\x12") + kAck}) {
+        unset.ParseHostStream(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
+    }
+    std::filesystem::current_path(started);
+    for (const std::string& call : services.calls.list) {
+        EXPECT_TRUE(call.rfind("SetInputCapture(", 0) != 0 || call == "SetInputCapture()") << call;
+    }
+    EXPECT_NE(std::find(services.calls.list.begin(), services.calls.list.end(), "dnc:bootafter"),
+              services.calls.list.end())
+        << "the boot text's ACK is dropped as ever";
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing under the folder WorkHost was started in";
+    ASSERT_EQ(services.logLines.size(), 1u);
+    EXPECT_NE(services.logLines[0].find("no DNC folder is set"), std::string::npos);
+}
+
 TEST_F(HostStreamParserTest, AbsentServicesAreSkipped) {
     HostStreamServices none;
     none.dncFolder = [this] { return folder.string() + "/"; };

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -305,6 +306,37 @@ TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
     ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 3; }, 30s));
     ASSERT_TRUE(Until(PageWith("job       "))) << "the page again after the job";
     EXPECT_EQ(state.activeService, "DNC");
+}
+
+// Without a DNC folder a machine reset captures nothing, anywhere, and the log says so once; with one, the boot
+// capture goes to its Capture folder.
+TEST_F(DncE2eTest, BootCapturesOnlyUnderADncFolder)
+{
+    std::vector<std::string> logged;
+    std::string folder;
+    streamServices.dncFolder = [&] { return folder; };
+    streamServices.log = [&](const std::string& text) { logged.push_back(text); };
+    parser = std::make_unique<CHostStreamParser>(control, streamServices);
+    sink.parser = parser.get();
+    const auto started = fs::current_path();
+    const std::string elsewhere = home + "/started-here";
+    fs::create_directories(elsewhere);
+    fs::current_path(elsewhere);
+    for (int reset = 0; reset < 2; ++reset) {
+        rig.simulator.With([](sim::RqMachine& m) { m.SendReset("RQ controller boot\r\n"); });
+        Pendant(kAck + "S0");   // its page comes after the reset has been handled
+        ASSERT_TRUE(Until(PageWith("[SUB]     ")));
+        Key(13);
+        ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+    }
+    fs::current_path(started);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("no DNC folder is set"), std::string::npos);
+
+    folder = dnc;
+    rig.simulator.With([](sim::RqMachine& m) { m.SendReset("RQ controller boot\r\n"); });
+    ASSERT_TRUE(rig.PumpUntil([&] { return fs::exists(dnc + "/Capture/QVABootLog.txt"); }, 30s));
 }
 
 // The machine's reset during a job ends it like any failed job: the row says so, and the next browse reopens
