@@ -214,6 +214,27 @@ TEST_F(PlotConverterTest, ManyAnomaliesListElevenAndCountAll)
     EXPECT_EQ(LogMessages(log), expected);
 }
 
+// A plot in which nothing is drawn, whether it held anomalies only, pen-up moves only or random bytes, is no job.
+TEST_F(PlotConverterTest, APlotWithNothingToDrawGivesTwoAndNoJob)
+{
+    std::string noise;
+    std::uint32_t state = 56;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise.push_back(static_cast<char>(state >> 24));
+    }
+    const std::pair<const char*, std::string> plots[] = {
+        {"anomalies only", "XX;QQ1;ZZ9;"}, {"pen-up moves only", "IN;SP1;PU0,0;PU100,100;"}, {"random bytes", noise}};
+    for (const auto& [name, text] : plots) {
+        SCOPED_TRACE(name);
+        WriteText(folder / "empty.plt", text);
+        const std::string output = folder / "job.tr";
+        EXPECT_EQ(Convert(folder / "empty.plt", output, Project("")), 2);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_NE(ReadText(log).find("The file holds nothing to draw."), std::string::npos);
+    }
+}
+
 TEST_F(PlotConverterTest, SkippedAndIgnoredCommandsGiveZero)
 {
     WriteText(folder / "quiet.plt", "IN;IP0,0,4000,4000;SC0,100,0,100;DF;PW0.35;LT;WU0;SP1;VS10;SF;"

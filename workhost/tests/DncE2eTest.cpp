@@ -308,6 +308,27 @@ TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
     EXPECT_EQ(state.activeService, "DNC");
 }
 
+// A plot in which nothing is drawn is refused before it is sent: no job reaches the machine and no row says it ran.
+TEST_F(DncE2eTest, APlotOfRandomBytesIsRefusedNotSent)
+{
+    std::string noise;
+    std::uint32_t seed = 3000;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.push_back(static_cast<char>(seed >> 24));
+    }
+    WriteBytes(dnc + "/noise.plt", noise);
+    Pendant(kAck + "S3noise.plt" + kAck);
+    ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.Terminations() >= 1; }));
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+    rig.simulator.With([](const sim::RqMachine& m) {
+        EXPECT_TRUE(m.Jobs().empty());
+        EXPECT_EQ(m.Pendant().JobType(), 0) << "no job type was announced";
+    });
+    EXPECT_TRUE(Rows().empty());
+    EXPECT_NE(ReadBytes(log.Path()).find("The file holds nothing to draw."), std::string::npos);
+}
+
 // Without a DNC folder a machine reset captures nothing, anywhere, and the log says so once; with one, the boot
 // capture goes to its Capture folder.
 TEST_F(DncE2eTest, BootCapturesOnlyUnderADncFolder)
