@@ -94,3 +94,15 @@ bool CJobFileTypes::IsBinary(const std::string& ext) const
 {
     return Contains(m_binary, ext);
 }
+
+std::string CJobFileTypes::ExtensionOf(const std::string& path)
+{
+    const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return {};
+    std::string extension(TrimBlanks(name.substr(dot + 1)));
+    for (char& c : extension)
+        c = ToLower1252(c);
+    return extension;
+}

@@ -34,6 +34,14 @@ public:
     // Whether the extension is in the binary list, whatever other list also holds it.
     bool IsBinary(const std::string& ext) const;
 
+    // A file's extension as the lists hold it: the text after the last "." of its name (never of a folder),
+    // blanks trimmed, in lower case; empty when the name has no ".".
+    static std::string ExtensionOf(const std::string& path);
+    // A job's kind told from its file name: the one rule that the file list, the job services, job
+    // preparation and the link library all ask.
+    JobFileType TypeOfFile(const std::string& path) const { return GetFileType(ExtensionOf(path)); }
+    bool IsBinaryFile(const std::string& path) const { return IsBinary(ExtensionOf(path)); }
+
     // Receives the project file's parse messages during Load.
     void SetIniReporter(CIniFile::Reporter reporter) { m_iniReporter = std::move(reporter); }
 

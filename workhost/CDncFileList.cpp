@@ -52,12 +52,6 @@ std::string BaseName(const std::string& name)
     return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-std::string Extension(const std::string& name)
-{
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : AsciiLower(name.substr(dot + 1));
-}
-
 std::string FolderDisplay(const std::string& name, int width)
 {
     std::string shown = AsciiUpper(name);
@@ -152,7 +146,7 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
         counted += listing.folders.empty() ? 0 : 1;
         std::vector<std::size_t> fileEntries;
         for (auto& file : listing.files) {
-            if (m_fileTypeOf(Extension(file.name)) == JobFileUnknown)
+            if (m_fileTypeOf(file.path) == JobFileUnknown)
                 continue;
             fileEntries.push_back(m_entries.size());
             m_entries.push_back({EntryKind::File, AsciiLower(BaseName(file.name)), std::move(file.path)});

@@ -31,7 +31,8 @@ public:
         bool IsFolder() const { return kind == EntryKind::Parent || kind == EntryKind::Folder; }
     };
 
-    using FileTypeOf = std::function<JobFileType(const std::string& extension)>;
+    // The job kind of a file by its name (CJobFileTypes::TypeOfFile).
+    using FileTypeOf = std::function<JobFileType(const std::string& path)>;
     using Log = std::function<void(const std::string&)>;
 
     CDncFileList(FileTypeOf fileTypeOf, Log log);

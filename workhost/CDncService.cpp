@@ -41,15 +41,6 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Extension(const std::string& path)
-{
-    const std::string name = FileName(path);
-    const auto dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : Trimmed(name.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 bool IsRegularFile(const std::string& path)
 {
     std::error_code error;
@@ -80,7 +71,7 @@ std::optional<double> WholeNumber(const std::string& piece)
 }  // namespace
 
 CDncService::CDncService(Services services)
-    : m_s(std::move(services)), m_list(m_s.fileTypeOf, m_s.log)
+    : m_s(std::move(services)), m_list(m_s.typeOfFile, m_s.log)
 {
 }
 
@@ -518,7 +509,8 @@ void CDncService::OnEndCode(const std::string& text)
     const char code = text[2];
     m_session.validationPending = false;
     m_s.control.AbortTransfer();
-    m_s.addJobHistory(code);
+    const std::string jobName = std::exchange(m_session.jobName, {});
+    m_s.addJobHistory(code, jobName);
     // The job is over before the next sheet may start its own elapsed time.
     const bool singleJob = std::exchange(m_session.singleJob, false);
     if (m_s.showElapsed)
@@ -529,7 +521,7 @@ void CDncService::OnEndCode(const std::string& text)
             EndSession();
         } else if (m_session.multiSheet) {
             // Recorded as chosen: a converted sheet is known by its own path.
-            m_session.sheets.MarkSent(m_s.profile.GetProfileString("", "OrgLastFileSent"));
+            m_session.sheets.MarkSent(jobName);
             SaveSheets();
             NextSheet("");
         } else {
@@ -573,8 +565,7 @@ void CDncService::NextSheet(const std::string& folder)
         m_s.log(fmt::format("DNC: {} name(s) with control characters in {} are no sheets", listing.unsafeNames, run));
     // Every job file of the folder by its exact path, so none is missed or taken for another.
     for (const FolderListing::Item& file : listing.files) {
-        const std::string extension = Extension(file.name);
-        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown || m_session.sheets.IsSent(file.path))
+        if (m_s.typeOfFile(file.path) == JobFileUnknown || m_session.sheets.IsSent(file.path))
             continue;
         m_list.SetRoot(m_dncFolder);
         m_list.ShowFolder(run, m_entryWidth);
@@ -657,10 +648,15 @@ void CDncService::RefuseMissingFile(const std::string& clear)
     EndSession();
 }
 
-std::string CDncService::JobName(const std::string& path) const
+// The file name of the job as it was chosen: the session's own, or for a job sent again (re-send, restart) the
+// last one chosen, which becomes the session's.
+std::string CDncService::JobName(const std::string& path)
 {
-    const std::string chosen = m_s.profile.GetProfileString("", "OrgLastFileSent");
-    return FileName(chosen.empty() ? path : chosen);
+    if (m_session.jobName.empty()) {
+        const std::string chosen = m_s.profile.GetProfileString("", "OrgLastFileSent");
+        m_session.jobName = chosen.empty() ? path : chosen;
+    }
+    return FileName(m_session.jobName);
 }
 
 void CDncService::RunJob(const std::string& path)
@@ -671,6 +667,7 @@ void CDncService::RunJob(const std::string& path)
         return;
     }
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    m_session.jobName = path;
     const std::string prepared = m_s.prepareJob(path);
     if (prepared.rfind("ERROR", 0) == 0) {
         Pause(1500);
@@ -681,7 +678,7 @@ void CDncService::RunJob(const std::string& path)
     if (m_s.profile.GetProfileString("", "LastFileSent") != prepared)
         m_s.profile.WriteProfileInt("DNC", "JobReps", 0);
     m_s.profile.WriteProfileString("", "LastFileSent", prepared);
-    if (m_s.isBinary(Extension(prepared))) {
+    if (m_s.isBinaryFile(prepared)) {
         SetStatus(fmt::format("Executing Job {}...", prepared));
         SendJob(prepared);
         return;
@@ -715,7 +712,7 @@ void CDncService::SendJob(const std::string& path)
         m_s.showElapsed(true);
     bool sent = false;
     try {
-        sent = m_s.isBinary(Extension(path)) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
+        sent = m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
     } catch (const ComtrellError& failure) {
         SendFailed(path, failure.code, failure.Description());
         return;
@@ -753,7 +750,7 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
     Send(fmt::format("ifexists DNC_CYCLE_START DNC_CYCLE_START {}({})\n\r", jobName,
                      m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1));
     m_s.state.jobStartTime = m_s.now();
-    if (m_s.isBinary(Extension(path))) {
+    if (m_s.isBinaryFile(path)) {
         Send("cls\n");
         Send("msg Cannot Prox Restart\n");
         Send("msg Binary File!\n");

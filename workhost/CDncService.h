@@ -28,13 +28,14 @@ public:
         CComtrell& control;
         CAppProfile& profile;
         WorkHostState& state;
-        std::function<JobFileType(const std::string& extension)> fileTypeOf;
-        std::function<bool(const std::string& extension)> isBinary;
+        // The job's kind by its file name (CJobFileTypes::TypeOfFile and IsBinaryFile).
+        std::function<JobFileType(const std::string& path)> typeOfFile;
+        std::function<bool(const std::string& path)> isBinaryFile;
         // Returns the file to send, or a text beginning with "ERROR" after reporting the failure itself.
         std::function<std::string(const std::string& path)> prepareJob;
         std::function<void(const std::string& path)> startPreview;
-        // Inserts the JobHistory row of the job that ended with `code` before returning.
-        std::function<void(char code)> addJobHistory;
+        // Inserts the JobHistory row of the job `jobName` that ended with `code` before returning.
+        std::function<void(char code, const std::string& jobName)> addJobHistory;
         std::function<std::optional<CJobHistoryDatabase::LastRun>(const std::string& jobName)> lastRun;
         std::function<void(const std::string& text)> setStatus;
         // A session-log entry (error entries shown at once).
@@ -114,7 +115,7 @@ private:
     void SendShortInfo(const std::string& name, std::uintmax_t size, const std::tm& changed);
     void RefuseMissingFile(const std::string& clear);
     void SendFailed(const std::string& path, short code, const std::string& description);
-    std::string JobName(const std::string& path) const;
+    std::string JobName(const std::string& path);
     std::string Root() const;
     void SaveSheets();
     void PageChanged();

@@ -41,20 +41,6 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
-// The extension after the last ".", blanks trimmed, lower case; empty when there is none.
-std::string ExtensionOf(const std::string& name)
-{
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return {};
-    std::string extension = name.substr(dot + 1);
-    const std::size_t first = extension.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    extension = extension.substr(first, extension.find_last_not_of(' ') - first + 1);
-    return LowerAscii(extension);
-}
-
 std::string WithSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/')
@@ -298,8 +284,7 @@ std::string CFolderloopService::FindReadyFile()
         const std::uintmax_t size = fs::file_size(file.path, error);
         if (error || size == 0)
             continue;
-        const std::string extension = ExtensionOf(file.name);
-        if (extension.empty() || m_s.fileTypeOf(extension) == JobFileUnknown)
+        if (m_s.typeOfFile(file.path) == JobFileUnknown)
             continue;
         if (IsReady(file.path))
             return file.path;
@@ -352,6 +337,7 @@ void CFolderloopService::RunJob(std::string path)
     while (!path.empty() && path.back() == ' ')
         path.pop_back();
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    m_jobPath = path;
     m_s.state.jobStartTime = m_s.now();
     const std::string prepared = m_s.prepareJob(path);
     if (prepared.starts_with("ERROR")) {
@@ -373,8 +359,8 @@ void CFolderloopService::RunJob(std::string path)
         }
         SetStatus(fmt::format("Executing Job {}...", prepared));
         m_s.state.activeService = "Folderloop";
-        const bool taken = m_s.isBinary(ExtensionOf(prepared)) ? m_s.control.SendFile(prepared, true)
-                                                               : m_s.control.SendTranslatedFile(prepared);
+        const bool taken = m_s.isBinaryFile(prepared) ? m_s.control.SendFile(prepared, true)
+                                                      : m_s.control.SendTranslatedFile(prepared);
         if (!taken)
             SendFailed(path, "(0) The control did not take the job");
     } catch (const ComtrellError& failure) {
@@ -414,7 +400,7 @@ void CFolderloopService::EndOfJob(char code)
     }
     m_s.pause(std::chrono::milliseconds(2000));
     m_s.state.activeService.clear();
-    m_s.addJobHistory(code);
+    m_s.addJobHistory(code, m_jobPath);
     if (!MoveSentFileToOutBox())
         return;
     // After an emergency stop or Cancel All nobody may have cleared the machine: the operator starts again.
@@ -450,7 +436,7 @@ void CFolderloopService::OnLinkLost()
 
 bool CFolderloopService::MoveSentFileToOutBox()
 {
-    const std::string sent = m_s.profile.GetProfileString("", "OrgLastFileSent");
+    const std::string sent = m_jobPath;
     const std::string target = WithSeparator(m_outBox) + FileNameOf(sent);
     std::error_code error;
     fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);

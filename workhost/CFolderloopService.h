@@ -36,12 +36,13 @@ public:
         WorkHostState& state;
         IHostTimer& timer;
         platform::IPrompt& prompt;
-        std::function<JobFileType(const std::string& extension)> fileTypeOf;
-        std::function<bool(const std::string& extension)> isBinary;
+        // The job's kind by its file name (CJobFileTypes::TypeOfFile and IsBinaryFile).
+        std::function<JobFileType(const std::string& path)> typeOfFile;
+        std::function<bool(const std::string& path)> isBinaryFile;
         // Returns the file to send, or a text beginning with "ERROR" after reporting the failure itself.
         std::function<std::string(const std::string& path)> prepareJob;
-        // Inserts the JobHistory row of the job that ended with `code`.
-        std::function<void(char code)> addJobHistory;
+        // Inserts the JobHistory row of the job `jobName` that ended with `code`.
+        std::function<void(char code, const std::string& jobName)> addJobHistory;
         std::function<void(const std::string& text)> setStatus;
         std::function<void(const std::string& text)> setButtonText;
         // A stamped session-log entry; error entries show the log window.
@@ -117,6 +118,8 @@ private:
     bool m_stopRequested = false;
     std::string m_status = "Inactive...";
     int m_loggedUnsafeNames = 0;
+    // The in-box file of the job in flight: its JobHistory row's name and the file moved to the out-box.
+    std::string m_jobPath;
 
     struct Observation {
         std::uintmax_t size;

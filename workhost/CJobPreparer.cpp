@@ -51,14 +51,6 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The text after the file name's last ".", blanks trimmed, in lower case.
-std::string ExtensionOf(const std::string& path)
-{
-    const std::string name = fs::path(path).filename().string();
-    const auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : LowerAscii(Trim(name.substr(dot + 1)));
-}
-
 std::optional<fs::file_time_type> WriteTime(const std::string& path)
 {
     std::error_code error;
@@ -187,7 +179,7 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
 
 int CJobPreparer::JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable&) const
 {
-    switch (m_services.fileTypes.GetFileType(ExtensionOf(jobPath))) {
+    switch (m_services.fileTypes.TypeOfFile(jobPath)) {
     case JobFileRaster:
         return kJobTypeRaster;
     case JobFileDxf:

@@ -39,19 +39,6 @@ std::string FileName(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Extension(const std::string& path)
-{
-    const std::string name = FileName(path);
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return {};
-    std::string ext = name.substr(dot + 1);
-    ext.erase(0, ext.find_first_not_of(' '));
-    ext = TrimmedRight(ext);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 // An offset in thousandths, cut toward zero; nothing when it has no integer value.
 std::optional<int> Thousandths(double offset)
 {
@@ -474,10 +461,10 @@ bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
     sendString(fmt::format("{} 1000 set_port\r", *Thousandths(row.job.xOffset)));
     sendString(fmt::format("{} 1001 set_port\r", *Thousandths(row.job.yOffset)));
     sendString(fmt::format("{} 1002 set_port\r", *Thousandths(row.job.zOffset)));
-    // The JobHistory row is recorded under this job, not the last DNC or Folderloop one.
     m_s.profile.WriteProfileString("", "LastFileSent", path);
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
-    if (m_s.isBinary(Extension(path)))
+    m_jobPath = path;
+    if (m_s.isBinaryFile(path))
         return m_s.control.SendFile(path, true);
     return m_s.control.SendTranslatedFile(path);
 }
@@ -636,7 +623,7 @@ void CJobQueueService::OnJobEnd(char code)
         m_s.logDispatchError(failure);
     }
     m_s.pause(kJobEndPause);
-    m_s.addJobHistory(code);
+    m_s.addJobHistory(code, m_jobPath);
     // After an E-stop, a Cancel All or a reset the machine must not be handed the next job.
     if (code == '4' || code == '5' || code == 'R') {
         StopRun("Stopped: " + CJobHistoryDatabase::StatusText(code), false);

@@ -32,9 +32,10 @@ public:
         CAppProfile& profile;
         WorkHostState& state;
         platform::IPrompt& prompt;
-        std::function<bool(const std::string& extension)> isBinary;
-        // Inserts the JobHistory row of the job that ended with `code` (the host reads OrgLastFileSent).
-        std::function<void(char code)> addJobHistory;
+        // Whether a job file is sent as it is, by its name (CJobFileTypes::IsBinaryFile).
+        std::function<bool(const std::string& path)> isBinaryFile;
+        // Inserts the JobHistory row of the job `jobName` that ended with `code`.
+        std::function<void(char code, const std::string& jobName)> addJobHistory;
         // Hands a file (relative to the DNC folder) to the DNC service as the pendant's run request.
         std::function<void(const std::string& file)> sendStartRequest;
         // A session-log entry; error entries show the log window.
@@ -120,6 +121,8 @@ private:
     std::vector<CJobQueueDb::Row> m_rows;
     std::vector<int> m_sent;
     int m_focused = -1;
+    // The file of the job in flight: its JobHistory row's name.
+    std::string m_jobPath;
     bool m_executing = false;
     bool m_editingEnabled = true;
     std::string m_status = " Inactive...";

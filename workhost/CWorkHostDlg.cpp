@@ -537,11 +537,10 @@ void CWorkHostDlg::CloseJobHistory()
     m_lastJobRow.reset();
 }
 
-void CWorkHostDlg::AddJobHistory(char code)
+void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
     if (!m_jobHistory.IsOpen())
         return;
-    const std::string jobName = m_services.profile.GetProfileString("", "OrgLastFileSent");
     m_lastJobRow = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);
     m_services.state.jobStartTime.reset();
 }

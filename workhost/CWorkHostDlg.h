@@ -125,7 +125,8 @@ public:
     // JobHistory.
     void OpenJobHistory();
     void CloseJobHistory();
-    void AddJobHistory(char code);
+    // The row of the job `jobName` (as the service that sent it chose it) that ended with `code`.
+    void AddJobHistory(char code, const std::string& jobName);
     // The longest machine time a row takes: 999:59:59. A time beyond it, or none the table can give, is
     // refused in the session log and leaves the row as it is.
     static constexpr double kMaxMachineTimeSeconds = 999 * 3600.0 + 3599.0;

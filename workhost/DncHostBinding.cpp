@@ -13,8 +13,8 @@ CDncService::Services BindDncService(const DncHost& host)
         host.control,
         host.profile,
         host.state,
-        [&types = host.fileTypes](const std::string& extension) { return types.GetFileType(extension); },
-        [&types = host.fileTypes](const std::string& extension) { return types.IsBinary(extension); },
+        [&types = host.fileTypes](const std::string& path) { return types.TypeOfFile(path); },
+        [&types = host.fileTypes](const std::string& path) { return types.IsBinaryFile(path); },
         [&preparer = host.preparer, &control = host.control](const std::string& path) {
             return preparer.PrepareJob(path, control);
         },
@@ -23,7 +23,7 @@ CDncService::Services BindDncService(const DncHost& host)
                 log.LogEntry(entry, error, error);
             });
         },
-        [&window = host.host](char code) { window.AddJobHistory(code); },
+        [&window = host.host](char code, const std::string& jobName) { window.AddJobHistory(code, jobName); },
         [&window = host.host](const std::string& jobName) { return window.LookupLastRun(jobName); },
         host.setStatus,
         [&log](const std::string& text) { log.LogEntry(text, true, true); },

@@ -12,5 +12,7 @@ struct DncSession {
     bool singleJob = false;
     bool multiSheet = false;
     bool validationPending = false;
+    // The job in flight as it was chosen, before any conversion: the name of its JobHistory row.
+    std::string jobName;
     CSheetControlFile sheets;
 };

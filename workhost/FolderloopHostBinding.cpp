@@ -11,12 +11,12 @@ CFolderloopService::Services BindFolderloopService(const FolderloopHost& host)
         host.state,
         host.timer,
         host.prompt,
-        [&types = host.fileTypes](const std::string& extension) { return types.GetFileType(extension); },
-        [&types = host.fileTypes](const std::string& extension) { return types.IsBinary(extension); },
+        [&types = host.fileTypes](const std::string& path) { return types.TypeOfFile(path); },
+        [&types = host.fileTypes](const std::string& path) { return types.IsBinaryFile(path); },
         [&preparer = host.preparer, &control = host.control](const std::string& path) {
             return preparer.PrepareJob(path, control);
         },
-        [&window = host.host](char code) { window.AddJobHistory(code); },
+        [&window = host.host](char code, const std::string& jobName) { window.AddJobHistory(code, jobName); },
         host.setStatus,
         host.setButtonText,
         [&log](const std::string& text) { log.LogEntry(text, false, true); },

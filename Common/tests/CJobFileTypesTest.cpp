@@ -53,6 +53,34 @@ TEST_F(JobFileTypesTest, ExtensionsTakeTheTypeOfTheFirstListThatHoldsThem)
     EXPECT_FALSE(types.IsBinary("nc"));
 }
 
+// The one rule every caller asks: the extension of the file's own name, trimmed and in lower case.
+TEST_F(JobFileTypesTest, AFilesKindComesFromTheExtensionOfItsOwnName)
+{
+    SetAllLists();
+    CJobFileTypes types;
+    const struct {
+        const char* path;
+        const char* extension;
+        JobFileType type;
+        bool binary;
+    } cases[] = {
+        {"/jobs/Part.NC", "nc", JobFileCnc, false},
+        {"part.plt ", "plt", JobFileHpgl, false},
+        {"/jobs/v1.2/part", "", JobFileUnknown, false},   // a dot of a folder is no extension
+        {"/jobs/part.", "", JobFileUnknown, false},
+        {"/jobs/.tap", "tap", JobFileCnc, false},
+        {"/jobs/a.b.BIN", "bin", JobFileBinary, true},
+        {"/jobs/x.tr", "tr", JobFileNative, true},
+        {"/jobs/odd\\name.bmp", "bmp", JobFileRaster, false},
+        {"", "", JobFileUnknown, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CJobFileTypes::ExtensionOf(c.path), c.extension) << c.path;
+        EXPECT_EQ(types.TypeOfFile(c.path), c.type) << c.path;
+        EXPECT_EQ(types.IsBinaryFile(c.path), c.binary) << c.path;
+    }
+}
+
 TEST_F(JobFileTypesTest, DrawingsNeedAProjectFileWithADxfSection)
 {
     SetAllLists();

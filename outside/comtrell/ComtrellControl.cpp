@@ -33,15 +33,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string Extension(const std::string& path) {
-    std::string name = BaseName(path);
-    std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 platform::Parity ParityOf(int code) {
     switch (code) {
     case 1: return platform::Parity::Odd;
@@ -290,7 +281,7 @@ bool ComtrellControl::SendFile(const std::string& path, bool binary) {
 
 bool ComtrellControl::SendTranslatedFile(const std::string& path) {
     if (!m_connected) return false;
-    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
+    JobFileType type = CJobFileTypes().TypeOfFile(path);
     if (!m_connections.UseTranslator() || (type != JobFileCnc && type != JobFileHpgl)) {
         return QueueFileTransfer(path, comtrell::kKindText);
     }
@@ -311,7 +302,7 @@ bool ComtrellControl::ProxRestart(const std::string& path, bool translate, doubl
     JobTransfer transfer;
     transfer.name = BaseName(path);
     transfer.kind = comtrell::kKindText;
-    JobFileType type = CJobFileTypes().GetFileType(Extension(path));
+    JobFileType type = CJobFileTypes().TypeOfFile(path);
     if (translate && (type == JobFileCnc || type == JobFileHpgl)) {
         transfer.kind = comtrell::kKindTranslated;
         if (m_translator) *data = m_translator(*data, type);

@@ -5,6 +5,7 @@
 // plain listing's. Run by hand:
 //   build/workhost/workhost_dnc_bench
 #include "CDncFileList.h"
+#include "CJobFileTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +62,9 @@ Folders folders;
 
 CDncFileList MakeList(const std::string& root)
 {
-    CDncFileList list([](const std::string& ext) { return ext == "nc" ? JobFileCnc : JobFileUnknown; },
+    CDncFileList list([](const std::string& path) {
+                          return CJobFileTypes::ExtensionOf(path) == "nc" ? JobFileCnc : JobFileUnknown;
+                      },
                       [](const std::string&) {});
     list.SetRoot(root);
     list.SetGrid(4, 10);

@@ -7,6 +7,7 @@
 
 #include "FuzzArguments.h"
 #include "CDncService.h"
+#include "CJobFileTypes.h"
 #include "RecordingComtrell.h"
 
 #include <cstdio>
@@ -64,12 +65,14 @@ int main(int argc, char** argv)
     CAppProfile profile("Quorvanta", "WorkHostFuzz");
     WorkHostState state;
     CDncService service({comtrell, profile, state,
-                         [](const std::string& ext) {
+                         [](const std::string& path) {
+                             const std::string ext = CJobFileTypes::ExtensionOf(path);
                              return ext == "nc" ? JobFileCnc : ext == "plt" ? JobFileHpgl
                                                            : ext == "bin" ? JobFileBinary : JobFileUnknown;
                          },
-                         [](const std::string& ext) { return ext == "bin"; },
-                         [](const std::string& path) { return path; }, [](const std::string&) {}, [](char) {},
+                         [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
+                         [](const std::string& path) { return path; }, [](const std::string&) {},
+                         [](char, const std::string&) {},
                          [](const std::string&) { return std::optional<CJobHistoryDatabase::LastRun>(); },
                          [](const std::string&) {}, [](const std::string&) {}, [](const ComtrellError&) {},
                          [](const std::tm&) { return std::string("date"); }, [](std::chrono::milliseconds) {},

@@ -128,7 +128,7 @@ void QueueRequests(const fs::path& home, unsigned iterations, std::mt19937& rand
         int MessageBox(const std::string&, const std::string&, unsigned) override { return platform::IDYES; }
     } prompt;
     CJobQueueService service(CJobQueueService::Services{
-        comtrell, profile, state, prompt, [](const std::string&) { return false; }, [](char) {},
+        comtrell, profile, state, prompt, [](const std::string&) { return false; }, [](char, const std::string&) {},
         [](const std::string&) {}, [](const std::string&, bool) {}, [](const ComtrellError&) {},
         [](std::chrono::milliseconds) {}, [] { return std::time_t{0}; }, [] { return std::nullopt; },
         [](CJobQueueDb::Job&) { return false; }, {}});

@@ -325,8 +325,8 @@ void CWorkHostApp::CreateJobQueueWindows(const std::function<void(std::chrono::m
     platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
     m_jobQueueDlg = new CJobQueueDlg(nullptr, CJobQueueService::Services{
         *m_comtrell, *m_profile, m_state, prompt,
-        [this](const std::string& ext) { return m_fileTypes->IsBinary(ext); },
-        [this](char code) { m_dlg->AddJobHistory(code); },
+        [this](const std::string& path) { return m_fileTypes->IsBinaryFile(path); },
+        [this](char code, const std::string& jobName) { m_dlg->AddJobHistory(code, jobName); },
         [this](const std::string& file) { m_dlg->SendStartRequest(file); },
         [this](const std::string& text, bool error) { m_sessionLog->LogEntry(text, error, true); },
         [this](const ComtrellError& failure) { m_sessionLog->LogDispatchError(failure); },

@@ -2,6 +2,7 @@
 // below the root, and the pendant's selection moves with the page they leave.
 
 #include "CDncFileList.h"
+#include "CJobFileTypes.h"
 
 #include "FileBytes.h"
 #include "TempFolder.h"
@@ -15,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using Kind = CDncFileList::EntryKind;
 
-JobFileType TestTypes(const std::string& extension)
+JobFileType TestTypes(const std::string& path)
 {
+    const std::string extension = CJobFileTypes::ExtensionOf(path);
     if (extension == "nc") return JobFileCnc;
     if (extension == "plt") return JobFileHpgl;
     if (extension == "trj") return JobFileNative;

@@ -5,6 +5,7 @@
 #include "CDncService.h"
 
 #include "CHostWindowServices.h"
+#include "CJobFileTypes.h"
 
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
@@ -82,19 +83,23 @@ protected:
         ::utimes((dnc / "sub/a.nc").c_str(), times);
         service = std::make_unique<CDncService>(CDncService::Services{
             comtrell, profile, state,
-            [](const std::string& ext) {
+            [](const std::string& path) {
+                const std::string ext = CJobFileTypes::ExtensionOf(path);
                 if (ext == "nc") return JobFileCnc;
                 if (ext == "plt") return JobFileHpgl;
                 if (ext == "bin") return JobFileBinary;
                 return JobFileUnknown;
             },
-            [](const std::string& ext) { return ext == "bin"; },
+            [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
             [this](const std::string& path) {
                 prepared.push_back(path);
                 return prepareAnswer.empty() ? path : prepareAnswer;
             },
             [this](const std::string& path) { previews.push_back(path); },
-            [this](char code) { history.push_back(code); },
+            [this](char code, const std::string& jobName) {
+                history.push_back(code);
+                historyNames.push_back(jobName);
+            },
             [this](const std::string&) { return lastRun; },
             [this](const std::string& text) { status = text; },
             [this](const std::string& text) { logs.push_back(text); },
@@ -136,6 +141,7 @@ protected:
     WorkHostState state;
     std::vector<std::string> prepared, previews, logs;
     std::vector<char> history;
+    std::vector<std::string> historyNames;
     std::vector<int> pauses;
     std::optional<CJobHistoryDatabase::LastRun> lastRun;
     std::string prepareAnswer;
@@ -312,9 +318,11 @@ TEST_F(DncServiceTest, AJobFromThePendantRunsAndRepeats)
     EXPECT_EQ(state.jobStartTime, std::time_t{1000});
     EXPECT_TRUE(elapsedShown);
 
+    profile.WriteProfileString("", "OrgLastFileSent", "/elsewhere/other.nc");   // another host's job meanwhile
     const std::string page = Msg(kAck + "E0" + kAck);
     EXPECT_EQ(page, Page({"12        ", "13        ", "20        ", "a         "}, 30));
     EXPECT_EQ(history, (std::vector<char>{'0'}));
+    EXPECT_EQ(historyNames, (std::vector<std::string>{path}));
     EXPECT_EQ(profile.GetProfileInt("DNC", "JobReps", 9), 1u);
     EXPECT_EQ(status, "Active...");
     EXPECT_FALSE(elapsedShown);

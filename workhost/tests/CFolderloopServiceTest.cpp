@@ -4,6 +4,7 @@
 
 #include "CFolderloopService.h"
 
+#include "CJobFileTypes.h"
 #include "ComtrellError.h"
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
@@ -94,20 +95,21 @@ protected:
     {
         service = std::make_unique<CFolderloopService>(CFolderloopService::Services{
             comtrell, profile, state, timer, prompt,
-            [](const std::string& ext) {
+            [](const std::string& path) {
+                const std::string ext = CJobFileTypes::ExtensionOf(path);
                 if (ext == "nc") return JobFileCnc;
                 if (ext == "bin") return JobFileBinary;
                 if (ext == "job") return JobFileNative;
                 return JobFileUnknown;
             },
-            [](const std::string& ext) { return ext == "bin"; },
+            [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
             [this](const std::string& path) {
                 prepared.push_back(path);
                 return prepareAnswer.empty() ? path : prepareAnswer;
             },
-            [this](char code) {
+            [this](char code, const std::string& jobName) {
                 history.push_back(code);
-                historyNames.push_back(profile.GetProfileString("", "OrgLastFileSent"));
+                historyNames.push_back(jobName);
             },
             [this](const std::string& text) { statuses.push_back(text); },
             [this](const std::string& text) { button = text; },
@@ -326,6 +328,8 @@ TEST_F(FolderloopTest, AJobsEndMovesTheFileAndRunsTheNext)
     ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
     EXPECT_EQ(button, "&Stop Folderlooping");
     Clear();
+    // Another host on the same settings sent a job meanwhile: this job's row and move keep to this job.
+    profile.WriteProfileString("", "OrgLastFileSent", "/elsewhere/other.nc");
     service->OnPendantMessage("\x06" "E0\x06");
     EXPECT_EQ(control.ownCalls, (std::vector<std::string>{"AbortTransfer", "translated " + inBox + "b.nc"}));
     EXPECT_EQ(Sent(), "ifexists host_terminate host_terminate\n" + Announce(inBox + "b.nc"));

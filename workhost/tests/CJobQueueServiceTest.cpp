@@ -4,6 +4,7 @@
 
 #include "CJobQueueService.h"
 
+#include "CJobFileTypes.h"
 #include "ComtrellError.h"
 #include "FakeComtrell.h"
 #include "FileBytes.h"
@@ -142,8 +143,8 @@ protected:
     std::optional<std::string> nextQueueName;
     std::optional<Job> nextJob;
     CJobQueueService service{CJobQueueService::Services{
-        comtrell, profile, state, prompt, [](const std::string& ext) { return ext == "bin"; },
-        [this](char code) { history.push_back(std::string(1, code) + " " + profile.GetProfileString("", "OrgLastFileSent")); },
+        comtrell, profile, state, prompt, [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
+        [this](char code, const std::string& jobName) { history.push_back(std::string(1, code) + " " + jobName); },
         [this](const std::string& file) { startRequests.push_back(file); },
         [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
         [this](const ComtrellError& failure) { logs.push_back(std::string("X:") + failure.what()); },
@@ -296,6 +297,7 @@ TEST_F(JobQueueServiceTest, EachRepetitionIsAnnouncedAndCountedThenTheNextRowRun
     EXPECT_EQ(service.FocusedRow(), 1);
     EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), b);
 
+    profile.WriteProfileString("", "OrgLastFileSent", "/elsewhere/other.nc");   // another host's job meanwhile
     service.OnPendantMessage(kAck + "E0" + kAck);
     EXPECT_EQ(Take(), Join({JobEnd(), kEndOfQueue}));
     EXPECT_FALSE(service.Executing());

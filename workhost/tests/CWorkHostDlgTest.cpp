@@ -429,9 +429,9 @@ TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJu
     ASSERT_TRUE(dlg.JobHistory().IsOpen());
     EXPECT_TRUE(prompt.Shown().empty()) << "a new file has the column already";
 
-    profile.WriteProfileString("", "OrgLastFileSent", "/jobs/o'brien.trj");
+    profile.WriteProfileString("", "OrgLastFileSent", "/jobs/another.trj");   // another host's job, not this one
     state.jobStartTime = clock - 90000;
-    dlg.AddJobHistory('0');
+    dlg.AddJobHistory('0', "/jobs/o'brien.trj");
     EXPECT_FALSE(state.jobStartTime) << "the start time belongs to this row only";
     dlg.UpdateMachineTime("JOB_TIME 3725.9\n\x04");
     const auto last = dlg.LookupLastRun("/jobs/o'brien.trj");
@@ -451,7 +451,7 @@ TEST_F(WorkHostDlgTest, AMachineTimeOutOfRangeIsRefusedAndLogged)
     profile.WriteProfileString("", "Database", home / "jobs.db");
     dlg.OpenJobHistory();
     ASSERT_TRUE(dlg.JobHistory().IsOpen());
-    dlg.AddJobHistory('0');
+    dlg.AddJobHistory('0', "part.trj");
     const struct {
         const char* table;
         const char* logged;
@@ -485,7 +485,7 @@ TEST_F(WorkHostDlgTest, ADatabaseThatIsNoDatabaseIsLoggedAndWorkHostRunsOn)
     EXPECT_FALSE(dlg.JobHistory().IsOpen());
     EXPECT_NE(LogText().find("Log File Open Error: \r\n"), std::string::npos);
     EXPECT_NE(LogText().find("Logging of job files will be disabled."), std::string::npos);
-    dlg.AddJobHistory('0');  // nothing, no failure
+    dlg.AddJobHistory('0', "part.trj");  // nothing, no failure
 }
 
 TEST_F(WorkHostDlgTest, AnOldTableGetsItsMachineTimeColumnWithTheMessageOnce)

@@ -100,8 +100,8 @@ protected:
     CDncService dnc{BindDncService(DncHost{control, profile, state, fileTypes, preparer, log, dlg, preview, pause,
                                            [](const std::string&) {}, [](bool) {}})};
     CJobQueueService queue{CJobQueueService::Services{
-        control, profile, state, prompt, [this](const std::string& ext) { return fileTypes.IsBinary(ext); },
-        [this](char code) { dlg.AddJobHistory(code); }, [this](const std::string& file) { dlg.SendStartRequest(file); },
+        control, profile, state, prompt, [this](const std::string& path) { return fileTypes.IsBinaryFile(path); },
+        [this](char code, const std::string& jobName) { dlg.AddJobHistory(code, jobName); }, [this](const std::string& file) { dlg.SendStartRequest(file); },
         [this](const std::string& text, bool) { log.LogEntry(text, false, true); },
         [this](const ComtrellError& failure) { log.LogDispatchError(failure); }, pause,
         [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};

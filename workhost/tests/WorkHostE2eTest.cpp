@@ -86,9 +86,8 @@ TEST(WorkHostE2eTest, ConnectPrepareRecordSleepWakeAndExitAgainstTheSimulatedMac
     EXPECT_EQ(ReadBytes(dnc + "/Convert/partplt.trj"), ReadBytes(home + "/expected.trj"));
 
     // A job that ended normally, then the machine's own time in its 'P' frame.
-    profile.WriteProfileString("", "OrgLastFileSent", plot);
     state.jobStartTime = std::time(nullptr) - 60;
-    dlg.AddJobHistory('0');
+    dlg.AddJobHistory('0', plot);
     rig.simulator.Send("\xAD" "PJOB_TIME 3725.9\r\n\x04\xAC");
     auto machineTime = [&] {
         auto statement = dlg.JobHistory().Connection()->PrepareOnce("SELECT MachineTime FROM JobHistory");
