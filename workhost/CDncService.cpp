@@ -380,9 +380,12 @@ void CDncService::OnPendantKey(int key)
         return;
     case 43:
         Send("\n");
-        if (entry.IsFolder() && m_s.profile.GetProfileInt("", "NoRunDir", 0) == 0)
-            NextSheet(entry.path);
-        else if (entry.kind == CDncFileList::EntryKind::File)
+        if (entry.IsFolder() && m_s.profile.GetProfileInt("", "NoRunDir", 0) == 0) {
+            if (IsSheetFolder(entry))
+                NextSheet(entry.path);
+            else
+                RefuseFolderRun(entry);
+        } else if (entry.kind == CDncFileList::EntryKind::File)
             RunJob(path);
         else
             ShowFolderOrPage(entry);
@@ -421,6 +424,31 @@ void CDncService::OnPendantKey(int key)
     case 154: while (m_list.StepEntry(CDncFileList::Direction::Next)) {} break;
     default: break;
     }
+    SendPage();
+}
+
+// A folder of sheets is a subfolder of the listing that holds job files of its own: never the parent entry,
+// which would run the folder around the operator, nor the Convert folder, whose files are the host's copies.
+bool CDncService::IsSheetFolder(const CDncFileList::Entry& entry) const
+{
+    if (entry.kind != CDncFileList::EntryKind::Folder)
+        return false;
+    const std::string folder = CDncFileList::NormalFolder(entry.path);
+    if (folder == CDncFileList::NormalFolder(Root() + "Convert"))
+        return false;
+    const FolderListing listing = SortedFolderListing(folder);
+    return std::any_of(listing.files.begin(), listing.files.end(), [this](const FolderListing::Item& file) {
+        return m_s.typeOfFile(file.path) != JobFileUnknown;
+    });
+}
+
+void CDncService::RefuseFolderRun(const CDncFileList::Entry& entry)
+{
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: {} is not a folder of sheets: nothing was run", RightTrimmed(entry.path)));
+    Send("\ncls\n");
+    Send("msg ERROR:See session log\r");
+    Pause(1500);
     SendPage();
 }
 

@@ -109,6 +109,8 @@ private:
     void Resend();
     void RefuseNoLastJob();
     void ShowFolderOrPage(const CDncFileList::Entry& entry);
+    bool IsSheetFolder(const CDncFileList::Entry& entry) const;
+    void RefuseFolderRun(const CDncFileList::Entry& entry);
     void TypeAhead(int key);
     void ShowFileInfo(const CDncFileList::Entry& entry, InfoForm form);
     void SendLongInfo(const std::string& path, const std::string& name, std::uintmax_t size, const std::tm& changed);

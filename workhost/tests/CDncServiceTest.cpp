@@ -434,6 +434,54 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(1)"), std::string::npos);
 }
 
+// Key 43 runs a folder of sheets only: the parent entry, the host's Convert folder and a folder without job files
+// are refused on the pendant with its error text, the session and its page go on, and nothing is sent.
+TEST_F(DncServiceTest, Key43RunsOnlyAFolderOfSheets)
+{
+    fs::create_directories(dnc / "Convert");
+    WriteBytes(dnc / "Convert/x.nc", "G0 X1\n");
+    fs::create_directories(dnc / "notes/deeper");
+    WriteBytes(dnc / "notes/readme.txt", "text\n");
+    WriteBytes(dnc / "notes/deeper/y.nc", "G0 X1\n");
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+        std::string selected;
+    } refusals[] = {
+        {"the Convert folder", {}, "[CONVERT] "},
+        {"a folder without job files of its own", {26}, "[NOTES]   "},
+        {"the parent entry", {26, 26, 12}, "[..]      "},
+    };
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.name);
+        Msg(kAck + "S0");
+        for (int key : refusal.keys)
+            Key(key);
+        ASSERT_EQ(Selected(), refusal.selected);
+        const std::size_t logged = logs.size();
+        const std::string sent = Key(43);
+        EXPECT_EQ(sent.rfind("\n\ncls\nmsg ERROR:See session log\r\ncls\n", 0), 0u) << sent;
+        EXPECT_TRUE(sent.ends_with(" 0 getkey\n")) << "the page again";
+        EXPECT_EQ(Selected(), refusal.selected);
+        EXPECT_TRUE(service->SessionActive());
+        EXPECT_FALSE(service->MultiSheet());
+        EXPECT_TRUE(control.validated.empty());
+        EXPECT_EQ(logs.size(), logged + 1);
+        EXPECT_EQ(pauses.back(), 1500);
+        service->EndSession();
+    }
+    for (const char* folder : {"", "/Convert", "/notes", "/sub"})
+        EXPECT_FALSE(fs::exists(dnc.Path() + folder + "/CONTROL.KCF")) << folder;
+
+    Msg(kAck + "S0");
+    Key(26);
+    Key(26);
+    ASSERT_EQ(Selected(), "[SUB]     ");
+    Key(43);
+    EXPECT_TRUE(service->MultiSheet());
+    EXPECT_EQ(control.validated, (std::vector<std::string>{dnc / "sub/a.nc"}));
+}
+
 // However a single-job start ends (refused, failed, answered), the browse session after it is a session of its own:
 // its job leaves it open, and a folder run goes from sheet to sheet, each recorded.
 TEST_F(DncServiceTest, NothingOfASingleJobStartReachesTheNextSession)

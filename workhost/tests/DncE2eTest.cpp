@@ -308,6 +308,43 @@ TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
     EXPECT_EQ(state.activeService, "DNC");
 }
 
+// Key 43 on the parent entry or on the Convert folder runs nothing: the pendant shows its error text and the
+// page again, and the machine is sent no job.
+TEST_F(DncE2eTest, Key43OnTheParentEntryOrTheConvertFolderRunsNothing)
+{
+    fs::create_directories(dnc + "/Convert");
+    WriteBytes(dnc + "/Convert/partplt.trj", "start_plot 1\n");
+    Pendant(kAck + "S0");
+    ASSERT_TRUE(Until(PageWith("[CONVERT] ")));
+    const auto errorTexts = [&] {
+        return Machine<long>([](const sim::RqMachine& m) {
+            const auto& lines = m.TarvoLines();
+            return static_cast<long>(std::count(lines.begin(), lines.end(), "msg ERROR:See session log"));
+        });
+    };
+    const auto refusedThenPage = [&](const std::string& selected) {
+        const long before = errorTexts();
+        Key(43);
+        EXPECT_TRUE(rig.PumpUntil([&] { return errorTexts() == before + 1; }));
+        EXPECT_TRUE(Until(PageWith(selected)));
+    };
+    refusedThenPage("[CONVERT] ");
+    Key(26);
+    ASSERT_TRUE(Until(PageWith("[SUB]     ")));
+    Key(12);
+    ASSERT_TRUE(Until(PageWith("[..]      ")));
+    refusedThenPage("[..]      ");
+    EXPECT_EQ(state.activeService, "DNC");
+    rig.simulator.With([](const sim::RqMachine& m) {
+        EXPECT_TRUE(m.Jobs().empty());
+        EXPECT_EQ(m.Pendant().Sheets(), 0);
+        EXPECT_TRUE(m.Pendant().Errors().empty()) << m.Pendant().Errors().front();
+    });
+    EXPECT_TRUE(Rows().empty());
+    for (const char* folder : {"", "/Convert", "/sub"})
+        EXPECT_FALSE(fs::exists(dnc + folder + "/CONTROL.KCF")) << folder;
+}
+
 // A plot in which nothing is drawn is refused before it is sent: no job reaches the machine and no row says it ran.
 TEST_F(DncE2eTest, APlotOfRandomBytesIsRefusedNotSent)
 {
