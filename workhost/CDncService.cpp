@@ -644,7 +644,7 @@ void CDncService::EndSession()
 
 void CDncService::OnLinkLost()
 {
-    if (m_s.state.activeService != kService && !m_sessionActive)
+    if (m_s.state.activeService != kService && !m_session.active)
         return;
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
         OnEndCode(std::string{kAck, 'E', CJobHistoryDatabase::kLinkLostCode});

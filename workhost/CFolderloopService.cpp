@@ -422,7 +422,7 @@ void CFolderloopService::OnLinkLost()
     if (m_s.state.activeService != "Folderloop")
         return;
     m_s.state.activeService.clear();
-    m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode);
+    m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
     if (!MoveSentFileToOutBox())
         return;
     if (m_stopRequested) {

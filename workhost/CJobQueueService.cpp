@@ -608,7 +608,7 @@ void CJobQueueService::OnLinkLost()
     if (!m_executing)
         return;
     if (m_s.state.jobStartTime)
-        m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode);
+        m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
     const std::string status = "Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kLinkLostCode);
     m_s.log(status, true);
     EndRun(status, false);
