@@ -1,7 +1,8 @@
 #pragma once
 // The state of Serialmark's main dialog as the station leaves it: the status, connection, cycle-time and last
 // serial lines, the elapsed-time counters, and the busy state (Engrave reads "Cancel" and the other controls
-// are disabled while a job runs). The dialog shows it after every action.
+// are disabled while a job runs). The dialog shows it after every action; the station and its engraving run
+// write it.
 
 #include <string>
 
@@ -28,6 +29,8 @@ struct StationView {
             engraveEnabled = true;
         }
     }
+    // The elapsed-time counters of both spindles as the settings hold them.
+    void ShowLapseTimes();
 };
 
 }  // namespace serialmark

@@ -1,7 +1,7 @@
 #pragma once
 // "TSQ - User Component", Serialmark's main dialog: the job list, Engrave (Cancel while a job runs), Preview,
 // the status lines, the elapsed-time counters and, for a supervisor, Override, Admin and the resets. The run
-// itself is SerialmarkStation's; the dialog hands it the operator's choices, drives its half-second poll with
+// itself is the EngravingRun of SerialmarkStation; the dialog hands it the operator's choices, drives its poll with
 // timer 105, and shows its state after every step and at every message it pumps while a part is built or
 // streamed. GTK has no system menu: About is a button beside Exit.
 

@@ -2,7 +2,6 @@
 // killed (SIGKILL, by its pid) at points of the run. After each kill the job file is sound, every number whose
 // stream reached the controller has its Log row, and the next run composes a number no row holds.
 
-#include "CConfigRegistry.h"
 #include "SerialmarkTestSupport.h"
 #include "TempRegistryHome.h"
 #include "MachineLoad.h"
@@ -140,12 +139,7 @@ protected:
     void SetUp() override
     {
         test::WriteTestFont(data, "0123456789SN-", "PU0,0;\nPD500,2000;\nPD900,0;\nPD100,1000;\n");
-        CConfigRegistry config;
-        config.SetDefaultConnection("0001");
-        config.SetType("0001", 1);
-        config.SetPort("0001", "COM1");
-        config.SetBaud("0001", 19200);
-        config.SetParity("0001", 0);
+        test::SetSerialDefaultConnection();
     }
 
     void MakeJob()

@@ -24,23 +24,6 @@ using namespace std::chrono_literals;
 using platform::ScriptedPrompt;
 using test::TempFolder;
 
-struct LogRow {
-    std::string serial;
-    long cycleTime;
-    std::string status;
-};
-
-std::vector<LogRow> LogRows(const std::string& jobFile)
-{
-    platform::SqliteConnection db(jobFile);
-    auto query = db.Prepare("SELECT SerialNumber, CycleTime, Status FROM Log WHERE Status <> 'OLD' ORDER BY rowid");
-    std::vector<LogRow> rows;
-    while (query.Step()) {
-        rows.push_back({query.Text(0), static_cast<long>(query.Int(1)), query.Text(2)});
-    }
-    return rows;
-}
-
 std::vector<std::string> Texts(const ScriptedPrompt& prompt)
 {
     std::vector<std::string> texts;
@@ -58,24 +41,13 @@ protected:
     {
         test::WriteTestFont(data, "0123456789SN-", "PU0,0;\nPD500,2000;\n");
         MakeJob(1, 0.0, 1, 0.0);
-        CConfigRegistry config;
-        config.SetDefaultConnection("0001");
-        config.SetType("0001", 1);
-        config.SetPort("0001", "COM1");
-        config.SetBaud("0001", 19200);
-        config.SetParity("0001", 0);
+        test::SetSerialDefaultConnection();
     }
 
     void MakeJob(int xReps, double dx, int yReps, double dy)
     {
-        std::filesystem::remove(JobFile());
-        test::MakeDatabase(JobFile(), std::string(test::kCurrentLayout) +
-            "INSERT INTO JobParameters VALUES (2.5, 0, " + std::to_string(xReps) + ", " + std::to_string(dx) + ", " +
-            std::to_string(yReps) + ", " + std::to_string(dy) + ", 12.7);"
-            "INSERT INTO SerialNumber VALUES (1, 'SN-%4d', 0, 1.0, 1.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
-            "INSERT INTO TextItems VALUES (0, 'N-1', 0, 5.0, 0.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
-            "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, 'Left', 0);"
-            "INSERT INTO Log VALUES ('2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD');");
+        test::MakePartJob(JobFile(), xReps, dx, yReps, dy,
+                          "INSERT INTO Log VALUES ('2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD');");
     }
 
     std::string JobFile() const { return data.File("Part.tsq"); }
@@ -158,7 +130,7 @@ TEST_F(SerialmarkStationTest, OnePartIsStreamedPolledTimedAndLogged)
     for (auto after = end + 1; after != lines.end(); ++after) {
         EXPECT_NE(after->find("upload_tool_time"), std::string::npos) << "only the tool-time dialogue follows: " << *after;
     }
-    const auto rows = LogRows(JobFile());
+    const auto rows = test::LogRows(JobFile());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].serial, "SN-0042");
     EXPECT_EQ(rows[0].cycleTime, 3725);
@@ -201,7 +173,7 @@ TEST_F(SerialmarkStationTest, ATcpDefaultConnectionEngravesAsTheSerialOneDoes)
     const auto lines = tcp.With([](sim::StationController& c) { return c.Lines(); });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
-    const auto rows = LogRows(JobFile());
+    const auto rows = test::LogRows(JobFile());
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].cycleTime, 65);
     EXPECT_EQ(rows[0].status, "Normal Completion");
@@ -254,7 +226,7 @@ TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
     const std::vector<std::string> expected{"1.000 1.000", "11.000 1.000", "21.000 1.000",
                                             "1.000 21.000", "11.000 21.000", "21.000 21.000"};
     EXPECT_EQ(positions, expected);
-    const auto rows = LogRows(JobFile());
+    const auto rows = test::LogRows(JobFile());
     ASSERT_EQ(rows.size(), 6u);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].serial, "SN-00" + std::to_string(42 + i));
@@ -275,7 +247,7 @@ TEST_F(SerialmarkStationTest, TwoSpindlesEngraveTwoConsecutiveNumbersWithTheSame
     EXPECT_NE(s.Program().find("SP3;ZO1007,3;"), std::string::npos) << "texts go to both spindles";
     EXPECT_NE(s.Program().find("SP2;ZO1007,2;"), std::string::npos) << "the second number on the right spindle";
     PollUntilIdle();
-    const auto rows = LogRows(JobFile());
+    const auto rows = test::LogRows(JobFile());
     ASSERT_EQ(rows.size(), 2u);
     for (const auto& row : rows) {
         EXPECT_EQ(row.cycleTime, 90) << row.serial;
@@ -309,7 +281,7 @@ TEST_F(SerialmarkStationTest, AbnormalEndCodesEndTheRunWithTheirStatus)
         auto& s = Station();
         s.OnEngrave();
         PollUntilIdle();
-        const auto rows = LogRows(JobFile());
+        const auto rows = test::LogRows(JobFile());
         ASSERT_EQ(rows.size(), 1u) << "no further part after an abnormal end";
         EXPECT_EQ(rows[0].status, c.status);
         EXPECT_EQ(s.View().status, " Idle...");
@@ -354,7 +326,7 @@ TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
         PollUntilIdle();
         const auto all = Texts(prompt);
         const std::vector<std::string> shown(all.begin() + static_cast<long>(shownBefore), all.end());
-        const auto rows = LogRows(JobFile());
+        const auto rows = test::LogRows(JobFile());
         ASSERT_EQ(rows.size(), 1u) << c.name;
         EXPECT_EQ(rows[0].status, "Normal Completion") << c.name;
         EXPECT_EQ(rows[0].cycleTime, c.cycleTime) << c.name;
@@ -380,9 +352,9 @@ TEST_F(SerialmarkStationTest, CancelSendsTheAbortAndAddsNoRowAfterwards)
     EXPECT_EQ(s.View().status, " Job Cancelled...");
     EXPECT_FALSE(timerRunning);
     ASSERT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
-    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+    EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
     s.OnTimer();
-    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+    EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
 }
 
 // Cancel pressed while the part streams (it runs inside the pump): the controller gets the LF-ended
@@ -409,7 +381,7 @@ TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
     EXPECT_LE(received.size(), receivedAtCancel + 400) << "at most the text in flight before the abort";
     const auto lines = simulator.With([](sim::StationController& c) { return c.Lines(); });
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "end_plot"), 0);
-    EXPECT_EQ(LogRows(JobFile()).size(), 1u);
+    EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
 }
 
 // The controller's end of the line goes away in the middle of the stream: the send is refused, the rest of the
@@ -434,7 +406,7 @@ TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithComm
     const std::string captured = test::ReadBytes(captureFile);
     EXPECT_TRUE(captured.starts_with("start_plot")) << captured;
     EXPECT_EQ(captured.find("end_plot"), std::string::npos) << "nothing after the refusal: " << captured;
-    const auto rows = LogRows(JobFile());
+    const auto rows = test::LogRows(JobFile());
     ASSERT_EQ(rows.size(), 1u) << "the number keeps its row, so it is never composed again";
     EXPECT_EQ(rows[0].serial, "SN-0042");
     EXPECT_EQ(rows[0].status, "No EndOfJob Detectd");
@@ -456,7 +428,7 @@ TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
     EXPECT_FALSE(s.Link().IsOpen());
     ASSERT_FALSE(prompt.Shown().empty()) << "the data error is shown";
     EXPECT_NE(Texts(prompt).front().find("disk full"), std::string::npos) << Texts(prompt).front();
-    EXPECT_TRUE(LogRows(JobFile()).empty());
+    EXPECT_TRUE(test::LogRows(JobFile()).empty());
     const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
     EXPECT_EQ(received.find("start_plot"), std::string::npos) << received;
 }
@@ -465,21 +437,7 @@ TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
 // wanted: the run ends with the file's name and SQLite's message, and nothing reaches the controller.
 TEST_F(SerialmarkStationTest, AJobFileDamagedInItsLogEndsTheRunWithItsNameAndSendsNothing)
 {
-    std::int64_t logRoot = 0;
-    {
-        platform::SqliteConnection db(JobFile());
-        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
-                   "INSERT INTO Log SELECT '2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD' FROM n");
-        auto root = db.Prepare("SELECT rootpage FROM sqlite_master WHERE name = 'Log'");
-        ASSERT_TRUE(root.Step());
-        logRoot = root.Int(0);
-    }
-    {
-        // Four bytes of the Log's first page: its page type and the start of its cell count.
-        std::fstream file(JobFile(), std::ios::in | std::ios::out | std::ios::binary);
-        file.seekp((logRoot - 1) * 4096);
-        file.write("\x07\x07\x07\x07", 4);
-    }
+    test::DamageTheLog(JobFile());
     ASSERT_TRUE(simulator.Start());
     auto& s = Station();
     s.OnEngrave();
@@ -542,7 +500,7 @@ TEST_F(SerialmarkStationTest, ConnectionFailuresShowTheirMessageAndWriteNoRow)
         EXPECT_EQ(s.View().status, " Comm error!");
         EXPECT_FALSE(s.Running());
         EXPECT_FALSE(timerRunning);
-        EXPECT_TRUE(LogRows(JobFile()).empty()) << c.message;
+        EXPECT_TRUE(test::LogRows(JobFile()).empty()) << c.message;
     }
 }
 
@@ -559,7 +517,7 @@ TEST_F(SerialmarkStationTest, PreviewBuildsTheProgramWithoutTimerOrConnection)
         EXPECT_TRUE(previews[0].ends_with("SP0;\n"));
         EXPECT_EQ(timerChanges, 0);
         EXPECT_FALSE(s.Link().IsOpen());
-        EXPECT_EQ(LogRows(JobFile()).size(), logged ? 1u : 0u);
+        EXPECT_EQ(test::LogRows(JobFile()).size(), logged ? 1u : 0u);
         EXPECT_EQ(s.View().status, " Idle...");
     }
     // An override preview shows the operator's number and sends nothing.

@@ -1,10 +1,12 @@
 #pragma once
 // Helpers of Serialmark's core tests: a temporary folder, job files made from SQL text, and dates.
 
+#include "CConfigRegistry.h"
 #include "SqliteConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace serialmark::test {
 
@@ -89,6 +92,74 @@ inline void WriteTestFont(const TempFolder& data, const std::string& characters,
     }
     WriteFile(data.File("FONT/METRICS.FM"), metrics);
     WriteFile(data.File("logo.plt"), "SP1;PU0,0;PD100,100;\n");
+}
+
+// The job "Part" of the station tests: a grid of xReps x yReps parts, each with its serial number SN-%4d (priority
+// 1, at (1, 1)), the text "N-1" and the logo, in the font "FONT" (WriteTestFont); `logRows` are SQL statements
+// that fill its Log.
+inline void MakePartJob(const std::string& path, int xReps, double dx, int yReps, double dy,
+                        const std::string& logRows)
+{
+    std::filesystem::remove(path);
+    const std::string parameters = std::to_string(xReps) + ", " + std::to_string(dx) + ", " +
+                                   std::to_string(yReps) + ", " + std::to_string(dy);
+    MakeDatabase(path, std::string(kCurrentLayout) +
+                           "INSERT INTO JobParameters VALUES (2.5, 0, " + parameters + ", 12.7);"
+                           "INSERT INTO SerialNumber VALUES (1, 'SN-%4d', 0, 1.0, 1.0, 0.5, 'Left', 'Bottom', "
+                           "'Left', 'FONT', 0);"
+                           "INSERT INTO TextItems VALUES (0, 'N-1', 0, 5.0, 0.0, 0.5, 'Left', 'Bottom', 'Left', "
+                           "'FONT', 0);"
+                           "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, 'Left', 0);" +
+                           logRows);
+}
+
+struct LogRow {
+    std::string serial;
+    long cycleTime;
+    std::string status;
+};
+
+// The Log rows that runs wrote, in the order they were added: every row but the job's old ones (status "OLD").
+inline std::vector<LogRow> LogRows(const std::string& jobFile)
+{
+    platform::SqliteConnection db(jobFile);
+    auto query =
+        db.Prepare("SELECT SerialNumber, CycleTime, Status FROM Log WHERE Status <> 'OLD' ORDER BY rowid");
+    std::vector<LogRow> rows;
+    while (query.Step()) {
+        rows.push_back({query.Text(0), static_cast<long>(query.Int(1)), query.Text(2)});
+    }
+    return rows;
+}
+
+// Damages the job file where its Log lies, so that it opens (its items read well) and fails with "database
+// disk image is malformed" once a Log row is wanted: the Log grows over several pages, and four bytes of its
+// first page (its page type and the start of its cell count) are overwritten.
+inline void DamageTheLog(const std::string& jobFile)
+{
+    std::int64_t logRoot = 0;
+    {
+        platform::SqliteConnection db(jobFile);
+        db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                   "INSERT INTO Log SELECT '2026-12-01 08:00:00', 'OP', 'SN-0041', 0, 'OLD' FROM n");
+        auto root = db.Prepare("SELECT rootpage FROM sqlite_master WHERE name = 'Log'");
+        ASSERT_TRUE(root.Step());
+        logRoot = root.Int(0);
+    }
+    std::fstream file(jobFile, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp((logRoot - 1) * 4096);
+    file.write("\x07\x07\x07\x07", 4);
+}
+
+// The registry's default connection "0001": a serial port at 19200 baud, no parity.
+inline void SetSerialDefaultConnection()
+{
+    CConfigRegistry config;
+    config.SetDefaultConnection("0001");
+    config.SetType("0001", 1);
+    config.SetPort("0001", "COM1");
+    config.SetBaud("0001", 19200);
+    config.SetParity("0001", 0);
 }
 
 inline std::tm Date(int year, int month, int day, int hour = 12, int minute = 0, int second = 0)

@@ -4,7 +4,6 @@
 // cancel pressed while a part is built, an override preview, and the preview's picture read back from the
 // OpenGL view at the points its camera projects from the program's segments. Screenshots of both.
 
-#include "CConfigRegistry.h"
 #include "CEngravePreviewDlg.h"
 #include "CGLPreviewWnd.h"
 #include "CLoginDlg.h"
@@ -45,12 +44,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         UsersRepository::Create(data.File("TSQ.mdb"), "KRW803", hasher);
         UsersRepository(data.File("TSQ.mdb"), hasher).Add("OPER", "PW1", false);
-        CConfigRegistry config;
-        config.SetDefaultConnection("0001");
-        config.SetType("0001", 1);
-        config.SetPort("0001", "COM1");
-        config.SetBaud("0001", 19200);
-        config.SetParity("0001", 0);
+        test::SetSerialDefaultConnection();
         ASSERT_TRUE(simulator.Start());
         simulator.With([](sim::StationController& c) { c.SetToolTimes(3725, 120, 0); });
     }

@@ -1,0 +1,524 @@
+#include "EngravingRun.h"
+
+#include "BuildItemList.h"
+#include "CConfigRegistry.h"
+#include "CPlotConverter.h"
+#include "JobEnd.h"
+#include "MessageCaption.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace serialmark {
+
+namespace {
+
+constexpr const char* kDuplicateWarning =
+    "WARNING: TSQ has encountered a duplicate serial number!\n\nThis can be caused by auto reset fields rolling "
+    "over or by somebody changing the starting serial number to a number lower than entries in the job log or by "
+    "overriding the serial number to one that has already been engraved. ";
+constexpr std::size_t kJobNameInLocalLog = 19;
+
+station::LinkEnvironment WithPrompt(station::LinkEnvironment environment, platform::IPrompt* prompt)
+{
+    if (!environment.prompt) {
+        environment.prompt = prompt;
+    }
+    if (environment.caption.empty()) {
+        environment.caption = kMessageCaption;
+    }
+    return environment;
+}
+
+}  // namespace
+
+EngravingRun::EngravingRun(StationSeams seams, StationSetup setup, StationView& view)
+    : m_seams(std::move(seams)),
+      m_setup(std::move(setup)),
+      m_view(view),
+      m_link(WithPrompt(m_seams.link, m_seams.prompt)),
+      m_job(*m_seams.prompt),
+      m_program(ProgramEnvironment{m_seams.prompt, m_seams.pumpOne, m_setup.dataDir,
+                                   [this](const std::string& text) { SetStatus(text); }})
+{
+}
+
+EngravingRun::~EngravingRun()
+{
+    m_link.Close();
+    m_job.Close();
+}
+
+void EngravingRun::SetBusy(bool busy)
+{
+    m_running = busy;
+    m_view.SetBusy(busy);
+}
+
+void EngravingRun::Engrave(const RunJob& job)
+{
+    if (m_running) {
+        if (Ask("Confirm aborting currently running job.") == platform::IDYES) {
+            Cancel();
+        }
+        return;
+    }
+    m_jobToRun = job;
+    ++m_run;
+    m_program.Clear();
+    m_firstSerial.clear();
+    m_secondSerial.clear();
+    if (!m_setup.captureFile.empty()) {
+        m_capture.open(m_setup.captureFile, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
+        m_captureOpen = m_capture.is_open();
+    }
+    if (!m_preview) {
+        Timer(true);
+    }
+    SetBusy(true);
+    m_view.engraveEnabled = false;
+    SetStatus("Reading Database...");
+    m_job.Close();
+    if (!m_job.Open(m_jobToRun.path)) {
+        Timer(false);
+        SetBusy(false);
+        CloseCapture();
+        return;
+    }
+    try {
+        StartRun();
+    } catch (const platform::SqliteError& error) {
+        JobFileFailed(error);
+    }
+}
+
+void EngravingRun::StartRun()
+{
+    m_startTime = Now();
+    m_job.MoveFirstParameters();
+    const ParametersRecord parameters = m_job.ReadParameters();
+    m_parameters = {parameters.units != 0, parameters.diameter, parameters.xReps, parameters.xIncrement,
+                    parameters.yReps, parameters.yIncrement, parameters.feedrate};
+    if (!m_preview && !OpenDefaultConnection()) {
+        Timer(false);
+        SetStatus("Comm error!");
+        CloseCapture();
+        m_job.Close();
+        SetBusy(false);
+        return;
+    }
+    m_xOffset = 0.0;
+    m_yOffset = 0.0;
+    m_xRemaining = m_parameters.xRepeats;
+    RunEngraveJob();
+}
+
+void EngravingRun::Preview(const RunJob& job)
+{
+    m_preview = true;
+    m_abort = true;   // stays set unless a program is built
+    Engrave(job);
+    if (!m_abort) {
+        if (m_captureOpen) {
+            m_capture << m_program.Text();
+            m_capture.flush();
+        }
+        if (m_seams.showPreview) {
+            m_seams.showPreview(m_program.Text());
+        }
+    }
+    m_preview = false;
+    CloseCapture();
+}
+
+bool EngravingRun::OpenDefaultConnection()
+{
+    if (m_preview) {
+        return true;
+    }
+    const CConfigRegistry config;
+    std::string name;
+    config.GetDefaultConnection(name);
+    SetStatus("Opening Connection...");
+    if (name.empty()) {
+        Show("No default connection defined!  Please select a default connection from the Motion Controller icon "
+             "in the Control Panel.");
+        return false;
+    }
+    const int type = config.GetType(name);
+    if (type == 1) {
+        std::string port;
+        if (!config.GetPort(name, port) || port.empty()) {
+            Show("Could not read comm port from registry.");
+            return false;
+        }
+        const int baud = config.GetBaud(name);
+        if (baud == 0) {
+            Show("Could not read baud rate from registry.");
+            return false;
+        }
+        const int parity = config.GetParity(name);
+        if (!m_link.OpenSerial(port, baud, parity)) {
+            Show("Could not open default connection (port already open?)");
+            return false;
+        }
+        m_view.connection = fmt::format(" Using {} {} {}", port, baud, parity == 2 ? "E" : "N");
+        return true;
+    }
+    if (type == 2) {
+        std::string address;
+        if (!config.GetIP(name, address) || address.empty()) {
+            Show("Could not read IP Address from registry.");
+            return false;
+        }
+        const int port = config.GetIPPort(name);
+        if (port == 0) {
+            Show("Could not read IP Port rate from registry.");
+            return false;
+        }
+        if (!m_link.OpenTCP(address, static_cast<unsigned>(port))) {
+            Show("Could not open default TCP/IP connection (bad IP?)");
+            return false;
+        }
+        return true;
+    }
+    // Counting an unknown type as opened would log parts that are never sent while the poll waits for ever.
+    Show("The default connection has an unknown type.");
+    return false;
+}
+
+void EngravingRun::RunEngraveJob()
+{
+    const unsigned run = m_run;
+    SetStatus("Translating HPGL...");
+    m_program.Clear();
+    m_abort = false;
+    m_endReport.Reset();
+    m_link.CheckReady();
+    Pause(100);
+    m_program.AppendStart(m_parameters.diameter, m_parameters.feedRate);
+    BuildItems(run);
+    if (!StillRunning(run)) {
+        return;   // cancelled while the part was built: the cancel closed everything
+    }
+    m_program.AppendEnd();
+    m_view.engraveEnabled = true;
+    if (m_preview || m_abort) {
+        if (!m_preview) {
+            // Nothing is sent, so no end report will come: the run ends here.
+            Timer(false);
+            m_link.Close();
+        }
+        SetBusy(false);
+        m_job.Close();
+        SetStatus("Idle...");
+        return;
+    }
+    StreamProgram(run);
+}
+
+void EngravingRun::BuildItems(unsigned run)
+{
+    CJobItemList items;
+    BuildItemList(m_job, items);
+    for (const auto& item : items) {
+        if (!StillRunning(run)) {
+            return;
+        }
+        const std::string spindle =
+            (m_jobToRun.dualSpindle && item->type != CJobItem::SerialNumberItem) ? std::string("Both") : item->spindle;
+        const double x = item->x + m_xOffset;
+        const double y = item->y + m_yOffset;
+        if (item->type == CJobItem::GraphicItem) {
+            m_program.EngraveGraphic({item->text, item->pause, x, y, item->height, item->rotation, spindle});
+        } else if (item->type == CJobItem::TextItem) {
+            m_program.EngraveText({item->text, item->pause, x, y, item->height, item->xRef, item->yRef, spindle,
+                                   item->rotation, item->font},
+                                  m_parameters.millimetres);
+        } else {
+            EngraveSerialItems(*item, run);
+        }
+    }
+}
+
+// The part's numbers are decided and logged before any of them is engraved: the second spindle's number
+// belongs to the same decision as the first, so that no other station can take it in between.
+void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
+{
+    m_firstSerial.clear();
+    m_secondSerial.clear();
+    IssueRequest request;
+    request.rule = item.text;
+    request.height = item.height;
+    request.overrideNumber = m_overrideSerial;
+    request.secondSpindle = !m_preview && m_jobToRun.dualSpindle && m_overrideSerial.empty();
+    request.log = !m_preview || m_setup.logPreviews;
+    request.startTime = m_startTime;
+    request.userId = m_setup.userId;
+    SerialNumberIssuer issuer(m_job, *m_seams.prompt, m_setup.stationId);
+    IssuedSerials issued = issuer.Issue(request, Now());
+    if (!issued.duplicates.empty() && !EngraveAgain(issuer, issued, request)) {
+        m_abort = true;
+        return;
+    }
+    m_abort = m_abort || issued.abort;
+    if (issued.first.empty() || !StillRunning(run)) {
+        return;
+    }
+    EngraveSerialText(item, issued.first, item.spindle);
+    m_firstSerial = issued.first;
+    if (!issued.second.empty()) {
+        EngraveSerialText(item, issued.second, item.spindle == "Left" ? "Right" : "Left");
+        m_secondSerial = issued.second;
+    }
+    if (issued.logged) {
+        m_view.lastSerial = " " + (m_secondSerial.empty() ? m_firstSerial : m_secondSerial);
+        AddLocalLogRow(m_firstSerial);
+        if (!m_secondSerial.empty()) {
+            AddLocalLogRow(m_secondSerial);
+        }
+    }
+}
+
+// A number the Log holds already is engraved again only when the operator says so.
+bool EngravingRun::EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request)
+{
+    for (const std::string& number : issued.duplicates) {
+        const std::string question = std::string(kDuplicateWarning) + "\n\nThe job file's Log holds " + number +
+                                     " already.  Engrave it again?";
+        if (m_seams.prompt->MessageBox(question, kMessageCaption,
+                                       platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
+            platform::IDYES) {
+            return false;
+        }
+    }
+    return issuer.RecordAgain(issued, request);
+}
+
+void EngravingRun::EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle)
+{
+    m_program.EngraveText({number, item.pause, item.x + m_xOffset, item.y + m_yOffset, item.height, item.xRef,
+                           item.yRef, spindle, item.rotation, item.font},
+                          m_parameters.millimetres);
+}
+
+bool EngravingRun::StreamProgram(unsigned run)
+{
+    SetStatus("Engraving Job...");
+    const std::string program = m_program.Text();
+    const int length = static_cast<int>(program.size());
+    bool started = false;
+    bool refused = false;
+    {
+        CPlotConverter converter(m_seams.translatorProject.c_str());
+        StreamingSink sink([this](const char* bytes, int count) { return m_link.Send(bytes, count); },
+                           m_seams.pumpOne, m_captureOpen ? &m_capture : nullptr);
+        m_sink = &sink;
+        started = converter.DoMotion(&sink, &sink) && converter.LoadBuffer(program.c_str(), length, 0, length);
+        if (started) {
+            long position = -1;
+            converter.StepTo(position, true, true);
+        }
+        m_sink = nullptr;
+        refused = sink.Refused();
+    }
+    if (!StillRunning(run)) {
+        return false;   // cancelled while streaming
+    }
+    if (!started) {
+        Show("The engraving program could not be handed to the HPGL translator.");
+        EndRun("Comm error!");
+        return false;
+    }
+    if (refused) {
+        if (m_link.IsOpen()) {
+            SendText("\nend_plot\n");
+        }
+        EndRun("Comm error!");
+        return false;
+    }
+    return true;
+}
+
+void EngravingRun::NextRepeat()
+{
+    if (--m_xRemaining > 0) {
+        m_xOffset += m_parameters.xIncrement;
+        RunEngraveJob();
+        return;
+    }
+    if (--m_parameters.yRepeats > 0) {
+        m_yOffset += m_parameters.yIncrement;
+        m_xOffset = 0.0;
+        m_xRemaining = m_parameters.xRepeats;
+        RunEngraveJob();
+        return;
+    }
+    m_link.Close();
+    m_job.Close();
+    CloseCapture();
+    SetBusy(false);
+    SetStatus("Idle...");
+}
+
+void EngravingRun::OnTimer()
+{
+    Timer(false);
+    if (!m_running) {
+        return;
+    }
+    if (m_sink) {
+        // The tick came through the pump of a part still streaming: a report read now would start the next
+        // part inside this one. The poll resumes once the stream has handed over its last text.
+        Timer(true);
+        return;
+    }
+    std::string received;
+    m_link.Receive(received, 1024);
+    const auto code = m_endReport.Feed(received);
+    if (!code) {
+        Timer(true);
+        return;
+    }
+    const Completion completion = CompletionFor(*code);
+    try {
+        JobEnded(completion.status, completion.letter);
+        if (*code == '0') {
+            NextRepeat();
+            if (m_running) {
+                Timer(true);
+            }
+            return;
+        }
+    } catch (const platform::SqliteError& error) {
+        JobFileFailed(error);
+        return;
+    }
+    EndRun("Idle...");
+}
+
+// Every failure of the job file ends the run where it stands: what the file took so far stays in it, and
+// nothing more is sent.
+void EngravingRun::JobFileFailed(const platform::SqliteError& error)
+{
+    m_abort = true;
+    if (m_sink) {
+        m_sink->Stop();
+    }
+    Report(fmt::format("The job file {} could not be used:\n\n{}", m_jobToRun.path, error.what()));
+    EndRun("Job file error!");
+}
+
+void EngravingRun::Report(const std::string& text)
+{
+    std::fprintf(stderr, "Serialmark: %s\n", text.c_str());
+    Show(text, platform::MB_OK | platform::MB_ICONSTOP);
+}
+
+bool EngravingRun::SendText(const std::string& text)
+{
+    return m_link.Send(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
+}
+
+void EngravingRun::JobEnded(const std::string& status, char letter)
+{
+    JobEndServices services{m_seams.prompt, m_seams.pumpOne, m_seams.pause, m_seams.link.clock,
+                            [this](const std::string& text) { Report(text); }};
+    JobEnd end(m_link, std::move(services));
+    const ToolTimes times = end.QueryToolTimes();
+    EndedPart part{status, letter, {m_firstSerial, m_secondSerial}, !m_preview && m_overrideSerial.empty()};
+    m_view.cycleTime = end.Record(part, times, m_job, m_localLog, m_setup.localLogFile);
+    m_view.ShowLapseTimes();
+}
+
+void EngravingRun::AddLocalLogRow(const std::string& serialNumber)
+{
+    if (!m_localLog) {
+        return;
+    }
+    try {
+        m_localLog->AddRow(m_jobToRun.name.substr(0, kJobNameInLocalLog), CJobDatabase::FormatEventTime(m_startTime),
+                           m_setup.userId, m_setup.stationId, serialNumber);
+    } catch (const platform::SqliteError& error) {
+        Report(fmt::format("The local log {} could not be written:\n\n{}", m_setup.localLogFile, error.what()));
+    }
+}
+
+void EngravingRun::Cancel()
+{
+    Timer(false);
+    m_job.Close();
+    if (m_sink) {
+        m_sink->Stop();   // the stream running under this cancel sends nothing more
+    }
+    if (m_link.IsOpen()) {
+        SendText("\nend_plot\n");
+    }
+    m_link.Close();
+    CloseCapture();
+    SetBusy(false);
+    SetStatus("Job Cancelled...");
+    m_view.connection.clear();
+    ++m_run;
+}
+
+void EngravingRun::EndRun(const std::string& status)
+{
+    Timer(false);
+    m_job.Close();
+    m_link.Close();
+    CloseCapture();
+    SetBusy(false);
+    SetStatus(status);
+}
+
+void EngravingRun::CloseCapture()
+{
+    if (m_capture.is_open()) {
+        m_capture.close();
+    }
+    m_captureOpen = false;
+}
+
+void EngravingRun::Show(const std::string& text, unsigned style)
+{
+    m_seams.prompt->MessageBox(text, kMessageCaption, style);
+}
+
+int EngravingRun::Ask(const std::string& text)
+{
+    return m_seams.prompt->MessageBox(text, kMessageCaption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+}
+
+void EngravingRun::Pause(int milliseconds)
+{
+    if (m_seams.pause) {
+        m_seams.pause(milliseconds);
+    } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+}
+
+
+void EngravingRun::Timer(bool start)
+{
+    if (m_seams.statusTimer) {
+        m_seams.statusTimer(start);
+    }
+}
+
+std::tm EngravingRun::Now() const
+{
+    if (m_seams.localTime) {
+        return m_seams.localTime();
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return local;
+}
+
+}  // namespace serialmark

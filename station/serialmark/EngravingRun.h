@@ -1,0 +1,132 @@
+#pragma once
+// The run of one press of Engrave: open the job file and the station's default connection, build each part's
+// program, have its serial numbers issued (SerialNumberIssuer), stream the program through the HPGL
+// translator, poll every half second for the controller's end-of-job report, end the part (JobEnd), go on
+// with the repeats of a grid of parts, or be cancelled. A preview run builds the first part and shows it
+// instead of sending it. A failure of the job file ends the run with the file's name and SQLite's message.
+//
+// Everything runs on the dialog's thread, and the long steps let window messages run: a cancel or a poll tick
+// can come while a part is built or streamed, so each step checks that its run still stands before it goes on.
+
+#include "CControllerLink.h"
+#include "CJobDatabase.h"
+#include "CJobItem.h"
+#include "EngravingProgram.h"
+#include "JobStatus.h"
+#include "LocalLogDatabase.h"
+#include "SerialNumberIssuer.h"
+#include "StationSeams.h"
+#include "StationSetup.h"
+#include "StationView.h"
+#include "StreamingSink.h"
+
+#include <SqliteError.h>
+
+#include <ctime>
+#include <fstream>
+#include <string>
+
+namespace serialmark {
+
+// The job a press of Engrave runs, as the dialog's controls give it when the run starts.
+struct RunJob {
+    std::string name;   // the job's name, as the local log records it
+    std::string path;   // its job file
+    bool dualSpindle = false;
+};
+
+class EngravingRun {
+public:
+    // The run writes the dialog's state into `view`, which must outlive it.
+    EngravingRun(StationSeams seams, StationSetup setup, StationView& view);
+    ~EngravingRun();
+    EngravingRun(const EngravingRun&) = delete;
+    EngravingRun& operator=(const EngravingRun&) = delete;
+
+    // The local log the run's numbers go to beside the job file's Log; none: no local log.
+    void SetLocalLog(LocalLogDatabase* localLog) { m_localLog = localLog; }
+    // The number the next run engraves on its first part instead of composing one; empty: none.
+    void SetOverrideSerial(const std::string& number) { m_overrideSerial = number; }
+    const std::string& OverrideSerial() const { return m_overrideSerial; }
+
+    // A press of Engrave: starts a run of `job`; while one runs, asks whether to cancel it instead.
+    void Engrave(const RunJob& job);
+    // A press of Preview: builds the first part of `job` and shows it; nothing is sent.
+    void Preview(const RunJob& job);
+    // Timer 105: reads what the controller sent; its end report ends the part.
+    void OnTimer();
+    // Ends the run at once: the controller gets the cancel text, nothing more is sent or logged.
+    void Cancel();
+
+    bool Running() const { return m_running; }
+    const std::string& Program() const { return m_program.Text(); }
+    const std::string& FirstSerial() const { return m_firstSerial; }
+    const std::string& SecondSerial() const { return m_secondSerial; }
+    CControllerLink& Link() { return m_link; }
+
+private:
+    struct JobParameters {
+        bool millimetres = false;
+        double diameter = 0.0;
+        long xRepeats = 0;
+        double xIncrement = 0.0;
+        long yRepeats = 0;
+        double yIncrement = 0.0;
+        double feedRate = 0.0;
+    };
+
+    void StartRun();
+    bool OpenDefaultConnection();
+    void RunEngraveJob();
+    void BuildItems(unsigned run);
+    void EngraveSerialItems(const CJobItem& item, unsigned run);
+    bool EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request);
+    void EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
+    bool StreamProgram(unsigned run);
+    void NextRepeat();
+    void JobEnded(const std::string& status, char letter);
+    void AddLocalLogRow(const std::string& serialNumber);
+    void JobFileFailed(const platform::SqliteError& error);
+    void EndRun(const std::string& status);
+    void CloseCapture();
+
+    void SetStatus(const std::string& text) { m_view.SetStatus(text); }
+    void SetBusy(bool busy);
+    // A failure for the message box and the program's log (its standard error).
+    void Report(const std::string& text);
+    void Show(const std::string& text, unsigned style = platform::MB_OK);
+    int Ask(const std::string& text);
+    bool SendText(const std::string& text);
+    void Pause(int milliseconds);
+    void Timer(bool start);
+    std::tm Now() const;
+    bool StillRunning(unsigned run) const { return m_running && m_run == run; }
+
+    StationSeams m_seams;
+    StationSetup m_setup;
+    StationView& m_view;
+    CControllerLink m_link;
+    CJobDatabase m_job;
+    EngravingProgram m_program;
+    LocalLogDatabase* m_localLog = nullptr;
+    RunJob m_jobToRun;
+
+    bool m_running = false;
+    unsigned m_run = 0;   // counts runs and cancels: a build or stream checks that its run still stands
+    bool m_preview = false;
+    bool m_abort = false;
+    bool m_captureOpen = false;
+    std::fstream m_capture;
+    std::tm m_startTime{};
+    JobParameters m_parameters;
+    long m_xRemaining = 0;
+    double m_xOffset = 0.0;
+    double m_yOffset = 0.0;
+    std::string m_firstSerial;
+    std::string m_secondSerial;
+    std::string m_overrideSerial;
+    EndReportScanner m_endReport;
+    StreamingSink* m_sink = nullptr;   // the sink of the part streaming now
+};
+
+}  // namespace serialmark
