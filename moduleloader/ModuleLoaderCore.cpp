@@ -234,8 +234,11 @@ bool ModuleLoaderCore::DownloadModule(std::string text) {
     text = ModuleName(text);
     m_downloadEnd = 0;
     bool started = false;
+    // The first module of that name, as a DBI file is looked up by name.
+    auto image = std::find_if(m_checkedModules.begin(), m_checkedModules.end(),
+                              [&](const DbiModuleImage& module) { return module.module.name == text; });
     try {
-        started = m_firmware.StartModuleDownload(text, false);
+        started = image != m_checkedModules.end() && m_firmware.StartModuleDownload(*image);
     } catch (const std::exception&) {
         m_sCurrentModule.clear();
         m_view.SetBusyPointer(false);
@@ -280,12 +283,13 @@ void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
     if (m_prompt.MessageBox("Are you sure you want to download module " + text + " now?", kProgramName,
                             platform::MB_YESNO) != platform::IDYES)
         return;
-    if (!FamilyAllowsDownload(false) || !ModulesReadWhole()) return;
+    if (!FamilyAllowsDownload(false) || !ReadModulesWhole()) return;
     try {
         if (!DownloadModule(text)) Message(PartialUpdateMessage(ModuleName(text)));
     } catch (const std::exception& failure) {
         Message(failure.what());
     }
+    m_checkedModules.clear();
 }
 
 bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
@@ -307,17 +311,25 @@ bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
 }
 
 // The modules go to the machine one by one, after it was rebooted and its areas formatted: a module that
-// cannot be read then leaves the machine with part of its modules. So every module is read whole first.
-bool ModuleLoaderCore::ModulesReadWhole() {
+// cannot be read then leaves the machine with part of its modules. So every module is read whole first, and
+// what was read and checked is what is sent. The family the machine was compared with is the file's as the
+// connection read it: the modules read now must be of that family too.
+bool ModuleLoaderCore::ReadModulesWhole() {
     std::string damage;
+    m_checkedModules.clear();
     try {
         m_view.SetBusyPointer(true);
-        damage = m_datavell.CheckModules();
+        damage = m_datavell.ReadModules(m_checkedModules);
     } catch (const std::exception& failure) {
         damage = failure.what();
     }
     m_view.SetBusyPointer(false);
+    const std::string& family = m_grid.Cell(ModuleGrid::kFamilyRow, ModuleGrid::kLocalColumn);
+    if (damage.empty() && !m_checkedModules.empty() && m_checkedModules.front().family != family)
+        damage = "its family code changed from " + family + " to " + m_checkedModules.front().family +
+                 " since it was opened";
     if (damage.empty()) return true;
+    m_checkedModules.clear();
     Message("ERROR: The DBI file " + m_sDBIFileInUse + " cannot be used: " + damage +
             ".  Nothing was sent to the Machine Tool.");
     return false;
@@ -343,11 +355,13 @@ void ModuleLoaderCore::btnUpdate_Click() {
         m_prompt.MessageBox("This will update all modules on the Machine Tool from your local hard disk.  Are you sure?",
                             kProgramName, platform::MB_OKCANCEL) != platform::IDOK)
         return;
-    if (!FamilyAllowsDownload(true) || !ModulesReadWhole()) {
+    if (!FamilyAllowsDownload(true) || !ReadModulesWhole()) {
         m_exitStatus = 1;
         return;
     }
-    if (RunUpdate() != Outcome::Finished) return;
+    const Outcome outcome = RunUpdate();
+    m_checkedModules.clear();
+    if (outcome != Outcome::Finished) return;
     FinishUpdate();
 }
 

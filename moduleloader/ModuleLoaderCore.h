@@ -7,8 +7,9 @@
 //
 // Firmware of another machine family never reaches the machine: an update or a single download first compares
 // the machine's family code with the file's; and a DBI file with a module that cannot be read whole is refused
-// before anything is sent. An update that stops part-way says so, and the program's exit
-// status then tells it.
+// before anything is sent. The modules sent are the ones read and checked then, not read from the file again,
+// so a file changed during the update sends nothing unchecked. An update that stops part-way says so, and the
+// program's exit status then tells it.
 
 #include "IModuleLoaderView.h"
 #include "MachineInfoReader.h"
@@ -21,6 +22,8 @@
 #include <IDatavell.h>
 #include <IMessagePump.h>
 #include <IPrompt.h>
+
+#include <DbiModule.h>
 
 #include <chrono>
 #include <functional>
@@ -61,7 +64,8 @@ public:
     void MENU_DOWNLOAD_MODULE_Click();
 
     void ResetModuleDisplay();
-    // Downloads one module by its grid text or name and waits for its end; true when it was stored.
+    // Downloads one module of those read and checked before the update or download, by its grid text or name,
+    // and waits for its end; true when it was stored. A module that was not read and checked is not sent.
     bool DownloadModule(std::string text);
     void DisableForm(bool disable) { m_view.EnableButtons(!disable); }
 
@@ -93,7 +97,7 @@ private:
     void QueryIdentity();
     Outcome RunUpdate();
     bool FamilyAllowsDownload(bool waitForIdentity);
-    bool ModulesReadWhole();
+    bool ReadModulesWhole();
     void StatusStep(const std::string& text);
     void EndCaptures();
     void StopKeepingConnection(const std::string& message);
@@ -117,6 +121,7 @@ private:
     bool m_bQuiet = false;
     bool m_bSkipConfirm = false;
     std::string m_sCurrentModule;
+    std::vector<DbiModuleImage> m_checkedModules;   // read whole and checked for the running update or download
 
     ModuleGrid m_grid;
     MachineInfoTree m_tree;

@@ -59,6 +59,38 @@ std::vector<std::string> MessageTexts(const platform::ScriptedPrompt& prompt) {
     return texts;
 }
 
+// The machine's modules as "NAME VERSION", in its order.
+std::vector<std::string> ModuleTable(ComtrellTestRig& rig) {
+    return rig.simulator.With([](sim::RqMachine& m) {
+        std::vector<std::string> table;
+        for (const sim::RqModule& module : m.Firmware().Modules()) table.push_back(module.name + " " + module.version);
+        return table;
+    });
+}
+
+// A simulated machine and a core of a case's own, for cases that change the machine or the file: the core
+// listens to its machine's control, with the waits the case gives.
+struct OwnMachine {
+    explicit OwnMachine(const ModuleLoaderCore::Timings& timings) : rig({true, 0, 0}) {
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
+                              rig.simulator.Port());
+        rig.control.SetEventSink(&core);
+        core.SetTimings(timings);
+    }
+    ~OwnMachine() {
+        rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        rig.control.SetEventSink(&rig.sink);
+    }
+    OwnMachine(const OwnMachine&) = delete;
+    OwnMachine& operator=(const OwnMachine&) = delete;
+
+    ComtrellTestRig rig;
+    platform::ScriptedPrompt prompt;
+    RecordingView view;
+    DatavellControl datavell;
+    ModuleLoaderCore core{rig.control, rig.control, datavell, prompt, rig.pump, view};
+};
+
 class ModuleLoaderCoreTest : public ::testing::Test {
 protected:
     ModuleLoaderCoreTest() : rig({true, 0, 0}) {
@@ -108,14 +140,6 @@ protected:
     bool SawAnything(const std::string& prefix) {
         auto seen = Seen();
         return std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return s.rfind(prefix, 0) == 0; });
-    }
-
-    std::vector<std::string> MachineTable() {
-        return rig.simulator.With([](sim::RqMachine& m) {
-            std::vector<std::string> table;
-            for (const sim::RqModule& module : m.Firmware().Modules()) table.push_back(module.name + " " + module.version);
-            return table;
-        });
     }
 
     void ConnectByAddress() {
@@ -245,7 +269,7 @@ TEST_F(ModuleLoaderCoreTest, AChooserThatIsCancelledLeavesTheWindowAsItWas) {
 TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgramWithoutWindows) {
     core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
     EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
-    EXPECT_EQ(MachineTable(), fileTable);
+    EXPECT_EQ(ModuleTable(rig), fileTable);
     EXPECT_EQ(view.progressShown, 0);
     EXPECT_EQ(view.completeShown, 0);
     EXPECT_TRUE(view.closed);
@@ -260,7 +284,7 @@ TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgra
 TEST_F(ModuleLoaderCoreTest, AnUpdateWithWindowsRebootsAtTheEndAndSendsEotOnlyAfterOrdinaryModules) {
     core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "No"});
     EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
-    EXPECT_EQ(MachineTable(), fileTable);
+    EXPECT_EQ(ModuleTable(rig), fileTable);
     EXPECT_GT(view.progressShown, 0);
     EXPECT_EQ(view.completeShown, 1);
     EXPECT_TRUE(view.closed);
@@ -361,40 +385,26 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
-        ComtrellTestRig caseRig({true, 0, 0});
-        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
-                              caseRig.simulator.Port());
-        std::vector<std::string> before;
-        caseRig.simulator.With([&](sim::RqMachine& m) {
+        OwnMachine own({1500ms, 2s, 10ms});
+        own.rig.simulator.With([&](sim::RqMachine& m) {
             m.Firmware().SetRebootDelay(50ms);
             m.Firmware().SetFirmwareWriteTime(50ms);
             c.arrange(m);
             if (c.onObserve) m.SetObserver([&c, &m](const std::string& what) { c.onObserve(m, what); });
-            for (const sim::RqModule& module : m.Firmware().Modules()) before.push_back(module.name + " " + module.version);
         });
-        platform::ScriptedPrompt casePrompt;
-        RecordingView caseView;
-        DatavellControl caseDatavell;
-        ModuleLoaderCore caseCore(caseRig.control, caseRig.control, caseDatavell, casePrompt, caseRig.pump, caseView);
-        caseRig.control.SetEventSink(&caseCore);
-        caseCore.SetTimings({1500ms, 2s, 10ms});
-        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
+        const std::vector<std::string> before = ModuleTable(own.rig);
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
 
-        auto messages = MessageTexts(casePrompt);
+        auto messages = MessageTexts(own.prompt);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
-        EXPECT_EQ(caseRig.control.IsConnected(), c.connected);
-        EXPECT_EQ(caseView.Connection(), c.connected ? "127.0.0.1" : "(Not Connected)");
-        EXPECT_FALSE(caseView.closed);
-        EXPECT_TRUE(caseView.buttonsEnabled);
-        std::vector<std::string> after;
-        caseRig.simulator.With([&](sim::RqMachine& m) {
-            m.SetObserver({});
-            for (const sim::RqModule& module : m.Firmware().Modules()) after.push_back(module.name + " " + module.version);
-        });
-        EXPECT_EQ(after == before, c.machineUnchanged);
-        EXPECT_EQ(caseCore.Form_Unload(), 1);
-        caseRig.control.SetEventSink(&caseRig.sink);
+        EXPECT_EQ(own.rig.control.IsConnected(), c.connected);
+        EXPECT_EQ(own.view.Connection(), c.connected ? "127.0.0.1" : "(Not Connected)");
+        EXPECT_FALSE(own.view.closed);
+        EXPECT_TRUE(own.view.buttonsEnabled);
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        EXPECT_EQ(ModuleTable(own.rig) == before, c.machineUnchanged);
+        EXPECT_EQ(own.core.Form_Unload(), 1);
     }
 }
 
@@ -428,60 +438,106 @@ void DamageOverflowPointer(const std::string& path, char fill, std::uint32_t tar
 
 }  // namespace
 
-// A module that cannot be read whole refuses the whole file before the machine sees anything of the update.
-// The file was sound when the connection opened it and was damaged afterwards (a file opened damaged is
-// refused at the connection already).
+// A module that cannot be read whole refuses the whole file before the machine sees anything of the update, as
+// does a file whose family is no longer the one the machine was compared with. The file was sound when the
+// connection opened it and was damaged or replaced afterwards (a file opened damaged is refused at the
+// connection already).
 TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
     struct Case {
         const char* what;
-        std::uint32_t target;
-        char targetFill;
+        std::function<void(const std::string& path)> damage;
+        std::string refusal;   // what the message says after the file's name
     };
     const std::vector<Case> cases = {
-        {"a next-page number past the end of the file", 0x00FFFFF0u, 0},
-        {"a next-page number into another module's data", 0, 'b'},
+        {"a next-page number past the end of the file",
+         [](const std::string& path) { DamageOverflowPointer(path, 'd', 0x00FFFFF0u); }, "module MOTION: "},
+        {"a next-page number into another module's data",
+         [](const std::string& path) { DamageOverflowPointer(path, 'd', 0, 'b'); }, "module MOTION: "},
+        {"a file of another family in its place", [this](const std::string&) { MakeDbi("damaged.dbi", "RQ16"); },
+         "its family code changed from RQ32 to RQ16 since it was opened"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string damaged = MakeDbi("damaged.dbi", "RQ32");
-        ComtrellTestRig caseRig({true, 0, 0});
-        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
-                              caseRig.simulator.Port());
+        OwnMachine own({5s, 2s, 10ms});
         std::mutex seenMutex;
         std::vector<std::string> seen;
-        caseRig.simulator.With([&](sim::RqMachine& m) {
+        own.rig.simulator.With([&](sim::RqMachine& m) {
             m.SetObserver([&](const std::string& what) {
                 std::lock_guard<std::mutex> lock(seenMutex);
                 seen.push_back(what);
             });
         });
-        platform::ScriptedPrompt casePrompt;
-        RecordingView caseView;
-        DatavellControl caseDatavell;
-        ModuleLoaderCore caseCore(caseRig.control, caseRig.control, caseDatavell, casePrompt, caseRig.pump, caseView);
-        caseRig.control.SetEventSink(&caseCore);
-        caseCore.SetTimings({5s, 2s, 10ms});
-        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged});
-        ASSERT_TRUE(caseRig.PumpUntil([&] { return caseCore.Grid().Cell(1, 1) == "RQ32"; }));
-        DamageOverflowPointer(damaged, 'd', c.target, c.targetFill);   // MOTION's data
-        casePrompt.Script(IDOK);
-        caseCore.btnUpdate_Click();
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged});
+        ASSERT_TRUE(own.rig.PumpUntil([&] { return own.core.Grid().Cell(1, 1) == "RQ32"; }));
+        c.damage(damaged);
+        own.prompt.Script(IDOK);
+        own.core.btnUpdate_Click();
 
-        auto messages = MessageTexts(casePrompt);
+        auto messages = MessageTexts(own.prompt);
         ASSERT_EQ(messages.size(), 2u);
-        EXPECT_EQ(messages[1].rfind("ERROR: The DBI file " + damaged + " cannot be used: module MOTION: ", 0), 0u)
+        EXPECT_EQ(messages[1].rfind("ERROR: The DBI file " + damaged + " cannot be used: " + c.refusal, 0), 0u)
             << messages[1];
         EXPECT_NE(messages[1].find("Nothing was sent to the Machine Tool."), std::string::npos);
-        EXPECT_TRUE(caseRig.control.IsConnected());
-        EXPECT_EQ(caseCore.Form_Unload(), 1);
+        EXPECT_TRUE(own.rig.control.IsConnected());
+        EXPECT_EQ(own.core.Form_Unload(), 1);
         EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
-        caseRig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
         std::lock_guard<std::mutex> lock(seenMutex);
         for (const std::string& what : seen) {
             EXPECT_EQ(what.find("reboot"), std::string::npos) << what;
             EXPECT_EQ(what.find("module"), std::string::npos) << what;
             EXPECT_EQ(what.find("format"), std::string::npos) << what;
         }
-        caseRig.control.SetEventSink(&caseRig.sink);
+    }
+}
+
+// The file changes after the check, once the update has begun (another program writes it): the machine gets
+// the modules as they were read and checked, never what the file holds now.
+TEST_F(ModuleLoaderCoreTest, AFileChangedAfterTheCheckSendsOnlyWhatWasChecked) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+    };
+    const std::vector<Case> cases = {
+        {"MOTION's bytes rewritten in place",
+         [](const std::string& path) {
+             std::string bytes = ReadBytes(path);
+             const std::string run(64, 'd');
+             for (std::size_t at = bytes.find(run); at != std::string::npos; at = bytes.find(run, at))
+                 std::fill_n(bytes.begin() + static_cast<long>(at), run.size(), 'z');
+             WriteBytes(path, bytes);
+         }},
+        {"MOTION's data damaged", [](const std::string& path) { DamageOverflowPointer(path, 'd', 0x00FFFFF0u); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string changing = MakeDbi("changing.dbi", "RQ32");
+        OwnMachine own({5s, 5s, 10ms});
+        bool changed = false;
+        own.rig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            // The update's first word to the machine comes after the check.
+            m.SetObserver([&](const std::string& what) {
+                if (!changed && what == "reboot: NOINIT") {
+                    changed = true;
+                    c.change(changing);
+                }
+            });
+        });
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", changing, "/Silent", "Yes"});
+
+        EXPECT_TRUE(changed);
+        EXPECT_TRUE(MessageTexts(own.prompt).empty()) << MessageTexts(own.prompt).front();
+        EXPECT_EQ(own.core.Form_Unload(), 0);
+        EXPECT_EQ(ModuleTable(own.rig), fileTable);
+        const std::string motion = own.rig.simulator.With([](sim::RqMachine& m) {
+            for (const sim::RqModule& module : m.Firmware().Modules())
+                if (module.name == "MOTION") return module.data;
+            return std::string();
+        });
+        EXPECT_EQ(motion.size(), 40000u);
+        EXPECT_EQ(std::count(motion.begin(), motion.end(), 'd'), 40000) << "the bytes that were checked";
     }
 }

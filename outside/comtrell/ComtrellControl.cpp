@@ -340,19 +340,24 @@ bool ComtrellControl::StartModuleDownload(const std::string& name, bool) {
     }
     std::string dbiFile = GetDbiFile();
     auto image = dbiFile.empty() ? std::nullopt : DbiModuleReader::Read(dbiFile, name);
-    auto header = image ? ModuleDownload::Header(*image) : std::nullopt;
+    return image && StartModuleDownload(*image);
+}
+
+bool ComtrellControl::StartModuleDownload(const DbiModuleImage& image) {
+    if (!m_connected || !m_firmwareSession) return false;
+    auto header = ModuleDownload::Header(image);
     if (!header) return false;
     JobTransfer transfer;
-    transfer.name = name;
+    transfer.name = image.module.name;
     transfer.module = true;
     transfer.moduleHeader = std::move(*header);
-    transfer.data = std::move(image->data);
+    transfer.data = image.data;
     {
         std::lock_guard lock(m_mutex);
         // The link may have gone since the check above: a download then never starts.
         if (!m_connected || m_download) return false;
         m_download = ModuleDownload{};
-        m_download->name = name;
+        m_download->name = image.module.name;
         m_download->total = transfer.data.size();
         m_events.push_back({Event::DownloadProgress, ModuleDownload::kStarted, {}});
         m_transfers.push_back(std::move(transfer));

@@ -116,6 +116,7 @@ public:
     void Reboot(bool normal) override;
     long ReadText(std::string& text, long maximum) override;
     bool StartModuleDownload(const std::string& name, bool option) override;
+    bool StartModuleDownload(const DbiModuleImage& image) override;
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -7,6 +7,8 @@
 
 #include <string>
 
+struct DbiModuleImage;
+
 class IComtrellFirmware {
 public:
     virtual ~IComtrellFirmware() = default;
@@ -28,4 +30,7 @@ public:
     // Starts sending the named module of the DBI file; its progress follows as DownloadProgress events.
     // `option` is kept for the callers' signature and changes nothing.
     virtual bool StartModuleDownload(const std::string& name, bool option) = 0;
+    // Starts sending this module as the caller read it (and checked it) out of the DBI file, so that the file
+    // is not read a second time; its progress follows as DownloadProgress events.
+    virtual bool StartModuleDownload(const DbiModuleImage& image) = 0;
 };

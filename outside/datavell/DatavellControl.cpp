@@ -76,7 +76,8 @@ void DatavellControl::MoveNext() {
     ++m_position;
 }
 
-std::string DatavellControl::CheckModules() {
+std::string DatavellControl::ReadModules(std::vector<DbiModuleImage>& modules) {
+    modules.clear();
     OpenFile();
-    return DbiFile::CheckModules(m_path);
+    return DbiFile::ReadModules(m_path, modules);
 }

@@ -22,7 +22,7 @@ public:
     long Number() override;
     std::string Version() override;
     void MoveNext() override;
-    std::string CheckModules() override;
+    std::string ReadModules(std::vector<DbiModuleImage>& modules) override;
 
 private:
     const DbiContents& OpenFile() const;

@@ -136,27 +136,33 @@ std::string ModuleOfIntegrityMessage(SqliteConnection& db, const std::string& me
 
 }  // namespace
 
-std::string DbiFile::CheckModules(const std::string& path) {
-    std::vector<ModuleRow> modules;
+std::string DbiFile::ReadModules(const std::string& path, std::vector<DbiModuleImage>& modules) {
+    modules.clear();
+    std::vector<ModuleRow> rows;
+    std::vector<DbiModuleImage> read;
     std::string current;
     try {
         SqliteConnection db(path, SqliteConnection::OpenMode::ReadOnly);
+        // One snapshot of the file: what is checked below is what was read.
+        SqliteConnection::Transaction snapshot(db, SqliteConnection::Transaction::Read);
         DbiContents contents;
         if (CheckLayout(db, 0.0, contents) != Check::Usable) return "the file is no DBI file";
         {
-            auto rows = db.Prepare("SELECT rowid, Name FROM MODULE ORDER BY rowid");
-            while (rows.Step()) modules.push_back({rows.Int(0), rows.Text(1)});
+            auto list = db.Prepare("SELECT rowid, Name FROM MODULE ORDER BY rowid");
+            while (list.Step()) rows.push_back({list.Int(0), list.Text(1)});
         }
-        for (const ModuleRow& module : modules) {
+        for (const ModuleRow& module : rows) {
             current = module.name;
-            auto row = db.Prepare("SELECT length(Data), Data FROM MODULE WHERE rowid = ?1");
+            auto row = db.Prepare("SELECT length(Data), Data, Number, Version FROM MODULE WHERE rowid = ?1");
             row.Bind(1, module.rowid);
             if (!row.Step()) return "module " + module.name + ": its row cannot be read";
             std::int64_t length = row.Int(0);
-            std::size_t read = row.Bytes(1).size();
-            if (length < 0 || static_cast<std::uint64_t>(length) != read)
-                return "module " + module.name + ": " + std::to_string(read) + " bytes read of " +
+            std::vector<std::uint8_t> bytes = row.Bytes(1);
+            if (length < 0 || static_cast<std::uint64_t>(length) != bytes.size())
+                return "module " + module.name + ": " + std::to_string(bytes.size()) + " bytes read of " +
                        std::to_string(length);
+            read.push_back({{module.name, row.Int(2), row.Text(3), length}, contents.family,
+                            std::string(bytes.begin(), bytes.end())});
         }
         current.clear();
         auto check = db.Prepare("PRAGMA integrity_check(20)");
@@ -165,9 +171,12 @@ std::string DbiFile::CheckModules(const std::string& path) {
             std::string line = check.Text(0);
             if (line != "ok") problems.push_back(line);
         }
-        if (problems.empty()) return {};
+        if (problems.empty()) {
+            modules = std::move(read);
+            return {};
+        }
         for (const std::string& problem : problems) {
-            std::string module = ModuleOfIntegrityMessage(db, problem, modules);
+            std::string module = ModuleOfIntegrityMessage(db, problem, rows);
             if (!module.empty()) return "module " + module + ": the integrity check failed (" + problem + ")";
         }
         return "the integrity check failed (" + problems.front() + ")";

@@ -18,11 +18,13 @@ public:
     // The first module of that exact name with its bytes and the file's family code; nothing when the file is
     // no usable DBI file or holds no such module.
     static std::optional<DbiModuleImage> ReadModule(const std::string& path, const std::string& name);
-    // Reads every module of the file whole and checks the file's structure (SQLite's integrity check), for
-    // an update to know before it sends anything. Empty when every module reads whole; else what failed, naming
-    // the module where it can be told ("module MOTION: database disk image is malformed"). The format holds
-    // no check value of a module's bytes: a damage that leaves the file's structure sound is not seen here.
-    static std::string CheckModules(const std::string& path);
+    // Reads every module of the file whole and checks the file's structure (SQLite's integrity check), for an
+    // update to know before it sends anything, and to send what it checked. Empty when every module reads
+    // whole, and `modules` then holds them with their bytes and the file's family code, in row order; else what
+    // failed, naming the module where it can be told ("module MOTION: database disk image is malformed"), and
+    // `modules` is left empty. The format holds no check value of a module's bytes: a damage that leaves the
+    // file's structure sound is not seen here.
+    static std::string ReadModules(const std::string& path, std::vector<DbiModuleImage>& modules);
     // Writes a new file through a temporary file beside it, replacing `path` only once it is whole. Throws
     // std::runtime_error with the reason.
     static void Write(const std::string& path, const std::string& formatVersion, const std::string& family,

@@ -3,8 +3,10 @@
 // method per operation. The file format is docs/dbi-format.md. Failures throw DatavellError.
 
 #include "DatavellError.h"
+#include "DbiModule.h"
 
 #include <string>
+#include <vector>
 
 class IDatavell {
 public:
@@ -29,7 +31,8 @@ public:
     virtual long Number() = 0;
     virtual std::string Version() = 0;
     virtual void MoveNext() = 0;
-    // Reads every module of the open file whole and checks the file's structure: empty when all is sound,
-    // else what failed, naming the module where it can be told.
-    virtual std::string CheckModules() = 0;
+    // Reads every module of the open file whole and checks the file's structure: empty when all is sound, and
+    // `modules` then holds every module with its bytes, in row order, to be sent as they were checked; else
+    // what failed, naming the module where it can be told, and `modules` is left empty.
+    virtual std::string ReadModules(std::vector<DbiModuleImage>& modules) = 0;
 };
