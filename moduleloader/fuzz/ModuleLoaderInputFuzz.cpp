@@ -5,7 +5,7 @@
 //
 // Usage: ModuleLoaderInputFuzz [--seed=N] [--count=N]
 
-#include "FuzzArguments.h"
+#include "FuzzDriver.h"
 #include "MachineInfoReader.h"
 #include "ModuleLoaderCommandLine.h"
 
@@ -74,13 +74,8 @@ bool OneCommandLine(std::mt19937& random, unsigned iteration) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto arguments = platform::ReadFuzzArguments(argc, argv, {37, 20000, {}});
-    if (!arguments)
-        return 2;
-    const auto iterations = static_cast<unsigned>(arguments->count);
-    std::mt19937 random(arguments->seed);
-    for (unsigned i = 0; i < iterations; ++i)
-        if (!OneReply(random, i) || !OneCommandLine(random, i)) return 1;
-    std::printf("%u replies and command lines\n", iterations);
-    return 0;
+    return platform::RunFuzzDriver(argc, argv, {37, 20000, {}}, [](std::mt19937& random, unsigned long i) {
+        const auto iteration = static_cast<unsigned>(i);
+        return OneReply(random, iteration) && OneCommandLine(random, iteration);
+    });
 }

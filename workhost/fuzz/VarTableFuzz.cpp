@@ -4,7 +4,7 @@
 //
 // Usage: VarTableFuzz [--seed=N] [--count=N]
 
-#include "FuzzArguments.h"
+#include "FuzzDriver.h"
 #include "CVarTable.h"
 
 #include <cstdio>
@@ -36,22 +36,17 @@ int CountNodes(const CVarTable& table) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const auto arguments = platform::ReadFuzzArguments(argc, argv, {24, 20000, {}});
-    if (!arguments)
-        return 2;
-    const auto iterations = static_cast<unsigned>(arguments->count);
-    std::mt19937 random(arguments->seed);
-    for (unsigned i = 0; i < iterations; ++i) {
+    return platform::RunFuzzDriver(argc, argv, {24, 20000, {}}, [](std::mt19937& random, unsigned long i) {
         std::string text = RandomTable(random);
         CVarTable table;
         int code = table.Parse(text.c_str());
         if (code != 0 && (table.TotalCount() != 0 || table.Next() != nullptr)) {
-            std::fprintf(stderr, "VarTableFuzz: failed parse left entries (iteration %u)\n", i);
-            return 1;
+            std::fprintf(stderr, "VarTableFuzz: failed parse left entries (iteration %lu)\n", i);
+            return false;
         }
         if (table.TotalCount() != CountNodes(table)) {
-            std::fprintf(stderr, "VarTableFuzz: total count is not the nodes' sum (iteration %u)\n", i);
-            return 1;
+            std::fprintf(stderr, "VarTableFuzz: total count is not the nodes' sum (iteration %lu)\n", i);
+            return false;
         }
         double d = 0;
         long l = 0;
@@ -59,6 +54,6 @@ int main(int argc, char** argv) {
             table.GetDouble(name, &d);
             table.GetInt(name, &l);
         }
-    }
-    return 0;
+        return true;
+    });
 }

@@ -4,7 +4,7 @@
 //
 // Usage: RevdrawReaderFuzz [--seed=N] [--count=N]
 
-#include "FuzzArguments.h"
+#include "FuzzDriver.h"
 #include "CDigitizedProgramReader.h"
 #include "CDxfR12Writer.h"
 
@@ -59,12 +59,7 @@ std::size_t CountRecords(const std::string& dxf)
 
 int main(int argc, char** argv)
 {
-    const auto arguments = platform::ReadFuzzArguments(argc, argv, {28, 20000, {}});
-    if (!arguments)
-        return 2;
-    const auto iterations = static_cast<unsigned>(arguments->count);
-    std::mt19937 random(arguments->seed);
-    for (unsigned i = 0; i < iterations; ++i) {
+    return platform::RunFuzzDriver(argc, argv, {28, 20000, {}}, [](std::mt19937& random, unsigned long i) {
         const std::string program = RandomProgram(random);
         revdraw::CDigitizedProgramReader reader;
         std::istringstream lines(program);
@@ -73,16 +68,15 @@ int main(int argc, char** argv)
             reader.ReadLine(line);
         for (const revdraw::Entity& entity : reader.Entities()) {
             if (!Sound(entity)) {
-                std::fprintf(stderr, "iteration %u: an entity with a number out of range\n", i);
-                return 1;
+                std::fprintf(stderr, "iteration %lu: an entity with a number out of range\n", i);
+                return false;
             }
         }
         const std::string dxf = revdraw::CDxfR12Writer::Write(reader.Entities());
         if (CountRecords(dxf) != reader.Entities().size() || !dxf.ends_with("  0\r\nEOF\r\n")) {
-            std::fprintf(stderr, "iteration %u: the drawing does not match its entities\n", i);
-            return 1;
+            std::fprintf(stderr, "iteration %lu: the drawing does not match its entities\n", i);
+            return false;
         }
-    }
-    std::printf("RevdrawReaderFuzz: %u programs\n", iterations);
-    return 0;
+        return true;
+    });
 }

@@ -2,7 +2,7 @@
 // checked to the end and resumed after every error, and through Validate Job itself. Nothing may crash or read
 // past the text, every resumed call must make headway, and every error entry must lie inside the text.
 
-#include "FuzzArguments.h"
+#include "FuzzDriver.h"
 #include "CCNCSyntaxChecker.h"
 #include "CSyntaxErrorRecorder.h"
 #include "JobValidation.h"
@@ -101,16 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 int main(int argc, char** argv)
 {
-    const auto arguments = platform::ReadFuzzArguments(argc, argv, {1215, 40000, {}});
-    if (!arguments)
-        return 2;
-    const auto iterations = static_cast<long>(arguments->count);
-    std::mt19937 random(arguments->seed);
-    for (long i = 0; i < iterations; ++i) {
-        if (!CheckOne(Mutate(random), random, i))
-            return 1;
-    }
-    return 0;
+    return platform::RunFuzzDriver(argc, argv, {1215, 40000, {}}, [](std::mt19937& random, unsigned long i) {
+        return CheckOne(Mutate(random), random, static_cast<long>(i));
+    });
 }
 
 #endif

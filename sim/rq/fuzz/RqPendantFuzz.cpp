@@ -4,7 +4,7 @@
 //
 // Usage: RqPendantFuzz [--seed=N] [--count=N]
 
-#include "FuzzArguments.h"
+#include "FuzzDriver.h"
 #include "RqPendant.h"
 
 #include <cstdio>
@@ -13,17 +13,12 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    const auto arguments = platform::ReadFuzzArguments(argc, argv, {27, 20000, {}});
-    if (!arguments)
-        return 2;
-    const auto iterations = static_cast<unsigned>(arguments->count);
-    std::mt19937 random(arguments->seed);
     const std::string words[] = {"cls", "msg ", "msg_info ", "getkey", "pos", "POS", "kon", "koff", "kdm_stroke",
                                  "host_terminate", "ifexists ", "RW_PATH ", "DNC_CYCLE_START ", "jobtype", "sheet",
                                  "END_SHEETS", "set_port", "99", "-1", "30", "0", "4097", "99999999999999999999",
                                  "\xAF", " ", "\t", "[SUB]", "a.nc(1)", "x"};
     const std::string starts[] = {"\x06S1" "0203", "\x06S6" "030410", "\x06S1" "00", "#12", "\x06S6" "99" "99" "99"};
-    for (unsigned i = 0; i < iterations; ++i) {
+    return platform::RunFuzzDriver(argc, argv, {27, 20000, {}}, [&](std::mt19937& random, unsigned long i) {
         sim::RqPendant pendant;
         const int lines = static_cast<int>(random() % 12);
         for (int l = 0; l < lines; ++l) {
@@ -37,8 +32,8 @@ int main(int argc, char** argv) {
             if (!line.empty() && random() % 3 == 0) line[random() % line.size()] = static_cast<char>(random() % 256);
             pendant.OnLine(line);
             if (pendant.Messages().size() > 4096 || pendant.SelectedSlot() < -1) {
-                std::fprintf(stderr, "iteration %u: display out of bounds\n", i);
-                return 1;
+                std::fprintf(stderr, "iteration %lu: display out of bounds\n", i);
+                return false;
             }
             (void)pendant.ScreenText();
         }
@@ -46,9 +41,9 @@ int main(int argc, char** argv) {
         pendant.OnLine("cls");
         pendant.OnLine("msg " + text);
         if (pendant.Messages().empty() || pendant.Messages().front() != text) {
-            std::fprintf(stderr, "iteration %u: plain msg text not shown as sent\n", i);
-            return 1;
+            std::fprintf(stderr, "iteration %lu: plain msg text not shown as sent\n", i);
+            return false;
         }
-    }
-    return 0;
+        return true;
+    });
 }
