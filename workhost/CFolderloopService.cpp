@@ -33,14 +33,6 @@ int SystemReadLease(int fd)
     return 0;
 }
 
-std::string LowerAscii(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 std::string WithSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/')

@@ -43,14 +43,6 @@ std::string LowerAscii(std::string text)
     return text;
 }
 
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<fs::file_time_type> WriteTime(const std::string& path)
 {
     std::error_code error;

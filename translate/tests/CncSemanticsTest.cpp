@@ -106,8 +106,9 @@ TEST_P(CncSemanticsTest, MachineDoesWhatTheProgramSays)
             EXPECT_NEAR(got.centre[1], want.centre[1], kTolerance);
             EXPECT_NEAR(got.sweep, want.sweep, kTolerance);
         }
-        if (!std::isnan(want.feed))
+        if (!std::isnan(want.feed)) {
             EXPECT_NEAR(got.feed, want.feed, kTolerance);
+        }
     }
 }
 

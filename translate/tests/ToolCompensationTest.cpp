@@ -42,15 +42,6 @@ TEST_P(CompensationTest, SendsTheOffsetPath)
     EXPECT_EQ(Compensated(c.job, c.value, c.keys), c.texts);
 }
 
-const char* const kSquareCorner = "G00 X0 Y0\nG4%c%s\nG01 X10\nG01 Y10\nG40\n";
-
-std::string Corner(char side, const char* extra)
-{
-    char job[80];
-    std::snprintf(job, sizeof job, kSquareCorner, side, extra);
-    return job;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Paths, CompensationTest,
     ::testing::Values(
