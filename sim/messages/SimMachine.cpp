@@ -235,7 +235,7 @@ bool SimMachine::Accepts(int code) const
 {
     switch (m_state) {
     case SimMachineState::Idle:
-        return code != kStop;
+        return code != kStop && code != kContinue;   // there is no job to stop or to continue
     case SimMachineState::Running:
         return code != kContinue && std::find(std::begin(kIdleOnlyCommands), std::end(kIdleOnlyCommands), code) ==
                                         std::end(kIdleOnlyCommands);

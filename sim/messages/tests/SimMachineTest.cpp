@@ -157,7 +157,7 @@ TEST_F(SimulatedMachine, ExecutionStatesAndTheCommandsEachAccepts)
 {
     // Item 28 tells per command code whether the machine takes it now.
     EXPECT_EQ(Item(28, kStop), 0) << "idle, Stop is not accepted";
-    for (int code : {3, 8, 9, kAbort, kStartJob, 18, 19, kContinue, 26, 27, 28, 29, 30})
+    for (int code : {3, 8, 9, kAbort, kStartJob, 18, 19, 26, 27, 28, 29, 30})
         EXPECT_EQ(Item(28, code), 1) << code;
     Execute({kStop});
     EXPECT_EQ(machine.State(), SimMachineState::Idle);
@@ -186,6 +186,42 @@ TEST_F(SimulatedMachine, ExecutionStatesAndTheCommandsEachAccepts)
     EXPECT_EQ(Item(41), 0);
     EXPECT_EQ(Item(28, kStop), 0);
     EXPECT_EQ(Item(28, 3), 1);
+}
+
+// Continue is offered only for a job that Stop halted: not at READY before any job, not while the job runs,
+// not after Abort and not after a run's end.
+TEST(SimulatedMachineJobs, ContinueIsAcceptedOnlyWhileAJobIsStopped)
+{
+    SimMessageController messages{[](Bytes) {}};
+    SimJobRunner jobs{messages};
+    SimMachine machine{messages};
+    KelvaneMessageSimulator::Couple(jobs, machine);
+    const auto continueAccepted = [&] { return messages.ItemNumber(28, kContinue); };
+    const auto run = [&] {
+        Deliver(messages, Message(ZEL::kMessageExecution, {kStartJob, 5}));
+        Deliver(messages, Message(ZEL::kMessageJobTransfer, {4}));
+        Deliver(messages, Message(ZEL::kMessageJobTransfer, {6}));
+    };
+    const auto execute = [&](int code) { Deliver(messages, Message(ZEL::kMessageExecution, {code})); };
+
+    EXPECT_EQ(continueAccepted(), 0) << "READY before any job";
+    run();
+    EXPECT_EQ(continueAccepted(), 0) << "running";
+    execute(kStop);
+    EXPECT_EQ(continueAccepted(), 1) << "stopped";
+    execute(kContinue);
+    EXPECT_EQ(continueAccepted(), 0) << "running again";
+    execute(kStop);
+    execute(kAbort);
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(continueAccepted(), 0) << "after Abort";
+    execute(kContinue);
+    EXPECT_EQ(machine.State(), SimMachineState::Idle) << "nothing to continue";
+
+    run();
+    machine.Advance(SimMachine::kDefaultRunLength);
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(continueAccepted(), 0) << "after the run's end";
 }
 
 TEST_F(SimulatedMachine, AbortHaltsAJog)
