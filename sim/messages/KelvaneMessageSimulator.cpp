@@ -28,6 +28,8 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
 void KelvaneMessageSimulator::Couple(SimJobRunner& jobs, SimMachine& machine)
 {
     jobs.SetRunStartListener([&machine](const std::string& name) { machine.RunStarted(name); });
+    jobs.SetRunTextListener(
+        [&machine](int typeCode, const std::string& text) { machine.FollowPath(SimJobPath::Read(typeCode, text)); });
     jobs.SetRunEndListener([&machine] { machine.RunEnded(); });
     machine.SetRunTimeUpListener([&jobs] { jobs.RunTimeUp(); });
 }

@@ -104,6 +104,12 @@ void SimJobRunner::SetRunStartListener(std::function<void(const std::string&)> l
     m_runStartListener = std::move(listener);
 }
 
+void SimJobRunner::SetRunTextListener(std::function<void(int, const std::string&)> listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_runTextListener = std::move(listener);
+}
+
 void SimJobRunner::SetRunEndListener(std::function<void()> listener)
 {
     std::lock_guard lock(m_mutex);
@@ -209,11 +215,11 @@ void SimJobRunner::OnTransfer(const SimMessage& message, std::vector<Outgoing>& 
         m_phase = Phase::Receiving;
         m_timeUp = false;
         if (m_job.run)
-            m_notices.push_back({true, m_job.name});
+            m_notices.push_back({Notice::Started, m_job.name, 0, {}});
         Pull(out);
         break;
     case kTransferEndOfData:
-        EndOfData(out);
+        EndOfData();
         break;
     default:
         break;
@@ -268,7 +274,7 @@ void SimJobRunner::Pull(std::vector<Outgoing>& out)
     out.push_back({ZEL::kMessageJobTransfer, Ints({kRequestSendMore, static_cast<int>(m_pullSize)}), true});
 }
 
-void SimJobRunner::EndOfData(std::vector<Outgoing>& out)
+void SimJobRunner::EndOfData()
 {
     if (m_phase != Phase::Receiving)
         return;
@@ -280,7 +286,9 @@ void SimJobRunner::EndOfData(std::vector<Outgoing>& out)
         return;
     }
     m_phase = Phase::Running;
-    EndRunIfDue(out);
+    // The machine decides afresh when the run is over, now that it can know the job's path.
+    m_timeUp = false;
+    m_notices.push_back({Notice::TextThere, m_job.name, m_job.typeCode, m_job.text});
 }
 
 bool SimJobRunner::StartFromMemory(const std::string& name)
@@ -296,7 +304,8 @@ bool SimJobRunner::StartFromMemory(const std::string& name)
     m_job.endOfData = true;
     m_phase = Phase::Running;
     m_timeUp = false;
-    m_notices.push_back({true, name});
+    m_notices.push_back({Notice::Started, name, 0, {}});
+    m_notices.push_back({Notice::TextThere, name, 0, m_job.text});
     return true;
 }
 
@@ -323,7 +332,7 @@ void SimJobRunner::EndRun(std::vector<Outgoing>& out)
 void SimJobRunner::Finish(SimJobOutcome outcome)
 {
     if (m_job.run)
-        m_notices.push_back({false, {}});
+        m_notices.push_back({Notice::Ended, {}, 0, {}});
     m_job.outcome = outcome;
     m_finished.push_back(m_job);
     m_phase = Phase::Idle;
@@ -350,12 +359,14 @@ void SimJobRunner::TellListeners()
 {
     std::vector<Notice> notices;
     std::function<void(const std::string&)> started;
+    std::function<void(int, const std::string&)> textThere;
     std::function<void()> ended;
     std::optional<bool> mode;
     {
         std::lock_guard lock(m_mutex);
         notices.swap(m_notices);
         started = m_runStartListener;
+        textThere = m_runTextListener;
         ended = m_runEndListener;
         if (std::exchange(m_modeChanged, false))
             mode = m_preloadedMode;
@@ -363,9 +374,11 @@ void SimJobRunner::TellListeners()
     if (mode)
         m_messages.SetItem(kItemJobMode, 0, *mode ? 1 : 0);
     for (const Notice& notice : notices) {
-        if (notice.started && started)
+        if (notice.kind == Notice::Started && started)
             started(notice.name);
-        else if (!notice.started && ended)
+        else if (notice.kind == Notice::TextThere && textThere)
+            textThere(notice.typeCode, notice.text);
+        else if (notice.kind == Notice::Ended && ended)
             ended();
     }
 }

@@ -3,7 +3,7 @@
 // text in requests of a set size, one at a time, and then stores it (pre-loaded job) or runs it; it keeps
 // the pre-loaded jobs by name, lists, selects, deletes and runs them, and keeps the job mode, as
 // docs/kelvane-messages.md and docs/kelvane-sim.md say. A run lasts until the machine says its time is up
-// (RunTimeUp) and its text is all there. Tests can make it refuse to store, run out of memory, or hold a
+// (RunTimeUp) and its text is all there; the machine hears when the text is there, to run the job's path. Tests can make it refuse to store, run out of memory, or hold a
 // run until they finish it. Thread-safe: the line thread feeds it while tests read what it got.
 
 #include "SimMessageController.h"
@@ -60,9 +60,11 @@ public:
     // unless runs are held.
     void RunTimeUp();
 
-    // Told, outside the runner's lock, each time a run starts (with the job's name) and each time the
-    // run of a job ends (done, aborted or memory full).
+    // Told, outside the runner's lock, each time a run starts (with the job's name), when the text of the
+    // job that runs is all there (with its type code, 0 for a job run from the memory, and its text) and each
+    // time the run of a job ends (done, aborted or memory full).
     void SetRunStartListener(std::function<void(const std::string& name)> listener);
+    void SetRunTextListener(std::function<void(int typeCode, const std::string& text)> listener);
     void SetRunEndListener(std::function<void()> listener);
 
     // The next job that came to an end, in the order they ended.
@@ -95,8 +97,10 @@ private:
     };
     // What the listeners are told once the lock is let go, in the order it happened.
     struct Notice {
-        bool started = false;   // else ended
+        enum Kind { Started, TextThere, Ended } kind = Started;
         std::string name;
+        int typeCode = 0;
+        std::string text;
     };
 
     SimAnswer Answer(const SimMessage& request);
@@ -106,7 +110,7 @@ private:
     void OnPreloaded(const SimMessage& message);
     void OnPulledBytes(const SimMessage& reply, std::vector<Outgoing>& out);
     void Pull(std::vector<Outgoing>& out);
-    void EndOfData(std::vector<Outgoing>& out);
+    void EndOfData();
     bool StartFromMemory(const std::string& name);
     void SetJobMode(bool preloaded);
     void EndRunIfDue(std::vector<Outgoing>& out);
@@ -132,6 +136,7 @@ private:
     SimPreloadedJobs m_stored;
     std::deque<SimJob> m_finished;
     std::function<void(const std::string&)> m_runStartListener;
+    std::function<void(int, const std::string&)> m_runTextListener;
     std::function<void()> m_runEndListener;
     std::vector<Notice> m_notices;   // not told yet
 };

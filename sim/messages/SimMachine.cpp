@@ -265,9 +265,12 @@ void SimMachine::StopAllJogs()
 
 void SimMachine::EnterState(SimMachineState state)
 {
-    // Stop and Abort halt every axis at once; a job's own motion is not simulated.
-    if (state != SimMachineState::Running)
+    // Stop and Abort halt every axis at once, jogging or on a job's path.
+    if (state != SimMachineState::Running) {
         StopAllJogs();
+        if (m_motion)
+            ShowFeeds(std::vector<double>(m_positions.size(), 0.0));
+    }
     m_state = state;
     if (state != SimMachineState::Stopped)
         m_settlingLeft = std::chrono::microseconds{0};
@@ -288,6 +291,8 @@ void SimMachine::PublishBusy()
 void SimMachine::ResetJobTime()
 {
     m_jobTime = std::chrono::microseconds{0};
+    m_motion.reset();
+    m_motionTime = std::chrono::microseconds{0};
     m_timeUpTold = false;
     m_messages.SetItem(kItemJobTime, 0, 0);
 }
@@ -307,10 +312,46 @@ bool SimMachine::AdvanceJob(std::chrono::microseconds elapsed)
     const auto after = std::chrono::duration_cast<std::chrono::seconds>(m_jobTime);
     if (after != before)
         m_messages.SetItem(kItemJobTime, 0, after.count());
-    if (m_timeUpTold || m_jobTime < m_runLength)
+    if (m_motion) {
+        m_motionTime = std::min(m_motionTime + elapsed, m_motion->Duration());
+        FollowMotion();
+    }
+    const bool over = m_motion ? m_motionTime >= m_motion->Duration() : m_jobTime >= m_runLength;
+    if (m_timeUpTold || !over)
         return false;
     m_timeUpTold = true;
     return true;
+}
+
+// The axes where the job's path has them now, and their speeds as the feed items.
+void SimMachine::FollowMotion()
+{
+    const std::vector<double> position = m_motion->PositionAt(m_motionTime);
+    for (std::size_t axis = 0; axis < m_positions.size() && axis < position.size(); ++axis) {
+        m_positions[axis] = position[axis];
+        ShowPosition(axis);
+    }
+    ShowFeeds(m_motion->SpeedAt(m_motionTime));
+}
+
+// Feeds in thousandths of a percent of each axis's top speed, as a jog shows them.
+void SimMachine::ShowFeeds(const std::vector<double>& countsPerSecond)
+{
+    for (std::size_t axis = 0; axis < m_config.axes.size() && axis < countsPerSecond.size(); ++axis) {
+        const double top = m_config.axes[axis].maximumVelocity;
+        const double share = top > 0.0 ? std::min(std::abs(countsPerSecond[axis]) / top, 1.0) : 0.0;
+        m_messages.SetItem(kItemActualFeed, static_cast<int>(axis), std::llround(share * 100000.0));
+    }
+}
+
+void SimMachine::ShowPosition(std::size_t axis)
+{
+    const auto shown = static_cast<std::int64_t>(std::llround(m_positions[axis]));
+    if (shown == m_shown[axis])
+        return;
+    m_shown[axis] = shown;
+    m_messages.SetItem(kItemActualPosition, static_cast<int>(axis), shown);
+    m_messages.SetItem(kItemCommandedPosition, static_cast<int>(axis), shown);
 }
 
 void SimMachine::Advance(std::chrono::microseconds elapsed)
@@ -318,25 +359,22 @@ void SimMachine::Advance(std::chrono::microseconds elapsed)
     const double seconds = std::chrono::duration<double>(elapsed).count();
     std::function<void()> timeUp;
     std::unique_lock lock(m_mutex);
+    for (std::size_t axis = 0; axis < m_jogSpeeds.size(); ++axis) {
+        // A test that set the position itself moves the axis from there.
+        if (const auto set = m_messages.ItemNumber(kItemActualPosition, static_cast<int>(axis));
+            set && *set != m_shown[axis])
+            m_positions[axis] = static_cast<double>(*set);
+    }
     if (AdvanceJob(elapsed))
         timeUp = m_runTimeUpListener;
     for (std::size_t axis = 0; axis < m_jogSpeeds.size(); ++axis) {
-        const int index = static_cast<int>(axis);
-        // A test that set the position itself moves the axis from there.
-        if (const auto set = m_messages.ItemNumber(kItemActualPosition, index); set && *set != m_shown[axis])
-            m_positions[axis] = static_cast<double>(*set);
         if (m_jogSpeeds[axis] == 0)
             continue;
         const SimAxisConfig& config = m_config.axes[axis];
         const double step = m_jogSpeeds[axis] / 100.0 * config.maximumVelocity * seconds;
         m_positions[axis] = std::clamp(m_positions[axis] + step, static_cast<double>(config.low),
                                        static_cast<double>(config.high));
-        const auto shown = static_cast<std::int64_t>(std::llround(m_positions[axis]));
-        if (shown == m_shown[axis])
-            continue;
-        m_shown[axis] = shown;
-        m_messages.SetItem(kItemActualPosition, index, shown);
-        m_messages.SetItem(kItemCommandedPosition, index, shown);
+        ShowPosition(axis);
     }
     Changed();
     lock.unlock();
@@ -355,11 +393,28 @@ void SimMachine::RunStarted(const std::string& name)
     Changed();
 }
 
+void SimMachine::FollowPath(const SimJobPath& path)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_state == SimMachineState::Idle)
+        return;   // the run ended before its text was all there
+    std::vector<double> origin;
+    for (const SimAxisConfig& axis : m_config.axes)
+        origin.push_back(axis.startPosition);
+    m_motion.emplace(path, m_config, m_positions, origin, m_runLength);
+    if (m_motion->Empty())
+        m_motion.reset();
+    m_motionTime = std::chrono::microseconds{0};
+    m_timeUpTold = false;   // the run's end is decided afresh, now that its path is known
+    Changed();
+}
+
 void SimMachine::RunEnded()
 {
     std::lock_guard lock(m_mutex);
     if (m_state != SimMachineState::Idle)
         EnterState(SimMachineState::Idle);
+    m_motion.reset();
     Changed();
 }
 

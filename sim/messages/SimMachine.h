@@ -5,9 +5,11 @@
 // commands each state accepts, the running job's name and time), changed by the execution commands the
 // console sends, as docs/kelvane-sim.md describes. Jogging axes move, a job's time runs and a stop comes to
 // rest only when the machine is advanced: by a test's own clock or by a ticker on real time. Its values live in the message level's items, so a test may still set any
-// item, positions too. Thread-safe: the line thread feeds it while a ticker advances it and tests read it.
+// item, positions too. A job's axes move along its tool path (SimJobPath) once its text is all there. Thread-safe: the line thread feeds it while a ticker advances it and tests read it.
 
+#include "SimJobPath.h"
 #include "SimMachineConfig.h"
+#include "SimMachineMotion.h"
 #include "SimMessageController.h"
 
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,10 +48,15 @@ public:
     // A job begins to run under that name: the machine runs, shows the name and counts the job's time
     // from 0.
     void RunStarted(const std::string& name);
+    // The running job's text is all there: its axes move along its path from the work origin (each axis's
+    // start position), at the job's feeds, faster in proportion when the path would outlast the run length.
+    // Its run is over when the path is; a job without a path runs for the run length without motion.
+    void FollowPath(const SimJobPath& path);
     // The run of a job ended (done, aborted or dropped): the machine is idle again.
     void RunEnded();
     void SetRunLength(std::chrono::milliseconds length);
-    // Told, outside the machine's lock, when the running job's time reaches the run length.
+    // Told, outside the machine's lock, when the running job's run is over: its path ended, or a job without
+    // a path reached the run length.
     void SetRunTimeUpListener(std::function<void()> listener);
 
     // The machine asks the console for a dialog (message 0x26 {code, text}), as a tool change does.
@@ -68,6 +76,9 @@ private:
     void OnExecution(const std::vector<int>& fields);
     bool Accepts(int code) const;
     void Jog(int axis, int speed);
+    void FollowMotion();
+    void ShowFeeds(const std::vector<double>& countsPerSecond);
+    void ShowPosition(std::size_t axis);
     void StopAllJogs();
     void EnterState(SimMachineState state);
     void ResetJobTime();
@@ -91,6 +102,8 @@ private:
     std::set<int> m_keysDown;
     std::chrono::microseconds m_runLength = kDefaultRunLength;
     std::chrono::microseconds m_jobTime{0};        // of the current or last job, while it runs
+    std::optional<SimMachineMotion> m_motion;      // the running job's path, once its text is there
+    std::chrono::microseconds m_motionTime{0};     // how far along it the axes are
     bool m_timeUpTold = false;
     std::chrono::microseconds m_settlingLeft{0};   // busy after a Stop
     std::function<void()> m_runTimeUpListener;

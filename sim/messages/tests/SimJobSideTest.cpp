@@ -27,6 +27,9 @@ using ZEL::NCCPMessageChunk;
 
 constexpr int kStop = 1, kAbort = 10, kStartJob = 17, kContinue = 20;
 constexpr int kItemJobTime = 12, kItemJobName = 20, kItemJobMode = 37, kItemBusy = 41;
+constexpr int kItemPosition = 1, kItemCommanded = 2, kItemFeed = 3;
+constexpr int kX = 0, kY = 1, kZ = 2;
+constexpr int kHpgl = 2, kGMCode = 5, kEssi = 6;   // job type codes
 
 struct Chunk {
     NCCPMessageChunk header;
@@ -135,9 +138,9 @@ protected:
 
     // The console's side of a run as it is sent: the start command, the name, the transfer, the text
     // answered to the controller's pulls, an empty block and the end of data.
-    void SendRun(const std::string& name, const std::string& text)
+    void SendRun(const std::string& name, const std::string& text, int typeCode = 0)
     {
-        Execute(kStartJob);
+        Post(ZEL::kMessageExecution, Message({kStartJob, typeCode}));
         Post(ZEL::kMessageJobTransfer, Message({3}, name));
         Post(ZEL::kMessageJobTransfer, Message({4}));
         for (const std::string& piece : {text, std::string()}) {
@@ -316,6 +319,93 @@ TEST_F(SimJobSide, StopPausesTheRunContinueResumesItAbortEndsIt)
     EXPECT_EQ(JobQuery().first, 0);
     machine.Advance(10s);
     EXPECT_FALSE(SentDone());
+}
+
+// The axes of a run follow the job's path from the work origin (X 100 mm, Y 100 mm, Z -20 mm): a rapid move at
+// the axes' top speed (50 mm/s), a cut at its feed; the run is over when the path is, with "done".
+TEST_F(SimJobSide, TheAxesFollowTheJobsPathAtItsFeedsAndTheRunEndsWithThePath)
+{
+    SendRun("PART.NGM", "M90\nG00 X10\nG01 X20 F600\nM02\n", kGMCode);
+    EXPECT_EQ(Item(kItemPosition, kX), 100000);
+    machine.Advance(100ms);
+    EXPECT_EQ(Item(kItemPosition, kX), 105000) << "half of the 0.2 s rapid move";
+    EXPECT_EQ(Item(kItemCommanded, kX), 105000);
+    EXPECT_EQ(Item(kItemFeed, kX), 100000) << "at the axis's top speed";
+    machine.Advance(600ms);
+    EXPECT_EQ(Item(kItemPosition, kX), 115000) << "half of the cut at 600 mm/min";
+    EXPECT_EQ(Item(kItemFeed, kX), 20000) << "10 mm/s is 20 % of the axis's top speed";
+    EXPECT_EQ(Item(kItemPosition, kY), 100000);
+    EXPECT_EQ(Item(kItemPosition, kZ), -20000);
+    EXPECT_FALSE(SentDone());
+    machine.Advance(500ms);
+    EXPECT_EQ(Item(kItemPosition, kX), 120000);
+    EXPECT_TRUE(SentDone()) << "done with the path, well within the run length";
+    EXPECT_EQ(machine.State(), SimMachineState::Idle);
+    EXPECT_EQ(Item(kItemFeed, kX), 0);
+    EXPECT_EQ(Item(kItemJobTime), 1);
+    machine.Advance(1s);
+    EXPECT_EQ(Item(kItemPosition, kX), 120000) << "the axes stay where the job left them";
+}
+
+TEST_F(SimJobSide, StopHaltsThePathAndContinueGoesOnFromThere)
+{
+    SendRun("PART.NGM", "M90\nG01 X20 Y-10 F600\nM02\n", kGMCode);
+    machine.Advance(1s);
+    const std::int64_t x = Item(kItemPosition, kX), y = Item(kItemPosition, kY);
+    EXPECT_GT(x, 100000);
+    EXPECT_LT(y, 100000);
+    Execute(kStop);
+    EXPECT_EQ(Item(kItemFeed, kX), 0);
+    machine.Advance(5s);
+    EXPECT_EQ(Item(kItemPosition, kX), x) << "stopped";
+    EXPECT_EQ(Item(kItemPosition, kY), y);
+    Execute(kContinue);
+    machine.Advance(5s);
+    EXPECT_EQ(Item(kItemPosition, kX), 120000);
+    EXPECT_EQ(Item(kItemPosition, kY), 90000);
+    EXPECT_TRUE(SentDone());
+
+    SendRun("NEXT.NGM", "M90\nG01 X0 Y0 F600\nM02\n", kGMCode);
+    machine.Advance(1s);
+    Execute(kAbort);
+    const std::int64_t aborted = Item(kItemPosition, kX);
+    EXPECT_LT(aborted, 120000);
+    EXPECT_GT(aborted, 100000);
+    machine.Advance(5s);
+    EXPECT_EQ(Item(kItemPosition, kX), aborted) << "Abort halts the axes where they are";
+}
+
+// 500 mm at 60 mm/min would take 500 s: the path runs faster in proportion and ends with the run length.
+// A move beyond an axis's range ends at the range.
+TEST_F(SimJobSide, ALongPathIsScaledToTheRunLengthAndMovesStayInTheAxesRanges)
+{
+    SendRun("LONG.NGM", "M90\nG01 X500 F60\nG00 Y-500\nM02\n", kGMCode);
+    machine.Advance(SimMachine::kDefaultRunLength / 2);
+    EXPECT_NEAR(Item(kItemPosition, kX), 350000, 2000);
+    EXPECT_FALSE(SentDone());
+    machine.Advance(SimMachine::kDefaultRunLength / 2);
+    EXPECT_TRUE(SentDone());
+    EXPECT_EQ(Item(kItemPosition, kX), 600000);
+    EXPECT_EQ(Item(kItemPosition, kY), 0) << "Y ends at 0 mm";
+}
+
+// A plot at 1021 plot units to the inch: pen-up moves are rapid, a pen-down move without a feed goes at the
+// axes' top speed. An ESSI job, which the machine cannot read, runs for the run length without motion.
+TEST_F(SimJobSide, APlotMovesItsAxesAndAJobItCannotReadRunsWithoutMotion)
+{
+    SendRun("PLOT.PLT", "IN;PU1021,0;PD1021,2042;PU;", kHpgl);
+    machine.Advance(2s);
+    EXPECT_TRUE(SentDone());
+    EXPECT_EQ(Item(kItemPosition, kX), 125400);
+    EXPECT_EQ(Item(kItemPosition, kY), 150800);
+
+    SendRun("CUT.ESS", "3\n+1000+1000\n", kEssi);
+    machine.Advance(SimMachine::kDefaultRunLength - 10ms);
+    EXPECT_FALSE(SentDone());
+    EXPECT_EQ(Item(kItemPosition, kX), 125400);
+    machine.Advance(10ms);
+    EXPECT_TRUE(SentDone());
+    EXPECT_EQ(Item(kItemPosition, kX), 125400);
 }
 
 TEST_F(SimJobSide, AHeldRunOutlastsItsTimeUntilFinishedOrLetGo)
