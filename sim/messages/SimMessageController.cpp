@@ -50,8 +50,8 @@ void SimMessageController::OnPayload(const std::uint8_t* data, std::size_t lengt
             ReceiveChunk(chunk, chunkLength, chunks);
         completed.swap(m_completed);
         observers = m_observers;
+        SendChunks(std::move(chunks));
     }
-    SendChunks(std::move(chunks));
     // Outside the lock: observers send messages and change items of their own.
     for (const SimMessage& message : completed)
         for (const Observer& observer : observers)
@@ -241,8 +241,8 @@ void SimMessageController::ChangeItem(const Key& key, const Item& item)
         stored = item;
         if (changed && m_armed.erase(key))
             chunks.push_back(StatusReply(key.first, key.second));
+        SendChunks(std::move(chunks));
     }
-    SendChunks(std::move(chunks));
 }
 
 void SimMessageController::SetAnswer(int messageType, Answerer answerer)
@@ -261,8 +261,8 @@ int SimMessageController::SendMessage(int type, const Bytes& body, bool wantsRep
         id = m_lastId;
         const int flags = NCCPMessageChunk::kFlagControllerId | (wantsReply ? NCCPMessageChunk::kFlagWantsReply : 0);
         AppendMessageChunks(type, flags, id, body, chunks);
+        SendChunks(std::move(chunks));
     }
-    SendChunks(std::move(chunks));
     return id;
 }
 
@@ -306,6 +306,9 @@ std::vector<SimMessage::Bytes> SimMessageController::Pack(const std::vector<Byte
     return payloads;
 }
 
+// Called under the lock, so that what is sent leaves in the order it was read: an answer read before a change
+// must not overtake that change's notice, or the console is told the older value last. The sender only queues
+// the payloads and never calls back.
 void SimMessageController::SendChunks(std::vector<Bytes> chunks)
 {
     if (chunks.empty() || !m_send)

@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace sim::test {
@@ -24,45 +28,59 @@ struct Chunk {
     Bytes body;
 };
 
+// The chunks of payloads, in order.
+std::vector<Chunk> ChunksOf(const std::vector<Bytes>& payloads)
+{
+    std::vector<Chunk> chunks;
+    for (const Bytes& payload : payloads) {
+        std::size_t pos = 0;
+        const std::uint8_t* chunk = nullptr;
+        std::size_t length = 0;
+        bool malformed = false;
+        while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
+            Chunk read;
+            std::size_t headerEnd = 0;
+            EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
+            read.body.assign(chunk + headerEnd, chunk + length);
+            chunks.push_back(std::move(read));
+        }
+    }
+    return chunks;
+}
+
+// A payload of one chunk.
+Bytes PayloadOf(const NCCPMessageChunk& header, const Bytes& body)
+{
+    std::uint8_t bytes[NCCPMessageChunk::kMaxHeaderSize];
+    Bytes chunk(bytes, bytes + header.Encode(bytes));
+    chunk.insert(chunk.end(), body.begin(), body.end());
+    Bytes payload{static_cast<std::uint8_t>(chunk.size())};
+    payload.insert(payload.end(), chunk.begin(), chunk.end());
+    return payload;
+}
+
+Bytes Ints(std::initializer_list<int> values)
+{
+    ZEL::NCCPMessage message;
+    for (int v : values)
+        message.PutInt(v);
+    return Bytes(message.Data(), message.Data() + message.GetLength());
+}
+
 class SimController : public ::testing::Test {
 protected:
-    // Chunks of everything sent since the last call, and the sizes of the payloads they came in.
+    // Chunks of everything sent since the last call.
     std::vector<Chunk> Sent()
     {
-        std::vector<Chunk> chunks;
-        for (const Bytes& payload : payloads) {
-            std::size_t pos = 0;
-            const std::uint8_t* chunk = nullptr;
-            std::size_t length = 0;
-            bool malformed = false;
-            while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
-                Chunk read;
-                std::size_t headerEnd = 0;
-                EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
-                read.body.assign(chunk + headerEnd, chunk + length);
-                chunks.push_back(std::move(read));
-            }
-        }
+        std::vector<Chunk> chunks = ChunksOf(payloads);
         payloads.clear();
         return chunks;
     }
 
     void Feed(const NCCPMessageChunk& header, const Bytes& body)
     {
-        std::uint8_t bytes[NCCPMessageChunk::kMaxHeaderSize];
-        Bytes chunk(bytes, bytes + header.Encode(bytes));
-        chunk.insert(chunk.end(), body.begin(), body.end());
-        Bytes payload{static_cast<std::uint8_t>(chunk.size())};
-        payload.insert(payload.end(), chunk.begin(), chunk.end());
+        const Bytes payload = PayloadOf(header, body);
         controller.OnPayload(payload.data(), payload.size());
-    }
-
-    static Bytes Ints(std::initializer_list<int> values)
-    {
-        ZEL::NCCPMessage message;
-        for (int v : values)
-            message.PutInt(v);
-        return Bytes(message.Data(), message.Data() + message.GetLength());
     }
 
     std::vector<Bytes> payloads;
@@ -93,6 +111,48 @@ TEST_F(SimController, NotifyArmsOneUnaskedReplyForTheNextChange)
     EXPECT_TRUE(Sent().empty()) << "a request without N arms nothing";
     EXPECT_EQ(controller.RequestCount(14, 0), 2u);
     EXPECT_FALSE(controller.LastRequestNotified(14, 0));
+}
+
+// A console asks for an item again after each change notice while the machine changes it on another thread
+// (the job time counting up): what it is told must never go back, or its display would run backwards until the
+// next change. An answer read before a change leaves before that change's notice.
+TEST(SimControllerOrder, AnswersAndChangeNoticesLeaveInTheOrderTheValuesWereRead)
+{
+    constexpr int kJobTime = 12;
+    constexpr int kChanges = 100000;
+    std::mutex sentLock;
+    std::vector<Bytes> sent;
+    SimMessageController controller{[&](Bytes payload) {
+        std::lock_guard lock(sentLock);
+        sent.push_back(std::move(payload));
+    }};
+    controller.SetItem(kJobTime, 0, 0);
+    std::atomic<bool> counted{false};
+    std::thread machine([&] {
+        for (int seconds = 1; seconds <= kChanges; ++seconds)
+            controller.SetItem(kJobTime, 0, seconds);
+        counted = true;
+    });
+    const Bytes request = PayloadOf({2, 0, 0, 0}, Ints({(kJobTime << 2) | 1}));   // with N: notify me
+    while (!counted)
+        controller.OnPayload(request.data(), request.size());
+    machine.join();
+    controller.OnPayload(request.data(), request.size());   // the count's end
+
+    int last = -1;
+    int backwards = 0;
+    for (const Chunk& chunk : ChunksOf(sent)) {
+        ZEL::NCCPMessage reply;
+        reply.Allocate(chunk.body.size());
+        reply.Append(chunk.body.data(), chunk.body.size());
+        reply.GetInt();
+        const int value = reply.GetInt();
+        if (value < last)
+            ++backwards;
+        last = std::max(last, value);
+    }
+    EXPECT_EQ(backwards, 0) << "values told after a later one";
+    EXPECT_EQ(last, kChanges);
 }
 
 TEST_F(SimController, StatusQueryIsATransactionNotAStatusRequest)
