@@ -186,7 +186,7 @@ bool PJobInTransit::OnJobTransferMessage(NRealKelvane&, int id, NCCPMessage& mes
         return true;
     }
     case kRequestDone:
-        Forget(kJobDownloadDone);
+        FinishRun();
         return true;
     case kRequestMemoryFull:
         Forget(kJobDownloadAborted);
@@ -231,6 +231,27 @@ void PJobInTransit::Forget(JobDownloadState finalState)
     m_job->EndDownload(finalState);
     job = std::move(m_job);
     m_jobNumber = 0;
+}
+
+void PJobInTransit::FinishRun()
+{
+    std::uintptr_t finished = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_job && m_job->GetDownloadMode() == kJobRunWhileSending) {
+            finished = m_finishedJobNumber = m_jobNumber;
+            m_finishedTitle = m_job->GetTitle();
+        }
+    }
+    Forget(kJobDownloadDone);
+    if (finished)
+        m_poster.Post(m_controller.GetMainWindow(), WM_JOB_FINISHED, finished, m_controller.GetId());
+}
+
+std::string PJobInTransit::FinishedTitle(std::uintptr_t jobNumber) const
+{
+    std::lock_guard lock(m_lock);
+    return jobNumber != 0 && jobNumber == m_finishedJobNumber ? m_finishedTitle : std::string();
 }
 
 void PJobInTransit::FinishPendingAbort()

@@ -19,11 +19,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace ZEL {
 
 // Posted to the controller's main window: wParam the number of the ended job, lParam the controller's id.
 constexpr std::uint32_t WM_JOB_ABORTED = 0x8003;
+// Posted to the controller's main window when the controller reports a run done, so that the console can say
+// so: wParam the number of the finished job, lParam the controller's id.
+constexpr std::uint32_t WM_JOB_FINISHED = 0x8004;
 
 class PJobInTransit final : public IJobInTransit {
 public:
@@ -56,6 +60,9 @@ public:
 
     // WM_JOB_ABORTED (user-interface thread).
     void OnAbortNotice(std::uintptr_t jobNumber);
+    // WM_JOB_FINISHED: the title of the job of that number while it is the last run the controller reported
+    // done; empty otherwise.
+    std::string FinishedTitle(std::uintptr_t jobNumber) const;
 
     bool OnJobTransferMessage(NRealKelvane& controller, int id, NCCPMessage& message) override;
     JobTransitProgress GetProgress() const override;
@@ -68,6 +75,8 @@ private:
     void StartDownload();
     void SendNextChunk(int id, std::size_t count);
     void Forget(JobDownloadState finalState);
+    // The controller reports the run done: the job is ended as done and the main window told.
+    void FinishRun();
     void FinishPendingAbort();
     // Whether the record holds a whole job-transfer "done"; a record that does not is passed over.
     bool IsFinishedDone(int id);
@@ -83,6 +92,8 @@ private:
     std::uintptr_t m_jobNumber = 0;       // of the job in transit; 0 for none
     std::uintptr_t m_lastJobNumber = 0;
     std::uintptr_t m_abortedJobNumber = 0;   // ended by a lost link, not yet let go
+    std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title
+    std::string m_finishedTitle;
 };
 
 }  // namespace ZEL

@@ -360,6 +360,8 @@ void CMainFrame::OnPostedMessage(const platform::PostedMessage& message)
             m_services.directory.OnConnectionMessage(message.wParam, message.lParam);
         else if (message.message == WM_JOB_ABORTED)
             OnJobAbortedNotice(message.wParam, message.lParam);
+        else if (message.message == WM_JOB_FINISHED)
+            OnJobFinishedNotice(message.wParam, message.lParam);
     } catch (const std::exception& e) {
         fmt::print(stderr, "PanelDeck: notice 0x{:X} failed: {}\n", message.message, e.what());
     }
@@ -384,6 +386,16 @@ void CMainFrame::OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t cont
         return;
     if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller))
         job->OnAbortNotice(jobNumber);
+}
+
+// The operator learns in the status bar that the run the controller was sent is over.
+void CMainFrame::OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId)
+{
+    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
+    const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
+    const std::string title = job ? job->FinishedTitle(jobNumber) : std::string();
+    if (!title.empty() && GetStatusBar())
+        SetStatusText("Job " + wxString(title.c_str(), wxCSConv(wxFONTENCODING_CP1252)) + " finished", kMessagePane);
 }
 
 bool CMainFrame::CanEndSession()

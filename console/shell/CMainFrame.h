@@ -1,7 +1,8 @@
 #pragma once
 // PanelDeck's main window: the menus, the "Standard", "Controls" and "Alignment" bars (wxAUI panes,
 // their layout kept in the profile as the bar state), the status bar, the notices the comms threads
-// post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION, WM_JOB_ABORTED), Load Configuration, and closing with its checks.
+// and the job side post (WM_CCP_TRANSACTION, WM_CCP_CONNECTION, WM_JOB_ABORTED, WM_JOB_FINISHED), Load
+// Configuration, and closing with its checks.
 //
 // Commands go the frame's standard way first (active child, frame, application); what nothing
 // handled goes on to the panel manager. Panel controls' presses and command-UI questions take the same
@@ -119,6 +120,7 @@ private:
     bool RouteControlEvent(wxCommandEvent& event);
     void OnTransactionNotice(std::uintptr_t transaction, std::intptr_t controllerId);
     void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
+    void OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();
     void UpdateTitle();
     void SetPaneText(int pane, const wxString& text);

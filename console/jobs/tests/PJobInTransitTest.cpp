@@ -54,14 +54,19 @@ public:
         return messages;
     }
 
-    // The controller sends a job-transfer message; the main window hands it to the controller object.
+    // The controller sends a job-transfer message; the main window hands it to the controller object. What
+    // the job side posts to the main window in turn is kept in `notices`.
     void FromController(std::initializer_list<int> fields)
     {
         Deliver({{NCCPMessageChunk{kMessageJobTransfer, kPullFlags, ++m_controllerId, 0}, Ints(fields)}});
         for (const platform::PostedMessage& posted : Posts()) {
-            ASSERT_EQ(posted.message, WM_CCP_TRANSACTION);
-            Controller().OnTransactionDone(static_cast<int>(posted.wParam));
+            if (posted.message == WM_CCP_TRANSACTION)
+                Controller().OnTransactionDone(static_cast<int>(posted.wParam));
+            else
+                notices.push_back(posted);
         }
+        for (const platform::PostedMessage& posted : Posts())
+            notices.push_back(posted);
     }
 
     // The byte block of a reply to a pull.
@@ -83,6 +88,7 @@ public:
 
     test::JobTextFiles files;
     std::shared_ptr<PJobInTransit> job;
+    std::vector<platform::PostedMessage> notices;
 
 private:
     int m_controllerId = 0;
@@ -168,6 +174,30 @@ TEST_F(JobInTransitTest, PullsAreAnsweredChunkByChunkAndARunEndsWhenTheControlle
     EXPECT_EQ(document->GetController(), nullptr);
     EXPECT_EQ(job->GetJobInTransit(), nullptr);
     EXPECT_FALSE(job->GetProgress().inTransit);
+}
+
+// The console says a job finished: the controller's "done" of a run tells the main window which job it was;
+// a "done" without a job tells nothing.
+TEST_F(JobInTransitTest, ARunTheControllerReportsDoneIsToldToTheMainWindowWithItsTitle)
+{
+    const auto document = files.Open(JobKind::GMCode, "PART.NGM", "M90\n");
+    job->StartJob(document, true);
+    Drain();
+    FromController({2, 100});
+    FromController({2, 100});
+    Drain();
+    EXPECT_TRUE(notices.empty()) << "the text is all there, the run goes on";
+    FromController({6});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].message, WM_JOB_FINISHED);
+    EXPECT_EQ(notices[0].target, mainWindow);
+    EXPECT_EQ(notices[0].lParam, Controller().GetId());
+    EXPECT_EQ(job->FinishedTitle(notices[0].wParam), "PART.NGM");
+    EXPECT_EQ(job->FinishedTitle(notices[0].wParam + 1), "") << "another job";
+
+    notices.clear();
+    FromController({6});
+    EXPECT_TRUE(notices.empty()) << "no job in transit";
 }
 
 TEST_F(JobInTransitTest, RequestsThatEndTheDownloadAsAborted)

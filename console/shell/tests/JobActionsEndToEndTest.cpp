@@ -225,6 +225,21 @@ TEST_F(JobActionsEndToEnd, RunJobStartsTheJobAndTheMachineRunsItsTextReadAsText)
     EXPECT_TRUE(prompt.Shown().empty());
 }
 
+// The machine runs the job along its path and reports it done; the console says so in its status bar.
+TEST_F(JobActionsEndToEnd, ARunTheMachineReportsDoneIsAnnouncedInTheStatusBar)
+{
+    OpenJob("PART.NGM", "M90\nG00 X10\nG01 X20 F600\nM02\n");
+    EXPECT_TRUE(Press(kRunJob));
+    wxStatusBar& status = *Frame().GetStatusBar();
+    EXPECT_TRUE(PumpUntil([&] { return status.GetStatusText(0) == "Job PART.NGM finished"; }))
+        << status.GetStatusText(0);
+    const auto ran = Finished();
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    EXPECT_EQ(simulator.Messages(0).ItemNumber(1, 0), 120000) << "X at the end of the job's path";
+    EXPECT_EQ(JobSide()->GetJobInTransit(), nullptr);
+}
+
 TEST_F(JobActionsEndToEnd, TheRulesFollowTheActiveJobAndTheTransmission)
 {
     MainFrameJobActions& actions = Frame().GetJobActions();

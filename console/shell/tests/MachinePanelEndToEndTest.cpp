@@ -284,6 +284,22 @@ TEST_F(MachinePanelTest, APanelRefreshAfterAUnitChangeShowsThePositionsInTheNewU
     EXPECT_TRUE(followed) << x.GetText();
 }
 
+// A G&M job run on the machine: the X display follows its axis along the job's path (a cut of 20 mm from the
+// work origin at X 100 mm) and shows where the job left it.
+TEST_F(MachinePanelTest, ThePositionDisplaysFollowARunningJobAlongItsPath)
+{
+    Open("MachineOperator.pdk");
+    NDigitalMeter& x = *Displays()[0];
+    ASSERT_TRUE(PumpUntil([&] { return Shown(x) == 100.0; })) << x.GetText();
+    Machine().SetRunLength(3s);
+    simulator.Jobs(0).StoreJob("PART.NGM", "M90\nG01 X20 F600\nM02\n");
+    ASSERT_TRUE(simulator.Jobs(0).RunStoredJob("PART.NGM"));
+    EXPECT_TRUE(PumpUntil([&] { return Shown(x).value_or(0) > 100.0 && Shown(x).value_or(0) < 120.0; }))
+        << "on its way: " << x.GetText();
+    EXPECT_TRUE(PumpUntil([&] { return Shown(x) == 120.0; })) << x.GetText();
+    EXPECT_TRUE(Machine().WaitUntil([&] { return Machine().State() == sim::SimMachineState::Idle; }, 20s));
+}
+
 // A run the machine's own operator started: the job panel's name and time follow it, its Job Mode Toggle
 // shows the job mode the console sets.
 TEST_F(MachinePanelTest, TheJobPanelFollowsTheMachinesRunAndJobMode)
