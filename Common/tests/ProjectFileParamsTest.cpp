@@ -2,6 +2,7 @@
 
 #include "CIniFile.h"
 #include "FileBytes.h"
+#include "MachineLoad.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(ProjectFileParams, AHugeTableCountIsCutToTheBoundWithALogLine)
     Params p;
     const auto started = std::chrono::steady_clock::now();
     p.Read(ini, [&](const std::string& line) { log.push_back(line); });
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(std::chrono::seconds(10)));
     EXPECT_EQ(p.fixtures, (std::vector<std::string>{"1,1.5,2", "the last one read"}));
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[1], "[FIXTURES] FixtureCount=2147483647 is more than 1000 entries: only the first 1000 are read");

@@ -2,6 +2,7 @@
 
 #include "CErrorLog.h"
 #include "CPlotConversion.h"
+#include "MachineLoad.h"
 #include "PlotConverter.h"
 #include "PlotTestSupport.h"
 
@@ -101,7 +102,7 @@ TEST_F(PlotConverterTest, AHugeTableCountElsewhereInTheProjectDoesNotStallTheCon
     EXPECT_EQ(Convert(kData + "/sample.plt", output,
                       Project("[FIXTURES]\nFixtureCount=2147483647\n[CNC]\nMCodeCount=2147483647\n")),
               0);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(std::chrono::seconds(20)));
     EXPECT_TRUE(LogMessages(log).empty()) << ReadText(log);
 }
 

@@ -18,7 +18,7 @@ double MachineLoadFactor()
 std::chrono::milliseconds LoadScaled(std::chrono::milliseconds limit)
 {
     return std::chrono::milliseconds(static_cast<std::chrono::milliseconds::rep>(
-        static_cast<double>(limit.count()) * MachineLoadFactor()));
+        static_cast<double>(limit.count()) * MachineLoadFactor() * kBuildSlowdown));
 }
 
 }  // namespace platform

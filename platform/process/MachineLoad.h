@@ -9,11 +9,26 @@ namespace platform {
 // The load average of the last minute per core, never below 1 and at most kMaxLoadFactor.
 double MachineLoadFactor();
 
-// A time limit stretched by MachineLoadFactor: what takes a second on an idle machine takes longer when
-// every core is shared.
+// A time limit stretched by MachineLoadFactor and kBuildSlowdown: what takes a second on an idle machine
+// takes longer when every core is shared, or when every memory access is checked.
 std::chrono::milliseconds LoadScaled(std::chrono::milliseconds limit);
 
 // Past this a wait is stuck rather than slow; the bound keeps a hang from lasting for ever.
 constexpr double kMaxLoadFactor = 8.0;
+
+// How much slower this build runs than the normal one. AddressSanitizer checks every memory access
+// (scripts/sanitize builds the whole suite with it), so a limit that fits the normal build is stretched by
+// this as well as by the load.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kBuildSlowdown = 4.0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr double kBuildSlowdown = 4.0;
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
+#else
+constexpr double kBuildSlowdown = 1.0;
+#endif
 
 }  // namespace platform

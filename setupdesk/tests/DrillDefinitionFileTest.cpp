@@ -1,6 +1,7 @@
 #include "DrillDefinitionFile.h"
 
 #include "FileBytes.h"
+#include "MachineLoad.h"
 #include "TempFolder.h"
 
 #include <fmt/format.h>
@@ -95,7 +96,7 @@ TEST_F(DrillDefinitionFileTest, BuildsOnlyTheDrillsThatHaveKeys)
         SCOPED_TRACE(c.name);
         auto started = std::chrono::steady_clock::now();
         LoadText(c.text);
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(std::chrono::seconds(2)));
         EXPECT_TRUE(file.HasDrills());
         std::vector<int> numbers;
         for (const auto& drill : file.Drills())
@@ -139,6 +140,6 @@ TEST_F(DrillDefinitionFileTest, AFileOfTheLargestSizeFullOfDrillsLoadsAtOnce)
         text += line;
     const auto started = std::chrono::steady_clock::now();
     LoadText(text);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(std::chrono::seconds(5)));
     EXPECT_EQ(file.Drills().size(), static_cast<std::size_t>(keys));
 }

@@ -1,5 +1,6 @@
 #include "NIniFile.h"
 
+#include "MachineLoad.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -371,7 +372,7 @@ TEST(NIniFileLoad, ManySectionsAreFoundThroughTheIndex)
         ASSERT_TRUE(store.GetInt("S" + std::to_string(i), "A", value, -1)) << i;
         ASSERT_EQ(value, i);
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::seconds(1)));
     EXPECT_EQ(store.GetLineCount(), 40004u);
     store.PutInt("S1", "B", 5);
     store.PutInt("New", "C", 6);

@@ -12,6 +12,7 @@
 #include "WidgetType.h"
 
 #include "FakePanelView.h"
+#include "MachineLoad.h"
 #include "TempFolder.h"
 #include "TempRegistryHome.h"
 
@@ -684,7 +685,7 @@ TEST_F(NPanelDocTest, LargeFilesReadInLinearTime)
         NPanelDoc fresh({prompt, [] { return NSize{1000, 800}; }, {}});
         const auto start = std::chrono::steady_clock::now();
         ASSERT_TRUE(fresh.OnOpenDocument(path)) << name;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(800)) << name;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::milliseconds(800))) << name;
         EXPECT_EQ(fresh.GetItems().size(), items) << name;
     }
 }

@@ -1,6 +1,7 @@
 #include "NRegistryKey.h"
 #include "PPathStore.h"
 
+#include "MachineLoad.h"
 #include "TempRegistryHome.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,7 @@ TEST_F(PPathStoreTest, ADamagedCountReadsTheEntriesThereAndSavingMendsIt)
         EXPECT_NE(store.GetDamage().find("\"Dialog Paths\" of user \"bob\""), std::string::npos)
             << store.GetDamage();
         store.Close();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << damaged;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::seconds(5))) << damaged;
         EXPECT_EQ(NRegistryKey("Panel Manager\\bob\\Dialog Paths").GetDword("Count", 0), 2u);
         EXPECT_EQ(SubKeys("Panel Manager\\bob\\Dialog Paths"), (Strings{"Path 0", "Path 1"}));
         store.Open("bob", "Dialog Paths");

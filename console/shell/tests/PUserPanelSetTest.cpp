@@ -7,6 +7,7 @@
 #include "UserKeys.h"
 
 #include "FakeUserPanelManager.h"
+#include "MachineLoad.h"
 #include "TempRegistryHome.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST_F(PUserPanelSetTest, ADamagedPanelCountOpensThePanelsThereAndIsToldOnce)
         EXPECT_NE(manager.damage[0].find(std::to_string(damaged)), std::string::npos) << manager.damage[0];
 
         EXPECT_EQ(PUserPanelSet::Save("Bob", manager, false, ""), 2);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << damaged;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::seconds(5))) << damaged;
         EXPECT_EQ(NRegistryKey(UserSection("Bob")).GetDword("Panel Count", 0), 2u);
         EXPECT_EQ(SubKeys(UserSection("Bob")), (Strings{"Panel 1", "Panel 2"}));
     }

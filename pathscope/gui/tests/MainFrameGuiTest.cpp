@@ -5,6 +5,7 @@
 
 #include "CPreviewReBar.h"
 #include "CProxRestartDlg.h"
+#include "MachineLoad.h"
 #include "OpenHandOver.h"
 #include "SetupDesk.h"
 
@@ -264,7 +265,7 @@ TEST_F(MainFrameGuiTest, DisplayBoxesWriteTheirValuesAndKeepThem)
 
     // A new window shows the stored states.
     CMainFrame* again = new CMainFrame(CMainFrameServices{App().State(), App().Profile(), prompt, &files, {}, {}, {},
-                                                          {}, {}});
+                                                          {}, {}, {}});
     EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowBounds).GetValue());
     EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowSlews).GetValue());
     EXPECT_FALSE(again->ShowBox(IRenderViewFrame::kShowAxis).GetValue());
@@ -511,7 +512,7 @@ TEST_F(MainFrameGuiTest, ClosingDuringALongReadEndsWithinFiveSeconds)
     const auto start = std::chrono::steady_clock::now();
     frame->Close();
     ASSERT_TRUE(loop->PumpUntil([&] { return !frame; }, std::chrono::seconds(10)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::seconds(5)));
 }
 
 TEST_F(MainFrameGuiTest, ProgramSettingsOkAppliesTheSettingsAndReloads)

@@ -8,7 +8,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Whatever the machine does meanwhile, a limit is never shortened and never stretched past the bound.
+// Whatever the machine does meanwhile, a limit is never shortened and never stretched past the bound (times
+// what checking every memory access costs in a sanitized build).
 TEST(MachineLoadTest, ALimitIsStretchedByTheLoadPerCoreWithinItsBound)
 {
     double load = 0;
@@ -18,7 +19,8 @@ TEST(MachineLoadTest, ALimitIsStretchedByTheLoadPerCoreWithinItsBound)
     EXPECT_LE(factor, platform::kMaxLoadFactor);
     const auto scaled = platform::LoadScaled(10s);
     EXPECT_GE(scaled, 10s);
-    EXPECT_LE(scaled, std::chrono::milliseconds(static_cast<long>(10000 * platform::kMaxLoadFactor)));
+    EXPECT_LE(scaled, std::chrono::milliseconds(
+                          static_cast<long>(10000 * platform::kMaxLoadFactor * platform::kBuildSlowdown)));
 }
 
 }  // namespace
