@@ -300,6 +300,42 @@ TEST_F(MachinePanelTest, ThePositionDisplaysFollowARunningJobAlongItsPath)
     EXPECT_TRUE(Machine().WaitUntil([&] { return Machine().State() == sim::SimMachineState::Idle; }, 20s));
 }
 
+// The operator panel's Continue button is enabled only while a job is stopped: not at READY before any job,
+// not while the job runs, not after Abort.
+TEST_F(MachinePanelTest, ContinueIsEnabledOnlyWhileAJobIsStopped)
+{
+    constexpr int kStopId = 501, kContinueId = 517, kAbortId = 516;
+    Open("MachineOperator.pdk");
+    const auto button = [&](int id) -> NButton* {
+        for (NButton* each : WindowsOf<NButton>(*view))
+            if (each->GetCommandId() == static_cast<unsigned>(id))
+                return each;
+        return nullptr;
+    };
+    NButton* stop = button(kStopId);
+    NButton* resume = button(kContinueId);
+    NButton* abort = button(kAbortId);
+    ASSERT_TRUE(stop && resume && abort) << "the sample has Stop, Continue and Abort";
+    const auto execute = [&](int code) {
+        NCCPMessage message(kMessageExecution);
+        message.PutInt(code);
+        controller->Post(message, 0);
+    };
+    // Each state is seen through the other buttons first, which the same state enables.
+    ASSERT_TRUE(PumpUntil([&] { return abort->IsThisEnabled() && !stop->IsThisEnabled(); }));
+    EXPECT_FALSE(resume->IsThisEnabled()) << "READY, before any job";
+    simulator.Jobs(0).SetHoldRuns(true);
+    simulator.Jobs(0).StoreJob("PART.NC", "G0 X10\n");
+    ASSERT_TRUE(simulator.Jobs(0).RunStoredJob("PART.NC"));
+    ASSERT_TRUE(PumpUntil([&] { return stop->IsThisEnabled(); }));
+    EXPECT_FALSE(resume->IsThisEnabled()) << "running";
+    execute(1);   // Stop
+    EXPECT_TRUE(PumpUntil([&] { return resume->IsThisEnabled(); })) << "stopped";
+    execute(10);   // Abort
+    EXPECT_TRUE(PumpUntil([&] { return !resume->IsThisEnabled() && !stop->IsThisEnabled(); })) << "after Abort";
+    EXPECT_TRUE(Machine().WaitUntil([&] { return Machine().State() == sim::SimMachineState::Idle; }, 20s));
+}
+
 // A run the machine's own operator started: the job panel's name and time follow it, its Job Mode Toggle
 // shows the job mode the console sets.
 TEST_F(MachinePanelTest, TheJobPanelFollowsTheMachinesRunAndJobMode)
