@@ -14,11 +14,14 @@
 #include "ProjectFileParams.h"
 
 #include <fmt/format.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -106,6 +109,7 @@ int CHpglReader::Init(const char* path, const char* projectPath, CContourList* c
     } catch (const std::length_error&) {
         return kOutOfMemory;
     }
+    m_released = nullptr;
     if (!LoadFile(path))
         return kInputUnreadable;
 
@@ -159,12 +163,28 @@ void CHpglReader::ReadProjectSettings(const char* projectPath)
 
 // --- statements ----------------------------------------------------------------------------------------------
 
+void CHpglReader::ReleaseParsedText()
+{
+    // Parsing never looks back, so the pages behind the cursor (less one, for safety) can go back to the system;
+    // a large plot is then not held twice, as text and as contours, by the end of the read.
+    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<std::uintptr_t>(m_released ? m_released : m_buffer.data());
+    const std::uintptr_t from = (start + page - 1) / page * page;
+    const std::uintptr_t cursorPage = reinterpret_cast<std::uintptr_t>(m_cursor) / page * page;
+    if (cursorPage < from + kReleaseStep + page)
+        return;
+    const std::uintptr_t to = cursorPage - page;
+    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    m_released = reinterpret_cast<const char*>(to);
+}
+
 int CHpglReader::Translate()
 {
     while (m_cursor && m_cursor < m_end) {
         if (!ParseStatement())
             ReportAnomaly();
         SkipToNextCommand();
+        ReleaseParsedText();
     }
     EndContour();
     if (m_anomalyCount == 0)
@@ -358,6 +378,7 @@ bool CHpglReader::ReadDouble(double& value)
 
 void CHpglReader::EndContour()
 {
+    FlushLines();
     if (m_contour)
         m_contours->Add(std::move(m_contour));  // a speck is refused and destroyed
     m_contour.reset();
@@ -366,7 +387,17 @@ void CHpglReader::EndContour()
 void CHpglReader::AddLineTo(const CPoint3D& point)
 {
     if (m_contour)
-        m_contour->Absorb(std::make_unique<CLineSegment>(m_current, point));
+        m_pendingLines.push_back({m_current, point});
+}
+
+void CHpglReader::FlushLines()
+{
+    if (!m_contour || m_pendingLines.empty())
+        return;
+    m_contour->ReserveLines(m_pendingLines.size());
+    for (const auto& [start, end] : m_pendingLines)
+        m_contour->AbsorbLine(start, end);
+    m_pendingLines.clear();
 }
 
 bool CHpglReader::ReadCoordinateList()
@@ -476,6 +507,7 @@ bool CHpglReader::DrawArc(const CPoint3D& centre, double sweepDegrees)
         auto arc = std::make_unique<CArcSegment>();
         arc->SetArc(centre, radius, start, end, flags, 0);
         CPoint3D arcEnd = arc->EndPoint();
+        FlushLines();
         m_contour->Absorb(std::move(arc));
         m_current = arcEnd;
     }

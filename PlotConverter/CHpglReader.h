@@ -6,9 +6,11 @@
 #include "CPoint3D.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class CContour;
@@ -58,11 +60,15 @@ private:
     // Collects the characters of a number into `digits`; false when there are none or too many.
     bool CollectNumber(std::string_view& digits, bool leadingDigitsOnly);
     void SkipSpaces();
+    // Gives the memory of the text already parsed back to the system, a few megabytes at a time.
+    void ReleaseParsedText();
     void EndContour();
     void ReportAnomaly();
 
     bool ReadCoordinateList();
     void AddLineTo(const CPoint3D& point);
+    // The lines of the stroke so far go into its contour in one go, so that its points are allocated once.
+    void FlushLines();
     bool DrawArc(const CPoint3D& centre, double sweepDegrees);
     bool ReadArcCentre(bool relative, CPoint3D& centre, double& sweep);
 
@@ -90,10 +96,13 @@ private:
     CErrorLog* m_log;
     CPoint3D m_current;
     std::unique_ptr<CContour> m_contour;
+    std::vector<std::pair<CPoint3D, CPoint3D>> m_pendingLines;
     CToolEntry* m_toolEntry = nullptr;
     std::vector<char> m_buffer;
     const char* m_cursor = nullptr;
     const char* m_end = nullptr;
+    const char* m_released = nullptr;  // the text before this has been given back
+    static constexpr std::uintptr_t kReleaseStep = 4 << 20;
     CContourList* m_contours = nullptr;
     CToolList* m_tools = nullptr;
     int m_lastCoordinateIndex = 1;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <utility>
@@ -66,9 +67,7 @@ std::unique_ptr<CGeomElement> CloneElement(const CGeomElement* element)
     return copy;
 }
 
-CContour::CContour() : m_cursor(m_elements.end()), m_firstOwn(m_elements.end()), m_lastOwn(m_elements.end())
-{
-}
+CContour::CContour() = default;
 
 CContour::CContour(const CContour& source) : CContour()
 {
@@ -77,94 +76,232 @@ CContour::CContour(const CContour& source) : CContour()
 
 CContour::~CContour() = default;
 
-// --- traversal -------------------------------------------------------------------------------------------
+// --- the stored elements -----------------------------------------------------------------------------------
 
-CGeomElement* CContour::First()
+namespace {
+
+bool SameBits(const CPoint3D& a, const CPoint3D& b)
 {
-    if (m_elements.empty()) {
-        m_cursor = m_elements.end();
-        return nullptr;
+    return std::memcmp(&a, &b, sizeof(CPoint3D)) == 0;
+}
+
+bool IsPlainLine(const CGeomElement& element)
+{
+    return element.GetType() == kGeomLine && element.Flags() == 0 && element.Power() == -1;
+}
+
+}  // namespace
+
+CGeomElement* CContour::WholeAt(std::size_t i) const
+{
+    auto found = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+                                  [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
+    return found != m_whole.end() && found->index == i ? found->element.get() : nullptr;
+}
+
+void CContour::LinePoints(std::size_t i, CPoint3D& start, CPoint3D& end) const
+{
+    // Reversing a line swaps its ends, so a reversed contour's lines run from the later point to the earlier.
+    start = IsReversed() ? m_points[i + 1] : m_points[i];
+    end = IsReversed() ? m_points[i] : m_points[i + 1];
+}
+
+const CGeomElement& CContour::StoredOwn(std::size_t i, CLineSegment& line) const
+{
+    if (CGeomElement* whole = m_whole.empty() ? nullptr : WholeAt(i))
+        return *whole;
+    CPoint3D start, end;
+    LinePoints(i, start, end);
+    line.SetPoints(start, end);
+    return line;
+}
+
+CGeomElement* CContour::MakeWhole(std::size_t i)
+{
+    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+                                  [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
+    if (place != m_whole.end() && place->index == i)
+        return place->element.get();
+    CPoint3D start, end;
+    LinePoints(i, start, end);
+    auto line = std::make_unique<CLineSegment>(start, end);
+    CGeomElement* made = line.get();
+    m_whole.insert(place, {static_cast<std::uint32_t>(i), std::move(line)});
+    return made;
+}
+
+void CContour::MakeAllWhole()
+{
+    for (std::size_t i = 0; i < OwnElementCount(); ++i)
+        MakeWhole(i);
+}
+
+std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
+{
+    std::unique_ptr<CGeomElement> element;
+    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+                                  [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
+    if (place != m_whole.end() && place->index == i) {
+        element = std::move(place->element);
+        place = m_whole.erase(place);
+    } else {
+        CPoint3D start, end;
+        LinePoints(i, start, end);
+        element = std::make_unique<CLineSegment>(start, end);
     }
-    m_cursor = IsReversed() ? std::prev(m_elements.end()) : m_elements.begin();
-    return m_cursor->get();
-}
-
-CGeomElement* CContour::Last()
-{
-    if (m_elements.empty()) {
-        m_cursor = m_elements.end();
-        return nullptr;
+    // Only the first or the last element of the run is ever taken out.
+    if (OwnElementCount() == 1) {
+        m_points.clear();
+    } else if (i == 0) {
+        m_points.erase(m_points.begin());
+        for (WholeElement& whole : m_whole)
+            --whole.index;
+    } else {
+        m_points.pop_back();
     }
-    m_cursor = IsReversed() ? m_elements.begin() : std::prev(m_elements.end());
-    return m_cursor->get();
-}
-
-CGeomElement* CContour::Next()
-{
-    return StepCursor(!IsReversed());
-}
-
-CGeomElement* CContour::Prev()
-{
-    return StepCursor(IsReversed());
-}
-
-CGeomElement* CContour::StepCursor(bool towardTail)
-{
-    if (m_cursor == m_elements.end())
-        return nullptr;
-    if (towardTail) {
-        ++m_cursor;
-        return m_cursor == m_elements.end() ? nullptr : m_cursor->get();
-    }
-    if (m_cursor == m_elements.begin()) {
-        m_cursor = m_elements.end();
-        return nullptr;
-    }
-    --m_cursor;
-    return m_cursor->get();
-}
-
-std::unique_ptr<CGeomElement> CContour::RemoveFirst()
-{
-    if (m_elements.empty())
-        return nullptr;
-    auto first = IsReversed() ? std::prev(m_elements.end()) : m_elements.begin();
-    if (m_cursor == first)
-        m_cursor = m_elements.end();
-    if (!(*first)->IsContour())
-        ForgetOwnElement(first);
-    std::unique_ptr<CGeomElement> element = std::move(*first);
-    m_elements.erase(first);
+    if (m_points.empty())
+        m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
     return element;
 }
 
-std::vector<CGeomElement*> CContour::InTravelOrder() const
+std::unique_ptr<CGeomElement> CContour::DetachWhole(std::size_t i)
 {
-    std::vector<CGeomElement*> order;
-    order.reserve(m_elements.size());
-    for (const auto& element : m_elements)
-        order.push_back(element.get());
-    if (IsReversed())
-        std::reverse(order.begin(), order.end());
-    return order;
+    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+                                  [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
+    std::unique_ptr<CGeomElement> element = std::move(place->element);
+    m_whole.erase(place);
+    return element;
 }
 
-std::vector<CGeomElement*> CContour::OwnElements() const
+CPoint3D CContour::StoredTailEnd() const
 {
-    std::vector<CGeomElement*> own = InTravelOrder();
-    std::erase_if(own, [](const CGeomElement* e) { return e->IsContour(); });
-    return own;
+    const std::size_t own = OwnElementCount();
+    if (own == 0 || m_leadingNested < m_nested.size())
+        return m_nested.back()->EndPoint();
+    CLineSegment line;
+    return StoredOwn(own - 1, line).EndPoint();
+}
+
+void CContour::PushOwn(std::unique_ptr<CGeomElement> element)
+{
+    const std::size_t index = OwnElementCount();
+    // In stored order the element runs from its start, or from its end while the contour is reversed.
+    const CPoint3D& from = IsReversed() ? element->EndPoint() : element->StartPoint();
+    const CPoint3D& to = IsReversed() ? element->StartPoint() : element->EndPoint();
+    bool asPoints = IsPlainLine(*element);
+    if (m_points.empty())
+        m_points.push_back(from);
+    else
+        asPoints = asPoints && SameBits(m_points.back(), from);
+    m_points.push_back(to);
+    if (!asPoints)
+        m_whole.push_back({static_cast<std::uint32_t>(index), std::move(element)});
+    if (m_nested.empty())
+        m_leadingNested = 0;
 }
 
 std::vector<CContour*> CContour::NestedContours() const
 {
     std::vector<CContour*> nested;
-    for (CGeomElement* element : InTravelOrder()) {
-        if (element->IsContour())
-            nested.push_back(static_cast<CContour*>(element));
-    }
+    nested.reserve(m_nested.size());
+    for (const auto& contour : m_nested)
+        nested.push_back(contour.get());
+    if (IsReversed())
+        std::reverse(nested.begin(), nested.end());
     return nested;
+}
+
+bool CContour::HasFiniteElements() const
+{
+    if (!std::all_of(m_points.begin(), m_points.end(), [](const CPoint3D& p) { return p.IsFinite(); }))
+        return false;
+    if (!std::all_of(m_whole.begin(), m_whole.end(),
+                     [](const WholeElement& whole) { return whole.element->HasFinitePoints(); }))
+        return false;
+    return std::all_of(m_nested.begin(), m_nested.end(),
+                       [](const std::unique_ptr<CContour>& nested) { return nested->HasFinitePoints(); });
+}
+
+// --- traversal -------------------------------------------------------------------------------------------
+
+CGeomElement* CContour::AtTravel(std::size_t place)
+{
+    const std::size_t leading = m_leadingNested;
+    const std::size_t trailing = m_nested.size() - leading;
+    const std::size_t own = OwnElementCount();
+    if (!IsReversed()) {
+        if (place < leading)
+            return m_nested[place].get();
+        place -= leading;
+        if (place < own)
+            return MakeWhole(place);
+        return m_nested[leading + place - own].get();
+    }
+    if (place < trailing)
+        return m_nested[m_nested.size() - 1 - place].get();
+    place -= trailing;
+    if (place < own)
+        return MakeWhole(own - 1 - place);
+    return m_nested[leading - 1 - (place - own)].get();
+}
+
+CGeomElement* CContour::First()
+{
+    m_cursor = TravelCount() == 0 ? kNoCursor : 0;
+    return m_cursor == kNoCursor ? nullptr : AtTravel(m_cursor);
+}
+
+CGeomElement* CContour::Last()
+{
+    m_cursor = TravelCount() == 0 ? kNoCursor : TravelCount() - 1;
+    return m_cursor == kNoCursor ? nullptr : AtTravel(m_cursor);
+}
+
+CGeomElement* CContour::Next()
+{
+    if (m_cursor == kNoCursor)
+        return nullptr;
+    if (++m_cursor >= TravelCount()) {
+        m_cursor = kNoCursor;
+        return nullptr;
+    }
+    return AtTravel(m_cursor);
+}
+
+CGeomElement* CContour::Prev()
+{
+    if (m_cursor == kNoCursor || m_cursor == 0) {
+        m_cursor = kNoCursor;
+        return nullptr;
+    }
+    return AtTravel(--m_cursor);
+}
+
+std::unique_ptr<CGeomElement> CContour::RemoveFirst()
+{
+    if (TravelCount() == 0)
+        return nullptr;
+    // The cursor stays on the element it was on, which moves one place up; on the first it leaves.
+    m_cursor = m_cursor == kNoCursor || m_cursor == 0 ? kNoCursor : m_cursor - 1;
+    const std::size_t own = OwnElementCount();
+    std::unique_ptr<CGeomElement> first;
+    if (!IsReversed()) {
+        if (m_leadingNested > 0) {
+            first = std::move(m_nested.front());
+            m_nested.erase(m_nested.begin());
+            --m_leadingNested;
+            return first;
+        }
+        return DetachOwn(0);
+    }
+    if (m_leadingNested < m_nested.size() || own == 0) {
+        first = std::move(m_nested.back());
+        m_nested.pop_back();
+        if (m_leadingNested > m_nested.size())
+            m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
+        return first;
+    }
+    return DetachOwn(own - 1);
 }
 
 // --- building ----------------------------------------------------------------------------------------------
@@ -173,10 +310,10 @@ bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
 {
     if (!element || element->IsContour() || !element->HasFinitePoints())
         return false;
-    if (m_elements.empty()) {
+    if (TravelCount() == 0) {
         m_start = element->StartPoint();
     } else {
-        const CPoint3D& tailEnd = m_elements.back()->EndPoint();
+        const CPoint3D tailEnd = StoredTailEnd();
         if (DiffersXY(element->StartPoint(), tailEnd, GeomTol::kAngle))
             element->SetStartPoint(tailEnd);
     }
@@ -184,12 +321,51 @@ bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
     if (!IsReversed())
         m_end = element->EndPoint();
     m_bounds.AddBounds(element->GetBounds());
-    m_elements.push_back(std::move(element));
-    m_lastOwn = std::prev(m_elements.end());
-    if (m_firstOwn == m_elements.end())
-        m_firstOwn = m_lastOwn;
+    PushOwn(std::move(element));
     m_areaCache = 0.0;
     return true;
+}
+
+bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
+{
+    if (!start.IsFinite() || !end.IsFinite())
+        return false;
+    if (TravelCount() == 0) {
+        m_start = start;
+    } else {
+        const CPoint3D tailEnd = StoredTailEnd();
+        if (DiffersXY(start, tailEnd, GeomTol::kAngle))
+            start = tailEnd;
+    }
+    if (!IsReversed())
+        m_end = end;
+    const CLineSegment line(start, end);
+    m_bounds.AddBounds(line.GetBounds());
+    const CPoint3D& from = IsReversed() ? end : start;
+    const CPoint3D& to = IsReversed() ? start : end;
+    if (m_points.empty())
+        m_points.push_back(from);
+    if (SameBits(m_points.back(), from)) {
+        m_points.push_back(to);
+        if (m_nested.empty())
+            m_leadingNested = 0;
+    } else {
+        PushOwn(std::make_unique<CLineSegment>(start, end));
+    }
+    m_areaCache = 0.0;
+    return true;
+}
+
+bool CContour::AbsorbLine(const CPoint3D& start, const CPoint3D& end)
+{
+    if (!start.IsFinite() || !end.IsFinite())
+        return false;
+    m_end = end;
+    if (TravelCount() == 0)
+        m_bounds.Reset();
+    const CLineSegment line(start, end);
+    m_bounds.AddBounds(line.GetBounds());
+    return AppendLine(start, end);
 }
 
 bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
@@ -197,7 +373,7 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
     if (!element || !element->HasFinitePoints())
         return false;
     m_end = element->EndPoint();
-    if (m_elements.empty())
+    if (TravelCount() == 0)
         m_bounds.Reset();
     m_bounds.AddBounds(element->GetBounds());
     if (!element->IsContour())
@@ -206,12 +382,37 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
     auto& donor = static_cast<CContour&>(*element);
     if (!donor.HasFlag(GeomFlags::kMarker))
         m_flags &= ~GeomFlags::kMarker;
-    while (auto part = donor.RemoveFirst()) {
-        if (part->IsContour())
-            AddNestedContour(std::unique_ptr<CContour>(static_cast<CContour*>(part.release())));
-        else
-            AppendElement(std::move(part));
+    // The donor's elements in its travel order: nested contours stay nested here, its lines and arcs follow
+    // this contour's own, as taking them off its front one by one would give.
+    const bool reversed = donor.IsReversed();
+    const std::size_t leading = donor.m_leadingNested;
+    auto nest = [&](std::size_t i) { AddNestedContour(std::move(donor.m_nested[i])); };
+    if (!reversed) {
+        for (std::size_t i = 0; i < leading; ++i)
+            nest(i);
+    } else {
+        for (std::size_t i = donor.m_nested.size(); i-- > leading;)
+            nest(i);
     }
+    const std::size_t own = donor.OwnElementCount();
+    for (std::size_t place = 0; place < own; ++place) {
+        const std::size_t i = reversed ? own - 1 - place : place;
+        if (!donor.m_whole.empty() && donor.WholeAt(i)) {
+            AppendElement(donor.DetachWhole(i));
+            continue;
+        }
+        CPoint3D start, end;
+        donor.LinePoints(i, start, end);
+        AppendLine(start, end);
+    }
+    if (!reversed) {
+        for (std::size_t i = leading; i < donor.m_nested.size(); ++i)
+            nest(i);
+    } else {
+        for (std::size_t i = leading; i-- > 0;)
+            nest(i);
+    }
+    donor.ClearElements();
     return true;
 }
 
@@ -220,114 +421,145 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
     if (!contour)
         return false;
     m_bounds.AddBounds(contour->GetBounds());
-    if (!IsReversed()) {
-        // Before the first own element; with none, after everything.
-        m_elements.insert(m_firstOwn, std::move(contour));
+    if (OwnElementCount() == 0) {
+        // With no own element the new one ends the travel: the stored tail, or the head while reversed.
+        m_nested.insert(IsReversed() ? m_nested.begin() : m_nested.end(), std::move(contour));
+        m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
         return true;
     }
-    // Travelling from the tail, just after the last own element in storage is just before it in travel order;
-    // with no own element, the head of storage is the end of travel.
-    auto afterLastOwn = m_lastOwn == m_elements.end() ? m_elements.begin() : std::next(m_lastOwn);
-    m_elements.insert(afterLastOwn, std::move(contour));
+    // Just before the own elements in travel order: after the leading ones in storage, or, travelling from the
+    // tail, just after the own elements in storage.
+    m_nested.insert(m_nested.begin() + m_leadingNested, std::move(contour));
+    if (!IsReversed())
+        ++m_leadingNested;
     return true;
 }
 
 std::vector<std::unique_ptr<CContour>> CContour::TakeNestedContours()
 {
-    // Only nested contours are erased, so the marks on the first and last own elements stay where they are.
-    std::vector<std::unique_ptr<CContour>> nested;
-    for (auto it = m_elements.begin(); it != m_elements.end();) {
-        if (!(*it)->IsContour()) {
-            ++it;
-            continue;
-        }
-        nested.emplace_back(static_cast<CContour*>(it->release()));
-        it = m_elements.erase(it);
-    }
+    std::vector<std::unique_ptr<CContour>> nested = std::move(m_nested);
+    m_nested.clear();
+    m_leadingNested = 0;
     if (IsReversed())
         std::reverse(nested.begin(), nested.end());
-    m_cursor = m_elements.end();
+    m_cursor = kNoCursor;
     return nested;
 }
 
 void CContour::AddOperation(std::unique_ptr<CContourOperation> operation)
 {
     if (operation)
-        m_operations.push_back(std::move(operation));
+        EditDetails().operations.push_back(std::move(operation));
 }
 
 void CContour::SetShape(std::unique_ptr<CRectilinearShape> shape)
 {
-    m_shape = std::move(shape);
+    if (shape || m_details)
+        EditDetails().shape = std::move(shape);
 }
 
 void CContour::NormaliseOrder(bool nested)
 {
     if (!nested) {
-        for (CContour* child : NestedContours())
+        for (const auto& child : m_nested)
             child->NormaliseOrder(true);
     }
     if (!IsReversed())
         return;
-    // Reversing a list keeps its iterators on their elements, so the first own element is now the last.
-    m_elements.reverse();
-    std::swap(m_firstOwn, m_lastOwn);
+    // Turning the stored order round: the points run the other way, so a reversed line between them becomes
+    // the forward line of the turned run.
+    const std::size_t own = OwnElementCount();
+    std::reverse(m_points.begin(), m_points.end());
+    for (WholeElement& whole : m_whole)
+        whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
+    std::reverse(m_whole.begin(), m_whole.end());
+    std::reverse(m_nested.begin(), m_nested.end());
+    m_leadingNested = own == 0 ? static_cast<std::uint32_t>(m_nested.size())
+                               : static_cast<std::uint32_t>(m_nested.size() - m_leadingNested);
     m_flags &= ~GeomFlags::kReversed;
-    m_cursor = m_elements.end();
+    m_cursor = kNoCursor;
 }
 
 void CContour::RecomputeBounds()
 {
     m_bounds.Reset();
-    if (m_elements.empty()) {
+    if (TravelCount() == 0) {
         m_bounds.SetZero();
         return;
     }
-    for (const auto& element : m_elements)
-        m_bounds.AddBounds(element->GetBounds());
-    std::vector<CGeomElement*> own = OwnElements();
-    if (!own.empty()) {
-        m_bounds.AddPoint(own.front()->StartPoint());
-        m_bounds.AddPoint(own.back()->EndPoint());
+    for (const auto& nested : m_nested)
+        m_bounds.AddBounds(nested->GetBounds());
+    ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
+    const std::size_t own = OwnElementCount();
+    if (own > 0) {
+        CLineSegment line;
+        m_bounds.AddPoint(StoredOwn(StoredIndex(0), line).StartPoint());
+        m_bounds.AddPoint(StoredOwn(StoredIndex(own - 1), line).EndPoint());
     }
 }
 
 void CContour::TakeEndsFromElements()
 {
-    std::vector<CGeomElement*> own = OwnElements();
-    if (own.empty())
+    const std::size_t own = OwnElementCount();
+    if (own == 0)
         return;
-    m_start = own.front()->StartPoint();
-    m_end = own.back()->EndPoint();
+    CLineSegment line;
+    m_start = StoredOwn(StoredIndex(0), line).StartPoint();
+    m_end = StoredOwn(StoredIndex(own - 1), line).EndPoint();
 }
 
 void CContour::ClearElements()
 {
-    m_elements.clear();
-    m_cursor = m_elements.end();
-    m_firstOwn = m_elements.end();
-    m_lastOwn = m_elements.end();
+    m_points.clear();
+    m_whole.clear();
+    m_nested.clear();
+    m_leadingNested = 0;
+    m_cursor = kNoCursor;
 }
 
-void CContour::ForgetOwnElement(ElementList::iterator own)
+// --- details -----------------------------------------------------------------------------------------------
+
+CContourDetails::CContourDetails() = default;
+CContourDetails::~CContourDetails() = default;
+
+const CContourDetails& CContour::Details() const
 {
-    if (own == m_firstOwn && own == m_lastOwn) {
-        m_firstOwn = m_elements.end();
-        m_lastOwn = m_elements.end();
-        return;
+    static const CContourDetails none;
+    return m_details ? *m_details : none;
+}
+
+CContourDetails& CContour::EditDetails()
+{
+    if (!m_details)
+        m_details = std::make_unique<CContourDetails>();
+    return *m_details;
+}
+
+void CContour::CopyDetailsFrom(const CContour& source, bool noOperations, bool noShape)
+{
+    if (!source.m_details && !m_details)
+        return;  // both at the defaults
+    const CContourDetails& from = source.Details();
+    CContourDetails& to = EditDetails();
+    to.hideLabel = from.hideLabel;
+    std::copy(std::begin(from.byteFields), std::end(from.byteFields), std::begin(to.byteFields));
+    to.intField = from.intField;
+    to.material = from.material;
+    to.sheet = from.sheet;
+    to.textField1 = from.textField1;
+    to.dxfName = from.dxfName;
+    to.textField2 = from.textField2;
+    to.name = from.name;
+    to.offsetEnabled = from.offsetEnabled;
+    to.offsetPoint = from.offsetPoint;
+    if (!noOperations) {
+        // A copy replaces what this contour held, it does not add to it.
+        to.operations.clear();
+        for (const auto& operation : from.operations)
+            to.operations.push_back(operation->Clone());
     }
-    // Another own element remains on the far side, so these walks stop on it at the latest. Elements are taken
-    // from one end of the list, so the nested contours walked over here are the next ones taken: draining a
-    // contour passes each of them once.
-    if (own == m_firstOwn) {
-        do
-            ++m_firstOwn;
-        while ((*m_firstOwn)->IsContour());
-    } else if (own == m_lastOwn) {
-        do
-            --m_lastOwn;
-        while ((*m_lastOwn)->IsContour());
-    }
+    if (from.shape && !noShape)
+        to.shape = from.shape->Clone();
 }
 
 // --- copying -----------------------------------------------------------------------------------------------
@@ -360,30 +592,12 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
                               bool boundsOnly, bool noTools)
 {
     CGeomElement::CopyFrom(source);
-    hideLabel = source.hideLabel;
-    std::copy(std::begin(source.byteFields), std::end(source.byteFields), std::begin(byteFields));
-    intField = source.intField;
-    material = source.material;
-    sheet = source.sheet;
+    CopyDetailsFrom(source, noOperations, noShape);
     number = source.number;
-    textField1 = source.textField1;
-    dxfName = source.dxfName;
-    textField2 = source.textField2;
-    name = source.name;
     m_areaCache = source.m_areaCache;
-    offsetEnabled = source.offsetEnabled;
-    offsetPoint = source.offsetPoint;
 
     if (!noTools)
         tools = source.tools;
-    if (!noOperations) {
-        // A copy replaces what this contour held, it does not add to it.
-        m_operations.clear();
-        for (const auto& operation : source.m_operations)
-            m_operations.push_back(operation->Clone());
-    }
-    if (source.m_shape && !noShape)
-        m_shape = source.m_shape->Clone();
 
     ClearElements();
     m_bounds.Reset();
@@ -393,29 +607,21 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         m_bounds.AddPoint({centre.x, centre.y, source.m_bounds.Max().z});
         m_areaCache = 0.0;
     } else {
-        for (CGeomElement* element : source.InTravelOrder()) {
-            if (noChildren && element->IsContour())
-                continue;
-            auto copy = CloneElement(element);
-            m_bounds.AddBounds(copy->GetBounds());
-            // The marks follow each element, so a copy cut short by a failure is still consistent.
-            bool own = !copy->IsContour();
-            if (IsReversed()) {
-                m_elements.push_front(std::move(copy));
-                if (own) {
-                    m_firstOwn = m_elements.begin();
-                    if (m_lastOwn == m_elements.end())
-                        m_lastOwn = m_firstOwn;
-                }
-            } else {
-                m_elements.push_back(std::move(copy));
-                if (own) {
-                    m_lastOwn = std::prev(m_elements.end());
-                    if (m_firstOwn == m_elements.end())
-                        m_firstOwn = m_lastOwn;
-                }
+        // The copy travels the same way as the source (it took its reversed bit), so it takes the stored order.
+        if (!noChildren) {
+            m_nested.reserve(source.m_nested.size());
+            for (const auto& nested : source.m_nested) {
+                m_nested.push_back(std::make_unique<CContour>(*nested));
+                m_bounds.AddBounds(m_nested.back()->GetBounds());
             }
+            m_leadingNested = source.m_leadingNested;
         }
+        m_points = source.m_points;
+        for (const WholeElement& whole : source.m_whole)
+            m_whole.push_back({whole.index, CloneElement(whole.element.get())});
+        ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
+        if (OwnElementCount() == 0)
+            m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
     }
     childrenOrdered = noChildren ? 0 : source.childrenOrdered;
     return true;
@@ -427,8 +633,9 @@ void CContour::LogSpecifics(const CContour& contour, const char* message)
     if (!log)
         return;
     std::string text = message ? fmt::format("{}.\r\nContour Specifics:\r\n", message) : "Contour Specifics:\r\n";
-    if (contour.material)
-        text += fmt::format("Material name : {}.  ", contour.material->name);
+    const CContourDetails& details = contour.Details();
+    if (details.material)
+        text += fmt::format("Material name : {}.  ", details.material->name);
     std::string toolNames;
     for (const CToolDefinition* tool : contour.tools) {
         if (!toolNames.empty())
@@ -436,14 +643,14 @@ void CContour::LogSpecifics(const CContour& contour, const char* message)
         toolNames += tool ? fmt::format("{} - [{}]", tool->toolNumber, tool->description) : "";
     }
     text += fmt::format("Tools : {}\r\n", toolNames);
-    text += fmt::format("DXF name : {}.  ", contour.dxfName);
-    if (contour.sheet)
-        text += fmt::format("Sheet : {} Sheet number : {}\r\n", contour.sheet->name, contour.sheet->number);
+    text += fmt::format("DXF name : {}.  ", details.dxfName);
+    if (details.sheet)
+        text += fmt::format("Sheet : {} Sheet number : {}\r\n", details.sheet->name, details.sheet->number);
     const CBounds3D& box = contour.m_bounds;
     text += fmt::format("Bounds : {:.4f} x {:.4f} Min({:.2f}, {:.2f}, {:.2f}) Max({:.2f}, {:.2f}, {:.2f}).  ",
                         box.Width(), box.Height(), box.Min().x, box.Min().y, box.Min().z, box.Max().x, box.Max().y,
                         box.Max().z);
-    text += fmt::format("Entity Count : {}\r\n", contour.m_elements.size());
+    text += fmt::format("Entity Count : {}\r\n", contour.ElementCount());
     text += fmt::format("Start Point : ({:.2f}, {:.2f}, {:.2f}).  ", contour.m_start.x, contour.m_start.y,
                         contour.m_start.z);
     text += fmt::format("End Point : ({:.2f}, {:.2f}, {:.2f})\r\n", contour.m_end.x, contour.m_end.y,
@@ -460,16 +667,17 @@ void CContour::Draw(IGeomDrawSink* sink, CDrawState& state)
     try {
         for (CContour* child : NestedContours())
             child->Draw(sink, state);
-        if (hideLabel == 0 && state.showLabels && number > 0) {
-            std::string label = name.empty() ? fmt::format("{}", number) : fmt::format("{}[{}]", number, name);
+        const CContourDetails& details = Details();
+        if (details.hideLabel == 0 && state.showLabels && number > 0) {
+            std::string label = details.name.empty() ? fmt::format("{}", number)
+                                                     : fmt::format("{}[{}]", number, details.name);
             CPoint3D centre = m_bounds.Centre();
             sink->Text(centre.x, centre.y, 0.0, Widened(label));
         }
         if (!tools.empty() && tools.front() && tools.front()->toolNumber == -1)
             return;
         sink->MoveTo(m_start.x, m_start.y, m_start.z);
-        for (CGeomElement* element : OwnElements())
-            element->Draw(sink, state);
+        ForEachOwnElement([&](CGeomElement& element) { element.Draw(sink, state); });
     } catch (...) {
         LogUnknownContourException(kDrawFailureLine);
     }
@@ -481,12 +689,12 @@ void CContour::WriteNative(std::FILE*, CWriterState&)
 
 void CContour::WriteGCode(std::FILE* file, CWriterState& state)
 {
-    if (!file || m_elements.empty())
+    if (!file || ElementCount() == 0)
         return;
     try {
         for (CContour* child : NestedContours())
             child->WriteGCode(file, state);
-        for (const auto& operation : m_operations) {
+        for (const auto& operation : Details().operations) {
             if (operation->tool && (operation->tool == state.currentTool || state.selectByCommand)) {
                 state.operationContour = this;
                 WriteOperation(file, state, *operation);
@@ -503,13 +711,14 @@ void CContour::WriteOperation(std::FILE* file, CWriterState& state, CContourOper
         CToolDefinition& tool = *operation.tool;
         bool offsetStart = tool.toolKind == CContourOperation::kKindOffsetStart;
         CContour* entry = operation.leadIn ? operation.leadIn.get() : operation.path.get();
-        if (!entry || (offsetStart && offsetEnabled == 0))
+        const CContourDetails& details = Details();
+        if (!entry || (offsetStart && details.offsetEnabled == 0))
             return;
         tool.ToolChange(file, state);
         CPoint3D start = entry->StartPoint();
         if (offsetStart) {
-            start.x += offsetPoint.x;
-            start.y += offsetPoint.y;
+            start.x += details.offsetPoint.x;
+            start.y += details.offsetPoint.y;
         }
         if (DiffersXY(start, state.lastPoint, GeomTol::kPoint)) {
             std::fputs("G00", file);
@@ -530,8 +739,7 @@ void CContour::WriteOperation(std::FILE* file, CWriterState& state, CContourOper
                         tool.toolKind == CContourOperation::kKindPathB;
         if (pathKind && operation.path) {
             // The tool hooks that would shape such a path give nothing here: the path is cut as drawn.
-            for (CGeomElement* element : operation.path->OwnElements())
-                element->WriteGCode(file, state);
+            operation.path->ForEachOwnElement([&](CGeomElement& element) { element.WriteGCode(file, state); });
         }
         if (operation.compensationSide != 0)
             std::fputs("G40\r\n", file);
@@ -545,12 +753,17 @@ void CContour::WriteOperation(std::FILE* file, CWriterState& state, CContourOper
 
 void CContour::Rotate(double sine, double cosine, double cx, double cy)
 {
-    for (const auto& element : m_elements)
-        element->Rotate(sine, cosine, cx, cy);
-    for (const auto& operation : m_operations)
+    // Each point turns as the ends of the lines that meet on it would.
+    for (const auto& nested : m_nested)
+        nested->Rotate(sine, cosine, cx, cy);
+    for (CPoint3D& point : m_points)
+        point = RotatePoint(point, sine, cosine, cx, cy);
+    for (const WholeElement& whole : m_whole)
+        whole.element->Rotate(sine, cosine, cx, cy);
+    for (const auto& operation : Details().operations)
         operation->Rotate(sine, cosine, cx, cy);
     RecomputeBounds();
-    if (OwnElements().empty()) {
+    if (OwnElementCount() == 0) {
         CGeomElement::Rotate(sine, cosine, cx, cy);
         return;
     }
@@ -568,9 +781,16 @@ void CContour::Translate(double dx, double dy, double dz)
 {
     if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)
         return;
-    for (const auto& element : m_elements)
-        element->Translate(dx, dy, dz);
-    for (const auto& operation : m_operations)
+    for (const auto& nested : m_nested)
+        nested->Translate(dx, dy, dz);
+    for (CPoint3D& point : m_points) {
+        point.x += dx;
+        point.y += dy;
+        point.z += dz;
+    }
+    for (const WholeElement& whole : m_whole)
+        whole.element->Translate(dx, dy, dz);
+    for (const auto& operation : Details().operations)
         operation->Translate(dx, dy, dz);
     if (!m_bounds.IsEmpty())
         m_bounds.Translate(dx, dy, dz);
@@ -579,9 +799,16 @@ void CContour::Translate(double dx, double dy, double dz)
 
 void CContour::Scale(double sx, double sy, double sz)
 {
-    for (const auto& element : m_elements)
-        element->Scale(sx, sy, sz);
-    for (const auto& operation : m_operations)
+    for (const auto& nested : m_nested)
+        nested->Scale(sx, sy, sz);
+    for (CPoint3D& point : m_points) {
+        point.x *= sx;
+        point.y *= sy;
+        point.z *= sz;
+    }
+    for (const WholeElement& whole : m_whole)
+        whole.element->Scale(sx, sy, sz);
+    for (const auto& operation : Details().operations)
         operation->Scale(sx, sy, sz);
     m_bounds.ScaleCorners(sx, sy, sz);
     CGeomElement::Scale(sx, sy, sz);
@@ -590,12 +817,13 @@ void CContour::Scale(double sx, double sy, double sz)
 
 void CContour::Reverse()
 {
-    for (CGeomElement* element : OwnElements())
-        element->Reverse();
+    // A line kept as points turns round with the reversed bit; whole elements turn themselves.
+    for (const WholeElement& whole : m_whole)
+        whole.element->Reverse();
     std::swap(m_start, m_end);
     m_flags ^= GeomFlags::kReversed | GeomFlags::kCounterClockwise;
     m_areaCache = -m_areaCache;
-    for (const auto& operation : m_operations)
+    for (const auto& operation : Details().operations)
         operation->Reverse();
 }
 
@@ -611,22 +839,23 @@ bool CContour::IsEqual(const CGeomElement& other, bool ignoreZ) const
     };
     if (!sameCorner(m_bounds.Min(), contour.m_bounds.Min()) || !sameCorner(m_bounds.Max(), contour.m_bounds.Max()))
         return false;
-    std::vector<CGeomElement*> theirs = contour.OwnElements();
-    for (CGeomElement* mine : OwnElements()) {
-        bool found = std::any_of(theirs.begin(), theirs.end(),
-                                 [&](const CGeomElement* e) { return mine->IsEqual(*e, ignoreZ); });
-        if (!found)
-            return false;
-    }
-    return true;
+    std::vector<std::unique_ptr<CGeomElement>> theirs;
+    theirs.reserve(contour.OwnElementCount());
+    contour.ForEachOwnElement([&](const CGeomElement& element) { theirs.push_back(CloneElement(&element)); });
+    bool allFound = true;
+    ForEachOwnElement([&](const CGeomElement& mine) {
+        allFound = allFound && std::any_of(theirs.begin(), theirs.end(), [&](const auto& e) {
+                       return mine.IsEqual(*e, ignoreZ);
+                   });
+    });
+    return allFound;
 }
 
 bool CContour::IntersectScanLine(double y, std::vector<double>& crossings) const
 {
     if (m_bounds.IsEmpty() || y < m_bounds.Min().y - GeomTol::kAlong || y > m_bounds.Max().y + GeomTol::kAlong)
         return true;
-    for (CGeomElement* element : OwnElements())
-        element->IntersectScanLine(y, crossings);
+    ForEachOwnElement([&](const CGeomElement& element) { element.IntersectScanLine(y, crossings); });
     return true;
 }
 
@@ -635,8 +864,7 @@ double CContour::SignedArea() const
     if (std::fabs(m_areaCache) > GeomTol::kPoint)
         return m_areaCache;
     double sum = 0.0;
-    for (CGeomElement* element : OwnElements())
-        sum += element->SignedArea();
+    ForEachOwnElement([&](const CGeomElement& element) { sum += element.SignedArea(); });
     // Stored, not added to the small value already cached: adding would grow a tiny area on every call.
     m_areaCache = sum;
     return m_areaCache;
@@ -644,8 +872,9 @@ double CContour::SignedArea() const
 
 int CContour::Intersect(const CGeomElement& other, CPoint3D& point1, CPoint3D& point2) const
 {
-    for (CGeomElement* element : OwnElements()) {
-        if (element->Intersect(other, point1, point2) != 0)
+    CLineSegment line;
+    for (std::size_t place = 0; place < OwnElementCount(); ++place) {
+        if (StoredOwn(StoredIndex(place), line).Intersect(other, point1, point2) != 0)
             return 1;
     }
     return 0;
@@ -653,9 +882,10 @@ int CContour::Intersect(const CGeomElement& other, CPoint3D& point1, CPoint3D& p
 
 bool CContour::Offset(double distance, int side)
 {
+    // Each line moves on its own, so the lines part from the shared points.
+    MakeAllWhole();
     bool allMoved = true;
-    for (CGeomElement* element : OwnElements())
-        allMoved = element->Offset(distance, side) && allMoved;
+    ForEachOwnElement([&](CGeomElement& element) { allMoved = element.Offset(distance, side) && allMoved; });
     TakeEndsFromElements();
     RecomputeBounds();
     m_areaCache = 0.0;
@@ -670,8 +900,7 @@ std::unique_ptr<CGeomElement> CContour::SplitAt(const CPoint3D&)
 double CContour::Length() const
 {
     double length = 0.0;
-    for (CGeomElement* element : OwnElements())
-        length += element->Length();
+    ForEachOwnElement([&](const CGeomElement& element) { length += element.Length(); });
     return length;
 }
 
@@ -688,16 +917,16 @@ bool CContour::SetEndPoint(const CPoint3D&)
 bool CContour::PointAtDistance(double distance, CPoint3D& out, bool fromEnd, bool allowBeyond) const
 {
     // Walking the travel order is what turning the storage round first would give.
-    std::vector<CGeomElement*> own = OwnElements();
-    if (own.empty())
+    const std::size_t own = OwnElementCount();
+    if (own == 0)
         return false;
-    if (fromEnd)
-        std::reverse(own.begin(), own.end());
+    CLineSegment line;
     double remaining = distance;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-        double length = own[i]->Length();
-        if (remaining <= length + GeomTol::kAlong || i + 1 == own.size())
-            return own[i]->PointAtDistance(remaining, out, fromEnd, allowBeyond);
+    for (std::size_t i = 0; i < own; ++i) {
+        const CGeomElement& element = StoredOwn(StoredIndex(fromEnd ? own - 1 - i : i), line);
+        double length = element.Length();
+        if (remaining <= length + GeomTol::kAlong || i + 1 == own)
+            return element.PointAtDistance(remaining, out, fromEnd, allowBeyond);
         remaining -= length;
     }
     return false;
@@ -710,14 +939,14 @@ bool CContour::TangentAt(const CPoint3D&, CLineSegment&) const
 
 bool CContour::StartTangent(CLineSegment& tangent) const
 {
-    std::vector<CGeomElement*> own = OwnElements();
-    return !own.empty() && own.front()->StartTangent(tangent);
+    CLineSegment line;
+    return OwnElementCount() > 0 && StoredOwn(StoredIndex(0), line).StartTangent(tangent);
 }
 
 bool CContour::EndTangent(CLineSegment& tangent) const
 {
-    std::vector<CGeomElement*> own = OwnElements();
-    return !own.empty() && own.back()->EndTangent(tangent);
+    CLineSegment line;
+    return OwnElementCount() > 0 && StoredOwn(StoredIndex(OwnElementCount() - 1), line).EndTangent(tangent);
 }
 
 bool CContour::OffsetPoint(const CPoint3D&, double, int, CPoint3D&) const
@@ -730,17 +959,17 @@ int CContour::ClosestPoint(const CPoint3D& point, CPoint3D& closest, double& dis
     bool closed = IsClosed();
     int result = kClosestDegenerate;
     distance = kFarAway;
-    for (CGeomElement* element : OwnElements()) {
+    ForEachOwnElement([&](const CGeomElement& element) {
         CPoint3D candidate;
         double candidateDistance = kFarAway;
-        int at = element->ClosestPoint(point, candidate, candidateDistance);
+        int at = element.ClosestPoint(point, candidate, candidateDistance);
         if (at == kClosestDegenerate || (closed && at == kClosestAtEnd))
-            continue;
+            return;
         if (candidateDistance < distance) {
             distance = candidateDistance;
             closest = candidate;
             result = at;
         }
-    }
+    });
     return result;
 }

@@ -4,11 +4,16 @@
 //
 // The reversed flag (bit 1) means the elements are traversed from the tail of the stored list to its head;
 // reversing a contour flips the flag instead of reordering the list.
+//
+// A plot holds millions of lines, so the contour's own elements are kept as one run of points: a line is the
+// step from one point to the next, and only what a point cannot say (arcs, lines with flags or a power, a line
+// that does not start exactly where the one before it ended, a line handed out by the traversal) is kept as a
+// whole element beside the points. Nested contours sit before or after that run in the stored order.
 
 #include "CGeomElement.h"
+#include "CLineSegment.h"
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +29,27 @@ struct CMaterialRecord {
 struct CSheetRecord {
     std::string name;
     int number = 0;
+};
+
+struct CContourDetails {
+    CContourDetails();
+    ~CContourDetails();
+    CContourDetails(const CContourDetails&) = delete;
+    CContourDetails& operator=(const CContourDetails&) = delete;
+
+    short hideLabel = 0;
+    const CMaterialRecord* material = nullptr;
+    const CSheetRecord* sheet = nullptr;
+    std::uint8_t byteFields[5] = {};
+    int intField = 1;
+    std::string textField1;
+    std::string dxfName;
+    std::string textField2;
+    std::string name;
+    int offsetEnabled = 0; // operations of kind 515 are written only when set
+    CPoint3D offsetPoint;
+    std::unique_ptr<CRectilinearShape> shape;
+    std::vector<std::unique_ptr<CContourOperation>> operations;
 };
 
 class CContour : public CGeomElement {
@@ -52,6 +78,20 @@ public:
     bool AddNestedContour(std::unique_ptr<CContour> contour);
     // Takes every nested contour out, in travel order; the contour's own elements stay in their order.
     std::vector<std::unique_ptr<CContour>> TakeNestedContours();
+    // Absorb of a line without flags or power from start to end, without making an element of it.
+    bool AbsorbLine(const CPoint3D& start, const CPoint3D& end);
+    // Room for so many more lines kept as points.
+    void ReserveLines(std::size_t count) { m_points.reserve(m_points.size() + count + (m_points.empty() ? 1 : 0)); }
+
+    // The nested contours in travel order; the cursor is left alone.
+    std::vector<CContour*> NestedContours() const;
+    std::size_t OwnElementCount() const { return m_points.empty() ? 0 : m_points.size() - 1; }
+    // Calls visit(CGeomElement&) for each own line or arc in travel order, the cursor left alone. A line kept as
+    // points is handed out as a passing copy: what visit changes in it is not kept.
+    template <class Visit>
+    void ForEachOwnElement(Visit&& visit) const;
+    // Every element's points free of NaN and infinity.
+    bool HasFiniteElements() const;
 
     // Makes storage follow travel order and clears the reversed flag; unless nested, also for each nested
     // contour.
@@ -64,11 +104,11 @@ public:
     // Logs the "Contour Specifics:" report of a contour, after the message when there is one.
     static void LogSpecifics(const CContour& contour, const char* message);
 
-    std::size_t ElementCount() const { return m_elements.size(); }
+    std::size_t ElementCount() const { return m_nested.size() + OwnElementCount(); }
     bool IsReversed() const { return HasFlag(GeomFlags::kReversed); }
-    const std::vector<std::unique_ptr<CContourOperation>>& Operations() const { return m_operations; }
+    const std::vector<std::unique_ptr<CContourOperation>>& Operations() const { return Details().operations; }
     void AddOperation(std::unique_ptr<CContourOperation> operation);
-    const CRectilinearShape* Shape() const { return m_shape.get(); }
+    const CRectilinearShape* Shape() const { return Details().shape.get(); }
     void SetShape(std::unique_ptr<CRectilinearShape> shape);
 
     void Draw(IGeomDrawSink* sink, CDrawState& state) override;
@@ -98,49 +138,75 @@ public:
     bool OffsetPoint(const CPoint3D& point, double distance, int side, CPoint3D& out) const override;
     int ClosestPoint(const CPoint3D& point, CPoint3D& closest, double& distance) const override;
 
+    // What the contour carries beside its geometry, tools and number. A plot's contours carry none of it, so it
+    // is made on the first change: Details reads it (the defaults while there is none), EditDetails changes it.
+    const CContourDetails& Details() const;
+    CContourDetails& EditDetails();
+
     int childrenOrdered = 0;
-    short hideLabel = 0;
-    const CMaterialRecord* material = nullptr;
-    const CSheetRecord* sheet = nullptr;
-    std::uint8_t byteFields[5] = {};
-    int intField = 1;
     std::vector<CToolDefinition*> tools; // the first one is the contour's tool; not owned
     int number = 0;
-    std::string textField1;
-    std::string dxfName;
-    std::string textField2;
-    std::string name;
-    int offsetEnabled = 0; // operations of kind 515 are written only when set
-    CPoint3D offsetPoint;
 
 private:
-    using ElementList = std::list<std::unique_ptr<CGeomElement>>;
+    struct WholeElement {
+        std::uint32_t index;  // in stored order
+        std::unique_ptr<CGeomElement> element;
+    };
+    static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
 
-    // Moves the cursor one element toward the tail of the stored list or toward its head.
-    CGeomElement* StepCursor(bool towardTail);
-    // The elements in travel order; with lines and arcs only, or the nested contours only.
-    std::vector<CGeomElement*> InTravelOrder() const;
-    std::vector<CGeomElement*> OwnElements() const;
-    std::vector<CContour*> NestedContours() const;
+    // The element at a place in travel order (nested contours included); a line kept as points becomes whole.
+    CGeomElement* AtTravel(std::size_t place);
+    std::size_t TravelCount() const { return ElementCount(); }
+    // Own element i in stored order: the whole element, or the line between its points copied into `line`.
+    const CGeomElement& StoredOwn(std::size_t i, CLineSegment& line) const;
+    std::size_t StoredIndex(std::size_t travelPlace) const
+    {
+        return IsReversed() ? OwnElementCount() - 1 - travelPlace : travelPlace;
+    }
+    CGeomElement* WholeAt(std::size_t i) const;
+    // The line between the points of own element i, in its direction of travel.
+    void LinePoints(std::size_t i, CPoint3D& start, CPoint3D& end) const;
+    // Makes own element i whole (a line object of its own) and answers it.
+    CGeomElement* MakeWhole(std::size_t i);
+    void MakeAllWhole();
+    // The whole element kept for own element i, taken out of the list of whole elements (the points stay).
+    std::unique_ptr<CGeomElement> DetachWhole(std::size_t i);
+    // Own element i taken out of the stored run.
+    std::unique_ptr<CGeomElement> DetachOwn(std::size_t i);
+    // The end of the element at the tail of the stored list.
+    CPoint3D StoredTailEnd() const;
+    // Adds an own element at the tail of the stored run, as points when it is a plain line that continues it.
+    void PushOwn(std::unique_ptr<CGeomElement> element);
+    // AppendElement of a plain line given by its points.
+    bool AppendLine(CPoint3D start, const CPoint3D& end);
     void TakeEndsFromElements();
     void ClearElements();
-    // Moves the first or last own element mark off an own element that is about to be erased.
-    void ForgetOwnElement(ElementList::iterator own);
+    void CopyDetailsFrom(const CContour& source, bool noOperations, bool noShape);
     bool CopyFromSource(const CContour& source, bool noChildren, bool noOperations, bool noShape, bool boundsOnly,
                         bool noTools);
     void WriteOperation(std::FILE* file, CWriterState& state, CContourOperation& operation);
 
-    std::unique_ptr<CRectilinearShape> m_shape;
+    std::unique_ptr<CContourDetails> m_details;
     CBounds3D m_bounds;
-    std::vector<std::unique_ptr<CContourOperation>> m_operations;
     mutable double m_areaCache = 0.0;
-    ElementList m_elements;
-    ElementList::iterator m_cursor;
-    // The first and last line or arc in stored order (end() while there is none). Nesting inserts next to one
-    // of them, so that an outline holding thousands of holes takes each new one without walking past the rest.
-    ElementList::iterator m_firstOwn;
-    ElementList::iterator m_lastOwn;
+    // The own elements as a run of points (see above) and those kept whole, by their stored index.
+    std::vector<CPoint3D> m_points;
+    std::vector<WholeElement> m_whole;
+    // Nested contours in stored order: the first m_leadingNested before the own elements, the rest after them.
+    // Without own elements all of them count as leading.
+    std::vector<std::unique_ptr<CContour>> m_nested;
+    std::uint32_t m_leadingNested = 0;
+    std::size_t m_cursor = kNoCursor;  // a place in travel order
 };
+
+template <class Visit>
+void CContour::ForEachOwnElement(Visit&& visit) const
+{
+    CLineSegment line;
+    const std::size_t count = OwnElementCount();
+    for (std::size_t place = 0; place < count; ++place)
+        visit(const_cast<CGeomElement&>(StoredOwn(StoredIndex(place), line)));
+}
 
 // A new element of the same kind (contour, line or arc) equal to the given one; null for anything else.
 std::unique_ptr<CGeomElement> CloneElement(const CGeomElement* element);

@@ -11,14 +11,12 @@
 #include "Chainor.h"
 #include "Enclavor.h"
 #include "JobFileWriter.h"
-#include "MemoryStream.h"
-#include "TextFileIo.h"
+#include "FileReplacement.h"
 
 #include <fmt/format.h>
 
 #include <cstdio>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string_view>
 
@@ -220,16 +218,14 @@ std::string CContourConversion::JobKindNote(const char* outputPath)
 
 void CContourConversion::WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result)
 {
-    // The job is built in memory and replaces the output file only once it is complete, so that a full disk
-    // or a failed write never leaves a truncated job behind a success.
-    MemoryStream stream;
-    if (!stream.File())
-        throw std::bad_alloc();
-    bool written = WriteOutputFile(stream.File(), &list, mode, invertY, m_dialect.languages);
-    if (!stream.Close() || !written)
-        throw std::bad_alloc();
+    // The job goes into a temporary file that replaces the output file only once it is complete, so that a full
+    // disk or a failed write never leaves a truncated job behind a success; streamed, so that a large job is
+    // never held in memory.
+    FileReplacement replacement(outputPath);
+    const bool written = replacement.File() &&
+                         WriteOutputFile(replacement.File(), &list, mode, invertY, m_dialect.languages);
     std::string errorText;
-    if (!ReplaceFileContents(outputPath, stream.Bytes(), errorText)) {
+    if (!written || !replacement.Commit(errorText)) {
         result = kOutputUnwritable;
         throw ConversionFailure("Failed to open the output file for writing.");
     }

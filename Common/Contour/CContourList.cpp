@@ -12,13 +12,7 @@ constexpr double kShortestContour = 0.0001414213562373095;
 // A bad file may hand in NaN coordinates; such a contour would poison the bounds and the job.
 bool HasFiniteGeometry(CContour& contour)
 {
-    if (!contour.HasFinitePoints())
-        return false;
-    for (CGeomElement* element = contour.First(); element; element = contour.Next()) {
-        if (!element->HasFinitePoints())
-            return false;
-    }
-    return true;
+    return contour.HasFinitePoints() && contour.HasFiniteElements();
 }
 
 }  // namespace

@@ -14,20 +14,9 @@ namespace {
 // Source line reported when ordering a contour's nested contours fails.
 constexpr int kOptimizeSlewFailureLine = 566;
 
-// The nested contours in travel order, collected first: ordering a child moves the shared cursor.
-std::vector<CContour*> NestedContoursOf(CContour& contour)
-{
-    std::vector<CContour*> children;
-    for (CGeomElement* e = contour.First(); e; e = contour.Next()) {
-        if (e->IsContour())
-            children.push_back(static_cast<CContour*>(e));
-    }
-    return children;
-}
-
 void OrderNested(CContour& contour, int flags, double width, bool allowReverse)
 {
-    for (CContour* child : NestedContoursOf(contour)) {
+    for (CContour* child : contour.NestedContours()) {
         if (child->childrenOrdered)
             OrderNested(*child, flags, width, allowReverse);
     }

@@ -78,13 +78,8 @@ void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, 
     if (!file || !contour)
         return;
     const bool gcode = mode == kGCodeMode;
-    // The cursor lives in the contour, so collect the elements before writing recurses into nested ones.
-    std::vector<CGeomElement*> nested;
-    std::vector<CGeomElement*> own;
-    for (CGeomElement* element = contour->First(); element; element = contour->Next())
-        (element->IsContour() ? nested : own).push_back(element);
-    for (CGeomElement* child : nested)
-        WriteContourGroup(file, static_cast<CContour*>(child), state, mode);
+    for (CContour* child : contour->NestedContours())
+        WriteContourGroup(file, child, state, mode);
 
     CToolDefinition* tool = ContourTool(*contour);
     if (tool)
@@ -94,12 +89,12 @@ void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, 
         std::fputs("M12\r\n", file);
     else if (tool)
         fmt::print(file, "{} PD\r\n", tool->toolNumber);
-    for (CGeomElement* element : own) {
+    contour->ForEachOwnElement([&](CGeomElement& element) {
         if (gcode)
-            element->WriteGCode(file, state);
+            element.WriteGCode(file, state);
         else
-            element->WriteNative(file, state);
-    }
+            element.WriteNative(file, state);
+    });
     if (gcode)
         std::fputs("M22\r\n", file);
     else if (tool)

@@ -197,13 +197,13 @@ bool CContourNester::Holds(const Outline& outline, std::size_t index, const CPoi
 
 bool CContourNester::SamplePoint(CContour& contour, CPoint3D& point)
 {
-    for (CGeomElement* element = contour.First(); element; element = contour.Next()) {
-        if (!element->IsContour()) {
-            point = element->MidPoint();
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    contour.ForEachOwnElement([&](const CGeomElement& element) {
+        if (!found)
+            point = element.MidPoint();
+        found = true;
+    });
+    return found;
 }
 
 bool CContourNester::Encloses(CContour& outline, const CPoint3D& point)

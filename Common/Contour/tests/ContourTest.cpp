@@ -243,7 +243,8 @@ TEST_F(NestedContours, CopyWithoutChildrenDropsTheHoles)
 }
 
 // Where a nested contour lands after the outline has been reversed, normalised, copied, drained or had its
-// holes taken out. A script is read a word at a time: a digit appends a line of that length at the stored tail
+// holes taken out. The own lines and arcs are one run in the stored order, so a line appended while a hole
+// trails that run joins the run, before the hole. A script is read a word at a time: a digit appends a line of that length at the stored tail
 // (from where that tail ends, so that no start is moved), a capital nests a square of that name, and
 // r reverses, n normalises the order, c replaces the outline by a copy of it, f drops the first element in
 // travel order, t takes the nested contours out and nests them again in the order they came out.
@@ -257,19 +258,19 @@ TEST(Contour, NestedContourLandsBeforeTheOwnElementsWhateverWasDoneBefore)
     const Case cases[] = {
         {"1 2 A B", "A B 1 2"},
         {"1 2 A r B", "B 2 1 A"},
-        // A hole nested while reversed stays between the own elements once turned back and appended to.
-        {"1 r A r 2 B", "B 1 A 2"},
-        {"1 r A r 2 B r C", "C 2 A 1 B"},
+        // A hole nested while reversed trails the own elements once turned back and appended to.
+        {"1 r A r 2 B", "B 1 2 A"},
+        {"1 r A r 2 B r C", "A C 2 1 B"},
         {"A B r C r 1 D", "C A B D 1"},
         {"1 2 A B r C t D", "C B A D 2 1"},
         {"1 2 A B t C", "A B C 1 2"},
         {"1 2 A r B n C", "B C 2 1 A"},
         {"1 2 A r c B", "B 2 1 A"},
-        {"1 r A r 2 c r B", "B 2 A 1"},
+        {"1 r A r 2 c r B", "A B 2 1"},
         {"1 2 A c B", "A B 1 2"},
-        {"1 r A r 2 f B", "A B 2"},
+        {"1 r A r 2 f B", "B 2 A"},
         {"1 2 A r f C", "C 1 A"},
-        {"1 r A r 2 r f B", "A B 1"},
+        {"1 r A r 2 r f B", "B 2 1"},
         {"1 A r f f B", "B"},
         {"1 A f f B 2 C", "B C 2"},
     };
@@ -285,7 +286,7 @@ TEST(Contour, NestedContourLandsBeforeTheOwnElementsWhateverWasDoneBefore)
                 ASSERT_TRUE(outline->AppendElement(Line(from.x, from.y, from.x + (op - '0'), from.y)));
             } else if (op >= 'A' && op <= 'Z') {
                 auto hole = Square(20.0 * (op - 'A'), 50, 1);
-                hole->name = word;
+                hole->EditDetails().name = word;
                 ASSERT_TRUE(outline->AddNestedContour(std::move(hole)));
             } else if (op == 'r') {
                 outline->Reverse();
@@ -306,7 +307,7 @@ TEST(Contour, NestedContourLandsBeforeTheOwnElementsWhateverWasDoneBefore)
         for (CGeomElement* e = outline->First(); e; e = outline->Next()) {
             if (!travel.empty())
                 travel += ' ';
-            travel += e->IsContour() ? static_cast<CContour*>(e)->name : std::to_string(std::lround(e->Length()));
+            travel += e->IsContour() ? static_cast<CContour*>(e)->Details().name : std::to_string(std::lround(e->Length()));
         }
         EXPECT_EQ(travel, c.travel);
     }
@@ -426,7 +427,7 @@ TEST(ContourDraw, LabelNestedFirstAndClockwiseArcsDrawnCounterclockwise)
 {
     auto outer = Polygon({{0, 0, 0}, {4, 0, 0}, {4, 2, 0}});
     outer->number = 3;
-    outer->name = "Outer";
+    outer->EditDetails().name = "Outer";
     auto hole = std::make_unique<CContour>();
     hole->Absorb(Circle(1, 1, 0.5));
     outer->AddNestedContour(std::move(hole));
@@ -490,9 +491,9 @@ TEST_F(ContourLogTest, SpecificsReportTheContour)
     CSheetRecord sheet{"Board", 2};
     auto square = Square(0, 0, 1);
     square->tools.push_back(&pen);
-    square->dxfName = "Layer1";
-    square->material = &material;
-    square->sheet = &sheet;
+    square->EditDetails().dxfName = "Layer1";
+    square->EditDetails().material = &material;
+    square->EditDetails().sheet = &sheet;
 
     CContour::LogSpecifics(*square, "Broken");
     const std::string text =
@@ -558,8 +559,8 @@ TEST(ContourGCode, OffsetStartOperationNeedsItsSwitch)
     contour->WriteGCode(off.get(), state);
     EXPECT_EQ(off.Text(), "");
 
-    contour->offsetEnabled = 1;
-    contour->offsetPoint = {0.5, -0.5, 0};
+    contour->EditDetails().offsetEnabled = 1;
+    contour->EditDetails().offsetPoint = {0.5, -0.5, 0};
     MemoryFile on;
     contour->WriteGCode(on.get(), state);
     EXPECT_EQ(on.Text(), "G00 X1.50000 Y0.50000\r\nM12\r\nM22\r\n");

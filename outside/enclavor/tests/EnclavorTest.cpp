@@ -23,7 +23,7 @@ std::unique_ptr<CContour> Polyline(const std::string& name, const Points& points
     auto contour = std::make_unique<CContour>();
     for (std::size_t i = 1; i < points.size(); ++i)
         contour->Absorb(std::make_unique<CLineSegment>(points[i - 1], points[i]));
-    contour->name = name;
+    contour->EditDetails().name = name;
     return contour;
 }
 
@@ -38,14 +38,14 @@ std::unique_ptr<CContour> Circle(const std::string& name, double cx, double cy, 
     arc->SetArc({cx, cy}, r, 0, 2 * std::numbers::pi, GeomFlags::kCounterClockwise, 0);
     auto contour = std::make_unique<CContour>();
     contour->Absorb(std::move(arc));
-    contour->name = name;
+    contour->EditDetails().name = name;
     return contour;
 }
 
 // "name" or "name[nested, ...]", nested contours in travel order, "*" after a contour marked for ordering.
 std::string Dump(CContour& contour)
 {
-    std::string text = contour.name + (contour.childrenOrdered ? "*" : "");
+    std::string text = contour.Details().name + (contour.childrenOrdered ? "*" : "");
     std::string nested;
     for (CGeomElement* e = contour.First(); e; e = contour.Next()) {
         if (e->IsContour())

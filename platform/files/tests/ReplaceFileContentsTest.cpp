@@ -1,6 +1,7 @@
 // Saving through a temporary file: the temporary files a killed save left beside the file go at the next save
 // of that file, while one of a save still under way (locked), other files' and look-alikes stay.
 
+#include "FileReplacement.h"
 #include "TextFileIo.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,38 @@ TEST_F(ReplaceFileContentsTest, ASaveKilledInAChildLeavesNothingAfterTheNextSave
     EXPECT_EQ(Names(), std::vector<std::string>{"panel.pdk"});
     ASSERT_TRUE(ReplaceFileContents(path, "again", error)) << error;
     EXPECT_EQ(Names(), std::vector<std::string>{"panel.pdk"});
+}
+
+// A streamed replacement: the old contents stay until the commit, and one abandoned or failed leaves the old
+// file whole and no temporary file behind.
+TEST_F(ReplaceFileContentsTest, AStreamedReplacementShowsOnlyOnceCommitted)
+{
+    Write("job.tr", "old");
+    const std::string path = (folder / "job.tr").string();
+    std::string error;
+    {
+        FileReplacement abandoned(path);
+        ASSERT_NE(abandoned.File(), nullptr);
+        std::fputs("half a job", abandoned.File());
+    }
+    EXPECT_EQ(Names(), std::vector<std::string>{"job.tr"});
+    {
+        FileReplacement replacement(path);
+        ASSERT_NE(replacement.File(), nullptr);
+        std::fputs("whole job", replacement.File());
+        std::ifstream before(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(before), {}), "old");
+        ASSERT_TRUE(replacement.Commit(error)) << error;
+        EXPECT_FALSE(replacement.Commit(error));  // once only
+    }
+    std::ifstream after(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "whole job");
+    EXPECT_EQ(Names(), std::vector<std::string>{"job.tr"});
+
+    FileReplacement nowhere((folder / "missing" / "job.tr").string());
+    EXPECT_EQ(nowhere.File(), nullptr);
+    EXPECT_FALSE(nowhere.Commit(error));
+    EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

@@ -1,0 +1,154 @@
+#include "FileReplacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Large enough that a job of many megabytes goes out in few writes.
+constexpr std::size_t kWriteBuffer = 1 << 16;
+
+std::string FolderOf(const std::string& path)
+{
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+// The permissions the replaced file had, or those a newly created file would get under the umask.
+mode_t ModeForReplacement(const std::string& path)
+{
+    struct stat old {};
+    if (::stat(path.c_str(), &old) == 0)
+        return old.st_mode & 07777;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A symbolic link is followed, so that the file it names is replaced and the link stays.
+std::string ResolveLink(const std::string& path)
+{
+    std::vector<char> target(4096);
+    ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (length <= 0)
+        return path;
+    std::string resolved(target.data(), static_cast<size_t>(length));
+    return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
+}
+
+// The temporary files of ReplaceFileContents are named after the file and mkstemp's six letters or digits.
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool IsTemporaryOf(std::string_view name, std::string_view fileName)
+{
+    if (name.size() != fileName.size() + kTemporarySuffix.size() || !name.starts_with(fileName) ||
+        name[fileName.size()] != '.')
+        return false;
+    for (const char c : name.substr(fileName.size() + 1)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A save that was killed leaves its temporary file behind. Every save holds a lock on its own temporary file
+// while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
+void RemoveAbandonedTemporaries(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, fileName))
+            continue;
+        const int fd = ::openat(::dirfd(dir), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& requestedPath) : m_path(ResolveLink(requestedPath))
+{
+    if (m_path.empty()) {
+        m_error = ENOENT;
+        return;
+    }
+    RemoveAbandonedTemporaries(m_path);
+    m_tempPath = m_path + std::string(kTemporarySuffix);
+    const int fd = ::mkstemp(m_tempPath.data());
+    if (fd < 0) {
+        m_error = errno;
+        m_tempPath.clear();
+        return;
+    }
+    // Held until the file is renamed or removed: the mark of a save under way (released when a save is killed).
+    ::flock(fd, LOCK_EX);
+    m_file = ::fdopen(fd, "w");
+    if (!m_file) {
+        m_error = errno;
+        ::close(fd);
+        Discard();
+        return;
+    }
+    std::setvbuf(m_file, nullptr, _IOFBF, kWriteBuffer);
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (m_file)
+        std::fclose(m_file);
+    m_file = nullptr;
+    Discard();
+}
+
+void FileReplacement::Discard()
+{
+    if (!m_tempPath.empty())
+        ::unlink(m_tempPath.c_str());
+    m_tempPath.clear();
+}
+
+bool FileReplacement::Commit(std::string& errorText)
+{
+    if (m_file) {
+        std::FILE* file = m_file;
+        m_file = nullptr;
+        errno = 0;
+        const int fd = ::fileno(file);
+        if (std::fflush(file) != 0 || std::ferror(file) || ::fchmod(fd, ModeForReplacement(m_path)) != 0 ||
+            ::fsync(fd) != 0)
+            m_error = errno ? errno : EIO;
+        if (std::fclose(file) != 0 && m_error == 0)
+            m_error = errno ? errno : EIO;
+        if (m_error == 0 && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+            m_error = errno;
+        if (m_error == 0)
+            m_tempPath.clear();
+    } else if (m_error == 0) {
+        m_error = EBADF;  // committed twice
+    }
+    if (m_error == 0)
+        return true;
+    errorText = std::strerror(m_error);
+    Discard();
+    return false;
+}
