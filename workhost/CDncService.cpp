@@ -789,7 +789,14 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
     }
     SetStatus(fmt::format("ProxRestart Job {}...", path));
     m_session.active = true;
-    if (!m_s.control.ProxRestart(path, true, x, y, tolerance)) {
+    bool restarted = false;
+    try {
+        restarted = m_s.control.ProxRestart(path, true, x, y, tolerance);
+    } catch (const ComtrellError& failure) {
+        SendFailed(path, failure.code, failure.Description());
+        return;
+    }
+    if (!restarted) {
         Send("\rcls msg Cannot Prox Restart \n");
         Send("msg Please run job first\r");
         Pause(1500);

@@ -290,9 +290,16 @@ bool ComtrellControl::SendTranslatedFile(const std::string& path) {
     JobTransfer transfer;
     transfer.name = BaseName(path);
     transfer.kind = comtrell::kKindTranslated;
-    if (m_translator) *data = m_translator(*data, type);
-    transfer.data = std::move(*data);
+    transfer.data = Translated(*data, type, path);
     return QueueTransfer(std::move(transfer));
+}
+
+// A job announced as translated is never sent as it stands: without a translator it is refused.
+std::string ComtrellControl::Translated(const std::string& job, JobFileType type, const std::string& path) {
+    if (!m_translator)
+        throw ComtrellError(comtrell::kErrTranslate, "No translator is set up for CNC and HPGL files: " + path +
+                                                         " was not sent");
+    return m_translator(job, type);
 }
 
 bool ComtrellControl::ProxRestart(const std::string& path, bool translate, double x, double y, double tolerance) {
@@ -303,9 +310,10 @@ bool ComtrellControl::ProxRestart(const std::string& path, bool translate, doubl
     transfer.name = BaseName(path);
     transfer.kind = comtrell::kKindText;
     JobFileType type = CJobFileTypes().TypeOfFile(path);
-    if (translate && (type == JobFileCnc || type == JobFileHpgl)) {
+    // The restart sends what the whole job sent: translated only when Motionpanel asks for it.
+    if (translate && m_connections.UseTranslator() && (type == JobFileCnc || type == JobFileHpgl)) {
         transfer.kind = comtrell::kKindTranslated;
-        if (m_translator) *data = m_translator(*data, type);
+        *data = Translated(*data, type, path);
     }
     auto restart = ProxRestartScanner::BuildRestart(*data, x, y, tolerance);
     if (!restart) return false;

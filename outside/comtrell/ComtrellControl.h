@@ -60,7 +60,7 @@ public:
     static constexpr int kDefaultAddressPort = 7520;
     static constexpr const char* kSettingsKey = "Software\\CncSuite\\Comtrell";
 
-    // Turns a CNC or HPGL job into Tarvo text on its way to the machine.
+    // Turns a CNC or HPGL job into Tarvo text on its way to the machine; throws ComtrellError to refuse it.
     using Translator = std::function<std::string(const std::string& job, JobFileType type)>;
     // Lets the user choose a connection: its name, or "" when the user cancels.
     using ConnectionChooser = std::function<std::string()>;
@@ -150,6 +150,7 @@ private:
     void QueueEvent(Event event);
     void Log(const std::string& message, int code = 0);
     std::optional<std::string> ReadWholeFile(const std::string& path);
+    std::string Translated(const std::string& job, JobFileType type, const std::string& path);
 
     // Comms thread.
     void CommsLoop();

@@ -23,4 +23,5 @@ constexpr short kErrNotConnected = 5;
 constexpr short kErrFile = 6;
 constexpr short kErrCapture = 7;
 constexpr short kErrBadSettings = 8;
+constexpr short kErrTranslate = 9;
 }  // namespace comtrell

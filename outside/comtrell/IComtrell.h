@@ -27,7 +27,9 @@ public:
     virtual bool SendData(const std::uint8_t* bytes, long length) = 0;
     // Queues a job file sent byte for byte.
     virtual bool SendFile(const std::string& path, bool binary) = 0;
-    // Queues a job file sent through the control's translator.
+    // Queues a job file sent through the control's translator: CNC and HPGL files are translated to Tarvo when
+    // Motionpanel's "Use translator" is set (a job the translator refuses throws and nothing is sent), every
+    // other file goes as text.
     virtual bool SendTranslatedFile(const std::string& path) = 0;
     virtual void AbortTransfer() = 0;
 
@@ -49,6 +51,7 @@ public:
     // Bit 0: input capture on; bit 1: output capture on.
     virtual short GetCaptureState() = 0;
 
+    // Sends the job from the move nearest (x, y); with `translate`, translated as SendTranslatedFile would.
     virtual bool ProxRestart(const std::string& path, bool translate, double x, double y, double tolerance) = 0;
 
     // Writes the failure into the log file.

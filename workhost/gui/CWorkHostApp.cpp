@@ -14,6 +14,7 @@
 #include "CWorkspaceTree.h"
 #include "DncHostBinding.h"
 #include "FolderloopHostBinding.h"
+#include "JobTranslator.h"
 #include "ModulePaths.h"
 #include "SetupDesk.h"
 #include "WxProgramSettingsDialog.h"
@@ -106,6 +107,7 @@ bool CWorkHostApp::OnInit()
     m_control->SetPoster(&m_poster, m_target);
     m_control->SetMessagePump(&m_pump);
     m_control->SetEventSink(this);
+    m_control->SetTranslator(JobTranslator::ForControl(*m_control));
     m_comtrell = std::make_unique<CComtrell>(m_control.get());
 
     m_shell = std::make_unique<WxTrayShell>(

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 namespace {
 
@@ -33,6 +34,7 @@ public:
     std::vector<std::string> sentFiles;
     bool sendAnswer = true;
     bool proxAnswer = true;
+    std::optional<ComtrellError> proxFailure;
     std::vector<double> proxArguments;
 
     bool ValidateJob(const std::string& path) override
@@ -54,6 +56,8 @@ public:
     {
         sentFiles.push_back("restart " + path);
         proxArguments = {x, y, tolerance};
+        if (proxFailure)
+            throw *proxFailure;
         return proxAnswer;
     }
 };
@@ -740,6 +744,16 @@ TEST_F(DncServiceTest, RestartNearAPoint)
                                                  "\nhost_terminate\n"));
     profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/job.bin");
     EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("cls\nmsg Cannot Prox Restart\nmsg Binary File!\n\nhost_terminate\n"));
+    EXPECT_EQ(state.activeService, "");
+
+    // A restart the translator refuses is a failed send: logged, shown at the pendant, and the session ends.
+    profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
+    control.proxFailure = ComtrellError(comtrell::kErrTranslate, "line 3: unknown G code");
+    logs.clear();
+    EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("\ncls\nmsg File Access Error\n\nhost_terminate\n"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0], "An error occured while translating " + dnc.Path() + "/a.nc\n(9) line 3: unknown G code");
+    EXPECT_FALSE(service->SessionActive());
     EXPECT_EQ(state.activeService, "");
 }
 

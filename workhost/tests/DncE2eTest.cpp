@@ -11,6 +11,7 @@
 #include "DncHostBinding.h"
 #include "FileBytes.h"
 #include "HostWindowDoubles.h"
+#include "JobTranslator.h"
 #include "ProxRestartScanner.h"
 #include "ScriptedPrompt.h"
 
@@ -418,6 +419,49 @@ TEST_F(DncE2eTest, AMachineResetDuringAJobEndsTheSessionAndTheNextBrowseReopensA
     ASSERT_TRUE(Until(PageWith("job       ")));
     EXPECT_EQ(Machine<std::string>([](const sim::RqMachine& m) { return m.Pendant().Messages().front(); }),
               "job       ") << "the job stands first on the page";
+}
+
+
+// With Motionpanel's "Use translator" set, a G&M code program and a plot that the project sends as it stands go
+// through Translate's translators as WorkHost hands them to its control: the machine receives the translated
+// texts as a translated job. A program the translator refuses reaches the machine not at all.
+TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
+{
+    rig.control.SetTranslator(JobTranslator::ForControl(rig.control));
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\RQ", "UseTranslator", 1);
+    WriteBytes(project, "[Machine_Settings]\r\nYHigh=600.0\r\n[HPGL]\r\nXYResolution=40.0\r\n");
+    WriteBytes(dnc + "/part.nc", "M90\r\nG90\r\nG00 X10.0 Y5.0\r\nG01 X20.0 F300\r\nM02\r\n");
+    WriteBytes(dnc + "/plot.plt", "IN;SP1;PU0,0;PD1000,0,1000,1000;PU;SP0;\r\n");
+    WriteBytes(dnc + "/bad.nc", "M90\r\nG00 X1 Y1\r\nG1 X5\r\nM02\r\n");
+    const struct {
+        const char* file;
+        std::string texts;
+    } jobs[] = {
+        {"part.nc",
+         "start_plot CYCLE_START\rslew_mode\r10.000 5.000 AC\rmachine_mode\r300.000 FM\r20.000 5.000 AC\rend_plot\r"},
+        {"plot.plt", "start_plot CYCLE_START\rtarvo_2d\r1 tool_change\r1 PU\r0.000 0.000 AC\r1 PD\r25.000 0.000 AC\r"
+                     "25.000 25.000 AC\r1 PU\rend_plot\r"},
+    };
+    for (std::size_t i = 0; i < std::size(jobs); ++i) {
+        SCOPED_TRACE(jobs[i].file);
+        Pendant(kAck + "S3" + jobs[i].file + kAck);
+        ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == i + 1 && state.activeService.empty(); }, 30s));
+        EXPECT_EQ(Rows()[i].rfind(dnc + "/" + jobs[i].file + "|Normal Completion|", 0), 0u) << Rows()[i];
+        rig.simulator.With([&](const sim::RqMachine& m) {
+            ASSERT_EQ(m.Jobs().size(), i + 1);
+            EXPECT_EQ(m.Jobs()[i].kind, 'N');
+            EXPECT_EQ(m.Jobs()[i].name, jobs[i].file);
+            EXPECT_EQ(m.Jobs()[i].data, jobs[i].texts);
+        });
+    }
+
+    Pendant(kAck + "S3bad.nc" + kAck);
+    ASSERT_TRUE(rig.PumpUntil([&] { return ReadBytes(log.Path()).find("bad.nc") != std::string::npos; }, 30s));
+    ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+    EXPECT_NE(ReadBytes(log.Path()).find("line 3: G1: G and M codes have two digits"), std::string::npos)
+        << ReadBytes(log.Path());
+    EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 2u);
+    EXPECT_EQ(Rows().size(), 2u);
 }
 
 }  // namespace

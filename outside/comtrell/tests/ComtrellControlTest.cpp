@@ -482,4 +482,45 @@ TEST(ComtrellSendTest, TranslatedFilesPassTheTranslatorWhenMotionpanelAsksForIt)
     EXPECT_EQ(translated, std::vector<JobFileType>{JobFileCnc});
 }
 
+// A job announced as translated never goes out as it stands: with no translator, or one that refuses the job,
+// the send fails with the translator's code and the machine gets nothing. A restart translates only when the
+// whole job would have been.
+TEST(ComtrellSendTest, ATranslatedJobIsRefusedRatherThanSentUntranslated) {
+    ComtrellTestRig rig;
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc");
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\RQ", "UseTranslator", 1);
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    const std::string nc = rig.WriteFile("part.nc", "M90\nG00 X5 Y1\n");
+    const auto refusedCode = [&](const std::function<bool()>& send) -> short {
+        try {
+            send();
+        } catch (const ComtrellError& failure) {
+            return failure.code;
+        }
+        return 0;
+    };
+    EXPECT_EQ(refusedCode([&] { return rig.control.SendTranslatedFile(nc); }), comtrell::kErrTranslate);
+    EXPECT_EQ(refusedCode([&] { return rig.control.ProxRestart(nc, true, 5, 1, 0.1); }), comtrell::kErrTranslate);
+    rig.control.SetTranslator([](const std::string&, JobFileType) -> std::string {
+        throw ComtrellError(comtrell::kErrTranslate, "line 2: refused");
+    });
+    EXPECT_EQ(refusedCode([&] { return rig.control.SendTranslatedFile(nc); }), comtrell::kErrTranslate);
+
+    int translations = 0;
+    rig.control.SetTranslator([&](const std::string&, JobFileType) {
+        ++translations;
+        return std::string("start_plot CYCLE_START\r\n5.00000 1.00000 AC\r\nend_plot\r\n");
+    });
+    ASSERT_TRUE(rig.control.ProxRestart(nc, true, 5, 1, 0.1));
+    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.Jobs().size() == 1; }, 5s));
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\RQ", "UseTranslator", 0);
+    EXPECT_FALSE(rig.control.ProxRestart(nc, true, 5, 1, 0.1)) << "G&M code itself has no Tarvo move to restart at";
+    EXPECT_EQ(translations, 1);
+    rig.simulator.With([&](sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u) << "nothing refused reached the machine";
+        EXPECT_EQ(m.Jobs()[0].kind, 'N');
+        EXPECT_EQ(m.Jobs()[0].data, "start_plot CYCLE_START\r\n5.00000 1.00000 AC\r\nend_plot\r\n");
+    });
+}
+
 }  // namespace
