@@ -627,8 +627,11 @@ void CDncService::EndSession()
     if (wasActive) {
         try {
             m_s.control.AbortTransfer();
-            Pause(1000);
-            Send("\nhost_terminate\n");
+            // The machine needs its moment between the aborted transfer and the end of the host session.
+            if (!m_session.linkLost) {
+                Pause(1000);
+                Send("\nhost_terminate\n");
+            }
         } catch (const ComtrellError& failure) {
             if (m_s.logDispatchError)
                 m_s.logDispatchError(failure);
@@ -646,6 +649,7 @@ void CDncService::OnLinkLost()
 {
     if (m_s.state.activeService != kService && !m_session.active)
         return;
+    m_session.linkLost = true;
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
         OnEndCode(std::string{kAck, 'E', CJobHistoryDatabase::kLinkLostCode});
         return;

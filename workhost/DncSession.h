@@ -12,6 +12,8 @@ struct DncSession {
     bool singleJob = false;
     bool multiSheet = false;
     bool validationPending = false;
+    // The link to the machine is gone: the session's end has nothing to tell the machine and no one to wait for.
+    bool linkLost = false;
     // The job in flight as it was chosen, before any conversion: the name of its JobHistory row.
     std::string jobName;
     CSheetControlFile sheets;

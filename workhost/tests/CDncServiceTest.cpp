@@ -757,6 +757,48 @@ TEST_F(DncServiceTest, RestartNearAPoint)
     EXPECT_EQ(state.activeService, "");
 }
 
+// A lost link ends the session at once: nothing goes into the gone link and nothing is waited for, while the
+// end of a session on a live link keeps the machine's pause before host_terminate.
+TEST_F(DncServiceTest, ALostLinkEndsTheSessionWithoutWaiting)
+{
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::vector<char> recorded;
+    } sessions[] = {
+        {"a job in flight",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             Msg(kAck + "SX" + kAck, Origin::Host);
+             ASSERT_TRUE(state.jobStartTime);
+         },
+         {CJobHistoryDatabase::kLinkLostCode}},
+        {"a browse", [&] { Msg(kAck + "S0"); }, {}},
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.name);
+        history.clear();
+        state.jobStartTime.reset();   // the host's JobHistory ends a job's time; this fake does not
+        session.start();
+        ASSERT_TRUE(service->SessionActive());
+        pauses.clear();
+        control.sent.clear();
+        service->OnLinkLost();
+        EXPECT_TRUE(pauses.empty());
+        EXPECT_TRUE(control.sent.empty());
+        EXPECT_EQ(history, session.recorded);
+        EXPECT_FALSE(service->SessionActive());
+        EXPECT_EQ(state.activeService, "");
+    }
+
+    Msg(kAck + "S0");
+    pauses.clear();
+    control.sent.clear();
+    service->EndSession();
+    EXPECT_EQ(pauses, (std::vector<int>{1000}));
+    EXPECT_EQ(control.sent, (std::vector<std::string>{"\nhost_terminate\n"}));
+}
+
 TEST_F(DncServiceTest, ResetAndFolderChoice)
 {
     state.activeService = "Folderloop";
