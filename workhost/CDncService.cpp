@@ -1,6 +1,7 @@
 #include "CDncService.h"
 
 #include "IsTarvoSafe.h"
+#include "JobNumberRange.h"
 #include "SortedFolderListing.h"
 
 #include <fmt/format.h>
@@ -9,8 +10,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
 #include <filesystem>
+#include <string_view>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -56,14 +58,17 @@ std::optional<int> TwoDigits(const std::string& text, std::size_t at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-std::optional<double> WholeNumber(const std::string& piece)
+// A number of the pendant's restart code that a job may carry: the whole piece (blanks around it aside) one
+// decimal number, finite and within a job's range; nothing otherwise.
+std::optional<double> JobNumber(const std::string& piece)
 {
-    const std::string text = Trimmed(piece);
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size())
+    const std::string trimmed = Trimmed(piece);
+    std::string_view text = trimmed;
+    if (text.size() > 1 && text[0] == '+' && text[1] != '-')
+        text.remove_prefix(1);   // from_chars takes no '+'
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !IsJobNumber(value))
         return std::nullopt;
     return value;
 }
@@ -295,12 +300,13 @@ void CDncService::RestartNearPoint(const std::string& text)
     std::vector<std::optional<double>> values;
     for (std::size_t from = 0; values.size() < 3 && from <= numbers.size();) {
         const auto comma = numbers.find(',', from);
-        values.push_back(WholeNumber(numbers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
+        values.push_back(JobNumber(numbers.substr(from, comma == std::string::npos ? std::string::npos : comma - from)));
         if (comma == std::string::npos)
             break;
         from = comma + 1;
     }
-    if (values.size() < 3 || !values[0] || !values[1] || !values[2]) {
+    // x, y and the tolerance around them, which cannot be negative.
+    if (values.size() < 3 || !values[0] || !values[1] || !values[2] || *values[2] < 0) {
         m_s.control.StartHostSession();
         Send("\n");
         Send("cls\n");

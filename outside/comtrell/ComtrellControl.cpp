@@ -13,7 +13,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <climits>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -804,6 +807,26 @@ bool ComtrellControl::FailDownload(const std::string& why) {
     return true;
 }
 
+// A refusal is a code from 1 to 32767, a blank and the reason. An answer that is not "0" is never taken for
+// an acceptance: a code that does not read as one refuses the job as code 1 and says so in the reason.
+void ComtrellControl::ReadRefusal(const std::string& answer, short& code, std::string& reason) {
+    const std::size_t blank = std::min(answer.find(' '), answer.size());
+    reason = blank < answer.size() ? answer.substr(blank + 1) : std::string();
+    int number = 0;
+    const auto [end, error] = std::from_chars(answer.data(), answer.data() + blank, number);
+    if (error == std::errc() && end == answer.data() + blank && number >= 1 && number <= SHRT_MAX) {
+        code = static_cast<short>(number);
+        return;
+    }
+    code = 1;
+    std::string shown = answer.substr(0, std::min<std::size_t>(blank, 20));
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = '?';
+    }
+    reason = "The machine refused the job with a code that could not be read (\"" + shown + "\")" +
+             (reason.empty() ? std::string() : ": " + reason);
+}
+
 void ComtrellControl::OnReply(const std::string& payload) {
     if (payload.empty()) return;
     char what = payload[0];
@@ -816,12 +839,7 @@ void ComtrellControl::OnReply(const std::string& payload) {
         }
         short code = 0;
         std::string reason;
-        if (answer != "0") {
-            std::size_t blank = answer.find(' ');
-            code = static_cast<short>(std::atoi(answer.substr(0, blank).c_str()));
-            if (code == 0) code = 1;
-            reason = blank == std::string::npos ? std::string() : answer.substr(blank + 1);
-        }
+        if (answer != "0") ReadRefusal(answer, code, reason);
         QueueEvent({Event::HostResult, code, reason});
         return;
     }

@@ -161,6 +161,7 @@ private:
     void OnHostBytes(const std::uint8_t* bytes, std::size_t count);
     void OnPrivateFrame(char letter, const std::string& payload);
     void OnReply(const std::string& payload);
+    static void ReadRefusal(const std::string& answer, short& code, std::string& reason);
     void CheckTimeouts(Clock::time_point now);
     void MaybeRaiseDataReceived(Clock::time_point now);
     // The link is gone (the peer closed, the line hung up, the machine fell silent): what was in transfer is

@@ -69,8 +69,7 @@ void RqMachine::SetObserver(Observer observer) {
 }
 
 void RqMachine::SetValidation(int code, std::string reason) {
-    m_validationCode = code;
-    m_validationReason = std::move(reason);
+    m_validationAnswer = code == 0 ? "0" : fmt::format("{} {}", code, reason);
 }
 
 void RqMachine::Emit(const std::string& bytes) {
@@ -237,8 +236,7 @@ void RqMachine::OnRequest(const std::string& payload) {
         Reply(comtrell::kAskPrejobTable, m_prejobTable);
         break;
     case comtrell::kAskValidate:
-        Reply(comtrell::kAskValidate,
-              m_validationCode == 0 ? "0" : fmt::format("{} {}", m_validationCode, m_validationReason));
+        Reply(comtrell::kAskValidate, m_validationAnswer);
         break;
     default:
         break;

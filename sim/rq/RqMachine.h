@@ -45,6 +45,8 @@ public:
     void SetJobTime(std::string seconds) { m_jobTime = std::move(seconds); }
     // Validations answer with this code and reason; code 0 accepts.
     void SetValidation(int code, std::string reason);
+    // Validations answer with this text as it stands (a machine whose answer is damaged, say).
+    void SetValidationAnswer(std::string answer) { m_validationAnswer = std::move(answer); }
     // A silent machine says nothing at all (no acknowledgements, no replies, no reports).
     void SetSilent(bool silent) { m_silent = silent; }
     void SetObserver(Observer observer);
@@ -98,8 +100,7 @@ private:
     std::string m_prejobTable = "TABLE_HI_Y 12.5\r\nFLUSH_CONVERTED 0\r\n\x04";
     std::chrono::milliseconds m_runTime{200};
     std::string m_jobTime = "12.5";
-    int m_validationCode = 0;
-    std::string m_validationReason;
+    std::string m_validationAnswer = "0";
     bool m_silent = false;
     Observer m_observer;
     RqPendant m_pendant;

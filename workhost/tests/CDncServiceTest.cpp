@@ -729,8 +729,17 @@ TEST_F(DncServiceTest, ElapsedJobTimeRunsFromTheJobStart)
 TEST_F(DncServiceTest, RestartNearAPoint)
 {
     profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
-    EXPECT_EQ(Msg(kAck + "S41.5,2"), kAccept + "\ncls\nmsg Invalid Start Code\n-1 kdm_stroke\n");
-    EXPECT_EQ(Msg(kAck + "S41,x,2"), kAccept + "\ncls\nmsg Invalid Start Code\n-1 kdm_stroke\n");
+    // A point or a tolerance no job could hold is refused before anything is sent.
+    for (const char* numbers : {"1.5,2", "1,x,2", "inf,0,1", "0,nan,1", "1e300,0,1", "1000001,0,1", "0,-1e7,1",
+                                "1,2,-0.5", "1,2,1e400", "0x10,0,1", "1,2,", "1 2,3,4", "--1,2,3"}) {
+        EXPECT_EQ(Msg(kAck + "S4" + numbers), kAccept + "\ncls\nmsg Invalid Start Code\n-1 kdm_stroke\n") << numbers;
+        EXPECT_TRUE(control.sentFiles.empty()) << numbers;
+        EXPECT_FALSE(service->SessionActive()) << numbers;
+    }
+    EXPECT_EQ(Msg(kAck + "S4+1000000,-1000000,1e6"),
+              kAccept + "\ncls\nmsg Please Stand By...\nifexists DNC_CYCLE_START DNC_CYCLE_START a.nc(1)\n\r");
+    EXPECT_EQ(control.proxArguments, (std::vector<double>{1e6, -1e6, 1e6})) << "a job's whole range is taken";
+    service->EndSession();
 
     EXPECT_EQ(Msg(kAck + "S4 1.5, -2,0" + kAck),
               kAccept + "\ncls\nmsg Please Stand By...\nifexists DNC_CYCLE_START DNC_CYCLE_START a.nc(1)\n\r");

@@ -271,6 +271,38 @@ TEST(ComtrellEventTest, ValidationOutcomesArePostedAfterTheCall) {
     rig.simulator.With([](sim::RqMachine& m) { EXPECT_EQ(m.Requests().back(), "Vok.trj"); });
 }
 
+// Only "0" accepts a job. A refusal's code is read within what a code may be; one that does not read refuses
+// the job as code 1 with a reason that says so, never as an acceptance or a code cut to 16 bits.
+TEST(ComtrellEventTest, AValidationCodeThatDoesNotReadRefusesTheJob) {
+    ComtrellTestRig rig;
+    ASSERT_TRUE(rig.control.Connect("Machine One"));
+    std::string job = rig.WriteFile("ok.trj", "start_plot CYCLE_START\r\n");
+    const std::string unread = "The machine refused the job with a code that could not be read";
+    const struct {
+        std::string answer;
+        std::string event;
+    } cases[] = {
+        {"32767 Table busy", "HostResult(32767,Table busy)"},
+        {"7", "HostResult(7,)"},
+        {"65536 Table busy", "HostResult(1," + unread + " (\"65536\"): Table busy)"},
+        {"99999999999 x", "HostResult(1," + unread + " (\"99999999999\"): x)"},
+        {"-3 Door open", "HostResult(1," + unread + " (\"-3\"): Door open)"},
+        {"0 Door open", "HostResult(1," + unread + " (\"0\"): Door open)"},
+        {"00", "HostResult(1," + unread + " (\"00\"))"},
+        {"abc", "HostResult(1," + unread + " (\"abc\"))"},
+        {"", "HostResult(1," + unread + " (\"\"))"},
+        {"1e3 x", "HostResult(1," + unread + " (\"1e3\"): x)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        rig.sink.events.clear();
+        rig.simulator.With([&](sim::RqMachine& m) { m.SetValidationAnswer(c.answer); });
+        EXPECT_TRUE(rig.control.ValidateJob(job));
+        ASSERT_TRUE(rig.PumpUntil([&] { return !rig.sink.events.empty(); }));
+        EXPECT_EQ(rig.sink.events, std::vector<std::string>{c.event});
+    }
+}
+
 TEST(ComtrellCaptureTest, CaptureFilesHoldTheBytesAsTheyTravel) {
     ComtrellTestRig rig;
     ASSERT_TRUE(rig.control.Connect("Machine One"));
