@@ -7,6 +7,7 @@
 #include "PrivateProfile.h"
 #include "ProjectFileParams.h"
 #include "ReadMachineValue.h"
+#include "RunAside.h"
 
 #include <fmt/format.h>
 
@@ -115,7 +116,11 @@ std::string CJobPreparer::SourceRecordPath(const std::string& output)
 std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& control)
 {
     std::string result;
-    if (jobPath.find('.') == std::string::npos) {
+    if (m_converting) {
+        m_services.log.LogEntry(fmt::format("{}\nNot prepared: another job is being converted. Start it again "
+                                            "when that one is sent.", jobPath), true, true);
+        result = "ERROR: Another job is being converted.";
+    } else if (jobPath.find('.') == std::string::npos) {
         result = "ERROR: Invalid argument.";
     } else {
         const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
@@ -340,7 +345,7 @@ std::string CJobPreparer::ConvertRasterToJob(const std::string& source, const st
     Send(control, "msg Converting Raster File...\n");
     const auto before = WriteTime(output);
     RasterParams params = RasterRecord(true);
-    const int code = m_services.converters.convertRaster(source, output, params);
+    const int code = Converted(source, [&] { return m_services.converters.convertRaster(source, output, params); });
     if (code == 9) {
         // Done without a job type: only when this very call wrote the output.
         const auto after = WriteTime(output);
@@ -355,22 +360,38 @@ std::string CJobPreparer::ReworkNativeJob(const std::string& source, const std::
 {
     Send(control, "msg Preprocessing the job...\n");
     RasterParams params = RasterRecord(false);
-    const int code = m_services.converters.convertRasterJob(source, output, params);
+    const int code = Converted(source, [&] { return m_services.converters.convertRasterJob(source, output, params); });
     return FinishWrapper(code, kJobTypeNativeRework, source, output, RasterJobCodeText(code), control);
 }
 
 std::string CJobPreparer::ConvertDxfToJob(const std::string& source, const std::string& output, CComtrell& control)
 {
     Send(control, "msg Converting DXF File...\n");
-    const int code = m_services.converters.convertDxf(source, output, m_services.profile.GetProfileString("", "ProjectFile"));
+    const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
+    const int code = Converted(source, [&] { return m_services.converters.convertDxf(source, output, project); });
     return FinishWrapper(code, kJobTypeDrawing, source, output, DrawingCodeText(code, false), control);
 }
 
 std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std::string& output, CComtrell& control)
 {
     Send(control, "msg Converting Hpgl File...\n");
-    const int code = m_services.converters.convertHpgl(source, output, m_services.profile.GetProfileString("", "ProjectFile"));
+    const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
+    const int code = Converted(source, [&] { return m_services.converters.convertHpgl(source, output, project); });
     return FinishWrapper(code, kJobTypeHpgl, source, output, DrawingCodeText(code, true), control);
+}
+
+int CJobPreparer::Converted(const std::string& source, const std::function<int()>& convert)
+{
+    if (!m_pump)
+        return convert();
+    m_converting = true;
+    struct Done {
+        bool& converting;
+        ~Done() { converting = false; }
+    } done{m_converting};
+    return RunAside(*m_pump, convert, [&](std::chrono::seconds elapsed) {
+        m_services.log.ShowMessage(fmt::format("Converting {}... {} s", source, elapsed.count()), false, true);
+    }, m_progressInterval);
 }
 
 std::string CJobPreparer::RasterCodeText(int code)

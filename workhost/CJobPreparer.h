@@ -14,6 +14,8 @@
 #include "ReadMachineValue.h"
 #include "WorkHostState.h"
 
+#include <IMessagePump.h>
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -35,6 +37,15 @@ public:
     };
 
     explicit CJobPreparer(Services services);
+
+    // With a pump, conversions run on a thread of their own while the window thread goes on delivering its
+    // messages, and the session log's window is told, once an interval, how long a conversion has run.
+    // Without one (tests, tools) they run on the caller's thread.
+    void SetPump(platform::IMessagePump* pump, std::chrono::milliseconds progressInterval = std::chrono::seconds(5))
+    {
+        m_pump = pump;
+        m_progressInterval = progressInterval;
+    }
 
     // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
     std::string PrepareJob(const std::string& jobPath, CComtrell& control);
@@ -75,6 +86,12 @@ private:
 
     static void Send(CComtrell& control, const std::string& text);
     static void SendJobType(CComtrell& control, int jobType);
+    // A converter's call, off the window thread when there is a pump.
+    int Converted(const std::string& source, const std::function<int()>& convert);
 
     Services m_services;
+    platform::IMessagePump* m_pump = nullptr;
+    std::chrono::milliseconds m_progressInterval{std::chrono::seconds(5)};
+    // A conversion runs: a job that the nested loop lets start meanwhile waits its turn as a refusal.
+    bool m_converting = false;
 };

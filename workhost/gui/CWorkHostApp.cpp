@@ -121,6 +121,8 @@ bool CWorkHostApp::OnInit()
     auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
     m_preparer = std::make_unique<CJobPreparer>(CJobPreparer::Services{
         *m_profile, *m_fileTypes, *m_sessionLog, m_state, m_converters, pause});
+    // A large plot or drawing converts for seconds: the windows and the link's events go on meanwhile.
+    m_preparer->SetPump(&m_pump);
     const std::string programFolder = std::filesystem::path(HostProgramFilePath()).parent_path().string();
     m_dlg = std::make_unique<CWorkHostDlg>(CWorkHostDlg::Services{
         *m_comtrell, *m_profile, *m_fileTypes, *m_sessionLog, *m_tray, m_icons, m_state, *m_preparer, m_services,

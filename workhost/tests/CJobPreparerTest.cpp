@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -134,6 +135,78 @@ TEST_F(JobPreparerTest, APlotIsConvertedWhenTheProjectAsksForContourWork)
     EXPECT_EQ(Prepare(path), convert + "/partplt.trj");
     EXPECT_EQ(stubs.calls, std::vector<std::string>{"ConvertHPGL(part.plt,partplt.trj," + projectPath + ")"});
     EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n"}));
+}
+
+// The window thread's nested loop as the preparer sees it: each round runs what the test gives it.
+class RoundsPump final : public platform::IMessagePump {
+public:
+    std::function<void()> eachRound;
+    std::atomic<int> rounds{0};
+    void PumpFor(std::chrono::milliseconds limit) override
+    {
+        ++rounds;
+        if (eachRound)
+            eachRound();
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(limit, 5ms));
+    }
+};
+
+class AppendedText final : public ISessionLogView {
+public:
+    std::string text;
+    void SetTitle(const std::string&) override {}
+    void SetText(const std::string&) override {}
+    void AppendText(const std::string& appended) override { text += appended; }
+    void ShowWithoutActivating() override {}
+    void Hide() override {}
+};
+
+// A conversion runs off the window thread: the thread that asked for it goes on delivering its messages until
+// the converter is done, the session log's window hears how long it has run, and a job that the nested loop
+// lets start meanwhile is refused instead of being converted beside it.
+TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDelivered)
+{
+    WriteProject("[CADImporter]\nInvertY=1\n");
+    RoundsPump pump;
+    std::atomic<bool> roundsRan{false};
+    std::thread::id converterThread;
+    ConverterFunctions converters = Stubs();
+    converters.convertHpgl = [&](const std::string&, const std::string& output, const std::string&) {
+        converterThread = std::this_thread::get_id();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!roundsRan && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        WriteBytes(output, "converted");
+        return roundsRan ? 0 : 5;
+    };
+    CJobPreparer aside{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
+    aside.SetPump(&pump, 1ms);
+    AppendedText view;
+    log.SetView(&view);
+    const std::string other = Job("other.plt");
+    std::string nested;
+    pump.eachRound = [&] {
+        if (pump.rounds == 1)
+            nested = aside.PrepareJob(other, control);
+        if (pump.rounds >= 4)
+            roundsRan = true;
+    };
+
+    const std::string path = Job("part.plt");
+    EXPECT_EQ(aside.PrepareJob(path, control), convert + "/partplt.trj");
+    EXPECT_NE(converterThread, std::this_thread::get_id());
+    EXPECT_GE(pump.rounds, 4);
+    EXPECT_EQ(nested, "ERROR: Another job is being converted.");
+    EXPECT_NE(view.text.find("Converting " + path + "... 0 s"), std::string::npos) << view.text;
+    const std::string logged = ReadBytes(log.Path());
+    EXPECT_NE(logged.find(other), std::string::npos) << logged;
+    EXPECT_NE(logged.find("Not prepared: another job is being converted."), std::string::npos) << logged;
+    EXPECT_FALSE(fs::exists(convert + "/otherplt.trj"));
+    log.SetView(nullptr);
+
+    // Once it is done, the next job is prepared as ever.
+    pump.eachRound = [&] { roundsRan = true; };
+    EXPECT_EQ(aside.PrepareJob(other, control), convert + "/otherplt.trj");
 }
 
 TEST_F(JobPreparerTest, ADrawingPreparedTwiceIsConvertedOnceThenOnlyItsJobTypeIsSent)
