@@ -442,7 +442,9 @@ void CJobQueueService::RunCurrentJob()
         }
     } catch (const ComtrellError& failure) {
         m_s.logDispatchError(failure);
-        StopRun("Stopped: the machine tool could not be reached", true);
+        StopRun(failure.code == comtrell::kErrTranslate ? fmt::format("Stopped: the translator refused {}", m_jobPath)
+                                                        : std::string("Stopped: the machine tool could not be reached"),
+                true);
     }
 }
 

@@ -32,6 +32,7 @@ public:
     bool executing = false;
     bool sendAnswer = true;
     bool throwOnFile = false;
+    short throwCode = comtrell::kErrNotConnected;
 
     bool SendData(const std::uint8_t* bytes, long length) override
     {
@@ -51,7 +52,7 @@ public:
     bool SendTranslatedFile(const std::string& path) override
     {
         if (throwOnFile)
-            throw ComtrellError(comtrell::kErrNotConnected, "Not connected");
+            throw ComtrellError(throwCode, "Not sent");
         events.push_back("T:" + path);
         return sendAnswer;
     }
@@ -431,13 +432,24 @@ TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
 {
     const std::string a = JobFile("a.nc");
     MakeQueue("q", {{a, 2, 0, 0, 0, 0}});
-    for (bool throws : {false, true}) {
+    const struct {
+        bool throws;
+        short code;
+        std::string status;
+    } failures[] = {
+        {false, 0, " Stopped: " + a + " could not be sent"},
+        {true, comtrell::kErrNotConnected, " Stopped: the machine tool could not be reached"},
+        {true, comtrell::kErrTranslate, " Stopped: the translator refused " + a},
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.status);
         control.sendAnswer = false;
-        control.throwOnFile = throws;
+        control.throwOnFile = failure.throws;
+        control.throwCode = failure.code;
         service.OnExecute();
-        EXPECT_FALSE(service.Executing()) << throws;
+        EXPECT_FALSE(service.Executing());
         EXPECT_EQ(state.activeService, "");
-        EXPECT_EQ(service.Status().rfind(" Stopped: ", 0), 0u) << service.Status();
+        EXPECT_EQ(service.Status(), failure.status);
         ASSERT_FALSE(logs.empty());
         EXPECT_EQ(logs.back().rfind("E:Stopped: ", 0), 0u) << logs.back();
         const auto events = Take();
