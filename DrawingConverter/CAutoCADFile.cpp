@@ -227,10 +227,22 @@ void CAutoCADFile::ConvertEntity(const CadEntityRecord& record)
             Note("An unknown entity skipped.");
         return;
     }
+    std::unique_ptr<CContour> contour;
+    if (record.kind == kCadLine) {
+        // A line goes into its contour as its two points, without an element of its own.
+        const CLineSegment line({record.x, record.y, 0.0}, {record.endX, record.endY, 0.0});
+        if (!(line.Length() >= kShortestElement))
+            return;
+        contour = std::make_unique<CContour>();
+        contour->ReserveLines(1);
+        contour->AbsorbLine(line.StartPoint(), line.EndPoint());
+        AssignTool(*contour, record);
+        m_contours->Add(std::move(contour));
+        return;
+    }
     std::unique_ptr<CGeomElement> element = ReadEntity(record);
     if (!element || !(element->Length() >= kShortestElement))
         return;  // specks vanish without a word
-    std::unique_ptr<CContour> contour;
     if (element->IsContour()) {
         contour.reset(static_cast<CContour*>(element.release()));
     } else {
@@ -322,6 +334,7 @@ std::unique_ptr<CContour> CAutoCADFile::ReadPolyline(const CadEntityRecord& reco
         return nullptr;
     }
     auto contour = std::make_unique<CContour>();
+    contour->ReserveLines(segments.size());
     for (auto& segment : segments)
         contour->Absorb(std::move(segment));
     return contour;
@@ -350,6 +363,7 @@ std::unique_ptr<CContour> CAutoCADFile::ReadLwPolyline(const CadEntityRecord& re
         return nullptr;
     }
     auto contour = std::make_unique<CContour>();
+    contour->ReserveLines(segments.size());
     for (auto& segment : segments)
         contour->Absorb(std::move(segment));
     return contour;

@@ -114,7 +114,9 @@ Measurement Measure(const std::function<int()>& convert)
     rusage usage{};
     ::wait4(child, &status, 0, &usage);
     if (got == sizeof report) {
-        m.seconds = report[0];
+        // CPU time rather than wall time: the machine is shared, and the child does nothing but convert.
+        m.seconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+                    usage.ru_stime.tv_usec / 1e6;
         m.result = static_cast<int>(report[1]);
         m.megabytes = usage.ru_maxrss / 1024.0;
     }
@@ -131,8 +133,8 @@ void Compare(const std::string& folder, const char* what, long count, const std:
     Measurement d = Measure([&] { return ConvertDXF(drawing.c_str(), job.c_str(), project.c_str()); });
     Measurement p = Measure([&] { return ConvertHPGL(plotFile.c_str(), job.c_str(), project.c_str()); });
     double n = static_cast<double>(count);
-    std::printf("%-12s %8ld: drawing %d %7.3f s %7.1f MB (%6.0f ns, %5.0f B each) | plot %d %7.3f s %7.1f MB "
-                "(%6.0f ns, %5.0f B each) | ratio time %.2f memory %.2f\n",
+    std::printf("%-12s %8ld: drawing %d %7.3f s CPU %7.1f MB (%6.0f ns, %5.0f B each) | plot %d %7.3f s %7.1f MB "
+                "(%6.0f ns, %5.0f B each) | ratio CPU %.2f memory %.2f\n",
                 what, count, d.result, d.seconds, d.megabytes, d.seconds * 1e9 / n, d.megabytes * 1048576 / n,
                 p.result, p.seconds, p.megabytes, p.seconds * 1e9 / n, p.megabytes * 1048576 / n,
                 d.seconds / p.seconds, d.megabytes / p.megabytes);

@@ -3,6 +3,7 @@
 // polylines and the layer names. Compact, since a drawing may hold millions of entities.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +25,8 @@ struct DxfEntity {
 };
 
 struct DxfDrawing {
-    std::vector<DxfEntity> entities;
+    // Grown in blocks: a vector would copy every entity read so far each time it grew.
+    std::deque<DxfEntity> entities;
     std::vector<double> vertexXY;  // x, y of each vertex
     std::vector<double> bulges;    // one per vertex
     std::vector<std::string> layers;
