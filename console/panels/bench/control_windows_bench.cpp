@@ -35,6 +35,8 @@ namespace {
 constexpr int kMeters = 100;
 constexpr int kNumbers = 100;
 constexpr int kRateHz = 20;
+// How long the loop runs on after the measured span, for the last offers to be delivered and painted.
+constexpr int kDrainMs = 300;
 
 double ThreadCpuSeconds()
 {
@@ -123,14 +125,22 @@ int main(int argc, char** argv)
         painted = 0;
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = ThreadCpuSeconds();
+        double wall = 0, cpu = 0;
+        // The measured span ends with the last offer; the loop then runs a little longer, so that what was
+        // offered before the end can still be delivered and painted (offers made after the loop had stopped
+        // counted as unpainted before).
+        wxTimer drain;
+        drain.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->Exit(); });
         wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->Exit(); });
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            stop = true;
+            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            cpu = ThreadCpuSeconds() - cpuStart;
+            sender.join();
+            drain.StartOnce(kDrainMs);
+        });
         timer.StartOnce(static_cast<int>(seconds * 1000));
         loop->Run();
-        stop = true;
-        sender.join();
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double cpu = ThreadCpuSeconds() - cpuStart;
 
         const double ratio = offered ? static_cast<double>(painted) / offered : 0.0;
         std::printf("windows: %d meters + %d numbers, %d Hz each, %.1f s\n", kMeters, kNumbers, kRateHz, wall);
