@@ -6,6 +6,8 @@
 
 #include <wx/dcclient.h>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -118,6 +120,7 @@ void COpenGLWnd::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (!AttachOnFirstPaint())
         return;
+    FollowClientSize();
     m_openGL.DrawBegin(1);
     DrawScene(0);
     if (m_keepFrames)
@@ -145,6 +148,7 @@ COpenGLWnd::Frame COpenGLWnd::DrawAndReadBack()
     Frame frame;
     if (!m_attached || !MakeCurrent())
         return frame;
+    FollowClientSize();
     m_openGL.DrawBegin(1);
     DrawScene(0);
     ReadBackBuffer(frame);
@@ -155,9 +159,19 @@ COpenGLWnd::Frame COpenGLWnd::DrawAndReadBack()
 void COpenGLWnd::OnSize(wxSizeEvent& event)
 {
     event.Skip();
-    wxSize client = GetClientSize();
-    m_openGL.OnSize(0, client.x, client.y);
+    FollowClientSize();
     Refresh(false);
+}
+
+void COpenGLWnd::FollowClientSize()
+{
+    // The size events alone can leave the camera with a size the window no longer has: under a window manager
+    // GTK sends one as the canvas is realised, when it is still 0 x 0, and none when it then gets its place. The
+    // camera would go on drawing into a viewport of one pixel, the rest of the window its background.
+    const wxSize client = GetClientSize();
+    const int width = std::max(1, client.x), height = std::max(1, client.y);
+    if (width != m_openGL.WindowWidth() || height != m_openGL.WindowHeight())
+        m_openGL.OnSize(0, width, height);
 }
 
 void COpenGLWnd::OnKeyDown(wxKeyEvent& event)

@@ -88,6 +88,8 @@ private:
     };
 
     bool AttachOnFirstPaint();
+    // Gives the camera the window's size of now, before a frame is drawn.
+    void FollowClientSize();
     void ReadBackBuffer(Frame& frame);
     void OnPaint(wxPaintEvent& event);
 
