@@ -11,6 +11,7 @@
 #include <fmt/printf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace ZEL {
@@ -123,6 +124,34 @@ std::optional<std::int32_t> ControlUnitConversion::EnteredWholeNumber(std::strin
     if (!value)
         ReportOutOfRange(text, prompt);
     return value;
+}
+
+std::optional<std::pair<double, double>> ControlUnitConversion::EntryRange(NController& controller, int item,
+                                                                          int index)
+{
+    constexpr int kActualPosition = 1;
+    constexpr int kCommandedPosition = 2;
+    const PControllerConfig& config = controller.GetConfig();
+    const auto ordered = [&](double baseA, double baseB) {
+        const double a = ToPreferred(config, item, index, baseA);
+        const double b = ToPreferred(config, item, index, baseB);
+        return std::pair{std::min(a, b), std::max(a, b)};
+    };
+    const auto& axes = config.Axes();
+    if ((item == kActualPosition || item == kCommandedPosition) && index >= 0 &&
+        static_cast<std::size_t>(index) < axes.size() && axes[index].high > axes[index].low)
+        return ordered(axes[index].low, axes[index].high);
+    try {
+        const PUnitConversion toBase =
+            PUnitConversion::Inverse(controller.GetStatusCache().GetItemTransform(item, index));
+        const auto range = ordered(toBase.Apply(std::numeric_limits<std::int32_t>::min()),
+                                   toBase.Apply(std::numeric_limits<std::int32_t>::max()));
+        if (!std::isfinite(range.first) || !std::isfinite(range.second))
+            return std::nullopt;
+        return range;
+    } catch (const NUnitException&) {
+        return std::nullopt;
+    }
 }
 
 void ControlUnitConversion::ReportOutOfRange(std::string_view text, platform::IPrompt& prompt)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace platform {
 class IPrompt;
@@ -52,6 +53,11 @@ public:
     static std::optional<std::int32_t> EnteredWholeNumber(std::string_view text, platform::IPrompt& prompt);
 
     static void ReportOutOfRange(std::string_view text, platform::IPrompt& prompt);
+
+    // The values an entry of the item takes, in the user's units, lowest first: an axis position the axis's
+    // travel once the controller has told it, any other number what the command's 32-bit field holds (beyond
+    // that the entry is refused). Nothing when the units do not connect.
+    static std::optional<std::pair<double, double>> EntryRange(NController& controller, int item, int index);
 
 private:
     static std::optional<std::int64_t> RawValue(NController& controller, int item, int index, double preferredValue);

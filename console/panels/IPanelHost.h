@@ -43,9 +43,10 @@ public:
     virtual void ShowFocusRect(const NRect& deviceRect) = 0;
     virtual void HideFocusRect() = 0;
 
-    // Runs the numeric keypad modally over the panel: the entered text on OK, nothing on Cancel (and nothing
-    // when the panel went away while the pad was up: the caller must then not touch its control again).
-    virtual std::optional<std::string> RunKeyPad() = 0;
+    // Runs the numeric keypad modally over the panel, opened at the value with the entry's range in its title:
+    // the entered text on OK, nothing on Cancel (and nothing when the panel went away while the pad was up:
+    // the caller must then not touch its control again).
+    virtual std::optional<std::string> RunKeyPad(const std::string& value, const std::string& range) = 0;
     // Asks the panel's frame to close, as its close box does, once the caller has returned (the control that
     // asks goes with the panel).
     virtual void ClosePanelFrame() = 0;

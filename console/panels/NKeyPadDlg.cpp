@@ -101,6 +101,13 @@ void NKeyPadDlg::CreateControls()
     SetSizerAndFit(column);
 }
 
+void NKeyPadDlg::Start(const std::string& value, const std::string& range)
+{
+    m_state.Start(value);
+    SetTitle(range.empty() ? wxString(kTitle) : wxString::Format("%s (%s)", kTitle, wxString::FromUTF8(range)));
+    ShowText();
+}
+
 int NKeyPadDlg::ShowModal()
 {
     m_pointButton->Show(!m_state.m_hidePointKey);

@@ -27,6 +27,9 @@ public:
     // wxID_OK or wxID_CANCEL. The hide options are read as it opens.
     int ShowModal() override;
 
+    // Opens at the value (the control's current one); a range not empty follows the title in brackets.
+    void Start(const std::string& value, const std::string& range);
+
     // The pad's text and flags; its hide options are set here before the pad opens.
     NKeyPadState& GetState() { return m_state; }
     const std::string& GetText() const { return m_state.GetText(); }

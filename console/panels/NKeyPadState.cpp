@@ -82,7 +82,10 @@ void NKeyPadState::PressDigit(int digit)
         return;
     const char character = static_cast<char>('0' + digit);
     if (m_fresh) {
+        // A new number in place of the one the pad opened with, with that number's sign and point gone.
         m_text.assign(1, character);
+        m_positive = true;
+        m_hasPoint = false;
         m_fresh = false;
     } else if (m_text.size() < kMaxTypedLength) {
         m_text += character;
@@ -91,14 +94,17 @@ void NKeyPadState::PressDigit(int digit)
 
 void NKeyPadState::PressPoint()
 {
-    if (m_hasPoint || m_text.empty())
-        return;
     if (m_fresh) {
         m_text = "0.";
+        m_positive = true;
+        m_hasPoint = true;
         m_fresh = false;
-    } else if (m_text.size() < kMaxTypedLength) {
-        m_text += '.';
+        return;
     }
+    if (m_hasPoint || m_text.empty())
+        return;
+    if (m_text.size() < kMaxTypedLength)
+        m_text += '.';
     m_hasPoint = true;
 }
 
@@ -132,10 +138,37 @@ void NKeyPadState::DeleteLast()
     const std::size_t length = m_text.size();
     const bool clears = length == 1 || (length == 2 && (m_hasPoint || !m_positive))
                         || (length == 3 && m_hasPoint && !m_positive);
-    if (clears)
+    if (clears) {
         Clear();
-    else
-        m_text.pop_back(); // a removed point leaves has-point set until Clear
+        return;
+    }
+    m_text.pop_back(); // a removed point leaves has-point set until Clear
+    m_fresh = false;   // the operator edits the number the pad opened with
+}
+
+void NKeyPadState::Start(const std::string& value)
+{
+    Clear();
+    if (!IsPadNumber(value))
+        return;
+    m_text = value;
+    m_positive = value.front() != '-';
+    m_hasPoint = value.find('.') != std::string::npos;
+}
+
+bool NKeyPadState::IsPadNumber(const std::string& text)
+{
+    const std::size_t sign = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (text.size() <= sign || text.size() > kMaxTypedLength + 1)
+        return false;
+    int points = 0;
+    for (std::size_t i = sign; i < text.size(); ++i) {
+        if (text[i] == '.')
+            ++points;
+        else if (text[i] < '0' || text[i] > '9')
+            return false;
+    }
+    return points <= 1 && text[sign] != '.';
 }
 
 void NKeyPadState::Apply(const NKeyPadCommand& command)

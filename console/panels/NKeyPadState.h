@@ -48,6 +48,10 @@ public:
     void PressSign();
     void Clear();
     void DeleteLast();
+    // Opens the pad at a value (the control's current one): shown, and replaced by the first digit or point
+    // typed, or edited after a Backspace. A text that is no number the pad could have typed opens it at "0".
+    void Start(const std::string& value);
+    static bool IsPadNumber(const std::string& text);
     // Digit, sign, point, clear and delete-last; the dialog handles OK, Cancel and focus moves itself.
     void Apply(const NKeyPadCommand& command);
 

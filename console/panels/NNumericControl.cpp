@@ -18,6 +18,13 @@
 #include "NumberText.h"
 #include "StatusItemTypeTable.h"
 
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 namespace ZEL {
 
 namespace {
@@ -169,10 +176,28 @@ bool NNumericControl::OnPress()
     return false;
 }
 
+std::optional<std::string> NNumericControl::RunKeyPadAtValue(bool wholeNumber) const
+{
+    std::string range;
+    if (wholeNumber) {
+        range = fmt::format("{} to {}", std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max());
+    } else if (NController* controller = GetController()) {
+        if (const auto limits = ControlUnitConversion::EntryRange(*controller, GetStatusItem(), GetIndex())) {
+            // Rounded inwards to the shown decimals, so that every value shown is one the entry takes.
+            const double scale = std::pow(10.0, std::clamp(m_precision, 0, 9));
+            // (+ 0.0 makes a rounded -0 a plain 0.)
+            range = FormatFixedValue(std::ceil(limits->first * scale - 1e-6) / scale + 0.0, m_precision) + " to " +
+                    FormatFixedValue(std::floor(limits->second * scale + 1e-6) / scale + 0.0, m_precision);
+        }
+    }
+    return GetPanel()->RunKeyPad(m_window ? m_window->GetText() : std::string(), range);
+}
+
 bool NNumericControl::EnterOnKeyPad()
 {
     IPanelHost& panel = *GetPanel();
-    const std::optional<std::string> text = panel.RunKeyPad();
+    const std::optional<std::string> text = RunKeyPadAtValue(false);
     // Cancel leaves the control as it was; when the panel closed meanwhile this control is gone as well.
     if (!text)
         return false;

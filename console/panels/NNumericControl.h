@@ -56,6 +56,9 @@ public:
 
 protected:
     void CreateKindWindow(const NRect& deviceRect) override;
+    // Runs the keypad at the value the window shows, with the range the entry takes in its title (whole
+    // numbers for a tool or an integer variable): the entered text, or nothing on Cancel.
+    std::optional<std::string> RunKeyPadAtValue(bool wholeNumber) const;
 
 private:
     bool EnterOnKeyPad();

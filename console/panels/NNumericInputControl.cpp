@@ -30,7 +30,7 @@ bool NNumericInputControl::OnPress()
     IPanelHost* panel = GetPanel();
     if (!panel)
         return false;
-    const std::optional<std::string> text = panel->RunKeyPad();
+    const std::optional<std::string> text = RunKeyPadAtValue(TakesWholeNumber());
     // Cancel ends here; when the panel closed while the pad was up, this control is gone as well.
     if (!text)
         return false;
@@ -49,12 +49,16 @@ bool NNumericInputControl::OnPress()
 std::optional<std::int32_t> NNumericInputControl::CommandValue(const std::string& text) const
 {
     IPanelHost& panel = *GetPanel();
-    const bool wholeNumber = GetCommandCode() == kCurrentToolCode ||
-                             (IsAppVariable() && GetStatusValueType(GetStatusItem(), GetIndex()) == kValueLong);
-    if (wholeNumber)
+    if (TakesWholeNumber())
         return ControlUnitConversion::EnteredWholeNumber(text, panel.GetPrompt());
     return ControlUnitConversion::EnteredToController(GetController(), GetStatusItem(), GetIndex(), text,
                                                       panel.GetPrompt());
+}
+
+bool NNumericInputControl::TakesWholeNumber() const
+{
+    return GetCommandCode() == kCurrentToolCode ||
+           (IsAppVariable() && GetStatusValueType(GetStatusItem(), GetIndex()) == kValueLong);
 }
 
 bool NNumericInputControl::SendsIndex() const

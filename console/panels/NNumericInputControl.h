@@ -26,6 +26,8 @@ private:
     // The typed text as the command's value: a whole number for a tool or an integer variable, otherwise a
     // number in the user's units converted to the controller's; nothing when it is refused.
     std::optional<std::int32_t> CommandValue(const std::string& text) const;
+    // A tool or an integer variable.
+    bool TakesWholeNumber() const;
     // Overrides and variables name which one they set.
     bool SendsIndex() const;
 };

@@ -647,10 +647,11 @@ void NPanelView::HideFocusRect()
 // The pad belongs to the panel's frame: one owned by the main window can open behind a panel frame. The
 // frame must not go while the pad is up, since the press of the control that opened it waits on this stack:
 // a close asked meanwhile ends the pad as Cancel and is asked again once that press has returned.
-std::optional<std::string> NPanelView::RunKeyPad()
+std::optional<std::string> NPanelView::RunKeyPad(const std::string& value, const std::string& range)
 {
     wxWindow* frame = GetFrame();
     NKeyPadDlg pad(frame);
+    pad.Start(value, range);
     bool closeAsked = false;
     bool closeForced = false;
     const auto deferClose = [&](wxCloseEvent& event) {

@@ -135,7 +135,7 @@ public:
     bool RunEditTypeDialog(int& kind, int& dynamicTypeId) override;
     void ShowFocusRect(const NRect& deviceRect) override;
     void HideFocusRect() override;
-    std::optional<std::string> RunKeyPad() override;
+    std::optional<std::string> RunKeyPad(const std::string& value, const std::string& range) override;
     void ClosePanelFrame() override;
     platform::IPrompt& GetPrompt() override;
     // The panel's frame is in its modal state (begun by a value entered, or by the controller's dialog).

@@ -256,6 +256,24 @@ TEST_F(CommandBytesTest, ANumericEntryBeyondThe32BitFieldIsRefusedAndNothingIsSe
     }
 }
 
+// The operator starts from what the entry shows, and sees in the pad's title what the entry takes: beyond it
+// the entry is refused (above).
+TEST_F(CommandBytesTest, ANumericEntryOpensTheKeyPadAtItsValueWithItsRange)
+{
+    auto overrideEntry = PlaceNew(8, kFeedOverride, 0);
+    panel.lastNumberWindow->SetText("100.0");  // the live value
+    panel.keyPadAnswer.reset();
+    overrideEntry->OnPress();
+    auto tool = PlaceNew(8, kCurrentTool, 0);
+    tool->OnPress();
+    const std::vector<std::pair<std::string, std::string>> opened = {
+        {"100.0", "-2147483.6 to 2147483.6"},
+        {panel.lastNumberWindow->text, "-2147483648 to 2147483647"},
+    };
+    EXPECT_EQ(panel.keyPadOpenedAt, opened);
+    EXPECT_TRUE(Sent().empty()) << "Cancel sends nothing";
+}
+
 TEST_F(CommandBytesTest, PanelButtonsRouteOnlyWithAPathAndPanelCloseClosesItsFrame)
 {
     auto empty = PlaceNew(18, kOpenPanel, 0);

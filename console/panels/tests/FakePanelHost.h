@@ -114,9 +114,10 @@ public:
     }
     void ShowFocusRect(const NRect& rect) override { focus.push_back("show " + std::to_string(rect.left)); }
     void HideFocusRect() override { focus.push_back("hide"); }
-    std::optional<std::string> RunKeyPad() override
+    std::optional<std::string> RunKeyPad(const std::string& value, const std::string& range) override
     {
         ++keyPadRuns;
+        keyPadOpenedAt.push_back({value, range});
         return keyPadAnswer;
     }
     void ClosePanelFrame() override { ++closeRequests; }
@@ -188,6 +189,7 @@ public:
     // The keypad's text on OK, or Cancel when empty.
     std::optional<std::string> keyPadAnswer;
     int keyPadRuns = 0;
+    std::vector<std::pair<std::string, std::string>> keyPadOpenedAt;  // value, range
     int closeRequests = 0;
     platform::ScriptedPrompt prompt;
     unsigned nextControlId = 0;

@@ -29,9 +29,10 @@ NKeyPadCommand CommandFor(char key)
     return command.value_or(NKeyPadCommand{});
 }
 
-NKeyPadState Type(const std::string& keys)
+NKeyPadState Type(const std::string& keys, const std::string& start = "0")
 {
     NKeyPadState pad;
+    pad.Start(start);
     for (char key : keys)
         pad.Apply(CommandFor(key));
     return pad;
@@ -93,6 +94,44 @@ TEST(NKeyPadStateTest, FlagsFollowTheKeysAndClearResetsThem)
     EXPECT_TRUE(pad.IsFresh());
     EXPECT_FALSE(pad.m_hidePointKey);
     EXPECT_FALSE(pad.m_hideSignKey);
+}
+
+// The pad opens at the control's value: typing replaces it as a number of its own, a Backspace edits it.
+TEST(NKeyPadStateTest, APadOpenedAtAValueShowsItUntilTypedOverOrEdited)
+{
+    struct Case {
+        const char* start;
+        const char* keys;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"100.0", "", "100.0"},
+        {"100.0", "5", "5"},
+        {"100.0", "5.5", "5.5"},
+        {"100.0", ".5", "0.5"},
+        {"-12.5", "3s", "-3"},
+        {"100.0", "b5", "100.5"},
+        {"100.0", "bb.", "100"},       // the removed point is still counted until Clear
+        {"100", "b.5", "10.5"},
+        {"-12.5", "s", "12.5"},
+        {"100.0", "d", "0"},
+        {"", "", "0"},
+        {"1,5", "", "0"},
+        {"abc", "", "0"},
+        {"1.2.3", "", "0"},
+        {"-", "", "0"},
+        {".5", "", "0"},
+        {"12345678901234", "", "12345678901234"},
+        {"123456789012345", "", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + " then " + c.keys);
+        EXPECT_EQ(Type(c.keys, c.start).GetText(), c.text);
+    }
+    const NKeyPadState opened = Type("", "-12.5");
+    EXPECT_FALSE(opened.IsPositive());
+    EXPECT_TRUE(opened.HasPoint());
+    EXPECT_TRUE(opened.IsFresh());
 }
 
 TEST(NKeyPadStateTest, KeyTableTakesOnlyThePadsKeys)

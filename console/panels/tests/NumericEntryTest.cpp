@@ -83,6 +83,22 @@ TEST_F(NumericEntryTest, AnEntryOnTheKeyPadIsSentInCountsWithItsItemsCode)
     SetGroupPreferredUnit(5, oldFeedUnit);
 }
 
+TEST_F(NumericEntryTest, TheKeyPadOpensAtThePositionShownWithTheAxissTravel)
+{
+    auto control = Placed<NNumericControl>(kActualPositionType, NNumericControl::kKind);
+    controller.SetRaw(1, 0, 1500);
+    PollAndDeliver();
+    ASSERT_EQ(panel.lastNumberWindow->text, "1.5");
+    panel.keyPadAnswer = "4.25";
+    ASSERT_TRUE(control->OnPress());
+    panel.keyPadAnswer.reset();
+    control->OnPress();
+    // The second entry starts from the first.
+    const std::vector<std::pair<std::string, std::string>> opened = {{"1.5", "0.0 to 500.0"},
+                                                                     {"4.25", "0.0 to 500.0"}};
+    EXPECT_EQ(panel.keyPadOpenedAt, opened);
+}
+
 TEST_F(NumericEntryTest, WhileEnteredLiveValuesWaitAndResetShowsThemAgain)
 {
     auto control = Placed<NNumericControl>(kActualPositionType, NNumericControl::kKind);

@@ -57,7 +57,7 @@ public:
 
     bool OnPress() override
     {
-        answers.push_back(GetPanel()->RunKeyPad());
+        answers.push_back(GetPanel()->RunKeyPad("100.0", "0.0 to 150.0"));
         frameThereAfterPad = frame && !frame->IsBeingDeleted();
         return false;
     }
@@ -164,14 +164,20 @@ protected:
 TEST_F(PanelKeyPadTest, ThePadBelongsToThePanelFrameAndGivesTheEntryOnOk)
 {
     wxWindow* owner = nullptr;
+    wxString title;
+    std::string opened;
     PressEntry([&](NKeyPadDlg& pad) {
         owner = pad.GetParent();
+        title = pad.GetTitle();
+        opened = pad.GetDisplay()->GetValue().utf8_string();
         for (int id : {kKeyPadFirstDigitButtonId, kKeyPadFirstDigitButtonId + 1, kKeyPadPointButtonId,
                        kKeyPadFirstDigitButtonId + 4, kKeyPadOkButtonId})
             Press(pad, id);
         return true;
     });
     EXPECT_EQ(owner, frame.get());
+    EXPECT_EQ(title, "Enter A Number (0.0 to 150.0)");
+    EXPECT_EQ(opened, "100.0") << "the pad opens at the entry's value";
     ASSERT_EQ(entry->answers.size(), 1u);
     EXPECT_EQ(entry->answers[0], "12.5");
 

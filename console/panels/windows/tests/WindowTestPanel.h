@@ -56,7 +56,7 @@ public:
     bool RunEditTypeDialog(int&, int&) override { return false; }
     void ShowFocusRect(const NRect&) override {}
     void HideFocusRect() override {}
-    std::optional<std::string> RunKeyPad() override { return std::nullopt; }
+    std::optional<std::string> RunKeyPad(const std::string&, const std::string&) override { return std::nullopt; }
     void ClosePanelFrame() override { ++closeRequests; }
     platform::IPrompt& GetPrompt() override { return prompt; }
 
