@@ -39,6 +39,18 @@ void JogArrowModel::Recompute()
     m_minimumOffset = m_length / 10;
 }
 
+NRect JogArrowModel::GetShaft() const
+{
+    const int w = m_width;
+    const int h = m_height;
+    switch (m_direction) {
+    case kDown: return {0, 0, w, h - h / 5};
+    case kLeft: return {w / 5, 0, w, h};
+    case kRight: return {0, 0, w - w / 5, h};
+    default: return {0, h / 5, w, h};
+    }
+}
+
 bool JogArrowModel::Contains(NPoint point) const
 {
     bool inside = false;

@@ -3,6 +3,7 @@
 // point lies on it, and the jog speed a point gives (percent, signed; 2 at the base, 100 in the outer fifth).
 
 #include "NPoint.h"
+#include "NRect.h"
 
 #include <array>
 
@@ -24,6 +25,10 @@ public:
     int GetLength() const { return m_length; }
     int GetMinimumOffset() const { return m_minimumOffset; }
     int GetMaximumOffset() const { return m_maximumOffset; }
+
+    // The arrow's shaft: the rectangle between its base and its shoulders, where the sign of its direction
+    // ("+" positive, "-" negative) is drawn.
+    NRect GetShaft() const;
 
     // On the arrow, by the even-odd rule of its polygon.
     bool Contains(NPoint point) const;

@@ -49,6 +49,21 @@ TEST(JogArrowModelTest, EachDirectionPointsItsTipAndMeasuresFromItsBase)
     }
 }
 
+TEST(JogArrowModelTest, TheShaftRunsFromTheBaseToTheShoulders)
+{
+    struct Case {
+        int direction;
+        NRect shaft;
+    };
+    for (const Case& c : {Case{JogArrowModel::kUp, {0, 20, 50, 100}}, Case{JogArrowModel::kDown, {0, 0, 50, 80}},
+                          Case{JogArrowModel::kLeft, {10, 0, 50, 100}}, Case{JogArrowModel::kRight, {0, 0, 40, 100}}}) {
+        JogArrowModel arrow;
+        arrow.Resize(50, 100);
+        arrow.SetDirection(c.direction);
+        EXPECT_EQ(arrow.GetShaft(), c.shaft) << c.direction;
+    }
+}
+
 TEST(JogArrowModelTest, OnlyPointsOnTheArrowHitIt)
 {
     JogArrowModel arrow;

@@ -7,6 +7,9 @@
 #include <wx/dc.h>
 #include <wx/settings.h>
 
+#include <algorithm>
+#include <array>
+
 namespace ZEL {
 
 namespace {
@@ -50,6 +53,7 @@ void NJogButton::SetDirection(int direction)
 void NJogButton::SetPositive(bool positive)
 {
     m_model.SetPositive(positive);
+    Refresh();
 }
 
 // Speed 0 before the control hears of it, pressed cleared first so that a release which opens a dialog (and
@@ -145,16 +149,25 @@ void NJogButton::OnSize(wxSizeEvent& event)
     event.Skip();
 }
 
-// Raised, the edges from the tip along the side facing up or left are lit and the base and the other side
-// shaded (dark shadow with the shadow one pixel inside); pushed, the lit and shaded edges change places.
+// The arrow stands out from the face it stands on, darker while pushed, with the sign of its direction on its
+// shaft. Raised, the edges from the tip along the side facing up or left are lit and the base and the other
+// side shaded (dark shadow with the shadow one pixel inside); pushed, the lit and shaded edges change places.
 void NJogButton::Draw(wxDC& dc)
 {
     const wxSize client = GetClientSize();
+    const wxColour face = SystemColour(wxSYS_COLOUR_BTNFACE);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(SystemColour(wxSYS_COLOUR_BTNFACE)));
+    dc.SetBrush(wxBrush(face));
     dc.DrawRectangle(0, 0, client.x, client.y);
 
     const auto& c = m_model.GetCorners();
+    std::array<wxPoint, 5> outline{};
+    for (std::size_t i = 0; i < outline.size(); ++i)
+        outline[i] = ToWx(c[i]);
+    dc.SetBrush(wxBrush(face.ChangeLightness(m_pressed ? 65 : 82)));
+    dc.DrawPolygon(static_cast<int>(outline.size()), outline.data());
+    DrawSign(dc);
+
     const ThreeDPens::Set& pens = ThreeDPens::ForJogButtons();
     const bool pushed = m_pressed;
     // Corners: tip, first shoulder, base, base, second shoulder. Which shoulder faces up or left depends on
@@ -189,6 +202,27 @@ void NJogButton::Draw(wxDC& dc)
         dc.DrawLines(static_cast<int>(innerLit.size()), innerLit.data());
     else
         dc.DrawLines(static_cast<int>(inner.size()), inner.data());
+}
+
+// "+" or "-" in the middle of the shaft, a third of its smaller side wide, moved with the push as a button's
+// caption is.
+void NJogButton::DrawSign(wxDC& dc)
+{
+    const NRect shaft = m_model.GetShaft();
+    const int size = std::min(shaft.Width(), shaft.Height()) / 3;
+    if (size < 3)
+        return;
+    const int push = m_pressed ? 1 : 0;
+    const int half = size / 2;
+    const int x = (shaft.left + shaft.right) / 2 + push;
+    const int y = (shaft.top + shaft.bottom) / 2 + push;
+    // Filled bars rather than pen strokes: whole pixels at any thickness.
+    const int thickness = std::max(2, size / 5);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SystemColour(IsEnabled() ? wxSYS_COLOUR_BTNTEXT : wxSYS_COLOUR_GRAYTEXT)));
+    dc.DrawRectangle(x - half, y - thickness / 2, 2 * half + 1, thickness);
+    if (m_model.IsPositive())
+        dc.DrawRectangle(x - thickness / 2, y - half, thickness, 2 * half + 1);
 }
 
 }  // namespace ZEL

@@ -39,6 +39,7 @@ private:
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void OnSize(wxSizeEvent& event);
     void Press(NPoint point);
+    void DrawSign(wxDC& dc);
 
     JogArrowModel m_model;
     DoubleClickFilter m_clicks;

@@ -6,6 +6,7 @@
 #include "NBarMeter.h"
 #include "NButton.h"
 #include "NDigitalMeter.h"
+#include "NJogButton.h"
 #include "NFont.h"
 #include "NLed.h"
 #include "NPicture.h"
@@ -102,6 +103,32 @@ TEST_F(ControlWindowsPaintTest, TheBarFillsItsColumnsFromTheZeroLine)
         EXPECT_EQ(pixels.At(c.firstFilled - 1 == 100 ? 99 : c.firstFilled - 1, y), Face()) << c.value;
         EXPECT_EQ(pixels.At(c.lastFilled + 1 == 100 ? 101 : c.lastFilled + 1, y), Face()) << c.value;
         EXPECT_EQ(pixels.At(120, 0), Face()) << "the frame row stays the face";
+    }
+}
+
+// An arrow 40 x 100 pointing up: its shaft runs from y = 20 to the base, the sign in its middle at (20, 60).
+TEST_F(ControlWindowsPaintTest, AJogArrowStandsOutFromItsFaceWithTheSignOfItsDirection)
+{
+    const auto brightness = [](const wxColour& c) { return (c.Red() + c.Green() + c.Blue()) / 3; };
+    for (const bool positive : {true, false}) {
+        SCOPED_TRACE(positive ? "positive" : "negative");
+        RecordingControl& control = panel->Place(WindowKind::kJog, {10, 10, 50, 110});
+        auto& jog = Made<NJogButton>();
+        jog.SetClientSize(40, 100);
+        loop->Pump();
+        control.jog->SetDirection(0);
+        control.jog->SetPositive(positive);
+        jog.Enable(true);  // as its controller's status enables it
+        const Pixels pixels(jog.RenderToBitmap());
+        const wxColour arrow = pixels.At(10, 40);
+        EXPECT_EQ(pixels.At(2, 2), Face()) << "beside the tip";
+        EXPECT_LT(brightness(arrow) + 20, brightness(Face())) << "the arrow is " << Describe(arrow);
+        EXPECT_EQ(pixels.At(30, 80), arrow) << "the shaft is filled alike";
+        EXPECT_LT(brightness(pixels.At(25, 60)) + 60, brightness(arrow)) << "the sign's bar";
+        EXPECT_LT(brightness(pixels.At(15, 60)) + 60, brightness(arrow)) << "the sign's bar";
+        const bool stroke = brightness(pixels.At(20, 55)) + 60 < brightness(arrow);
+        EXPECT_EQ(stroke, positive) << "the upright stroke of +";
+        EXPECT_EQ(pixels.At(20, 45), arrow) << "above the sign";
     }
 }
 
