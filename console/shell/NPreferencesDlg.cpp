@@ -4,6 +4,7 @@
 #include "NPortSettingsDlg.h"
 #include "NToolBarPrefsDlg.h"
 #include "NUnitPreferenceDlg.h"
+#include "WxBookTabs.h"
 
 #include <wx/bookctrl.h>
 
@@ -26,6 +27,10 @@ NPreferencesDlg::NPreferencesDlg(const wxString& caption, wxWindow* parent, cons
     book->AddPage(m_dialogPaths, "Dialog Paths");
     book->AddPage(m_panelPaths, "Panel Paths");
     book->AddPage(m_directories, "Directories");
+    // Every tab in view: where the row is wider than the pages, the toolkit would hide the last tabs behind a
+    // scroll arrow.
+    if (const int tabs = platform::WidthOfAllTabs(*book); tabs > book->GetBestSize().x)
+        book->SetMinSize(wxSize(tabs, -1));
     LayoutDialog();
     book->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();

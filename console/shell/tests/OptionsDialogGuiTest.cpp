@@ -17,6 +17,9 @@
 #include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
+#include "WxBookTabs.h"
+
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
@@ -226,6 +229,27 @@ TEST_F(OptionsDialogGuiTest, WithoutAUserThePathPagesAndDirectoriesAreEmptyAndDi
     Strings subkeys;
     manager.EnumSubKeys(subkeys);
     EXPECT_TRUE(subkeys.empty()) << "nothing written beside the users";
+}
+
+// Every tab is on the screen at once: none waits behind a scroll arrow.
+TEST_F(OptionsDialogGuiTest, TheSheetShowsAllItsTabs)
+{
+    NPreferencesDlg dialog("Options", owner, Services());
+    dialog.SetUser("bob");
+    wxBookCtrlBase& book = *dialog.GetBookCtrl();
+    ASSERT_EQ(book.GetPageCount(), 6u);
+    std::vector<std::size_t> hidden;
+    Run(dialog, [&] {
+        // The row is laid out once the sheet is on the screen: its first tab shows then.
+        if (!dialog.IsShownOnScreen() || !platform::IsTabShown(book, 0))
+            return false;
+        for (std::size_t page = 0; page < book.GetPageCount(); ++page)
+            if (!platform::IsTabShown(book, page))
+                hidden.push_back(page);
+        Click(dialog, wxID_CANCEL);
+        return true;
+    });
+    EXPECT_TRUE(hidden.empty()) << hidden.size() << " tabs hidden, the first of them page " << hidden.front();
 }
 
 TEST_F(OptionsDialogGuiTest, ScreenshotsOfEveryPage)
