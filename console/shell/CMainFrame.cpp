@@ -24,6 +24,7 @@
 #include "ToolBarBuilder.h"
 #include "WxPrompt.h"
 
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/utils.h>
 #include <wx/wx.h>
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 namespace ZEL {
 
@@ -115,6 +117,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     CreateMenus();
     CreateStatusPanes();
     CreateBars();
+    PlaceForFirstStart();
     m_postTarget = m_services.poster.Register(*this);
     m_services.panelEvents.SetTarget(m_panelManager.get());
     m_services.prompt.SetParent(this);
@@ -205,61 +208,83 @@ void CMainFrame::CreateBars()
     m_bars.AddPane(GetClientWindow(), wxAuiPaneInfo().Name("Client").CenterPane().PaneBorder(false));
 
     wxAuiToolBar* standard = ToolBarBuilder::Build(this, {
-        {wxID_OPEN, "Open", "O", wxART_FILE_OPEN},
+        {wxID_OPEN, "Open", wxART_FILE_OPEN},
         {},
-        {ID_FIT_TO_WINDOW, "Fit to Window", "Fit"},
-        {ID_HIDE_PANELS, "Hide Panels", "Hi"},
-        {ID_SHOW_PANELS, "Show Panels", "Sh"},
+        {ID_FIT_TO_WINDOW, "Fit to Window"},
+        {ID_HIDE_PANELS, "Hide Panels"},
+        {ID_SHOW_PANELS, "Show Panels"},
         {},
-        {wxID_ABOUT, "About", "?", wxART_INFORMATION},
-        {wxID_CONTEXT_HELP, "Context Help", "?", wxART_HELP},
+        {wxID_ABOUT, "About PanelDeck", wxART_INFORMATION},
+        {wxID_CONTEXT_HELP, "Context Help", wxART_HELP},
     });
     wxAuiToolBar* controls = ToolBarBuilder::Build(this, {
-        {ID_TOOL_SELECT, "Select", "Sel"},
-        {ID_TOOL_TEXT, "Text", "T"},
-        {ID_TOOL_BOX, "Box", "Bx"},
-        {ID_TOOL_DYNAMIC, "Dynamic Control", "DC"},
-        {ID_TOOL_PICTURE, "Picture", "Pic"},
-        {ID_TOOL_OK_BUTTON, "Ok Button", "OK"},
-        {ID_TOOL_CANCEL_BUTTON, "Cancel Button", "Ca"},
+        {ID_TOOL_SELECT, "Select"},
+        {ID_TOOL_TEXT, "Text"},
+        {ID_TOOL_BOX, "Box"},
+        {ID_TOOL_DYNAMIC, "Dynamic Control"},
+        {ID_TOOL_PICTURE, "Picture"},
+        {ID_TOOL_OK_BUTTON, "Ok Button"},
+        {ID_TOOL_CANCEL_BUTTON, "Cancel Button"},
         {},
-        {ID_EDIT_DELETE_ITEM, "Delete", "Del", wxART_DELETE},
-        {ID_EDIT_PROPERTIES, "Properties", "Pr"},
-        {ID_EDIT_TYPE, "Type", "Ty"},
-        {ID_FIT_TO_HEIGHT, "Fit To Height", "FH"},
-        {ID_SIZE_TO_CONTENT, "Size To Content", "SC"},
-        {ID_KEEP_SELECTION, "Keep Current Selection", "KS"},
+        {ID_EDIT_DELETE_ITEM, "Delete", wxART_DELETE},
+        {ID_EDIT_PROPERTIES, "Properties"},
+        {ID_EDIT_TYPE, "Edit Type"},
+        {ID_FIT_TO_HEIGHT, "Fit To Height"},
+        {ID_SIZE_TO_CONTENT, "Size To Content"},
+        {ID_KEEP_SELECTION, "Keep Current Selection"},
         {},
-        {ID_EDIT_RESTORE, "Restore", "Rs"},
-        {ID_EDIT_UNDO_ITEM, "Undo", "Un", wxART_UNDO},
-        {ID_EDIT_REDO_ITEM, "Redo", "Re", wxART_REDO},
+        {ID_EDIT_RESTORE, "Restore"},
+        {ID_EDIT_UNDO_ITEM, "Undo", wxART_UNDO},
+        {ID_EDIT_REDO_ITEM, "Redo", wxART_REDO},
         {},
-        {ID_TEST_PANELS, "Test Panels", "Te"},
-        {ID_TOGGLE_VALUE, "Toggle Value", "TV"},
+        {ID_TEST_PANELS, "Test Panels"},
+        {ID_TOGGLE_VALUE, "Toggle Value"},
     });
     wxAuiToolBar* alignment = ToolBarBuilder::Build(this, {
-        {ID_ALIGN_LEFT, "Left", "AL"},
-        {ID_ALIGN_CENTRE, "Centre", "AC"},
-        {ID_ALIGN_RIGHT, "Right", "AR"},
-        {ID_ALIGN_TOP, "Top", "AT"},
-        {ID_ALIGN_MIDDLE, "Middle", "AM"},
-        {ID_ALIGN_BOTTOM, "Bottom", "AB"},
-        {ID_SAME_WIDTH, "Make Same Width", "W"},
-        {ID_SAME_HEIGHT, "Make Same Height", "H"},
-        {ID_SAME_SIZE, "Make Same Size", "WH"},
-        {ID_SPACE_ACROSS, "Space Evenly Across", "SA"},
-        {ID_SPACE_DOWN, "Space Evenly Down", "SD"},
-        {ID_SET_ALIGNMENT_OBJECT, "Set Alignment Object", "AO"},
+        {ID_ALIGN_LEFT, "Align Left"},
+        {ID_ALIGN_CENTRE, "Align Centre"},
+        {ID_ALIGN_RIGHT, "Align Right"},
+        {ID_ALIGN_TOP, "Align Top"},
+        {ID_ALIGN_MIDDLE, "Align Middle"},
+        {ID_ALIGN_BOTTOM, "Align Bottom"},
+        {ID_SAME_WIDTH, "Make Same Width"},
+        {ID_SAME_HEIGHT, "Make Same Height"},
+        {ID_SAME_SIZE, "Make Same Size"},
+        {ID_SPACE_ACROSS, "Space Evenly Across"},
+        {ID_SPACE_DOWN, "Space Evenly Down"},
+        {ID_SET_ALIGNMENT_OBJECT, "Set Alignment Object"},
     });
+    // The design bars share a row of their own, so that a window of ordinary width shows every tool.
+    m_bars.AddPane(standard, wxAuiPaneInfo().Name(kStandardBar).Caption(kStandardBar).ToolbarPane().Top().Row(0));
     int position = 0;
-    for (auto [bar, name] : {std::pair{standard, kStandardBar}, {controls, kControlsBar}, {alignment, kAlignmentBar}})
-        m_bars.AddPane(bar, wxAuiPaneInfo().Name(name).Caption(name).ToolbarPane().Top().Row(0).Position(position++));
+    for (auto [bar, name] : {std::pair{controls, kControlsBar}, {alignment, kAlignmentBar}})
+        m_bars.AddPane(bar, wxAuiPaneInfo().Name(name).Caption(name).ToolbarPane().Top().Row(1).Position(position++));
 
     LoadBarState();
     // The design bars appear with design mode only.
     m_bars.GetPane(kControlsBar).Hide();
     m_bars.GetPane(kAlignmentBar).Hide();
     m_bars.Update();
+}
+
+void CMainFrame::PlaceForFirstStart()
+{
+    constexpr int kDefaultWidth = 800;
+    constexpr int kDefaultHeight = 600;
+    constexpr int kRowMargin = 16;
+    std::map<int, int> rowWidths;
+    wxAuiPaneInfoArray& panes = m_bars.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        if (panes[i].IsToolbar())
+            rowWidths[panes[i].dock_row] += panes[i].window->GetBestSize().x + kRowMargin;
+    }
+    int width = kDefaultWidth;
+    for (const auto& [row, rowWidth] : rowWidths)
+        width = std::max(width, rowWidth);
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const PWindowPlacement::Rect rect = PWindowPlacement::OpeningRect(
+        {area.GetLeft(), area.GetTop(), area.GetRight() + 1, area.GetBottom() + 1}, width, kDefaultHeight);
+    SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void CMainFrame::LoadBarState()

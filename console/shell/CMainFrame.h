@@ -92,6 +92,8 @@ private:
     void CreateBars();
     void CreateStatusPanes();
     void LoadBarState();
+    // The first start's place: centred in the work area, wide enough for every row of bars.
+    void PlaceForFirstStart();
     void SaveBarState();
     void ShowBar(const char* name, bool show);
     bool IsBarShown(const char* name);

@@ -62,7 +62,9 @@ wxEND_EVENT_TABLE()
 NPanelFrame::NPanelFrame(wxWindow* mainWindow, const NRect& rect, std::unique_ptr<NPanelDoc> document,
                          IPanelFrameListener* listener)
     : wxFrame(mainWindow, wxID_ANY, kTitle, wxPoint(rect.left, rect.top), wxSize(rect.Width(), rect.Height()),
-              wxDEFAULT_FRAME_STYLE),
+              // Owned by the main window: the window manager keeps it above the console and minimises and
+              // restores it with the console, so a panel's Stop and Abort never hide behind it.
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
       m_document(std::move(document)),
       m_listener(listener),
       m_placement(*this),

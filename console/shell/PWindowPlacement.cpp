@@ -65,6 +65,17 @@ bool PWindowPlacement::IsOnScreen(int screenWidth, int screenHeight) const
     return left < right && top < bottom;
 }
 
+PWindowPlacement::Rect PWindowPlacement::OpeningRect(const Rect& workArea, int wantedWidth, int wantedHeight)
+{
+    const int areaWidth = std::max(workArea.right - workArea.left, 0);
+    const int areaHeight = std::max(workArea.bottom - workArea.top, 0);
+    const int width = std::clamp(wantedWidth, 0, areaWidth);
+    const int height = std::clamp(wantedHeight, 0, areaHeight);
+    const int left = workArea.left + (areaWidth - width) / 2;
+    const int top = workArea.top + (areaHeight - height) / 2;
+    return Rect{left, top, left + width, top + height};
+}
+
 void PWindowPlacement::Save(const std::string& section, const IPlacedWindow& window)
 {
     window.GetPlacement().Write(section);

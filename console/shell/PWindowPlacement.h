@@ -49,6 +49,10 @@ struct PWindowPlacement {
     // Whether the normal rectangle overlaps the screen (0, 0, width, height).
     bool IsOnScreen(int screenWidth, int screenHeight) const;
 
+    // Where a window opens while no stored placement puts it on the screen: centred in the work area, at the
+    // size it wants (so that its content shows) but never beyond the work area.
+    static Rect OpeningRect(const Rect& workArea, int wantedWidth, int wantedHeight);
+
     static void Save(const std::string& section, const IPlacedWindow& window);
     // Applies the stored placement when it lies on the screen, else just shows the window with the
     // requested show command; then paints the window at once.

@@ -1,13 +1,14 @@
 #include "ToolBarBuilder.h"
 
+#include "ToolIcons.h"
+
 #include <wx/aui/auibar.h>
-#include <wx/dcmemory.h>
 
 namespace ZEL {
 
 namespace {
 
-const wxSize kToolSize(16, 16);
+const wxSize kToolSize(ToolIcons::kSize, ToolIcons::kSize);
 
 }  // namespace
 
@@ -33,25 +34,7 @@ wxBitmap ToolBarBuilder::Picture(const ToolDef& tool)
         if (stock.IsOk())
             return stock;
     }
-    return Glyph(tool.glyph);
-}
-
-wxBitmap ToolBarBuilder::Glyph(const char* text)
-{
-    wxBitmap bitmap(kToolSize.x, kToolSize.y);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxLIGHT_GREY_BRUSH);
-    dc.Clear();
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.DrawRectangle(0, 0, kToolSize.x, kToolSize.y);
-    dc.SetFont(wxFont(wxFontInfo(7).Family(wxFONTFAMILY_SWISS)));
-    dc.SetTextForeground(*wxBLACK);
-    const wxString label = wxString::FromUTF8(text);
-    const wxSize extent = dc.GetTextExtent(label);
-    dc.DrawText(label, (kToolSize.x - extent.x) / 2, (kToolSize.y - extent.y) / 2);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
+    return ToolIcons::For(tool.id);
 }
 
 }  // namespace ZEL

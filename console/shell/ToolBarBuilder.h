@@ -1,6 +1,7 @@
 #pragma once
-// Builds the main window's toolbars from tables of tools: a stock picture where the desktop has one,
-// else a small drawn glyph; the tool's name as its tool tip.
+// Builds the main window's toolbars from tables of tools: the desktop's stock picture where the tool names
+// one and the theme has it, else the tool's picture drawn in code (ToolIcons); the command's name as its tool
+// tip.
 
 #include <wx/artprov.h>
 
@@ -13,10 +14,9 @@ class wxWindow;
 namespace ZEL {
 
 struct ToolDef {
-    int id = 0;            // 0: a separator
-    const char* name = "";
-    const char* glyph = "";            // drawn when there is no stock picture
-    const char* art = nullptr;         // a wxArtID, or none
+    int id = 0;             // 0: a separator
+    const char* name = "";  // the command's name, shown as its tool tip
+    const char* art = nullptr;  // a wxArtID, or none
 };
 
 class ToolBarBuilder {
@@ -25,7 +25,6 @@ public:
 
 private:
     static wxBitmap Picture(const ToolDef& tool);
-    static wxBitmap Glyph(const char* text);
 };
 
 }  // namespace ZEL

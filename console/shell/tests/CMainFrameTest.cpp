@@ -19,9 +19,14 @@
 #include "ShellCommandIds.h"
 #include "MachineLoad.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/bookctrl.h>
+#include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/wx.h>
+
+#include <algorithm>
+#include <set>
 
 namespace ZEL {
 namespace {
@@ -196,6 +201,75 @@ TEST_F(CMainFrameTest, DesignBarsShowOnlyInDesignModeAndHideWhenItEnds)
     Command(ID_VIEW_ALIGNMENT_TOOLBAR);
     EXPECT_FALSE(BarShown("Controls"));
     EXPECT_FALSE(BarShown("Alignment"));
+}
+
+// A first start has no stored placement: the window opens inside the work area, wide enough that design mode
+// shows every tool of its bars.
+TEST_F(CMainFrameTest, TheFirstWindowOpensInsideTheWorkAreaAndShowsEveryTool)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const wxRect frame = Frame().GetRect();
+    EXPECT_TRUE(area.Contains(frame)) << "at " << frame.x << "," << frame.y << " size " << frame.width << "x"
+                                      << frame.height;
+    EXPECT_NEAR(frame.x + frame.width / 2, area.x + area.width / 2, 1) << "centred";
+    EXPECT_NEAR(frame.y + frame.height / 2, area.y + area.height / 2, 1) << "centred";
+
+    auto owned = std::make_unique<FakePanelManager>();
+    owned->designMode = true;
+    Frame().SetPanelManager(std::move(owned));
+    Command(ID_VIEW_CONTROL_TOOLBAR);
+    Command(ID_VIEW_ALIGNMENT_TOOLBAR);
+    for (const char* name : {"Standard", "Controls", "Alignment"}) {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().GetBarManager().GetPane(name).window);
+        ASSERT_NE(bar, nullptr) << name;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                for (size_t i = 0; i < bar->GetToolCount(); ++i)
+                    if (!bar->GetToolFitsByIndex(int(i)))
+                        return false;
+                return bar->IsShownOnScreen();
+            },
+            5s))
+            << name << " is cut";
+    }
+}
+
+// Each tool shows a picture of its own on a transparent ground, and its tool tip names the command.
+TEST_F(CMainFrameTest, TheBarsShowPicturesWithTheCommandsNamesAsToolTips)
+{
+    ASSERT_TRUE(StartApp({}));
+    std::vector<wxImage> pictures;
+    std::set<wxString> tips;
+    for (const char* name : {"Standard", "Controls", "Alignment"}) {
+        auto* bar = dynamic_cast<wxAuiToolBar*>(Frame().GetBarManager().GetPane(name).window);
+        ASSERT_NE(bar, nullptr) << name;
+        for (size_t i = 0; i < bar->GetToolCount(); ++i) {
+            const wxAuiToolBarItem* tool = bar->FindToolByIndex(int(i));
+            if (tool->GetKind() == wxITEM_SEPARATOR)
+                continue;
+            const wxString tip = tool->GetShortHelp();
+            SCOPED_TRACE(std::string(name) + ": " + tip.utf8_string());
+            EXPECT_GE(tip.length(), 3u) << "a command's name, not an abbreviation";
+            EXPECT_TRUE(tips.insert(tip).second) << "named once";
+            const wxImage picture = tool->GetBitmapFor(bar).ConvertToImage();
+            ASSERT_TRUE(picture.IsOk());
+            int clear = 0;
+            for (int y = 0; y < picture.GetHeight(); ++y)
+                for (int x = 0; x < picture.GetWidth(); ++x)
+                    clear += picture.IsTransparent(x, y) ? 1 : 0;
+            const int all = picture.GetWidth() * picture.GetHeight();
+            EXPECT_GT(clear, 0) << "a picture on a transparent ground, not a label on a grey square";
+            EXPECT_LT(clear, all) << "something drawn";
+            for (const wxImage& other : pictures)
+                EXPECT_FALSE(other.GetSize() == picture.GetSize() &&
+                             std::equal(other.GetData(), other.GetData() + 3 * all, picture.GetData()))
+                    << "a picture of its own";
+            pictures.push_back(picture);
+        }
+    }
+    EXPECT_FALSE(pictures.empty());
 }
 
 TEST_F(CMainFrameTest, ARefusedLogOffKeepsTheConsoleOpen)

@@ -104,4 +104,28 @@ TEST_F(PWindowPlacementTest, FreshRecordCoversTheTopLeftQuarter)
 }
 
 }  // namespace
+TEST(PWindowPlacementOpeningTest, TheFirstWindowIsCentredInTheWorkAreaAndNeverBeyondIt)
+{
+    using Rect = PWindowPlacement::Rect;
+    struct Case {
+        const char* what;
+        Rect area;
+        int width;
+        int height;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"room to spare", {0, 0, 1600, 1000}, 800, 600, {400, 200, 1200, 800}},
+        {"a work area below a top bar", {0, 32, 1600, 1000}, 800, 600, {400, 216, 1200, 816}},
+        {"a second screen", {1600, 0, 2880, 1024}, 800, 600, {1840, 212, 2640, 812}},
+        {"wider than the area", {0, 0, 1024, 768}, 1100, 600, {0, 84, 1024, 684}},
+        {"taller than the area", {0, 0, 1024, 560}, 800, 600, {112, 0, 912, 560}},
+        {"no area at all", {0, 0, 0, 0}, 800, 600, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PWindowPlacement::OpeningRect(c.area, c.width, c.height), c.expected);
+    }
+}
+
 }  // namespace ZEL

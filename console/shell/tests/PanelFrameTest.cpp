@@ -24,6 +24,7 @@
 #include <wx/stattext.h>
 #include <wx/wx.h>
 
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -128,6 +129,20 @@ TEST_F(PanelFrameTest, WithoutAKeyTheFrameIsCentredAroundTheItems)
     const NRect expected = PPanelPlacement::CentredRect(Screen(), {320, 220});
     ASSERT_TRUE(PumpUntil([&] { return frame->IsShown() && frame->GetRect().GetWidth() == 320; }));
     EXPECT_EQ(frame->GetRect(), wxRect(expected.left, expected.top, 320, 220));
+}
+
+// The window manager keeps an owned window above its owner and minimises and restores it with the owner: a
+// panel's Stop and Abort never go behind the console.
+TEST_F(PanelFrameTest, APanelFrameIsOwnedByTheMainWindow)
+{
+    const std::string path = Sample("Operator.pdk");
+    NPanelDoc* doc = Template().OpenPanel(&path, true, nullptr, true);
+    ASSERT_NE(doc, nullptr);
+    NPanelFrame* frame = Template().FrameOf(*doc);
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShown(); }));
+    EXPECT_EQ(frame->GetParent(), App().GetMainFrame());
+    EXPECT_EQ(gtk_window_get_transient_for(GTK_WINDOW(frame->GetHandle())),
+              GTK_WINDOW(App().GetMainFrame()->GetHandle()));
 }
 
 TEST_F(PanelFrameTest, ADialogFileAsksFirstAndCancelOpensNothing)
