@@ -169,6 +169,8 @@ TEST_F(PlotConverterTest, UnreadableInputGivesTwoWithTheThreeEntriesAndNoOutput)
 TEST_F(PlotConverterTest, InputTooLargeForMemoryGivesFive)
 {
     // A sparse file far larger than any memory: the reader cannot allocate its buffer.
+    if (platform::kAddressSanitized)
+        GTEST_SKIP() << "AddressSanitizer ends the process on an allocation it cannot make instead of throwing";
     std::string input = folder / "huge.plt";
     {
         std::ofstream create(input);

@@ -16,19 +16,22 @@ std::chrono::milliseconds LoadScaled(std::chrono::milliseconds limit);
 // Past this a wait is stuck rather than slow; the bound keeps a hang from lasting for ever.
 constexpr double kMaxLoadFactor = 8.0;
 
-// How much slower this build runs than the normal one. AddressSanitizer checks every memory access
-// (scripts/sanitize builds the whole suite with it), so a limit that fits the normal build is stretched by
-// this as well as by the load.
+// Whether this build checks every memory access with AddressSanitizer (scripts/sanitize builds the whole
+// suite so).
 #if defined(__SANITIZE_ADDRESS__)
-constexpr double kBuildSlowdown = 4.0;
+constexpr bool kAddressSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr double kBuildSlowdown = 4.0;
+constexpr bool kAddressSanitized = true;
 #else
-constexpr double kBuildSlowdown = 1.0;
+constexpr bool kAddressSanitized = false;
 #endif
 #else
-constexpr double kBuildSlowdown = 1.0;
+constexpr bool kAddressSanitized = false;
 #endif
+
+// How much slower this build runs than the normal one: a limit that fits the normal build is stretched by this
+// as well as by the load.
+constexpr double kBuildSlowdown = kAddressSanitized ? 4.0 : 1.0;
 
 }  // namespace platform

@@ -85,6 +85,7 @@ TEST_P(DisplayValuesTest, TheNumericDisplayShowsEachValueTypeInTheCForm)
         Reply(c.item, c.index, c.raw);
         PollAndDeliver();
         EXPECT_EQ(panel.lastNumberWindow->text, c.shown);
+        placed.clear();  // the control goes at the end of the case: the next poll must not reach it
     }
 }
 
@@ -122,6 +123,7 @@ TEST_P(DisplayValuesTest, TheTestTextShowsAsANumberAtThePrecision)
         control->SetTestText(c.test);
         Place(*control);
         EXPECT_EQ(panel.lastNumberWindow->testText, c.shown) << c.test;
+        placed.clear();
     }
 }
 
