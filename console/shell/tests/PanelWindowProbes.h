@@ -56,12 +56,12 @@ inline void Click(wxWindow& window)
     SendMouse(window, wxEVT_LEFT_UP, Centre(window));
 }
 
-// The modal keypad that is up, if any.
+// The modal keypad that is up, if any (its title may go on with the entry's range).
 inline wxDialog* OpenKeyPad()
 {
     for (wxWindow* window : wxTopLevelWindows)
         if (auto* dialog = dynamic_cast<wxDialog*>(window);
-            dialog && dialog->IsModal() && dialog->GetTitle() == "Enter A Number")
+            dialog && dialog->IsModal() && dialog->GetTitle().StartsWith("Enter A Number"))
             return dialog;
     return nullptr;
 }
