@@ -16,7 +16,10 @@ endif()
 
 # Test programs compile at -O1 in the default build: their code is mostly GoogleTest's macros, which -O2 takes
 # a quarter longer to compile for nothing a test notices; the code under test keeps its own level.
-set(CNCSUITE_TEST_OPTIMIZE $<$<CONFIG:Release>:-O1>)
+# Every test program also compiles with -pthread: wxWidgets' flags add it to the folders that find wx, and a
+# precompiled header is only used by sources compiled with the same definitions (_REENTRANT), so without it
+# the headless tests of those folders would parse GoogleTest's headers again.
+set(CNCSUITE_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1> -pthread)
 
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
@@ -38,7 +41,7 @@ function(cncsuite_add_test name)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     # Waits on other threads and programs stretch their limits by the machine's load (MachineLoad.h).
     target_link_libraries(${name} PRIVATE platform_process)
-    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_OPTIMIZE})
+    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_COMPILE_OPTIONS})
     cncsuite_share_test_headers(${name} ${T_GUI})
     set(labels ${T_LABELS})
     if(T_GUI)
@@ -77,7 +80,7 @@ function(cncsuite_add_fuzz name)
     cmake_parse_arguments(F "LIBFUZZER" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-                                           ${CNCSUITE_TEST_OPTIMIZE})
+                                           ${CNCSUITE_TEST_COMPILE_OPTIONS})
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
     target_include_directories(${name} PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
     target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
@@ -153,7 +156,7 @@ set(CNCSUITE_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/PchDonor.cpp)
 function(cncsuite_pch_donor name)
     add_executable(${name} ${CNCSUITE_PCH_SOURCE})
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${ARGN})
-    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_OPTIMIZE})
+    target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_COMPILE_OPTIONS})
     target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <memory>
                                               <filesystem> <fstream> <sstream>)
 endfunction()
