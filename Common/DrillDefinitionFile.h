@@ -1,7 +1,8 @@
 #pragma once
 // A drill definition file: the drills of a gang-drill unit (centre and diameter of each, drill 1 the
 // reference drill) and a description, read from INI text. The files come from the machine's maker and are
-// a few hundred bytes; the preview reads whatever file a selection reaches, so the reading is bounded.
+// a few hundred bytes; the project editor's preview reads whatever file a selection reaches and the job
+// translation whatever file a project names, so the reading is bounded.
 
 #include <cstdint>
 #include <string>

@@ -1,24 +1,17 @@
 #include "CGangDrillUnit.h"
 
-#include "CIniFile.h"
-
 #include <algorithm>
-#include <fmt/format.h>
 
 bool CGangDrillUnit::Load(const std::string& path)
 {
     m_drills.clear();
-    CIniFile file([](const std::string&) {});
-    if (path.empty() || !file.Load(path))
-        return false;
-    const int count = std::min(file.GetInt("DRILLS", "Num_Drills", 0), kMaxDrills);
-    for (int n = 1; n <= count; ++n) {
-        Drill drill;
-        drill.x = file.GetDouble("DRILLS", fmt::format("Drill{}_X", n), 0.0);
-        drill.y = file.GetDouble("DRILLS", fmt::format("Drill{}_Y", n), 0.0);
-        drill.diameter = file.GetDouble("DRILLS", fmt::format("Drill{}_Diameter", n), 0.0);
-        m_drills.push_back(drill);
-    }
+    DrillDefinitionFile file;
+    file.Load(path);
+    for (const Drill& drill : file.Drills())
+        if (drill.number <= kMaxDrills)
+            m_drills.push_back(drill);
+    if (m_drills.empty() || m_drills.front().number != 1)
+        m_drills.clear();
     return !m_drills.empty();
 }
 

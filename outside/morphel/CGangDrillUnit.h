@@ -1,22 +1,23 @@
 #pragma once
-// A gang-drill unit from a drill definition file ([DRILLS] Num_Drills, Drill<n>_X, _Y, _Diameter): drill 1 is the
-// reference drill that the job positions; the others stand at their offsets from it.
+// A gang-drill unit from a drill definition file: drill 1 is the reference drill that the job positions; the others
+// stand at their offsets from it. The file is read by the suite's drill file reader: bounded in size, a drill number
+// without keys is a gap and a drill with a value that is not a finite number is left out.
+
+#include "DrillDefinitionFile.h"
 
 #include <string>
 #include <vector>
 
 class CGangDrillUnit {
 public:
-    struct Drill {
-        double x = 0.0;
-        double y = 0.0;
-        double diameter = 0.0;
-    };
-    // More drills than a unit has are not read (a damaged count would otherwise read for ever).
+    using Drill = DrillDefinitionFile::Drill;
+    // Drills numbered above this are not read: a unit has far fewer, and a record carries the number in 16 bits.
     static constexpr int kMaxDrills = 1000;
 
-    // False (and no drills) when the file cannot be read or has none.
+    // False (and no drills) when the file cannot be read or has no drill 1: without the reference drill the job's
+    // positions say nothing about where the others stand.
     bool Load(const std::string& path);
+    // Drill 1 first, then the others by number.
     const std::vector<Drill>& Drills() const { return m_drills; }
     bool Empty() const { return m_drills.empty(); }
     double LargestDiameter() const;

@@ -513,7 +513,7 @@ void CMotionRecordDevice::Drills(const MotionPoint& at, double zTop, double zBot
         detail.drillX = at.x + drills[n].x - reference.x;
         detail.drillY = at.y + drills[n].y - reference.y;
         detail.diameter = drills[n].diameter;
-        detail.number = static_cast<std::int16_t>(n + 1);
+        detail.number = static_cast<std::int16_t>(drills[n].number);  // at most CGangDrillUnit::kMaxDrills
         Emit(detail);
     }
     MotionRecord unit;

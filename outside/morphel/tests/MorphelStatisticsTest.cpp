@@ -4,6 +4,7 @@
 // takes d/v + v/a when d ≥ v²/a, else 2√(d/a). So a slew of 100 takes 10 + 0.833 = 10.8 s (11), a cut of 30 at
 // the default speed 10 + 0.25 = 10.25 s (10), a cut of 10 3.58 s.
 
+#include "DrillDefinitionFile.h"
 #include "MorphelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,17 @@ TEST(MorphelStatisticsTest, DrillFileGivesTheUnitsOtherDrillsAndTheUnit)
     const std::string drills = folder.Write(
         "gang.dat", "[DRILLS]\nNum_Drills=3\nDrill1_X=0\nDrill1_Y=0\nDrill1_Diameter=0.5\nDrill2_X=1\nDrill2_Y=0\n"
                     "Drill2_Diameter=0.25\nDrill3_X=2\nDrill3_Y=0.5\nDrill3_Diameter=0.75\n");
+    // Drill 2 is a gap, drill 4 is not a number, drill 1001 is beyond a unit: drills 1 and 3 remain.
+    const std::string gaps = folder.Write(
+        "gaps.dat", "[DRILLS]\nNum_Drills=2000\nDrill1_X=0\nDrill1_Y=0\nDrill1_Diameter=0.5\nDrill3_X=2\nDrill3_Y=0.5\n"
+                    "Drill3_Diameter=0.75\nDrill4_X=1e999\nDrill4_Diameter=1\nDrill1001_X=5\nDrill1001_Diameter=1\n");
+    const std::string noReference =
+        folder.Write("noref.dat", "[DRILLS]\nNum_Drills=2\nDrill2_X=1\nDrill2_Y=0\nDrill2_Diameter=0.5\n");
+    std::string padded = "[DRILLS]\nNum_Drills=1\nDrill1_X=0\nDrill1_Y=0\nDrill1_Diameter=0.5\n[PADDING]\n";
+    while (padded.size() <= DrillDefinitionFile::kMaxBytes)
+        padded += "k=" + std::string(100, 'x') + "\n";
+    const std::string tooLarge = folder.Write("large.dat", padded);
+    const std::string toolDefault = "16 (1.000000 1.000000) z0.500000..-1.000000 d0.250000 n1";
     const std::string job = "M90\nG00 X1 Y1\nG83 R0.5 Z-1 D0.2\nM02\n";
     struct Case {
         std::string project;
@@ -98,8 +110,13 @@ TEST(MorphelStatisticsTest, DrillFileGivesTheUnitsOtherDrillsAndTheUnit)
           "17 (2.000000 1.000000) z0.500000..-1.000000 d0.250000 n2",
           "17 (3.000000 1.500000) z0.500000..-1.000000 d0.750000 n3",
           "18 (1.000000 1.000000)-(3.000000 1.500000) d0.750000 z0.500000..-1.000000"}},
-        {"[Machine_Settings]\nGangDrillFile=" + drills + ".missing\n",
-         {"16 (1.000000 1.000000) z0.500000..-1.000000 d0.250000 n1"}},
+        {"[Machine_Settings]\nGangDrillFile=" + drills + ".missing\n", {toolDefault}},
+        {"[Machine_Settings]\nGangDrillFile=" + gaps + "\n",
+         {"16 (1.000000 1.000000) z0.500000..-1.000000 d0.500000 n1",
+          "17 (3.000000 1.500000) z0.500000..-1.000000 d0.750000 n3",
+          "18 (1.000000 1.000000)-(3.000000 1.500000) d0.750000 z0.500000..-1.000000"}},
+        {"[Machine_Settings]\nGangDrillFile=" + noReference + "\n", {toolDefault}},
+        {"[Machine_Settings]\nGangDrillFile=" + tooLarge + "\n", {toolDefault}},
     };
     for (const Case& c : cases) {
         const std::string project = folder.Write("p.qva", c.project);
