@@ -322,11 +322,15 @@ ReadResult TermiosSerialPort::Read(std::uint8_t* buffer, std::size_t maxCount, c
     // A hang-up is reported by poll before the read that confirms it, so one more read follows it.
     enum class Line { Live, HangUpReported, HungUp };
     Line line = Line::Live;
-    // A wait that ran its whole time-out saw nothing arrive: a read then would only say so again.
+    // A read that may wait looks at the line first: a reply is rarely there the moment its request
+    // has been written, and the poll that would follow an empty read finds the bytes anyway. That
+    // keeps a poll's reply to one wait and one read. A wait that ran its whole time-out saw nothing
+    // arrive: a read then would only say so again.
+    bool readNow = timeouts.firstByteMs <= 0;
     bool silent = false;
     auto deadline = Clock::now() + Milliseconds(timeouts.firstByteMs);
-    for (;;) {
-        if (line != Line::HungUp && result.count < maxCount && !silent) {
+    for (;; readNow = true) {
+        if (line != Line::HungUp && result.count < maxCount && readNow && !silent) {
             const Chunk chunk = ReadAvailable(buffer + result.count, maxCount - result.count, result.errors);
             if (chunk.failed) {
                 result.status = ReadStatus::Failed;

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace sim::test {
@@ -31,6 +33,17 @@ Bytes Pattern(std::size_t size, int seed)
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + static_cast<std::size_t>(seed));
     return bytes;
+}
+
+// How often a thread of this process has gone to sleep of its own accord; -1 when it cannot be read.
+long VoluntarySwitches(int thread)
+{
+    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
 }
 
 std::vector<Bytes> Split(const Bytes& whole, std::size_t piece)
@@ -257,6 +270,34 @@ TEST_F(LinkEndToEnd, LongCdmsCrossALineThatKeepsItsByteTime)
     EXPECT_EQ(m_client->Received(3).front(), up);
     for (const int address : {0, 3})
         EXPECT_EQ(Statistic(address, Stat::ReSynchronizations), 0u) << "address " << address;
+}
+
+// Idle addresses are polled back to back, each poll waiting for its answer: the comms thread should
+// fall asleep once a poll, in the port's wait, and never wake up early to look again.
+TEST_F(LinkEndToEnd, PollingIdleAddressesSleepsOnceAPoll)
+{
+    const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    StartLink(all, 115200, 115200);
+    WaitConnected(all);
+    const int commsThread = m_client->CallbackThread();
+    ASSERT_NE(commsThread, 0);
+
+    const auto polls = [this, &all] {
+        std::uint32_t sum = 0;
+        for (const int address : all)
+            sum += Statistic(address, Stat::ClmsTransmitted);
+        return sum;
+    };
+    const std::uint32_t pollsBefore = polls();
+    const long sleepsBefore = VoluntarySwitches(commsThread);
+    ASSERT_GE(sleepsBefore, 0) << "no sleep count for the comms thread";
+    const auto deadline = Clock::now() + platform::LoadScaled(kPatience);
+    while (polls() < pollsBefore + 400 && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    const long sleeps = VoluntarySwitches(commsThread) - sleepsBefore;
+    const std::uint32_t polled = polls() - pollsBefore;
+    ASSERT_GE(polled, 400u);
+    EXPECT_LE(sleeps, polled + polled / 4) << polled << " polls";
 }
 
 TEST_F(LinkEndToEnd, TheMasterStopsWithinASecondAndShutsItsAddressesDown)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unistd.h>
 
 namespace sim::test {
 
@@ -58,6 +59,12 @@ int RecordingLinkClient::Connections(int address) const
     return m_connections[address];
 }
 
+int RecordingLinkClient::CallbackThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_callbackThread;
+}
+
 void RecordingLinkClient::Changed()
 {
     m_changed.notify_all();
@@ -68,6 +75,7 @@ void RecordingLinkClient::OnConnected(int address)
     {
         std::lock_guard lock(m_mutex);
         ++m_connections[address];
+        m_callbackThread = static_cast<int>(::gettid());
     }
     Changed();
 }

@@ -38,6 +38,8 @@ public:
     std::vector<Bytes> Received(int address) const;
     std::vector<Disconnection> Disconnections() const;
     int Connections(int address) const;
+    // The thread the engine called back on last (its kernel thread id), 0 before the first connection.
+    int CallbackThread() const;
 
     void OnConnected(int address) override;
     void OnDisconnected(int address, bool lost) override;
@@ -55,6 +57,7 @@ private:
     std::array<int, kAddresses> m_connections{};
     std::array<int, kAddresses> m_transmitDone{};
     std::vector<Disconnection> m_disconnections;
+    int m_callbackThread = 0;
 };
 
 }  // namespace sim::test
