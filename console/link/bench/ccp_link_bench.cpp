@@ -4,6 +4,12 @@
 // per second) and the protocol's own ceiling for that traffic; then traffic in both directions at once;
 // and the CPU time the master's process uses per second of link time.
 //
+// CPU time: idle addresses are polled back to back, each poll waiting for its answer, so polling costs
+// the CPU of one poll cycle times the rate the line gives. Each cycle's cost is printed beside what the
+// aim leaves a cycle, beside the floor of any poll cycle on this machine (a bare write, wait and read
+// round trip on a pseudo-terminal, answered after a millisecond as the simulator answers) and beside
+// the poll rate a real line of the baud rate allows.
+//
 // Both directions at once: the simulator sends payloads of S = 200, 523 or 2000 bytes without end at
 // every address while the master sends payloads of its own limit P (523 bytes at 115200 baud). Each
 // direction's rate is printed beside the limit that the link's rules leave for that traffic:
@@ -25,8 +31,9 @@
 // baud: S = 2000 gives the master about 2.7 kB/s (the long replies set the pace) and S = 200 gives the
 // controller about 3.9 kB/s (the master's CDMs set it).
 //
-//   ccp_link_bench [--seconds=N] [--baud=N]
+//   ccp_link_bench [--seconds=N] [--baud=N] [--cpu-only]
 
+#include "BareRoundTrip.h"
 #include "BenchTrafficClient.h"
 #include "PCCPFrame.h"
 #include "PCCPPort.h"
@@ -53,9 +60,13 @@ using Clock = std::chrono::steady_clock;
 using Stat = ZEL::PCCPStatistics;
 using Bytes = std::vector<std::uint8_t>;
 
+// The comms thread's CPU while it polls idle addresses, in ms per second, busy machine or not.
+constexpr double kPollingAimMs = 5;
+
 struct Options {
     int seconds = 5;
     int baud = 115200;
+    bool cpuOnly = false;   // only the CPU rows: quicker to repeat under different loads
 };
 
 struct Sample {
@@ -172,6 +183,10 @@ bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--cpu-only") {
+            options.cpuOnly = true;
+            continue;
+        }
         int* target = arg.starts_with("--seconds=") ? &options.seconds
                       : arg.starts_with("--baud=")  ? &options.baud
                                                     : nullptr;
@@ -256,24 +271,11 @@ bool BothWays(const Options& options, const Bytes& payload, double masterCdm)
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// One direction: the master's payload rate with 1 and 8 addresses beside the line and the protocol's ceiling.
+bool OneWay(const std::string& device, const Options& options, const Bytes& payload, double stuffed)
 {
-    Options options;
-    if (!ParseOptions(argc, argv, options)) {
-        fmt::print(stderr, "usage: ccp_link_bench [--seconds=N] [--baud=N]\n");
-        return 2;
-    }
-    bench::SimulatorProcess simulator;
-    if (!StartSimulator(simulator, options, 0))
-        return 1;
-
-    const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
-    const Bytes payload = Pattern(static_cast<std::size_t>(timing.payloadLimit));
     const double lineLimit = options.baud / 11.0;
     const double p = double(payload.size());
-    const double stuffed = double(StuffedBodySize(payload));
     // One address: a write of poll, CDM header and stuffed body, then a write of a poll alone whose
     // answer carries the acknowledgement; the master waits for that answer before the next CDM.
     const double ceilingOne = p / (2 + 2 + stuffed + 2 + 2);
@@ -291,19 +293,38 @@ int main(int argc, char** argv)
     };
     for (const Row row : {Row{1, ceilingOne}, Row{8, ceilingEight}}) {
         Measurement m;
-        if (!Run(simulator.DevicePath(), options, row.addresses, true, payload, m)) {
-            fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", simulator.DevicePath());
-            return 1;
+        if (!Run(device, options, row.addresses, true, payload, m)) {
+            fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", device);
+            return false;
         }
         const double ofLine = m.payloadPerSecond / lineLimit;
         fmt::print("{:<10}{:>14.1f}{:>9.1f}%{:>17.1f}%{:>11.1f}%{:>10.1f}{:>15}{:>9}\n", row.addresses,
                    m.payloadPerSecond, 100 * ofLine, 100 * row.ceiling, 100 * ofLine / row.ceiling, m.pollsPerSecond,
                    m.pollTimeouts, m.resends);
     }
+    return true;
+}
 
-    if (!BothWays(options, payload, 2 + stuffed))
-        return 1;
+// What no poll cycle can cost less than on this machine, and what the aim leaves a cycle on a real line.
+void PrintPollFloor(const Options& options)
+{
+    bench::RoundTripCost floor;
+    if (bench::MeasureBareRoundTrip(std::chrono::seconds(options.seconds), floor))
+        fmt::print("  {:<34}{:>8.2f} ms/s{:>9.1f} polls/s{:>8.1f} us/poll   (the floor of a poll cycle here)\n",
+                   "bare write, wait, read round trip", floor.cpuUsPerTrip * floor.tripsPerSecond / 1000,
+                   floor.tripsPerSecond, floor.cpuUsPerTrip);
+    // On a real line the answer follows its poll after the poll's 2 bytes and its own 2 have crossed;
+    // the simulator, which answers on a millisecond tick, is slower than that.
+    const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
+    const double cycleUs = 4 * timing.byteTimeNs / 1000.0;
+    fmt::print("  on a real {} baud line a poll and its answer take {:.0f} us: up to {:.0f} polls/s, where the aim "
+               "leaves {:.1f} us a poll\n",
+               options.baud, cycleUs, 1e6 / cycleUs, kPollingAimMs * 1000 / (1e6 / cycleUs));
+}
 
+// The CPU time of the master's process per second of link time, idle, polling and sending.
+bool CpuTimes(const std::string& device, const Options& options, const Bytes& payload)
+{
     double load[1] = {-1};
     ::getloadavg(load, 1);
     fmt::print("\nCPU time of the master's process per second of link time (load average {:.1f}):\n", load[0]);
@@ -316,15 +337,48 @@ int main(int argc, char** argv)
                              CpuRow{"polling 8 addresses, no data", 8, false},
                              CpuRow{"8 addresses sending", 8, true}}) {
         Measurement m;
-        if (!Run(simulator.DevicePath(), options, row.addresses, row.sending, payload, m)) {
-            fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", simulator.DevicePath());
-            return 1;
+        if (!Run(device, options, row.addresses, row.sending, payload, m)) {
+            fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", device);
+            return false;
         }
         // Polling idle addresses, busy or not, should cost the comms thread little more than its sleep.
+        // Each reply is followed at once by the next poll, so the cost per poll cycle times the rate
+        // the line gives is what the polling costs: the cycle's cost is printed beside what the aim
+        // leaves for each cycle at that rate.
         const bool polling = row.addresses > 0 && !row.sending;
-        fmt::print("  {:<34}{:>8.2f} ms/s{:>12.1f} polls/s{}\n", row.name, m.cpuMsPerSecond, m.pollsPerSecond,
-                   polling ? fmt::format("   aim < 5 ms/s   {}", m.cpuMsPerSecond < 5 ? "met" : "NOT MET") : "");
+        const double usPerPoll = m.pollsPerSecond > 0 ? 1000 * m.cpuMsPerSecond / m.pollsPerSecond : 0;
+        fmt::print("  {:<34}{:>8.2f} ms/s{:>9.1f} polls/s{:>8.1f} us/poll{}\n", row.name, m.cpuMsPerSecond,
+                   m.pollsPerSecond, usPerPoll,
+                   polling ? fmt::format("   aim < {:.0f} ms/s ({:.1f} us/poll at this rate)   {}", kPollingAimMs,
+                                         1000 * kPollingAimMs / std::max(m.pollsPerSecond, 1.0),
+                                         m.cpuMsPerSecond < kPollingAimMs ? "met" : "NOT MET")
+                           : "");
     }
+    PrintPollFloor(options);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, options)) {
+        fmt::print(stderr, "usage: ccp_link_bench [--seconds=N] [--baud=N] [--cpu-only]\n");
+        return 2;
+    }
+    bench::SimulatorProcess simulator;
+    if (!StartSimulator(simulator, options, 0))
+        return 1;
+
+    const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
+    const Bytes payload = Pattern(static_cast<std::size_t>(timing.payloadLimit));
+    const double stuffed = double(StuffedBodySize(payload));
+    if (!options.cpuOnly &&
+        (!OneWay(simulator.DevicePath(), options, payload, stuffed) || !BothWays(options, payload, 2 + stuffed)))
+        return 1;
+    if (!CpuTimes(simulator.DevicePath(), options, payload))
+        return 1;
     simulator.Stop();
     return 0;
 }
