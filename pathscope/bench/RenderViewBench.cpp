@@ -2,7 +2,8 @@
 // arc every 50 lines, and the arc-heavy job with one every 5) read through the real pipeline into a frame that
 // holds only the render view at 1024 × 768. Printed beside the figures, from the same run: reading the file, the
 // bare Morphel pass of the same file, and the same segments drawn from one vertex array in the same context. Each
-// job runs in a process of its own, so that its peak memory is its own. The aims are printed beside the figures.
+// job runs in a process of its own, so that its peak memory is its own (without the vertex array's copy, which
+// only the comparison makes). The aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
@@ -20,6 +21,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,16 @@ double VertexArrayFrame(CRenderView& view, const std::vector<float>& vertices, i
     return seconds;
 }
 
+// Starts the peak (VmHWM) afresh from what is resident now. False where the kernel does not offer it; the peak
+// then still holds what came before.
+bool RestartPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
 void Verdict(const char* aim, double value, double limit)
 {
     std::printf("  %-52s %8.2f (aim %.2f) %s\n", aim, value, limit, value <= limit ? "met" : "MISSED");
@@ -181,12 +193,20 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
             frame->boxes[box] = true;
         }
     }
-    const std::vector<float> vertices =
-        SegmentVertices(frame->view->Scene(), 1.0 / frame->view->OpenGL().WorldUnitsPerPixel());
-    const long segments = static_cast<long>(vertices.size() / 6);
-    const double arrayFrame = VertexArrayFrame(*frame->view, vertices, kFrames);
+    // The comparison's own copy of the segments is no part of the preview: the peak is read before it is made,
+    // and read again over the repaints once it is gone.
+    const long peakBeforeArray = morphel_bench::PeakKilobytes();
+    long segments = 0;
+    double arrayFrame = 0;
+    {
+        const std::vector<float> vertices =
+            SegmentVertices(frame->view->Scene(), 1.0 / frame->view->OpenGL().WorldUnitsPerPixel());
+        segments = static_cast<long>(vertices.size() / 6);
+        arrayFrame = VertexArrayFrame(*frame->view, vertices, kFrames);
+    }
+    const bool peakRestarted = RestartPeak();
     const Repaints repaints = TimeRepaints(loop, *frame->view);
-    const long peak = morphel_bench::PeakKilobytes();
+    const long peak = std::max(peakBeforeArray, morphel_bench::PeakKilobytes());
 
     std::printf("%s job, %ld lines, an arc every %ld, %ld drawn segments, %ld notifications\n", language, lines,
                 arcEvery, segments, frame->notifications);
@@ -196,7 +216,8 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
                 listsBuilt);
     std::printf("  frame at full view (mean of %d)  %8.3f s\n", kFrames, frameTime);
     std::printf("  one vertex array, same context   %8.3f s\n", arrayFrame);
-    std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
+    std::printf("  peak resident memory (VmHWM)     %8ld kB%s\n", peak,
+                peakRestarted ? "" : " (with the vertex array's copy: the peak could not be restarted)");
     Verdict("first frame / bare Morphel pass", firstFrame / morphel, 2.0);
     Verdict("frame / vertex array frame", frameTime / arrayFrame, 1.5);
     Verdict("peak memory, MB", peak / 1024.0, 600.0);

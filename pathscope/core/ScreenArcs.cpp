@@ -10,11 +10,12 @@ namespace {
 
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
-void AppendVertex(std::vector<float>& vertices, double x, double y, double z)
+float* WriteVertex(float* out, double x, double y, double z)
 {
-    vertices.push_back(static_cast<float>(x));
-    vertices.push_back(static_cast<float>(y));
-    vertices.push_back(static_cast<float>(z));
+    out[0] = static_cast<float>(x);
+    out[1] = static_cast<float>(y);
+    out[2] = static_cast<float>(z);
+    return out + 3;
 }
 
 }  // namespace
@@ -37,7 +38,19 @@ int SegmentCount(double radius, double sweepDegrees, double pixelsPerUnit)
     return static_cast<int>(std::clamp(std::ceil(sweep / widest), 1.0, std::max(most, 1.0)));
 }
 
+int LineCount(const CPreviewElement& arc, int segments)
+{
+    return DrawnSweep(arc) > 0.0 ? std::max(segments, 1) : 1;
+}
+
 void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices)
+{
+    const std::size_t from = vertices.size();
+    vertices.resize(from + static_cast<std::size_t>(LineCount(arc, segments)) * 6);
+    WriteArcLines(arc, segments, vertices.data() + from);
+}
+
+float* WriteArcLines(const CPreviewElement& arc, int segments, float* out)
 {
     const double cx = arc.end[0], cy = arc.end[1], z = arc.start[2];
     const double radius = arc.parameters[0], start = arc.parameters[1], end = arc.parameters[2];
@@ -48,16 +61,17 @@ void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>
         y = cy + radius * std::sin(degrees * kRadiansPerDegree);
     };
     double fromX = arc.start[0], fromY = arc.start[1];
-    const int pieces = sweep > 0.0 ? std::max(segments, 1) : 1;
+    const int pieces = LineCount(arc, segments);
     for (int i = 1; i <= pieces; ++i) {
         double x = 0.0, y = 0.0;
         // The last piece ends at the end angle itself, whatever the sweep was cut to.
         pointAt(i == pieces ? end : start + direction * sweep * i / pieces, x, y);
-        AppendVertex(vertices, fromX, fromY, z);
-        AppendVertex(vertices, x, y, z);
+        out = WriteVertex(out, fromX, fromY, z);
+        out = WriteVertex(out, x, y, z);
         fromX = x;
         fromY = y;
     }
+    return out;
 }
 
 }  // namespace screen_arcs

@@ -23,8 +23,15 @@ int SegmentCount(double radius, double sweepDegrees, double pixelsPerUnit);
 // given as equal angles, which draws only the closing line.
 double DrawnSweep(const CPreviewElement& arc);
 
-// Appends the arc as line pairs (three floats a vertex): from the element's start point (whose Z stays) through
-// the circle's points at `segments` equal steps to the point at the end angle.
+// The lines the arc is drawn with for `segments`: that many (at least 1), or 1 for an arc that sweeps nothing.
+int LineCount(const CPreviewElement& arc, int segments);
+
+// Writes the arc's LineCount(arc, segments) lines as line pairs (three floats a vertex) from `out`: from the
+// element's start point (whose Z stays) through the circle's points at equal steps to the point at the end angle.
+// Returns the end of what it wrote.
+float* WriteArcLines(const CPreviewElement& arc, int segments, float* out);
+
+// The same lines appended to `vertices`.
 void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices);
 
 }  // namespace screen_arcs

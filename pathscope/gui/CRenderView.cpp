@@ -319,30 +319,38 @@ void CRenderView::CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) 
     }
 }
 
+namespace {
+
+// Fills the buffer with the elements that `wanted` takes, written straight into its storage.
+void FillLines(platform::gl::CLineBuffer& buffer, const std::vector<CPreviewElement>& elements, std::size_t count,
+               const std::function<bool(const CPreviewElement&)>& wanted)
+{
+    buffer.Fill(count, [&](float* out) {
+        for (const CPreviewElement& element : elements)
+            if (wanted(element))
+                for (const double* point : {element.start, element.end})
+                    for (int axis = 0; axis < 3; ++axis)
+                        *out++ = static_cast<float>(point[axis]);
+    });
+}
+
+}  // namespace
+
 void CRenderView::UploadLines(bool step)
 {
-    std::vector<float> vertices;
-    const auto add = [&vertices](const CPreviewElement& element) {
-        for (const double* point : {element.start, element.end})
-            for (int axis = 0; axis < 3; ++axis)
-                vertices.push_back(static_cast<float>(point[axis]));
-    };
     const std::vector<CPreviewElement>& slews = m_scene.Slews(step);
-    vertices.reserve(slews.size() * 6);
-    for (const CPreviewElement& slew : slews)
-        add(slew);
-    m_slews.Upload(vertices);
+    FillLines(m_slews, slews, slews.size(), [](const CPreviewElement&) { return true; });
 
     const std::vector<CPreviewElement>& cuts = m_scene.Cuts(step);
     for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor}) {
-        vertices.clear();
-        for (const CPreviewElement& cut : cuts)
-            if (cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour)
-                add(cut);
-        if (vertices.empty())
+        const auto wanted = [colour](const CPreviewElement& cut) {
+            return cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour;
+        };
+        const auto count = static_cast<std::size_t>(std::count_if(cuts.begin(), cuts.end(), wanted));
+        if (count == 0)
             continue;
         ColouredLines lines{colour, std::make_unique<platform::gl::CLineBuffer>()};
-        lines.lines->Upload(vertices);
+        FillLines(*lines.lines, cuts, count, wanted);
         m_straightCuts.push_back(std::move(lines));
     }
     m_arcsStep = step;
@@ -415,8 +423,12 @@ void CRenderView::CutArcs(const ArcView& now)
     // Normalised window units per world unit, across and up (half the window is one unit).
     const double unitsAcross = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
     const double unitsUp = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
-    std::vector<float> vertices;
-    for (const CPreviewElement& arc : m_scene.Cuts(m_arcsStep)) {
+    const std::vector<CPreviewElement>& cuts = m_scene.Cuts(m_arcsStep);
+    // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
+    // makes no copy of a million pieces and asks for no new memory.
+    std::vector<int> pieces;
+    std::size_t lines = 0;
+    for (const CPreviewElement& arc : cuts) {
         if (arc.segmentKind != CPreviewElement::kArc)
             continue;
         const double radius = std::fabs(arc.parameters[0]);
@@ -425,10 +437,15 @@ void CRenderView::CutArcs(const ArcView& now)
                           std::fabs(centre->y) <= limit + radius * unitsUp;
         const double pixelsPerUnit =
             near || !(radius > 0) ? now.pixelsPerUnit : std::min(now.pixelsPerUnit, kCoarseRadiusPixels / radius);
-        const int pieces = screen_arcs::SegmentCount(radius, screen_arcs::DrawnSweep(arc), pixelsPerUnit);
-        screen_arcs::AppendArcLines(arc, pieces, vertices);
+        pieces.push_back(screen_arcs::SegmentCount(radius, screen_arcs::DrawnSweep(arc), pixelsPerUnit));
+        lines += static_cast<std::size_t>(screen_arcs::LineCount(arc, pieces.back()));
     }
-    m_arcs.Upload(vertices);
+    m_arcs.Fill(lines, [&](float* out) {
+        auto next = pieces.begin();
+        for (const CPreviewElement& arc : cuts)
+            if (arc.segmentKind == CPreviewElement::kArc)
+                out = screen_arcs::WriteArcLines(arc, *next++, out);
+    });
     m_arcsCutFor = now;
 }
 

@@ -4,23 +4,59 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <vector>
+
 namespace platform::gl {
 
-bool CLineBuffer::Upload(const std::vector<float>& vertices)
+namespace {
+
+constexpr std::size_t kFloatsPerLine = 6;
+
+}  // namespace
+
+bool CLineBuffer::Bind()
 {
     if (m_buffer == 0)
         glGenBuffers(1, &m_buffer);
-    if (m_buffer == 0) {
-        m_vertexCount = 0;
+    m_vertexCount = 0;
+    if (m_buffer == 0)
         return false;
-    }
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
-                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    return true;
+}
+
+bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>& write)
+{
+    if (!Bind())
+        return false;
+    const std::size_t floats = lineCount * kFloatsPerLine;
+    const std::size_t bytes = floats * sizeof(float);
+    // New storage only when the lines outgrow it, or when they would leave most of it unused.
+    if (bytes > m_storageBytes || bytes < m_storageBytes / 4) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), nullptr, GL_DYNAMIC_DRAW);
+        // A buffer the driver could not hold draws nothing rather than reading past its end.
+        m_storageBytes = glGetError() == GL_NO_ERROR ? bytes : 0;
+    }
+    bool filled = false;
+    if (bytes == 0) {
+        filled = true;
+    } else if (m_storageBytes >= bytes) {
+        void* storage = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT);
+        if (storage != nullptr) {
+            write(static_cast<float*>(storage));
+            filled = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+        } else {
+            // A context that cannot map the buffer takes the lines as a copy.
+            std::vector<float> lines(floats);
+            write(lines.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lines.data());
+            filled = true;
+        }
+        filled = glGetError() == GL_NO_ERROR && filled;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    // A buffer the driver could not hold draws nothing rather than reading past its end.
-    m_vertexCount = glGetError() == GL_NO_ERROR ? vertices.size() / 3 / 2 * 2 : 0;
-    return m_vertexCount == vertices.size() / 3 / 2 * 2;
+    m_vertexCount = filled ? lineCount * 2 : 0;
+    return filled;
 }
 
 void CLineBuffer::Draw() const
@@ -46,6 +82,7 @@ void CLineBuffer::Abandon()
 {
     m_buffer = 0;
     m_vertexCount = 0;
+    m_storageBytes = 0;
 }
 
 }  // namespace platform::gl

@@ -4,7 +4,7 @@
 // Made, drawn and released in the context that is current; the owner releases it while that context is current.
 
 #include <cstddef>
-#include <vector>
+#include <functional>
 
 namespace platform::gl {
 
@@ -15,8 +15,11 @@ public:
     CLineBuffer(const CLineBuffer&) = delete;
     CLineBuffer& operator=(const CLineBuffer&) = delete;
 
-    // Replaces the lines: x, y, z of each vertex, two vertices a line. False when the context gives no buffer.
-    bool Upload(const std::vector<float>& vertices);
+    // Replaces the lines with `lineCount` lines that `write` puts from the address it is given (x, y, z of each
+    // vertex, two vertices a line), straight into the buffer's storage. The storage stays for the next fill that fits in it, so that lines made
+    // again for each new view cost neither a copy outside the buffer nor new memory. False (no lines) when the
+    // context gives no storage.
+    bool Fill(std::size_t lineCount, const std::function<void(float*)>& write);
     // Draws the lines in the current colour; nothing when there are none.
     void Draw() const;
     void Release();
@@ -26,8 +29,11 @@ public:
     std::size_t LineCount() const { return m_vertexCount / 2; }
 
 private:
+    bool Bind();
+
     unsigned m_buffer = 0;
     std::size_t m_vertexCount = 0;
+    std::size_t m_storageBytes = 0;  // what the buffer's storage holds
 };
 
 }  // namespace platform::gl
