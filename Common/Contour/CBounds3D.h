@@ -11,7 +11,6 @@ public:
 
     CBounds3D() = default;
     CBounds3D(const CPoint3D& minCorner, const CPoint3D& maxCorner);
-    virtual ~CBounds3D() = default;
     CBounds3D(const CBounds3D&) = default;
     CBounds3D& operator=(const CBounds3D&) = default;
 

@@ -153,7 +153,7 @@ std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
     if (OwnElementCount() == 1) {
         m_points.clear();
     } else if (i == 0) {
-        m_points.erase(m_points.begin());
+        m_points.pop_front();
         for (WholeElement& whole : m_whole)
             --whole.index;
     } else {
@@ -213,7 +213,7 @@ std::vector<CContour*> CContour::NestedContours() const
 
 bool CContour::HasFiniteElements() const
 {
-    if (!std::all_of(m_points.begin(), m_points.end(), [](const CPoint3D& p) { return p.IsFinite(); }))
+    if (!m_points.AllFinite())
         return false;
     if (!std::all_of(m_whole.begin(), m_whole.end(),
                      [](const WholeElement& whole) { return whole.element->HasFinitePoints(); }))
@@ -253,7 +253,7 @@ CGeomElement* CContour::First()
 
 CGeomElement* CContour::Last()
 {
-    m_cursor = TravelCount() == 0 ? kNoCursor : TravelCount() - 1;
+    m_cursor = TravelCount() == 0 ? kNoCursor : static_cast<std::uint32_t>(TravelCount() - 1);
     return m_cursor == kNoCursor ? nullptr : AtTravel(m_cursor);
 }
 
@@ -469,7 +469,7 @@ void CContour::NormaliseOrder(bool nested)
     // Turning the stored order round: the points run the other way, so a reversed line between them becomes
     // the forward line of the turned run.
     const std::size_t own = OwnElementCount();
-    std::reverse(m_points.begin(), m_points.end());
+    m_points.Reverse();
     for (WholeElement& whole : m_whole)
         whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
     std::reverse(m_whole.begin(), m_whole.end());
@@ -756,8 +756,7 @@ void CContour::Rotate(double sine, double cosine, double cx, double cy)
     // Each point turns as the ends of the lines that meet on it would.
     for (const auto& nested : m_nested)
         nested->Rotate(sine, cosine, cx, cy);
-    for (CPoint3D& point : m_points)
-        point = RotatePoint(point, sine, cosine, cx, cy);
+    m_points.Transform([&](CPoint3D& point) { point = RotatePoint(point, sine, cosine, cx, cy); });
     for (const WholeElement& whole : m_whole)
         whole.element->Rotate(sine, cosine, cx, cy);
     for (const auto& operation : Details().operations)
@@ -783,11 +782,11 @@ void CContour::Translate(double dx, double dy, double dz)
         return;
     for (const auto& nested : m_nested)
         nested->Translate(dx, dy, dz);
-    for (CPoint3D& point : m_points) {
+    m_points.Transform([&](CPoint3D& point) {
         point.x += dx;
         point.y += dy;
         point.z += dz;
-    }
+    });
     for (const WholeElement& whole : m_whole)
         whole.element->Translate(dx, dy, dz);
     for (const auto& operation : Details().operations)
@@ -801,11 +800,11 @@ void CContour::Scale(double sx, double sy, double sz)
 {
     for (const auto& nested : m_nested)
         nested->Scale(sx, sy, sz);
-    for (CPoint3D& point : m_points) {
+    m_points.Transform([&](CPoint3D& point) {
         point.x *= sx;
         point.y *= sy;
         point.z *= sz;
-    }
+    });
     for (const WholeElement& whole : m_whole)
         whole.element->Scale(sx, sy, sz);
     for (const auto& operation : Details().operations)

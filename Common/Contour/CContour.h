@@ -12,6 +12,8 @@
 
 #include "CGeomElement.h"
 #include "CLineSegment.h"
+#include "ContourTools.h"
+#include "PointRun.h"
 
 #include <cstdint>
 #include <memory>
@@ -144,15 +146,15 @@ public:
     CContourDetails& EditDetails();
 
     int childrenOrdered = 0;
-    std::vector<CToolDefinition*> tools; // the first one is the contour's tool; not owned
     int number = 0;
+    ContourTools tools; // the first one is the contour's tool
 
 private:
     struct WholeElement {
         std::uint32_t index;  // in stored order
         std::unique_ptr<CGeomElement> element;
     };
-    static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t kNoCursor = 0xffffffffu;
 
     // The element at a place in travel order (nested contours included); a line kept as points becomes whole.
     CGeomElement* AtTravel(std::size_t place);
@@ -190,13 +192,13 @@ private:
     CBounds3D m_bounds;
     mutable double m_areaCache = 0.0;
     // The own elements as a run of points (see above) and those kept whole, by their stored index.
-    std::vector<CPoint3D> m_points;
+    PointRun m_points;
     std::vector<WholeElement> m_whole;
     // Nested contours in stored order: the first m_leadingNested before the own elements, the rest after them.
     // Without own elements all of them count as leading.
     std::vector<std::unique_ptr<CContour>> m_nested;
     std::uint32_t m_leadingNested = 0;
-    std::size_t m_cursor = kNoCursor;  // a place in travel order
+    std::uint32_t m_cursor = kNoCursor;  // a place in travel order (a contour never holds 2^32 elements)
 };
 
 template <class Visit>

@@ -17,9 +17,7 @@ bool HasFiniteGeometry(CContour& contour)
 
 }  // namespace
 
-CContourList::CContourList() : m_cursor(m_contours.end())
-{
-}
+CContourList::CContourList() = default;
 
 int CContourList::Add(std::unique_ptr<CContour> contour)
 {
@@ -45,8 +43,9 @@ std::unique_ptr<CContour> CContourList::RemoveHead()
 {
     if (m_contours.empty())
         return nullptr;
-    if (m_cursor == m_contours.begin())
-        m_cursor = m_contours.end();
+    // The cursor stays on its contour, which moves up one place; on the head it leaves the list.
+    if (m_cursor != kNoCursor)
+        m_cursor = m_cursor == 0 ? kNoCursor : m_cursor - 1;
     std::unique_ptr<CContour> head = std::move(m_contours.front());
     m_contours.pop_front();
     return head;
@@ -54,16 +53,19 @@ std::unique_ptr<CContour> CContourList::RemoveHead()
 
 CContour* CContourList::First()
 {
-    m_cursor = m_contours.begin();
-    return m_cursor == m_contours.end() ? nullptr : m_cursor->get();
+    m_cursor = m_contours.empty() ? kNoCursor : 0;
+    return m_cursor == kNoCursor ? nullptr : m_contours[m_cursor].get();
 }
 
 CContour* CContourList::Next()
 {
-    if (m_cursor == m_contours.end())
+    if (m_cursor == kNoCursor)
         return nullptr;
-    ++m_cursor;
-    return m_cursor == m_contours.end() ? nullptr : m_cursor->get();
+    if (++m_cursor >= m_contours.size()) {
+        m_cursor = kNoCursor;
+        return nullptr;
+    }
+    return m_contours[m_cursor].get();
 }
 
 void CContourList::Translate(double dx, double dy, double dz)

@@ -4,7 +4,7 @@
 #include "CBounds3D.h"
 #include "CContour.h"
 
-#include <list>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -35,9 +35,11 @@ public:
     void Scale(double sx, double sy, double sz);
 
 private:
-    using ContourStore = std::list<std::unique_ptr<CContour>>;
+    static constexpr std::size_t kNoCursor = static_cast<std::size_t>(-1);
 
     CBounds3D m_bounds;
-    ContourStore m_contours;
-    ContourStore::iterator m_cursor;
+    // A deque, not a list: a plot holds hundreds of thousands of contours, and a node of their own would cost
+    // each one an allocation.
+    std::deque<std::unique_ptr<CContour>> m_contours;
+    std::size_t m_cursor = kNoCursor;  // past the end once the traversal has left the list
 };
