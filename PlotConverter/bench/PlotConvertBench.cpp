@@ -6,6 +6,8 @@
 //
 //   PlotConverterBench [VECTORS]   (default 1000000)
 
+#include "RandomPlot.h"
+
 #include <fmt/format.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -17,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,37 +26,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr long kVectorsPerStroke = 8;
-constexpr int kSheet = 400000;  // plotter units: 10 m
-constexpr int kStep = 400;
-
 struct Run {
     bool ok = false;
     double wall = 0, cpu = 0;  // seconds
     double peakMiB = 0;
 };
-
-void WritePlot(const std::string& path, long vectors)
-{
-    std::mt19937 random(54);
-    std::uniform_int_distribution<int> anywhere(0, kSheet);
-    std::uniform_int_distribution<int> step(-kStep, kStep);
-    std::ofstream out(path, std::ios::binary);
-    out << "IN;SP1;\n";
-    std::string line;
-    for (long stroke = 0; stroke < vectors / kVectorsPerStroke; ++stroke) {
-        int x = anywhere(random), y = anywhere(random);
-        line = fmt::format("PU{},{};PD", x, y);
-        for (long v = 0; v < kVectorsPerStroke; ++v) {
-            x += step(random);
-            y += step(random);
-            line += v ? fmt::format(",{},{}", x, y) : fmt::format("{},{}", x, y);
-        }
-        line += ";\n";
-        out << line;
-    }
-    out << "PU;SP0;\n";
-}
 
 // Runs the program with its arguments, its output thrown away.
 Run Measure(const std::vector<std::string>& command)
@@ -125,11 +100,11 @@ int main(int argc, char** argv)
         return 1;
     const std::string plot = folder + "/bench.plt";
     const std::string smallPlot = folder + "/small.plt";
-    WritePlot(plot, vectors);
-    WritePlot(smallPlot, smaller);
+    random_plot::Write(plot, vectors);
+    random_plot::Write(smallPlot, smaller);
 
     std::printf("Load average at the start: %.1f on %ld cores\n", LoadAverage(), ::sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("Runs (strokes of %ld random vectors, in no order):\n", kVectorsPerStroke);
+    std::printf("Runs (strokes of %ld random vectors, in no order):\n", random_plot::kVectorsPerStroke);
     Run plain = Convert(folder, plot, false);
     Print("plain (no linking, nesting, order)", vectors, plain);
     Run chainedSmall = Convert(folder, smallPlot, true);
