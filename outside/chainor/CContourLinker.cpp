@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -53,19 +54,47 @@ std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy
     return key;
 }
 
-void CContourLinker::IndexEnds()
+std::uint32_t CContourLinker::BucketOf(std::uint64_t cellKey) const
 {
-    m_ends.clear();
+    return static_cast<std::uint32_t>((cellKey * 0x9E3779B97F4A7C15ULL) >> m_bucketShift);
+}
+
+template <class Visit>
+void CContourLinker::ForEachEnd(Visit&& visit) const
+{
     for (std::size_t i = 0; i < m_contours.size(); ++i) {
         const CContour& contour = *m_contours[i];
         if (!IsLinkable(contour))
             continue;
-        int tool = ToolKey(contour);
+        const int tool = ToolKey(contour);
         for (bool atStart : {true, false}) {
-            CPoint3D p = EndOf(contour, atStart);
-            m_ends[CellKey(tool, CellOf(p.x), CellOf(p.y))].push_back({i, atStart, tool, p.x, p.y});
+            const CPoint3D p = EndOf(contour, atStart);
+            End end{p.x, p.y, static_cast<std::uint32_t>(i), atStart ? 1u : 0u, tool};
+            visit(end, BucketOf(CellKey(tool, CellOf(p.x), CellOf(p.y))));
         }
     }
+}
+
+void CContourLinker::IndexEnds()
+{
+    if (m_contours.size() >= (std::size_t{1} << 31))
+        throw std::length_error("Too many contours to link.");
+    std::size_t count = 0;
+    for (const auto& contour : m_contours)
+        count += IsLinkable(*contour) ? 2 : 0;
+    // About one bucket an end.
+    int bits = 1;
+    while ((std::size_t{1} << bits) < count)
+        ++bits;
+    m_bucketShift = 64 - bits;
+    const std::size_t buckets = std::size_t{1} << bits;
+    m_bucketBegin.assign(buckets + 1, 0);
+    ForEachEnd([this](const End&, std::uint32_t bucket) { ++m_bucketBegin[bucket + 1]; });
+    for (std::size_t b = 0; b < buckets; ++b)
+        m_bucketBegin[b + 1] += m_bucketBegin[b];
+    m_ends.resize(count);
+    m_bucketEnd.assign(m_bucketBegin.begin(), m_bucketBegin.end() - 1);
+    ForEachEnd([this](const End& end, std::uint32_t bucket) { m_ends[m_bucketEnd[bucket]++] = end; });
 }
 
 bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found)
@@ -74,48 +103,50 @@ bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, En
     std::int64_t cx = CellOf(point.x);
     std::int64_t cy = CellOf(point.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            auto cell = m_ends.find(CellKey(tool, cx + dx, cy + dy));
-            if (cell != m_ends.end())
-                any = FindInCell(cell->second, point, tool, wantStart, found, any) || any;
-        }
+        for (std::int64_t dy = -1; dy <= 1; ++dy)
+            any = FindInBucket(BucketOf(CellKey(tool, cx + dx, cy + dy)), point, tool, wantStart, found, any) || any;
     }
     return any;
 }
 
-bool CContourLinker::FindInCell(std::vector<End>& ends, const CPoint3D& point, int tool, bool wantStart, End& found,
-                                bool haveFound)
+bool CContourLinker::FindInBucket(std::uint32_t bucket, const CPoint3D& point, int tool, bool wantStart, End& found,
+                                  bool haveFound)
 {
-    // A cell's ends stay in list order, so the first that meets the point is the cell's best; the one after it
-    // may be the same contour's other end, which wins when it needs no turning round.
+    // A bucket's ends stay in list order, so the first that meets the point is the bucket's best (an end that
+    // meets lies in one of the cells searched, whatever other cells share its bucket); the one after it may be
+    // the same contour's other end, which wins when it needs no turning round.
+    End* const begin = m_ends.data() + m_bucketBegin[bucket];
+    End* const end = m_ends.data() + m_bucketEnd[bucket];
     std::size_t skipped = 0;
     bool any = false;
-    auto meets = [&](const End& end) {
-        // Keys of different tools may share a bucket only by a hash collision; the tool decides.
-        return end.tool == tool && std::hypot(end.x - point.x, end.y - point.y) <= m_tolerance;
+    auto meets = [&](const End& candidate) {
+        return candidate.tool == tool && std::hypot(candidate.x - point.x, candidate.y - point.y) <= m_tolerance;
     };
-    auto take = [&](const End& end) {
-        if (!haveFound || end.index < found.index || (end.index == found.index && end.atStart == wantStart)) {
-            found = end;
+    auto take = [&](const End& candidate) {
+        if (!haveFound || candidate.index < found.index ||
+            (candidate.index == found.index && static_cast<bool>(candidate.atStart) == wantStart)) {
+            found = candidate;
             haveFound = any = true;
         }
     };
-    for (std::size_t i = 0; i < ends.size(); ++i) {
-        if (m_used[ends[i].index]) {
+    for (End* at = begin; at != end; ++at) {
+        if (m_used[at->index]) {
             ++skipped;
             continue;
         }
-        if (!meets(ends[i]))
+        if (!meets(*at))
             continue;
-        take(ends[i]);
-        if (i + 1 < ends.size() && ends[i + 1].index == ends[i].index && meets(ends[i + 1]))
-            take(ends[i + 1]);
+        take(*at);
+        if (at + 1 != end && at[1].index == at->index && meets(at[1]))
+            take(at[1]);
         break;
     }
     // Ends of joined contours are dropped once skipping them costs more than keeping them, so that many ends
     // at one point (a star) are not scanned again for every join.
-    if (skipped > 16 && skipped * 2 > ends.size())
-        std::erase_if(ends, [this](const End& end) { return m_used[end.index]; });
+    if (skipped > 16 && skipped * 2 > static_cast<std::size_t>(end - begin)) {
+        End* kept = std::remove_if(begin, end, [this](const End& e) { return m_used[e.index]; });
+        m_bucketEnd[bucket] = static_cast<std::uint32_t>(kept - m_ends.data());
+    }
     return any;
 }
 
@@ -131,13 +162,13 @@ std::deque<CContourLinker::ChainLink> CContourLinker::BuildChain(std::size_t see
     End end{};
     while (!closed() && FindEnd(tail, tool, true, end)) {
         m_used[end.index] = true;
-        chain.push_back({end.index, !end.atStart});
-        tail = EndOf(*m_contours[end.index], !end.atStart);
+        chain.push_back({end.index, end.atStart == 0});
+        tail = EndOf(*m_contours[end.index], end.atStart == 0);
     }
     while (!closed() && FindEnd(head, tool, false, end)) {
         m_used[end.index] = true;
-        chain.push_front({end.index, end.atStart});
-        head = EndOf(*m_contours[end.index], !end.atStart);
+        chain.push_front({end.index, end.atStart != 0});
+        head = EndOf(*m_contours[end.index], end.atStart == 0);
     }
     return chain;
 }
@@ -178,7 +209,9 @@ int CContourLinker::Link(CContourList& list)
         throw;
     }
     m_contours.clear();
-    m_ends.clear();
+    m_ends = {};
+    m_bucketBegin = {};
+    m_bucketEnd = {};
     return joins;
 }
 

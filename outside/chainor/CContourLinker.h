@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 class CContour;
@@ -25,10 +24,10 @@ public:
 private:
     // One free end of a linkable contour, with what the search tests held in place.
     struct End {
-        std::size_t index;
-        bool atStart;
-        int tool;
         double x, y;
+        std::uint32_t index : 31;
+        std::uint32_t atStart : 1;
+        int tool;
     };
     struct ChainLink {
         std::size_t index;
@@ -39,13 +38,17 @@ private:
     static int ToolKey(const CContour& contour);
     std::uint64_t CellKey(int tool, std::int64_t cx, std::int64_t cy) const;
     std::int64_t CellOf(double v) const;
+    std::uint32_t BucketOf(std::uint64_t cellKey) const;
+    // Calls visit(End, bucket) for both ends of each linkable contour, in list order.
+    template <class Visit>
+    void ForEachEnd(Visit&& visit) const;
     void IndexEnds();
     int JoinAll(CContourList& list);
     // The first unused contour of the tool with an end within the tolerance of the point; an end that needs
     // no reversal wins over one that does at the same contour.
     bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found);
-    bool FindInCell(std::vector<End>& ends, const CPoint3D& point, int tool, bool wantStart, End& found,
-                    bool haveFound);
+    bool FindInBucket(std::uint32_t bucket, const CPoint3D& point, int tool, bool wantStart, End& found,
+                      bool haveFound);
     std::deque<ChainLink> BuildChain(std::size_t seed);
     std::unique_ptr<CContour> Assemble(const std::deque<ChainLink>& chain);
 
@@ -53,5 +56,10 @@ private:
     double m_cell;
     std::vector<std::unique_ptr<CContour>> m_contours;
     std::vector<bool> m_used;
-    std::unordered_map<std::uint64_t, std::vector<End>> m_ends;
+    // The ends in buckets of cells (a hash of tool and cell, many cells to a bucket), in list order within a
+    // bucket: one flat array, so that a plot's hundreds of thousands of ends take no allocation each.
+    std::vector<End> m_ends;
+    std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
+    std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
+    int m_bucketShift = 63;
 };
