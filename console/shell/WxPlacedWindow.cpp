@@ -1,5 +1,7 @@
 #include "WxPlacedWindow.h"
 
+#include "WxOpeningSize.h"
+
 #include <wx/display.h>
 #include <wx/toplevel.h>
 
@@ -52,6 +54,8 @@ void WxPlacedWindow::SetPlacement(const PWindowPlacement& placement)
 
 void WxPlacedWindow::ShowWindow(int showCommand)
 {
+    if (showCommand != SW_HIDE)
+        platform::GiveOpeningSize(m_window);
     switch (showCommand) {
     case SW_HIDE:
         m_window.Hide();

@@ -19,11 +19,16 @@
 #include "ShellCommandIds.h"
 #include "MachineLoad.h"
 
+#include "GtkWarningCounter.h"
+#include "TestWindowManager.h"
+
 #include <wx/aui/auibar.h>
 #include <wx/bookctrl.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/wx.h>
+
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <set>
@@ -291,6 +296,28 @@ TEST_F(CMainFrameTest, ARefusedLogOffKeepsTheConsoleOpen)
     EXPECT_TRUE(Frame().Close());
     EXPECT_EQ(panels.logOffs, 1);
     EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
+}
+
+// Under a window manager that tells the size of its frames, wx shows a window late, once that size is known:
+// the window still opens without a GLib or GTK warning (its menu bar never laid out narrower than its menus),
+// at a first start and at a restart on the placement the first one stored.
+TEST_F(CMainFrameTest, UnderAWindowManagerTheWindowOpensWithoutGtkWarnings)
+{
+    test::TestWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
+    test::GtkWarningCounter warnings;
+    const auto onScreen = [this] { return App().GetMainFrame() && gtk_widget_get_mapped(Frame().GetHandle()); };
+
+    ASSERT_TRUE(StartApp({}));
+    EXPECT_TRUE(PumpUntil(onScreen)) << "first start";
+    ASSERT_TRUE(Frame().Close());
+    ASSERT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
+    App().ExitInstance();
+    ASSERT_TRUE(App().InitInstance());
+    EXPECT_TRUE(PumpUntil(onScreen)) << "restart";
+
+    EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.size() << " warnings, the first: "
+                                           << warnings.messages.front();
 }
 
 TEST_F(CMainFrameTest, PlacementAndBarStateSurviveARestart)

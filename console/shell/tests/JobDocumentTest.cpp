@@ -14,10 +14,10 @@
 #include "PanelDeckDocManager.h"
 #include "ShellCommandIds.h"
 
+#include "GtkWarningCounter.h"
+
 #include <wx/listbox.h>
 #include <wx/wx.h>
-
-#include <glib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -61,30 +61,7 @@ public:
     std::vector<unsigned> styles;
 };
 
-// Counts the warnings and criticals GLib and GTK log while it lives: a normal run shows none.
-class GtkWarningCounter {
-public:
-    GtkWarningCounter()
-    {
-        for (const char* domain : kDomains)
-            m_handlers.push_back(g_log_set_handler(domain, GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-                                                   &GtkWarningCounter::Count, this));
-    }
-    ~GtkWarningCounter()
-    {
-        for (std::size_t i = 0; i < m_handlers.size(); ++i)
-            g_log_remove_handler(kDomains[i], m_handlers[i]);
-    }
-    std::vector<std::string> messages;
-
-private:
-    static constexpr const char* kDomains[] = {"GLib", "GLib-GObject", "Gtk", "Gdk"};
-    static void Count(const gchar*, GLogLevelFlags, const gchar* message, gpointer self)
-    {
-        static_cast<GtkWarningCounter*>(self)->messages.emplace_back(message);
-    }
-    std::vector<guint> m_handlers;
-};
+using test::GtkWarningCounter;
 
 std::string Repeat(const std::string& piece, int times)
 {
