@@ -14,7 +14,7 @@ ChainCandidates::ChainCandidates(CContourList& list, double minY, double height,
         ends.push_back({s.x, s.y, e.x, e.y, allowReverse && !contour->IsClosed()});
         m_contours.push_back(std::move(contour));
     }
-    m_index.emplace(ends, minY, height);
+    m_index.emplace(std::move(ends), minY, height);
     m_left = m_contours.size();
 }
 

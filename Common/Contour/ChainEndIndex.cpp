@@ -23,28 +23,39 @@ inline double Gap(double v, double low, double high)
 
 }  // namespace
 
-ChainEndIndex::ChainEndIndex(const std::vector<Ends>& contours, double minY, double height)
-    : m_pointsOf(contours.size() * 2, kNone), m_reversed(contours.size(), 0)
+ChainEndIndex::ChainEndIndex(std::vector<Ends> contours, double minY, double height)
+    : m_minY(minY), m_height(height), m_pointsOf(contours.size() * 2, kNone), m_reversed(contours.size(), 0)
 {
-    m_points.reserve(contours.size() * 2);
+    std::size_t count = 0;
+    for (const Ends& c : contours)
+        count += c.reversible ? 2 : 1;
+    m_points.reserve(count);
     for (std::uint32_t i = 0; i < contours.size(); ++i) {
         const Ends& c = contours[i];
-        m_points.push_back({c.startX, c.startY, (c.startY - minY) / height + 1.0, i, 0, true});
+        m_points.push_back({c.startX, c.startY, i, 0, true});
         if (c.reversible)
-            m_points.push_back({c.endX, c.endY, (c.endY - minY) / height + 1.0, i, 1, true});
+            m_points.push_back({c.endX, c.endY, i, 1, true});
     }
+    contours = {};
     m_leafOf.resize(m_points.size());
-    m_nodes.reserve(m_points.size() / kLeafSize * 2 + 1);
+    m_nodes.reserve(NodeCount(m_points.size()));
     if (!m_points.empty())
         Build(0, static_cast<std::uint32_t>(m_points.size()), kNone);
     for (std::uint32_t p = 0; p < m_points.size(); ++p)
         m_pointsOf[m_points[p].contour * 2 + m_points[p].end] = p;
 }
 
+std::size_t ChainEndIndex::NodeCount(std::size_t points)
+{
+    if (points <= kLeafSize)
+        return points == 0 ? 0 : 1;
+    return 1 + NodeCount(points / 2) + NodeCount(points - points / 2);
+}
+
 std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent)
 {
     const auto index = static_cast<std::uint32_t>(m_nodes.size());
-    Node node{m_points[begin].x, m_points[begin].x, m_points[begin].y, m_points[begin].y, m_points[begin].weight,
+    Node node{m_points[begin].x, m_points[begin].x, m_points[begin].y, m_points[begin].y, Weight(m_points[begin].y),
               m_points[begin].contour, parent, kNone, begin, end};
     for (std::uint32_t p = begin; p < end; ++p) {
         const Point& point = m_points[p];
@@ -52,7 +63,7 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
         node.maxX = std::max(node.maxX, point.x);
         node.minY = std::min(node.minY, point.y);
         node.maxY = std::max(node.maxY, point.y);
-        node.minWeight = std::min(node.minWeight, point.weight);
+        node.minWeight = std::min(node.minWeight, Weight(point.y));
         node.firstContour = std::min(node.firstContour, point.contour);
     }
     m_nodes.push_back(node);
@@ -94,7 +105,7 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
     const std::uint64_t order = std::uint64_t{point.contour} * 2 + (point.end ^ m_reversed[point.contour]);
     if (m_settledOrder < order)
         return;
-    const Found found{order, ReachCost(m_x - point.x, m_y - point.y, point.weight), p};
+    const Found found{order, ReachCost(m_x - point.x, m_y - point.y, Weight(point.y)), p};
     m_found.push_back(found);
     m_waiting.push_back(found);
     std::push_heap(m_waiting.begin(), m_waiting.end(), Dearer{});

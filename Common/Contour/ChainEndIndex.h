@@ -28,8 +28,9 @@ public:
         bool atEnd;
     };
 
-    // The contours in list order. A point's cost weight is 1 at minY, rising to 2 at minY + height.
-    ChainEndIndex(const std::vector<Ends>& contours, double minY, double height);
+    // The contours in list order, let go of once their points are taken. A point's cost weight is 1 at minY,
+    // rising to 2 at minY + height.
+    ChainEndIndex(std::vector<Ends> contours, double minY, double height);
 
     // The records of a scan from (x, y) over the contours not yet removed, in list order; the last one is the
     // contour to take. Empty when every contour is removed.
@@ -39,8 +40,9 @@ public:
     void Remove(std::uint32_t contour);
 
 private:
+    // A point's weight is worked out from its y when needed (always alike), not kept: a plot has a million.
     struct Point {
-        double x, y, weight;
+        double x, y;
         std::uint32_t contour;
         std::uint8_t end;  // 0: the contour's first start, 1: its first end
         bool alive;
@@ -67,6 +69,9 @@ private:
 
     static constexpr std::uint32_t kNone = 0xffffffffu;
 
+    double Weight(double y) const { return (y - m_minY) / m_height + 1.0; }
+    // The nodes a tree over so many points has, so that their room is taken once.
+    static std::size_t NodeCount(std::size_t points);
     std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
     void Refresh(std::uint32_t node);
     double Bound(const Node& node, double x, double y) const;
@@ -88,6 +93,7 @@ private:
     // The points found, in order, each cheaper than every one before it.
     void CollectRecords();
 
+    double m_minY = 0, m_height = 1;
     std::vector<Point> m_points;
     std::vector<Node> m_nodes;
     std::vector<std::uint32_t> m_leafOf;    // per point
