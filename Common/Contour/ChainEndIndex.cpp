@@ -6,7 +6,7 @@
 namespace {
 
 // Points per leaf: scanning a few points costs less than descending to each.
-constexpr std::uint32_t kLeafSize = 8;
+constexpr std::uint32_t kLeafSize = 16;
 
 // The chaining's cost of reaching a point: squared distance weighted by the point's height. Every cost and
 // every box bound goes through here, so that both round alike.
