@@ -132,10 +132,15 @@ bool FileReplacement::Commit(std::string& errorText)
     if (m_file) {
         std::FILE* file = m_file;
         m_file = nullptr;
+        // A write that failed before the commit left the stream's error flag set and its cause (a full disk, a
+        // file too large) in errno; later calls would overwrite it.
+        const int writeError = std::ferror(file) ? (errno ? errno : EIO) : 0;
         errno = 0;
         const int fd = ::fileno(file);
-        if (std::fflush(file) != 0 || std::ferror(file) || ::fchmod(fd, ModeForReplacement(m_path)) != 0 ||
-            ::fsync(fd) != 0)
+        if (writeError)
+            m_error = writeError;
+        else if (std::fflush(file) != 0 || std::ferror(file) || ::fchmod(fd, ModeForReplacement(m_path)) != 0 ||
+                 ::fsync(fd) != 0)
             m_error = errno ? errno : EIO;
         if (std::fclose(file) != 0 && m_error == 0)
             m_error = errno ? errno : EIO;
