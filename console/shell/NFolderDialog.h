@@ -1,7 +1,7 @@
 #pragma once
 // The folder chooser of the Directories page: the desktop's folder dialog, titled "Choose folder" unless the
-// caller gave a title. After OK the caller takes the folder; a dialog confirmed without a choice gives an
-// empty folder.
+// caller gave a title, opening at the current folder. After OK the caller takes the folder; a dialog confirmed
+// without a choice gives an empty folder.
 
 #include <wx/string.h>
 
