@@ -5,16 +5,16 @@
 
 ChainCandidates::ChainCandidates(CContourList& list, double minY, double height, bool allowReverse)
 {
-    std::vector<ChainEndIndex::Ends> ends;
-    ends.reserve(list.Count());
     m_contours.reserve(list.Count());
-    while (auto contour = list.RemoveHead()) {
-        const CPoint3D& s = contour->StartPoint();
-        const CPoint3D& e = contour->EndPoint();
-        ends.push_back({s.x, s.y, e.x, e.y, allowReverse && !contour->IsClosed()});
+    while (auto contour = list.RemoveHead())
         m_contours.push_back(std::move(contour));
-    }
-    m_index.emplace(std::move(ends), minY, height);
+    auto endsOf = [this, allowReverse](std::uint32_t i) {
+        const CContour& contour = *m_contours[i];
+        const CPoint3D& s = contour.StartPoint();
+        const CPoint3D& e = contour.EndPoint();
+        return ChainEndIndex::Ends{s.x, s.y, e.x, e.y, allowReverse && !contour.IsClosed()};
+    };
+    m_index.emplace(static_cast<std::uint32_t>(m_contours.size()), endsOf, minY, height);
     m_left = m_contours.size();
 }
 

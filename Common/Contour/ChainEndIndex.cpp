@@ -23,20 +23,20 @@ inline double Gap(double v, double low, double high)
 
 }  // namespace
 
-ChainEndIndex::ChainEndIndex(std::vector<Ends> contours, double minY, double height)
-    : m_minY(minY), m_height(height), m_pointsOf(contours.size() * 2, kNone), m_reversed(contours.size(), 0)
+ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::uint32_t)>& endsOf, double minY,
+                             double height)
+    : m_minY(minY), m_height(height), m_pointsOf(std::size_t{count} * 2, kNone), m_reversed(count, 0)
 {
-    std::size_t count = 0;
-    for (const Ends& c : contours)
-        count += c.reversible ? 2 : 1;
-    m_points.reserve(count);
-    for (std::uint32_t i = 0; i < contours.size(); ++i) {
-        const Ends& c = contours[i];
+    std::size_t points = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        points += endsOf(i).reversible ? 2 : 1;
+    m_points.reserve(points);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const Ends c = endsOf(i);
         m_points.push_back({c.startX, c.startY, i, 0, true});
         if (c.reversible)
             m_points.push_back({c.endX, c.endY, i, 1, true});
     }
-    contours = {};
     m_leafOf.resize(m_points.size());
     m_nodes.reserve(NodeCount(m_points.size()));
     if (!m_points.empty())

@@ -13,6 +13,7 @@
 // a rounding difference.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ChainEndIndex {
@@ -28,9 +29,10 @@ public:
         bool atEnd;
     };
 
-    // The contours in list order, let go of once their points are taken. A point's cost weight is 1 at minY,
-    // rising to 2 at minY + height.
-    ChainEndIndex(std::vector<Ends> contours, double minY, double height);
+    // The contours 0 to count - 1 in list order, each contour's ends asked of endsOf (twice: once to count the
+    // points, once to take them), so that no copy of them all is held beside the index. A point's cost weight is
+    // 1 at minY, rising to 2 at minY + height.
+    ChainEndIndex(std::uint32_t count, const std::function<Ends(std::uint32_t)>& endsOf, double minY, double height);
 
     // The records of a scan from (x, y) over the contours not yet removed, in list order; the last one is the
     // contour to take. Empty when every contour is removed.
