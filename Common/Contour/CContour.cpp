@@ -76,6 +76,31 @@ CContour::CContour(const CContour& source) : CContour()
 
 CContour::~CContour() = default;
 
+const CContour::RareParts& CContour::Rare() const
+{
+    static const RareParts kNone;
+    return m_rare ? *m_rare : kNone;
+}
+
+CContour::RareParts& CContour::EditRare()
+{
+    if (!m_rare)
+        m_rare = std::make_unique<RareParts>();
+    return *m_rare;
+}
+
+void CContour::SetLeadingNested(std::size_t count)
+{
+    if (count != 0 || m_rare)
+        EditRare().leadingNested = static_cast<std::uint32_t>(count);
+}
+
+void CContour::SetChildrenOrdered(int ordered)
+{
+    if (ordered != 0 || m_rare)
+        EditRare().childrenOrdered = ordered;
+}
+
 // --- the stored elements -----------------------------------------------------------------------------------
 
 namespace {
@@ -94,9 +119,9 @@ bool IsPlainLine(const CGeomElement& element)
 
 CGeomElement* CContour::WholeAt(std::size_t i) const
 {
-    auto found = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+    auto found = std::lower_bound(Rare().whole.begin(), Rare().whole.end(), i,
                                   [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
-    return found != m_whole.end() && found->index == i ? found->element.get() : nullptr;
+    return found != Rare().whole.end() && found->index == i ? found->element.get() : nullptr;
 }
 
 void CContour::LinePoints(std::size_t i, CPoint3D& start, CPoint3D& end) const
@@ -108,7 +133,7 @@ void CContour::LinePoints(std::size_t i, CPoint3D& start, CPoint3D& end) const
 
 const CGeomElement& CContour::StoredOwn(std::size_t i, CLineSegment& line) const
 {
-    if (CGeomElement* whole = m_whole.empty() ? nullptr : WholeAt(i))
+    if (CGeomElement* whole = Rare().whole.empty() ? nullptr : WholeAt(i))
         return *whole;
     CPoint3D start, end;
     LinePoints(i, start, end);
@@ -118,15 +143,16 @@ const CGeomElement& CContour::StoredOwn(std::size_t i, CLineSegment& line) const
 
 CGeomElement* CContour::MakeWhole(std::size_t i)
 {
-    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+    std::vector<WholeElement>& wholes = EditRare().whole;
+    auto place = std::lower_bound(wholes.begin(), wholes.end(), i,
                                   [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
-    if (place != m_whole.end() && place->index == i)
+    if (place != wholes.end() && place->index == i)
         return place->element.get();
     CPoint3D start, end;
     LinePoints(i, start, end);
     auto line = std::make_unique<CLineSegment>(start, end);
     CGeomElement* made = line.get();
-    m_whole.insert(place, {static_cast<std::uint32_t>(i), std::move(line)});
+    wholes.insert(place, {static_cast<std::uint32_t>(i), std::move(line)});
     return made;
 }
 
@@ -139,11 +165,8 @@ void CContour::MakeAllWhole()
 std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
 {
     std::unique_ptr<CGeomElement> element;
-    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
-                                  [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
-    if (place != m_whole.end() && place->index == i) {
-        element = std::move(place->element);
-        place = m_whole.erase(place);
+    if (WholeAt(i)) {
+        element = DetachWhole(i);
     } else {
         CPoint3D start, end;
         LinePoints(i, start, end);
@@ -154,30 +177,33 @@ std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
         m_points.clear();
     } else if (i == 0) {
         m_points.pop_front();
-        for (WholeElement& whole : m_whole)
-            --whole.index;
+        if (m_rare) {
+            for (WholeElement& whole : m_rare->whole)
+                --whole.index;
+        }
     } else {
         m_points.pop_back();
     }
     if (m_points.empty())
-        m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
+        SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
     return element;
 }
 
 std::unique_ptr<CGeomElement> CContour::DetachWhole(std::size_t i)
 {
-    auto place = std::lower_bound(m_whole.begin(), m_whole.end(), i,
+    std::vector<WholeElement>& wholes = EditRare().whole;
+    auto place = std::lower_bound(wholes.begin(), wholes.end(), i,
                                   [](const WholeElement& whole, std::size_t index) { return whole.index < index; });
     std::unique_ptr<CGeomElement> element = std::move(place->element);
-    m_whole.erase(place);
+    wholes.erase(place);
     return element;
 }
 
 CPoint3D CContour::StoredTailEnd() const
 {
     const std::size_t own = OwnElementCount();
-    if (own == 0 || m_leadingNested < m_nested.size())
-        return m_nested.back()->EndPoint();
+    if (own == 0 || Rare().leadingNested < Rare().nested.size())
+        return Rare().nested.back()->EndPoint();
     CLineSegment line;
     return StoredOwn(own - 1, line).EndPoint();
 }
@@ -195,16 +221,16 @@ void CContour::PushOwn(std::unique_ptr<CGeomElement> element)
         asPoints = asPoints && SameBits(m_points.back(), from);
     m_points.push_back(to);
     if (!asPoints)
-        m_whole.push_back({static_cast<std::uint32_t>(index), std::move(element)});
-    if (m_nested.empty())
-        m_leadingNested = 0;
+        EditRare().whole.push_back({static_cast<std::uint32_t>(index), std::move(element)});
+    if (Rare().nested.empty())
+        SetLeadingNested(0);
 }
 
 std::vector<CContour*> CContour::NestedContours() const
 {
     std::vector<CContour*> nested;
-    nested.reserve(m_nested.size());
-    for (const auto& contour : m_nested)
+    nested.reserve(Rare().nested.size());
+    for (const auto& contour : Rare().nested)
         nested.push_back(contour.get());
     if (IsReversed())
         std::reverse(nested.begin(), nested.end());
@@ -215,10 +241,10 @@ bool CContour::HasFiniteElements() const
 {
     if (!m_points.AllFinite())
         return false;
-    if (!std::all_of(m_whole.begin(), m_whole.end(),
+    if (!std::all_of(Rare().whole.begin(), Rare().whole.end(),
                      [](const WholeElement& whole) { return whole.element->HasFinitePoints(); }))
         return false;
-    return std::all_of(m_nested.begin(), m_nested.end(),
+    return std::all_of(Rare().nested.begin(), Rare().nested.end(),
                        [](const std::unique_ptr<CContour>& nested) { return nested->HasFinitePoints(); });
 }
 
@@ -226,23 +252,23 @@ bool CContour::HasFiniteElements() const
 
 CGeomElement* CContour::AtTravel(std::size_t place)
 {
-    const std::size_t leading = m_leadingNested;
-    const std::size_t trailing = m_nested.size() - leading;
+    const std::size_t leading = Rare().leadingNested;
+    const std::size_t trailing = Rare().nested.size() - leading;
     const std::size_t own = OwnElementCount();
     if (!IsReversed()) {
         if (place < leading)
-            return m_nested[place].get();
+            return Rare().nested[place].get();
         place -= leading;
         if (place < own)
             return MakeWhole(place);
-        return m_nested[leading + place - own].get();
+        return Rare().nested[leading + place - own].get();
     }
     if (place < trailing)
-        return m_nested[m_nested.size() - 1 - place].get();
+        return Rare().nested[Rare().nested.size() - 1 - place].get();
     place -= trailing;
     if (place < own)
         return MakeWhole(own - 1 - place);
-    return m_nested[leading - 1 - (place - own)].get();
+    return Rare().nested[leading - 1 - (place - own)].get();
 }
 
 CGeomElement* CContour::First()
@@ -286,19 +312,21 @@ std::unique_ptr<CGeomElement> CContour::RemoveFirst()
     const std::size_t own = OwnElementCount();
     std::unique_ptr<CGeomElement> first;
     if (!IsReversed()) {
-        if (m_leadingNested > 0) {
-            first = std::move(m_nested.front());
-            m_nested.erase(m_nested.begin());
-            --m_leadingNested;
+        if (Rare().leadingNested > 0) {
+            std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
+            first = std::move(nested.front());
+            nested.erase(nested.begin());
+            SetLeadingNested(Rare().leadingNested - 1);
             return first;
         }
         return DetachOwn(0);
     }
-    if (m_leadingNested < m_nested.size() || own == 0) {
-        first = std::move(m_nested.back());
-        m_nested.pop_back();
-        if (m_leadingNested > m_nested.size())
-            m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
+    if (Rare().leadingNested < Rare().nested.size() || own == 0) {
+        std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
+        first = std::move(nested.back());
+        nested.pop_back();
+        if (Rare().leadingNested > Rare().nested.size())
+            SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
         return first;
     }
     return DetachOwn(own - 1);
@@ -347,8 +375,8 @@ bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
         m_points.push_back(from);
     if (SameBits(m_points.back(), from)) {
         m_points.push_back(to);
-        if (m_nested.empty())
-            m_leadingNested = 0;
+        if (Rare().nested.empty())
+            SetLeadingNested(0);
     } else {
         PushOwn(std::make_unique<CLineSegment>(start, end));
     }
@@ -385,19 +413,19 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
     // The donor's elements in its travel order: nested contours stay nested here, its lines and arcs follow
     // this contour's own, as taking them off its front one by one would give.
     const bool reversed = donor.IsReversed();
-    const std::size_t leading = donor.m_leadingNested;
-    auto nest = [&](std::size_t i) { AddNestedContour(std::move(donor.m_nested[i])); };
+    const std::size_t leading = donor.Rare().leadingNested;
+    auto nest = [&](std::size_t i) { AddNestedContour(std::move(donor.EditRare().nested[i])); };
     if (!reversed) {
         for (std::size_t i = 0; i < leading; ++i)
             nest(i);
     } else {
-        for (std::size_t i = donor.m_nested.size(); i-- > leading;)
+        for (std::size_t i = donor.Rare().nested.size(); i-- > leading;)
             nest(i);
     }
     const std::size_t own = donor.OwnElementCount();
     for (std::size_t place = 0; place < own; ++place) {
         const std::size_t i = reversed ? own - 1 - place : place;
-        if (!donor.m_whole.empty() && donor.WholeAt(i)) {
+        if (!donor.Rare().whole.empty() && donor.WholeAt(i)) {
             AppendElement(donor.DetachWhole(i));
             continue;
         }
@@ -406,7 +434,7 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
         AppendLine(start, end);
     }
     if (!reversed) {
-        for (std::size_t i = leading; i < donor.m_nested.size(); ++i)
+        for (std::size_t i = leading; i < donor.Rare().nested.size(); ++i)
             nest(i);
     } else {
         for (std::size_t i = leading; i-- > 0;)
@@ -423,23 +451,28 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
     m_bounds.AddBounds(contour->GetBounds());
     if (OwnElementCount() == 0) {
         // With no own element the new one ends the travel: the stored tail, or the head while reversed.
-        m_nested.insert(IsReversed() ? m_nested.begin() : m_nested.end(), std::move(contour));
-        m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
+        std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
+        nested.insert(IsReversed() ? nested.begin() : nested.end(), std::move(contour));
+        SetLeadingNested(static_cast<std::uint32_t>(nested.size()));
         return true;
     }
     // Just before the own elements in travel order: after the leading ones in storage, or, travelling from the
     // tail, just after the own elements in storage.
-    m_nested.insert(m_nested.begin() + m_leadingNested, std::move(contour));
+    std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
+    nested.insert(nested.begin() + Rare().leadingNested, std::move(contour));
     if (!IsReversed())
-        ++m_leadingNested;
+        SetLeadingNested(Rare().leadingNested + 1);
     return true;
 }
 
 std::vector<std::unique_ptr<CContour>> CContour::TakeNestedContours()
 {
-    std::vector<std::unique_ptr<CContour>> nested = std::move(m_nested);
-    m_nested.clear();
-    m_leadingNested = 0;
+    std::vector<std::unique_ptr<CContour>> nested;
+    if (m_rare) {
+        nested = std::move(m_rare->nested);
+        m_rare->nested.clear();
+    }
+    SetLeadingNested(0);
     if (IsReversed())
         std::reverse(nested.begin(), nested.end());
     m_cursor = kNoCursor;
@@ -461,7 +494,7 @@ void CContour::SetShape(std::unique_ptr<CRectilinearShape> shape)
 void CContour::NormaliseOrder(bool nested)
 {
     if (!nested) {
-        for (const auto& child : m_nested)
+        for (const auto& child : Rare().nested)
             child->NormaliseOrder(true);
     }
     if (!IsReversed())
@@ -470,12 +503,14 @@ void CContour::NormaliseOrder(bool nested)
     // the forward line of the turned run.
     const std::size_t own = OwnElementCount();
     m_points.Reverse();
-    for (WholeElement& whole : m_whole)
-        whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
-    std::reverse(m_whole.begin(), m_whole.end());
-    std::reverse(m_nested.begin(), m_nested.end());
-    m_leadingNested = own == 0 ? static_cast<std::uint32_t>(m_nested.size())
-                               : static_cast<std::uint32_t>(m_nested.size() - m_leadingNested);
+    if (m_rare) {
+        for (WholeElement& whole : m_rare->whole)
+            whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
+        std::reverse(m_rare->whole.begin(), m_rare->whole.end());
+        std::reverse(m_rare->nested.begin(), m_rare->nested.end());
+    }
+    SetLeadingNested(own == 0 ? static_cast<std::uint32_t>(Rare().nested.size())
+                               : static_cast<std::uint32_t>(Rare().nested.size() - Rare().leadingNested));
     m_flags &= ~GeomFlags::kReversed;
     m_cursor = kNoCursor;
 }
@@ -487,7 +522,7 @@ void CContour::RecomputeBounds()
         m_bounds.SetZero();
         return;
     }
-    for (const auto& nested : m_nested)
+    for (const auto& nested : Rare().nested)
         m_bounds.AddBounds(nested->GetBounds());
     ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
     const std::size_t own = OwnElementCount();
@@ -511,9 +546,14 @@ void CContour::TakeEndsFromElements()
 void CContour::ClearElements()
 {
     m_points.clear();
-    m_whole.clear();
-    m_nested.clear();
-    m_leadingNested = 0;
+    // What is left of the rare parts is whether nested contours are ordered, which outlives the elements.
+    if (m_rare && m_rare->childrenOrdered == 0) {
+        m_rare.reset();
+    } else if (m_rare) {
+        m_rare->whole.clear();
+        m_rare->nested.clear();
+        m_rare->leadingNested = 0;
+    }
     m_cursor = kNoCursor;
 }
 
@@ -608,22 +648,23 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         m_areaCache = 0.0;
     } else {
         // The copy travels the same way as the source (it took its reversed bit), so it takes the stored order.
-        if (!noChildren) {
-            m_nested.reserve(source.m_nested.size());
-            for (const auto& nested : source.m_nested) {
-                m_nested.push_back(std::make_unique<CContour>(*nested));
-                m_bounds.AddBounds(m_nested.back()->GetBounds());
+        if (!noChildren && !source.Rare().nested.empty()) {
+            std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
+            nested.reserve(source.Rare().nested.size());
+            for (const auto& child : source.Rare().nested) {
+                nested.push_back(std::make_unique<CContour>(*child));
+                m_bounds.AddBounds(nested.back()->GetBounds());
             }
-            m_leadingNested = source.m_leadingNested;
+            SetLeadingNested(source.Rare().leadingNested);
         }
         m_points = source.m_points;
-        for (const WholeElement& whole : source.m_whole)
-            m_whole.push_back({whole.index, CloneElement(whole.element.get())});
+        for (const WholeElement& whole : source.Rare().whole)
+            EditRare().whole.push_back({whole.index, CloneElement(whole.element.get())});
         ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
         if (OwnElementCount() == 0)
-            m_leadingNested = static_cast<std::uint32_t>(m_nested.size());
+            SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
     }
-    childrenOrdered = noChildren ? 0 : source.childrenOrdered;
+    SetChildrenOrdered(noChildren ? 0 : source.ChildrenOrdered());
     return true;
 }
 
@@ -754,10 +795,10 @@ void CContour::WriteOperation(std::FILE* file, CWriterState& state, CContourOper
 void CContour::Rotate(double sine, double cosine, double cx, double cy)
 {
     // Each point turns as the ends of the lines that meet on it would.
-    for (const auto& nested : m_nested)
+    for (const auto& nested : Rare().nested)
         nested->Rotate(sine, cosine, cx, cy);
     m_points.Transform([&](CPoint3D& point) { point = RotatePoint(point, sine, cosine, cx, cy); });
-    for (const WholeElement& whole : m_whole)
+    for (const WholeElement& whole : Rare().whole)
         whole.element->Rotate(sine, cosine, cx, cy);
     for (const auto& operation : Details().operations)
         operation->Rotate(sine, cosine, cx, cy);
@@ -780,14 +821,14 @@ void CContour::Translate(double dx, double dy, double dz)
 {
     if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)
         return;
-    for (const auto& nested : m_nested)
+    for (const auto& nested : Rare().nested)
         nested->Translate(dx, dy, dz);
     m_points.Transform([&](CPoint3D& point) {
         point.x += dx;
         point.y += dy;
         point.z += dz;
     });
-    for (const WholeElement& whole : m_whole)
+    for (const WholeElement& whole : Rare().whole)
         whole.element->Translate(dx, dy, dz);
     for (const auto& operation : Details().operations)
         operation->Translate(dx, dy, dz);
@@ -798,14 +839,14 @@ void CContour::Translate(double dx, double dy, double dz)
 
 void CContour::Scale(double sx, double sy, double sz)
 {
-    for (const auto& nested : m_nested)
+    for (const auto& nested : Rare().nested)
         nested->Scale(sx, sy, sz);
     m_points.Transform([&](CPoint3D& point) {
         point.x *= sx;
         point.y *= sy;
         point.z *= sz;
     });
-    for (const WholeElement& whole : m_whole)
+    for (const WholeElement& whole : Rare().whole)
         whole.element->Scale(sx, sy, sz);
     for (const auto& operation : Details().operations)
         operation->Scale(sx, sy, sz);
@@ -817,7 +858,7 @@ void CContour::Scale(double sx, double sy, double sz)
 void CContour::Reverse()
 {
     // A line kept as points turns round with the reversed bit; whole elements turn themselves.
-    for (const WholeElement& whole : m_whole)
+    for (const WholeElement& whole : Rare().whole)
         whole.element->Reverse();
     std::swap(m_start, m_end);
     m_flags ^= GeomFlags::kReversed | GeomFlags::kCounterClockwise;

@@ -106,7 +106,7 @@ public:
     // Logs the "Contour Specifics:" report of a contour, after the message when there is one.
     static void LogSpecifics(const CContour& contour, const char* message);
 
-    std::size_t ElementCount() const { return m_nested.size() + OwnElementCount(); }
+    std::size_t ElementCount() const { return Rare().nested.size() + OwnElementCount(); }
     bool IsReversed() const { return HasFlag(GeomFlags::kReversed); }
     const std::vector<std::unique_ptr<CContourOperation>>& Operations() const { return Details().operations; }
     void AddOperation(std::unique_ptr<CContourOperation> operation);
@@ -145,11 +145,17 @@ public:
     const CContourDetails& Details() const;
     CContourDetails& EditDetails();
 
-    int childrenOrdered = 0;
-    int number = 0;
+    // Set once the nested contours are in cutting order (the nester sets it on a contour it nests others in).
+    int ChildrenOrdered() const { return Rare().childrenOrdered; }
+    void SetChildrenOrdered(int ordered);
+
     ContourTools tools; // the first one is the contour's tool
+    int number = 0;
 
 private:
+    // Beside number, so that the two share eight bytes: a plot has hundreds of thousands of contours.
+    std::uint32_t m_cursor = kNoCursor;  // a place in travel order (a contour never holds 2^32 elements)
+
     struct WholeElement {
         std::uint32_t index;  // in stored order
         std::unique_ptr<CGeomElement> element;
@@ -193,12 +199,20 @@ private:
     mutable double m_areaCache = 0.0;
     // The own elements as a run of points (see above) and those kept whole, by their stored index.
     PointRun m_points;
-    std::vector<WholeElement> m_whole;
-    // Nested contours in stored order: the first m_leadingNested before the own elements, the rest after them.
-    // Without own elements all of them count as leading.
-    std::vector<std::unique_ptr<CContour>> m_nested;
-    std::uint32_t m_leadingNested = 0;
-    std::uint32_t m_cursor = kNoCursor;  // a place in travel order (a contour never holds 2^32 elements)
+    // What few contours have: lines kept whole, nested contours and their order. A plot's strokes have none of
+    // it, so it is made when first needed.
+    struct RareParts {
+        std::vector<WholeElement> whole;
+        // Nested contours in stored order: the first leadingNested before the own elements, the rest after them.
+        // Without own elements all of them count as leading.
+        std::vector<std::unique_ptr<CContour>> nested;
+        std::uint32_t leadingNested = 0;
+        int childrenOrdered = 0;
+    };
+    const RareParts& Rare() const;
+    RareParts& EditRare();
+    void SetLeadingNested(std::size_t count);
+    std::unique_ptr<RareParts> m_rare;
 };
 
 template <class Visit>

@@ -17,10 +17,10 @@ constexpr int kOptimizeSlewFailureLine = 566;
 void OrderNested(CContour& contour, int flags, double width, bool allowReverse)
 {
     for (CContour* child : contour.NestedContours()) {
-        if (child->childrenOrdered)
+        if (child->ChildrenOrdered())
             OrderNested(*child, flags, width, allowReverse);
     }
-    if (!contour.childrenOrdered)
+    if (!contour.ChildrenOrdered())
         return;
     CContourList nested;
     for (auto& child : contour.TakeNestedContours())

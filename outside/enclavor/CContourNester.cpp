@@ -43,7 +43,7 @@ int CContourNester::Nest(CContourList& list)
                 continue;
             CContour* outline = m_raw[static_cast<std::size_t>(parent[i])];
             outline->AddNestedContour(std::move(m_contours[i]));
-            outline->childrenOrdered = 1;
+            outline->SetChildrenOrdered(1);
             ++nested;
         }
     } catch (...) {

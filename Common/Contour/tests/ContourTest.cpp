@@ -230,11 +230,11 @@ TEST_F(NestedContours, AbsorbedContourKeepsItsHolesNested)
 
 TEST_F(NestedContours, CopyWithoutChildrenDropsTheHoles)
 {
-    outer->childrenOrdered = 1;
+    outer->SetChildrenOrdered(1);
     CContour copy;
     ASSERT_TRUE(copy.Assign(outer.get(), true, false, false, false, false));
     EXPECT_EQ(copy.ElementCount(), 4u);
-    EXPECT_EQ(copy.childrenOrdered, 0);
+    EXPECT_EQ(copy.ChildrenOrdered(), 0);
 
     CContour full(*outer);
     EXPECT_EQ(full.ElementCount(), 6u);

@@ -148,7 +148,7 @@ TEST(NestedOrderTest, MoreThanTwoNestedContoursAreOrderedFromTheParentsStart)
 {
     for (int count : {2, 3}) {
         auto parent = Square({0, 0}, 100);
-        parent->childrenOrdered = 1;
+        parent->SetChildrenOrdered(1);
         Points starts{{50, 50}, {10, 10}, {30, 30}};
         starts.resize(static_cast<std::size_t>(count));
         for (const CPoint3D& p : starts)
@@ -164,7 +164,7 @@ TEST(NestedOrderTest, UnmarkedParentKeepsItsOrderButMarkedChildrenAreOrdered)
 {
     auto parent = Square({0, 0}, 100);
     auto child = Square({5, 5}, 80);
-    child->childrenOrdered = 1;
+    child->SetChildrenOrdered(1);
     for (const CPoint3D& p : Points{{50, 50}, {10, 10}, {30, 30}})
         child->AddNestedContour(Stroke(p, {p.x + 1, p.y}));
     CContour* inner = child.get();

@@ -45,7 +45,7 @@ std::unique_ptr<CContour> Circle(const std::string& name, double cx, double cy, 
 // "name" or "name[nested, ...]", nested contours in travel order, "*" after a contour marked for ordering.
 std::string Dump(CContour& contour)
 {
-    std::string text = contour.Details().name + (contour.childrenOrdered ? "*" : "");
+    std::string text = contour.Details().name + (contour.ChildrenOrdered() ? "*" : "");
     std::string nested;
     for (CGeomElement* e = contour.First(); e; e = contour.Next()) {
         if (e->IsContour())
