@@ -5,6 +5,7 @@
 #include "MachineLoad.h"
 #include "PlotConverter.h"
 #include "PlotTestSupport.h"
+#include "RandomPlot.h"
 
 #include <Registry.h>
 
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <new>
 
 namespace {
@@ -163,6 +165,65 @@ TEST_F(PlotConverterTest, UnreadableInputGivesTwoWithTheThreeEntriesAndNoOutput)
                   (std::vector<std::string>{"Failed to initialize the PlotConverter.", "Failed to translate HPGL file.",
                                             "Input file:" + input, "Output file:" + output,
                                             "Project file:" + project}));
+    }
+}
+
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long value = -1;
+    while (status >> key) {
+        if (key == "VmRSS:" && status >> value)
+            break;
+    }
+    return value;
+}
+
+// What a conversion adds to a process at its peak, in KiB: it runs in a child of its own, which reports its peak
+// less the memory it started with. -1 when the conversion failed.
+long ConversionGrowthKiB(const std::string& input, const std::string& output, const std::string& project)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        const long start = ResidentKiB();
+        const int code = ConvertHPGL(input.c_str(), output.c_str(), project.c_str());
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long growth = code == 0 && start >= 0 ? usage.ru_maxrss - start : -1;
+        const bool written = ::write(channel[1], &growth, sizeof growth) == sizeof growth;
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(channel[1]);
+    long growth = -1;
+    if (child < 0 || ::read(channel[0], &growth, sizeof growth) != sizeof growth)
+        growth = -1;
+    ::close(channel[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+    return growth;
+}
+
+// A plot's conversion holds its contours, not many times its text: at its peak it adds less than four times the
+// file's size, with its Y inverted (the least a job host converts) and linked, nested and chained. A node, a
+// vector of tools and three coordinates a point for each stroke took it to 4.7 and 6.9 times.
+TEST_F(PlotConverterTest, APlotConvertsInLessThanFourTimesItsSize)
+{
+    if (platform::kAddressSanitized)
+        GTEST_SKIP() << "AddressSanitizer keeps freed memory aside and adds its own to each allocation";
+    const std::string input = folder / "random.plt";
+    random_plot::Write(input, 1000000);
+    const double fileKiB = static_cast<double>(std::filesystem::file_size(input)) / 1024.0;
+    for (const std::string setting : {"InvertY=1\n", "LinkContours=1\nEmbeddContours=1\n"}) {
+        const std::string project = Project("[CADImporter]\n" + setting + "[Machine_Settings]\nYHigh=10000\n");
+        const long growth = ConversionGrowthKiB(input, folder / "job.tr", project);
+        ASSERT_GE(growth, 0) << setting;
+        EXPECT_LT(static_cast<double>(growth), 4 * fileKiB)
+            << setting << "the conversion added " << growth << " KiB for a file of " << fileKiB << " KiB";
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A plot of random pen-down vectors for the benchmarks: strokes of eight vectors, anywhere on a 10 m sheet,
-// in no order, each stroke a line of its own (about 15.7 bytes a vector).
+// A plot of random pen-down vectors for the benchmarks and the memory test: strokes of eight vectors, anywhere
+// on a 10 m sheet, in no order, each stroke a line of its own (about 15.7 bytes a vector).
 
 #include <fmt/format.h>
 
