@@ -56,6 +56,7 @@ struct RunResult {
     bool identical = false;
     double seconds = 0;
     double cdmBytes = 0;      // payload bytes of the CDMs both ways
+    double masterBytes = 0;   // stuffed CDM bytes the master wrote
     double pollSeconds = 0;   // CPU time of the polling on the user-interface thread
     std::size_t notices = 0;
 };
@@ -155,7 +156,11 @@ RunResult RunJob(const Options& options, const std::shared_ptr<ZEL::NJobText>& d
         return double(line.station->GetStatistic(0, PCCPStatistics::TransmittedCdmBytesTotal)) +
                double(line.station->GetStatistic(0, PCCPStatistics::ReceivedCdmBytesTotal));
     };
+    auto masterBytes = [&] {
+        return double(line.station->GetStatistic(0, ZEL::PCCPStatistics::TransmittedCdmBytesTotal));
+    };
     const double bytesBefore = cdmBytes();
+    const double masterBytesBefore = masterBytes();
 
     // The pump's thread is the user-interface thread: it polls when the timer would fire.
     auto nextPoll = Clock::now();
@@ -184,6 +189,7 @@ RunResult RunJob(const Options& options, const std::shared_ptr<ZEL::NJobText>& d
     }
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.cdmBytes = cdmBytes() - bytesBefore;
+    result.masterBytes = masterBytes() - masterBytesBefore;
     result.identical = ran->text == document->GetText().Slice(0, ZEL::NRollingBuffer::kToEnd);
     result.notices = line.StatusNoticeCount();
     result.ran = true;
@@ -244,6 +250,12 @@ int main(int argc, char** argv)
     fmt::print("{:>14.1f}{:>14.1f}{:>16.1f}{:>13.1f}%{:>15.2f}%{}\n", polledJob, statusPerSecond,
                polledJob + statusPerSecond, 100 * (polledJob + statusPerSecond) / jobPerSecond,
                100 * polled.pollSeconds / polled.seconds, polled.identical ? "" : " (ARRIVED CHANGED)");
+    // The master's side of the line is the one the job fills: the status requests riding in its CDMs
+    // take their own bytes' line time from the job, whatever the order of the chunks.
+    const double requestSeconds = std::max(0.0, polled.masterBytes - bare.masterBytes) / lineLimit;
+    fmt::print("Status requests in the master's CDMs: {:.0f} bytes, {:.1f} s of line time, "
+               "{:.1f}% of the bare job's time\n",
+               polled.masterBytes - bare.masterBytes, requestSeconds, 100 * requestSeconds / bare.seconds);
     const double slowdown = 100 * (polled.seconds / bare.seconds - 1);
     double load[1] = {-1};
     ::getloadavg(load, 1);
