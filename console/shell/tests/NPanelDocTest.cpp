@@ -145,6 +145,9 @@ const std::string kFiveSections = TextItem(1, "RECT(0,0,10,10)") + TextItem(2, "
 const std::string kWithoutFourth = TextItem(1, "RECT(0,0,10,10)") + TextItem(2, "RECT(0,0,10,10)") +
                                    TextItem(3, "RECT(0,0,10,10)") + TextItem(5, "RECT(0,0,10,10)");
 
+// A NUL inside: the length comes from the array, not from a count kept by hand.
+constexpr char kRandomBytes[] = "\x01\xff[Pa\0nel\n=\x80\r\r\n[[]]\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelFileReading,
     testing::Values(
@@ -155,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingSectionGivesNoItem", "[Content]\r\nControls = 5\r\n" + kWithoutFourth, 1, 4, ""},
         ReadCase{"HugeCountEndsWithTheFile", "[Content]\r\nControls = 2147483647\r\n" + kWithoutFourth, 1, 4, ""},
         ReadCase{"NegativeCountReadsNothing", "[Content]\r\nControls = -4\r\n" + kFiveSections, 1, 0, ""},
-        ReadCase{"RandomBytesAreAnEmptyPanel", std::string("\x01\xff[Pa\0nel\n=\x80\r\r\n[[]]\n", 22), 1, 0, ""}),
+        ReadCase{"RandomBytesAreAnEmptyPanel", std::string(kRandomBytes, sizeof kRandomBytes - 1), 1, 0, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NPanelDocTest, ItemsTakeTheViewAsTheirHost)
