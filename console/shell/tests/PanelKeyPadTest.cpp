@@ -40,11 +40,17 @@ const char* const kPanel = "[Panel]\r\nType = User\r\n\r\n[Content]\r\nControls 
                            "[Control 2]\r\nIndex = 0\r\nDynamicType = 5\r\nImp = 8\r\n"
                            "Position = RECT(240,20,400,60)\r\nType = 108\r\n";
 
+// What the entry's presses gave, kept by the test: a panel closed during a press deletes the entry with it.
+struct PressRecord {
+    std::vector<std::optional<std::string>> answers;
+    bool frameThereAfterPad = false;
+};
+
 // A numeric entry as the kinds open the pad: a press runs it and notes what came back, and whether the
 // panel's frame was still there when it did (the control itself would be gone otherwise).
 class PadEntry final : public NDynamicControl {
 public:
-    PadEntry() : NDynamicControl(8)
+    explicit PadEntry(PressRecord& record) : NDynamicControl(8), m_record(record)
     {
         SetDynamicTypeId(5);
         LookUpType();
@@ -57,14 +63,12 @@ public:
 
     bool OnPress() override
     {
-        answers.push_back(GetPanel()->RunKeyPad("100.0", "0.0 to 150.0"));
-        frameThereAfterPad = frame && !frame->IsBeingDeleted();
+        m_record.answers.push_back(GetPanel()->RunKeyPad("100.0", "0.0 to 150.0"));
+        m_record.frameThereAfterPad = frame && !frame->IsBeingDeleted();
         return false;
     }
 
-    std::vector<std::optional<std::string>> answers;
     wxWeakRef<wxWindow> frame;
-    bool frameThereAfterPad = false;
 
 protected:
     void CreateKindWindow(const NRect& rect) override
@@ -73,6 +77,7 @@ protected:
     }
 
 private:
+    PressRecord& m_record;
     FontSettings m_font;
     std::unique_ptr<INumberWindow> m_window;
 };
@@ -119,7 +124,7 @@ protected:
     // up, until it returns true. Pumps until the press has returned.
     void PressEntry(std::function<bool(NKeyPadDlg&)> act)
     {
-        const std::size_t before = entry->answers.size();
+        const std::size_t before = presses.answers.size();
         wxTimer timer;
         bool acting = true;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -128,7 +133,7 @@ protected:
         });
         timer.Start(10);
         frame->GetViewWindow()->CallAfter([this] { entry->OnPress(); });
-        EXPECT_TRUE(PumpUntil([&] { return entry->answers.size() > before; }));
+        EXPECT_TRUE(PumpUntil([&] { return presses.answers.size() > before; }));
         timer.Stop();
         if (NKeyPadDlg* pad = OpenPad())
             pad->EndModal(wxID_CANCEL);  // a failing test must not hang
@@ -147,6 +152,7 @@ protected:
     wxWeakRef<NPanelFrame> frame;
     test::RecordingControl* meter = nullptr;
     PadEntry* entry = nullptr;
+    PressRecord presses;
     test::ScopedControlKind meterKind{4, [this](int, const NRect&) {
                                           auto made = std::make_unique<test::RecordingControl>(
                                               test::WindowKind::kNeedleMeter, 1);
@@ -155,7 +161,7 @@ protected:
                                           return made;
                                       }};
     test::ScopedControlKind entryKind{8, [this](int, const NRect&) {
-                                          auto made = std::make_unique<PadEntry>();
+                                          auto made = std::make_unique<PadEntry>(presses);
                                           entry = made.get();
                                           return made;
                                       }};
@@ -178,16 +184,16 @@ TEST_F(PanelKeyPadTest, ThePadBelongsToThePanelFrameAndGivesTheEntryOnOk)
     EXPECT_EQ(owner, frame.get());
     EXPECT_EQ(title, "Enter A Number (0.0 to 150.0)");
     EXPECT_EQ(opened, "100.0") << "the pad opens at the entry's value";
-    ASSERT_EQ(entry->answers.size(), 1u);
-    EXPECT_EQ(entry->answers[0], "12.5");
+    ASSERT_EQ(presses.answers.size(), 1u);
+    EXPECT_EQ(presses.answers[0], "12.5");
 
     PressEntry([&](NKeyPadDlg& pad) {
         Press(pad, kKeyPadFirstDigitButtonId);
         Press(pad, kKeyPadCancelButtonId);
         return true;
     });
-    ASSERT_EQ(entry->answers.size(), 2u);
-    EXPECT_EQ(entry->answers[1], std::nullopt);
+    ASSERT_EQ(presses.answers.size(), 2u);
+    EXPECT_EQ(presses.answers[1], std::nullopt);
     EXPECT_TRUE(frame);
 }
 
@@ -214,7 +220,7 @@ TEST_F(PanelKeyPadTest, AMeterBehindThePadKeepsFollowingTheController)
         return true;
     });
     EXPECT_TRUE(followedWhileOpen);
-    EXPECT_EQ(entry->answers.back(), std::nullopt);
+    EXPECT_EQ(presses.answers.back(), std::nullopt);
 }
 
 // Closing the panel while its pad is up ends the pad as Cancel; the frame, and so the control whose press
@@ -233,9 +239,9 @@ TEST_F(PanelKeyPadTest, APanelClosedWhileItsPadIsUpClosesAfterThePressHasReturne
             frame->Close(force);
             return true;
         });
-        ASSERT_FALSE(entry->answers.empty());
-        EXPECT_EQ(entry->answers.back(), std::nullopt);
-        EXPECT_TRUE(entry->frameThereAfterPad);
+        ASSERT_FALSE(presses.answers.empty());
+        EXPECT_EQ(presses.answers.back(), std::nullopt);
+        EXPECT_TRUE(presses.frameThereAfterPad);
         EXPECT_TRUE(PumpUntil([&] { return !frame && manager->GetTemplate().GetFrames().empty(); }));
         EXPECT_EQ(OpenPad(), nullptr);
     }
