@@ -109,6 +109,14 @@ CJobQueueDlg::CJobQueueDlg(wxWindow* parent, CJobQueueService::Services services
     Guarded([&] { m_service->Initialise(); });
 }
 
+CJobQueueDlg::~CJobQueueDlg()
+{
+    // The list sends focus events while it is destroyed; with the children gone here, they still find the
+    // dialog and its service whole, and are ignored.
+    m_showing = true;
+    DestroyChildren();
+}
+
 void CJobQueueDlg::Guarded(const std::function<void()>& action)
 {
     try {

@@ -35,6 +35,7 @@ public:
 
     // `services` without the dialog callbacks, which this window fills in.
     CJobQueueDlg(wxWindow* parent, CJobQueueService::Services services);
+    ~CJobQueueDlg() override;
 
     CJobQueueService& Service() { return *m_service; }
     void ShowRestored();
@@ -61,5 +62,5 @@ private:
     wxTextCtrl* m_database = nullptr;
     wxButton* m_execute = nullptr;
     bool m_sentShown = false;
-    bool m_showing = false;
+    bool m_showing = false;  // the list is being refilled or destroyed: its selection events are not the user's
 };
