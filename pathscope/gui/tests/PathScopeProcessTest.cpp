@@ -8,6 +8,7 @@
 #include "LocalSocketClient.h"
 #include "OpenHandOver.h"
 #include "PathScopeProfile.h"
+#include "ProcessWait.h"
 #include "TempFolder.h"
 #include "TextFileIo.h"
 #include "MachineLoad.h"
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -26,16 +26,7 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = PATHSCOPE_PROGRAM;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
+using pathscope_test::WaitFor;
 
 class PathScopeProcessTest : public ::testing::Test {
 protected:

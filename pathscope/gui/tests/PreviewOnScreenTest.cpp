@@ -8,6 +8,7 @@
 #include "ChildProcess.h"
 #include "MachineLoad.h"
 #include "PathScopeProfile.h"
+#include "ProcessWait.h"
 #include "TempFolder.h"
 #include "TextFileIo.h"
 
@@ -23,7 +24,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -31,16 +31,7 @@ using namespace std::chrono_literals;
 
 const std::string kProgram = PATHSCOPE_PROGRAM;
 
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s)
-{
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
-}
+using pathscope_test::WaitFor;
 
 using DisplayPtr = std::unique_ptr<Display, int (*)(Display*)>;
 

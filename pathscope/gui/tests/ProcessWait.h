@@ -1,0 +1,26 @@
+#pragma once
+// Waits of the tests that start PathScope as a program of its own: its start, its windows and its files come
+// in their own time, so a wait polls with a limit stretched by the machine's load.
+
+#include "MachineLoad.h"
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace pathscope_test {
+
+inline bool WaitFor(const std::function<bool()>& condition,
+                    std::chrono::milliseconds limit = std::chrono::seconds(60),
+                    std::chrono::milliseconds interval = std::chrono::milliseconds(50))
+{
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(interval);
+    }
+    return true;
+}
+
+}  // namespace pathscope_test
