@@ -8,8 +8,8 @@
 #include "NPanelFileDialog.h"
 
 #include "AnsweringHook.h"
+#include "OwnerFrameFixture.h"
 #include "TempFolder.h"
-#include "WxTestFixture.h"
 
 #include <wx/frame.h>
 
@@ -38,22 +38,8 @@ FileDialogRequest PanelRequest(const std::string& text, const std::string& folde
 
 using test::AnsweringHook;
 
-class ChoosePanelFileTest : public platform::WxTestFixture {
+class ChoosePanelFileTest : public test::OwnerFrameFixture {
 protected:
-    void SetUp() override
-    {
-        WxTestFixture::SetUp();
-        owner = new wxFrame(nullptr, wxID_ANY, "PanelDeck");
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        owner->Destroy();
-        loop->PumpFor(50ms);
-        WxTestFixture::TearDown();
-    }
-
-    wxFrame* owner = nullptr;
     test::TempFolder folder;
 };
 

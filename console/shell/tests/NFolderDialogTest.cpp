@@ -7,8 +7,8 @@
 #include "AnsweringHook.h"
 #include "GtkWarningCounter.h"
 #include "MachineLoad.h"
+#include "OwnerFrameFixture.h"
 #include "TempFolder.h"
-#include "WxTestFixture.h"
 
 #include <wx/dialog.h>
 #include <wx/frame.h>
@@ -71,22 +71,8 @@ private:
     wxUIActionSimulator m_keyboard;
 };
 
-class NFolderDialogTest : public platform::WxTestFixture {
+class NFolderDialogTest : public test::OwnerFrameFixture {
 protected:
-    void SetUp() override
-    {
-        WxTestFixture::SetUp();
-        owner = new wxFrame(nullptr, wxID_ANY, "PanelDeck");
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        owner->Destroy();
-        loop->PumpFor(50ms);
-        WxTestFixture::TearDown();
-    }
-
-    wxFrame* owner = nullptr;
     test::TempFolder folder;
 };
 

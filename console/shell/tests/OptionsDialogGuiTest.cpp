@@ -13,7 +13,7 @@
 #include "ScriptedPrompt.h"
 
 #include "TempRegistryHome.h"
-#include "WxTestFixture.h"
+#include "OwnerFrameFixture.h"
 #include "MachineLoad.h"
 
 #include <wx/bookctrl.h>
@@ -65,21 +65,8 @@ std::vector<std::string> Rows(const wxListBox& list)
     return rows;
 }
 
-class OptionsDialogGuiTest : public platform::WxTestFixture {
+class OptionsDialogGuiTest : public test::OwnerFrameFixture {
 protected:
-    void SetUp() override
-    {
-        WxTestFixture::SetUp();
-        owner = new wxFrame(nullptr, wxID_ANY, "PanelDeck");
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        owner->Destroy();
-        loop->PumpFor(50ms);
-        WxTestFixture::TearDown();
-    }
-
     NPreferencesDlg::Services Services()
     {
         return {units, prompt, [this](wxWindow*, const FileDialogRequest& request) {

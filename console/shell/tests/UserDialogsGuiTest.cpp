@@ -14,7 +14,7 @@
 #include "WxUserDialogs.h"
 
 #include "TempRegistryHome.h"
-#include "WxTestFixture.h"
+#include "OwnerFrameFixture.h"
 #include "MachineLoad.h"
 
 #include <wx/button.h>
@@ -142,21 +142,8 @@ void FillUser(const std::string& user)
     PPathStore::ReplaceLists(user, PPathStore::kPanelPaths, {"Viewed Job"}, {"/panels/viewed.pdk"});
 }
 
-class UserDialogsGuiTest : public platform::WxTestFixture {
+class UserDialogsGuiTest : public test::OwnerFrameFixture {
 protected:
-    void SetUp() override
-    {
-        WxTestFixture::SetUp();
-        owner = new wxFrame(nullptr, wxID_ANY, "PanelDeck");
-        owner->Show();
-    }
-    void TearDown() override
-    {
-        owner->Destroy();
-        loop->PumpFor(50ms);
-        WxTestFixture::TearDown();
-    }
-
     // Runs `run` (which shows a dialog modally) while the steps run in turn inside the dialogs' loops, each every
     // 10 ms until it returns true. Dialogs still open after the limit are cancelled, innermost first, so that a
     // failing test cannot hang.
