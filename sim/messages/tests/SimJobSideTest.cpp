@@ -9,6 +9,7 @@
 #include "NCCPMessage.h"
 #include "NCCPMessageChunk.h"
 #include "NCCPMessagePayload.h"
+#include "PayloadChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,6 @@ constexpr int kItemJobTime = 12, kItemJobName = 20, kItemJobMode = 37, kItemBusy
 constexpr int kItemPosition = 1, kItemCommanded = 2, kItemFeed = 3;
 constexpr int kX = 0, kY = 1, kZ = 2;
 constexpr int kHpgl = 2, kGMCode = 5, kEssi = 6;   // job type codes
-
-struct Chunk {
-    NCCPMessageChunk header;
-    Bytes body;
-};
 
 Bytes BodyOf(const NCCPMessage& message)
 {
@@ -78,20 +74,7 @@ protected:
     // Chunks of everything the controller sent since the last call.
     std::vector<Chunk> Sent()
     {
-        std::vector<Chunk> chunks;
-        for (const Bytes& payload : payloads) {
-            std::size_t pos = 0;
-            const std::uint8_t* chunk = nullptr;
-            std::size_t length = 0;
-            bool malformed = false;
-            while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
-                Chunk read;
-                std::size_t headerEnd = 0;
-                EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
-                read.body.assign(chunk + headerEnd, chunk + length);
-                chunks.push_back(std::move(read));
-            }
-        }
+        std::vector<Chunk> chunks = ChunksOf(payloads);
         payloads.clear();
         return chunks;
     }

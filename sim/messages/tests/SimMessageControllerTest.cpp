@@ -7,6 +7,7 @@
 #include "NCCPMessageChunk.h"
 #include "NCCPMessageField.h"
 #include "NCCPMessagePayload.h"
+#include "PayloadChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +23,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using ZEL::NCCPMessageChunk;
-
-struct Chunk {
-    NCCPMessageChunk header;
-    Bytes body;
-};
-
-// The chunks of payloads, in order.
-std::vector<Chunk> ChunksOf(const std::vector<Bytes>& payloads)
-{
-    std::vector<Chunk> chunks;
-    for (const Bytes& payload : payloads) {
-        std::size_t pos = 0;
-        const std::uint8_t* chunk = nullptr;
-        std::size_t length = 0;
-        bool malformed = false;
-        while (ZEL::NCCPMessagePayload::NextEntry(payload.data(), payload.size(), pos, chunk, length, malformed)) {
-            Chunk read;
-            std::size_t headerEnd = 0;
-            EXPECT_TRUE(NCCPMessageChunk::Decode(chunk, length, headerEnd, read.header));
-            read.body.assign(chunk + headerEnd, chunk + length);
-            chunks.push_back(std::move(read));
-        }
-    }
-    return chunks;
-}
 
 // A payload of one chunk.
 Bytes PayloadOf(const NCCPMessageChunk& header, const Bytes& body)
