@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/clipbrd.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -71,6 +72,7 @@ protected:
                 frame->Destroy();
             }
             loop->Pump();
+            ReleasePrimarySelection();
             wxTheApp->OnExit();
             loop.reset();
             wxEntryCleanup();
@@ -189,6 +191,16 @@ protected:
     std::unique_ptr<platform::WxTestLoop> loop;
 
 private:
+    // A selection in the source view makes it the owner of the X primary selection, whose text wx's
+    // clipboard keeps; at clean-up wx frees only the data of the selection it last used, so the primary
+    // selection's text would be left behind. Giving it up here frees it while the clipboard is whole.
+    static void ReleasePrimarySelection()
+    {
+        wxTheClipboard->UsePrimarySelection(true);
+        wxTheClipboard->Clear();
+        wxTheClipboard->UsePrimarySelection(false);
+    }
+
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
     bool m_started = false;
