@@ -24,20 +24,19 @@ set(CNCSUITE_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1> -pthread)
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
 
-# -DCNCSUITE_UNITY=ON compiles test programs in batches of sources (unity build), so that GoogleTest's and
-# GoogleMock's templates are instantiated once a batch instead of once a file. Off by default: test files keep
-# small helpers of their own (tables of cases, fixtures' constants) whose names clash when files are joined.
-# A test program known to clash says NO_UNITY.
-option(CNCSUITE_UNITY "Compile test programs in batches of sources" OFF)
+# Libraries and test programs compile in batches of sources (unity build): the headers are parsed, and
+# GoogleTest's, wxWidgets' and the standard library's templates instantiated, once a batch instead of once a
+# file, which takes about a third off the build. The helpers a source keeps to itself (anonymous namespace)
+# therefore need names of their own within the target. -DCNCSUITE_UNITY=OFF compiles file by file.
+option(CNCSUITE_UNITY "Compile libraries and test programs in batches of sources" ON)
+set(CMAKE_UNITY_BUILD ${CNCSUITE_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
 
-# cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [NO_UNITY] [LABELS ...])
+# cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [LABELS ...])
 # A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.
 function(cncsuite_add_test name)
-    cmake_parse_arguments(T "GUI;NO_UNITY" "" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    if(CNCSUITE_UNITY AND NOT T_NO_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    endif()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
     # Waits on other threads and programs stretch their limits by the machine's load (MachineLoad.h).
     target_link_libraries(${name} PRIVATE platform_process)
@@ -70,6 +69,60 @@ if(CNCSUITE_LIBFUZZER AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "CNCSUITE_LIBFUZZER needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
 endif()
 
+# cncsuite_compile_alone(SOURCES...): these sources of the current folder's targets stay out of the unity
+# batches, for headers that define macros (Xlib's None, Status, Bool) which would reach the sources batched
+# after them.
+function(cncsuite_compile_alone)
+    set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
+# A fuzz driver compiles sanitized copies of its parser's sources and also links the libraries that hold them.
+# Each such source is compiled alone in its library as well: in a batch there, the batch's object, pulled in
+# for another of its symbols, would define the parser a second time. The sources are noted here and marked
+# once every folder is added (cncsuite_compile_fuzz_copies_alone), since a library may come after its driver.
+function(cncsuite_note_fuzz_copies)
+    foreach(source IN LISTS ARGN)
+        cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(GET path PARENT_PATH dir)
+        if(NOT dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)   # not the driver's own source
+            set_property(GLOBAL APPEND PROPERTY CNCSUITE_FUZZ_COPIES ${path})
+        endif()
+    endforeach()
+endfunction()
+
+function(cncsuite_added_folders dir out)
+    set(folders ${dir})
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(subdir IN LISTS subdirs)
+        cncsuite_added_folders(${subdir} below)
+        list(APPEND folders ${below})
+    endforeach()
+    set(${out} ${folders} PARENT_SCOPE)
+endfunction()
+
+function(cncsuite_compile_fuzz_copies_alone)
+    get_property(copies GLOBAL PROPERTY CNCSUITE_FUZZ_COPIES)
+    list(REMOVE_DUPLICATES copies)
+    cncsuite_added_folders(${PROJECT_SOURCE_DIR} added)
+    foreach(path IN LISTS copies)
+        # The library that lists the source is defined in its folder or in a folder above it.
+        set(folders)
+        cmake_path(GET path PARENT_PATH dir)
+        while(dir MATCHES "^${PROJECT_SOURCE_DIR}")
+            if(dir IN_LIST added)
+                list(APPEND folders ${dir})
+            endif()
+            if(dir STREQUAL PROJECT_SOURCE_DIR)
+                break()
+            endif()
+            cmake_path(GET dir PARENT_PATH dir)
+        endwhile()
+        if(folders)
+            set_source_files_properties(${path} DIRECTORY ${folders} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+        endif()
+    endforeach()
+endfunction()
+
 # cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...] [SEED_COUNT N] [LIBFUZZER])
 # A bounded fuzz run of a parser of outside input. The sources (the fuzz driver and the parser's own
 # sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast.
@@ -79,6 +132,8 @@ endif()
 function(cncsuite_add_fuzz name)
     cmake_parse_arguments(F "LIBFUZZER" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+    cncsuite_note_fuzz_copies(${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
                                            ${CNCSUITE_TEST_COMPILE_OPTIONS})
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)

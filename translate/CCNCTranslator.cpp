@@ -6,6 +6,7 @@
 #include "JobNumberRange.h"
 #include "Cp1252Text.h"
 #include "NumberText.h"
+#include "PreviewDrawing.h"
 #include "PrivateProfile.h"
 #include "TranslatorRules.h"
 
@@ -19,10 +20,8 @@ namespace {
 
 constexpr int kRapidColour = 0xFFFFFF;
 constexpr int kCutColour = 0x00FFFF;
-constexpr int kArcColour = 0x0000FF;
 constexpr int kCompensatedArcColour = 0x8000FF;
 constexpr int kSplineColour = 0x00FF00;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kArcStep = 0.5;
 constexpr int kMaxSplinePoints = 50;
 constexpr double kNearestSplinePoint = 5e-05;

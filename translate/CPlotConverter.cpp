@@ -1,10 +1,12 @@
 #include "CPlotConverter.h"
 
+#include "AsciiDigit.h"
 #include "CAbort.h"
 #include "CCharStream.h"
 #include "HpglCommandTable.h"
 #include "JobNumberRange.h"
 #include "NumberText.h"
+#include "PreviewDrawing.h"
 #include "PrivateProfile.h"
 
 #include <fmt/format.h>
@@ -15,10 +17,8 @@
 namespace {
 
 constexpr int kMoveColour = 0x00FFFF;
-constexpr int kArcColour = 0x0000FF;
 constexpr double kDefaultXYResolution = 1021.0;
 constexpr double kDefaultZResolution = 1.0;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr double kArcChord = 2.0;
 constexpr double kCircleChord = 5.0;
 constexpr double kFinestChord = 0.01;
@@ -43,7 +43,6 @@ void RequireJobNumbers(std::initializer_list<double> values)
 }
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 
 // A resolution from the project: not a positive number takes the default.
 double UsableResolution(const std::string& text, double fallback)

@@ -1,5 +1,6 @@
 #include "CTranslator.h"
 
+#include "AsciiDigit.h"
 #include "CCharStream.h"
 #include "CMotionDevice.h"
 #include "CVideoDevice.h"
@@ -210,7 +211,6 @@ bool CTranslator::StepThrough(long& position, bool extents, bool draw)
 namespace {
 
 bool IsBlankOnLine(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
 // Whether "M90" stands at the start of the line beginning at `at`, after blanks and an N word.

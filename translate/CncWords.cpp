@@ -1,5 +1,6 @@
 #include "CncWords.h"
 
+#include "AsciiDigit.h"
 #include "JobNumberRange.h"
 
 #include <fmt/format.h>
@@ -8,10 +9,9 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsBlankOrReturn(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsNumberCharacter(char c) { return IsDigit(c) || c == '.' || c == '-' || c == '+'; }
 
 // An optional minus, then digits with at most one point among or after them, at least one digit.
@@ -53,7 +53,7 @@ bool CncWords::Parse(std::string_view command, std::string_view allowed, std::st
     std::size_t at = 0;
     while (at < line.size()) {
         const char c = line[at];
-        if (IsBlank(c)) {
+        if (IsBlankOrReturn(c)) {
             ++at;
             continue;
         }

@@ -1,5 +1,8 @@
 #include "CDigitizeService.h"
 
+#include "ComtrellWire.h"
+#include "HostText.h"
+
 #include <Registry.h>
 #include <fmt/format.h>
 
@@ -14,7 +17,7 @@
 
 namespace {
 
-constexpr char kAck = '\x06';
+using comtrell::kHostAck;
 constexpr std::size_t kExtensionListLimit = 260;
 
 // A run's name comes from the machine: it may only name a file inside the Digitize folder.
@@ -39,18 +42,12 @@ std::string TrimBlanks(const std::string& text)
 std::string RunName(const std::string& text)
 {
     std::string name = TrimBlanks(text.size() > 4 ? text.substr(4) : std::string());
-    if (!name.empty() && name.back() == kAck)
+    if (!name.empty() && name.back() == kHostAck)
         name.pop_back();
     return TrimBlanks(name);
 }
 
-std::string Printable(const std::string& text)
-{
-    std::string shown;
-    for (unsigned char c : text)
-        shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
-    return shown;
-}
+using hosttext::Printable;
 
 bool WriteAll(int fd, const char* data, std::size_t size)
 {
@@ -120,13 +117,13 @@ void CDigitizeService::ChooseFolder(const std::string& folder)
 
 void CDigitizeService::OnDigitizeMessage(const std::string& text)
 {
-    if (text.size() >= 2 && text[0] == kAck && text[1] == 'S') {
+    if (text.size() >= 2 && text[0] == kHostAck && text[1] == 'S') {
         StartDigitize(RunName(text), text.size() > 2 ? text[2] : '\0');
         return;
     }
     char tail[4];
     m_buffer.CopyTail(tail, sizeof tail);
-    if (tail[0] == kAck && tail[1] == 'E') {
+    if (tail[0] == kHostAck && tail[1] == 'E') {
         m_buffer.Trim(sizeof tail);
         FlushBuffer();
         FinishDigitize(RunEnd::Marker);

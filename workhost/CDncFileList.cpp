@@ -1,5 +1,6 @@
 #include "CDncFileList.h"
 
+#include "HostText.h"
 #include "SortedFolderListing.h"
 
 #include <algorithm>
@@ -40,12 +41,7 @@ std::string AsciiLower(std::string text)
     return text;
 }
 
-std::string RightTrimmed(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
+using hosttext::RightTrimmed;
 std::string BaseName(const std::string& name)
 {
     const auto dot = name.rfind('.');

@@ -1,5 +1,7 @@
 #include "CDncService.h"
 
+#include "ComtrellWire.h"
+#include "HostText.h"
 #include "IsTarvoSafe.h"
 #include "JobNumberRange.h"
 #include "SortedFolderListing.h"
@@ -19,23 +21,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char kAck = '\x06';
+using comtrell::kHostAck;
 constexpr char kAccept = '\xAF';
 constexpr const char* kService = "DNC";
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string RightTrimmed(std::string text)
-{
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
+using hosttext::Trimmed;
+using hosttext::RightTrimmed;
 
 std::string FileName(const std::string& path)
 {
@@ -135,15 +126,15 @@ bool CDncService::TakePendingValidation()
 
 void CDncService::OnPendantMessage(const std::string& text, Origin origin)
 {
-    if (text.size() >= 2 && text[0] == kAck && text[1] == 'P')
+    if (text.size() >= 2 && text[0] == kHostAck && text[1] == 'P')
         return;  // progress: nothing to do
-    if (text.size() >= 2 && text[0] == kAck && text[1] == 'S') {
+    if (text.size() >= 2 && text[0] == kHostAck && text[1] == 'S') {
         OnStartCode(text, origin);
         return;
     }
     if (!m_session.active)
         return;
-    if (text.size() >= 2 && text[0] == kAck && text[1] == 'E') {
+    if (text.size() >= 2 && text[0] == kHostAck && text[1] == 'E') {
         OnEndCode(text);
         return;
     }
@@ -272,7 +263,7 @@ void CDncService::Replay()
 // Tarvo line, is answered as a missing file.
 void CDncService::RunNamedFile(const std::string& text)
 {
-    const auto end = text.find(kAck, 3);
+    const auto end = text.find(kHostAck, 3);
     std::string name = Trimmed(text.substr(3, end == std::string::npos ? std::string::npos : end - 3));
     std::replace(name.begin(), name.end(), '\\', '/');
     BeginSession(true);
@@ -296,7 +287,7 @@ void CDncService::RestartNearPoint(const std::string& text)
         return;
     }
     std::string numbers = text.substr(3);
-    numbers = numbers.substr(0, numbers.find(kAck));
+    numbers = numbers.substr(0, numbers.find(kHostAck));
     std::vector<std::optional<double>> values;
     for (std::size_t from = 0; values.size() < 3 && from <= numbers.size();) {
         const auto comma = numbers.find(',', from);
@@ -657,7 +648,7 @@ void CDncService::OnLinkLost()
         return;
     m_session.linkLost = true;
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
-        OnEndCode(std::string{kAck, 'E', CJobHistoryDatabase::kLinkLostCode});
+        OnEndCode(std::string{kHostAck, 'E', CJobHistoryDatabase::kLinkLostCode});
         return;
     }
     EndSession();

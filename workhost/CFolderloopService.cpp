@@ -1,6 +1,7 @@
 #include "CFolderloopService.h"
 
 #include "CJobHistoryDatabase.h"
+#include "ComtrellWire.h"
 
 #include "ComtrellError.h"
 #include "IsTarvoSafe.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kSection = "Folderloop";
 constexpr const char* kCaption = "WorkHost";
-constexpr char kAck = '\x06';
+using comtrell::kHostAck;
 
 int SystemReadLease(int fd)
 {
@@ -376,7 +377,7 @@ void CFolderloopService::SendFailed(const std::string& path, const std::string& 
 
 void CFolderloopService::OnPendantMessage(const std::string& text)
 {
-    if (m_s.state.activeService != "Folderloop" || !m_running || text.size() < 3 || text[0] != kAck ||
+    if (m_s.state.activeService != "Folderloop" || !m_running || text.size() < 3 || text[0] != kHostAck ||
         text[1] != 'E')
         return;
     EndOfJob(text[2]);

@@ -1,5 +1,7 @@
 #include "CHostStreamParser.h"
 
+#include "HostText.h"
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -17,11 +19,7 @@ bool IsPlainFileName(const std::string& name) {
     return true;
 }
 
-std::string Printable(const std::string& text) {
-    std::string shown;
-    for (unsigned char c : text) shown.push_back(c < 0x20 || c == 0x7F ? '?' : static_cast<char>(c));
-    return shown;
-}
+using hosttext::Printable;
 
 }  // namespace
 

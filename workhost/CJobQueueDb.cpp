@@ -1,6 +1,7 @@
 #include "CJobQueueDb.h"
 
 #include "CreateJobQueueDatabase.h"
+#include "HostText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,12 +19,7 @@ constexpr std::size_t kMaxQueueName = 63;
 constexpr const char* kForbiddenInName = " =!.[]`~@#$%^&*()+|\\-:;'\"<>/?";
 constexpr const char* kOffsetColumns[] = {"XOffSet", "YOffSet", "ZOffSet"};
 
-bool SameLetters(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using hosttext::EqualsNoCase;
 
 void BindJob(platform::SqliteStatement& statement, const CJobQueueDb::Job& job)
 {
@@ -88,7 +84,7 @@ std::vector<std::string> CJobQueueDb::QueueNames()
     std::vector<std::string> names;
     while (tables.Step()) {
         std::string name = tables.Text(0);
-        if (!SameLetters(name, "Version"))
+        if (!EqualsNoCase(name, "Version"))
             names.push_back(std::move(name));
     }
     return names;
@@ -111,7 +107,7 @@ bool CJobQueueDb::UpgradeQueue(const std::string& queue)
     int added = 0;
     for (const char* offset : kOffsetColumns) {
         const bool present = std::any_of(columns.begin(), columns.end(),
-                                         [&](const std::string& column) { return SameLetters(column, offset); });
+                                         [&](const std::string& column) { return EqualsNoCase(column, offset); });
         if (present)
             continue;
         Db().Execute("ALTER TABLE " + QuoteIdentifier(queue) + " ADD COLUMN " + offset + " DOUBLE");

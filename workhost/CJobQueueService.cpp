@@ -1,6 +1,8 @@
 #include "CJobQueueService.h"
 
 #include "CJobHistoryDatabase.h"
+#include "ComtrellWire.h"
+#include "HostText.h"
 #include "IsTarvoSafe.h"
 
 #include <fmt/format.h>
@@ -17,7 +19,7 @@ using platform::SqliteError;
 
 namespace {
 
-constexpr char kAck = '\x06';
+using comtrell::kHostAck;
 constexpr const char* kNoDatabase = "Please specify a JobQueue database before performing this function";
 constexpr const char* kNoQueue = "You must have a JobQueue defined before performing this function";
 constexpr const char* kMachineBusy =
@@ -48,19 +50,14 @@ std::optional<int> Thousandths(double offset)
     return static_cast<int>(scaled);
 }
 
-bool SameLetters(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using hosttext::EqualsNoCase;
 
 bool NameLess(const std::string& a, const std::string& b)
 {
     const auto lower = [](unsigned char c) { return std::tolower(c); };
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                         [&](char x, char y) { return lower(x) < lower(y); }) ||
-           (SameLetters(a, b) && a < b);
+           (EqualsNoCase(a, b) && a < b);
 }
 
 }  // namespace
@@ -568,9 +565,9 @@ void CJobQueueService::RunCombined(const std::string& queue)
 
 void CJobQueueService::OnPendantMessage(const std::string& text)
 {
-    if (text.size() >= 3 && text[0] == kAck && text[1] == 'S' && text[2] == 'Q')
+    if (text.size() >= 3 && text[0] == kHostAck && text[1] == 'S' && text[2] == 'Q')
         OnQueueRequest(text);
-    else if (m_executing && text.size() >= 2 && text[0] == kAck && text[1] == 'E')
+    else if (m_executing && text.size() >= 2 && text[0] == kHostAck && text[1] == 'E')
         OnJobEnd(text.size() >= 3 ? text[2] : '\0');
 }
 
@@ -586,10 +583,10 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
         SendData("\xAF");
         OpenDatabase();
         std::string name = text.substr(3);
-        if (!name.empty() && name.back() == kAck)
+        if (!name.empty() && name.back() == kHostAck)
             name.pop_back();
         const auto found = std::find_if(m_queueNames.begin(), m_queueNames.end(),
-                                        [&](const std::string& queue) { return SameLetters(queue, name); });
+                                        [&](const std::string& queue) { return EqualsNoCase(queue, name); });
         if (found != m_queueNames.end()) {
             SelectQueue(static_cast<int>(found - m_queueNames.begin()));
             OnExecute(Caller::Pendant);

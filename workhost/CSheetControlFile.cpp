@@ -1,5 +1,7 @@
 #include "CSheetControlFile.h"
 
+#include "HostText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -8,19 +10,11 @@
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+using hosttext::EqualsNoCase;
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
+std::string TrimmedBlanks(const std::string& text)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return hosttext::Trimmed(text, " \t");
 }
 
 }  // namespace
@@ -36,7 +30,7 @@ void CSheetControlFile::Load(const std::string& path)
     while (std::getline(file, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string text = Trimmed(line);
+        const std::string text = TrimmedBlanks(line);
         if (text.empty() || text[0] == ';')
             continue;
         if (text.front() == '[') {
@@ -46,15 +40,15 @@ void CSheetControlFile::Load(const std::string& path)
         if (!inFiles)
             continue;
         const auto firstEquals = text.find('=');
-        if (firstEquals != std::string::npos && EqualsNoCase(Trimmed(text.substr(0, firstEquals)), "DirName")) {
-            m_dirName = Trimmed(text.substr(firstEquals + 1));
+        if (firstEquals != std::string::npos && EqualsNoCase(TrimmedBlanks(text.substr(0, firstEquals)), "DirName")) {
+            m_dirName = TrimmedBlanks(text.substr(firstEquals + 1));
             continue;
         }
         // A sheet's key is its path as written, which may hold "=" and blanks; its value is a number.
         const auto equals = line.rfind('=');
         if (equals == std::string::npos)
             continue;
-        const std::string value = Trimmed(line.substr(equals + 1));
+        const std::string value = TrimmedBlanks(line.substr(equals + 1));
         char* end = nullptr;
         const long number = std::strtol(value.c_str(), &end, 10);
         if (end != value.c_str() && *end == '\0')

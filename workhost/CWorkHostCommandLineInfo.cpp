@@ -1,17 +1,12 @@
 #include "CWorkHostCommandLineInfo.h"
 
+#include "HostText.h"
+
 #include <cctype>
 
 namespace {
 
-std::string Trimmed(const std::string& text)
-{
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
+using hosttext::Trimmed;
 
 // "C=" or "W=" in either case: the value forms that make an argument a switch.
 char SwitchLetter(const std::string& parameter)

@@ -4,6 +4,7 @@
 #include "ChildProcess.h"
 #include "ComtrellError.h"
 #include "FindMachineKey.h"
+#include "HostText.h"
 #include "ReadMachineValue.h"
 #include "SingleInstanceLock.h"
 #include "SqliteError.h"
@@ -18,13 +19,7 @@ namespace {
 constexpr const char* kSettingsKey = "Software\\Quorvanta";
 constexpr const char* kAck = "\x06";
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
-}
+using hosttext::EqualsNoCase;
 
 bool EndsWith(const std::string& text, const std::string& end)
 {

@@ -272,8 +272,6 @@ TEST_F(IniFileTest, SavingKeepsPermissionsAndSymbolicLinks)
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-}  // namespace
-
 TEST_F(IniFileTest, KeyNamesListEverySectionOfTheNameInFileOrder)
 {
     LoadText(kDuplicates);
@@ -282,3 +280,5 @@ TEST_F(IniFileTest, KeyNamesListEverySectionOfTheNameInFileOrder)
     EXPECT_EQ(ini.KeyNames("Other"), std::vector<std::string>{"A"});
     EXPECT_TRUE(ini.KeyNames("Missing").empty());
 }
+
+}  // namespace

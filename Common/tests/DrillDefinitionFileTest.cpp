@@ -24,8 +24,6 @@ protected:
     DrillDefinitionFile file;
 };
 
-}  // namespace
-
 TEST_F(DrillDefinitionFileTest, ReadsDrillsAndDescription)
 {
     LoadText("[INFORMATION]\r\nDescription = Gang drill 2\r\n[DRILLS]\r\nNum_Drills = 2\r\n"
@@ -143,3 +141,5 @@ TEST_F(DrillDefinitionFileTest, AFileOfTheLargestSizeFullOfDrillsLoadsAtOnce)
     EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(std::chrono::seconds(5)));
     EXPECT_EQ(file.Drills().size(), static_cast<std::size_t>(keys));
 }
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "NControllerDirectory.h"
 
+#include "ConsoleCaption.h"
 #include "NController.h"
 #include "NRealKelvane.h"
 #include "PLinkConfiguration.h"
@@ -12,8 +13,6 @@
 namespace ZEL {
 
 namespace {
-
-constexpr const char* kCaption = "PanelDeck";
 
 bool IsTemporaryName(const std::string& name)
 {
@@ -142,7 +141,7 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
         if (m_panels)
             m_panels->RefreshAllPanels();
     } else if (wParam == kConnectionLost && m_prompt && !IsTemporaryName(controller->GetName())) {
-        m_prompt->MessageBox("Controller disconnected", kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+        m_prompt->MessageBox("Controller disconnected", kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
     }
 }
 

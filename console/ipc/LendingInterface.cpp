@@ -12,8 +12,6 @@
 namespace ZEL {
 namespace {
 
-constexpr int kPassthroughData = 1;
-
 std::optional<std::string> AtomText(const platform::AtomTable& atoms, std::uint32_t value)
 {
     if (value == 0 || value > 0xFFFF)
@@ -95,7 +93,7 @@ std::uint32_t LendingInterface::SendToController(const std::string& name, const 
     if (!controller)
         return 0;
     NCCPMessage message(kMessagePassthrough);
-    message.PutInt(kPassthroughData);
+    message.PutInt(PassthroughBuffers::kPassthroughData);
     message.PutBytes(bytes.data(), bytes.size());
     try {
         controller->SendAndWait(message, kPassthroughSendFlags, kPassthroughTimeoutMs);

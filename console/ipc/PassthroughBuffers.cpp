@@ -7,12 +7,6 @@
 #include <algorithm>
 
 namespace ZEL {
-namespace {
-
-constexpr int kPassthroughData = 1;
-
-}  // namespace
-
 bool PassthroughBuffers::AppendPassthroughData(NRealKelvane& controller, NCCPMessage& message)
 {
     if (message.GetType() != kMessagePassthrough)

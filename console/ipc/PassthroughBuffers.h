@@ -18,6 +18,9 @@ class NController;
 
 class PassthroughBuffers final : public IPassthroughSink {
 public:
+    // The first field of a passthrough message that carries a port's data.
+    static constexpr int kPassthroughData = 1;
+
     bool AppendPassthroughData(NRealKelvane& controller, NCCPMessage& message) override;
 
     // The first n bytes (all when fewer) of the controller's buffer, removed from it.

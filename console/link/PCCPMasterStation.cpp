@@ -1,5 +1,7 @@
 #include "PCCPMasterStation.h"
 
+#include "ConsoleCaption.h"
+
 #include <fmt/format.h>
 
 #include <cstring>
@@ -9,7 +11,6 @@ namespace ZEL {
 
 namespace {
 
-constexpr const char* kCaption = "PanelDeck";
 constexpr std::uint32_t kCustomerErrorBit = 0x20000000u;  // set in the link's own error codes
 
 // strerror_r has an XSI form (int) and a GNU form (char*); the overloads take whichever is declared.
@@ -101,7 +102,7 @@ void PCCPMasterStation::ReportOpenFailure(std::uint32_t error)
             ? fmt::format("PanelDeck error {:08X} on comms startup", error)
             : fmt::format("The following error occurred while trying to open Com {}:\n\n{}", m_port.GetPortNumber(),
                           SystemErrorText(error));
-    m_prompt->MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+    m_prompt->MessageBox(text, kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 void PCCPMasterStation::OnConnected(int address)

@@ -1,16 +1,11 @@
 #include "PCCPPort.h"
 
+#include "ConsoleCaption.h"
 #include "PCCPCommsThread.h"
 
 #include <cerrno>
 
 namespace ZEL {
-
-namespace {
-
-constexpr const char* kCaption = "PanelDeck";
-
-}  // namespace
 
 PCCPPort::PCCPPort(NCCPClient* station) : PCCPPort(station, PCCPPortServices{}) {}
 
@@ -89,7 +84,7 @@ void PCCPPort::StopThread()
         return;
     }
     if (m_services.prompt)
-        m_services.prompt->MessageBox("Unable to terminate comms thread !", kCaption,
+        m_services.prompt->MessageBox("Unable to terminate comms thread !", kConsoleCaption,
                                       platform::MB_OK | platform::MB_ICONSTOP);
     // The thread keeps its engine and port through its own reference; the station behind the
     // callbacks is about to go, so the thread must not reach it any more.

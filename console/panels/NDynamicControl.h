@@ -134,6 +134,9 @@ public:
     bool IsClickBlocked() const { return m_clickBlocked; }
 
 protected:
+    // The status item of the controller's execution state: keys and jogs watch it to enable themselves.
+    static constexpr int kExecutionStateItem = 28;
+
     explicit NDynamicControl(int kind) : m_kind(kind) {}
     // Same settings, without window, panel and subscriptions.
     NDynamicControl(const NDynamicControl& other);

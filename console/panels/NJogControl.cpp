@@ -11,12 +11,6 @@
 
 namespace ZEL {
 
-namespace {
-
-constexpr int kExecutionStateItem = 28;
-
-}  // namespace
-
 NJogControl::NJogControl(int kind, const NRect& itemRect)
     : NDynamicControl(kind), m_direction(itemRect.Width() < itemRect.Height() ? kUp : kRight)
 {

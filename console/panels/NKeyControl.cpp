@@ -17,12 +17,6 @@
 
 namespace ZEL {
 
-namespace {
-
-constexpr int kExecutionStateItem = 28;
-
-}  // namespace
-
 NKeyControl::NKeyControl(int kind, bool fresh)
     : NDynamicControl(kind), m_text(fresh ? "Key 1" : ""), m_textFromIndex(fresh)
 {

@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "ChoosePanelFile.h"
+#include "ConsoleCaption.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "MainFrameJobActions.h"
@@ -42,7 +43,6 @@ namespace {
 constexpr const char* kStandardBar = "Standard";
 constexpr const char* kControlsBar = "Controls";
 constexpr const char* kAlignmentBar = "Alignment";
-constexpr const char* kCaption = "PanelDeck";
 
 enum StatusPane { kMessagePane, kUserPane, kCapsPane, kNumPane, kScrollPane, kPaneCount };
 
@@ -106,7 +106,7 @@ wxEND_EVENT_TABLE()
 CMainFrame::CMainFrame(const CMainFrameServices& services)
     : m_services(services), m_userDialogs(*this, m_services.prompt), m_placement(*this)
 {
-    Create(nullptr, wxID_ANY, kCaption, wxDefaultPosition, wxSize(800, 600));
+    Create(nullptr, wxID_ANY, kConsoleCaption, wxDefaultPosition, wxSize(800, 600));
     m_panelManager = std::make_unique<NPanelManager>(
         NPanelManager::Services{*this, m_services.prompt, m_services.createPanelView, m_userDialogs});
     m_jobActions = std::make_unique<MainFrameJobActions>(*this, m_services.prompt,
@@ -470,7 +470,7 @@ void CMainFrame::OnIdle(wxIdleEvent& event)
 // The title names the job in front, as a frame that adds its document's title does: "PanelDeck - JOB.PLT".
 void CMainFrame::UpdateTitle()
 {
-    wxString title = kCaption;
+    wxString title = kConsoleCaption;
     if (const wxAuiMDIChildFrame* child = GetActiveChild(); child && !child->GetTitle().empty())
         title += " - " + child->GetTitle();
     if (GetTitle() != title)
@@ -538,7 +538,8 @@ void CMainFrame::OnLoadConfiguration(wxCommandEvent&)
     if (sent)
         m_configurationFolder = PConfigurationSender::FolderOf(path);
     else
-        m_services.prompt.MessageBox(PConfigurationSender::kFailureText, kCaption, platform::MB_OK | platform::MB_ICONSTOP);
+        m_services.prompt.MessageBox(PConfigurationSender::kFailureText, kConsoleCaption,
+                                     platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 void CMainFrame::OnUpdateLoadConfiguration(wxUpdateUIEvent& event)

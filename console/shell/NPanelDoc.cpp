@@ -1,5 +1,6 @@
 #include "NPanelDoc.h"
 
+#include "ConsoleCaption.h"
 #include "FileFailureReason.h"
 #include "IItemHost.h"
 #include "IPanelFileChooser.h"
@@ -33,7 +34,6 @@ namespace ZEL {
 
 namespace {
 
-constexpr const char* kCaption = "PanelDeck";
 constexpr const char* kUserTypeName = "User";
 constexpr const char* kDialogTypeName = "Dialog";
 constexpr const char* kUntitled = "Untitled";
@@ -156,7 +156,7 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
     }
     const platform::StoredCount stored = ItemSectionCount(store);
     if (stored.IsDamaged())
-        m_services.prompt.MessageBox(stored.DamageText("items of panel file " + path), kCaption,
+        m_services.prompt.MessageBox(stored.DamageText("items of panel file " + path), kConsoleCaption,
                                      platform::MB_OK | platform::MB_ICONEXCLAMATION);
     const long count = ItemSectionsToRead(store, stored);
     for (long i = 1; i <= count; ++i) {
@@ -218,7 +218,7 @@ bool NPanelDoc::ConfirmDroppedItems()
     if (m_droppedItems == 0 || m_droppedItemsConfirmed)
         return true;
     const std::string text = fmt::sprintf(kDroppedItemsText, m_droppedItems);
-    if (m_services.prompt.MessageBox(text, kCaption, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) !=
+    if (m_services.prompt.MessageBox(text, kConsoleCaption, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION) !=
         platform::IDOK)
         return false;
     m_droppedItemsConfirmed = true;
@@ -231,7 +231,7 @@ bool NPanelDoc::OnSaveDocument(const std::string& path)
         return false;
     std::string reason;
     if (!WritePanelFile(path, &reason)) {
-        m_services.prompt.MessageBox(fmt::sprintf(kCannotSaveText, path, reason), kCaption,
+        m_services.prompt.MessageBox(fmt::sprintf(kCannotSaveText, path, reason), kConsoleCaption,
                                      platform::MB_OK | platform::MB_ICONSTOP);
         return false;
     }
@@ -273,7 +273,7 @@ bool NPanelDoc::SaveModified()
     if (!m_modified)
         return true;
     const std::string name = m_path.empty() ? (m_title.empty() ? kUntitled : m_title) : m_path;
-    const int answer = m_services.prompt.MessageBox(fmt::format("Save changes to {}?", name), kCaption,
+    const int answer = m_services.prompt.MessageBox(fmt::format("Save changes to {}?", name), kConsoleCaption,
                                                     platform::MB_YESNOCANCEL | platform::MB_ICONEXCLAMATION);
     if (answer == platform::IDCANCEL)
         return false;
@@ -338,7 +338,7 @@ bool NPanelDoc::Restore(bool ask)
 {
     if (ask) {
         const std::string text = "Restore " + GetPlainTitle() + " ?";
-        if (m_services.prompt.MessageBox(text, kCaption,
+        if (m_services.prompt.MessageBox(text, kConsoleCaption,
                                          platform::MB_OKCANCEL | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) !=
             platform::IDOK)
             return false;

@@ -1,5 +1,7 @@
 #include "NPanelDocTemplate.h"
 
+#include "ConsoleCaption.h"
+#include "DisplaySize.h"
 #include "FileFailureReason.h"
 #include "IPanelView.h"
 #include "IPrompt.h"
@@ -19,18 +21,6 @@
 #include <sys/stat.h>
 
 namespace ZEL {
-
-namespace {
-
-constexpr const char* kCaption = "PanelDeck";
-
-NSize ScreenSize()
-{
-    const wxSize size = wxGetDisplaySize();
-    return {size.x, size.y};
-}
-
-}  // namespace
 
 NPanelDocTemplate::NPanelDocTemplate(Services services) : m_services(std::move(services)) {}
 
@@ -55,7 +45,7 @@ std::unique_ptr<NPanelDoc> NPanelDocTemplate::CreateDocument()
 {
     // The sheet belongs to the panel's own frame, known once the document is made.
     auto self = std::make_shared<const NPanelDoc*>(nullptr);
-    NPanelDoc::Services services{m_services.prompt, [] { return ScreenSize(); },
+    NPanelDoc::Services services{m_services.prompt, [] { return DisplaySize(); },
                                  [this, self](NPanelDoc::PropertiesRequest& request) {
                                      wxWindow* parent = *self ? FrameOf(**self) : nullptr;
                                      return NPanelProperties::Run(parent ? parent : &m_services.mainWindow, request);
@@ -91,7 +81,8 @@ NPanelDoc* NPanelDocTemplate::OpenPanel(const std::string* path, bool askIfDialo
 
     NPanelFrame* frame = CreateNewFrame(CreateDocument());
     if (!frame) {
-        m_services.prompt.MessageBox(kCreateFailedText, kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        m_services.prompt.MessageBox(kCreateFailedText, kConsoleCaption,
+                                     platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return nullptr;
     }
     NPanelDoc& document = frame->GetDocument();
@@ -126,7 +117,7 @@ bool NPanelDocTemplate::OpenFile(NPanelFrame& frame, const std::string& path, co
 
 void NPanelDocTemplate::ShowCannotOpen(const std::string& path, const std::string& reason)
 {
-    m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kCaption,
+    m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kConsoleCaption,
                                  platform::MB_OK | platform::MB_ICONSTOP);
 }
 
@@ -136,7 +127,7 @@ NPanelFrame* NPanelDocTemplate::CreateNewFrame(std::unique_ptr<NPanelDoc> docume
     if (m_openingKey)
         NPanelFrame::ReadPlacement(*m_openingKey, rect);
     else
-        rect = PPanelPlacement::DefaultFrameRect(ScreenSize());
+        rect = PPanelPlacement::DefaultFrameRect(DisplaySize());
     auto* frame = new NPanelFrame(&m_services.mainWindow, rect, std::move(document), this);
     m_frames.push_back(frame);
     if (m_services.createView) {
@@ -172,14 +163,14 @@ bool NPanelDocTemplate::ConfirmDialogPanel(const std::string& path)
     store.GetString(NPanelDoc::kPanelSection, NPanelDoc::kTypeKey, type, "User");
     if (type == "User")
         return true;
-    return m_services.prompt.MessageBox(fmt::sprintf(kDialogQuestion, path), kCaption,
+    return m_services.prompt.MessageBox(fmt::sprintf(kDialogQuestion, path), kConsoleCaption,
                                         platform::MB_OKCANCEL | platform::MB_ICONQUESTION |
                                             platform::MB_DEFBUTTON2) == platform::IDOK;
 }
 
 void NPanelDocTemplate::CentreFrame(NPanelFrame& frame, NSize size)
 {
-    const NRect rect = PPanelPlacement::CentredRect(ScreenSize(), size);
+    const NRect rect = PPanelPlacement::CentredRect(DisplaySize(), size);
     PWindowPlacement placement = frame.GetPlacedWindow().GetPlacement();
     placement.normal = {rect.left, rect.top, rect.right, rect.bottom};
     if (frame.IsShown()) {

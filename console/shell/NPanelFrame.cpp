@@ -1,5 +1,6 @@
 #include "NPanelFrame.h"
 
+#include "DisplaySize.h"
 #include "IPanelView.h"
 #include "NPanelDoc.h"
 #include "NRegistryKey.h"
@@ -14,12 +15,6 @@
 namespace ZEL {
 
 namespace {
-
-NSize ScreenSize()
-{
-    const wxSize size = wxGetDisplaySize();
-    return {size.x, size.y};
-}
 
 // A small panel: a grey face with a lamp and a knob.
 wxIcon PanelIcon()
@@ -127,7 +122,7 @@ void NPanelFrame::UpdateTitle(const std::string& documentTitle)
 
 void NPanelFrame::ReadPlacement(const NRegistryKey& key, NRect& rect)
 {
-    rect = PPanelPlacement::ReadPlacement(key, ScreenSize());
+    rect = PPanelPlacement::ReadPlacement(key, DisplaySize());
 }
 
 void NPanelFrame::WritePlacement(NPanelFrame& frame, NRegistryKey& key)

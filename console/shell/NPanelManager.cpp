@@ -1,5 +1,6 @@
 #include "NPanelManager.h"
 
+#include "ConsoleCaption.h"
 #include "ControlNotifyEvent.h"
 #include "ControlUpdateUIEvent.h"
 #include "IPanelView.h"
@@ -32,7 +33,6 @@ constexpr std::array kToolCommands = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          
 
 constexpr const char* kOpenTitle = "Open";
 constexpr const char* kSelectTitle = "Select";
-constexpr const char* kCaption = "PanelDeck";
 // The user's folder list of the panel open dialog, below the user's key.
 constexpr const char* kPanelFoldersKey = "\\Panels";
 
@@ -209,7 +209,7 @@ void NPanelManager::LoadUserSet(const std::string& user)
 
 void NPanelManager::TellStoreDamage(const std::string& text)
 {
-    m_services.prompt.MessageBox(text, kCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    m_services.prompt.MessageBox(text, kConsoleCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void NPanelManager::SaveUserSet(const std::string& user)
@@ -453,13 +453,13 @@ void NPanelManager::OnSelect(wxCommandEvent&)
     // A file that cannot be read is refused as Open refuses it, before the save question.
     std::string reason;
     if (!NPanelDoc::CanReadPanelFile(path, &reason)) {
-        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kCaption,
+        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kConsoleCaption,
                                      platform::MB_OK | platform::MB_ICONSTOP);
         return;
     }
     NPanelDoc& document = m_currentFrame->GetDocument();
     if (document.SaveModified() && !document.Reload(path, &reason))
-        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kCaption,
+        m_services.prompt.MessageBox(fmt::sprintf(NPanelDoc::kCannotOpenText, path, reason), kConsoleCaption,
                                      platform::MB_OK | platform::MB_ICONSTOP);
 }
 

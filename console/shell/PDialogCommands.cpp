@@ -1,6 +1,7 @@
 #include "PDialogCommands.h"
 
 #include "BuiltInPanelNames.h"
+#include "ConsoleCaption.h"
 #include "IDialogPanelHost.h"
 #include "IPrompt.h"
 #include "NCCPMessage.h"
@@ -9,8 +10,6 @@
 namespace ZEL {
 
 namespace {
-
-constexpr const char* kCaption = "PanelDeck";
 
 bool s_unassignedAnswer = false;
 
@@ -58,7 +57,7 @@ bool PDialogCommands::AnswerUnassigned(NController& controller, NCCPMessage& mes
     if (text.empty())
         text = kUnrecognised;
     const int answer =
-        m_prompt.MessageBox(text, kCaption, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
+        m_prompt.MessageBox(text, kConsoleCaption, platform::MB_OKCANCEL | platform::MB_ICONEXCLAMATION);
     m_host.PostExecution(controller, answer == platform::IDOK ? kExecutionContinue : kExecutionStop);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "IJobActionController.h"
 #include "NTransactionException.h"
+#include "PreloadedJobCommands.h"
 
 #include <initializer_list>
 
@@ -12,14 +13,11 @@ namespace {
 constexpr int kExecutionMessage = 0x21;
 constexpr int kJobTransferMessage = 0x22;
 constexpr int kStatusQueryMessage = 2;
-constexpr int kPreloadedJobsMessage = 0x25;
 
 constexpr int kExecutionStop = 1;
 constexpr int kExecutionAbort = 10;
 constexpr int kJobQuery = 5;
 constexpr int kJobNameQuery = 20;
-constexpr int kRunSelectedPreloaded = 2;
-constexpr int kSetJobMode = 6;
 
 // Status items: (28, n) execution command n accepted, (29, 3) pre-loading accepted, (37, 0) pre-loaded job
 // mode, (42, 0) a job document may be started.
@@ -134,7 +132,7 @@ void PJobActions::RunJob()
             return;
         const JobQuery query = QueryJob();
         if (query.preloaded) {
-            m_controller.Post(Message(kPreloadedJobsMessage, {kRunSelectedPreloaded}));
+            m_controller.Post(Message(kMessagePreloadedJobs, {kRunSelectedPreloaded}));
             return;
         }
         const bool active = m_window.HasActiveJob();
@@ -208,7 +206,7 @@ void PJobActions::ToggleJobMode()
 {
     Guarded("Job Mode Toggle", [this] {
         const int mode = m_controller.QueryFlag(kJobMode, 0) ? 0 : 1;
-        m_controller.Post(Message(kPreloadedJobsMessage, {kSetJobMode, mode}));
+        m_controller.Post(Message(kMessagePreloadedJobs, {kSetJobMode, mode}));
     });
 }
 

@@ -3,15 +3,9 @@
 #include "BuiltInPanelNames.h"
 #include "IJobActionController.h"
 #include "PPathStore.h"
+#include "PreloadedJobCommands.h"
 
 namespace ZEL {
-
-namespace {
-
-constexpr int kPreloadedJobsMessage = 0x25;
-constexpr int kSetJobMode = 6;
-
-}  // namespace
 
 void SelectJobMode(const std::string& user, IJobActionController* controller, IJobModeHost& host)
 {
@@ -28,7 +22,7 @@ void SelectJobMode(const std::string& user, IJobActionController* controller, IJ
         host.OpenPanel(showPath);
     store.Close();
     if (controller) {
-        NCCPMessage message(kPreloadedJobsMessage);
+        NCCPMessage message(kMessagePreloadedJobs);
         message.PutInt(kSetJobMode);
         message.PutInt(preloaded ? 1 : 0);
         controller->Post(message);

@@ -53,12 +53,6 @@ public:
     void CloseMainWindow() override { closed = true; }
 };
 
-std::vector<std::string> MessageTexts(const platform::ScriptedPrompt& prompt) {
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) texts.push_back(shown.text);
-    return texts;
-}
-
 // The machine's modules as "NAME VERSION", in its order.
 std::vector<std::string> ModuleTable(ComtrellTestRig& rig) {
     return rig.simulator.With([](sim::RqMachine& m) {
@@ -238,7 +232,8 @@ TEST_F(ModuleLoaderCoreTest, ConnectionsThatCannotBeUsedEndNotConnected) {
         c.arrange();
         caseCore.Form_Load(c.tokens);
         if (c.tokens.empty() || c.tokens[0] != "/IP") caseCore.btnSelectConnection_Click();
-        EXPECT_EQ(MessageTexts(casePrompt), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(casePrompt.ShownTexts(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
         if (c.connection == "*error*") {
             EXPECT_NE(caseView.Connection(), "Attempting to establish connection...");
             EXPECT_FALSE(caseView.Connection().empty());
@@ -268,7 +263,7 @@ TEST_F(ModuleLoaderCoreTest, AChooserThatIsCancelledLeavesTheWindowAsItWas) {
 
 TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgramWithoutWindows) {
     core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
-    EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     EXPECT_EQ(ModuleTable(rig), fileTable);
     EXPECT_EQ(view.progressShown, 0);
     EXPECT_EQ(view.completeShown, 0);
@@ -283,7 +278,7 @@ TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgra
 
 TEST_F(ModuleLoaderCoreTest, AnUpdateWithWindowsRebootsAtTheEndAndSendsEotOnlyAfterOrdinaryModules) {
     core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "No"});
-    EXPECT_TRUE(MessageTexts(prompt).empty()) << MessageTexts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     EXPECT_EQ(ModuleTable(rig), fileTable);
     EXPECT_GT(view.progressShown, 0);
     EXPECT_EQ(view.completeShown, 1);
@@ -305,7 +300,7 @@ TEST_F(ModuleLoaderCoreTest, AnUpdateWithWindowsRebootsAtTheEndAndSendsEotOnlyAf
 TEST_F(ModuleLoaderCoreTest, WithoutAConnectionNothingIsDownloaded) {
     core.btnUpdate_Click();
     core.MENU_DOWNLOAD_MODULE_Click();
-    EXPECT_EQ(MessageTexts(prompt), (std::vector<std::string>{ModuleLoaderCore::kSelectConnectionFirst,
+    EXPECT_EQ(prompt.ShownTexts(), (std::vector<std::string>{ModuleLoaderCore::kSelectConnectionFirst,
                                                               ModuleLoaderCore::kSelectConnectionFirst}));
 }
 
@@ -313,7 +308,7 @@ TEST_F(ModuleLoaderCoreTest, CancelInTheConfirmationTouchesNothing) {
     ConnectByAddress();
     prompt.Script(IDCANCEL);
     core.btnUpdate_Click();
-    EXPECT_EQ(MessageTexts(prompt).size(), 1u);
+    EXPECT_EQ(prompt.ShownTexts().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
     EXPECT_FALSE(SawAnything("reboot"));
     EXPECT_EQ(core.Grid().Cell(1, 1), "RQ32");
@@ -330,7 +325,7 @@ TEST_F(ModuleLoaderCoreTest, TheContextMenuDownloadsTheModuleOfTheRow) {
     EXPECT_FALSE(SawAnything("module begins"));
     prompt.Script(IDYES);
     core.MENU_DOWNLOAD_MODULE_Click();
-    EXPECT_EQ(MessageTexts(prompt), (std::vector<std::string>{"Are you sure you want to download module MOTION (3) now?",
+    EXPECT_EQ(prompt.ShownTexts(), (std::vector<std::string>{"Are you sure you want to download module MOTION (3) now?",
                                                               "Are you sure you want to download module MOTION (3) now?"}));
     EXPECT_EQ(view.progressTexts.back(), "Downloading Module MOTION (3)");
     EXPECT_TRUE(SawAnything("module stored: MOTION 3 2.11"));
@@ -344,9 +339,9 @@ TEST_F(ModuleLoaderCoreTest, TheContextMenuRefusesAMachineOfAnotherFamily) {
     ConnectByAddress();
     ASSERT_TRUE(core.gridModules_MouseUp(true, 4, 0));
     core.MENU_DOWNLOAD_MODULE_Click();
-    ASSERT_EQ(MessageTexts(prompt).size(), 2u);
-    EXPECT_NE(MessageTexts(prompt)[1].find("RQ16"), std::string::npos);
-    EXPECT_NE(MessageTexts(prompt)[1].find("RQ32"), std::string::npos);
+    ASSERT_EQ(prompt.ShownTexts().size(), 2u);
+    EXPECT_NE(prompt.ShownTexts()[1].find("RQ16"), std::string::npos);
+    EXPECT_NE(prompt.ShownTexts()[1].find("RQ32"), std::string::npos);
     EXPECT_FALSE(SawAnything("module begins"));
 }
 
@@ -395,7 +390,7 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
         const std::vector<std::string> before = ModuleTable(own.rig);
         own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
 
-        auto messages = MessageTexts(own.prompt);
+        auto messages = own.prompt.ShownTexts();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
         EXPECT_EQ(own.rig.control.IsConnected(), c.connected);
@@ -436,8 +431,6 @@ void DamageOverflowPointer(const std::string& path, char fill, std::uint32_t tar
     WriteBytes(path, bytes);
 }
 
-}  // namespace
-
 // A module that cannot be read whole refuses the whole file before the machine sees anything of the update, as
 // does a file whose family is no longer the one the machine was compared with. The file was sound when the
 // connection opened it and was damaged or replaced afterwards (a file opened damaged is refused at the
@@ -474,7 +467,7 @@ TEST_F(ModuleLoaderCoreTest, ADamagedModuleRefusesTheFileBeforeAnythingIsSent) {
         own.prompt.Script(IDOK);
         own.core.btnUpdate_Click();
 
-        auto messages = MessageTexts(own.prompt);
+        auto messages = own.prompt.ShownTexts();
         ASSERT_EQ(messages.size(), 2u);
         EXPECT_EQ(messages[1].rfind("ERROR: The DBI file " + damaged + " cannot be used: " + c.refusal, 0), 0u)
             << messages[1];
@@ -529,7 +522,7 @@ TEST_F(ModuleLoaderCoreTest, AFileChangedAfterTheCheckSendsOnlyWhatWasChecked) {
         own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", changing, "/Silent", "Yes"});
 
         EXPECT_TRUE(changed);
-        EXPECT_TRUE(MessageTexts(own.prompt).empty()) << MessageTexts(own.prompt).front();
+        EXPECT_TRUE(own.prompt.ShownTexts().empty()) << own.prompt.ShownTexts().front();
         EXPECT_EQ(own.core.Form_Unload(), 0);
         EXPECT_EQ(ModuleTable(own.rig), fileTable);
         const std::string motion = own.rig.simulator.With([](sim::RqMachine& m) {
@@ -541,3 +534,5 @@ TEST_F(ModuleLoaderCoreTest, AFileChangedAfterTheCheckSendsOnlyWhatWasChecked) {
         EXPECT_EQ(std::count(motion.begin(), motion.end(), 'd'), 40000) << "the bytes that were checked";
     }
 }
+
+}  // namespace

@@ -44,6 +44,8 @@ constexpr char kSleepRequest = 's';
 constexpr char kWakeupRequest = 'w';
 // The machine's answer to a module: "0" stored, else the reason it was refused.
 constexpr char kModuleAnswer = 'm';
+// In the host data: the ASCII acknowledge that the machine's programs and the host answer each other with.
+constexpr char kHostAck = '\x06';
 
 bool IsHostLetter(std::uint8_t letter);
 bool IsMachineLetter(std::uint8_t letter);

@@ -16,7 +16,7 @@
 
 namespace {
 
-int ToInt(double value)
+int IntOrZero(double value)
 {
     if (!std::isfinite(value) || value > 2147483647.0 || value < -2147483648.0)
         return 0;
@@ -224,7 +224,7 @@ void CMorphelSession::BreakXYZ(int axes, const double* point, double tolerance)
 double CMorphelSession::GetSetInfo(int id, double argument)
 {
     std::lock_guard lock(m_lock);
-    const int tool = ToInt(argument);
+    const int tool = IntOrZero(argument);
     switch (id) {
     case 11: return m_maxXRastor = argument;
     case 12: return m_maxYRastor = argument;

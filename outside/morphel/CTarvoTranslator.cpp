@@ -16,7 +16,7 @@ constexpr double kArcStep = 0.5;
 constexpr int kColour = 0x00FFFF;
 
 // Truncated as a C cast would, but never undefined.
-int ToInt(double value)
+int ClampedInt(double value)
 {
     if (std::isnan(value))
         return 0;
@@ -176,7 +176,7 @@ void CTarvoTranslator::RunWord(std::string_view name, std::string_view rest)
     case Word::Lang: break;
     case Word::ToolChange:
         if ((n = Take(1)))
-            device.ToolChange(ToInt(n[0].value));
+            device.ToolChange(ClampedInt(n[0].value));
         break;
     case Word::AC:
         if ((n = Take(2)))
@@ -199,7 +199,7 @@ void CTarvoTranslator::RunWord(std::string_view name, std::string_view rest)
     case Word::Helix:
         if ((n = Take(8))) {
             double centre[3] = {n[0].value, n[1].value, n[2].value};
-            device.Helix(centre, n[3].value, n[4].value, n[5].value, ToInt(n[6].value), n[7].value, kArcStep,
+            device.Helix(centre, n[3].value, n[4].value, n[5].value, ClampedInt(n[6].value), n[7].value, kArcStep,
                          kColour);
         }
         break;
@@ -258,15 +258,15 @@ void CTarvoTranslator::RunWord(std::string_view name, std::string_view rest)
     case Word::PD:
     case Word::PU:
         if ((n = Take(1)))
-            device.Pen(ToInt(n[0].value), word == Word::PD ? 1 : 0, true);
+            device.Pen(ClampedInt(n[0].value), word == Word::PD ? 1 : 0, true);
         break;
     case Word::SetPort:
         if ((n = Take(2)))
-            device.SetPort(ToInt(n[1].value), ToInt(n[0].value));
+            device.SetPort(ClampedInt(n[1].value), ClampedInt(n[0].value));
         break;
     case Word::SpindleSpeed:
         if ((n = Take(1)))
-            device.SpindleSpeed(ToInt(n[0].value));
+            device.SpindleSpeed(ClampedInt(n[0].value));
         break;
     case Word::PeckDrill:
         if ((n = Take(4)))

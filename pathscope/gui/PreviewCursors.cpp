@@ -11,25 +11,25 @@ constexpr int kSize = 16;
 using Picture = std::array<const char*, kSize>;
 
 // '#' black, '.' white, anything else transparent.
-const Picture kPan = {
+const Picture kPanPicture = {
     "       #        ", "      #.#       ", "     #...#      ", "    ###.###     ",
     "   #  #.#  #    ", "  ##  #.#  ##   ", " #.#####.####.# ", "#..............#",
     " #.#####.####.# ", "  ##  #.#  ##   ", "   #  #.#  #    ", "    ###.###     ",
     "     #...#      ", "      #.#       ", "       #        ", "                ",
 };
-const Picture kRotate = {
+const Picture kRotatePicture = {
     "     #####      ", "   ##.....##    ", "  #..#####..#   ", " #.##     ##.#  ",
     " #.#       #.# #", "#.#         #.##", "#.#         #...", "#.#        #....",
     "#.#           . ", "#.#             ", " #.#       #    ", " #.##     ##    ",
     "  #..#####.#    ", "   ##.....#     ", "     #####      ", "                ",
 };
-const Picture kZoom = {
+const Picture kZoomPicture = {
     "    ####        ", "  ##....##      ", " #........#     ", " #...##...#     ",
     "#....##....#    ", "#..######..#    ", "#..######..#    ", "#....##....#    ",
     " #...##...#     ", " #........##    ", "  ##....####.#  ", "    ####  #...# ",
     "          #...# ", "           #..# ", "            ##  ", "                ",
 };
-const Picture kPick = {
+const Picture kPickPicture = {
     "       #        ", "       #        ", "       #        ", "       #        ",
     "       #        ", "                ", "      ...       ", "##### .#. ######",
     "      ...       ", "                ", "       #        ", "       #        ",
@@ -66,10 +66,10 @@ wxCursor PreviewCursor(int interactionMode)
         return found->second;
     wxCursor cursor;
     switch (interactionMode) {
-    case 2: cursor = FromPicture(kPan, 7, 7); break;
-    case 3: cursor = FromPicture(kRotate, 7, 7); break;
-    case 1: cursor = FromPicture(kZoom, 5, 5); break;
-    case 69: cursor = FromPicture(kPick, 7, 7); break;
+    case 2: cursor = FromPicture(kPanPicture, 7, 7); break;
+    case 3: cursor = FromPicture(kRotatePicture, 7, 7); break;
+    case 1: cursor = FromPicture(kZoomPicture, 5, 5); break;
+    case 69: cursor = FromPicture(kPickPicture, 7, 7); break;
     default: cursor = wxCursor(wxCURSOR_ARROW); break;
     }
     cursors.emplace(interactionMode, cursor);

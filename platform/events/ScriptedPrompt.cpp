@@ -35,6 +35,15 @@ std::vector<ShownMessageBox> ScriptedPrompt::Shown() const
     return m_shown;
 }
 
+std::vector<std::string> ScriptedPrompt::ShownTexts() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> texts;
+    for (const ShownMessageBox& shown : m_shown)
+        texts.push_back(shown.text);
+    return texts;
+}
+
 std::size_t ScriptedPrompt::UnusedAnswers() const
 {
     std::lock_guard lock(m_mutex);

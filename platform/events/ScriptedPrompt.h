@@ -31,6 +31,8 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
 
     std::vector<ShownMessageBox> Shown() const;
+    // The texts of the boxes shown, in order.
+    std::vector<std::string> ShownTexts() const;
     // Scripted answers no message box has used yet.
     std::size_t UnusedAnswers() const;
 

@@ -1,6 +1,7 @@
 #include "SimJobRunner.h"
 
 #include "NCCPMessage.h"
+#include "SimMessageFields.h"
 
 #include <utility>
 
@@ -37,22 +38,6 @@ ZEL::NCCPMessage Read(const SimMessage& message)
     read.Allocate(message.body.size());
     read.Append(message.body.data(), message.body.size());
     return read;
-}
-
-SimMessage::Bytes Ints(std::initializer_list<int> values)
-{
-    ZEL::NCCPMessage message;
-    for (int value : values)
-        message.PutInt(value);
-    return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
-}
-
-SimMessage::Bytes Strings(const std::vector<std::string>& values)
-{
-    ZEL::NCCPMessage message;
-    for (const std::string& value : values)
-        message.PutString(value.c_str());
-    return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "SimMachine.h"
 
 #include "NCCPMessage.h"
+#include "SimMessageFields.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,14 +63,6 @@ constexpr std::int64_t kFullOverride = 100000;   // 100 % in thousandths of a pe
 constexpr int kMaxJogSpeed = 100;
 // The default variables of the application-specific types, there from the start so that a panel shows them.
 constexpr int kPresetVariables[] = {1, 1000, 1900, 3000, 3200, 3400, 3600};
-
-SimMessage::Bytes Ints(std::initializer_list<int> values)
-{
-    ZEL::NCCPMessage message;
-    for (int value : values)
-        message.PutInt(value);
-    return SimMessage::Bytes(message.Data(), message.Data() + message.GetLength());
-}
 
 std::vector<int> ReadInts(const SimMessage& message)
 {

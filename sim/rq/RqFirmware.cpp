@@ -14,7 +14,7 @@ namespace {
 
 constexpr char kStartOfHeading = 0x01;
 constexpr char kEndOfTransmission = 0x04;
-constexpr char kAck = 0x06;
+using comtrell::kHostAck;
 constexpr const char* kPrompt = ">";
 constexpr const char* kFirmwareStoredPrompt = ":";
 constexpr const char* kFirmware = "FIRMWARE";
@@ -104,7 +104,7 @@ std::string RqFirmware::OnLine(const std::string& line) {
     }
     if (line == "ack") {
         Observe("ack");
-        return std::string(1, kAck);
+        return std::string(1, kHostAck);
     }
     return {};
 }

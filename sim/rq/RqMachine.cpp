@@ -10,7 +10,7 @@ namespace sim {
 
 namespace {
 
-constexpr char kAck = 0x06;
+using comtrell::kHostAck;
 constexpr char kEot = 0x04;
 
 std::string HostFrame(char command, const std::string& argument) {
@@ -52,7 +52,7 @@ void RqMachine::Tick(Clock::time_point now) {
     if (!m_runningUntil || now < *m_runningUntil) return;
     m_runningUntil.reset();
     ++m_jobsEnded;
-    Say(HostFrame(0x05, std::string(1, kAck) + "E" + std::exchange(m_endCode, '0')));
+    Say(HostFrame(0x05, std::string(1, kHostAck) + "E" + std::exchange(m_endCode, '0')));
     Say(HostFrame('P', "JOB_TIME " + m_jobTime + "\r\n" + kEot));
     Observe("job ended");
 }
@@ -82,7 +82,7 @@ void RqMachine::SendPendant(const std::string& text) {
 }
 
 void RqMachine::SendDigitizeStart(char type, const std::string& name) {
-    Say(HostFrame(0x06, std::string(1, kAck) + "S" + type + "x" + name + kAck));
+    Say(HostFrame(0x06, std::string(1, kHostAck) + "S" + type + "x" + name + kHostAck));
 }
 
 void RqMachine::SendDigitizeData(const std::string& data, std::size_t frameSize) {
@@ -91,13 +91,13 @@ void RqMachine::SendDigitizeData(const std::string& data, std::size_t frameSize)
 }
 
 void RqMachine::SendDigitizeEnd() {
-    Say(HostFrame(0x06, std::string(1, kAck) + "E00"));
+    Say(HostFrame(0x06, std::string(1, kHostAck) + "E00"));
 }
 
 void RqMachine::SendReset(const std::string& bootText) {
     m_runningUntil.reset();
     m_partial.reset();
-    Say("\x11" + bootText + kAck);
+    Say("\x11" + bootText + kHostAck);
 }
 
 void RqMachine::NewConnection() {

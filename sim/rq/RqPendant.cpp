@@ -1,5 +1,7 @@
 #include "RqPendant.h"
 
+#include "ComtrellWire.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -12,7 +14,7 @@ namespace sim {
 namespace {
 
 constexpr char kAccept = '\xAF';
-constexpr char kAck = '\x06';
+using comtrell::kHostAck;
 constexpr std::size_t kMostMessages = 4096;
 
 const std::set<std::string> kVariables = {"RW_PATH",          "DNC_CYCLE_START", "QUERY_RESULT",
@@ -53,7 +55,7 @@ bool RqPendant::OnLine(const std::string& line) {
 }
 
 void RqPendant::OnPendantMessage(const std::string& text) {
-    if (text.size() >= 3 && text[0] == kAck && text[1] == 'S' && (text[2] == '1' || text[2] == '6')) {
+    if (text.size() >= 3 && text[0] == kHostAck && text[1] == 'S' && (text[2] == '1' || text[2] == '6')) {
         const int rows = TwoDigits(text, 3), columns = TwoDigits(text, 5);
         if (rows > 0 && columns > 0) {
             m_rows = rows;

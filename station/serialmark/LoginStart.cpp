@@ -3,6 +3,7 @@
 #include "DataFile.h"
 #include "JetErrors.h"
 #include "SerialmarkSettings.h"
+#include "ShowError.h"
 #include "UsersRepository.h"
 
 #include <fmt/format.h>
@@ -14,8 +15,6 @@ namespace serialmark {
 using namespace platform;
 
 namespace {
-
-void ShowError(IPrompt& prompt, const std::string& text) { prompt.MessageBox(text, kMessageCaption, MB_OK | MB_ICONSTOP); }
 
 // Reads a string setting; any error but a missing value is shown as "ERROR: <name> RegQueryValueEx() returned
 // <code>" and gives false.

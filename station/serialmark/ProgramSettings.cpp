@@ -4,6 +4,7 @@
 #include "LocalLogDatabase.h"
 #include "LoginStart.h"
 #include "SerialmarkSettings.h"
+#include "ShowError.h"
 
 #include <fmt/format.h>
 
@@ -14,8 +15,6 @@ namespace serialmark {
 using namespace platform;
 
 namespace {
-
-void ShowError(IPrompt& prompt, const std::string& text) { prompt.MessageBox(text, kMessageCaption, MB_OK | MB_ICONSTOP); }
 
 bool ReadValue(HKEY key, const char* name, DWORD bufferSize, std::string& value, IPrompt& prompt)
 {

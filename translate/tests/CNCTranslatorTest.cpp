@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* const kStart = "start_plot CYCLE_START\r";
-
 std::vector<std::string> CncTexts(const std::string& job, const std::string& projectKeys = "")
 {
     ProjectFile project(projectKeys);

@@ -1,6 +1,7 @@
 // Small programs in common G-code, and what a machine does with them worked out by hand from the words' usual
 // meaning: the end points, arc centres, directions and feeds that the controller texts must give, in order.
 
+#include "PlotTestSupport.h"
 #include "TranslateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +26,6 @@ struct Motion {
     double sweep;      // arcs, degrees: negative clockwise
     double feed;       // per minute; kNone where it does not matter
 };
-
-double Number(const std::string& word)
-{
-    double value = 0.0;
-    std::from_chars(word.data(), word.data() + word.size(), value);
-    return value;
-}
 
 // The motions the controller texts command: AC and U moves in the mode of the last slew_mode or
 // machine_mode, R arcs and XY ahelic helices, each with the feed of the last FM.

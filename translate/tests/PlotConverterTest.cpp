@@ -12,7 +12,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const std::string kStart = "start_plot CYCLE_START\r";
 const std::string k2D = "tarvo_2d\r";
 const std::string kEnd = "end_plot\r";
 

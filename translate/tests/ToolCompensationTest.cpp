@@ -1,6 +1,7 @@
 // Tool compensation of the G&M code translator: the table of values, the side and length offsets, the corners
 // where offset lines meet, reversals, compensated arcs and the look-ahead.
 
+#include "PlotTestSupport.h"
 #include "TranslateTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +10,6 @@
 #include <sstream>
 
 namespace {
-
-const char* const kStart = "start_plot CYCLE_START\r";
 
 // The texts of a job (after its start) with tool 1's value `value` in the table.
 std::vector<std::string> Compensated(const std::string& job, double value, const std::string& projectKeys = "")
@@ -113,13 +112,6 @@ INSTANTIATE_TEST_SUITE_P(
         // The last compensated move has nothing to look ahead to: it fails and nothing moves.
         CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {"machine_mode\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-double Number(const std::string& word)
-{
-    double value = 0.0;
-    std::from_chars(word.data(), word.data() + word.size(), value);
-    return value;
-}
 
 // The y of the first AC text.
 double FirstY(const std::vector<std::string>& texts)

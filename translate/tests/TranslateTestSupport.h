@@ -107,6 +107,9 @@ private:
     std::string m_path;
 };
 
+// The first text a G&M code job sends.
+inline const char* const kStart = "start_plot CYCLE_START\r";
+
 // The texts a motion translator sends for a whole job stepped to the end.
 inline std::vector<std::string> MotionTexts(const std::string& job, const char* projectPath = nullptr)
 {

@@ -1,6 +1,7 @@
 #include "CJobHistoryDlg.h"
 
 #include "CValueStatic.h"
+#include "ListColumn.h"
 
 #include <wx/button.h>
 #include <wx/datetime.h>
@@ -11,12 +12,8 @@
 
 namespace {
 
-struct Column {
-    const char* title;
-    int width;
-};
-constexpr Column kColumns[] = {{"Job Name", 180},  {"Start Time", 120},   {"End Time", 120},
-                               {"Total Time", 70}, {"Machine Time", 80}, {"Status", 100}};
+constexpr ListColumn kHistoryColumns[] = {{"Job Name", 180},  {"Start Time", 120},   {"End Time", 120},
+                                          {"Total Time", 70}, {"Machine Time", 80}, {"Status", 100}};
 
 // The user's date and time (the locale's own formats).
 std::string LocalDateTime(const std::tm& local)
@@ -33,7 +30,7 @@ CJobHistoryDlg::CJobHistoryDlg(wxWindow* parent, CAppProfile& profile, platform:
     new wxStaticText(this, kBannerId, "The most recent jobs, newest first", wxPoint(8, 8), wxSize(664, 20));
     m_list = new wxListCtrl(this, kListId, wxPoint(8, 32), wxSize(664, 320), wxLC_REPORT | wxLC_SINGLE_SEL);
     for (int i = 0; i < 6; ++i)
-        m_list->InsertColumn(i, kColumns[i].title, wxLIST_FORMAT_LEFT, kColumns[i].width);
+        m_list->InsertColumn(i, kHistoryColumns[i].title, wxLIST_FORMAT_LEFT, kHistoryColumns[i].width);
     m_showLast = new CValueStatic(this, kShowLastId, "&Show Last ");
     m_showLast->SetPosition(wxPoint(196, 366));
     m_count = new wxTextCtrl(this, kCountId, "100", wxPoint(272, 362), wxSize(56, -1), 0,

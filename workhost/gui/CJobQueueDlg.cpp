@@ -2,6 +2,7 @@
 
 #include "CAddJobQueueDlg.h"
 #include "CQueueJobDlg.h"
+#include "ListColumn.h"
 
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -14,12 +15,8 @@
 
 namespace {
 
-struct Column {
-    const char* title;
-    int width;
-};
-constexpr Column kColumns[] = {{"Seq", 50},     {"Reps", 50},     {"Fixture", 60},  {"Job Name", 300},
-                               {"XOffset", 100}, {"YOffset", 100}, {"ZOffset", 100}};
+constexpr ListColumn kQueueColumns[] = {{"Seq", 50},     {"Reps", 50},     {"Fixture", 60},  {"Job Name", 300},
+                                        {"XOffset", 100}, {"YOffset", 100}, {"ZOffset", 100}};
 constexpr int kSentColumn = 7;
 
 wxString Text(const std::string& text) { return wxString::FromUTF8(text); }
@@ -39,7 +36,7 @@ CJobQueueDlg::CJobQueueDlg(wxWindow* parent, CJobQueueService::Services services
     m_queues = new wxChoice(this, kQueuesId, wxDefaultPosition, wxSize(220, -1));
     m_entries = new wxListCtrl(this, kEntriesId, wxDefaultPosition, wxSize(870, 240), wxLC_REPORT | wxLC_SINGLE_SEL);
     for (int i = 0; i < 7; ++i)
-        m_entries->InsertColumn(i, kColumns[i].title, wxLIST_FORMAT_LEFT, kColumns[i].width);
+        m_entries->InsertColumn(i, kQueueColumns[i].title, wxLIST_FORMAT_LEFT, kQueueColumns[i].width);
     m_database = new wxTextCtrl(this, kDatabaseId, "", wxDefaultPosition, wxSize(420, -1), wxTE_READONLY);
     m_execute = new wxButton(this, kExecuteId, CJobQueueService::kExecuteText);
 

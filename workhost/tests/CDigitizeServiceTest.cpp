@@ -5,6 +5,7 @@
 #include "CDigitizeBuffer.h"
 #include "CDigitizeService.h"
 #include "CHostStreamParser.h"
+#include "HostDataAck.h"
 
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
@@ -22,7 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kAck = "\x06";
 const std::string kMarker = "\x06" "E00";
 
 std::string Data(std::size_t size)

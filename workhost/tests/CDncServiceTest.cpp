@@ -6,6 +6,7 @@
 
 #include "CHostWindowServices.h"
 #include "CJobFileTypes.h"
+#include "HostDataAck.h"
 
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
@@ -25,7 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using Origin = CDncService::Origin;
 
-const std::string kAck = "\x06";
 const std::string kAccept = "\xAF";
 
 class DncControl : public RecordingComtrell {

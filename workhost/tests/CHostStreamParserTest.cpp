@@ -1,5 +1,6 @@
 #include "CHostStreamParser.h"
 #include "FakeComtrell.h"
+#include "HostDataAck.h"
 #include "RecordingServices.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const std::string kAck = "\x06";
 const std::string kStart = "\xAD";
 const std::string kEnd = "\xAC";
 

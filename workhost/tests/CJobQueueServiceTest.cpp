@@ -8,6 +8,7 @@
 #include "ComtrellError.h"
 #include "FakeComtrell.h"
 #include "FileBytes.h"
+#include "HostDataAck.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 
@@ -22,7 +23,6 @@ using platform::IDNO;
 using platform::IDYES;
 using Job = CJobQueueDb::Job;
 
-const std::string kAck = "\x06";
 const std::vector<std::string> kEndOfQueue = {"D:\nifexists host_terminate host_terminate\n", "D:kon\n",
                                               "D:-1 kdm_stroke\n"};
 

@@ -10,6 +10,7 @@
 #include "ComtrellTestRig.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
+#include "HostDataAck.h"
 #include "HostWindowDoubles.h"
 #include "JobTranslator.h"
 #include "ProxRestartScanner.h"
@@ -28,7 +29,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-const std::string kAck = "\x06";
 
 class DncE2eTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // sends when it is deleted while its window is still held down.
 
 #include "ControlFactory.h"
+#include "DynamicTypeIds.h"
 #include "NCCPMessage.h"
 #include "NIniFile.h"
 #include "NRealKelvane.h"
@@ -24,18 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kStop = 23;
-constexpr int kRunJob = 28;
-constexpr int kJogKey = 7;
-constexpr int kKelvaneKey = 21;
-constexpr int kDigitalOutput = 11;
-constexpr int kOpenPanel = 49;
-constexpr int kClosePanel = 61;
-constexpr int kDriveEnable = 47;
-constexpr int kFeedOverride = 5;
-constexpr int kInteger = 57;
-constexpr int kCurrentTool = 58;
-constexpr int kDwellOverride = 14;
 // A jog arrow 20 wide and 100 high points up: offsets 10 and 80.
 constexpr NRect kJogRect{0, 0, 20, 100};
 
@@ -150,35 +139,37 @@ TEST_F(CommandBytesTest, EachActionSendsExactlyTheseFields)
     };
     const auto press = [](CommandBytesTest&, NDynamicControl& control) { control.OnPress(); };
     const Case cases[] = {
-        {"Stop", newControl(16, kStop, 0), click, {Ints({1})}},
-        {"Stop as kind 6", newControl(6, kStop, 0), click, {Ints({1})}},
+        {"Stop", newControl(16, kStopType, 0), click, {Ints({1})}},
+        {"Stop as kind 6", newControl(6, kStopType, 0), click, {Ints({1})}},
         {"Run Job taken by its handler",
          [](CommandBytesTest& t) {
              t.panel.router.handlesNotify = true;
-             return t.PlaceNew(16, kRunJob, 0);
+             return t.PlaceNew(16, kRunJobType, 0);
          },
          click, {}},
-        {"a button of an application variable asks for the other state", newControl(16, kInteger, 0), click,
+        {"a button of an application variable asks for the other state", newControl(16, kIntegerType, 0), click,
          {Ints({30, 1, 0})}},
         {"an application variable read with its own index",
          [](CommandBytesTest& t) { return t.PlaceRead(16, {"DynamicType = 57", "Index = 5"}); }, click,
          {Ints({30, 5, 0})}},
-        {"moment button", newControl(17, kDriveEnable, 0), click, {Ints({26, 1}), Ints({26, 0})}},
-        {"moment button, double click", newControl(17, kDriveEnable, 0), doubleClick,
+        {"moment button", newControl(17, kDriveEnableType, 0), click, {Ints({26, 1}), Ints({26, 0})}},
+        {"moment button, double click", newControl(17, kDriveEnableType, 0), doubleClick,
          {Ints({26, 1}), Ints({26, 0}), Ints({26, 0})}},
-        {"key 4", newControl(9, kKelvaneKey, 4), click, {Ints({9, 5}), Ints({19, 5})}},
-        {"key 4, double click", newControl(9, kKelvaneKey, 4), doubleClick,
+        {"key 4", newControl(9, kKelvaneKeyType, 4), click, {Ints({9, 5}), Ints({19, 5})}},
+        {"key 4, double click", newControl(9, kKelvaneKeyType, 4), doubleClick,
          {Ints({9, 5}), Ints({19, 5}), Ints({9, 5}), Ints({19, 5})}},
-        {"jog near its tip", newControl(7, kJogKey, 1, kJogRect), jogPresses({5}), {Ints({3, 1, 100}), Ints({3, 1, 0})}},
-        {"jog near its base", newControl(7, kJogKey, 1, kJogRect), jogPresses({95}), {Ints({3, 1, 2}), Ints({3, 1, 0})}},
+        {"jog near its tip", newControl(7, kJogKeyType, 1, kJogRect), jogPresses({5}),
+         {Ints({3, 1, 100}), Ints({3, 1, 0})}},
+        {"jog near its base", newControl(7, kJogKeyType, 1, kJogRect), jogPresses({95}),
+         {Ints({3, 1, 2}), Ints({3, 1, 0})}},
         {"jog dragged towards the tip: one message per change",
-         newControl(7, kJogKey, 2, kJogRect), jogPresses({95, 50, 50, 20, 5}),
+         newControl(7, kJogKeyType, 2, kJogRect), jogPresses({95, 50, 50, 20, 5}),
          {Ints({3, 2, 2}), Ints({3, 2, 57}), Ints({3, 2, 100}), Ints({3, 2, 0})}},
         {"negative jog near its tip",
          [](CommandBytesTest& t) { return t.PlaceRead(7, {"DynamicType = 7", "Index = 1", "Positive = false"}); },
          jogPresses({5}), {Ints({3, 1, -100}), Ints({3, 1, 0})}},
         {"jog dragged off the arrow",
-         newControl(7, kJogKey, 1, kJogRect),
+         newControl(7, kJogKeyType, 1, kJogRect),
          [](CommandBytesTest& t, NDynamicControl&) {
              t.Jog().PressAt({10, 50});
              t.Jog().DragTo({-30, 50});
@@ -186,37 +177,37 @@ TEST_F(CommandBytesTest, EachActionSendsExactlyTheseFields)
          },
          {Ints({3, 1, 57}), Ints({3, 1, 0})}},
         {"jog disabled while held",
-         newControl(7, kJogKey, 1, kJogRect),
+         newControl(7, kJogKeyType, 1, kJogRect),
          [](CommandBytesTest& t, NDynamicControl&) {
              t.Jog().PressAt({10, 50});
              t.Jog().Enable(false);
          },
          {Ints({3, 1, 57}), Ints({3, 1, 0})}},
         {"an output that is on, on an operator panel",
-         newControl(12, kDigitalOutput, 2),
+         newControl(12, kDigitalOutputType, 2),
          [](CommandBytesTest& t, NDynamicControl& control) {
              t.Report(control, 8, 2, 1);
              t.Button().LeftDown();
          },
          {Ints({8, 2, 0})}},
         {"an output that is off, on an operator panel",
-         newControl(10, kDigitalOutput, 4),
+         newControl(10, kDigitalOutputType, 4),
          [](CommandBytesTest& t, NDynamicControl& control) {
              t.Report(control, 8, 4, 0);
              t.Button().LeftDown();
          },
          {Ints({8, 4, 1})}},
-        {"a panel button without a path", newControl(18, kOpenPanel, 0), click, {}},
+        {"a panel button without a path", newControl(18, kOpenPanelType, 0), click, {}},
         {"a panel button with a path",
          [](CommandBytesTest& t) { return t.PlaceRead(18, {"DynamicType = 49", "Panel = spindle.pdk"}); }, click, {}},
-        {"a panel-close button", newControl(20, kClosePanel, 0), click, {}},
-        {"numeric entry of Feed Override", entry(kFeedOverride, 0, "87.5"), press, {Ints({27, 0, 87500})}},
-        {"numeric entry of Dwell Override", entry(kDwellOverride, 0, "50"), press, {Ints({29, 50000})}},
-        {"numeric entry of Current Tool", entry(kCurrentTool, 0, "12.9"), press, {Ints({18, 12})}},
-        {"numeric entry of an integer variable", entry(kInteger, 3, "-42"), press, {Ints({30, 3, -42})}},
-        {"numeric entry cancelled", entry(kFeedOverride, 0, std::nullopt), press, {}},
+        {"a panel-close button", newControl(20, kClosePanelType, 0), click, {}},
+        {"numeric entry of Feed Override", entry(kFeedOverrideType, 0, "87.5"), press, {Ints({27, 0, 87500})}},
+        {"numeric entry of Dwell Override", entry(kDwellOverrideType, 0, "50"), press, {Ints({29, 50000})}},
+        {"numeric entry of Current Tool", entry(kCurrentToolType, 0, "12.9"), press, {Ints({18, 12})}},
+        {"numeric entry of an integer variable", entry(kIntegerType, 3, "-42"), press, {Ints({30, 3, -42})}},
+        {"numeric entry cancelled", entry(kFeedOverrideType, 0, std::nullopt), press, {}},
         {"a rotary knob",
-         newControl(19, kFeedOverride, 0),
+         newControl(19, kFeedOverrideType, 0),
          [](CommandBytesTest& t, NDynamicControl& control) {
              EXPECT_FALSE(control.OnPress());
              t.panel.lastRotaryWindow->SetAngle(200);
@@ -240,10 +231,10 @@ TEST_F(CommandBytesTest, ANumericEntryBeyondThe32BitFieldIsRefusedAndNothingIsSe
         int dynamicType;
         const char* typed;
     };
-    for (const Case c : {Case{kFeedOverride, "9999999"}, Case{kCurrentTool, "2147483648"},
-                         Case{kInteger, "9999999999999"}}) {
+    for (const Case c : {Case{kFeedOverrideType, "9999999"}, Case{kCurrentToolType, "2147483648"},
+                         Case{kIntegerType, "9999999999999"}}) {
         SCOPED_TRACE(c.typed);
-        auto control = PlaceNew(8, c.dynamicType, c.dynamicType == kInteger ? 1 : 0);
+        auto control = PlaceNew(8, c.dynamicType, c.dynamicType == kIntegerType ? 1 : 0);
         Sent();
         const std::size_t before = panel.prompt.Shown().size();
         panel.keyPadAnswer = c.typed;
@@ -260,11 +251,11 @@ TEST_F(CommandBytesTest, ANumericEntryBeyondThe32BitFieldIsRefusedAndNothingIsSe
 // the entry is refused (above).
 TEST_F(CommandBytesTest, ANumericEntryOpensTheKeyPadAtItsValueWithItsRange)
 {
-    auto overrideEntry = PlaceNew(8, kFeedOverride, 0);
+    auto overrideEntry = PlaceNew(8, kFeedOverrideType, 0);
     panel.lastNumberWindow->SetText("100.0");  // the live value
     panel.keyPadAnswer.reset();
     overrideEntry->OnPress();
-    auto tool = PlaceNew(8, kCurrentTool, 0);
+    auto tool = PlaceNew(8, kCurrentToolType, 0);
     tool->OnPress();
     const std::vector<std::pair<std::string, std::string>> opened = {
         {"100.0", "-2147483.6 to 2147483.6"},
@@ -276,7 +267,7 @@ TEST_F(CommandBytesTest, ANumericEntryOpensTheKeyPadAtItsValueWithItsRange)
 
 TEST_F(CommandBytesTest, PanelButtonsRouteOnlyWithAPathAndPanelCloseClosesItsFrame)
 {
-    auto empty = PlaceNew(18, kOpenPanel, 0);
+    auto empty = PlaceNew(18, kOpenPanelType, 0);
     Button().LeftDown();
     EXPECT_TRUE(panel.router.notifies.empty());
     auto withPath = PlaceRead(18, {"DynamicType = 49", "Panel = spindle.pdk"});
@@ -285,7 +276,7 @@ TEST_F(CommandBytesTest, PanelButtonsRouteOnlyWithAPathAndPanelCloseClosesItsFra
     EXPECT_EQ(panel.router.notifies[0].idFrom, 524u);
     EXPECT_EQ(panel.router.notifies[0].from, withPath.get()) << "the handler finds the control behind it";
 
-    auto close = PlaceNew(20, kClosePanel, 0);
+    auto close = PlaceNew(20, kClosePanelType, 0);
     Button().LeftDown();
     EXPECT_EQ(panel.closeRequests, 1);
     EXPECT_EQ(panel.router.notifies.size(), 1u) << "nothing routed";
@@ -294,7 +285,7 @@ TEST_F(CommandBytesTest, PanelButtonsRouteOnlyWithAPathAndPanelCloseClosesItsFra
 TEST_F(CommandBytesTest, ADialogPanelsOutputFlipsAndItsOkSendsTheFlippedState)
 {
     panel.dialogPanel = true;
-    auto output = PlaceNew(11, kDigitalOutput, 3);
+    auto output = PlaceNew(11, kDigitalOutputType, 3);
     Report(*output, 8, 3, 1);
     ASSERT_TRUE(Button().shownState);
     Button().LeftDown();
@@ -328,28 +319,28 @@ TEST_F(CommandBytesTest, AControlDeletedWhileHeldSendsItsReleaseFirst)
     const Case cases[] = {
         {"jog",
          [](CommandBytesTest& t) {
-             auto control = t.PlaceNew(7, kJogKey, 1, kJogRect);
+             auto control = t.PlaceNew(7, kJogKeyType, 1, kJogRect);
              t.Jog().PressAt({10, 50});
              return control;
          },
          {Ints({3, 1, 0})}},
         {"key",
          [](CommandBytesTest& t) {
-             auto control = t.PlaceNew(9, kKelvaneKey, 4);
+             auto control = t.PlaceNew(9, kKelvaneKeyType, 4);
              t.Button().LeftDown();
              return control;
          },
          {Ints({19, 5})}},
         {"moment button",
          [](CommandBytesTest& t) {
-             auto control = t.PlaceNew(17, kDriveEnable, 0);
+             auto control = t.PlaceNew(17, kDriveEnableType, 0);
              t.Button().LeftDown();
              return control;
          },
          {Ints({26, 0})}},
         {"Stop",
          [](CommandBytesTest& t) {
-             auto control = t.PlaceNew(16, kStop, 0);
+             auto control = t.PlaceNew(16, kStopType, 0);
              t.Button().LeftDown();
              return control;
          },

@@ -3,6 +3,7 @@
 // still held is released before a control deletes its window.
 
 #include "ControlFactory.h"
+#include "DynamicTypeIds.h"
 #include "LastEditTypeChoice.h"
 #include "NAppSpecVarPage.h"
 #include "NAxisPage.h"
@@ -36,18 +37,6 @@ namespace {
 constexpr NRect kTall{0, 0, 20, 60};
 constexpr NRect kWide{0, 0, 60, 20};
 const std::string kDefaultFont = "Height = 0|Weight = 400|CharSet = 0|Family = 18|Name = Arial";
-
-// Dynamic types used below.
-constexpr int kStop = 23;
-constexpr int kJogKey = 7;
-constexpr int kKelvaneKey = 21;
-constexpr int kDigitalOutput = 11;
-constexpr int kOpenPanel = 49;
-constexpr int kClosePanel = 61;
-constexpr int kDriveEnable = 47;
-constexpr int kFeedOverride = 5;
-constexpr int kInteger = 57;      // status item 43, default index 1
-constexpr int kDimension = 51;    // status item 43, default index 1000
 
 bool IsBaseKeyLine(const std::string& line)
 {
@@ -130,25 +119,25 @@ TEST(CommandControlKeys, NewControlsWriteTheirKeysInOrderWithTheirDefaults)
     };
     const std::string buttonKeys = "OnState = |OffState = |OnCaption = Stop|OffCaption = Stop|" + kDefaultFont;
     const Case cases[] = {
-        {6, kStop, kWide, 0, buttonKeys},
-        {16, kStop, kWide, 0, buttonKeys},
-        {17, kDriveEnable, kWide, 0,
+        {6, kStopType, kWide, 0, buttonKeys},
+        {16, kStopType, kWide, 0, buttonKeys},
+        {17, kDriveEnableType, kWide, 0,
          "OnState = |OffState = |OnCaption = Drive Enable Override|OffCaption = Drive Enable Override|" + kDefaultFont},
-        {18, kOpenPanel, kWide, 0, "OnState = |OffState = |OnCaption = Open Panel|OffCaption = Open Panel|" +
+        {18, kOpenPanelType, kWide, 0, "OnState = |OffState = |OnCaption = Open Panel|OffCaption = Open Panel|" +
                                        kDefaultFont + "|Panel = "},
-        {20, kClosePanel, kWide, 0,
+        {20, kClosePanelType, kWide, 0,
          "OnState = |OffState = |OnCaption = Close Panel|OffCaption = Close Panel|" + kDefaultFont},
-        {7, kJogKey, kTall, 0, "Direction = 2|Positive = true"},
-        {7, kJogKey, kWide, 0, "Direction = 1|Positive = true"},
-        {7, kJogKey, {0, 0, 40, 40}, 0, "Direction = 1|Positive = true"},
-        {9, kKelvaneKey, kWide, 4, "Text = Key 5|" + kDefaultFont},
-        {9, kKelvaneKey, kWide, 0, "Text = Key 1|" + kDefaultFont},
-        {13, kDigitalOutput, kWide, 2, "OnState = |OffState = |OnCaption = Output On|OffCaption = Output Off|" +
+        {7, kJogKeyType, kTall, 0, "Direction = 2|Positive = true"},
+        {7, kJogKeyType, kWide, 0, "Direction = 1|Positive = true"},
+        {7, kJogKeyType, {0, 0, 40, 40}, 0, "Direction = 1|Positive = true"},
+        {9, kKelvaneKeyType, kWide, 4, "Text = Key 5|" + kDefaultFont},
+        {9, kKelvaneKeyType, kWide, 0, "Text = Key 1|" + kDefaultFont},
+        {13, kDigitalOutputType, kWide, 2, "OnState = |OffState = |OnCaption = Output On|OffCaption = Output Off|" +
                                            kDefaultFont},
-        {10, kDigitalOutput, kWide, 2, "OnState = |OffState = |OnCaption = Output On|OffCaption = Output Off|" +
+        {10, kDigitalOutputType, kWide, 2, "OnState = |OffState = |OnCaption = Output On|OffCaption = Output Off|" +
                                            kDefaultFont},
-        {19, kFeedOverride, kWide, 0, ""},
-        {8, kFeedOverride, kWide, 0, "Precision = 1|Test = 1234.5"},
+        {19, kFeedOverrideType, kWide, 0, ""},
+        {8, kFeedOverrideType, kWide, 0, "Precision = 1|Test = 1234.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + c.keys);
@@ -265,7 +254,7 @@ TEST_F(CommandControlsTest, AJogArrowPointsAsStoredAndARotaryHasOnlyItsWindow)
             << "kept as stored";
     }
 
-    auto rotary = CreateNewControl(kFeedOverride, 19, kWide, 0);
+    auto rotary = CreateNewControl(kFeedOverrideType, 19, kWide, 0);
     rotary->CreateWindow(kWide, host);
     ASSERT_NE(host.lastRotaryWindow, nullptr);
     EXPECT_EQ(rotary->GetWindow(), host.lastRotaryWindow);
@@ -278,7 +267,7 @@ TEST_F(CommandControlsTest, AJogArrowPointsAsStoredAndARotaryHasOnlyItsWindow)
 TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
 {
     // A key made a button: the button takes the key's font, not its text, as its face name.
-    auto item = Place(9, kKelvaneKey);
+    auto item = Place(9, kKelvaneKeyType);
     auto& key = dynamic_cast<NKeyControl&>(ControlOf(item));
     EXPECT_TRUE(EditWith(item, [](NControlProperties& sheet) {
         ScriptSheetRunner::Type(sheet, NNumberPage::kNumber, "3");
@@ -288,7 +277,7 @@ TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
     }));
     EXPECT_EQ(key.GetText(), "Feed Hold");
     EXPECT_EQ(key.GetIndex(), 2);
-    host.editTypeAnswer = {{16, kStop}};
+    host.editTypeAnswer = {{16, kStopType}};
     ASSERT_TRUE(item->EditType());
     auto& button = dynamic_cast<NButtonControl&>(ControlOf(item));
     EXPECT_EQ(button.GetFontSettings().faceName, "Arial");
@@ -296,12 +285,12 @@ TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
     EXPECT_EQ(button.GetIndex(), 2) << "carried, though a Stop button has no use for it";
 
     // A button made a key: the key keeps its own text.
-    host.editTypeAnswer = {{9, kKelvaneKey}};
+    host.editTypeAnswer = {{9, kKelvaneKeyType}};
     ASSERT_TRUE(item->EditType());
     EXPECT_EQ(dynamic_cast<NKeyControl&>(ControlOf(item)).GetText(), "Key 1");
 
     // An output made a button and back: captions, pictures and index travel.
-    item = Place(13, kDigitalOutput);
+    item = Place(13, kDigitalOutputType);
     auto& output = dynamic_cast<NOutputControl&>(ControlOf(item));
     output.SetIndex(5);
     EXPECT_TRUE(EditWith(item, [](NControlProperties& sheet) {
@@ -309,7 +298,7 @@ TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
         ASSERT_EQ(sheet.GetActivePage().GetCaption(), "Text");
         ScriptSheetRunner::Type(sheet, NStateTextPage::kOn, "Coolant On");
     }));
-    host.editTypeAnswer = {{16, kInteger}};
+    host.editTypeAnswer = {{16, kIntegerType}};
     ASSERT_TRUE(item->EditType());
     auto& variableButton = dynamic_cast<NButtonControl&>(ControlOf(item));
     EXPECT_EQ(variableButton.GetOnCaption(), "Coolant On");
@@ -317,19 +306,19 @@ TEST_F(CommandControlsTest, EditTypeCarriesWhatTheKindsShare)
     EXPECT_EQ(variableButton.GetIndex(), 5);
 
     // A numeric entry made a rotary knob and back: the knob takes and gives nothing.
-    item = Place(8, kFeedOverride);
+    item = Place(8, kFeedOverrideType);
     ControlOf(item).SetIndex(2);
-    host.editTypeAnswer = {{19, kFeedOverride}};
+    host.editTypeAnswer = {{19, kFeedOverrideType}};
     ASSERT_TRUE(item->EditType());
-    host.editTypeAnswer = {{8, kFeedOverride}};
+    host.editTypeAnswer = {{8, kFeedOverrideType}};
     ASSERT_TRUE(item->EditType());
     EXPECT_EQ(ControlOf(item).GetKind(), 8);
     EXPECT_EQ(ControlOf(item).GetIndex(), 0);
 
     // A jog arrow hands nothing on, not even its axis.
-    item = Place(7, kJogKey);
+    item = Place(7, kJogKeyType);
     ControlOf(item).SetIndex(2);
-    host.editTypeAnswer = {{9, kKelvaneKey}};
+    host.editTypeAnswer = {{9, kKelvaneKeyType}};
     ASSERT_TRUE(item->EditType());
     EXPECT_EQ(ControlOf(item).GetIndex(), 0);
     EXPECT_EQ(dynamic_cast<NKeyControl&>(ControlOf(item)).GetText(), "Key 1");
@@ -343,11 +332,11 @@ TEST_F(CommandControlsTest, TheSameKindAndTypeKeepsEverySetting)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {7, kJogKey, {"DynamicType = 7", "Index = 2", "Direction = 0", "Positive = false"}},
-        {9, kKelvaneKey, {"DynamicType = 21", "Index = 6", "Text = Cycle", "Name = Courier New", "Height = -20"}},
-        {18, kOpenPanel, {"DynamicType = 49", "OnCaption = Tools", "Panel = tools.pdk"}},
-        {12, kDigitalOutput, {"DynamicType = 11", "Index = 7", "OffCaption = Dry"}},
-        {16, kDimension, {"DynamicType = 51", "Index = 1221", "OnState = a.bmp", "OffState = b.bmp"}},
+        {7, kJogKeyType, {"DynamicType = 7", "Index = 2", "Direction = 0", "Positive = false"}},
+        {9, kKelvaneKeyType, {"DynamicType = 21", "Index = 6", "Text = Cycle", "Name = Courier New", "Height = -20"}},
+        {18, kOpenPanelType, {"DynamicType = 49", "OnCaption = Tools", "Panel = tools.pdk"}},
+        {12, kDigitalOutputType, {"DynamicType = 11", "Index = 7", "OffCaption = Dry"}},
+        {16, kDimensionType, {"DynamicType = 51", "Index = 1221", "OnState = a.bmp", "OffState = b.bmp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
@@ -364,7 +353,7 @@ TEST_F(CommandControlsTest, TheSameKindAndTypeKeepsEverySetting)
 TEST_F(CommandControlsTest, PropertyPagesOpenOnTheKindsPageAndTakeBackWhatChanged)
 {
     // Jog: "Axis" opens; the arrow chosen on "Jog" becomes the stored direction.
-    auto jog = Place(7, kJogKey, {0, 0, 30, 90});
+    auto jog = Place(7, kJogKeyType, {0, 0, 30, 90});
     EXPECT_TRUE(EditWith(jog, [](NControlProperties& sheet) {
         EXPECT_EQ(sheet.GetActivePage().GetCaption(), "Axis");
         ScriptSheetRunner::Type(sheet, NNumberPage::kNumber, "3");
@@ -381,7 +370,7 @@ TEST_F(CommandControlsTest, PropertyPagesOpenOnTheKindsPageAndTakeBackWhatChange
     EXPECT_FALSE(EditWith(jog, [](NControlProperties&) {})) << "OK without a change";
 
     // A pure command button: one picture becomes both, one caption the on caption; "Font" opens.
-    auto stop = Place(16, kStop);
+    auto stop = Place(16, kStopType);
     runner.fontAnswer = FontSettings{};
     runner.fontAnswer->faceName = "Courier New";
     runner.fontAnswer->height = -16;
@@ -399,7 +388,7 @@ TEST_F(CommandControlsTest, PropertyPagesOpenOnTheKindsPageAndTakeBackWhatChange
     EXPECT_EQ(host.lastButtonWindow->font.faceName, "Courier New") << "the window's font renewed";
 
     // An application variable's button adds "Variable"; a panel button has "Path" in its place and opens on it.
-    auto variable = Place(16, kDimension);
+    auto variable = Place(16, kDimensionType);
     EXPECT_TRUE(EditWith(variable, [](NControlProperties& sheet) {
         sheet.ShowPage(3);
         ASSERT_EQ(sheet.GetActivePage().GetCaption(), "Variable");
@@ -408,7 +397,7 @@ TEST_F(CommandControlsTest, PropertyPagesOpenOnTheKindsPageAndTakeBackWhatChange
     }));
     EXPECT_EQ(ControlOf(variable).GetIndex(), 1221);
 
-    auto panelButton = Place(18, kOpenPanel);
+    auto panelButton = Place(18, kOpenPanelType);
     EXPECT_TRUE(EditWith(panelButton, [](NControlProperties& sheet) {
         EXPECT_EQ(sheet.GetActivePage().GetCaption(), "Path");
         ScriptSheetRunner::Type(sheet, NPanelPathPage::kPath, "spindle.pdk");
@@ -421,7 +410,7 @@ TEST_F(CommandControlsTest, PropertyPagesOpenOnTheKindsPageAndTakeBackWhatChange
     runner.script = [](NControlProperties& sheet) { ScriptSheetRunner::Type(sheet, NNumberPage::kNumber, "9"); };
     EXPECT_FALSE(jog->EditProperties());
     EXPECT_EQ(ControlOf(jog).GetIndex(), 2);
-    auto rotary = Place(19, kFeedOverride);
+    auto rotary = Place(19, kFeedOverrideType);
     const int runs = runner.runs;
     EXPECT_FALSE(rotary->EditProperties());
     EXPECT_EQ(runner.runs, runs);

@@ -4,6 +4,7 @@
 
 #include "ControlFactory.h"
 #include "DirectoryControllerFinder.h"
+#include "DynamicTypeIds.h"
 #include "PStatusCache.h"
 
 #include "DirectoryTestFixture.h"
@@ -20,8 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr int kActualPosition = 1;
-constexpr int kAbort = 38;   // command code 10
 
 class ControlLinkTest : public DirectoryTestFixture {
 protected:
@@ -101,7 +100,7 @@ protected:
 TEST_F(ControlLinkTest, APositionControlSeesTheControllersValueChange)
 {
     line.Messages(0).SetItem(1, 0, 1000);
-    auto holder = CreateNewControl(kActualPosition, 16, {}, 0);
+    auto holder = CreateNewControl(kActualPositionType, 16, {}, 0);
     TestControl& control = Place(holder);
     ASSERT_TRUE(control.IsPrimaryAttached());
     ASSERT_TRUE(PollUntilShown(control, [](double value) { return value != 0.0; }));
@@ -113,7 +112,7 @@ TEST_F(ControlLinkTest, APositionControlSeesTheControllersValueChange)
 
 TEST_F(ControlLinkTest, ACommandArrivesAsOneExecutionMessageStartingWithItsCode)
 {
-    auto holder = CreateNewControl(kAbort, 16, {}, 4);
+    auto holder = CreateNewControl(kAbortType, 16, {}, 4);
     TestControl& control = Place(holder);
     control.OnPress();
     const auto message = NextExecutionMessage(20s);

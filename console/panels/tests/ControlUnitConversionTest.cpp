@@ -21,9 +21,9 @@
 namespace ZEL::test {
 namespace {
 
-constexpr int kActualPosition = 1;
-constexpr int kActualFeed = 3;
-constexpr int kFeedOverride = 4;
+constexpr int kActualPositionItem = 1;
+constexpr int kActualFeedItem = 3;
+constexpr int kFeedOverrideItem = 4;
 constexpr int kLinearVelocityGroup = 5;
 constexpr int kPercentUnit = 1280;
 
@@ -65,12 +65,13 @@ private:
 TEST_P(ControlUnitConversionTest, ShownValuesGoToThePreferredUnitUnrounded)
 {
     const PControllerConfig& config = controller.GetConfig();
-    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualPosition, 0, 0.0125), 12.5) << "metres to mm";
-    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualPosition, 1, 0.0000004), 0.0004);
-    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kFeedOverride, 0, 87.25), 87.25);
+    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualPositionItem, 0, 0.0125), 12.5)
+        << "metres to mm";
+    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualPositionItem, 1, 0.0000004), 0.0004);
+    EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kFeedOverrideItem, 0, 87.25), 87.25);
     {
         ScopedPreferredUnit percent(kLinearVelocityGroup, kPercentUnit);
-        EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualFeed, 0, 0.025), 25.0)
+        EXPECT_DOUBLE_EQ(ControlUnitConversion::ToPreferred(config, kActualFeedItem, 0, 0.025), 25.0)
             << "a quarter of the axis's 0.1 m/s through its percent transform";
     }
 }
@@ -83,17 +84,17 @@ TEST_P(ControlUnitConversionTest, EnteredValuesBecomeRawCountsRoundedHalfAwayFro
         std::optional<std::int32_t> raw;
     };
     const Case cases[] = {
-        {kActualPosition, "12.5", 12500},
-        {kActualPosition, "-0.0005", -1},
-        {kActualPosition, "0.0005", 1},
-        {kActualPosition, "0.0004", 0},
-        {kActualPosition, "2147483.647", 2147483647},
-        {kActualPosition, "-2147483.648", -2147483647 - 1},
-        {kActualPosition, "2147483.648", std::nullopt},
-        {kActualPosition, "9999999", std::nullopt},
-        {kActualPosition, "-9999999999999", std::nullopt},
-        {kActualPosition, "abc", 0},
-        {kFeedOverride, "87.5", 87500},
+        {kActualPositionItem, "12.5", 12500},
+        {kActualPositionItem, "-0.0005", -1},
+        {kActualPositionItem, "0.0005", 1},
+        {kActualPositionItem, "0.0004", 0},
+        {kActualPositionItem, "2147483.647", 2147483647},
+        {kActualPositionItem, "-2147483.648", -2147483647 - 1},
+        {kActualPositionItem, "2147483.648", std::nullopt},
+        {kActualPositionItem, "9999999", std::nullopt},
+        {kActualPositionItem, "-9999999999999", std::nullopt},
+        {kActualPositionItem, "abc", 0},
+        {kFeedOverrideItem, "87.5", 87500},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompt casePrompt;
@@ -114,8 +115,8 @@ TEST_P(ControlUnitConversionTest, AFeedEnteredInPercentGoesBackThroughThePercent
 {
     ScopedPreferredUnit percent(kLinearVelocityGroup, kPercentUnit);
     // 25 % of 0.1 m/s is 0.025 m/s, sent as thousandths of a percent of the axis's velocity.
-    EXPECT_EQ(ControlUnitConversion::EnteredToController(&controller, kActualFeed, 0, "25", prompt),
-              controller.GetStatusCache().GetItemTransform(kActualFeed, 0).ApplyRounded(0.025));
+    EXPECT_EQ(ControlUnitConversion::EnteredToController(&controller, kActualFeedItem, 0, "25", prompt),
+              controller.GetStatusCache().GetItemTransform(kActualFeedItem, 0).ApplyRounded(0.025));
 }
 
 TEST_P(ControlUnitConversionTest, WholeNumbersAreReadAsAtoiAndRefusedBeyond32Bits)
@@ -147,7 +148,7 @@ TEST_P(ControlUnitConversionTest, WholeNumbersAreReadAsAtoiAndRefusedBeyond32Bit
 
 TEST_P(ControlUnitConversionTest, WithoutAControllerNothingIsSentOrShown)
 {
-    EXPECT_FALSE(ControlUnitConversion::EnteredToController(nullptr, kActualPosition, 0, "1", prompt));
+    EXPECT_FALSE(ControlUnitConversion::EnteredToController(nullptr, kActualPositionItem, 0, "1", prompt));
     EXPECT_TRUE(prompt.Shown().empty());
 }
 

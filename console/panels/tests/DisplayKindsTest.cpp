@@ -2,6 +2,7 @@
 // and read defaults, what crosses an Edit Type between them, and what each kind's sheet shows and takes back.
 
 #include "ControlFactory.h"
+#include "DynamicTypeIds.h"
 #include "NAxisPage.h"
 #include "NBitmapControl.h"
 #include "NControlProperties.h"
@@ -28,11 +29,6 @@
 
 namespace ZEL::test {
 namespace {
-
-constexpr int kActualPositionType = 1;
-constexpr int kMachineCommentType = 17;
-constexpr int kKelvaneDisplayType = 18;
-constexpr int kIntegerType = 57;
 
 const std::vector<std::string> kBaseKeys = {"DynamicType = {type}", "Index = 0", "Update = 50.000000",
                                             "Controller = ", "UsePanelDefault = true"};

@@ -3,6 +3,7 @@
 // same under a German locale.
 
 #include "Cp437Text.h"
+#include "DynamicTypeIds.h"
 #include "NBitmapControl.h"
 #include "NMessageControl.h"
 #include "NMeterControl.h"
@@ -20,16 +21,6 @@
 
 namespace ZEL::test {
 namespace {
-
-// Dynamic types of the catalogue.
-constexpr int kActualPositionType = 1;   // status item 1
-constexpr int kActualFeedType = 4;       // status item 3
-constexpr int kFeedOverrideType = 5;     // status item 4
-constexpr int kDigitalInputType = 12;    // status item 9, a truth value
-constexpr int kMachineCommentType = 17;  // status item 13, a text
-constexpr int kMasterStationType = 19;   // status item 17, unsigned
-constexpr int kJobTimeType = 16;         // status item 12
-constexpr int kIntegerType = 57;         // status item 43, whole numbers at indexes below 1000
 
 class DisplayValuesTest : public DisplayControlTestFixture, public ::testing::TestWithParam<const char*> {
 protected:

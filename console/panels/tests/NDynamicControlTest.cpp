@@ -4,6 +4,7 @@
 
 #include "ControlFactory.h"
 #include "DynamicTypeCatalogue.h"
+#include "DynamicTypeIds.h"
 #include "NCCPMessageChunk.h"
 #include "NIniFile.h"
 #include "NRealKelvane.h"
@@ -25,12 +26,9 @@ using namespace std::chrono_literals;
 
 constexpr int kButtonKind = 16;
 constexpr NRect kRect{10, 10, 90, 40};
-// Dynamic types used below: Abort (command code 10, window 516), Use PanelDeck Panels (command code 22,
+// The dynamic types used below: Abort (command code 10, window 516), Use PanelDeck Panels (command code 22,
 // whose secondary value the controller object computes as true at once), Integer (status item 43 with the
 // default index 1, secondary item 44 with the command code 30 as index, both from the controller).
-constexpr int kAbort = 38;
-constexpr int kUsePanelDeckPanels = 46;
-constexpr int kInteger = 57;
 
 class DynamicControlTest : public RealKelvaneTest {
 protected:
@@ -138,7 +136,7 @@ TEST_F(DynamicControlTest, AnUnknownControllerGivesNoSubscriptionNoValueAndSends
 TEST_F(DynamicControlTest, TheCachePostsBothModesToTheWindowAndDeletingTheControlEndsIt)
 {
     panel.unregisterWindows = false;
-    auto holder = New(kInteger);
+    auto holder = New(kIntegerType);
     TestControl& control = Place(holder, 528);
     const platform::PostTargetId window = control.GetWindow()->GetPostTarget();
     ASSERT_TRUE(control.IsPrimaryAttached());
@@ -167,7 +165,7 @@ TEST_F(DynamicControlTest, TheCachePostsBothModesToTheWindowAndDeletingTheContro
 
 TEST_F(DynamicControlTest, AHandledNotificationSendsNothingAndAnUnhandledOneSendsTheCommand)
 {
-    auto holder = New(kAbort, 3);
+    auto holder = New(kAbortType, 3);
     TestControl& control = Place(holder, 516);
     panel.router.handlesNotify = true;
     control.OnPress();
@@ -197,13 +195,13 @@ TEST_F(DynamicControlTest, CommandUIHandlersWinAndWithoutOneTheSecondaryValueDec
         bool asked;
     };
     const Case cases[] = {
-        {kUsePanelDeckPanels, 523, std::nullopt, true, true, true},
-        {kInteger, 528, std::nullopt, false, false, true},  // no valid value yet
-        {kAbort, 516, std::nullopt, true, false, true},
-        {kAbort, 516, true, true, true, true},
-        {kUsePanelDeckPanels, 523, false, true, false, true},
-        {kUsePanelDeckPanels, 0, false, true, false, false},       // left as it was (disabled below)
-        {kUsePanelDeckPanels, 0xFFFF, true, true, false, false},
+        {kUsePanelDeckPanelsType, 523, std::nullopt, true, true, true},
+        {kIntegerType, 528, std::nullopt, false, false, true},  // no valid value yet
+        {kAbortType, 516, std::nullopt, true, false, true},
+        {kAbortType, 516, true, true, true, true},
+        {kUsePanelDeckPanelsType, 523, false, true, false, true},
+        {kUsePanelDeckPanelsType, 0, false, true, false, false},       // left as it was (disabled below)
+        {kUsePanelDeckPanelsType, 0xFFFF, true, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.dynamicType) + " in window " + std::to_string(c.windowId));
@@ -257,8 +255,8 @@ TEST_F(DynamicControlTest, ATypeTheCatalogueDoesNotHoldLoadsSavesAsItWasAndSends
 
 TEST_F(DynamicControlTest, DialogPanelEntryEntersAndEndsTheHostsDialogInput)
 {
-    auto first = New(kAbort);
-    auto second = New(kAbort);
+    auto first = New(kAbortType);
+    auto second = New(kAbortType);
     EXPECT_FALSE(first->IsInDialogPanel()) << "no panel yet";
     Place(first);
     Place(second);

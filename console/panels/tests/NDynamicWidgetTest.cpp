@@ -2,6 +2,7 @@
 // different settings across: what is kept, what is replaced, what the memento carries, and rebuilding.
 
 #include "LastEditTypeChoice.h"
+#include "DynamicTypeIds.h"
 #include "NDynamicWidget.h"
 #include "ScriptSheetRunner.h"
 #include "WidgetFactory.h"
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int kButton = 16;   // hands over the index and a caption
 constexpr int kDisplay = 1;   // hands over the index and a test value
-constexpr int kAbort = 38;
-constexpr int kActualPosition = 1;
 
 class DynamicWidgetTest : public ::testing::Test {
 protected:
@@ -51,42 +50,43 @@ TEST_F(DynamicWidgetTest, ANewItemOpensOnTheLastChoiceAndIsNotAddedWhenCancelled
     EXPECT_EQ(host.focus, (std::vector<std::string>{"show 0", "hide"}));
     EXPECT_EQ(LastEditTypeChoice(), (EditTypeChoice{1, 1}));
 
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(ControlOf(item).GetKind(), kButton);
-    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbort);
+    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbortType);
     ASSERT_NE(ControlOf(item).GetWindow(), nullptr) << "the factory makes the window";
     EXPECT_TRUE(ControlOf(item).IsDesignMode());
-    EXPECT_EQ(LastEditTypeChoice(), (EditTypeChoice{kButton, kAbort}));
+    EXPECT_EQ(LastEditTypeChoice(), (EditTypeChoice{kButton, kAbortType}));
 
     host.editTypeAnswer.reset();
     EXPECT_EQ(CreateNewWidget(&host, kWidgetDynamic, {0, 0, 50, 50}), nullptr);
-    EXPECT_EQ(host.dialogOpenedOn.back(), (std::pair{kButton, kAbort}));
+    EXPECT_EQ(host.dialogOpenedOn.back(), (std::pair{kButton, kAbortType}));
 }
 
 TEST_F(DynamicWidgetTest, TheSameKindAndTypeKeepTheControlAndCancelChangesNothing)
 {
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     TestControl* control = &ControlOf(item);
     control->caption = "Stop it";
-    for (auto answer : {std::optional<std::pair<int, int>>{{kButton, kAbort}}, std::optional<std::pair<int, int>>{}}) {
+    using Answer = std::optional<std::pair<int, int>>;
+    for (auto answer : {Answer{{kButton, kAbortType}}, Answer{}}) {
         host.editTypeAnswer = answer;
         EXPECT_FALSE(item->EditType());
         EXPECT_EQ(&ControlOf(item), control);
         EXPECT_EQ(control->caption, "Stop it");
     }
-    EXPECT_EQ(host.dialogOpenedOn.back(), (std::pair{kButton, kAbort})) << "opens on the control's own";
+    EXPECT_EQ(host.dialogOpenedOn.back(), (std::pair{kButton, kAbortType})) << "opens on the control's own";
 }
 
 TEST_F(DynamicWidgetTest, AChangedKindOrTypeReplacesTheControlCarryingWhatTheMementoHolds)
 {
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     item->Select(true, true);
     ControlOf(item).caption = "Halt";
     ControlOf(item).SetIndex(5);
     const int windowsBefore = host.controlWindowsMade;
 
-    host.editTypeAnswer = {{kDisplay, kActualPosition}};
+    host.editTypeAnswer = {{kDisplay, kActualPositionType}};
     ASSERT_TRUE(item->EditType());
     TestControl& display = ControlOf(item);
     EXPECT_EQ(display.GetKind(), kDisplay);
@@ -98,10 +98,10 @@ TEST_F(DynamicWidgetTest, AChangedKindOrTypeReplacesTheControlCarryingWhatTheMem
     EXPECT_EQ(host.lastControlWindow->state.rect, (NRect{100, 100, 180, 130}));
     EXPECT_TRUE(display.IsSelected());
     EXPECT_TRUE(display.IsDesignMode());
-    EXPECT_EQ(LastEditTypeChoice(), (EditTypeChoice{kDisplay, kActualPosition}));
+    EXPECT_EQ(LastEditTypeChoice(), (EditTypeChoice{kDisplay, kActualPositionType}));
 
     display.testValue = 2.5;
-    host.editTypeAnswer = {{kButton, kAbort}};
+    host.editTypeAnswer = {{kButton, kAbortType}};
     ASSERT_TRUE(item->EditType());
     EXPECT_EQ(ControlOf(item).GetIndex(), 5);
     EXPECT_EQ(ControlOf(item).caption, "") << "the caption did not pass through the display";
@@ -109,14 +109,14 @@ TEST_F(DynamicWidgetTest, AChangedKindOrTypeReplacesTheControlCarryingWhatTheMem
 
 TEST_F(DynamicWidgetTest, RebuildingGivesANewControlWithTheKindsDefaults)
 {
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     ControlOf(item).caption = "Halt";
     ControlOf(item).SetIndex(3);
     const int windowsBefore = host.controlWindowsMade;
     item->RebuildControl();
     EXPECT_EQ(host.controlWindowsMade, windowsBefore + 1);
     EXPECT_EQ(ControlOf(item).GetKind(), kButton);
-    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbort);
+    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbortType);
     EXPECT_EQ(ControlOf(item).GetIndex(), 3);
     EXPECT_EQ(ControlOf(item).caption, "");
     EXPECT_NE(ControlOf(item).GetWindow(), nullptr);
@@ -125,13 +125,13 @@ TEST_F(DynamicWidgetTest, RebuildingGivesANewControlWithTheKindsDefaults)
 
 TEST_F(DynamicWidgetTest, TheItemForwardsToItsControl)
 {
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     auto copy = item->Clone();
     EXPECT_NE(&ControlOf(copy), &ControlOf(item));
     EXPECT_EQ(ControlOf(copy).GetWindow(), nullptr) << "a copy starts without window";
     ControlOf(copy).caption = "Copied";
     item->AssignFrom(*copy);
-    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbort);
+    EXPECT_EQ(ControlOf(item).GetDynamicTypeId(), kAbortType);
     item->SetDesignMode(false);
     EXPECT_FALSE(ControlOf(item).IsDesignMode());
     ControlOf(item).editChanges = true;
@@ -143,7 +143,7 @@ TEST_F(DynamicWidgetTest, TheItemForwardsToItsControl)
 
 TEST_F(DynamicWidgetTest, EditTypeInTheSheetAppliesThePagesFirstAndAsksForEditTypeAfter)
 {
-    auto item = Place(kButton, kAbort);
+    auto item = Place(kButton, kAbortType);
     host.posted.clear();
     ScriptSheetRunner runner;
     runner.script = [&](NControlProperties& sheet) {

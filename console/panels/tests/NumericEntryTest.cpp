@@ -3,6 +3,7 @@
 // counts. An entry whose field would not fit 32 bits is refused.
 
 #include "NCCPMessage.h"
+#include "DynamicTypeIds.h"
 #include "NNumericControl.h"
 #include "NUnitTable.h"
 
@@ -16,12 +17,6 @@
 
 namespace ZEL::test {
 namespace {
-
-constexpr int kActualPositionType = 1;
-constexpr int kCommandedPositionType = 2;
-constexpr int kActualFeedType = 4;
-constexpr int kDigitalOutputType = 11;
-constexpr int kDigitalInputType = 12;
 
 std::vector<int> Fields(const NDynamicControl& control)
 {

@@ -1,19 +1,11 @@
 #include "NAnalogMeter.h"
 
 #include "WxColours.h"
+#include "WxPoints.h"
 
 #include <wx/dc.h>
 
 namespace ZEL {
-
-namespace {
-
-wxPoint ToWx(NPoint point)
-{
-    return wxPoint(point.x, point.y);
-}
-
-}  // namespace
 
 NAnalogMeter::NAnalogMeter(PanelWindowHost& host, NDynamicControl& control, const NRect& deviceRect)
     : NControlWindowBase(host, control, BaseKind::kStatic, kNoCommandId, deviceRect, wxBORDER_SUNKEN)

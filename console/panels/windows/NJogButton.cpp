@@ -3,6 +3,7 @@
 #include "NDynamicControl.h"
 #include "ThreeDPens.h"
 #include "WxColours.h"
+#include "WxPoints.h"
 
 #include <wx/dc.h>
 #include <wx/settings.h>
@@ -17,11 +18,6 @@ namespace {
 NPoint PointOf(const wxMouseEvent& event)
 {
     return {event.GetX(), event.GetY()};
-}
-
-wxPoint ToWx(NPoint point)
-{
-    return wxPoint(point.x, point.y);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ThreeDPens.h"
 #include "WxColours.h"
+#include "WxPoints.h"
 
 #include <wx/dc.h>
 
@@ -10,11 +11,6 @@
 namespace ZEL {
 
 namespace {
-
-wxPoint ToWx(NPoint point)
-{
-    return wxPoint(point.x, point.y);
-}
 
 // The knob's angles (0° down, clockwise on the screen) as wx's arc angles (0° right, counter-clockwise).
 double ArcAngle(double knobAngle)

@@ -6,6 +6,7 @@
 // sending nothing. A panel button opens the panel it names.
 
 #include "PanelWindowProbes.h"
+#include "PanelSamples.h"
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
@@ -46,11 +47,6 @@ using namespace test;
 constexpr const char* kUser = "Default User";
 constexpr int kSetSurface = 3;
 constexpr int kClose = PDialogCommands::kCloseDialog;
-
-std::string Sample(const std::string& name)
-{
-    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
 
 NCCPMessage DialogCommand(int code, const std::string& text)
 {
@@ -122,7 +118,7 @@ protected:
     void LogOnWithSetSurfaceDialog()
     {
         ASSERT_TRUE(manager->LogOnUser(kUser));
-        AssignSetSurfaceDialog(Sample("MoveToPosition.pdk"));
+        AssignSetSurfaceDialog(PanelSample("MoveToPosition.pdk"));
     }
 
     // The machine asks for the "Set Surface Dialog"; the panel that opens for it.
@@ -138,7 +134,7 @@ protected:
     // An operator panel open beside the dialog: it is disabled with the rest of the program.
     wxWindow* OpenOperatorPanel()
     {
-        const std::string path = Sample("Operator.pdk");
+        const std::string path = PanelSample("Operator.pdk");
         NPanelDoc* doc = manager->OpenPanel(&path);
         return doc ? manager->GetTemplate().FrameOf(*doc) : nullptr;
     }
@@ -210,7 +206,7 @@ TEST_F(ControllerDialogTest, AnAssignedDialogIsModalUntilTheControllerClosesItAl
     NPanelFrame* frame = OnlyFrameBut(operatorPanel);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame, dialogFrame.get());
-    EXPECT_EQ(frame->GetDocument().GetPathName(), Sample("MoveToPosition.pdk"));
+    EXPECT_EQ(frame->GetDocument().GetPathName(), PanelSample("MoveToPosition.pdk"));
     EXPECT_TRUE(prompt.Shown().empty()) << "no dialog question for the panel the controller asked for";
     EXPECT_EQ(manager->GetCurrentFrame(), frame);
     EXPECT_EQ(manager->GetOpenPanelCount(), 2);
@@ -296,7 +292,7 @@ TEST_F(ControllerDialogTest, ACloseWhileTheKeyPadIsUpCancelsThePadAndClosesThePa
 // The sample operator panel's "Move to..." opens the dialog panel it names (after the dialog question).
 TEST_F(ControllerDialogTest, APanelButtonIsEnabledAndOpensItsPanel)
 {
-    const std::string path = Sample("MachineOperator.pdk");
+    const std::string path = PanelSample("MachineOperator.pdk");
     NPanelDoc* doc = manager->OpenPanel(&path);
     ASSERT_NE(doc, nullptr);
     wxWindow* view = manager->GetTemplate().FrameOf(*doc)->GetViewWindow();
@@ -311,7 +307,7 @@ TEST_F(ControllerDialogTest, APanelButtonIsEnabledAndOpensItsPanel)
     Click(*button);
     ASSERT_EQ(manager->GetTemplate().GetFrames().size(), 2u);
     const NPanelDoc& opened = manager->GetTemplate().GetFrames().back()->GetDocument();
-    EXPECT_EQ(std::filesystem::path(opened.GetPathName()), std::filesystem::path(Sample("MoveToPosition.pdk")));
+    EXPECT_EQ(std::filesystem::path(opened.GetPathName()), std::filesystem::path(PanelSample("MoveToPosition.pdk")));
     ASSERT_EQ(prompt.Shown().size(), 1u);
     EXPECT_NE(prompt.Shown()[0].text.find(" is a Dialog Panel"), std::string::npos);
     EXPECT_EQ(manager->GetCurrentFrame(), manager->GetTemplate().GetFrames().back());

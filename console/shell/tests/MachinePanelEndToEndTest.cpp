@@ -20,6 +20,7 @@
 #include "NUnitTable.h"
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
+#include "PanelSamples.h"
 #include "ScriptedPrompt.h"
 
 #include "FakeUserDialogs.h"
@@ -46,11 +47,6 @@ using namespace test;
 
 constexpr int kAxisX = 0;
 
-std::string Sample(const std::string& name)
-{
-    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
-
 class MachinePanelTest : public ShellTestFixture {
 protected:
     void SetUp() override
@@ -69,7 +65,7 @@ protected:
     // Opens a sample in run mode and waits until its first number shows a live value.
     void Open(const std::string& name)
     {
-        const std::string path = Sample(name);
+        const std::string path = PanelSample(name);
         doc = manager->GetTemplate().OpenPanel(&path, false, nullptr, true);
         ASSERT_NE(doc, nullptr);
         frame = manager->GetTemplate().FrameOf(*doc);

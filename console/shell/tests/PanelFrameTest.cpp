@@ -13,6 +13,7 @@
 #include "NPanelTypePage.h"
 #include "NRegistryKey.h"
 #include "NSizedComboBox.h"
+#include "PanelSamples.h"
 #include "PPanelPlacement.h"
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
@@ -36,11 +37,6 @@ namespace ZEL {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string Sample(const std::string& name)
-{
-    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
 
 std::string ReadAll(const std::string& path)
 {
@@ -91,7 +87,7 @@ TEST_F(PanelFrameTest, StoredPlacementAndScalePlaceTheFrameAndZoomTheItems)
     key.SetDword("Right", 700);
     key.SetDword("Bottom", 500);
     key.SetDword("Scale", 150);
-    const std::string path = Sample("Operator.pdk");
+    const std::string path = PanelSample("Operator.pdk");
     NPanelDoc* doc = Template().OpenPanel(&path, true, &key, true);
     ASSERT_NE(doc, nullptr);
     NPanelFrame* frame = Template().FrameOf(*doc);
@@ -135,7 +131,7 @@ TEST_F(PanelFrameTest, WithoutAKeyTheFrameIsCentredAroundTheItems)
 // panel's Stop and Abort never go behind the console.
 TEST_F(PanelFrameTest, APanelFrameIsOwnedByTheMainWindow)
 {
-    const std::string path = Sample("Operator.pdk");
+    const std::string path = PanelSample("Operator.pdk");
     NPanelDoc* doc = Template().OpenPanel(&path, true, nullptr, true);
     ASSERT_NE(doc, nullptr);
     NPanelFrame* frame = Template().FrameOf(*doc);
@@ -147,7 +143,7 @@ TEST_F(PanelFrameTest, APanelFrameIsOwnedByTheMainWindow)
 
 TEST_F(PanelFrameTest, ADialogFileAsksFirstAndCancelOpensNothing)
 {
-    const std::string path = Sample("ToolChange.pdk");
+    const std::string path = PanelSample("ToolChange.pdk");
     prompt.Script(platform::IDCANCEL);
     EXPECT_EQ(Template().OpenPanel(&path, true, nullptr, true), nullptr);
     ASSERT_EQ(prompt.Shown().size(), 1u);
@@ -208,7 +204,7 @@ TEST_F(PanelFrameTest, RandomBytesOpenAsAnEmptyPanel)
 // A sample cut in the middle of a section: the items before the cut, and a question before the first save.
 TEST_F(PanelFrameTest, ACutSampleOpensWithTheItemsBeforeTheCut)
 {
-    const std::string whole = ReadAll(Sample("Operator.pdk"));
+    const std::string whole = ReadAll(PanelSample("Operator.pdk"));
     const std::size_t cut = whole.find("Type = 101", whole.find("[Control 3]"));
     ASSERT_NE(cut, std::string::npos);
     const std::string path = Write("cut.pdk", whole.substr(0, cut));
@@ -248,7 +244,7 @@ void AnswerPropertiesWith(const wxString& type, wxString& shownType, wxString& s
 
 TEST_F(PanelFrameTest, PanelPropertiesShowTheTypeAndPath)
 {
-    const std::string path = Sample("ToolChange.pdk");
+    const std::string path = PanelSample("ToolChange.pdk");
     NPanelDoc* doc = Template().OpenPanel(&path, false, nullptr, true);
     ASSERT_NE(doc, nullptr);
     wxString shownType;
@@ -275,7 +271,7 @@ TEST_F(PanelFrameTest, PanelPropertiesShowTheTypeAndPath)
 TEST_F(PanelFrameTest, DesignModeShowsTheDesignBarsAndRetitlesThePanels)
 {
     ASSERT_TRUE(manager->LogOnUser("Tester"));
-    const std::string path = Sample("Operator.pdk");
+    const std::string path = PanelSample("Operator.pdk");
     NPanelDoc* doc = manager->OpenPanel(&path);
     ASSERT_NE(doc, nullptr);
     NPanelFrame* frame = Template().FrameOf(*doc);

@@ -11,6 +11,7 @@
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
 #include "NRegistryKey.h"
+#include "PanelSamples.h"
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
 #include "ShellTestFixture.h"
@@ -29,11 +30,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUser = "Default User";
 const std::vector<std::string> kMainMenus = {"&File", "&Edit", "&View", "&Panel", "&Users", "&Help"};
-
-std::string Sample(const std::string& name)
-{
-    return std::string(PANEL_SAMPLES_DIR) + "/" + name;
-}
 
 class PanelManagerTest : public ShellTestFixture {
 protected:
@@ -94,7 +90,7 @@ protected:
     std::string CopyOfSample(const std::string& sample, const std::string& name)
     {
         const std::filesystem::path path = folder / name;
-        std::filesystem::copy_file(Sample(sample), path, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(PanelSample(sample), path, std::filesystem::copy_options::overwrite_existing);
         return path.string();
     }
     NPanelDoc* Open(const std::string& path)
@@ -291,7 +287,7 @@ TEST_F(PanelManagerTest, LeavingDesignModeAsksEachPanelAndRestoresTheMainWindow)
     NPanelDoc* document = Open(path);
     ASSERT_NE(document, nullptr);
     const std::size_t items = document->GetItems().size();
-    const std::string dialogPath = Sample("ToolChange.pdk");
+    const std::string dialogPath = PanelSample("ToolChange.pdk");
     ASSERT_NE(Template().OpenPanel(&dialogPath, false, nullptr, true), nullptr);
 
     Command(ID_DESIGN_MODE);
@@ -405,7 +401,7 @@ TEST_F(PanelManagerStartTest, TheLastUserIsLoggedOnAtTheFirstActivationWithTheir
     const std::filesystem::path folder = std::filesystem::path(std::getenv("CNCSUITE_HOME")) / "panels";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "start.pdk").string();
-    std::filesystem::copy_file(Sample("Operator.pdk"), path);
+    std::filesystem::copy_file(PanelSample("Operator.pdk"), path);
     NRegistryKey("Panel Manager").SetString("Profile", kUser);
     {
         NRegistryKey user(std::string("Panel Manager\\") + kUser);

@@ -20,11 +20,6 @@
 namespace ZEL::test {
 namespace {
 
-wxPoint CentreOf(const NRect& rect)
-{
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 class PanelViewDesignTest : public platform::WxTestFixture {
 protected:
     void SetUp() override

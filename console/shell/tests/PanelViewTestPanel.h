@@ -60,6 +60,12 @@ Position = RECT(40,140,120,170)
 Type = 102
 )";
 
+// Where a click lands in the middle of an item.
+inline wxPoint CentreOf(const NRect& rect)
+{
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
 class PanelViewTestPanel {
     platform::WxTestLoop& m_loop;
 

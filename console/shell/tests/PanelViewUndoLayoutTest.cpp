@@ -20,11 +20,6 @@ namespace {
 
 inline const char* const kEmptyPanel = "[Panel]\r\nType = User\r\n\r\n[Content]\r\nControls = 0\r\n";
 
-wxPoint CentreOf(const NRect& rect)
-{
-    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
-}
-
 using Rects = std::multiset<std::tuple<int, int, int, int>>;
 
 class PanelViewUndoLayoutTest : public platform::WxTestFixture {

@@ -25,9 +25,6 @@ namespace {
 
 using namespace pathscope_ids;
 
-// Cuts up the Y axis, along y = 10 and back along y = 50 with a half circle; slews between them.
-constexpr const char* kJob =
-    "M90\r\nG01 X0 Y5\r\nG00 X10 Y10\r\nG01 X90 Y10\r\nG00 X90 Y50\r\nG01 X50 Y50\r\nG03 X10 Y50 I-20 J0\r\nM02\r\n";
 const std::string kSheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n";
 const std::string kSheet2 = "M90\r\nG01 X2 Y2 F10\r\nG01 X3 Y2\r\nM02\r\n";
 // Errors on lines 3 and 7.

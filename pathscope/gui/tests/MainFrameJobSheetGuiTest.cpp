@@ -22,11 +22,7 @@ namespace {
 
 using namespace pathscope_ids;
 
-// Two slews and three lines, then a half circle above y = 50.
-constexpr const char* kJob =
-    "M90\r\nG01 X0 Y5\r\nG00 X10 Y10\r\nG01 X90 Y10\r\nG00 X90 Y50\r\nG01 X50 Y50\r\nG03 X10 Y50 I-20 J0\r\nM02\r\n";
-// An error on line 3.
-constexpr const char* kBadJob = "M90\r\nG00 X0 Y0\r\nG01 X1 Q2\r\nG01 X2 Y2\r\nM02\r\n";
+constexpr const char* kJobWithAnErrorOnLine3 = "M90\r\nG00 X0 Y0\r\nG01 X1 Q2\r\nG01 X2 Y2\r\nM02\r\n";
 
 // The Job Information fields in the order the sheet's 17 texts take them: author, drills, notes, thickness,
 // tool 1, tool 10, tools 2 to 9, material type, X,Y.
@@ -217,7 +213,7 @@ TEST_F(MainFrameJobSheetGuiTest, WithoutAJobPrintGivesASheetWithoutThePicture)
 
 TEST_F(MainFrameJobSheetGuiTest, APreviewThatEndsHidesTheErrorList)
 {
-    ASSERT_TRUE(StartWith(kBadJob));
+    ASSERT_TRUE(StartWith(kJobWithAnErrorOnLine3));
     Frame().RunCommand(kValidate);
     ASSERT_TRUE(Frame().ReBar().ErrorBandShown());
 

@@ -28,6 +28,10 @@
 #include <string>
 #include <vector>
 
+// A small job: cuts up the Y axis, along y = 10 and back along y = 50 with a half circle; slews between them.
+inline constexpr const char* kJob =
+    "M90\r\nG01 X0 Y5\r\nG00 X10 Y10\r\nG01 X90 Y10\r\nG00 X90 Y50\r\nG01 X50 Y50\r\nG03 X10 Y50 I-20 J0\r\nM02\r\n";
+
 // File dialogs answered in order; an exhausted script cancels. Each request is kept.
 class ScriptedFileDialogs : public IFileDialogs {
 public:

@@ -89,8 +89,6 @@ bool IsBlue(const std::uint8_t* p)
     return p[2] > 200 && p[0] < 50 && p[1] < 50;
 }
 
-}  // namespace
-
 TEST_F(COpenGLWndTest, CreatesOnFirstPaintAndDrawsWithTheCamerasMatrices)
 {
     EXPECT_EQ(window->created, 1);
@@ -139,3 +137,5 @@ TEST_F(COpenGLWndTest, OutlineFontListsHaveAnEmOfOneAndArialsMetrics)
     EXPECT_NEAR(glyph('X').blackBoxY, 1409.0 / 2048, 0.01);
     EXPECT_NEAR(glyph('X').originY, 1409.0 / 2048, 0.01);
 }
+
+}  // namespace

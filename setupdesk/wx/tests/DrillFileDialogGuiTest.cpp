@@ -149,8 +149,6 @@ protected:
     std::string chosenPath;
 };
 
-}  // namespace
-
 TEST_F(DrillFileDialogGuiTest, ThePreviewDrawsTheDrillsAxesAndDescription)
 {
     ASSERT_TRUE(platform::COpenGLWnd::IsOpenGLAvailable()) << "Xvfb offers GLX through Mesa";
@@ -249,3 +247,5 @@ TEST_F(DrillFileDialogGuiTest, OkRefusesAFileThatDoesNotExist)
     EXPECT_EQ(Run(folder / "two.dat"), wxID_CANCEL);
     EXPECT_EQ(chosen, "");
 }
+
+}  // namespace

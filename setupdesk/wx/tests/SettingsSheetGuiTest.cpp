@@ -486,8 +486,6 @@ TEST_F(SettingsSheetGuiTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEdi
     EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 5) << "the edits survived the failed save";
 }
 
-}  // namespace
-
 TEST_F(SettingsSheetGuiTest, TheDrillFileButtonOpensTheDrillDialogAndOkStoresItsChoice)
 {
     constexpr int kDrillFile = 2032, kBrowseDrillFile = 2033, kPreview = 100;
@@ -534,3 +532,5 @@ TEST_F(SettingsSheetGuiTest, TheDrillFileButtonOpensTheDrillDialogAndOkStoresIts
     ASSERT_TRUE(written.Load(path));
     EXPECT_EQ(written.GetString("Machine_Settings", "GangDrillFile", "?"), drills);
 }
+
+}  // namespace

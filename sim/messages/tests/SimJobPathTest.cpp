@@ -2,6 +2,7 @@
 // rapid moves told apart, arcs cut into short moves, plots in their units, and jobs it cannot read.
 
 #include "SimJobPath.h"
+#include "SimTestCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace sim::test {
 namespace {
 
-constexpr int kUnknown = 0, kHpgl = 2, kGMCode = 5, kEssi = 6;
+constexpr int kUnknown = 0;   // no job type
 
 void ExpectMove(const SimJobMove& move, std::array<double, 3> to, double feed, bool rapid, const char* what)
 {

@@ -5,6 +5,7 @@
 #include "KelvaneMessageSimulator.h"
 #include "SimJobRunner.h"
 #include "SimMachine.h"
+#include "SimTestCodes.h"
 
 #include "NCCPMessage.h"
 #include "NCCPMessageChunk.h"
@@ -26,11 +27,9 @@ using Bytes = std::vector<std::uint8_t>;
 using ZEL::NCCPMessage;
 using ZEL::NCCPMessageChunk;
 
-constexpr int kStop = 1, kAbort = 10, kStartJob = 17, kContinue = 20;
 constexpr int kItemJobTime = 12, kItemJobName = 20, kItemJobMode = 37, kItemBusy = 41;
 constexpr int kItemPosition = 1, kItemCommanded = 2, kItemFeed = 3;
 constexpr int kX = 0, kY = 1, kZ = 2;
-constexpr int kHpgl = 2, kGMCode = 5, kEssi = 6;   // job type codes
 
 Bytes BodyOf(const NCCPMessage& message)
 {

@@ -5,6 +5,7 @@
 #include "KelvaneMessageSimulator.h"
 #include "SimJobRunner.h"
 #include "SimMachineTicker.h"
+#include "SimTestCodes.h"
 
 #include "NCCPMessage.h"
 #include "NCCPMessageChunk.h"
@@ -21,8 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using ZEL::NCCPMessageChunk;
-
-constexpr int kStop = 1, kAbort = 10, kStartJob = 17, kContinue = 20;
 
 ZEL::NCCPMessage Message(int type, std::initializer_list<int> fields)
 {

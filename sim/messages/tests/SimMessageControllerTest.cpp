@@ -8,6 +8,7 @@
 #include "NCCPMessageField.h"
 #include "NCCPMessagePayload.h"
 #include "PayloadChunks.h"
+#include "SimMessageFields.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,6 @@ Bytes PayloadOf(const NCCPMessageChunk& header, const Bytes& body)
     Bytes payload{static_cast<std::uint8_t>(chunk.size())};
     payload.insert(payload.end(), chunk.begin(), chunk.end());
     return payload;
-}
-
-Bytes Ints(std::initializer_list<int> values)
-{
-    ZEL::NCCPMessage message;
-    for (int v : values)
-        message.PutInt(v);
-    return Bytes(message.Data(), message.Data() + message.GetLength());
 }
 
 class SimController : public ::testing::Test {

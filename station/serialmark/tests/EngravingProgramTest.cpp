@@ -38,15 +38,6 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line)
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::vector<std::string> Texts(const ScriptedPrompt& prompt)
-{
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) {
-        texts.push_back(shown.text);
-    }
-    return texts;
-}
-
 // A font folder written on Windows: upper-case METRICS.FM, "1" and "A" 500 units wide at a set height of 2000.
 class EngravingProgramTest : public ::testing::Test {
 protected:
@@ -105,7 +96,7 @@ TEST_F(EngravingProgramTest, TextIsPlacedScaledAndDrawnFromItsGlyphFiles)
         "ZO1001,750;", "PU0,0;", "PD0,2000;", "ZO1011,125;", "PD250,2000;", "ZO1011,250;", "ZO148,0;",
         "ZO1011,0;"};
     EXPECT_EQ(Lines(program.Text()), expected);
-    EXPECT_TRUE(prompt.Shown().empty()) << Texts(prompt).front();
+    EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
     EXPECT_EQ(pumps, 4) << "one message per character in each pass";
 }
 
@@ -176,7 +167,7 @@ TEST_F(EngravingProgramTest, TextErrorsStopWhereThePartSays)
         item.font = c.font;
         item.height = c.height;
         program.EngraveText(item, false);
-        ASSERT_EQ(Texts(local), std::vector<std::string>{c.message}) << c.text << " " << c.font;
+        ASSERT_EQ(local.ShownTexts(), std::vector<std::string>{c.message}) << c.text << " " << c.font;
         const auto lines = Lines(program.Text());
         EXPECT_EQ(lines.empty() ? "" : lines.back(), c.lastLine) << c.message;
         if (c.lastLine == "ZO1010,0;") {
@@ -226,7 +217,7 @@ TEST_F(EngravingProgramTest, GraphicErrorsAddNothing)
         ScriptedPrompt local;
         EngravingProgram program(ProgramEnvironment{&local, {}, data.WithSeparator(), {}});
         program.EngraveGraphic(item);
-        EXPECT_EQ(Texts(local), std::vector<std::string>{message}) << item.file;
+        EXPECT_EQ(local.ShownTexts(), std::vector<std::string>{message}) << item.file;
         EXPECT_EQ(program.Text(), "");
     }
 }

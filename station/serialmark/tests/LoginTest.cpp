@@ -41,15 +41,6 @@ public:
     }
 };
 
-std::vector<std::string> Texts(const ScriptedPrompt& prompt)
-{
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) {
-        texts.push_back(shown.text);
-    }
-    return texts;
-}
-
 std::optional<std::string> Setting(const char* name) { return RegGetString(HKEY_CURRENT_USER, kSettingsKey, name); }
 
 class LoginTest : public ::testing::Test {
@@ -83,7 +74,7 @@ TEST_F(LoginTest, FirstStartAsksStationFolderAndCreatesTheUsersDatabase)
         EXPECT_EQ(m_choices.asked, (std::vector<std::string>{
                                        "station", "folder: No Data Directory specified - please select a TSQ Data "
                                                   "Directory..."}));
-        EXPECT_EQ(Texts(prompt), std::vector<std::string>{CreateQuestion()});
+        EXPECT_EQ(prompt.ShownTexts(), std::vector<std::string>{CreateQuestion()});
         EXPECT_EQ(settings->stationId, "B");
         EXPECT_EQ(settings->dataDir, m_data.WithSeparator());
         EXPECT_EQ(Setting(kStationIdValue), "B");
@@ -157,7 +148,7 @@ TEST_F(LoginTest, StoredSettingsAreUsedAndErrorsEndTheStart)
         RegSetString(HKEY_CURRENT_USER, kSettingsKey, c.value, c.text);
         ScriptedPrompt refused;
         EXPECT_FALSE(LoginStart(refused, m_choices, m_hasher)) << c.value;
-        EXPECT_EQ(Texts(refused), std::vector<std::string>{c.message});
+        EXPECT_EQ(refused.ShownTexts(), std::vector<std::string>{c.message});
         RegSetString(HKEY_CURRENT_USER, kSettingsKey, c.value, kept.value_or(""));
     }
 }
@@ -190,7 +181,8 @@ TEST_F(LoginTest, LogOnChecksUserAndPassword)
         LoginFields fields{UpperCaseEntry(c.typedId), UpperCaseEntry(c.typedPassword), true};
         ScriptedPrompt prompt;
         EXPECT_EQ(ValidateLogin(m_data.WithSeparator(), fields, prompt, m_hasher), c.ok) << c.typedId;
-        EXPECT_EQ(Texts(prompt), c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+        EXPECT_EQ(prompt.ShownTexts(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
             << c.typedId;
         EXPECT_EQ(fields.userId, c.idAfter) << c.typedId;
         EXPECT_EQ(fields.password, c.passwordAfter) << c.typedId;
@@ -261,7 +253,7 @@ TEST_F(LoginTest, ProgramSettingsCreateTheLocalLogAndStoreTheValues)
     ASSERT_TRUE(AcceptProgramSettings(*values, prompt, m_hasher));
     EXPECT_EQ(values->dataDir, m_data.WithSeparator());
     EXPECT_EQ(values->localLogFile, m_data.File("Logs/Station-C.mdb"));   // letter case kept
-    EXPECT_EQ(Texts(prompt), std::vector<std::string>{"The file " + m_data.File("Logs/Station-C.mdb") +
+    EXPECT_EQ(prompt.ShownTexts(), std::vector<std::string>{"The file " + m_data.File("Logs/Station-C.mdb") +
                                                       " does not exist.\n\nWould you like to create it now?"});
     {
         LocalLogDatabase log(values->localLogFile);
@@ -274,7 +266,7 @@ TEST_F(LoginTest, ProgramSettingsCreateTheLocalLogAndStoreTheValues)
         EXPECT_EQ(index.Int(0), 1);
     }
     ASSERT_TRUE(StoreProgramSettings(*values, prompt));
-    EXPECT_TRUE(Texts(prompt).back().starts_with("NOTE: Any changes made to the program settings"));
+    EXPECT_TRUE(prompt.ShownTexts().back().starts_with("NOTE: Any changes made to the program settings"));
     EXPECT_EQ(Setting(kLocalLogFileValue), values->localLogFile);
     EXPECT_EQ(Setting(kDataDirValue), m_data.WithSeparator());
     EXPECT_EQ(Setting(kStationIdValue), "C");

@@ -38,15 +38,6 @@ std::vector<std::string> LoggedNumbers(const std::string& jobFile)
     return numbers;
 }
 
-std::vector<std::string> PromptTexts(const ScriptedPrompt& prompt)
-{
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) {
-        texts.push_back(shown.text);
-    }
-    return texts;
-}
-
 bool AllDifferent(std::vector<std::string> numbers)
 {
     std::sort(numbers.begin(), numbers.end());
@@ -122,8 +113,8 @@ TEST_F(SerialNumberOnceTest, ASecondStationRunningInsideTheFirstsPartTakesTheNex
     EXPECT_EQ(stationA->FirstSerial(), "SN-0042");
     EXPECT_EQ(stationB->FirstSerial(), "SN-0043");
     EXPECT_EQ(LoggedNumbers(JobFile()), (std::vector<std::string>{"SN-0041", "SN-0042", "SN-0043"}));
-    EXPECT_TRUE(promptA.Shown().empty()) << PromptTexts(promptA).front();
-    EXPECT_TRUE(promptB.Shown().empty()) << PromptTexts(promptB).front();
+    EXPECT_TRUE(promptA.Shown().empty()) << promptA.ShownTexts().front();
+    EXPECT_TRUE(promptB.Shown().empty()) << promptB.ShownTexts().front();
 }
 
 // Two stations on two threads engrave at once from one job file, and both with two spindles' numbers.
@@ -145,8 +136,8 @@ TEST_F(SerialNumberOnceTest, TwoWritersAtOnceOnOneJobFileIssueEveryNumberOnce)
     std::thread second(run, 1);
     first.join();
     second.join();
-    EXPECT_TRUE(prompts[0].Shown().empty()) << PromptTexts(prompts[0]).front();
-    EXPECT_TRUE(prompts[1].Shown().empty()) << PromptTexts(prompts[1]).front();
+    EXPECT_TRUE(prompts[0].Shown().empty()) << prompts[0].ShownTexts().front();
+    EXPECT_TRUE(prompts[1].Shown().empty()) << prompts[1].ShownTexts().front();
     std::vector<std::string> all = issued[0];
     all.insert(all.end(), issued[1].begin(), issued[1].end());
     EXPECT_TRUE(AllDifferent(all));
@@ -188,7 +179,7 @@ TEST_F(SerialNumberOnceTest, ClocksSetBackOrRunningAheadDoNotRepeatANumber)
             numbers.push_back(station->FirstSerial());
         }
         EXPECT_EQ(numbers, c.numbers);
-        EXPECT_TRUE(prompt.Shown().empty()) << PromptTexts(prompt).front();
+        EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
     }
 }
 
@@ -232,7 +223,7 @@ TEST_F(SerialNumberOnceTest, TheSampleJobsNumbersStayUniqueOverSeveralDays)
         station->OnPreview();
         numbers.push_back(station->FirstSerial());
     }
-    EXPECT_TRUE(prompt.Shown().empty()) << PromptTexts(prompt).front();
+    EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
     EXPECT_TRUE(AllDifferent(numbers)) << ::testing::PrintToString(numbers);
     EXPECT_EQ(numbers[2].substr(0, 7), "SN26M16");
 }

@@ -14,15 +14,6 @@ namespace {
 
 using test::Date;
 
-std::vector<std::string> Texts(const platform::ScriptedPrompt& prompt)
-{
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) {
-        texts.push_back(shown.text);
-    }
-    return texts;
-}
-
 struct RuleCase {
     const char* name;
     std::string rule;
@@ -86,7 +77,7 @@ TEST(BuildSerialNumber, RulesPreviousNumbersDatesAndStations)
         SerialRun run{prompt, c.date, c.station};
         const std::string number = BuildSerialNumber(c.rule, c.previous, c.monthChanged, c.dayChanged, run);
         EXPECT_EQ(number, c.number) << c.name;
-        EXPECT_EQ(Texts(prompt), c.messages) << c.name;
+        EXPECT_EQ(prompt.ShownTexts(), c.messages) << c.name;
         EXPECT_EQ(run.abort, c.abort) << c.name;
     }
 }
@@ -111,7 +102,7 @@ TEST(DefaultField, TypesAndAnInvalidType)
     EXPECT_EQ(DefaultField('d', 0, prompt), "");
     EXPECT_TRUE(prompt.Shown().empty());
     DefaultField('x', 2, prompt);
-    EXPECT_EQ(Texts(prompt), std::vector<std::string>{"Invalid field type passed to DefaultField() = x"});
+    EXPECT_EQ(prompt.ShownTexts(), std::vector<std::string>{"Invalid field type passed to DefaultField() = x"});
 }
 
 SerialRequest Request(std::string rule, double height, std::string overrideNumber = "", bool second = false,
@@ -195,7 +186,7 @@ TEST_F(SerialChoiceTest, EmptyLogStartsFromTheDefaults)
     MakeJob("");
     const SerialChoice choice = Choose(Request("SN-%4d", 5.0));
     EXPECT_EQ(choice.number, "SN-0000");
-    EXPECT_EQ(Texts(m_prompt), std::vector<std::string>{"Log - No records!"});
+    EXPECT_EQ(m_prompt.ShownTexts(), std::vector<std::string>{"Log - No records!"});
 }
 
 TEST_F(SerialChoiceTest, InvalidPreviousNumberAbortsTheRun)

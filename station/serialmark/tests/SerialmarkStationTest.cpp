@@ -24,15 +24,6 @@ using namespace std::chrono_literals;
 using platform::ScriptedPrompt;
 using test::TempFolder;
 
-std::vector<std::string> Texts(const ScriptedPrompt& prompt)
-{
-    std::vector<std::string> texts;
-    for (const auto& shown : prompt.Shown()) {
-        texts.push_back(shown.text);
-    }
-    return texts;
-}
-
 // A data folder with the job "Part" (one serial number SN-%4d after SN-0041, in a font of digits, S, N and "-"),
 // and a registry whose default connection "0001" is a serial port at 19200 baud.
 class SerialmarkStationTest : public ::testing::Test {
@@ -119,7 +110,7 @@ TEST_F(SerialmarkStationTest, OnePartIsStreamedPolledTimedAndLogged)
     EXPECT_EQ(s.View().engraveLabel, "Cancel");
     EXPECT_EQ(s.View().lastSerial, " SN-0042");
     PollUntilIdle();
-    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     const auto lines = Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
@@ -169,7 +160,7 @@ TEST_F(SerialmarkStationTest, ATcpDefaultConnectionEngravesAsTheSerialOneDoes)
     auto& s = Station();
     s.OnEngrave();
     PollUntilIdle();
-    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     const auto lines = tcp.With([](sim::StationController& c) { return c.Lines(); });
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
@@ -211,7 +202,7 @@ TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
     auto& s = Station();
     s.OnEngrave();
     PollUntilIdle();
-    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     // Where each part's first stroke (the serial number's, placed Left/Bottom at (1, 1)) begins.
     std::vector<std::string> positions;
     bool partStarted = false;
@@ -320,11 +311,11 @@ TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
             controller.Faults().*c.fault = true;
             controller.SetToolTimes(3725, 120, 0);
         });
-        const std::size_t shownBefore = Texts(prompt).size();
+        const std::size_t shownBefore = prompt.ShownTexts().size();
         auto& s = Station();
         s.OnEngrave();
         PollUntilIdle();
-        const auto all = Texts(prompt);
+        const auto all = prompt.ShownTexts();
         const std::vector<std::string> shown(all.begin() + static_cast<long>(shownBefore), all.end());
         const auto rows = test::LogRows(JobFile());
         ASSERT_EQ(rows.size(), 1u) << c.name;
@@ -427,7 +418,7 @@ TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
     EXPECT_FALSE(timerRunning);
     EXPECT_FALSE(s.Link().IsOpen());
     ASSERT_FALSE(prompt.Shown().empty()) << "the data error is shown";
-    EXPECT_NE(Texts(prompt).front().find("disk full"), std::string::npos) << Texts(prompt).front();
+    EXPECT_NE(prompt.ShownTexts().front().find("disk full"), std::string::npos) << prompt.ShownTexts().front();
     EXPECT_TRUE(test::LogRows(JobFile()).empty());
     const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
     EXPECT_EQ(received.find("start_plot"), std::string::npos) << received;
@@ -495,7 +486,7 @@ TEST_F(SerialmarkStationTest, ConnectionFailuresShowTheirMessageAndWriteNoRow)
         s.LoadJobList();
         s.SelectJob("Part");
         s.OnEngrave();
-        const auto shown = Texts(local);
+        const auto shown = local.ShownTexts();
         EXPECT_NE(std::find(shown.begin(), shown.end(), c.message), shown.end()) << c.message;
         EXPECT_EQ(s.View().status, " Comm error!");
         EXPECT_FALSE(s.Running());
@@ -565,7 +556,7 @@ TEST_F(SerialmarkStationTest, TheSampleJobPreviewsWithItsOwnFontAndLogo)
     auto& s = Station();
     s.SelectJob("Sample");
     s.OnPreview();
-    EXPECT_TRUE(Texts(prompt).empty()) << Texts(prompt).front();
+    EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     ASSERT_EQ(previews.size(), 1u);
     const std::string& program = previews[0];
     EXPECT_NE(program.find("PU200,0;\nPD800,2000,1400,0;"), std::string::npos) << "the glyph of A";
@@ -599,7 +590,8 @@ TEST_F(SerialmarkStationTest, LapseCountersShowAndResetOnlyWhenConfirmed)
     s.OnResetLapseB();
     EXPECT_EQ(LapseSeconds('B'), 0u);
     EXPECT_EQ(s.View().lapseB, "000:00:00");
-    EXPECT_EQ(Texts(prompt), (std::vector<std::string>{"Confirm Reseting Lapse Time?", "Confirm Reseting Lapse Time?"}));
+    EXPECT_EQ(prompt.ShownTexts(),
+              (std::vector<std::string>{"Confirm Reseting Lapse Time?", "Confirm Reseting Lapse Time?"}));
 }
 
 }  // namespace
