@@ -14,12 +14,14 @@ if(CNCSUITE_MOLD)
     add_link_options(-fuse-ld=mold)
 endif()
 
-# Test programs compile at -O1 in the default build: their code is mostly GoogleTest's macros, which -O2 takes
-# a quarter longer to compile for nothing a test notices; the code under test keeps its own level.
+# Test programs compile without optimisation in the default build: their code is mostly GoogleTest's macros,
+# which -O1 takes a third longer to compile for nothing a test notices; the code under test keeps its own
+# level. The fuzz drivers' sanitized parsers keep -O1, at which the sanitizers are meant to run.
 # Every test program also compiles with -pthread: wxWidgets' flags add it to the folders that find wx, and a
 # precompiled header is only used by sources compiled with the same definitions (_REENTRANT), so without it
 # the headless tests of those folders would parse GoogleTest's headers again.
-set(CNCSUITE_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1> -pthread)
+set(CNCSUITE_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0> -pthread)
+set(CNCSUITE_FUZZ_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1> -pthread)
 
 # Tests run with a private home so that nothing touches the user's registry store.
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
@@ -135,7 +137,7 @@ function(cncsuite_add_fuzz name)
     set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     cncsuite_note_fuzz_copies(${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
-                                           ${CNCSUITE_TEST_COMPILE_OPTIONS})
+                                           ${CNCSUITE_FUZZ_COMPILE_OPTIONS})
     target_link_options(${name} PRIVATE -fsanitize=address,undefined)
     target_include_directories(${name} PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
     target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
