@@ -16,10 +16,10 @@ struct BmpLayout {
     int bits = 24;
     std::uint32_t compression = 0;
     std::uint32_t usedColours = 0;
-    std::vector<std::uint32_t> palette;         // 0xRRGGBB
-    std::optional<std::array<std::uint32_t, 3>> masks;  // red, green, blue, for bit fields
-    std::vector<std::uint8_t> data;             // the bits as the file holds them
-    std::optional<std::uint32_t> bitsOffset;    // in place of the right one
+    std::vector<std::uint32_t> palette{};       // 0xRRGGBB
+    std::optional<std::array<std::uint32_t, 3>> masks{};  // red, green, blue, for bit fields
+    std::vector<std::uint8_t> data{};           // the bits as the file holds them
+    std::optional<std::uint32_t> bitsOffset{};  // in place of the right one
 };
 
 inline void PutLe(std::string& out, std::uint64_t value, int bytes)

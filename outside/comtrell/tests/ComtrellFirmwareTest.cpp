@@ -212,7 +212,9 @@ TEST_F(ComtrellFirmwareTest, ADownloadReportsItsProgressAndStoresTheModule) {
     for (std::size_t i = 1; i + 1 < progress.size(); ++i) {
         EXPECT_GE(progress[i], 1);
         EXPECT_LE(progress[i], 99);
-        if (i > 1) EXPECT_GT(progress[i], progress[i - 1]);
+        if (i > 1) {
+            EXPECT_GT(progress[i], progress[i - 1]);
+        }
     }
     rig.simulator.With([&](sim::RqMachine& m) {
         const sim::RqModule* stored = m.Firmware().FindModule("MOTION");

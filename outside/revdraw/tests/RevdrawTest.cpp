@@ -215,8 +215,9 @@ TEST_F(RevdrawFiles, ResultCodes)
     for (const Result& r : results) {
         EXPECT_EQ(ConvertRevdraw(Path(r.in).c_str(), Path(r.out).c_str()), r.result) << r.name;
     }
-    if (geteuid() != 0)
+    if (geteuid() != 0) {
         EXPECT_EQ(ConvertRevdraw(Path("part.nc").c_str(), Path("locked/part.dxf").c_str()), 3);
+    }
     EXPECT_EQ(ConvertRevdraw(nullptr, Path("a.dxf").c_str()), 6);
     EXPECT_EQ(ConvertRevdraw(Path("part.nc").c_str(), nullptr), 6);
     EXPECT_EQ(ConvertRevdraw("", Path("a.dxf").c_str()), 6);
