@@ -30,7 +30,7 @@ void CSessionLog::SetSessionLogFile(const std::string& connection)
     for (const LogPathListener& listener : m_listeners)
         listener(m_path);
     if (m_view)
-        m_view->SetTitle(m_path);
+        m_view->SetLogTitle(m_path);
 }
 
 void CSessionLog::ShowMessage(const std::string& message, bool show, bool notToFile)

@@ -8,7 +8,7 @@
 class ISessionLogView {
 public:
     virtual ~ISessionLogView() = default;
-    virtual void SetTitle(const std::string& title) = 0;
+    virtual void SetLogTitle(const std::string& title) = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual void AppendText(const std::string& text) = 0;
     // Shows the window without taking the focus, its text scrolled to the end.

@@ -67,14 +67,14 @@ public:
 
     NPanelDoc& GetDocument() const { return m_document; }
     // The document's items get their windows; the scroll sizes follow the panel.
-    void OnInitialUpdate();
+    void OnInitialUpdate() override;
     void UpdateScrollSizes();
 
     // --- Modes and selection ---
     void SetDesignMode(bool on) override;
     bool IsDesignMode() const { return m_design; }
     void SetTestMode(bool on) override;
-    void ShowSelection(bool show);
+    void ShowSelection(bool show) override;
     void ClearSelection(bool force) override;
     void SelectItem(NWidget& item) override;
     PWidgetSelection& GetSelection() { return m_selection; }
@@ -89,7 +89,7 @@ public:
 
     // --- Frame size ---
     // Resizes the frame, without moving or activating it, so that the panel fits with equal margins.
-    void FitFrameToPanel();
+    void FitFrameToPanel() override;
     NSize GetFitSize() const override;
 
     // --- What the design tools ask ---

@@ -143,9 +143,9 @@ void CMainFrameCore::OnSheetFieldChanged()
 
 // ---- the render view's requests
 
-void CMainFrameCore::SetStatusText(const std::string& text)
+void CMainFrameCore::SetInfoText(const std::string& text)
 {
-    m_bars.SetStatusText(kStatusPaneInfo, text);
+    m_bars.SetPaneText(kStatusPaneInfo, text);
 }
 
 void CMainFrameCore::PostBreakpointSearch(double x, double y, double tolerance)
@@ -261,12 +261,12 @@ void CMainFrameCore::BuildLists()
     const bool reRendering = ReRendering();
     if (!reRendering) {
         m_bars.ShowProgress(false);
-        m_bars.SetStatusText(kStatusPaneMain, "Generating display lists...");
+        m_bars.SetPaneText(kStatusPaneMain, "Generating display lists...");
     }
     m_render.BuildDisplayLists(!m_state.stepMode && !reRendering);
     m_loaded = true;
     if (!reRendering) {
-        m_bars.SetStatusText(kStatusPaneMain, "");
+        m_bars.SetPaneText(kStatusPaneMain, "");
         m_bars.ShowProgress(false);
     }
     if (!m_app.fiducialPass.load())
@@ -283,7 +283,7 @@ void CMainFrameCore::RenderEnded()
     // An aborted or failed read: nothing to draw, but the next open must not be refused.
     if (!ReRendering()) {
         m_bars.ShowProgress(false);
-        m_bars.SetStatusText(kStatusPaneMain, "");
+        m_bars.SetPaneText(kStatusPaneMain, "");
     }
     m_app.rendering.store(false);
     if (ReRendering())
@@ -371,7 +371,7 @@ void CMainFrameCore::SetSourceRedraw(bool on)
 
 void CMainFrameCore::ShowStepPosition(int position)
 {
-    m_source.SetSelection(0, position);
+    m_source.SelectRange(0, position);
     m_source.SetFirstVisibleLine(std::max(0, m_source.LineFromPosition(position) - kLinesAboveStepPosition));
     m_source.SetRedraw(true);
     m_render.BuildDisplayLists(false);
@@ -383,7 +383,7 @@ void CMainFrameCore::StepModeEnded()
     m_state.stepMode = false;
     m_render.Scene().SetStepMode(false);
     m_source.ApplyFormatting();
-    m_source.SetSelection(0, 0);
+    m_source.SelectRange(0, 0);
     m_source.SetRedraw(true);
     m_render.BuildDisplayLists(false);
     m_render.Redraw();
@@ -427,7 +427,7 @@ bool CMainFrameCore::OnErrorListDoubleClick(int lineIndex)
     if (!m_validation.IsShown() || lineIndex < 0 || lineIndex >= static_cast<int>(entries.size()))
         return false;
     const SyntaxErrorEntry& entry = entries[static_cast<std::size_t>(lineIndex)];
-    m_source.SetSelection(entry.start, entry.start + entry.length);
+    m_source.SelectRange(entry.start, entry.start + entry.length);
     return true;
 }
 

@@ -105,7 +105,7 @@ public:
 
     // IRenderViewFrame: what the render view asks.
     bool IsDisplayBoxChecked(int boxId) const override;
-    void SetStatusText(const std::string& text) override;
+    void SetInfoText(const std::string& text) override;
     bool IsStepMode() const override { return m_state.stepMode; }
     void PostBreakpointSearch(double x, double y, double tolerance) override;
     void StartReRender() override { StartRender(); }

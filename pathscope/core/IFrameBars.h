@@ -11,7 +11,7 @@ public:
     // Range 0 to 100 at position 0 when shown.
     virtual void ShowProgress(bool shown) = 0;
     virtual void SetProgress(int percent) = 0;
-    virtual void SetStatusText(int pane, const std::string& text) = 0;
+    virtual void SetPaneText(int pane, const std::string& text) = 0;
     // Writing the field raises its change handling (the frame core's SheetFieldChanged) as typing does.
     virtual void SetSheetField(const std::string& text) = 0;
     virtual std::string SheetField() const = 0;

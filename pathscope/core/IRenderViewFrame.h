@@ -20,7 +20,7 @@ public:
 
     virtual bool IsDisplayBoxChecked(int boxId) const = 0;
     // The text of the status bar's first pane (coordinates, sizes, distances).
-    virtual void SetStatusText(const std::string& text) = 0;
+    virtual void SetInfoText(const std::string& text) = 0;
     virtual bool IsStepMode() const = 0;
     // Posted, not run at once: the pointer grab of the click that picked the point must end before step mode
     // asks its modal question.

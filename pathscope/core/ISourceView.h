@@ -16,7 +16,7 @@ public:
     virtual void SetWrap(bool wrap) = 0;
     // Read-only unless editing is allowed.
     virtual void ApplyFormatting() = 0;
-    virtual void SetSelection(int start, int end) = 0;
+    virtual void SelectRange(int start, int end) = 0;
     // The zero-based line of a position: CR LF, a lone CR and a lone LF each end a line.
     virtual int LineFromPosition(int position) const = 0;
     // Scrolls so that this line is the first one shown.

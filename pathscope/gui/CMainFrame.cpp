@@ -187,8 +187,8 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     CreateAccelerators();
     CreateStatusPanes();
     m_rebar = std::make_unique<CPreviewReBar>(*this);
-    wxWindow* toolBar = CreateToolBar();
-    wxWindow* topBar = CreateTopBar();
+    wxWindow* toolBar = MakeToolBar();
+    wxWindow* topBar = MakeTopBar();
     wxWindow* errorBar = CreateErrorBar();
     wxWindow* views = CreateViews();
     m_rebar->AddBands(toolBar, topBar, errorBar, views);
@@ -303,7 +303,7 @@ void CMainFrame::CreateAccelerators()
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
-wxWindow* CMainFrame::CreateToolBar()
+wxWindow* CMainFrame::MakeToolBar()
 {
     auto* bar = new wxAuiToolBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                  wxAUI_TB_DEFAULT_STYLE | wxAUI_TB_GRIPPER);
@@ -318,7 +318,7 @@ wxWindow* CMainFrame::CreateToolBar()
     return bar;
 }
 
-wxWindow* CMainFrame::CreateTopBar()
+wxWindow* CMainFrame::MakeTopBar()
 {
     auto* bar = new wxPanel(this, wxID_ANY);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
@@ -758,7 +758,7 @@ void CMainFrame::SetProgress(int percent)
     m_progress->SetValue(std::clamp(percent, 0, 100));
 }
 
-void CMainFrame::SetStatusText(int pane, const std::string& text)
+void CMainFrame::SetPaneText(int pane, const std::string& text)
 {
     wxFrame::SetStatusText(ToWx(text), pane);
 }
@@ -820,10 +820,10 @@ bool CMainFrame::IsDisplayBoxChecked(int boxId) const
     return IsShowChecked(boxId);
 }
 
-void CMainFrame::SetStatusText(const std::string& text)
+void CMainFrame::SetInfoText(const std::string& text)
 {
     if (m_core)
-        m_core->SetStatusText(text);
+        m_core->SetInfoText(text);
 }
 
 bool CMainFrame::IsStepMode() const

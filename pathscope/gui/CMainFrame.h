@@ -96,7 +96,7 @@ public:
     // IFrameBars
     void ShowProgress(bool shown) override;
     void SetProgress(int percent) override;
-    void SetStatusText(int pane, const std::string& text) override;
+    void SetPaneText(int pane, const std::string& text) override;
     void SetSheetField(const std::string& text) override;
     std::string SheetField() const override;
     void SetSheetCountText(const std::string& text) override;
@@ -120,7 +120,7 @@ public:
 
     // IRenderViewFrame: the render view's requests go to the core.
     bool IsDisplayBoxChecked(int boxId) const override;
-    void SetStatusText(const std::string& text) override;
+    void SetInfoText(const std::string& text) override;
     bool IsStepMode() const override;
     void PostBreakpointSearch(double x, double y, double tolerance) override;
     void StartReRender() override;
@@ -128,8 +128,8 @@ public:
 private:
     void CreateMenus();
     void CreateAccelerators();
-    wxWindow* CreateToolBar();
-    wxWindow* CreateTopBar();
+    wxWindow* MakeToolBar();
+    wxWindow* MakeTopBar();
     wxWindow* CreateErrorBar();
     void CreateStatusPanes();
     wxWindow* CreateViews();

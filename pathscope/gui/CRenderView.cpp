@@ -910,7 +910,7 @@ void CRenderView::ReportDistance(const float world[3])
     const double dx = double(world[0]) - m_distanceReference[0], dy = double(world[1]) - m_distanceReference[1];
     char text[64];
     std::snprintf(text, sizeof text, "%.3f", std::sqrt(dx * dx + dy * dy));
-    m_frame.SetStatusText(text);
+    m_frame.SetInfoText(text);
     if (m_app.originShiftMode && m_shiftHeld && !m_app.rendering.load() && m_app.reRenderCount.load() == 0) {
         m_scene.Origin().offsetX += dx;
         m_scene.Origin().offsetY += dy;
@@ -925,7 +925,7 @@ void CRenderView::OnMotion(wxMouseEvent& event)
         return;
     float world[3] = {0, 0, 0};
     if (WorldPointUnder(event.GetPosition(), world))
-        m_frame.SetStatusText(Format("%3.3f, %3.3f", world[0], world[1]));
+        m_frame.SetInfoText(Format("%3.3f, %3.3f", world[0], world[1]));
 }
 
 void CRenderView::OnSize(wxSizeEvent& event)
@@ -934,7 +934,7 @@ void CRenderView::OnSize(wxSizeEvent& event)
     if (m_listsBuilt) {
         char text[64];
         std::snprintf(text, sizeof text, "%d, %d", event.GetSize().x, event.GetSize().y);
-        m_frame.SetStatusText(text);
+        m_frame.SetInfoText(text);
     }
     Refresh(true);
 }

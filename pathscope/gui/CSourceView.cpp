@@ -202,7 +202,7 @@ void CSourceView::ApplyNormalTextStyle()
     StyleClearAll();
 }
 
-void CSourceView::SetSelection(int start, int end)
+void CSourceView::SelectRange(int start, int end)
 {
     wxStyledTextCtrl::SetSelection(ShownPosition(start), ShownPosition(end));
 }

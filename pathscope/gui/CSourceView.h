@@ -27,7 +27,7 @@ public:
     std::string Text() const override;
     void SetWrap(bool wrap) override;
     void ApplyFormatting() override;
-    void SetSelection(int start, int end) override;
+    void SelectRange(int start, int end) override;
     int LineFromPosition(int position) const override;
     void SetFirstVisibleLine(int line) override;
     void SetRedraw(bool on) override;
@@ -36,7 +36,7 @@ public:
 
     bool Wrapped() const { return m_wrapped; }
     // Empties the view before a job's text arrives (the document's open).
-    void Clear();
+    void Clear() override;
     // The context menu as it opens at a right click.
     wxMenu* BuildContextMenu() const;
     // A dropped list of files: the first one is opened; the drop itself is refused.

@@ -402,12 +402,35 @@ std::tm BasicControllerLink<Build>::LocalTime() const
     return local;
 }
 
+// Each build instantiates the members it has one by one: an explicit instantiation of the whole class would,
+// with clang 14, also instantiate the members whose requirements the build does not meet.
+#define CNCSUITE_LINK_MEMBERS(Link)                                                       \
+    template Link::BasicControllerLink(LinkEnvironment);                                  \
+    template Link::~BasicControllerLink();                                                \
+    template bool Link::OpenSerial(const std::string&, int, int);                         \
+    template void Link::Close();                                                          \
+    template bool Link::IsOpen() const;                                                   \
+    template int Link::Control(int, void*);                                               \
+    template int Link::Receive(std::string&, int);                                        \
+    template int Link::Send(const void*, int);                                            \
+    template bool Link::SendByte(std::uint8_t);                                           \
+    template int Link::TransmitChar(std::uint8_t);                                        \
+    template bool Link::WaitFor(char, int);                                               \
+    template void Link::ReportError();
+
 #if defined(CNCSUITE_SERIALMARK_LINK)
-template class BasicControllerLink<SerialmarkBuild>;
+CNCSUITE_LINK_MEMBERS(BasicControllerLink<SerialmarkBuild>)
+template bool BasicControllerLink<SerialmarkBuild>::OpenTCP(const std::string&, unsigned);
+template int BasicControllerLink<SerialmarkBuild>::Send(const std::string&);
+template std::uint8_t BasicControllerLink<SerialmarkBuild>::ReadStatusByte();
+template int BasicControllerLink<SerialmarkBuild>::QueryStatus();
+template int BasicControllerLink<SerialmarkBuild>::CheckReady();
 #elif defined(CNCSUITE_MOTIONPANEL_LINK)
-template class BasicControllerLink<MotionpanelBuild>;
+CNCSUITE_LINK_MEMBERS(BasicControllerLink<MotionpanelBuild>)
+template bool BasicControllerLink<MotionpanelBuild>::EchoTest(const std::string&, int, int);
 #else
 #error "Build the controller link through station_link_serialmark or station_link_motionpanel."
 #endif
+#undef CNCSUITE_LINK_MEMBERS
 
 }  // namespace station

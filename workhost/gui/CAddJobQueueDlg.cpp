@@ -24,7 +24,7 @@ CAddJobQueueDlg::CAddJobQueueDlg(wxWindow* parent, platform::IPrompt& prompt)
 
 std::string CAddJobQueueDlg::Name() const { return m_name->GetValue().utf8_string(); }
 
-void CAddJobQueueDlg::SetName(const std::string& name) { m_name->ChangeValue(wxString::FromUTF8(name)); }
+void CAddJobQueueDlg::SetQueueName(const std::string& name) { m_name->ChangeValue(wxString::FromUTF8(name)); }
 
 void CAddJobQueueDlg::OnOK(wxCommandEvent&)
 {

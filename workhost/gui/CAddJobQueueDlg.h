@@ -19,7 +19,7 @@ public:
     CAddJobQueueDlg(wxWindow* parent, platform::IPrompt& prompt);
 
     std::string Name() const;
-    void SetName(const std::string& name);
+    void SetQueueName(const std::string& name);
 
 private:
     void OnOK(wxCommandEvent& event);

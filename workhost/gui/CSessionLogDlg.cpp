@@ -44,7 +44,7 @@ CSessionLogDlg::CSessionLogDlg(CSessionLog& log)
     Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { m_log.SetAutoHide(true); wxDialog::Hide(); });
 }
 
-void CSessionLogDlg::SetTitle(const std::string& title)
+void CSessionLogDlg::SetLogTitle(const std::string& title)
 {
     wxDialog::SetTitle(FromLog(title));
 }

@@ -13,7 +13,7 @@ class CSessionLogDlg final : public wxDialog, public ISessionLogView {
 public:
     explicit CSessionLogDlg(CSessionLog& log);
 
-    void SetTitle(const std::string& title) override;
+    void SetLogTitle(const std::string& title) override;
     void SetText(const std::string& text) override;
     void AppendText(const std::string& text) override;
     void ShowWithoutActivating() override;

@@ -60,7 +60,7 @@ public:
         });
     }
 
-    void Show(TrayIconHandle icon, const std::string& tip)
+    void ShowStatus(TrayIconHandle icon, const std::string& tip)
     {
         const wxIcon image = WxTrayIcons::Make(icon);
         SetIcon(image);
@@ -114,7 +114,7 @@ bool WxTrayShell::NotifyIcon(TrayOperation operation, const TrayIconRecord& reco
     }
     if (m_taskBar)
         return m_taskBar->SetIcon(WxTrayIcons::Make(record.icon), wxString(record.tip.c_str(), wxCSConv(wxFONTENCODING_CP1252)));
-    m_window->Show(record.icon, record.tip);
+    m_window->ShowStatus(record.icon, record.tip);
     return true;
 }
 

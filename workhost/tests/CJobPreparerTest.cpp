@@ -154,7 +154,7 @@ public:
 class AppendedText final : public ISessionLogView {
 public:
     std::string text;
-    void SetTitle(const std::string&) override {}
+    void SetLogTitle(const std::string&) override {}
     void SetText(const std::string&) override {}
     void AppendText(const std::string& appended) override { text += appended; }
     void ShowWithoutActivating() override {}

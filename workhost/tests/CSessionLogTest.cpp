@@ -17,7 +17,7 @@ struct RecordingView : ISessionLogView {
     std::string title;
     std::string text;
     int shown = 0;
-    void SetTitle(const std::string& t) override { title = t; }
+    void SetLogTitle(const std::string& t) override { title = t; }
     void SetText(const std::string& t) override { text = t; }
     void AppendText(const std::string& t) override { text += t; }
     void ShowWithoutActivating() override { ++shown; }

@@ -35,7 +35,7 @@ public:
     std::string Text() const override { return text; }
     void SetWrap(bool w) override { wrap = w; }
     void ApplyFormatting() override { ++formatted; }
-    void SetSelection(int start, int end) override { selection = {start, end}; }
+    void SelectRange(int start, int end) override { selection = {start, end}; }
     int LineFromPosition(int position) const override
     {
         return LineIndexAt(text, static_cast<std::size_t>(position));
@@ -85,7 +85,7 @@ class FakeBars : public IFrameBars {
 public:
     void ShowProgress(bool shown) override { progressShown = shown; }
     void SetProgress(int percent) override { progress = percent; }
-    void SetStatusText(int pane, const std::string& text) override { status[pane] = text; }
+    void SetPaneText(int pane, const std::string& text) override { status[pane] = text; }
     void SetSheetField(const std::string& text) override
     {
         sheetField = text;

@@ -130,7 +130,7 @@ TEST_F(MainFrameGuiTest, WithoutEditingTheSourceIsReadOnlyAndSaveIsOff)
 {
     ASSERT_TRUE(StartWith(kJob));
     EXPECT_TRUE(Source().GetReadOnly());
-    Source().SetSelection(0, 3);
+    Source().SelectRange(0, 3);
     Source().Cut();
     EXPECT_EQ(Source().Text(), kJob) << "a cut in a read-only view does nothing";
     EXPECT_FALSE(Frame().IsCommandEnabled(kSave));
@@ -284,7 +284,7 @@ TEST_F(MainFrameGuiTest, ValidateJobListsErrorsAndADoubleClickSelectsTheLine)
     EXPECT_EQ(text.substr(Source().GetSelectionStart(), Source().GetSelectionEnd() - Source().GetSelectionStart()),
               "G01 x1\r\n");
     // Below the last entry, and typed keys, change nothing.
-    Source().SetSelection(0, 0);
+    Source().SelectRange(0, 0);
     EXPECT_FALSE(Frame().ErrorListDoubleClick(RowPoint(2)));
     EXPECT_FALSE(Frame().ErrorListDoubleClick(wxPoint(5, Frame().ErrorList().GetClientSize().y - 3)));
     EXPECT_EQ(Source().GetSelectionEnd(), 0);
@@ -410,7 +410,7 @@ TEST_F(MainFrameGuiTest, AWindows1252CommentIsShownAndSavedAsItsBytes)
     EXPECT_EQ(Source().Text(), job);
     // Selections in the job's bytes land on the same characters: "G01" after the two comments.
     const int g01 = static_cast<int>(job.find("G01"));
-    Source().SetSelection(g01, g01 + 3);
+    Source().SelectRange(g01, g01 + 3);
     EXPECT_EQ(Source().GetSelectedText(), "G01");
     EXPECT_EQ(Source().LineFromPosition(g01), 3);
 
@@ -548,10 +548,10 @@ TEST_F(MainFrameGuiTest, SourceContextMenuAndBookmark)
         Source().GetEventHandler()->ProcessEvent(update);
         EXPECT_TRUE(update.GetSetEnabled() && !update.GetEnabled()) << id;
     }
-    Source().SetSelection(5, 15);
+    Source().SelectRange(5, 15);
     wxCommandEvent set(wxEVT_MENU, kSetBookmark);
     Source().GetEventHandler()->ProcessEvent(set);
-    Source().SetSelection(0, 0);
+    Source().SelectRange(0, 0);
     wxCommandEvent go(wxEVT_MENU, kGoToBookmark);
     Source().GetEventHandler()->ProcessEvent(go);
     EXPECT_EQ(Source().GetSelectionStart(), 5);

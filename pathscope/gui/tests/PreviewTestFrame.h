@@ -86,7 +86,7 @@ public:
 
     // IRenderViewFrame
     bool IsDisplayBoxChecked(int boxId) const override { return boxes.at(boxId); }
-    void SetStatusText(const std::string& text) override { statusTexts.push_back(text); }
+    void SetInfoText(const std::string& text) override { statusTexts.push_back(text); }
     bool IsStepMode() const override { return false; }
     void PostBreakpointSearch(double x, double y, double tolerance) override
     {

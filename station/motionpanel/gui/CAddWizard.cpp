@@ -51,8 +51,8 @@ CAddWizardPage1::CAddWizardPage1(CAddWizard& wizard) : wxWizardPageSimple(&wizar
     const char* points[] = {
         "1.  Make sure the Motion controller is attached to your computer, and it is turned on.",
         "2.  Quit any running programs that may be using the Motion Controller.",
-        "3.  Remember that Windows can only Auto-Detect Motion Controllers attached to your machine via a serial "
-        "port (COM1:, COM2:, etc).  Network and Telephony connections must be manually configured.",
+        ("3.  Remember that Windows can only Auto-Detect Motion Controllers attached to your machine via a serial "
+         "port (COM1:, COM2:, etc).  Network and Telephony connections must be manually configured."),
     };
     for (const char* point : points)
         page->Add(Paragraph(this, point), 0, wxLEFT | wxBOTTOM, 8);

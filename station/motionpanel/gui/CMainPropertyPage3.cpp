@@ -25,8 +25,8 @@ CMainPropertyPage3::CMainPropertyPage3(wxWindow* parent, CMainPropertySheet& she
         wxCheckBox* check = MakeStateCheckBox(box, control.first, control.second);
         m_options[option] = check;
         options->Add(check, 0, wxALL, 4);
-        check->Bind(wxEVT_CHECKBOX, [this, option, check](wxCommandEvent&) {
-            Model().SetOptionState(option, CheckState(check));
+        check->Bind(wxEVT_CHECKBOX, [this, which = option, check](wxCommandEvent&) {
+            Model().SetOptionState(which, CheckState(check));
         });
     }
     options->Add(new wxButton(box, IDC_FONT, "&Font..."), 0, wxALL, 4);

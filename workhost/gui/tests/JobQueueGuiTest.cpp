@@ -92,9 +92,9 @@ TEST_F(JobQueueGuiTest, AQueueIsMadeFilledAndRunAndTheHistoryFollows)
     dlg.runModal = [&](wxDialog& dialog) {
         wxTheApp->CallAfter([&, target = &dialog] {
             if (auto* add = dynamic_cast<CAddJobQueueDlg*>(target)) {
-                add->SetName("bad name");
+                add->SetQueueName("bad name");
                 Click(*add, wxID_OK);   // refused, stays open
-                add->SetName("Line2");
+                add->SetQueueName("Line2");
                 EXPECT_FALSE(platform::WxTestLoop::SaveScreenshot(*add, WORKHOST_TEST_OUTPUT_DIR,
                                                                   "workhost-add-jobqueue.png").empty());
             } else if (dynamic_cast<CQueueJobDlg*>(target)) {

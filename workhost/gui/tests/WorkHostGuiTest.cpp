@@ -126,7 +126,7 @@ TEST_F(WorkHostGuiTest, TheDncWindowMirrorsThePendantAndTimesTheJob)
     for (const auto& [key, selected] : std::vector<std::pair<int, std::string>>{
              {26, "a         "}, {24, "d         "}, {24, "g         "}, {26, "h         "}}) {
         pendant("#" + std::to_string(key));
-        ASSERT_TRUE(loop->PumpUntil([&] { return mirrored(selected); }, 20s)) << key;
+        ASSERT_TRUE(loop->PumpUntil([&, wanted = selected] { return mirrored(wanted); }, 20s)) << key;
     }
 
     pendant("#43");
