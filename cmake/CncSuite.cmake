@@ -155,6 +155,7 @@ function(cncsuite_add_fuzz name)
                                                   ENVIRONMENT "${CNCSUITE_TEST_ENV}")
     if(F_LIBFUZZER AND CNCSUITE_LIBFUZZER)
         add_executable(${name}_libfuzzer EXCLUDE_FROM_ALL ${F_SOURCES})
+        set_target_properties(${name}_libfuzzer PROPERTIES UNITY_BUILD OFF)
         target_compile_definitions(${name}_libfuzzer PRIVATE CNCSUITE_LIBFUZZER)
         target_compile_options(${name}_libfuzzer PRIVATE -fsanitize=fuzzer,address,undefined
                                -fsanitize=float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer
