@@ -97,7 +97,6 @@ protected:
     }
 
     TempRegistryHome home;
-    wxFrame* owner = nullptr;
     NUnitTable units;
     platform::ScriptedPrompt prompt;
     std::vector<FileDialogRequest> fileRequests;

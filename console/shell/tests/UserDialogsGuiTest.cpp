@@ -175,7 +175,6 @@ protected:
     }
 
     TempRegistryHome home;
-    wxFrame* owner = nullptr;
     platform::ScriptedPrompt prompt;
 };
 
