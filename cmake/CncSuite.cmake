@@ -30,9 +30,12 @@ set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
 # GoogleTest's, wxWidgets' and the standard library's templates instantiated, once a batch instead of once a
 # file, which takes about a third off the build. The helpers a source keeps to itself (anonymous namespace)
 # therefore need names of their own within the target. -DCNCSUITE_UNITY=OFF compiles file by file.
+# -DCNCSUITE_UNITY_BATCH=0 puts each target's sources in one batch: a build that way shows every pair of names
+# that some batching would join.
 option(CNCSUITE_UNITY "Compile libraries and test programs in batches of sources" ON)
+set(CNCSUITE_UNITY_BATCH 8 CACHE STRING "Sources in a unity batch (0: a target's sources all in one)")
 set(CMAKE_UNITY_BUILD ${CNCSUITE_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CNCSUITE_UNITY_BATCH})
 
 # cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [LABELS ...])
 # A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.

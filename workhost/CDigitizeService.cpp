@@ -31,20 +31,12 @@ bool IsPlainName(const std::string& name)
     return true;
 }
 
-std::string TrimBlanks(const std::string& text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 std::string RunName(const std::string& text)
 {
-    std::string name = TrimBlanks(text.size() > 4 ? text.substr(4) : std::string());
+    std::string name = hosttext::Trimmed(text.size() > 4 ? text.substr(4) : std::string());
     if (!name.empty() && name.back() == kHostAck)
         name.pop_back();
-    return TrimBlanks(name);
+    return hosttext::Trimmed(name);
 }
 
 using hosttext::Printable;

@@ -42,6 +42,7 @@ std::string AsciiLower(std::string text)
 }
 
 using hosttext::RightTrimmed;
+
 std::string BaseName(const std::string& name)
 {
     const auto dot = name.rfind('.');

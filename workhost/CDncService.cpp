@@ -25,14 +25,9 @@ using comtrell::kHostAck;
 constexpr char kAccept = '\xAF';
 constexpr const char* kService = "DNC";
 
+using hosttext::FileName;
 using hosttext::Trimmed;
 using hosttext::RightTrimmed;
-
-std::string FileName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool IsRegularFile(const std::string& path)
 {

@@ -2,6 +2,8 @@
 
 #include "CJobHistoryDatabase.h"
 #include "ComtrellWire.h"
+#include "HostNames.h"
+#include "HostText.h"
 
 #include "ComtrellError.h"
 #include "IsTarvoSafe.h"
@@ -23,7 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSection = "Folderloop";
-constexpr const char* kCaption = "WorkHost";
 using comtrell::kHostAck;
 
 int SystemReadLease(int fd)
@@ -39,12 +40,6 @@ std::string WithSeparator(std::string folder)
     if (!folder.empty() && folder.back() != '/')
         folder += '/';
     return folder;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -146,7 +141,7 @@ bool CFolderloopService::Start(Origin origin)
     try {
         m_s.control.StartHostSession();
     } catch (const ComtrellError& failure) {
-        m_s.prompt.MessageBox("Could not start Folderloop", kCaption, platform::MB_OK);
+        m_s.prompt.MessageBox("Could not start Folderloop", kHostCaption, platform::MB_OK);
         m_s.logDispatchError(failure);
         SetStatus("Could not start Folderloop");
         return false;
@@ -154,24 +149,24 @@ bool CFolderloopService::Start(Origin origin)
     if (m_inBox.empty()) {
         m_s.prompt.MessageBox("You must specify an InBox Folder in order to use Folderloop.\n\nFolderloop functions "
                               "will be disabled.",
-                              kCaption, platform::MB_OK);
+                              kHostCaption, platform::MB_OK);
         return false;
     }
     if (m_outBox.empty()) {
         m_s.prompt.MessageBox("You must specify an OutBox Folder in order to use Folderloop\n\nFolderloop functions "
                               "will be disabled.",
-                              kCaption, platform::MB_OK);
+                              kHostCaption, platform::MB_OK);
         return false;
     }
     if (SameFolder()) {
         m_s.prompt.MessageBox("You cannot have the same folder specified for both the InBox and OutBox "
                               "Folders\n\nFolderloop functions will be disabled.",
-                              kCaption, platform::MB_OK);
+                              kHostCaption, platform::MB_OK);
         return false;
     }
     if (origin == Origin::Operator && !FindReadyFile().empty()) {
         const int answer = m_s.prompt.MessageBox(
-            "There are already files in the InBox Folder.  Would you like to delete them?", kCaption,
+            "There are already files in the InBox Folder.  Would you like to delete them?", kHostCaption,
             platform::MB_YESNOCANCEL);
         if (answer == platform::IDCANCEL) {
             SetStatus("Start aborted by user...");
@@ -197,7 +192,7 @@ bool CFolderloopService::DeleteReadyFiles()
         if (error) {
             const std::string why = error.message();
             m_s.prompt.MessageBox(fmt::format("Could not delete {}: {}\n\nFolderloop was not started.", path, why),
-                                  kCaption, platform::MB_OK);
+                                  kHostCaption, platform::MB_OK);
             m_s.logError(fmt::format("Folderloop not started: {} could not be deleted ({})", path, why));
             SetStatus("Start aborted: a file in the InBox could not be deleted");
             return false;
@@ -345,7 +340,7 @@ void CFolderloopService::RunJob(std::string path)
         const bool sent = Send("\ncls\n") && Send("msg Please Stand By...\n") &&
                           Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", prepared)) &&
                           Send(fmt::format("ifexists FOLDERLOOP_CYCLE_START FOLDERLOOP_CYCLE_START {}\n",
-                                           FileNameOf(prepared)));
+                                           hosttext::FileName(prepared)));
         if (!sent) {
             SendFailed(path, "(0) The control did not take the job's announcement");
             return;
@@ -430,7 +425,7 @@ void CFolderloopService::OnLinkLost()
 bool CFolderloopService::MoveSentFileToOutBox()
 {
     const std::string sent = m_jobPath;
-    const std::string target = WithSeparator(m_outBox) + FileNameOf(sent);
+    const std::string target = WithSeparator(m_outBox) + hosttext::FileName(sent);
     std::error_code error;
     fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
     if (!error)

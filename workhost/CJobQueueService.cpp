@@ -29,18 +29,6 @@ constexpr const char* kEndOfQueue[] = {"\nifexists host_terminate host_terminate
 constexpr auto kNotFoundPause = std::chrono::milliseconds(1500);
 constexpr auto kJobEndPause = std::chrono::milliseconds(2000);
 
-std::string TrimmedRight(const std::string& text)
-{
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-std::string FileName(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // An offset in thousandths, cut toward zero; nothing when it has no integer value.
 std::optional<int> Thousandths(double offset)
 {
@@ -51,6 +39,7 @@ std::optional<int> Thousandths(double offset)
 }
 
 using hosttext::EqualsNoCase;
+using hosttext::FileName;
 
 bool NameLess(const std::string& a, const std::string& b)
 {
@@ -401,7 +390,7 @@ void CJobQueueService::OnExecute(Caller caller)
 
 bool CJobQueueService::SkipRow(const CJobQueueDb::Row& row, bool combined)
 {
-    const std::string path = TrimmedRight(row.job.jobName);
+    const std::string path = hosttext::RightTrimmed(row.job.jobName);
     std::string why;
     if (!IsTarvoSafe(path))
         why = "its file name holds control characters";
@@ -422,7 +411,7 @@ void CJobQueueService::RunCurrentJob()
             const CJobQueueDb::Row row = m_rows[m_focused];
             SendData("\ncls\n");
             SendData("msg Please Stand By...\n");
-            const std::string path = TrimmedRight(row.job.jobName);
+            const std::string path = hosttext::RightTrimmed(row.job.jobName);
             m_s.state.jobStartTime = m_s.now();
             std::error_code ignored;
             if (SkipRow(row, false) || !fs::is_regular_file(path, ignored)) {
@@ -447,7 +436,7 @@ void CJobQueueService::RunCurrentJob()
 
 bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
 {
-    const std::string path = TrimmedRight(row.job.jobName);
+    const std::string path = hosttext::RightTrimmed(row.job.jobName);
     SendData(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", path));
     SendData(fmt::format("ifexists set_fixture {} set_fixture\n", row.job.fixture));
     SendData(fmt::format("ifexists Q_CYCLE_START Q_CYCLE_START {}\n", FileName(path)));
@@ -549,7 +538,7 @@ void CJobQueueService::RunCombined(const std::string& queue)
                 << fmt::format("G98 P1002 D{}\r\n", *Thousandths(row.job.zOffset));
         }
         first = false;
-        std::ifstream in(TrimmedRight(row.job.jobName), std::ios::binary);
+        std::ifstream in(hosttext::RightTrimmed(row.job.jobName), std::ios::binary);
         if (in)
             out << in.rdbuf();
     }

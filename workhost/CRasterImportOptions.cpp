@@ -1,6 +1,7 @@
 #include "CRasterImportOptions.h"
 
 #include "CJobFileTypes.h"
+#include "HostNames.h"
 #include "ProjectFileAccess.h"
 #include "ProjectFileParams.h"
 
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Quorvanta";
 constexpr const char* kRasterExtension = "RasterExtension";
 // Only the start of a long text is looked at, as the list was always read.
 constexpr std::size_t kCheckedLength = 256;
@@ -52,7 +52,7 @@ bool CRasterImportOptions::Load(RasterImportControls& controls, std::string& reg
 
     registryNotice.clear();
     platform::HKEY key = nullptr;
-    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kSettingsKey, &key) != platform::ERROR_SUCCESS) {
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, kSuiteSettingsKey, &key) != platform::ERROR_SUCCESS) {
         registryNotice = "ERROR: Could not access registry";
         return true;
     }
@@ -114,7 +114,7 @@ std::optional<std::string> CRasterImportOptions::Refusal(const RasterImportContr
 bool CRasterImportOptions::WriteExtensions(const std::string& text)
 {
     platform::HKEY key = nullptr;
-    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSettingsKey, &key) != platform::ERROR_SUCCESS)
+    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSuiteSettingsKey, &key) != platform::ERROR_SUCCESS)
         return false;
     const bool written = platform::RegSetString(key, "", kRasterExtension, text) == platform::ERROR_SUCCESS;
     platform::RegCloseKey(key);

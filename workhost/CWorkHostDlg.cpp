@@ -1,9 +1,11 @@
 #include "CWorkHostDlg.h"
 
+#include "ComtrellWire.h"
 #include "CVarTable.h"
 #include "ChildProcess.h"
 #include "ComtrellError.h"
 #include "FindMachineKey.h"
+#include "HostNames.h"
 #include "HostText.h"
 #include "ReadMachineValue.h"
 #include "SingleInstanceLock.h"
@@ -16,8 +18,8 @@
 
 namespace {
 
-constexpr const char* kSettingsKey = "Software\\Quorvanta";
-constexpr const char* kAck = "\x06";
+// The host data's acknowledge as text, around the pendant messages the window sends.
+const std::string kAck(1, comtrell::kHostAck);
 
 using hosttext::EqualsNoCase;
 
@@ -214,7 +216,7 @@ bool CWorkHostDlg::RestartRunWatch(int mode)
 
 void CWorkHostDlg::SendStartRequest(const std::string& file)
 {
-    m_services.services.PendantMessage(std::string(kAck) + "SY" + file + kAck);
+    m_services.services.PendantMessage(kAck + "SY" + file + kAck);
 }
 
 void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
@@ -225,7 +227,7 @@ void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
         return;
     }
     if (result == 0) {
-        m_services.services.PendantMessage(std::string(kAck) + "SX" + kAck);
+        m_services.services.PendantMessage(kAck + "SX" + kAck);
         return;
     }
     Send(fmt::format("\ncls\n msg {}\n", reason));
@@ -234,7 +236,7 @@ void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
     m_services.control.WaitForKey(35, 0x7FFFFFFF);
     Send("\ncls\n");
     Send("msg Please Stand By...\n");
-    m_services.services.PendantMessage(std::string(kAck) + "E1" + kAck);
+    m_services.services.PendantMessage(kAck + "E1" + kAck);
 }
 
 void CWorkHostDlg::OnMachineReset()
@@ -270,7 +272,7 @@ void CWorkHostDlg::OnWakeupRequest()
 
 bool CWorkHostDlg::BroadcastNamesUs(const char* valueName) const
 {
-    const auto named = platform::RegGetString(platform::HKEY_CURRENT_USER, kSettingsKey, valueName);
+    const auto named = platform::RegGetString(platform::HKEY_CURRENT_USER, kSuiteSettingsKey, valueName);
     return named && EqualsNoCase(*named, m_services.state.connectionName);
 }
 
@@ -449,7 +451,7 @@ void CWorkHostDlg::OnEndSession()
 void CWorkHostDlg::ProgramSettings(IProgramSettingsDialog& dialog)
 {
     platform::HKEY key = nullptr;
-    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSettingsKey, &key) != platform::ERROR_SUCCESS) {
+    if (platform::RegCreateKeyEx(platform::HKEY_CURRENT_USER, kSuiteSettingsKey, &key) != platform::ERROR_SUCCESS) {
         m_services.prompt.MessageBox("ERROR: Could not access registry", "WorkHost", platform::MB_OK);
         return;
     }

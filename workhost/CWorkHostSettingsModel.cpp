@@ -4,6 +4,7 @@
 #include "CIniFile.h"
 #include "CJobHistoryDatabase.h"
 #include "CWorkHostDlg.h"
+#include "HostNames.h"
 #include "IPrompt.h"
 
 #include <fmt/format.h>
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "WorkHost";
 constexpr const char* kClearQuestion =
     "This will delete all job file information from the currently specified Job History database.\n\n"
     "Is this what you wish to do?";
@@ -60,12 +60,12 @@ bool CWorkHostSettingsModel::ReadDatabaseField(const std::string& database)
     if (std::filesystem::exists(path, ignored))
         return true;
     const std::string question = fmt::format("The file {} does not exist.  Do you wish to create it?", path);
-    if (m_services.prompt.MessageBox(question, kCaption, platform::MB_YESNO) != platform::IDYES)
+    if (m_services.prompt.MessageBox(question, kHostCaption, platform::MB_YESNO) != platform::IDYES)
         return false;
     CJobHistoryDatabase created;
     const CJobHistoryDatabase::OpenResult result = created.Open(path, CJobHistoryDatabase::Creator::JobHost);
     if (!result.opened) {
-        m_services.prompt.MessageBox(fmt::format("Log File Open Error: {}", result.error), kCaption,
+        m_services.prompt.MessageBox(fmt::format("Log File Open Error: {}", result.error), kHostCaption,
                                      platform::MB_OK);
         return false;
     }
@@ -77,7 +77,7 @@ bool CWorkHostSettingsModel::Accept(ProgramSettingsValues& values, const Capture
     if (!ReadDatabaseField(values.database))
         return false;
     if (values.database.empty()) {
-        m_services.prompt.MessageBox(kNoDatabase, kCaption, platform::MB_OK);
+        m_services.prompt.MessageBox(kNoDatabase, kHostCaption, platform::MB_OK);
         return false;
     }
     values.captureInputFile = input.checked ? input.caption : std::string();
@@ -93,7 +93,7 @@ bool CWorkHostSettingsModel::CompanionPresent(Companion companion)
         std::filesystem::is_regular_file(m_services.programFolder + "/" + name, ignored))
         return true;
     m_services.prompt.MessageBox(
-        fmt::format("ERROR: {} was not found in the same folder as this application.", name), kCaption,
+        fmt::format("ERROR: {} was not found in the same folder as this application.", name), kHostCaption,
         platform::MB_OK);
     return false;
 }
@@ -117,10 +117,10 @@ CWorkHostSettingsModel::CaptureBox CWorkHostSettingsModel::OnCaptureToggled(Capt
 bool CWorkHostSettingsModel::ConfirmMaintenance(const std::string& database, const char* question)
 {
     if (database.empty()) {
-        m_services.prompt.MessageBox(kNoDatabase, kCaption, platform::MB_OK);
+        m_services.prompt.MessageBox(kNoDatabase, kHostCaption, platform::MB_OK);
         return false;
     }
-    return m_services.prompt.MessageBox(question, kCaption, platform::MB_YESNO) == platform::IDYES;
+    return m_services.prompt.MessageBox(question, kHostCaption, platform::MB_YESNO) == platform::IDYES;
 }
 
 bool CWorkHostSettingsModel::ConfirmClear(const std::string& database)

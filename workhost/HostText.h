@@ -1,6 +1,6 @@
 #pragma once
-// Small text helpers the host's services share: trimming, ASCII comparison without case, and the printable
-// form of machine bytes for the log.
+// Small text helpers the host's services share: trimming, ASCII comparison without case, a path's file name,
+// and the printable form of machine bytes for the log.
 
 #include <algorithm>
 #include <string>
@@ -28,6 +28,13 @@ inline bool EqualsNoCase(const std::string& a, const std::string& b)
     const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The last part of a path, after its last '/'.
+inline std::string FileName(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Control characters shown as '?', so that a logged line stays one line.

@@ -2,6 +2,7 @@
 
 #include "NControlProperties.h"
 #include "NDynamicControl.h"
+#include "StatusItems.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,12 +10,6 @@
 namespace ZEL {
 
 namespace {
-
-constexpr int kDigitalOutput = 8;
-constexpr int kDigitalInput = 9;
-constexpr int kLinkStatistics = 17;
-constexpr int kControllerStatistics = 18;
-constexpr int kDownloadProgress = 40;
 
 int ToIndex(long value)
 {
@@ -26,15 +21,15 @@ int ToIndex(long value)
 unsigned ControlIndexPages::PageFor(const NDynamicControl& control)
 {
     const int item = control.GetStatusItem();
-    if (item == kDigitalInput)
+    if (item == status_item::kDigitalInput)
         return kInput;
-    if (item == kDigitalOutput)
+    if (item == status_item::kDigitalOutput)
         return kOutput;
     if (control.IsAxisItem())
         return kAxis;
-    if (item == kLinkStatistics || item == kControllerStatistics)
+    if (item == status_item::kLinkStatistics || item == status_item::kControllerStatistics)
         return kStatistic;
-    if (item == kDownloadProgress)
+    if (item == status_item::kDownloadProgress)
         return kProgress;
     if (control.IsAppVariable())
         return kVariable;
@@ -62,7 +57,7 @@ void ControlIndexPages::Add(NControlProperties& sheet, const NDynamicControl& co
         break;
     case kStatistic:
         m_statistic.statisticId = index;
-        m_statistic.linkStatistics = control.GetStatusItem() == kLinkStatistics;
+        m_statistic.linkStatistics = control.GetStatusItem() == status_item::kLinkStatistics;
         sheet.AddPage(m_statistic, first);
         break;
     case kProgress:

@@ -12,7 +12,7 @@ struct Statistic {
 };
 
 // The console's statistics of one address of its link.
-constexpr Statistic kLinkStatistics[] = {
+constexpr Statistic kLinkStatisticRows[] = {
     {"Disconnections", 1},
     {"Re-synchronizations", 0},
     {"Connection CIMs transmitted", 36},
@@ -50,7 +50,7 @@ constexpr Statistic kLinkStatistics[] = {
 };
 
 // What the controller counts of its side of the link.
-constexpr Statistic kControllerStatistics[] = {
+constexpr Statistic kControllerStatisticRows[] = {
     {"Synchronization CIMs transmitted", 2},
     {"CLMs transmitted", 3},
     {"Invalid CDM responses", 7},
@@ -102,7 +102,7 @@ std::vector<NListEntry> EntriesOf(const Statistic (&statistics)[N], long overall
 
 std::vector<NListEntry> NCCPStatsPage::Entries(bool linkStatistics)
 {
-    return linkStatistics ? EntriesOf(kLinkStatistics, 0x1000) : EntriesOf(kControllerStatistics, 0x2000);
+    return linkStatistics ? EntriesOf(kLinkStatisticRows, 0x1000) : EntriesOf(kControllerStatisticRows, 0x2000);
 }
 
 void NCCPStatsPage::OnOpen(IPageServices&)

@@ -11,7 +11,7 @@ namespace ZEL {
 
 namespace {
 
-constexpr int kGap = 6;
+constexpr int kKeyGap = 6;
 // Large enough for a finger on a touch screen.
 const wxSize kKeySize(64, 48);
 
@@ -78,7 +78,7 @@ void NKeyPadDlg::CreateControls()
     wxButton* cancel = AddButton(kKeyPadCancelButtonId, "Cancel");
 
     // A calculator's block: 7 8 9 on top, 0 with sign and point at the bottom.
-    auto* keys = new wxGridSizer(4, 3, kGap, kGap);
+    auto* keys = new wxGridSizer(4, 3, kKeyGap, kKeyGap);
     for (int digit : {7, 8, 9, 4, 5, 6, 1, 2, 3})
         keys->Add(digits[digit], 0, wxEXPAND);
     keys->Add(digits[0], 0, wxEXPAND);
@@ -88,16 +88,16 @@ void NKeyPadDlg::CreateControls()
     auto* commands = new wxBoxSizer(wxVERTICAL);
     commands->Add(clear, 0, wxEXPAND);
     commands->AddStretchSpacer();
-    commands->Add(ok, 0, wxEXPAND | wxBOTTOM, kGap);
+    commands->Add(ok, 0, wxEXPAND | wxBOTTOM, kKeyGap);
     commands->Add(cancel, 0, wxEXPAND);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(keys, 0, wxRIGHT, 2 * kGap);
+    row->Add(keys, 0, wxRIGHT, 2 * kKeyGap);
     row->Add(commands, 0, wxEXPAND);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(m_display, 0, wxEXPAND | wxALL, 2 * kGap);
-    column->Add(row, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * kGap);
+    column->Add(m_display, 0, wxEXPAND | wxALL, 2 * kKeyGap);
+    column->Add(row, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 2 * kKeyGap);
     SetSizerAndFit(column);
 }
 

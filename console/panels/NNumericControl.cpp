@@ -16,6 +16,7 @@
 #include "NUnitException.h"
 #include "NUnitTable.h"
 #include "NumberText.h"
+#include "StatusItems.h"
 #include "StatusItemTypeTable.h"
 
 #include <fmt/core.h>
@@ -29,11 +30,6 @@ namespace ZEL {
 
 namespace {
 
-constexpr int kActualPosition = 1;
-constexpr int kCommandedPosition = 2;
-constexpr int kActualFeed = 3;
-constexpr int kDigitalOutput = 8;
-constexpr int kJobTime = 12;
 constexpr int kSecondUnit = 1024;
 
 // The dialog panel's codes for an entered position: with a feed entry on the panel, without, and the feed.
@@ -67,7 +63,7 @@ double ToSeconds(const PControllerConfig& config, int item, int index, double ba
 
 bool IsEnteredOnKeyPad(int item)
 {
-    return item == kActualPosition || item == kCommandedPosition || item == kActualFeed;
+    return item == status_item::kActualPosition || item == status_item::kCommandedPosition || item == status_item::kActualFeed;
 }
 
 }  // namespace
@@ -144,7 +140,7 @@ std::optional<std::string> NNumericControl::LiveText() const
         if (!ReadPrimaryDouble(value) || !controller)
             return std::string();
         const PControllerConfig& config = controller->GetConfig();
-        if (item == kJobTime)
+        if (item == status_item::kJobTime)
             return FormatJobTime(ToSeconds(config, item, GetIndex(), value));
         return FormatFixedValue(ControlUnitConversion::ToPreferred(config, item, GetIndex(), value), m_precision);
     }
@@ -169,7 +165,7 @@ bool NNumericControl::OnPress()
     const int item = GetStatusItem();
     if (IsEnteredOnKeyPad(item))
         return EnterOnKeyPad();
-    if (item == kDigitalOutput) {
+    if (item == status_item::kDigitalOutput) {
         ToggleOutput();
         return true;
     }
@@ -225,18 +221,18 @@ void NNumericControl::AppendCommandArgs(NCCPMessage& message) const
     const int item = GetStatusItem();
     int code = 0;
     switch (item) {
-    case kActualPosition:
-    case kCommandedPosition:
+    case status_item::kActualPosition:
+    case status_item::kCommandedPosition:
         code = GetPanel() && GetPanel()->HasItemType3Control() ? kPositionWithFeedCode : kPositionCode;
         break;
-    case kActualFeed: code = kFeedCode; break;
-    case kDigitalOutput: code = kOutputCode; break;
+    case status_item::kActualFeed: code = kFeedCode; break;
+    case status_item::kDigitalOutput: code = kOutputCode; break;
     default: return;
     }
     message.PutInt(code);
     message.PutInt(GetIndex());
     const std::string text = m_window ? m_window->GetText() : std::string();
-    if (item == kDigitalOutput) {
+    if (item == status_item::kDigitalOutput) {
         message.PutInt(ParseIntLikeAtoi(text) != 0 ? 1 : 0);
         return;
     }

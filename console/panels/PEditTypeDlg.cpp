@@ -11,7 +11,7 @@ namespace ZEL {
 
 namespace {
 
-constexpr int kGap = 7;
+constexpr int kFieldGap = 7;
 
 void Fill(wxListBox& list, const std::vector<PEditTypeModel::ListEntry>& entries, std::size_t selection)
 {
@@ -66,7 +66,7 @@ void PEditTypeDlg::CreateControls()
     function->Add(m_monitor, 0, wxALL, 3);
 
     auto* right = new wxBoxSizer(wxVERTICAL);
-    right->Add(function, 0, wxEXPAND | wxBOTTOM, kGap);
+    right->Add(function, 0, wxEXPAND | wxBOTTOM, kFieldGap);
     right->Add(Labelled(this, "Display As", m_kinds), 1, wxEXPAND);
 
     auto* buttons = new wxBoxSizer(wxVERTICAL);
@@ -81,10 +81,10 @@ void PEditTypeDlg::CreateControls()
     buttons->Add(help, 0, wxEXPAND);
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    row->Add(Labelled(this, "Category", m_categories), 1, wxEXPAND | wxALL, kGap);
-    row->Add(Labelled(this, "Component", m_components), 1, wxEXPAND | wxTOP | wxBOTTOM, kGap);
-    row->Add(right, 1, wxEXPAND | wxALL, kGap);
-    row->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, kGap);
+    row->Add(Labelled(this, "Category", m_categories), 1, wxEXPAND | wxALL, kFieldGap);
+    row->Add(Labelled(this, "Component", m_components), 1, wxEXPAND | wxTOP | wxBOTTOM, kFieldGap);
+    row->Add(right, 1, wxEXPAND | wxALL, kFieldGap);
+    row->Add(buttons, 0, wxTOP | wxRIGHT | wxBOTTOM, kFieldGap);
     SetSizerAndFit(row);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Cp1252Text.h"
 #include "NRegistryKey.h"
+#include "PathEntryName.h"
 
 #include <fmt/format.h>
 
@@ -11,11 +12,6 @@
 namespace ZEL {
 
 namespace {
-
-std::string EntryName(std::size_t number)
-{
-    return fmt::format("Path {}", number);
-}
 
 bool SameLetter(char a, char b)
 {
@@ -55,7 +51,7 @@ void NDirectoryList::Load(const NRegistryKey& key)
     m_folders.clear();
     for (std::size_t number = 1;; ++number) {
         NRegistryKey entry;
-        if (!key.IsOpen() || !key.OpenSubKey(EntryName(number), entry))
+        if (!key.IsOpen() || !key.OpenSubKey(PathEntryName(number), entry))
             return;
         std::string folder = entry.GetString("Name", "");
         if (folder.empty())
@@ -70,7 +66,7 @@ void NDirectoryList::Save(NRegistryKey& key) const
         return;
     key.DeleteAllSubKeys();
     for (std::size_t i = 0; i < m_folders.size(); ++i) {
-        NRegistryKey entry(key, EntryName(i + 1));
+        NRegistryKey entry(key, PathEntryName(i + 1));
         entry.SetString("Name", m_folders[i]);
     }
 }

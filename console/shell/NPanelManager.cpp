@@ -27,7 +27,7 @@ namespace ZEL {
 namespace {
 
 // The design tools in the manager's numbering, from 1.
-constexpr std::array kToolCommands = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          ID_TOOL_BOX,
+constexpr std::array kToolCommandsByNumber = {ID_TOOL_SELECT,    ID_TOOL_TEXT,          ID_TOOL_BOX,
                                       ID_TOOL_DYNAMIC,   ID_TOOL_PICTURE,       ID_TOOL_OK_BUTTON,
                                       ID_TOOL_CANCEL_BUTTON, ID_SET_ALIGNMENT_OBJECT};
 
@@ -318,8 +318,8 @@ void NPanelManager::PostToMainWindow(int commandId)
 
 int NPanelManager::ToolNumberOf(int commandId)
 {
-    for (std::size_t i = 0; i < kToolCommands.size(); ++i) {
-        if (kToolCommands[i] == commandId)
+    for (std::size_t i = 0; i < kToolCommandsByNumber.size(); ++i) {
+        if (kToolCommandsByNumber[i] == commandId)
             return static_cast<int>(i) + 1;
     }
     return 1;
@@ -328,9 +328,9 @@ int NPanelManager::ToolNumberOf(int commandId)
 // Any number outside the tools counts as the select tool.
 int NPanelManager::ToolCommandOf(int toolNumber)
 {
-    if (toolNumber < 1 || toolNumber > static_cast<int>(kToolCommands.size()))
+    if (toolNumber < 1 || toolNumber > static_cast<int>(kToolCommandsByNumber.size()))
         return ID_TOOL_SELECT;
-    return kToolCommands[static_cast<std::size_t>(toolNumber) - 1];
+    return kToolCommandsByNumber[static_cast<std::size_t>(toolNumber) - 1];
 }
 
 // The files of the user's panel folders.

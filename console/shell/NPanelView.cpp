@@ -36,7 +36,7 @@ struct ToolCommand {
     int tool;
 };
 
-constexpr ToolCommand kToolCommands[] = {
+constexpr ToolCommand kToolOfCommand[] = {
     {ID_TOOL_SELECT, NPanelView::kSelectTool},         {ID_TOOL_TEXT, NPanelView::kTextTool},
     {ID_TOOL_BOX, NPanelView::kBoxTool},               {ID_TOOL_PICTURE, NPanelView::kPictureTool},
     {ID_TOOL_DYNAMIC, NPanelView::kDynamicTool},       {ID_SET_ALIGNMENT_OBJECT, NPanelView::kSetObjectTool},
@@ -124,7 +124,7 @@ NPanelView::NPanelView(wxWindow* parent, NPanelDoc& document, const NPanelViewSe
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &NPanelView::OnCaptureLost, this);
     Bind(wxEVT_CONTEXT_MENU, &NPanelView::OnContextMenu, this);
 
-    for (const ToolCommand& tool : kToolCommands)
+    for (const ToolCommand& tool : kToolOfCommand)
         Bind(wxEVT_MENU, &NPanelView::OnTool, this, tool.commandId);
     Bind(wxEVT_UPDATE_UI, &NPanelView::OnUpdateSetObjectTool, this, ID_SET_ALIGNMENT_OBJECT);
     Bind(wxEVT_MENU, &NPanelView::OnDelete, this, ID_EDIT_DELETE_ITEM);
@@ -881,7 +881,7 @@ void NPanelView::OnTool(wxCommandEvent& event)
 {
     if (!m_design)
         return;
-    for (const ToolCommand& tool : kToolCommands)
+    for (const ToolCommand& tool : kToolOfCommand)
         if (tool.commandId == event.GetId())
             ChooseTool(tool.tool);
 }

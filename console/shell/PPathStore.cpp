@@ -1,6 +1,7 @@
 #include "PPathStore.h"
 
 #include "NRegistryKey.h"
+#include "PathEntryName.h"
 #include "StoredCount.h"
 
 #include <fmt/format.h>
@@ -8,15 +9,6 @@
 #include <algorithm>
 
 namespace ZEL {
-
-namespace {
-
-std::string EntryName(std::size_t index)
-{
-    return fmt::format("Path {}", index);
-}
-
-}  // namespace
 
 PPathStore::~PPathStore()
 {
@@ -69,7 +61,7 @@ void PPathStore::Load()
         m_damage = count.DamageText(fmt::format("\"{}\" of user \"{}\"", m_storeName, m_user));
     for (std::size_t i = 0; i < count.Usable(); ++i) {
         NRegistryKey entry;
-        if (!key.OpenSubKey(EntryName(i), entry))
+        if (!key.OpenSubKey(PathEntryName(i), entry))
             continue;
         const std::string name = entry.GetString("Name", "");
         if (name.empty())
@@ -88,7 +80,7 @@ void PPathStore::Save() const
     // The entries there are, not as many as the old count says: a damaged count must not cost a key each.
     key.DeleteAllSubKeys();
     for (std::size_t i = 0; i < m_names.size(); ++i) {
-        NRegistryKey entry(key, EntryName(i));
+        NRegistryKey entry(key, PathEntryName(i));
         entry.SetString("Name", m_names[i]);
         entry.SetString("Path", m_paths[i]);
     }

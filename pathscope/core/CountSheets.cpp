@@ -1,22 +1,14 @@
 #include "CountSheets.h"
 
-#include "Morphel.h"
+#include "ScopedMorphelSession.h"
 
 #include <vector>
 
 namespace {
 
-constexpr int kBlockSize = 15000;
-
 long IgnoreNotifications(void*, const MorphelNotify&) { return 0; }
 
 int BreakCode(int result) { return result >> 8; }
-
-// Ends the session on every way out.
-struct Session {
-    int handle;
-    ~Session() { MorphelEnd(handle); }
-};
 
 }  // namespace
 
@@ -24,28 +16,28 @@ std::optional<int> CountSheets(std::istream& job, const std::string& projectFile
                                const std::atomic<bool>& abort)
 {
     int sheets = 1;
-    Session session{MorphelStart(2, IgnoreNotifications, nullptr, projectFile.c_str(), fileType, 0,
-                                 MorphelBreak::kOutputAll)};
+    ScopedMorphelSession session(MorphelStart(2, IgnoreNotifications, nullptr, projectFile.c_str(), fileType, 0,
+                                              MorphelBreak::kOutputAll));
     job.clear();
     job.seekg(0);
-    MorphelBreakSheet(session.handle, 1);
-    MorphelBreakSet(session.handle, MorphelBreak::kSheet, MorphelBreak::kOutputSuppressed);
-    std::vector<char> block(kBlockSize + 2, '\0');
+    MorphelBreakSheet(session.Handle(), 1);
+    MorphelBreakSet(session.Handle(), MorphelBreak::kSheet, MorphelBreak::kOutputSuppressed);
+    std::vector<char> block(kJobBlockSize + 2, '\0');
     bool aborted = false;
     for (;;) {
         if ((aborted = abort.load()))
             break;
-        job.read(block.data(), kBlockSize);
+        job.read(block.data(), kJobBlockSize);
         const int read = static_cast<int>(job.gcount());
         if (read < 1)
             break;
         block[static_cast<std::size_t>(read)] = '\0';
         int consumed = read;
-        const int result = MorphelStep(session.handle, block.data(), &consumed);
+        const int result = MorphelStep(session.Handle(), block.data(), &consumed);
         if (consumed < 1)
             break;
         if (BreakCode(result) == MorphelBreak::kSheet)
-            MorphelBreakSheet(session.handle, ++sheets);
+            MorphelBreakSheet(session.Handle(), ++sheets);
         if (consumed < read) {
             job.clear();
             job.seekg(consumed - read, std::ios::cur);

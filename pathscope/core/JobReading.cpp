@@ -38,10 +38,15 @@ bool ListNames(const std::string& list, const std::string& extension)
 
 }  // namespace
 
+bool HasOriginShift(const OriginValues& origin)
+{
+    return std::fabs(origin.offsetX) >= kSmallestShift || std::fabs(origin.offsetY) >= kSmallestShift ||
+           std::fabs(origin.rotation) >= kSmallestShift;
+}
+
 bool BuildOriginPreamble(int fileType, const OriginValues& origin, std::string& text)
 {
-    if (std::fabs(origin.offsetX) < kSmallestShift && std::fabs(origin.offsetY) < kSmallestShift &&
-        std::fabs(origin.rotation) < kSmallestShift)
+    if (!HasOriginShift(origin))
         return false;
     const char* format = nullptr;
     switch (fileType) {

@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <string>
 
+// True when an offset or the rotation of the origin reaches 0.001: below that the job is not shifted.
+bool HasOriginShift(const OriginValues& origin);
+
 // Appends the five port-setting lines of the origin values in the job's language (1 CNC, 2 HPGL, 3 and 4 the
 // native format). False, and nothing appended, when the offsets and the rotation are all below 0.001 or the
 // language has no such lines.

@@ -2,6 +2,7 @@
 
 #include "CountSheets.h"
 #include "JobReading.h"
+#include "ScopedMorphelSession.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,13 +15,11 @@
 
 namespace {
 
-constexpr int kBlockSize = 15000;
 constexpr int kTypeProbeSize = 512;
 constexpr int kPreambleLines = 5;
 constexpr int kStatusConsumed = 0;
 constexpr int kStatusSkippedA = 200, kStatusSkippedB = 201, kStatusRaster = 202, kStatusOldRaster = 206;
 constexpr int kInfoOutputMask = 0x29;
-constexpr double kSmallestShift = 0.001;
 
 struct CallbackContext {
     IJobReadFrame& frame;
@@ -35,22 +34,6 @@ long Forward(void* context, const MorphelNotify& notify)
         return -1;
     return c.frame.Notify(notify);
 }
-
-class Session {
-public:
-    explicit Session(int handle) : m_handle(handle) {}
-    ~Session() { End(); }
-    void End()
-    {
-        if (m_handle)
-            MorphelEnd(m_handle);
-        m_handle = 0;
-    }
-    int Handle() const { return m_handle; }
-
-private:
-    int m_handle;
-};
 
 std::string Format(const char* format, int value)
 {
@@ -93,8 +76,7 @@ JobReadResults ReadResults(int session, bool originShiftMode)
         o.rotation = MorphelGetSetInfo(session, 0x37, 0);
         o.centreX = MorphelGetSetInfo(session, 0x38, 0);
         o.centreY = MorphelGetSetInfo(session, 0x39, 0);
-        results.jobHasOriginPreamble = std::abs(o.offsetX) >= kSmallestShift ||
-                                       std::abs(o.offsetY) >= kSmallestShift || std::abs(o.rotation) >= kSmallestShift;
+        results.jobHasOriginPreamble = HasOriginShift(o);
     }
     return results;
 }
@@ -143,8 +125,8 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     };
 
     CallbackContext context{frame, abort};
-    Session session(MorphelStart(request.translationMode ? 1 : 2, &Forward, &context, request.projectFile.c_str(),
-                                 fileType, 0, MorphelBreak::kOutputAll));
+    ScopedMorphelSession session(MorphelStart(request.translationMode ? 1 : 2, &Forward, &context,
+                                              request.projectFile.c_str(), fileType, 0, MorphelBreak::kOutputAll));
     const int h = session.Handle();
     std::streamoff start = 0;
     if (request.reRender) {
@@ -180,7 +162,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         return endWithoutDone(1);
     }
     try {
-        block.assign(kBlockSize + 2, '\0');
+        block.assign(kJobBlockSize + 2, '\0');
     } catch (const std::bad_alloc&) {
         frame.Message("ERROR: Not enough memory to allocate file buffer");
         return endWithoutDone(1);
@@ -196,12 +178,12 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         // An empty file is read at once: all of it.
         const int percent = fileLength > 0 ? static_cast<int>(std::min<long long>(99, position * 100 / fileLength)) : 100;
         frame.RenderProgress(1, percent);
-        file.read(block.data(), kBlockSize);
+        file.read(block.data(), kJobBlockSize);
         const int read = static_cast<int>(file.gcount());
         if (read < 1)
             break;
         int count = read;
-        if (read < kBlockSize) {
+        if (read < kJobBlockSize) {
             endOfFile = true;
             block[static_cast<std::size_t>(read)] = '\r';
             count = read + 1;
@@ -214,7 +196,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         const int status = result & 0xFF;
         const int breakCode = result >> 8;
         if (consumed < 1) {
-            if (read == kBlockSize) {
+            if (read == kJobBlockSize) {
                 frame.Message("WARNING: A command of this job is longer than 15000 bytes; the preview ends before it.");
                 wholeFile = false;
             }
