@@ -10,6 +10,7 @@
 #include "Cp1252Text.h"
 #include "DrawingGeometry.h"
 #include "EllipseApproximation.h"
+#include "PolylineSegments.h"
 
 #include <fmt/format.h>
 
@@ -319,24 +320,19 @@ std::unique_ptr<CContour> CAutoCADFile::ReadPolyline(const CadEntityRecord& reco
     double bulge = vertex.bulge;
     if (m_library.GetNextVertex(m_handle, &vertex) == kNoVertex)
         return nullptr;
-    ElementVector segments;
+    PolylineSegments segments;
     do {
         const CPoint3D point{vertex.x, vertex.y, 0.0};
-        AppendSegment(segments, MakeBulgeSegment(bulge, previous, point));
+        segments.Append(MakeBulgeSegment(bulge, previous, point));
         bulge = vertex.bulge;
         previous = point;
     } while (m_library.GetNextVertex(m_handle, &vertex) != kNoVertex);
     // Only a polyline the drawing marks as closed gets the segment back to its first vertex.
     if (record.closed)
-        AppendSegment(segments, MakeBulgeSegment(bulge, previous, first));
-    if (segments.empty()) {
+        segments.Append(MakeBulgeSegment(bulge, previous, first));
+    std::unique_ptr<CContour> contour = segments.Finish();
+    if (!contour)
         Note("A zero length PolyLine skipped.");
-        return nullptr;
-    }
-    auto contour = std::make_unique<CContour>();
-    contour->ReserveLines(segments.size());
-    for (auto& segment : segments)
-        contour->Absorb(std::move(segment));
     return contour;
 }
 
@@ -353,19 +349,14 @@ std::unique_ptr<CContour> CAutoCADFile::ReadLwPolyline(const CadEntityRecord& re
                    ? record.bulges[k]
                    : 0.0;
     };
-    ElementVector segments;
+    PolylineSegments segments(count);
     for (std::uint32_t k = 0; k + 1 < count; ++k)
-        AppendSegment(segments, MakeBulgeSegment(bulge(k), vertex(k), vertex(k + 1)));
+        segments.Append(MakeBulgeSegment(bulge(k), vertex(k), vertex(k + 1)));
     if (record.closed)
-        AppendSegment(segments, MakeBulgeSegment(bulge(count - 1), vertex(count - 1), vertex(0)));
-    if (segments.empty()) {
+        segments.Append(MakeBulgeSegment(bulge(count - 1), vertex(count - 1), vertex(0)));
+    std::unique_ptr<CContour> contour = segments.Finish();
+    if (!contour)
         Note("A zero length lwPolyLine skipped.");
-        return nullptr;
-    }
-    auto contour = std::make_unique<CContour>();
-    contour->ReserveLines(segments.size());
-    for (auto& segment : segments)
-        contour->Absorb(std::move(segment));
     return contour;
 }
 

@@ -55,15 +55,6 @@ std::unique_ptr<CGeomElement> MakeBulgeSegment(double bulge, const CPoint3D& p0,
     return arc;
 }
 
-void AppendSegment(ElementVector& segments, std::unique_ptr<CGeomElement> element)
-{
-    if (!element || !(element->Length() >= kShortestSegment))
-        return;
-    if (!segments.empty() && segments.back()->MergeOverlap(*element))
-        return;
-    segments.push_back(std::move(element));
-}
-
 std::unique_ptr<CContour> MakeCircleContour(const CPoint3D& centre, double radius)
 {
     if (!(radius >= kShortestSegment))

@@ -1,5 +1,5 @@
 #pragma once
-// Geometry helpers of the drawing reader: bulge segments of polylines, circles, and the lists they build.
+// Geometry helpers of the drawing reader: bulge segments of polylines, circles, and the lists of layer names.
 
 #include "CPoint3D.h"
 
@@ -11,8 +11,6 @@
 class CArcSegment;
 class CContour;
 class CGeomElement;
-
-using ElementVector = std::vector<std::unique_ptr<CGeomElement>>;
 
 // Shortest distance between two points that still makes a straight segment or an arc.
 inline constexpr double kShortestSegment = 0.0001;
@@ -26,10 +24,6 @@ std::uint8_t DrawingArcFlags(bool counterClockwise);
 // The straight segment or arc from p0 to p1 of a polyline vertex with this bulge (tan of a quarter of the
 // sweep, positive counterclockwise); null when it would be shorter than kShortestSegment.
 std::unique_ptr<CGeomElement> MakeBulgeSegment(double bulge, const CPoint3D& p0, const CPoint3D& p1);
-
-// Appends an element to the list: nothing for null, a speck is dropped, and an element that the last one
-// can extend itself over is merged into it.
-void AppendSegment(ElementVector& segments, std::unique_ptr<CGeomElement> element);
 
 // A contour of two counterclockwise half arcs, 0 to π and π to 2π; null for a radius below 0.0001.
 std::unique_ptr<CContour> MakeCircleContour(const CPoint3D& centre, double radius);

@@ -54,9 +54,23 @@ bool ReadWholeFile(const char* path, std::string& bytes)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    std::ostringstream content;
-    content << in.rdbuf();
-    bytes = std::move(content).str();
+    // Read in one go at the file's length, so that a large drawing is not copied at every growth of a buffer.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    bytes.clear();
+    if (length > 0 && in) {
+        bytes.resize(static_cast<std::size_t>(length));
+        in.read(bytes.data(), length);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    // What the length did not cover: a file without one, or one that grew meanwhile.
+    if (!in.eof()) {
+        in.clear();
+        std::ostringstream rest;
+        rest << in.rdbuf();
+        bytes += std::move(rest).str();
+    }
     return !in.bad();
 }
 

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <utility>
 
@@ -129,9 +130,15 @@ private:
     void ReadEntities();
     // The groups of the entity at the current "0" group, up to the next one.
     void CollectEntity(std::vector<DxfGroup>& groups);
-    void AddEntity(std::string_view name, const std::vector<DxfGroup>& groups);
+    // As CollectEntity for an LWPOLYLINE, whose vertex groups go into the vertex store as they are read
+    // instead of into the group list: a polyline of a million vertices would otherwise hold two million
+    // groups at once.
+    void CollectLwPolyline(std::vector<DxfGroup>& groups);
+    void AddLwVertexGroup(const DxfGroup& group);
+    void AddEntity(std::int16_t kind, const std::vector<DxfGroup>& groups);
     void ReadPolylineVertices(DxfEntity& entity, bool keep);
-    void ReadLwPolyline(DxfEntity& entity, const std::vector<DxfGroup>& groups);
+    void ReadLwPolyline(DxfEntity& entity);
+    void DropLwPolyline();
     std::int32_t Layer(std::string_view rawName);
 
     DxfGroupReader m_reader;
@@ -141,6 +148,13 @@ private:
     DxfDrawing m_drawing;
     std::vector<DxfGroup> m_groups;
     std::vector<DxfGroup> m_vertexGroups;
+    // The vertices of the LWPOLYLINE being read, and the first of its vertex groups that holds no number:
+    // raised only once the entity's other groups have been read, as a walk over all its groups would.
+    struct LwPolylineVertices {
+        std::size_t first = 0;
+        std::uint32_t count = 0;
+        std::exception_ptr unreadable;
+    } m_lwVertices;
 };
 
 void DrawingParser::RequireMore() const
@@ -273,18 +287,57 @@ void DrawingParser::ReadEntities()
             Advance();
             continue;
         }
-        std::string_view name = m_group.text;
+        const std::int16_t kind = KindOf(m_group.text);
         Advance();
-        CollectEntity(m_groups);
-        AddEntity(name, m_groups);
+        if (kind == kCadLwPolyline)
+            CollectLwPolyline(m_groups);
+        else
+            CollectEntity(m_groups);
+        AddEntity(kind, m_groups);
     }
     SkipSection();
 }
 
-void DrawingParser::AddEntity(std::string_view name, const std::vector<DxfGroup>& groups)
+void DrawingParser::CollectLwPolyline(std::vector<DxfGroup>& groups)
+{
+    groups.clear();
+    m_lwVertices = {m_drawing.bulges.size(), 0, nullptr};
+    for (;;) {
+        RequireMore();
+        if (m_group.code == 0)
+            return;
+        if (m_group.code == 10 || m_group.code == 20 || m_group.code == 42) {
+            try {
+                if (!m_lwVertices.unreadable)
+                    AddLwVertexGroup(m_group);
+            } catch (const DxfError&) {
+                m_lwVertices.unreadable = std::current_exception();
+            }
+        } else {
+            groups.push_back(m_group);
+        }
+        Advance();
+    }
+}
+
+void DrawingParser::AddLwVertexGroup(const DxfGroup& group)
+{
+    if (group.code == 10) {
+        m_drawing.vertexXY.push_back(m_reader.Number(group));
+        m_drawing.vertexXY.push_back(0.0);
+        m_drawing.bulges.push_back(0.0);  // no group 42 after a vertex: straight
+        ++m_lwVertices.count;
+    } else if (group.code == 20 && m_lwVertices.count > 0) {
+        m_drawing.vertexXY.back() = m_reader.Number(group);
+    } else if (group.code == 42 && m_lwVertices.count > 0) {
+        m_drawing.bulges.back() = m_reader.Number(group);
+    }
+}
+
+void DrawingParser::AddEntity(std::int16_t kind, const std::vector<DxfGroup>& groups)
 {
     DxfEntity entity;
-    entity.kind = KindOf(name);
+    entity.kind = kind;
     if (entity.kind == 0 || entity.kind == kCadVertex)
         return;  // a stray SEQEND or VERTEX outside a polyline
     bool paperSpace = false;
@@ -324,6 +377,8 @@ void DrawingParser::AddEntity(std::string_view name, const std::vector<DxfGroup>
     if (paperSpace) {
         if (entity.kind == kCadPolyline)
             ReadPolylineVertices(entity, false);
+        if (entity.kind == kCadLwPolyline)
+            DropLwPolyline();
         return;
     }
     entity.layer = Layer(layer);
@@ -334,7 +389,7 @@ void DrawingParser::AddEntity(std::string_view name, const std::vector<DxfGroup>
         ReadPolylineVertices(entity, entity.kind == kCadPolyline);
     } else if (entity.kind == kCadLwPolyline) {
         entity.closed = (flags & kClosedPolyline) != 0;
-        ReadLwPolyline(entity, groups);
+        ReadLwPolyline(entity);
     }
     if (IsMirroredPlane(entity.extrusion))
         TurnOutOfMirroredPlane(m_drawing, entity);
@@ -371,21 +426,18 @@ void DrawingParser::ReadPolylineVertices(DxfEntity& entity, bool keep)
     }
 }
 
-void DrawingParser::ReadLwPolyline(DxfEntity& entity, const std::vector<DxfGroup>& groups)
+void DrawingParser::ReadLwPolyline(DxfEntity& entity)
 {
-    entity.firstVertex = static_cast<std::uint32_t>(m_drawing.bulges.size());
-    for (const DxfGroup& g : groups) {
-        if (g.code == 10) {
-            m_drawing.vertexXY.push_back(m_reader.Number(g));
-            m_drawing.vertexXY.push_back(0.0);
-            m_drawing.bulges.push_back(0.0);  // no group 42 after a vertex: straight
-            ++entity.vertexCount;
-        } else if (g.code == 20 && entity.vertexCount > 0) {
-            m_drawing.vertexXY.back() = m_reader.Number(g);
-        } else if (g.code == 42 && entity.vertexCount > 0) {
-            m_drawing.bulges.back() = m_reader.Number(g);
-        }
-    }
+    if (m_lwVertices.unreadable)
+        std::rethrow_exception(m_lwVertices.unreadable);
+    entity.firstVertex = static_cast<std::uint32_t>(m_lwVertices.first);
+    entity.vertexCount = m_lwVertices.count;
+}
+
+void DrawingParser::DropLwPolyline()
+{
+    m_drawing.vertexXY.resize(2 * m_lwVertices.first);
+    m_drawing.bulges.resize(m_lwVertices.first);
 }
 
 }  // namespace

@@ -143,6 +143,19 @@ TEST_F(CadLiteTest, LwPolylineBulgesFollowTheirVertexAndTheCountIsNotTrusted)
     EXPECT_EQ(std::vector<double>(r.bulges, r.bulges + 3), (std::vector<double>{0, -1, 0}));
 }
 
+TEST_F(CadLiteTest, PaperSpaceLwPolylineLeavesNothingBehindEvenWithAnUnreadableVertex)
+{
+    std::string entities = G(0, "LWPOLYLINE") + G(10, 5) + G(20, 5) + G(10, 6) + G(20, "abc") + G(67, "1") +
+                           G(0, "LWPOLYLINE") + G(10, 1) + G(20, 2) + G(42, 0.5) + G(10, 3) + G(20, 4);
+    OpenDrawing drawing(Write(EntitiesDxf(entities)));
+    ASSERT_GE(drawing.handle, 0) << LastError();
+    auto records = drawing.Entities();
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(records[0].vertexCount, 2u);
+    EXPECT_EQ(std::vector<double>(records[0].vertices, records[0].vertices + 4), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(std::vector<double>(records[0].bulges, records[0].bulges + 2), (std::vector<double>{0.5, 0}));
+}
+
 TEST_F(CadLiteTest, MirroredEntitiesComeInWorldCoordinates)
 {
     const std::string mirrored = G(210, 0.0) + G(220, 0.0) + G(230, -1.0);
@@ -230,6 +243,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CutInsideAGroup", G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LINE") + "10\n", "line 7"},
         RefusedCase{"TextForACoordinate", EntitiesDxf(G(0, "LINE") + G(10, "abc") + G(20, 0)),
                     "\"abc\" where the number of group 10 stands, at line 8"},
+        RefusedCase{"TextForALwPolylineVertex",
+                    EntitiesDxf(G(0, "LWPOLYLINE") + G(10, 1) + G(20, "abc") + G(10, 2) + G(20, 2)),
+                    "\"abc\" where the number of group 20 stands, at line 10"},
+        // A polyline's own groups are read before its vertices, wherever they stand.
+        RefusedCase{"TextForLwPolylineFlagsAfterAnUnreadableVertex",
+                    EntitiesDxf(G(0, "LWPOLYLINE") + G(10, "abc") + G(20, 0) + G(70, "x")),
+                    "\"x\" where the number of group 70 stands"},
+        RefusedCase{"LwPolylineWithAnUnreadableVertexEndsEarly",
+                    G(0, "SECTION") + G(2, "ENTITIES") + G(0, "LWPOLYLINE") + G(10, "abc") + G(20, 0),
+                    "ends early"},
         RefusedCase{"TextForAGroupCode", EntitiesDxf(G(0, "LINE") + "x\n1\n"), "line 7"},
         RefusedCase{"BinaryCutShort", BinaryDxf(EntitiesDxf(LineEntity(0, 0, 1, 1))).substr(0, 60), "byte offset"},
         RefusedCase{"Empty", "", "ends early"}),
