@@ -14,7 +14,6 @@
 #include "ProjectFileParams.h"
 
 #include <fmt/format.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,14 +101,9 @@ int CHpglReader::Init(const char* path, const char* projectPath, CContourList* c
     // Only a regular file has a size to trust; a FIFO or device could block the conversion for ever.
     if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
         return kInputUnreadable;
-    try {
-        m_buffer.assign(static_cast<std::size_t>(status.st_size) + kBufferPadding, '\0');
-    } catch (const std::bad_alloc&) {
+    if (static_cast<std::uintmax_t>(status.st_size) > SIZE_MAX - kBufferPadding ||
+        !m_buffer.Allocate(static_cast<std::size_t>(status.st_size) + kBufferPadding))
         return kOutOfMemory;
-    } catch (const std::length_error&) {
-        return kOutOfMemory;
-    }
-    m_released = nullptr;
     if (!LoadFile(path))
         return kInputUnreadable;
 
@@ -141,6 +135,7 @@ bool CHpglReader::LoadFile(const char* path)
     if (failed)
         return false;
     m_cursor = m_buffer.data();
+    m_released = m_cursor;
     // A Windows text-mode read ends at Ctrl-Z; plot files written there may still carry one.
     const void* endOfText = std::memchr(m_cursor, kEndOfText, got);
     m_end = endOfText ? static_cast<const char*>(endOfText) : m_cursor + got;
@@ -165,17 +160,12 @@ void CHpglReader::ReadProjectSettings(const char* projectPath)
 
 void CHpglReader::ReleaseParsedText()
 {
-    // Parsing never looks back, so the pages behind the cursor (less one, for safety) can go back to the system;
+    // Parsing never looks back, so the text behind the cursor (less a page, for safety) can go back to the system;
     // a large plot is then not held twice, as text and as contours, by the end of the read.
-    static const std::uintptr_t page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<std::uintptr_t>(m_released ? m_released : m_buffer.data());
-    const std::uintptr_t from = (start + page - 1) / page * page;
-    const std::uintptr_t cursorPage = reinterpret_cast<std::uintptr_t>(m_cursor) / page * page;
-    if (cursorPage < from + kReleaseStep + page)
+    if (m_cursor - m_released < kReleaseStep + kReleaseMargin)
         return;
-    const std::uintptr_t to = cursorPage - page;
-    ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
-    m_released = reinterpret_cast<const char*>(to);
+    m_released = m_cursor - kReleaseMargin;
+    m_buffer.ReleaseBefore(m_released);
 }
 
 int CHpglReader::Translate()

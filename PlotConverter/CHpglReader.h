@@ -4,6 +4,7 @@
 // anomalies and reported to the error log; a file with anomalies is still read to its end.
 
 #include "CPoint3D.h"
+#include "FileTextBuffer.h"
 
 #include <array>
 #include <cstdint>
@@ -98,11 +99,12 @@ private:
     std::unique_ptr<CContour> m_contour;
     std::vector<std::pair<CPoint3D, CPoint3D>> m_pendingLines;
     CToolEntry* m_toolEntry = nullptr;
-    std::vector<char> m_buffer;
+    FileTextBuffer m_buffer;
     const char* m_cursor = nullptr;
     const char* m_end = nullptr;
-    const char* m_released = nullptr;  // the text before this has been given back
-    static constexpr std::uintptr_t kReleaseStep = 4 << 20;
+    const char* m_released = nullptr;  // the text before this may have been given back
+    static constexpr std::ptrdiff_t kReleaseStep = 4 << 20;
+    static constexpr std::ptrdiff_t kReleaseMargin = 4096;
     CContourList* m_contours = nullptr;
     CToolList* m_tools = nullptr;
     int m_lastCoordinateIndex = 1;
