@@ -2,7 +2,9 @@
 // sheet, in no order), each run by the plotconvert program in a process of its own so that its CPU time and
 // peak memory are its own: the plain conversion, the one with nearest-next chaining (linking and nesting on,
 // no band order) at two sizes for its growth, and hp2xx reading the same file (-m hpgl), for comparison.
-// Each figure is printed beside its aim. Not run by the tests.
+// The machine may be shared, so the runs take turns a few rounds over and each figure takes the fastest run of
+// each (the one least disturbed), with the spread of the others beside it. Each figure is printed beside its
+// aim. Not run by the tests.
 //
 //   PlotConverterBench [VECTORS]   (default 1000000)
 
@@ -13,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,11 +29,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kRounds = 5;
+
 struct Run {
     bool ok = false;
     double wall = 0, cpu = 0;  // seconds
     double peakMiB = 0;
+    double slowestCpu = 0;  // of the runs taken together
 };
+
+// The fastest of the runs by CPU time, with the slowest one's CPU time; failed when any failed.
+Run Fastest(const std::vector<Run>& runs)
+{
+    Run best;
+    for (const Run& run : runs) {
+        if (!run.ok)
+            return Run{};
+        if (!best.ok || run.cpu < best.cpu)
+            best = run;
+    }
+    for (const Run& run : runs)
+        best.slowestCpu = std::max(best.slowestCpu, run.cpu);
+    return best;
+}
 
 // Runs the program with its arguments, its output thrown away.
 Run Measure(const std::vector<std::string>& command)
@@ -74,8 +95,8 @@ void Print(const char* what, long vectors, const Run& run)
         std::printf("  %-34s %9ld vectors: FAILED\n", what, vectors);
         return;
     }
-    std::printf("  %-34s %9ld vectors: %7.2f s CPU, %7.2f s wall, peak %7.1f MiB\n", what, vectors, run.cpu, run.wall,
-                run.peakMiB);
+    std::printf("  %-34s %9ld vectors: %7.2f s CPU (slowest %5.2f), %7.2f s wall, peak %7.1f MiB\n", what, vectors,
+                run.cpu, run.slowestCpu, run.wall, run.peakMiB);
 }
 
 void Figure(const char* what, double value, const char* unit, const char* aim, bool met)
@@ -104,14 +125,22 @@ int main(int argc, char** argv)
     random_plot::Write(smallPlot, smaller);
 
     std::printf("Load average at the start: %.1f on %ld cores\n", LoadAverage(), ::sysconf(_SC_NPROCESSORS_ONLN));
-    std::printf("Runs (strokes of %ld random vectors, in no order):\n", random_plot::kVectorsPerStroke);
-    Run plain = Convert(folder, plot, false);
+    std::vector<Run> plainRuns, chainedSmallRuns, chainedRuns, outsideRuns;
+    for (int round = 0; round < kRounds; ++round) {
+        plainRuns.push_back(Convert(folder, plot, false));
+        chainedSmallRuns.push_back(Convert(folder, smallPlot, true));
+        chainedRuns.push_back(Convert(folder, plot, true));
+        outsideRuns.push_back(Measure({"hp2xx", "-q", "-m", "hpgl", "-f", folder + "/hp2xx.hpgl", plot}));
+    }
+    std::printf("Runs (strokes of %ld random vectors, in no order), fastest of %d:\n", random_plot::kVectorsPerStroke,
+                kRounds);
+    Run plain = Fastest(plainRuns);
     Print("plain (no linking, nesting, order)", vectors, plain);
-    Run chainedSmall = Convert(folder, smallPlot, true);
+    Run chainedSmall = Fastest(chainedSmallRuns);
     Print("linked, nested, chained", smaller, chainedSmall);
-    Run chained = Convert(folder, plot, true);
+    Run chained = Fastest(chainedRuns);
     Print("linked, nested, chained", vectors, chained);
-    Run outside = Measure({"hp2xx", "-q", "-m", "hpgl", "-f", folder + "/hp2xx.hpgl", plot});
+    Run outside = Fastest(outsideRuns);
     Print("hp2xx -m hpgl", vectors, outside);
 
     std::printf("Figures (load average now %.1f):\n", LoadAverage());
