@@ -25,7 +25,7 @@ inline double Gap(double v, double low, double high)
 
 ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::uint32_t)>& endsOf, double minY,
                              double height)
-    : m_minY(minY), m_height(height), m_pointsOf(std::size_t{count} * 2, kNone), m_reversed(count, 0)
+    : m_minY(minY), m_height(height), m_pointsOf(std::size_t{count} * 2, kNone)
 {
     std::size_t points = 0;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -33,9 +33,9 @@ ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::
     m_points.reserve(points);
     for (std::uint32_t i = 0; i < count; ++i) {
         const Ends c = endsOf(i);
-        m_points.push_back({c.startX, c.startY, i, 0, true});
+        m_points.push_back({c.startX, c.startY, i, 0, true, 0});
         if (c.reversible)
-            m_points.push_back({c.endX, c.endY, i, 1, true});
+            m_points.push_back({c.endX, c.endY, i, 1, true, 1});
     }
     m_leafOf.resize(m_points.size());
     m_nodes.reserve(NodeCount(m_points.size()));
@@ -102,7 +102,7 @@ inline void ChainEndIndex::Push(const Pending& box)
 inline void ChainEndIndex::Offer(std::uint32_t p)
 {
     const Point& point = m_points[p];
-    const std::uint64_t order = std::uint64_t{point.contour} * 2 + (point.end ^ m_reversed[point.contour]);
+    const std::uint64_t order = std::uint64_t{point.contour} * 2 + point.second;
     if (m_settledOrder < order)
         return;
     const Found found{order, ReachCost(m_x - point.x, m_y - point.y, Weight(point.y)), p};
@@ -199,7 +199,11 @@ void ChainEndIndex::CollectRecords()
 
 void ChainEndIndex::Reverse(std::uint32_t contour)
 {
-    m_reversed[contour] ^= 1;
+    for (std::uint32_t end = 0; end < 2; ++end) {
+        const std::uint32_t p = m_pointsOf[contour * 2 + end];
+        if (p != kNone)
+            m_points[p].second ^= 1;
+    }
 }
 
 void ChainEndIndex::Remove(std::uint32_t contour)

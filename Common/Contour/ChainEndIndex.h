@@ -48,6 +48,10 @@ private:
         std::uint32_t contour;
         std::uint8_t end;  // 0: the contour's first start, 1: its first end
         bool alive;
+        // 1 while the point comes second in its contour's place in the scan (its end, or its start once the
+        // contour is turned round): kept here rather than per contour, so that offering a point reads no other
+        // memory than the leaf's.
+        std::uint8_t second;
     };
     struct Node {
         double minX, maxX, minY, maxY, minWeight;
@@ -100,7 +104,6 @@ private:
     std::vector<Node> m_nodes;
     std::vector<std::uint32_t> m_leafOf;    // per point
     std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
-    std::vector<std::uint8_t> m_reversed;   // per contour
     std::vector<Found> m_found;    // the points a scan could not rule out
     std::vector<Found> m_waiting;  // a heap of found points dearer than the bound reached, the cheapest on top
     std::vector<Record> m_records;
