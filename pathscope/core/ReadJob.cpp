@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -81,6 +82,48 @@ JobReadResults ReadResults(int session, bool originShiftMode)
     return results;
 }
 
+// The breaks at the job's sheets. Counting, the read breaks at every sheet's opening command, so that the pass
+// that shows the wanted sheet also counts them all (output stays off outside the wanted sheet); otherwise it
+// breaks only where the wanted sheet begins and where the next one does.
+class SheetBreaks {
+public:
+    enum class Event { kOther, kWantedBegins, kWantedEnded };
+
+    SheetBreaks(int session, int wanted, bool counting) : m_session(session), m_wanted(wanted), m_counting(counting)
+    {
+        MorphelBreakSheet(session, counting ? 1 : wanted);
+        MorphelBreakSet(session, MorphelBreak::kSheet,
+                        wanted == 1 ? MorphelBreak::kOutputAll : MorphelBreak::kOutputSuppressed);
+    }
+
+    Event OnBreak()
+    {
+        const int sheet = m_counting ? ++m_breaks : (m_wantedSeen ? m_wanted + 1 : m_wanted);
+        MorphelBreakSheet(m_session, sheet + 1);
+        if (sheet == m_wanted) {
+            m_wantedSeen = true;
+            MorphelBreakSet(m_session, MorphelBreak::kSheet, MorphelBreak::kOutputAll);
+            return Event::kWantedBegins;
+        }
+        if (sheet == m_wanted + 1) {
+            MorphelBreakSet(m_session, MorphelBreak::kSheet, MorphelBreak::kOutputSuppressed);
+            return Event::kWantedEnded;
+        }
+        return Event::kOther;
+    }
+
+    bool Counting() const { return m_counting; }
+    // A job without sheet commands is one sheet.
+    int Count() const { return std::max(m_breaks, 1); }
+
+private:
+    int m_session;
+    int m_wanted;
+    bool m_counting;
+    bool m_wantedSeen = false;
+    int m_breaks = 0;
+};
+
 }  // namespace
 
 JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, const std::atomic<bool>& abort)
@@ -140,7 +183,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     MorphelGetSetInfo(h, 11, request.maxXRastor);
     MorphelGetSetInfo(h, 12, request.maxYRastor);
     MorphelGetSetInfo(h, 13, request.scaling);
-    if (request.countSheets) {
+    // The sheets are counted in the pass that shows the job; a pass that starts after a preamble of its own has
+    // them counted apart, over the file as it is.
+    const bool countInPass = request.countSheets && !request.reRender;
+    if (request.countSheets && !countInPass) {
         const std::optional<int> sheets = CountSheets(file, request.projectFile, fileType, abort);
         if (!sheets)
             return endWithoutDone(1);
@@ -149,8 +195,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     }
     file.clear();
     file.seekg(start);
-    MorphelBreakSheet(h, request.sheet);
-    MorphelBreakSet(h, MorphelBreak::kSheet, request.sheet == 1 ? MorphelBreak::kOutputAll : MorphelBreak::kOutputSuppressed);
+    SheetBreaks sheets(h, request.sheet, countInPass);
 
     std::string capture;
     std::vector<char> block;
@@ -168,7 +213,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         return endWithoutDone(1);
     }
 
-    bool endOfFile = false, sheetFound = false;
+    bool endOfFile = false, sheetFound = false, readToEnd = true;
+    int shownPercent = -1;
+    // Taken as the wanted sheet ends, when the pass goes on to count the sheets after it.
+    std::optional<JobReadResults> sheetResults;
     // Cleared by anything that leaves part of the file out of the capture.
     bool wholeFile = request.sheet == 1 && !request.reRender;
     while (!endOfFile) {
@@ -177,7 +225,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         const long long position = static_cast<long long>(file.tellg());
         // An empty file is read at once: all of it.
         const int percent = fileLength > 0 ? static_cast<int>(std::min<long long>(99, position * 100 / fileLength)) : 100;
-        frame.RenderProgress(1, percent);
+        // Each report waits for the user-interface thread: one a step of the bar, not one a block.
+        if (percent != shownPercent)
+            frame.RenderProgress(1, percent);
+        shownPercent = percent;
         file.read(block.data(), kJobBlockSize);
         const int read = static_cast<int>(file.gcount());
         if (read < 1)
@@ -224,21 +275,24 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
             frame.Message(text);
             wholeFile = false;
             endOfFile = true;
+            readToEnd = false;
             continue;
         }
         if (breakCode == MorphelBreak::kSheet) {
-            if (!sheetFound) {
-                MorphelBreakSet(h, MorphelBreak::kSheet, MorphelBreak::kOutputAll);
-                MorphelBreakSheet(h, request.sheet + 1);
+            const SheetBreaks::Event event = sheets.OnBreak();
+            if (event == SheetBreaks::Event::kWantedBegins)
                 sheetFound = true;
-            } else {
+            if (event == SheetBreaks::Event::kWantedEnded) {
                 MorphelNotify end;
                 end.code = MorphelCode::kMotion;
                 end.subcode = MorphelSubcode::kJobEnd;
                 end.textLength = 20;
                 frame.Notify(end);
                 wholeFile = false;
-                break;
+                if (!sheets.Counting())
+                    break;
+                if (!request.reRender)
+                    sheetResults = ReadResults(h, request.originShiftMode);
             }
         }
         if (consumed < read) {
@@ -248,8 +302,20 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         }
     }
 
+    if (countInPass) {
+        // A pass that a failing command ended did not see every sheet: they are counted apart.
+        std::optional<int> count = sheets.Count();
+        if (!readToEnd)
+            count = CountSheets(file, request.projectFile, fileType, abort);
+        if (!count)
+            return endWithoutDone(1);
+        outcome.sheetCount = *count;
+        frame.SheetCount(outcome.sheetCount);
+    }
     JobReadResults results;
-    if (!request.reRender)
+    if (sheetResults)
+        results = *sheetResults;
+    else if (!request.reRender)
         results = ReadResults(h, request.originShiftMode);
     results.fileType = fileType;
     results.captureIsWholeFile = wholeFile;

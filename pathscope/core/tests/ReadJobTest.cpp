@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,20 @@ TEST_F(ReadJobTest, CapturedTextIsTheFileForBlockEdgeSizes)
     }
 }
 
+// Every report of the progress waits for the user-interface thread: a job of more blocks than the bar has steps
+// reports each step once.
+TEST_F(ReadJobTest, ProgressIsReportedOncePerStep)
+{
+    const std::string job = CncJob(250 * 15000, true);
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    ASSERT_EQ(ReadJob(Request(Write("progress.nc", job)), frame, abort).result, 0);
+    ASSERT_GE(frame.percents.size(), 90u);
+    EXPECT_TRUE(std::adjacent_find(frame.percents.begin(), frame.percents.end(), std::greater_equal<int>()) ==
+                frame.percents.end())
+        << "each step once, in order";
+}
+
 TEST_F(ReadJobTest, UnknownTypeSendsNoStart)
 {
     RecordingFrame frame;
@@ -164,6 +179,47 @@ TEST_F(ReadJobTest, SheetsOfATwoSheetJob)
         // Either sheet alone is part of the file: Save must not write it over the job.
         EXPECT_FALSE(frame.results.captureIsWholeFile) << c.sheet;
     }
+}
+
+// The read that shows one sheet counts them all: after the wanted sheet it goes on without output, so that the
+// text and the statistics are still the wanted sheet's alone. The sheets' commands lie past block edges.
+TEST_F(ReadJobTest, TheReadOfOneSheetCountsEverySheet)
+{
+    std::vector<std::string> sheets;
+    for (int n = 1; n <= 3; ++n)
+        sheets.push_back("M90\r\nG00 X0 Y0\r\n'" + std::string(9000, 'c') + "\r\nG01 X" + std::to_string(10 * n) +
+                         " Y0 F10\r\nM02\r\n");
+    const std::string path = Write("three.nc", sheets[0] + sheets[1] + sheets[2]);
+    const auto cutDistance = [](const JobStatisticsTable& statistics) {
+        double distance = 0;
+        for (std::size_t row = 1; row < statistics.rows.size(); ++row)
+            distance += statistics.rows[row].distance;
+        return distance;
+    };
+    for (int wanted = 1; wanted <= 3; ++wanted) {
+        RecordingFrame frame;
+        std::atomic<bool> abort{false};
+        JobReadRequest request = Request(path);
+        request.sheet = wanted;
+        const JobReadOutcome outcome = ReadJob(request, frame, abort);
+        EXPECT_EQ(outcome.sheetCount, 3) << wanted;
+        EXPECT_EQ(std::count(frame.operations.begin(), frame.operations.end(), "SHEET_COUNT 3"), 1) << wanted;
+        EXPECT_EQ(frame.text, sheets[static_cast<std::size_t>(wanted - 1)]) << wanted;
+        EXPECT_DOUBLE_EQ(cutDistance(frame.results.statistics), 10.0 * wanted) << wanted;
+        EXPECT_EQ(outcome.lastValidSheet, wanted) << wanted;
+    }
+
+    // A reload of a counted job counts nothing.
+    RecordingFrame frame;
+    std::atomic<bool> abort{false};
+    JobReadRequest request = Request(path);
+    request.countSheets = false;
+    const JobReadOutcome outcome = ReadJob(request, frame, abort);
+    EXPECT_EQ(outcome.sheetCount, 0);
+    EXPECT_EQ(frame.text, sheets[0]);
+    EXPECT_EQ(std::count_if(frame.operations.begin(), frame.operations.end(),
+                            [](const std::string& op) { return op.rfind("SHEET_COUNT", 0) == 0; }),
+              0);
 }
 
 TEST_F(ReadJobTest, CommandLongerThanABlockEndsTheReadWithAMessage)
