@@ -1,44 +1,66 @@
 #include "CRenderController.h"
 
+#include "CMotionBatches.h"
+
 namespace {
 
 // The frame as the reading thread sees it: each operation runs on the user-interface thread. A refused call
-// (closing has begun) is dropped, and a refused notification stops the translator's step.
+// (closing has begun) is dropped, and a refused notification stops the translator's step. Blocks of motion
+// records go in batches that do not wait (CMotionBatches), and so does the progress; every other operation first
+// sends the batches gathered before it, so that the frame sees everything else in the order the read made it.
 class MarshalledFrame : public IJobReadFrame {
 public:
-    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive)
-        : m_ui(ui), m_frame(frame), m_frameAlive(std::move(frameAlive))
+    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive, const std::atomic<bool>& abort)
+        : m_ui(ui), m_frame(frame), m_frameAlive(frameAlive), m_batches(ui, frame, frameAlive, abort)
     {
     }
 
-    void RenderStart() override { m_ui.Call([&] { m_frame.RenderStart(); }); }
-    void RenderProgress(int kind, int percent) override { m_ui.Call([&] { m_frame.RenderProgress(kind, percent); }); }
-    void SheetCount(int sheets) override { m_ui.Call([&] { m_frame.SheetCount(sheets); }); }
-    void SourceWrap(bool wrap) override { m_ui.Call([&] { m_frame.SourceWrap(wrap); }); }
-    void SourceText(std::string text) override { m_ui.Call([&] { m_frame.SourceText(std::move(text)); }); }
-    void RenderDone(const JobReadResults& results) override { m_ui.Call([&] { m_frame.RenderDone(results); }); }
-    void RenderEnded() override { m_ui.Call([&] { m_frame.RenderEnded(); }); }
+    void RenderStart() override { Call([&] { m_frame.RenderStart(); }); }
+    // The bar's steps wait neither for the thread nor for the records before them.
+    void RenderProgress(int kind, int percent) override
+    {
+        Post([kind, percent](IJobReadFrame& frame) { frame.RenderProgress(kind, percent); });
+    }
+    void SheetCount(int sheets) override { Call([&] { m_frame.SheetCount(sheets); }); }
+    void SourceWrap(bool wrap) override { Call([&] { m_frame.SourceWrap(wrap); }); }
+    void SourceText(std::string text) override { Call([&] { m_frame.SourceText(std::move(text)); }); }
+    void RenderDone(const JobReadResults& results) override { Call([&] { m_frame.RenderDone(results); }); }
+    void RenderEnded() override { Call([&] { m_frame.RenderEnded(); }); }
     void PostSheetNumber(int sheet) override
     {
-        // Queued work may outlive the frame: it runs only while the controller (and so the frame) is there.
-        IJobReadFrame& frame = m_frame;
-        m_ui.Post([&frame, alive = m_frameAlive, sheet] {
-            if (alive.lock())
-                frame.PostSheetNumber(sheet);
-        });
+        m_batches.Flush();
+        Post([sheet](IJobReadFrame& frame) { frame.PostSheetNumber(sheet); });
     }
-    void Message(const std::string& text) override { m_ui.Call([&] { m_frame.Message(text); }); }
+    void Message(const std::string& text) override { Call([&] { m_frame.Message(text); }); }
     long Notify(const MorphelNotify& notify) override
     {
+        if (m_batches.Take(notify))
+            return 0;
         long result = -1;
-        m_ui.Call([&] { result = m_frame.Notify(notify); });
+        Call([&] { result = m_frame.Notify(notify); });
         return result;
     }
 
 private:
+    // Queued work may outlive the frame: it runs only while the controller (and so the frame) is there.
+    void Post(std::function<void(IJobReadFrame&)> work)
+    {
+        IJobReadFrame& frame = m_frame;
+        m_ui.Post([&frame, alive = m_frameAlive, work = std::move(work)] {
+            if (alive.lock())
+                work(frame);
+        });
+    }
+    void Call(const std::function<void()>& work)
+    {
+        m_batches.Flush();
+        m_ui.Call(work);
+    }
+
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
     std::weak_ptr<int> m_frameAlive;
+    CMotionBatches m_batches;
 };
 
 }  // namespace
@@ -74,7 +96,7 @@ void CRenderController::Join()
 
 void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
 {
-    MarshalledFrame frame(m_ui, m_frame, m_alive);
+    MarshalledFrame frame(m_ui, m_frame, m_alive, m_abort);
     if (!fiducialPath.empty() && fiducialPath != "NONE") {
         JobReadRequest fiducial = request;
         fiducial.path = fiducialPath;

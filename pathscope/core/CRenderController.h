@@ -1,8 +1,8 @@
 #pragma once
 // Runs job reads on a thread of their own, one at a time. Every operation the read asks of the frame is carried
-// to the user-interface thread (IUiThread::Call; the sheet number by Post). The abort is sticky until the next
-// start, and a read counts as done only once its thread is joined. A start never waits for the read before, so
-// the user-interface thread cannot block on a read that waits for it.
+// to the user-interface thread (IUiThread::Call; the progress, the sheet number and batches of motion records by
+// Post). The abort is sticky until the next start, and a read counts as done only once its thread is joined. A
+// start never waits for the read before, so the user-interface thread cannot block on a read that waits for it.
 
 #include "IJobReadFrame.h"
 #include "IUiThread.h"

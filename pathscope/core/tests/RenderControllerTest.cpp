@@ -1,6 +1,7 @@
 // Reads on their own thread with the frame's operations carried to a task-queue user-interface thread: the order
 // and thread of the operations, aborts that stop a long block, and a close while a job is read.
 
+#include "CMotionBatches.h"
 #include "CRenderController.h"
 #include "CTaskQueueUiThread.h"
 #include "JobFileTest.h"
@@ -51,7 +52,13 @@ public:
         return m_changed.wait_for(lock, 30s, [&] { return m_notifications.load() >= count; });
     }
 
-    void RenderStart() override { Record(fiducialPass && fiducialPass->load() ? "START fiducial" : "START", true); }
+    void RenderStart() override
+    {
+        Record(fiducialPass && fiducialPass->load() ? "START fiducial" : "START", true);
+        if (onStart)
+            onStart();
+    }
+    std::function<void()> onStart;  // runs on the user-interface thread
     void RenderProgress(int, int) override { Check(); }
     void SheetCount(int sheets) override { Record("SHEET_COUNT " + std::to_string(sheets)); }
     void SourceWrap(bool) override { Check(); }
@@ -61,7 +68,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_text = std::move(text);
     }
-    void RenderDone(const JobReadResults&) override { Record("DONE", false); }
+    void RenderDone(const JobReadResults&) override
+    {
+        Record("DONE", false);
+        recordsAtDone = m_records.load();
+    }
+    long recordsAtDone = -1;  // the motion records that had reached the frame when the read was done
     void RenderEnded() override { Record("ENDED", false); }
     void PostSheetNumber(int sheet) override { Record("SHEET " + std::to_string(sheet)); }
     void Message(const std::string& text) override
@@ -71,12 +83,14 @@ public:
             onMessage();
     }
     std::function<void()> onMessage;  // runs on the user-interface thread
-    long Notify(const MorphelNotify&) override
+    long Notify(const MorphelNotify& notify) override
     {
         Check();
         {
             std::lock_guard lock(m_mutex);
             ++m_notifications;
+            if (notify.block != nullptr)
+                m_records += notify.block->count;
         }
         m_changed.notify_all();
         return 0;
@@ -108,6 +122,7 @@ private:
     std::atomic<bool> m_rendering{false};
     std::atomic<bool> m_offThread{false};
     std::atomic<int> m_notifications{0};
+    std::atomic<long> m_records{0};
 
 public:
     const std::atomic<bool>* fiducialPass = nullptr;  // shown in the START record when given
@@ -118,7 +133,8 @@ protected:
     static std::string LongJob()
     {
         std::string job = "M90\r\n";
-        while (job.size() < 400000)
+        // Long enough that a few notifications come early in the read, with the records in batches of thousands.
+        while (job.size() < 4000000)
             job += "G01 X1 Y1 F10\r\nG02 X2 Y1 I0.5 J0\r\n";
         return job + "M02\r\n";
     }
@@ -213,6 +229,50 @@ TEST_F(RenderControllerTest, AbortStopsALongBlockAndJoinsWithinASecond)
     controller.Start(Request(Write("short.nc", "M90\r\nM02\r\n")));
     controller.Join();
     EXPECT_EQ(controller.LastOutcome().result, 0);
+}
+
+// The records go to the frame in batches that the read does not wait for; each of them still reaches it before
+// the read is done, as many as a read that hands over every block on its own gives.
+TEST_F(RenderControllerTest, EveryMotionRecordReachesTheFrameBeforeTheReadIsDone)
+{
+    const JobReadRequest request = Request(Write("long.nc", LongJob()));
+    CTaskQueueUiThread ui;
+    UiFrame direct(ui);
+    std::atomic<bool> abort{false};
+    ASSERT_EQ(ReadJob(request, direct, abort).result, 0);
+    ASSERT_GT(direct.recordsAtDone, static_cast<long>(4 * CMotionBatches::kBatchRecords));
+
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    controller.Start(request);
+    controller.Join();
+    EXPECT_EQ(controller.LastOutcome().result, 0);
+    EXPECT_EQ(frame.recordsAtDone, direct.recordsAtDone);
+    EXPECT_LT(frame.Notifications(), direct.Notifications()) << "fewer trips to the user-interface thread";
+    EXPECT_FALSE(frame.OffThread());
+}
+
+// A read that waits for room for its batches while the user-interface thread is held up still stops on a close.
+TEST_F(RenderControllerTest, ACloseStopsAReadWaitingForAHeldUpInterfaceThread)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Held up right after the start, with the read's batches queued behind.
+    frame.onStart = [&ui, released] { ui.Post([released] { released.wait(); }); };
+    controller.Start(Request(Write("long.nc", LongJob())));
+    ASSERT_TRUE(frame.WaitForLast("START"));
+    // A close as the main window makes it, but from outside the held thread.
+    const auto start = std::chrono::steady_clock::now();
+    ui.BeginClosing();
+    controller.Abort();
+    controller.Join();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    release.set_value();
+    ui.Run([] {});
+    EXPECT_EQ(controller.LastOutcome().result, 1);
 }
 
 TEST_F(RenderControllerTest, CloseWhileReadingRefusesCallsAndJoins)
