@@ -2,8 +2,9 @@
 // A drawing as CADLite holds it once read: the model-space entities in file order, the vertices of their
 // polylines and the layer names. Compact, since a drawing may hold millions of entities.
 
+#include "HugePageBlocks.h"
+
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,7 +27,7 @@ struct DxfEntity {
 
 struct DxfDrawing {
     // Grown in blocks: a vector would copy every entity read so far each time it grew.
-    std::deque<DxfEntity> entities;
+    HugePageBlocks<DxfEntity> entities;
     std::vector<double> vertexXY;  // x, y of each vertex
     std::vector<double> bulges;    // one per vertex
     std::vector<std::string> layers;
