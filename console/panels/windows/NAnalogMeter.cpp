@@ -18,37 +18,37 @@ NAnalogMeter::NAnalogMeter(PanelWindowHost& host, NDynamicControl& control, cons
 void NAnalogMeter::SetRange(double a, double b)
 {
     m_model.SetRange(a, b);
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetStartAngle(double degrees)
 {
     m_model.SetStartAngle(degrees);
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetStopAngle(double degrees)
 {
     m_model.SetStopAngle(degrees);
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetTicks(int ticks)
 {
     m_model.SetTicks(ticks);
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetBackColour(ColourRef colour)
 {
     m_background = colour;
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetScaleColour(ColourRef colour)
 {
     m_scale = colour;
-    Refresh();
+    ForgetScale();
 }
 
 void NAnalogMeter::SetNeedleColour(ColourRef colour)
@@ -88,12 +88,29 @@ void NAnalogMeter::OnSize(wxSizeEvent& event)
 {
     const wxSize client = GetClientSize();
     m_model.Resize(client.x, client.y);
+    ForgetScale();
     event.Skip();
+}
+
+void NAnalogMeter::ForgetScale()
+{
+    m_face.Forget();
+    Refresh();
 }
 
 void NAnalogMeter::Draw(wxDC& dc)
 {
     const wxSize client = GetClientSize();
+    // The background, the arc and the ticks change only with the meter's settings and size: drawn once, they
+    // are put down again on each paint before the needle.
+    m_face.Put(dc, client, [&](wxDC& faceDc) { DrawScale(faceDc, client); });
+    dc.SetPen(wxPen(ToWxColour(m_needle), 1));
+    const auto needle = m_model.Needle();
+    dc.DrawLine(ToWx(needle.from), ToWx(needle.to));
+}
+
+void NAnalogMeter::DrawScale(wxDC& dc, const wxSize& client) const
+{
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(ToWxColour(m_background)));
     dc.DrawRectangle(0, 0, client.x, client.y);
@@ -106,10 +123,6 @@ void NAnalogMeter::Draw(wxDC& dc)
                ToWx(centre));
     for (const auto& tick : m_model.TickSegments())
         dc.DrawLine(ToWx(tick.from), ToWx(tick.to));
-
-    dc.SetPen(wxPen(ToWxColour(m_needle), 1));
-    const auto needle = m_model.Needle();
-    dc.DrawLine(ToWx(needle.from), ToWx(needle.to));
 }
 
 }  // namespace ZEL

@@ -4,6 +4,7 @@
 #include "ColourRef.h"
 #include "NControlWindowBase.h"
 #include "NeedleMeterModel.h"
+#include "WxKeptDrawing.h"
 
 namespace ZEL {
 
@@ -30,11 +31,14 @@ protected:
 
 private:
     void OnSize(wxSizeEvent& event);
+    void ForgetScale();
+    void DrawScale(wxDC& dc, const wxSize& client) const;
 
     NeedleMeterModel m_model;
     ColourRef m_background = MakeColourRef(255, 255, 255);
     ColourRef m_needle = MakeColourRef(255, 0, 0);
     ColourRef m_scale = MakeColourRef(0, 0, 0);
+    platform::WxKeptDrawing m_face;  // background, arc and ticks
 };
 
 }  // namespace ZEL

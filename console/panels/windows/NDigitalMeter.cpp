@@ -88,10 +88,9 @@ void NDigitalMeter::Draw(wxDC& dc)
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(SystemColour(m_highlight ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE)));
     dc.DrawRectangle(0, 0, client.x, client.y);
-    dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    dc.SetTextForeground(SystemColour(wxSYS_COLOUR_WINDOWTEXT));
-    dc.DrawLabel(PanelTextToWx(m_text), wxRect(0, 0, client.x, client.y), wxALIGN_RIGHT | wxALIGN_TOP);
+    m_textLine.DrawRightTop(dc, PanelTextToWx(m_text), m_font, SystemColour(wxSYS_COLOUR_WINDOWTEXT),
+                            wxRect(0, 0, client.x, client.y));
 }
 
 }  // namespace ZEL

@@ -4,6 +4,7 @@
 
 #include "FontSettings.h"
 #include "NControlWindowBase.h"
+#include "WxTextLine.h"
 
 #include <wx/font.h>
 
@@ -39,6 +40,7 @@ private:
     std::string m_text;
     std::string m_testText;
     bool m_highlight = false;
+    platform::WxTextLine m_textLine;
 };
 
 }  // namespace ZEL

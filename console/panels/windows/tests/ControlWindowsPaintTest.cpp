@@ -21,6 +21,13 @@
 #include "WxTestFixture.h"
 
 #include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/graphics.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ZEL::test {
 namespace {
@@ -51,6 +58,18 @@ protected:
     }
 
     static wxColour Face() { return SystemColour(wxSYS_COLOUR_BTNFACE); }
+    // Pixels unlike between two drawings of the same size (every pixel when the sizes differ).
+    static int DifferingPixels(const wxBitmap& a, const wxBitmap& b)
+    {
+        const Pixels first(a), second(b);
+        if (first.Width() != second.Width() || first.Height() != second.Height())
+            return first.Width() * first.Height();
+        int differing = 0;
+        for (int y = 0; y < first.Height(); ++y)
+            for (int x = 0; x < first.Width(); ++x)
+                differing += first.At(x, y) != second.At(x, y);
+        return differing;
+    }
 
     std::unique_ptr<WindowTestPanel> panel;
     TempFolder folder;
@@ -317,6 +336,84 @@ TEST_F(ControlWindowsPaintTest, ANumberGivenACellHeightGetsAFontAsTallAsItsClien
     dc.SetFont(number.GetDrawingFont());
     EXPECT_NEAR(WxFont::Metrics(dc).height, 30, 1) << "the cell height";
     owner.reset();
+}
+
+// The number's text as wx's own label drawing puts it, right-aligned at the top, after every change of its
+// text (the window keeps its text layout from one paint to the next) and of its font, underlined too.
+TEST_F(ControlWindowsPaintTest, ANumberShowsEachNewTextWhereTheLabelDrawingPutsIt)
+{
+    const auto labelDrawing = [&](NDigitalMeter& number, const std::string& text) {
+        const wxSize size = number.GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        wxMemoryDC dc(bitmap);
+        if (wxGraphicsContext* context = dc.GetGraphicsContext())
+            context->SetAntialiasMode(wxANTIALIAS_NONE);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(Face()));
+        dc.DrawRectangle(0, 0, size.x, size.y);
+        dc.SetFont(number.GetDrawingFont());
+        dc.SetTextForeground(SystemColour(wxSYS_COLOUR_WINDOWTEXT));
+        dc.DrawLabel(wxString::FromUTF8(text), wxRect(size), wxALIGN_RIGHT | wxALIGN_TOP);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap;
+    };
+    const auto expectShown = [&](NDigitalMeter& number, const std::string& text) {
+        EXPECT_EQ(DifferingPixels(number.RenderToBitmap(), labelDrawing(number, text)), 0)
+            << "pixels unlike the label drawing of \"" << text << "\"";
+    };
+    for (const bool underline : {false, true}) {
+        RecordingControl& control = *new RecordingControl(WindowKind::kNumber, 1);
+        std::unique_ptr<RecordingControl> owner(&control);
+        NFont::InitSettings(control.font);
+        control.font.underline = underline;
+        control.CreateWindow({10, 10, 130, 40}, *panel);
+        auto& number = Made<NDigitalMeter>();
+        loop->Pump();
+        for (const std::string text : {"12.500", "-3.750", "-3.750", "", "8", "1\n2", "100000.125"}) {
+            control.number->SetText(text);
+            expectShown(number, text);
+        }
+        number.SetClientSize(100, 20);  // a smaller font for the new height
+        loop->PumpUntil([&] { return number.GetFontSettings().height == 20; });
+        expectShown(number, "100000.125");
+        owner.reset();
+    }
+}
+
+// A meter shown and then changed looks as a meter made with the new settings from the start: a change of the
+// scale, its colours or the window's size is not left behind on the screen, and the needle follows the value.
+TEST_F(ControlWindowsPaintTest, AMeterChangedAfterItWasShownLooksAsOneMadeThatWay)
+{
+    const std::vector<std::pair<std::string, std::function<void(NAnalogMeter&)>>> changes = {
+        {"value", [](NAnalogMeter& m) { m.SetValue(30); }},
+        {"range", [](NAnalogMeter& m) { m.SetRange(-50, 50); }},
+        {"start angle", [](NAnalogMeter& m) { m.SetStartAngle(20); }},
+        {"stop angle", [](NAnalogMeter& m) { m.SetStopAngle(160); }},
+        {"ticks", [](NAnalogMeter& m) { m.SetTicks(7); }},
+        {"back colour", [](NAnalogMeter& m) { m.SetBackColour(MakeColourRef(0, 0, 255)); }},
+        {"scale colour", [](NAnalogMeter& m) { m.SetScaleColour(MakeColourRef(0, 160, 0)); }},
+        {"needle colour", [](NAnalogMeter& m) { m.SetNeedleColour(MakeColourRef(0, 0, 0)); }},
+        {"size", [](NAnalogMeter& m) { m.SetClientSize(90, 70); }},
+    };
+    for (const auto& [what, change] : changes) {
+        panel->Place(WindowKind::kNeedleMeter, {10, 10, 130, 90});
+        auto& shown = Made<NAnalogMeter>();
+        shown.SetTicks(4);
+        shown.SetValue(70);
+        loop->Pump();
+        shown.RenderToBitmap();
+        change(shown);
+        loop->Pump();
+
+        panel->Place(WindowKind::kNeedleMeter, {150, 10, 270, 90});
+        auto& made = Made<NAnalogMeter>();
+        made.SetTicks(4);
+        made.SetValue(70);
+        change(made);
+        loop->Pump();
+        EXPECT_EQ(DifferingPixels(shown.RenderToBitmap(), made.RenderToBitmap()), 0) << what;
+        panel->controls.clear();
+    }
 }
 
 }  // namespace
