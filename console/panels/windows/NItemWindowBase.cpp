@@ -1,6 +1,7 @@
 #include "NItemWindowBase.h"
 
 #include "PanelWindowHost.h"
+#include "WxExposedBorders.h"
 
 #include <wx/bitmap.h>
 #include <wx/dcbuffer.h>
@@ -17,6 +18,7 @@ NItemWindowBase::NItemWindowBase(PanelWindowHost& host, const NRect& deviceRect,
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(&host.GetView(), wxID_ANY, wxPoint(deviceRect.left, deviceRect.top),
            wxSize(deviceRect.Width(), deviceRect.Height()), style | wxFULL_REPAINT_ON_RESIZE);
+    platform::DrawBorderWhereExposed(*this);
     Bind(wxEVT_PAINT, &NItemWindowBase::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &NItemWindowBase::OnLeftDown, this);
     Bind(wxEVT_LEFT_DCLICK, &NItemWindowBase::OnLeftDClick, this);

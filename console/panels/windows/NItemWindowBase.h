@@ -1,7 +1,8 @@
 #pragma once
 // What every item window on the panel view shares: a custom-drawn child of the view that paints through a
 // buffered device context (no erase, one copy to the screen) and then lets the view paint the designer's
-// marks over it; in design mode its left clicks go to the view at the converted point.
+// marks over it; in design mode its left clicks go to the view at the converted point. A sunken border is
+// drawn only where a paint of the view reaches it (a view holds hundreds of them).
 
 #include "NRect.h"
 
