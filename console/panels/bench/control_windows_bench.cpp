@@ -1,9 +1,10 @@
 // 100 needle meters and 100 numbers on one panel view, each notified at 20 Hz through the poster from another
 // thread as the status cache does, for a few seconds of the real event loop. Prints the updates painted per
 // second against the updates offered (a painted update is a new value on the screen; notices that arrive
-// between two paints of a window count once) and the user-interface thread's share of a core.
+// between two paints of a window count once) and the user-interface thread's share of a core, each beside its
+// aim, for each of a few runs on the same panel, with the machine's load.
 // Run by hand under an X server:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/console/panels/console_panels_windows_bench [seconds]
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/console/panels/console_panels_windows_bench [seconds] [runs]
 
 #include "NAnalogMeter.h"
 #include "NDigitalMeter.h"
@@ -18,6 +19,7 @@
 #include <wx/init.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -37,6 +39,25 @@ constexpr int kNumbers = 100;
 constexpr int kRateHz = 20;
 // How long the loop runs on after the measured span, for the last offers to be delivered and painted.
 constexpr int kDrainMs = 300;
+constexpr double kRatioAim = 0.99;
+constexpr double kCoreShareAim = 0.25;
+
+struct Run {
+    long offered = 0;
+    long delivered = 0;
+    long painted = 0;
+    double wall = 0;
+    double cpu = 0;
+    double Ratio() const { return offered ? static_cast<double>(painted) / offered : 0.0; }
+    double CoreShare() const { return wall > 0 ? cpu / wall : 0.0; }
+    bool MeetsAims() const { return Ratio() >= kRatioAim && CoreShare() < kCoreShareAim; }
+};
+
+double LoadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
 
 double ThreadCpuSeconds()
 {
@@ -58,6 +79,7 @@ void CountingValues(RecordingControl& control, std::atomic<long>& delivered)
 int main(int argc, char** argv)
 {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
     setenv("GDK_BACKEND", "x11", 0);
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
@@ -75,7 +97,7 @@ int main(int argc, char** argv)
 
         std::map<wxWindow*, double> lastPainted;
         long painted = 0;
-        std::atomic<long> delivered{0};
+        std::atomic<long> delivered{0};  // notices that reached a control
         std::vector<RecordingControl*> controls;
         for (int i = 0; i < kMeters + kNumbers; ++i) {
             const bool meter = i < kMeters;
@@ -102,52 +124,84 @@ int main(int argc, char** argv)
         std::vector<platform::PostTargetId> targets;
         for (RecordingControl* control : controls)
             targets.push_back(control->GetWindow()->GetPostTarget());
-        loop->Dispatch();
-        while (loop->Pending())
-            loop->Dispatch();
+        // Every window shows its first value before the runs begin: a first paint that came after the first
+        // notice would show that notice's value as the window's first, which counts as no update.
+        {
+            wxTimer poll;
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                if (lastPainted.size() == controls.size() || std::chrono::steady_clock::now() > deadline)
+                    loop->Exit();
+            });
+            poll.Start(10);
+            loop->Run();
+        }
+        if (lastPainted.size() != controls.size()) {
+            std::fprintf(stderr, "only %zu of %zu windows painted\n", lastPainted.size(), controls.size());
+            return 1;
+        }
 
         for (RecordingControl* control : controls)
             control->onPrimary = [control, &delivered] { CountingValues(*control, delivered); };
 
-        std::atomic<bool> stop{false};
-        long offered = 0;
-        std::thread sender([&] {
-            auto next = std::chrono::steady_clock::now();
-            while (!stop) {
-                for (platform::PostTargetId target : targets)
-                    if (panel.poster.Post(target, WM_STATUS_CHANGED, 1, 0))
-                        ++offered;
-                next += std::chrono::milliseconds(1000 / kRateHz);
-                std::this_thread::sleep_until(next);
-            }
-        });
+        // One measured span: the sender offers every window a notice at the rate until the span ends.
+        const auto measure = [&] {
+            Run run;
+            std::atomic<bool> stop{false};
+            long offered = 0;
+            std::thread sender([&] {
+                const auto period = std::chrono::milliseconds(1000 / kRateHz);
+                auto next = std::chrono::steady_clock::now();
+                while (!stop) {
+                    // A sender woken late keeps to its beat but does not make up for the delay with two offers
+                    // in a row, which no screen could show apart (nor would a status item be read so soon
+                    // again): offers stay half a period apart at the least.
+                    next = std::max(next + period, std::chrono::steady_clock::now() + period / 2);
+                    for (platform::PostTargetId target : targets)
+                        if (panel.poster.Post(target, WM_STATUS_CHANGED, 1, 0))
+                            ++offered;
+                    std::this_thread::sleep_until(next);
+                }
+            });
+            painted = 0;
+            const long deliveredBefore = delivered;
+            const auto start = std::chrono::steady_clock::now();
+            const double cpuStart = ThreadCpuSeconds();
+            // The measured span ends with the last offer; the loop then runs a little longer, so that what was
+            // offered before the end can still be delivered and painted.
+            wxTimer drain;
+            drain.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->Exit(); });
+            wxTimer timer;
+            timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                stop = true;
+                run.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                run.cpu = ThreadCpuSeconds() - cpuStart;
+                sender.join();
+                drain.StartOnce(kDrainMs);
+            });
+            timer.StartOnce(static_cast<int>(seconds * 1000));
+            loop->Run();
+            run.offered = offered;
+            run.delivered = delivered - deliveredBefore;
+            run.painted = painted;
+            return run;
+        };
 
-        painted = 0;
-        const auto start = std::chrono::steady_clock::now();
-        const double cpuStart = ThreadCpuSeconds();
-        double wall = 0, cpu = 0;
-        // The measured span ends with the last offer; the loop then runs a little longer, so that what was
-        // offered before the end can still be delivered and painted (offers made after the loop had stopped
-        // counted as unpainted before).
-        wxTimer drain;
-        drain.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { loop->Exit(); });
-        wxTimer timer;
-        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            stop = true;
-            wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            cpu = ThreadCpuSeconds() - cpuStart;
-            sender.join();
-            drain.StartOnce(kDrainMs);
-        });
-        timer.StartOnce(static_cast<int>(seconds * 1000));
-        loop->Run();
-
-        const double ratio = offered ? static_cast<double>(painted) / offered : 0.0;
-        std::printf("windows: %d meters + %d numbers, %d Hz each, %.1f s\n", kMeters, kNumbers, kRateHz, wall);
-        std::printf("updates offered: %ld (%.0f/s), delivered: %ld, painted: %ld (%.0f/s), ratio %.3f\n", offered,
-                    offered / wall, delivered.load(), painted, painted / wall, ratio);
-        std::printf("user-interface thread: %.1f%% of a core\n", 100.0 * cpu / wall);
-        std::printf("aim: ratio at least 0.99, under 25%% of a core\n");
+        std::printf("windows: %d meters + %d numbers, %d Hz each, %d runs of %.1f s\n", kMeters, kNumbers, kRateHz,
+                    runs, seconds);
+        std::printf("aims: painted ratio at least %.2f, user-interface thread under %.0f%% of a core\n", kRatioAim,
+                    100 * kCoreShareAim);
+        int met = 0;
+        for (int i = 1; i <= runs; ++i) {
+            const double load = LoadAverage();
+            const Run run = measure();
+            met += run.MeetsAims();
+            std::printf("run %d: offered %ld (%.0f/s), delivered %ld, painted %ld, ratio %.4f (aim %.2f); user-interface thread "
+                        "%.1f%% of a core (aim under %.0f%%); %s; load average %.2f\n",
+                        i, run.offered, run.offered / run.wall, run.delivered, run.painted, run.Ratio(), kRatioAim,
+                        100 * run.CoreShare(), 100 * kCoreShareAim, run.MeetsAims() ? "both met" : "NOT met", load);
+        }
+        std::printf("both aims met in %d of %d runs\n", met, runs);
     }
     wxEntryCleanup();
     return 0;
