@@ -2,6 +2,10 @@
 // One element of the preview's scene: a move, an arc, a drill or a gang drill. Moves and arcs keep the record's Z
 // negated (the preview looks down on the work); drills keep Z as the record gives it.
 
+#include "HugePageAllocator.h"
+
+#include <vector>
+
 struct CPreviewElement {
     enum SegmentKind { kLine = 0, kArc = 1, kHelix = 2, kSpline = 3, kBezier = 4 };
 
@@ -14,3 +18,6 @@ struct CPreviewElement {
     int counted = 1;
     int number = 1;
 };
+
+// A list of elements: a million of them take about 100 MB, kept in huge pages.
+using CPreviewElementList = std::vector<CPreviewElement, HugePageAllocator<CPreviewElement>>;

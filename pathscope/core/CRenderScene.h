@@ -98,10 +98,10 @@ public:
     void ClearFiducial();
 
     // The lists of the set the mode chooses, and the normal set's.
-    const std::vector<CPreviewElement>& Slews(bool step = false) const { return step ? m_stepSlews : m_slews; }
-    const std::vector<CPreviewElement>& Cuts(bool step = false) const { return step ? m_stepCuts : m_cuts; }
-    const std::vector<CPreviewElement>& Drills(bool step = false) const { return step ? m_stepDrills : m_drills; }
-    const std::vector<CPreviewElement>& GangDrills(bool step = false) const
+    const CPreviewElementList& Slews(bool step = false) const { return step ? m_stepSlews : m_slews; }
+    const CPreviewElementList& Cuts(bool step = false) const { return step ? m_stepCuts : m_cuts; }
+    const CPreviewElementList& Drills(bool step = false) const { return step ? m_stepDrills : m_drills; }
+    const CPreviewElementList& GangDrills(bool step = false) const
     {
         return step ? m_stepGangDrills : m_gangDrills;
     }
@@ -140,18 +140,18 @@ public:
 private:
     void Grow(double x, double y, double z);
     void GrowXY(double x, double y);
-    std::vector<CPreviewElement>& SlewList() { return m_stepMode ? m_stepSlews : m_slews; }
-    std::vector<CPreviewElement>& CutList() { return m_stepMode ? m_stepCuts : m_cuts; }
-    std::vector<CPreviewElement>& DrillList() { return m_stepMode ? m_stepDrills : m_drills; }
-    std::vector<CPreviewElement>& GangDrillList() { return m_stepMode ? m_stepGangDrills : m_gangDrills; }
+    CPreviewElementList& SlewList() { return m_stepMode ? m_stepSlews : m_slews; }
+    CPreviewElementList& CutList() { return m_stepMode ? m_stepCuts : m_cuts; }
+    CPreviewElementList& DrillList() { return m_stepMode ? m_stepDrills : m_drills; }
+    CPreviewElementList& GangDrillList() { return m_stepMode ? m_stepGangDrills : m_gangDrills; }
     std::vector<RasterImage>& RasterTable() { return m_fiducialPass ? m_fiducialRasters : m_rasters; }
 
     RenderSettings m_settings;
     Reporter m_report;
     bool m_stepMode = false;
     bool m_fiducialPass = false;
-    std::vector<CPreviewElement> m_slews, m_cuts, m_drills, m_gangDrills;
-    std::vector<CPreviewElement> m_stepSlews, m_stepCuts, m_stepDrills, m_stepGangDrills;
+    CPreviewElementList m_slews, m_cuts, m_drills, m_gangDrills;
+    CPreviewElementList m_stepSlews, m_stepCuts, m_stepDrills, m_stepGangDrills;
     std::vector<CPreviewPoint> m_points;
     std::vector<RasterImage> m_rasters, m_fiducialRasters;
     // The image being filled (not yet counted), and where its next row goes.

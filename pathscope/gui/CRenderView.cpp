@@ -292,7 +292,7 @@ void CRenderView::CompileSceneLists(const SceneExtents& extents)
     }
 }
 
-void CRenderView::CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) const
+void CRenderView::CompileFiducialCuts(const CPreviewElementList& cuts) const
 {
     if (cuts.empty())
         return;
@@ -322,7 +322,7 @@ void CRenderView::CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) 
 namespace {
 
 // Fills the buffer with the elements that `wanted` takes, written straight into its storage.
-void FillLines(platform::gl::CLineBuffer& buffer, const std::vector<CPreviewElement>& elements, std::size_t count,
+void FillLines(platform::gl::CLineBuffer& buffer, const CPreviewElementList& elements, std::size_t count,
                const std::function<bool(const CPreviewElement&)>& wanted)
 {
     buffer.Fill(count, [&](float* out) {
@@ -338,10 +338,10 @@ void FillLines(platform::gl::CLineBuffer& buffer, const std::vector<CPreviewElem
 
 void CRenderView::UploadLines(bool step)
 {
-    const std::vector<CPreviewElement>& slews = m_scene.Slews(step);
+    const CPreviewElementList& slews = m_scene.Slews(step);
     FillLines(m_slews, slews, slews.size(), [](const CPreviewElement&) { return true; });
 
-    const std::vector<CPreviewElement>& cuts = m_scene.Cuts(step);
+    const CPreviewElementList& cuts = m_scene.Cuts(step);
     for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor}) {
         const auto wanted = [colour](const CPreviewElement& cut) {
             return cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour;
@@ -423,7 +423,7 @@ void CRenderView::CutArcs(const ArcView& now)
     // Normalised window units per world unit, across and up (half the window is one unit).
     const double unitsAcross = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
     const double unitsUp = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
-    const std::vector<CPreviewElement>& cuts = m_scene.Cuts(m_arcsStep);
+    const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
     // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
     // makes no copy of a million pieces and asks for no new memory.
     std::vector<int> pieces;

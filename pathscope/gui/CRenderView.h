@@ -84,7 +84,7 @@ private:
     void FitToExtents(const SceneExtents& extents);
     void FitView();
     void CompileSceneLists(const SceneExtents& extents);
-    void CompileFiducialCuts(const std::vector<CPreviewElement>& cuts) const;
+    void CompileFiducialCuts(const CPreviewElementList& cuts) const;
     void UploadLines(bool step);
     void DrawCuts();
     // The scale and placement the arcs were cut for; they are cut again when the view has left them.

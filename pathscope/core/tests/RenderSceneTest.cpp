@@ -5,9 +5,32 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
+
+// The scene's long lists grow from the heap into blocks of whole huge pages, aligned to one, and keep their
+// elements across each move.
+TEST(RenderSceneTest, LongElementListsLieInAlignedHugePagesAndKeepTheirElements)
+{
+    CRenderScene scene;
+    const double start[3] = {0, 0, 0};
+    constexpr int kCount = 100000;  // about 10 MB
+    for (int i = 0; i < kCount; ++i) {
+        const double end[3] = {double(i), 1, 0};
+        scene.AddSegment(1, start, end, CPreviewElement::kLine);
+    }
+    const CPreviewElementList& cuts = scene.Cuts();
+    ASSERT_EQ(cuts.size(), std::size_t(kCount));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cuts.data()) % huge_pages::kHugePage, 0u);
+    for (int i = 0; i < kCount; i += 997)
+        EXPECT_EQ(cuts[std::size_t(i)].end[0], double(i)) << i;
+    CPreviewElementList copy = cuts;
+    copy.resize(3);
+    copy.shrink_to_fit();  // back on the heap
+    EXPECT_EQ(copy[2].end[0], 2.0);
+}
 
 TEST(RenderSceneTest, ArcBoxTable)
 {
