@@ -10,6 +10,7 @@
 
 #include "BenchJobs.h"
 #include "CRenderView.h"
+#include "HugePageHeap.h"
 #include "PreviewTestFrame.h"
 #include "WxTestLoop.h"
 
@@ -260,6 +261,7 @@ int RunOne(char** argv, long lines, bool tarvo, long arcEvery)
 
 int main(int argc, char** argv)
 {
+    platform::RestartWithHugePageHeap(argv);  // as PathScope starts
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     int failed = 0;
     for (const long arcEvery : {morphel_bench::kArcEvery, morphel_bench::kArcHeavyArcEvery})

@@ -1,7 +1,9 @@
-// PathScope's entry point: X11 for wx (the OpenGL view and window placement); one instance per user, a second
-// start handing its job to it and ending; then the application.
+// PathScope's entry point: the heap in huge pages (a large job's first frame takes hundreds of megabytes in the
+// software OpenGL's bins at once); X11 for wx (the OpenGL view and window placement); one instance per user, a
+// second start handing its job to it and ending; then the application.
 
 #include "CPathScopeApp.h"
+#include "HugePageHeap.h"
 #include "OpenHandOver.h"
 #include "SingleInstanceLock.h"
 
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::RestartWithHugePageHeap(argv);
     setenv("GDK_BACKEND", "x11", 1);
     auto lock = std::make_unique<platform::SingleInstanceLock>(kSingleInstanceName);
     if (lock->Acquire() == platform::SingleInstanceLock::State::Busy)

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -81,6 +83,10 @@ TEST_F(PathScopeProcessTest, ASecondStartHandsItsJobToTheRunningInstance)
     first = platform::ChildProcess::Start({kProgram}).id;
     ASSERT_GT(first, 0);
     ASSERT_TRUE(WaitFor([] { return !platform::LocalSocketClient::FindEndpoints(kOpenMessageName).empty(); }));
+    // The same process started itself again with huge pages for its heap.
+    std::ifstream environ("/proc/" + std::to_string(first) + "/environ", std::ios::binary);
+    const std::string environment((std::istreambuf_iterator<char>(environ)), std::istreambuf_iterator<char>());
+    EXPECT_NE(environment.find(std::string("GLIBC_TUNABLES=glibc.malloc.hugetlb=1") + '\0'), std::string::npos);
 
     // Started from another folder with a path relative to it.
     std::filesystem::current_path(folder / "jobs");
