@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtk/gtk.h>
 
@@ -40,15 +41,12 @@ void WxTestLoop::Pump()
 
 bool WxTestLoop::PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
-    const auto deadline = std::chrono::steady_clock::now() + LoadScaled(limit);
-    for (;;) {
-        Pump();
-        if (condition())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    return PollUntil(
+        [&] {
+            Pump();
+            return condition();
+        },
+        LoadScaled(limit), std::chrono::milliseconds(10));
 }
 
 void WxTestLoop::PumpFor(std::chrono::milliseconds time)

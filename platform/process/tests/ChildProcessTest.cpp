@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -91,11 +91,7 @@ TEST_F(ChildProcessTest, StopKillsAChildThatIgnoresTheRequestAfterTheGrace)
     const auto started = ChildProcess::Start(
         {"sh", "-c", "trap '' TERM; touch \"$0\"; while :; do sleep 1; done", ready.string()});
     ASSERT_TRUE(started.Started());
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
-    while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_TRUE(std::filesystem::exists(ready));
+    ASSERT_TRUE(platform::PollUntil([&] { return std::filesystem::exists(ready); }, platform::LoadScaled(20s), 5ms));
     EXPECT_TRUE(ChildProcess::Stop(started.id, 100ms));
     EXPECT_FALSE(ChildProcess::IsRunning(started.id));
 }

@@ -6,13 +6,13 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
-#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "PollUntil.h"
 #include "Registry.h"
 #include "TempRegistryHome.h"
 
@@ -59,16 +59,12 @@ Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& arg
     posix_spawn_file_actions_destroy(&actions);
     // A reg that runs past the deadline is stopped and counts as failed (exit code -1).
     int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     pid_t ended = 0;
-    while (spawned == 0 && (ended = waitpid(pid, &status, WNOHANG)) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "reg did not end within a minute";
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (spawned == 0 && !platform::PollUntil([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; },
+                                             std::chrono::seconds(60), std::chrono::milliseconds(5))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        ADD_FAILURE() << "reg did not end within a minute";
     }
     if (ended == pid && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);

@@ -2,6 +2,7 @@
 #include "SerialTestBytes.h"
 #include "TermiosSerialPort.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -345,9 +346,8 @@ TEST_F(TermiosSerialPortTest, PurgeDiscardsWhatIsWaiting)
 TEST_F(TermiosSerialPortTest, QueuesCountWhatWaitsInEachDirection)
 {
     SendFromPeer({1, 2, 3, 4, 5});
-    const auto deadline = Clock::now() + platform::LoadScaled(milliseconds(5000));
-    while (port.InputWaiting() < 5 && Clock::now() < deadline)
-        std::this_thread::sleep_for(milliseconds(1));
+    platform::PollUntil([&] { return port.InputWaiting() >= 5; }, platform::LoadScaled(milliseconds(5000)),
+                        milliseconds(1));
     EXPECT_EQ(port.InputWaiting(), 5u);
     EXPECT_EQ(ReadPort(16, {0, 0}).size(), 5u);
     EXPECT_EQ(port.InputWaiting(), 0u);
