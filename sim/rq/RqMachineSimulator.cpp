@@ -1,5 +1,7 @@
 #include "RqMachineSimulator.h"
 
+#include "PollUntil.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -59,15 +61,12 @@ void RqMachineSimulator::DropConnection() {
 
 bool RqMachineSimulator::WaitUntil(const std::function<bool(const RqMachine&)>& condition,
                                    std::chrono::milliseconds limit) {
-    auto deadline = Clock::now() + limit;
-    for (;;) {
-        {
+    return platform::PollUntil(
+        [&] {
             std::lock_guard lock(m_mutex);
-            if (condition(m_machine)) return true;
-        }
-        if (Clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(5ms);
-    }
+            return condition(m_machine);
+        },
+        limit, 5ms);
 }
 
 void RqMachineSimulator::Run() {

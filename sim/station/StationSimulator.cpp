@@ -1,5 +1,7 @@
 #include "StationSimulator.h"
 
+#include "PollUntil.h"
+
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -62,17 +64,12 @@ void StationSimulator::Stop()
 bool StationSimulator::WaitUntil(const std::function<bool(const StationController&)>& condition,
                                  std::chrono::milliseconds limit)
 {
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        {
+    return platform::PollUntil(
+        [&] {
             std::lock_guard lock(m_mutex);
-            if (condition(m_controller))
-                return true;
-        }
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(2ms);
-    }
+            return condition(m_controller);
+        },
+        limit, 2ms);
 }
 
 void StationSimulator::DropConnection()

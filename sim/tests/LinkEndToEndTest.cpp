@@ -7,6 +7,7 @@
 #include "RecordingLinkClient.h"
 #include "TermiosSerialPort.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace sim::test {
 namespace {
@@ -92,13 +92,8 @@ protected:
     // Counters change without a callback: look again until the count is reached.
     bool WaitForStatistic(int address, Stat::Id id, std::uint32_t atLeast)
     {
-        const auto deadline = Clock::now() + platform::LoadScaled(kPatience);
-        while (Statistic(address, id) < atLeast) {
-            if (Clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(5ms);
-        }
-        return true;
+        return platform::PollUntil([&] { return Statistic(address, id) >= atLeast; }, platform::LoadScaled(kPatience),
+                                   5ms);
     }
 
     SimKelvaneController& Controller() { return m_sim->Controller(); }
@@ -291,9 +286,7 @@ TEST_F(LinkEndToEnd, PollingIdleAddressesSleepsOnceAPoll)
     const std::uint32_t pollsBefore = polls();
     const long sleepsBefore = VoluntarySwitches(commsThread);
     ASSERT_GE(sleepsBefore, 0) << "no sleep count for the comms thread";
-    const auto deadline = Clock::now() + platform::LoadScaled(kPatience);
-    while (polls() < pollsBefore + 400 && Clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    platform::PollUntil([&] { return polls() >= pollsBefore + 400; }, platform::LoadScaled(kPatience), 5ms);
     const long sleeps = VoluntarySwitches(commsThread) - sleepsBefore;
     const std::uint32_t polled = polls() - pollsBefore;
     ASSERT_GE(polled, 400u);

@@ -14,6 +14,7 @@
 #include "RefusingPassthroughSink.h"
 #include "TermiosSerialPort.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,6 @@
 #include <future>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace sim::test {
 namespace {
@@ -168,11 +168,14 @@ TEST_F(MessageEndToEnd, SubscriptionBringsValuesAndNotices)
     const auto window = targets.Register();
     Sim().SetTextItem(20, 0, "PART.PLT");
     cache.Subscribe(20, 0, cache.NewSubscriberId(), 10, true, window, 2);
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
-    while (cache.GetString(20, 0) != "PART.PLT" && std::chrono::steady_clock::now() < deadline) {
-        cache.Poll();
-        std::this_thread::sleep_for(5ms);
-    }
+    platform::PollUntil(
+        [&] {
+            if (cache.GetString(20, 0) == "PART.PLT")
+                return true;
+            cache.Poll();
+            return false;
+        },
+        platform::LoadScaled(kPatience), 5ms);
     EXPECT_EQ(cache.GetString(20, 0), "PART.PLT");
     const auto changed = WaitPost(ZEL::WM_STATUS_CHANGED);
     ASSERT_TRUE(changed);

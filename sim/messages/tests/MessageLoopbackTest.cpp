@@ -13,6 +13,7 @@
 #include "RefusingPassthroughSink.h"
 #include "SimMachine.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -199,12 +200,14 @@ TEST_F(MessageLoopback, SubscriptionFillsTheCacheAndTellsTheWindow)
     cache.Subscribe(14, 0, cache.NewSubscriberId(), 10, true, window, 1);
 
     auto pollUntil = [&](long value) {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
-        while (cache.GetLong(14, 0) != value && std::chrono::steady_clock::now() < deadline) {
-            cache.Poll();
-            std::this_thread::sleep_for(2ms);
-        }
-        return cache.GetLong(14, 0) == value;
+        return platform::PollUntil(
+            [&] {
+                if (cache.GetLong(14, 0) == value)
+                    return true;
+                cache.Poll();
+                return false;
+            },
+            platform::LoadScaled(kPatience), 2ms);
     };
     ASSERT_TRUE(pollUntil(7));
     EXPECT_TRUE(cache.IsValid(14, 0));
@@ -246,11 +249,14 @@ TEST_F(MessageLoopback, TheSimulatedMachineAnswersTheConfigurationQuery)
     const auto window = targets.Register();
     cache.Subscribe(1, 0, cache.NewSubscriberId(), 10, true, window, 1);
     cache.Subscribe(4, 0, cache.NewSubscriberId(), 10, true, window, 2);
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(kPatience);
-    while (!(cache.IsValid(1, 0) && cache.IsValid(4, 0)) && std::chrono::steady_clock::now() < deadline) {
-        cache.Poll();
-        std::this_thread::sleep_for(2ms);
-    }
+    platform::PollUntil(
+        [&] {
+            if (cache.IsValid(1, 0) && cache.IsValid(4, 0))
+                return true;
+            cache.Poll();
+            return false;
+        },
+        platform::LoadScaled(kPatience), 2ms);
     EXPECT_NEAR(cache.GetDouble(1, 0), 0.1, 1e-12) << "X at 100 mm";
     EXPECT_NEAR(cache.GetDouble(4, 0), 100.0, 1e-9) << "feed override 100 %";
 }
