@@ -6,6 +6,7 @@
 #include "LinkTestSupport.h"
 #include "MotionpanelPorts.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <PortMap.h>
 #include <ScriptedPrompt.h>
@@ -206,10 +207,7 @@ TEST(ControllerDetectorTest, AStopDuringATryEndsThatEchoTestAndShowsNothingMore)
     detector.RequestStop();
     stopAsked.set_value();
 
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
-    while (!detector.Done() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_TRUE(detector.Done());
+    ASSERT_TRUE(platform::PollUntil([&] { return detector.Done(); }, platform::LoadScaled(30s), 5ms));
     detector.Join();
     const std::vector<std::string> expected{"port: Communications Port (COM1)",
                                             std::string("status: ") + DetectionTries()[0].status};

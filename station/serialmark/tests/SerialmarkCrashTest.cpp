@@ -5,6 +5,7 @@
 #include "SerialmarkTestSupport.h"
 #include "TempRegistryHome.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <SqliteConnection.h>
 #include <StationSimulator.h>
@@ -25,7 +26,6 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -71,14 +71,11 @@ public:
     // Waits for the program to end by itself; its exit code, or -1 when it had to be killed.
     int Wait(std::chrono::seconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-        while (m_pid > 0 && std::chrono::steady_clock::now() < deadline) {
-            int status = 0;
-            if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-                m_pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(20ms);
+        int status = 0;
+        if (m_pid > 0 && platform::PollUntil([&] { return ::waitpid(m_pid, &status, WNOHANG) == m_pid; },
+                                             platform::LoadScaled(limit), 20ms)) {
+            m_pid = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         Kill();
         return -1;
@@ -205,12 +202,8 @@ TEST_F(SerialmarkCrashTest, NumbersAreNeverReusedAfterAKill)
         {
             EngraveRun run(data.WithSeparator(), simulator.DevicePath(), Output("killed"));
             ASSERT_TRUE(run.Started());
-            const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
-            bool reached = false;
-            while (!(reached = point.reached(simulator)) && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(1ms);
-            }
-            ASSERT_TRUE(reached) << "the run never got there";
+            ASSERT_TRUE(platform::PollUntil([&] { return point.reached(simulator); }, platform::LoadScaled(30s), 1ms))
+                << "the run never got there";
             run.Kill();
             killedNumber = run.Number();
         }

@@ -17,6 +17,7 @@
 #include "TempRegistryHome.h"
 #include "WxTestFixture.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <CplApplet.h>
 
@@ -329,15 +330,13 @@ TEST_F(MotionpanelWindowsTest, TheHostListsTheAppletAndOpensItsSheet)
     char* argv[] = {host.data(), open.data(), zero.data(), path.data(), nullptr};
     pid_t pid = -1;
     ASSERT_EQ(::posix_spawn(&pid, host.c_str(), nullptr, nullptr, argv, environ), 0);
-    bool shown = false;
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
-    while (!shown && std::chrono::steady_clock::now() < deadline) {
-        int ignored = 0;
-        shown = RunAndRead({"/usr/bin/xwininfo", "-root", "-tree"}, ignored).find("\"Motion Controller Properties\"") !=
-                std::string::npos;
-        if (!shown)
-            std::this_thread::sleep_for(100ms);
-    }
+    const bool shown = platform::PollUntil(
+        [] {
+            int ignored = 0;
+            return RunAndRead({"/usr/bin/xwininfo", "-root", "-tree"}, ignored)
+                       .find("\"Motion Controller Properties\"") != std::string::npos;
+        },
+        platform::LoadScaled(60s), 100ms);
     ::kill(pid, SIGTERM);
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(shown);
