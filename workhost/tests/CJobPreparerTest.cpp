@@ -5,6 +5,7 @@
 #include "CJobPreparer.h"
 
 #include "FileBytes.h"
+#include "PollUntil.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
 
@@ -173,9 +174,7 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     ConverterFunctions converters = Stubs();
     converters.convertHpgl = [&](const std::string&, const std::string& output, const std::string&) {
         converterThread = std::this_thread::get_id();
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (!roundsRan && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(1ms);
+        platform::PollUntil([&] { return roundsRan.load(); }, 30s, 1ms);
         WriteBytes(output, "converted");
         return roundsRan ? 0 : 5;
     };

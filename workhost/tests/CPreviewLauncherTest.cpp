@@ -2,6 +2,7 @@
 
 #include "TempFolder.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -17,15 +17,17 @@ using namespace std::chrono_literals;
 
 std::string WaitForText(const std::string& path)
 {
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::ifstream in(path);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().find('\n') != std::string::npos) return text.str();
-        std::this_thread::sleep_for(5ms);
-    }
-    return {};
+    std::string text;
+    const bool lineWritten = platform::PollUntil(
+        [&] {
+            std::ifstream in(path);
+            std::stringstream read;
+            read << in.rdbuf();
+            text = read.str();
+            return text.find('\n') != std::string::npos;
+        },
+        platform::LoadScaled(20s), 5ms);
+    return lineWritten ? text : std::string();
 }
 
 TEST(PreviewLauncher, StartsPathScopeBesideWorkHostWithTheJobAsOneArgument)

@@ -8,6 +8,7 @@
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <Registry.h>
 
@@ -18,7 +19,6 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -130,9 +130,7 @@ protected:
     std::string WaitForRunWatchArguments()
     {
         const std::string path = bin + "/args.txt";
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
-        while (!fs::exists(path) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+        platform::PollUntil([&] { return fs::exists(path); }, platform::LoadScaled(20s), 10ms);
         std::string text = ReadBytes(path);
         fs::remove(path);
         return text;

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 #include "WxTestFixture.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <wx/uiaction.h>
 
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <memory>
 #include <optional>
-#include <thread>
 
 namespace {
 
@@ -73,13 +73,18 @@ TEST_F(SetupDeskProgramTest, ItsWindowAppearsAndEscapeCancelsWithoutTouchingTheF
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     ASSERT_NE(display, nullptr);
 
+    // One limit for the sheet to appear and for Escape to end the program.
+    const auto limit = platform::LoadScaled(30s);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     Window window = 0;
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
-    while (!window && platform::ChildProcess::IsRunning(started.id) && std::chrono::steady_clock::now() < deadline) {
-        window = FindWindowNamed(display.get(), DefaultRootWindow(display.get()), path + " Properties");
-        if (!window)
-            std::this_thread::sleep_for(50ms);
-    }
+    platform::PollUntil(
+        [&] {
+            if (!platform::ChildProcess::IsRunning(started.id))
+                return true;   // ended without showing it
+            window = FindWindowNamed(display.get(), DefaultRootWindow(display.get()), path + " Properties");
+            return window != 0;
+        },
+        limit, 50ms);
     EXPECT_NE(window, 0u) << "the sheet did not appear";
 
     // Escape goes to the window with the input focus; without a window manager the test gives it the focus.
