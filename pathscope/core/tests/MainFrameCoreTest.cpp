@@ -11,6 +11,7 @@
 #include "JobValidation.h"
 #include "ScriptedPrompt.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@
 #include <deque>
 #include <filesystem>
 #include <map>
-#include <thread>
 
 namespace {
 
@@ -193,19 +193,18 @@ protected:
     }
     void Settle()
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
-        bool idleTwice = false;
-        while (!idleTwice) {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the read did not end";
-            bool idle = false;
-            ui.Run([&] { idle = !frame->ReadBusy(); });
-            if (!idle) {
-                std::this_thread::sleep_for(5ms);
-                continue;
-            }
-            ui.Run([] {});  // what a finished read posted runs before this
-            ui.Run([&] { idleTwice = !frame->ReadBusy(); });
-        }
+        const bool idleTwice = platform::PollUntil(
+            [&] {
+                bool idle = false;
+                ui.Run([&] { idle = !frame->ReadBusy(); });
+                if (!idle)
+                    return false;
+                ui.Run([] {});  // what a finished read posted runs before this
+                ui.Run([&] { idle = !frame->ReadBusy(); });
+                return idle;
+            },
+            platform::LoadScaled(60s), 5ms);
+        ASSERT_TRUE(idleTwice) << "the read did not end";
     }
     void Open(const std::string& path)
     {
@@ -560,13 +559,13 @@ TEST_F(MainFrameCoreTest, CloseDuringALongReadEndsPromptly)
     app.jobExtension = "nc";
     ui.Run([&] { frame->StartRender(); });
     // Wait until the read is under way.
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
-    bool started = false;
-    while (!started && std::chrono::steady_clock::now() < deadline) {
-        ui.Run([&] { started = bars.progressShown && bars.progress > 0; });
-        if (!started)
-            std::this_thread::sleep_for(2ms);
-    }
+    const bool started = platform::PollUntil(
+        [&] {
+            bool shown = false;
+            ui.Run([&] { shown = bars.progressShown && bars.progress > 0; });
+            return shown;
+        },
+        platform::LoadScaled(60s), 2ms);
     ASSERT_TRUE(started);
     const auto begin = std::chrono::steady_clock::now();
     ui.Run([&] { EXPECT_TRUE(frame->Close()); });

@@ -3,10 +3,10 @@
 // in their own time, so a wait polls with a limit stretched by the machine's load.
 
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 namespace pathscope_test {
 
@@ -14,13 +14,7 @@ inline bool WaitFor(const std::function<bool()>& condition,
                     std::chrono::milliseconds limit = std::chrono::seconds(60),
                     std::chrono::milliseconds interval = std::chrono::milliseconds(50))
 {
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(interval);
-    }
-    return true;
+    return platform::PollUntil(condition, platform::LoadScaled(limit), interval);
 }
 
 }  // namespace pathscope_test
