@@ -15,6 +15,7 @@
 #include "Registry.h"
 #include "ScriptedPrompt.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace ZEL {
 
@@ -65,10 +65,8 @@ protected:
     bool ConnectAllAndWait(const NController& controller)
     {
         directory->ConnectAll(true);
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(std::chrono::seconds(20));
-        while (!directory->IsConnected(controller) && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return directory->IsConnected(controller);
+        return platform::PollUntil([&] { return directory->IsConnected(controller); },
+                                   platform::LoadScaled(std::chrono::seconds(20)), std::chrono::milliseconds(10));
     }
     static void SetName(int port, int address, const std::string& name)
     {

@@ -6,10 +6,10 @@
 #include "KelvaneMessageSimulator.h"
 #include "PStatusCache.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <chrono>
 #include <map>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -77,14 +77,12 @@ protected:
     // Polls the cache until the item holds a valid value.
     static bool PollUntilValid(PStatusCache& cache, int itemType, int index)
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
-        while (std::chrono::steady_clock::now() < deadline) {
-            cache.Poll();
-            if (cache.IsValid(itemType, index))
-                return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+        return platform::PollUntil(
+            [&] {
+                cache.Poll();
+                return cache.IsValid(itemType, index);
+            },
+            platform::LoadScaled(20s), 10ms);
     }
 
     sim::KelvaneMessageSimulator first{{0}};

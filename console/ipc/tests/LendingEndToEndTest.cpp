@@ -10,6 +10,7 @@
 #include "NTransactionException.h"
 #include "PseudoTerminal.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <condition_variable>
 #include <deque>
@@ -145,15 +146,16 @@ protected:
     // send is refused and the borrower tries again, as a borrowing program does.
     std::uint32_t SendWhenConnected(const std::filesystem::path& console, const std::string& name, const AtomBytes& bytes)
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
-        for (;;) {
-            AtomTable atoms, answerAtoms;
-            const std::uint32_t sent = EncodeAtomData(atoms, name, bytes);
-            const std::uint32_t result = Call(console, kCommandLendSend, sent, atoms, answerAtoms).result;
-            if (result != 0 || std::chrono::steady_clock::now() > deadline)
-                return result;
-            std::this_thread::sleep_for(10ms);
-        }
+        std::uint32_t result = 0;
+        platform::PollUntil(
+            [&] {
+                AtomTable atoms, answerAtoms;
+                const std::uint32_t sent = EncodeAtomData(atoms, name, bytes);
+                result = Call(console, kCommandLendSend, sent, atoms, answerAtoms).result;
+                return result != 0;
+            },
+            platform::LoadScaled(10s), 10ms);
+        return result;
     }
 
     static AtomBytes Bytes(const std::string& text) { return AtomBytes(text.begin(), text.end()); }
@@ -204,15 +206,15 @@ TEST_F(LendingEndToEndTest, BorrowedControllerCarriesPassthroughBytesBothWays)
                                       AtomBytes(answerMessage.Data(), answerMessage.Data() + answerMessage.GetLength()),
                                       false);
     std::optional<AtomData> received;
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(10s);
-    while (!received && std::chrono::steady_clock::now() < deadline) {
-        atoms = AtomTable();
-        const LocalReply reply = Call(*found, kCommandLendReceive, 100u << 16, atoms, answer);
-        if (reply.result != 0)
-            received = DecodeAtomData(answer, static_cast<std::uint32_t>(reply.result));
-        else
-            std::this_thread::sleep_for(10ms);
-    }
+    platform::PollUntil(
+        [&] {
+            atoms = AtomTable();
+            const LocalReply reply = Call(*found, kCommandLendReceive, 100u << 16, atoms, answer);
+            if (reply.result != 0)
+                received = DecodeAtomData(answer, static_cast<std::uint32_t>(reply.result));
+            return received.has_value();
+        },
+        platform::LoadScaled(10s), 10ms);
     ASSERT_TRUE(received);
     EXPECT_EQ(received->name, "**TMP** 2");
     EXPECT_EQ(received->bytes, Bytes(fromController));

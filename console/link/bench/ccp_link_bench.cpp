@@ -39,6 +39,7 @@
 #include "PCCPPort.h"
 #include "PCCPStatistics.h"
 #include "PCCPTiming.h"
+#include "PollUntil.h"
 #include "SimulatorProcess.h"
 #include "TermiosSerialPort.h"
 
@@ -137,9 +138,7 @@ public:
             m_client.SetSending(address, sending);
             m_port->EnableSlot(address, true);
         }
-        const auto deadline = Clock::now() + 5s;
-        while (m_client.ConnectedCount() < addresses && Clock::now() < deadline)
-            std::this_thread::sleep_for(10ms);
+        platform::PollUntil([&] { return m_client.ConnectedCount() >= addresses; }, 5s, 10ms);
         return m_client.ConnectedCount() == addresses;
     }
 

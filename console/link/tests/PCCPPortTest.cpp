@@ -7,6 +7,7 @@
 #include "PCCPStatistics.h"
 #include "ScriptedPrompt.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -22,16 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 
 // Waits for a condition the comms thread brings about; generous, since other builds share the machine.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 5s)
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5s)
 {
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return platform::PollUntil(condition, platform::LoadScaled(limit), 1ms);
 }
 
 class PCCPPortTest : public ::testing::Test {

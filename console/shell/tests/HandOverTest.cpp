@@ -13,6 +13,7 @@
 #include "MachineLoad.h"
 #include "NControllerDirectory.h"
 #include "NRegistryKey.h"
+#include "PollUntil.h"
 #include "PortMap.h"
 #include "ScriptedPrompt.h"
 #include "WxModalDialogs.h"
@@ -30,7 +31,6 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
-#include <thread>
 
 extern char** environ;
 
@@ -100,21 +100,20 @@ protected:
     // Both waits are for other programs: their limits grow with the machine's load.
     static std::optional<int> WaitForExit(Program& program, std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-        while (!program.Status() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(20ms);
+        platform::PollUntil([&] { return program.Status().has_value(); }, platform::LoadScaled(limit), 20ms);
         return program.Status();
     }
 
     static std::optional<std::filesystem::path> WaitForConsole(std::chrono::milliseconds limit)
     {
-        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (auto found = ConsoleInstance::FindRunningInstance(1s))
-                return found;
-            std::this_thread::sleep_for(100ms);
-        }
-        return std::nullopt;
+        std::optional<std::filesystem::path> found;
+        platform::PollUntil(
+            [&] {
+                found = ConsoleInstance::FindRunningInstance(1s);
+                return found.has_value();
+            },
+            platform::LoadScaled(limit), 100ms);
+        return found;
     }
 
     static std::optional<platform::LocalReply> Send(const std::filesystem::path& console, std::uint32_t command)
@@ -209,9 +208,7 @@ TEST_F(HandOverTest, TwoProgramsStartedAtOnceMakeOneConsole)
     ASSERT_TRUE(console.has_value()) << "neither start answered";
 
     // One hands over and ends; the other stays the console.
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
-    while (!first.Status() && !second.Status() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(20ms);
+    platform::PollUntil([&] { return first.Status() || second.Status(); }, platform::LoadScaled(60s), 20ms);
     Program& ended = first.Status() ? first : second;
     Program& running = first.Status() ? second : first;
     ASSERT_TRUE(ended.Status().has_value()) << "both starts kept running";

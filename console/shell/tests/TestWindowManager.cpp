@@ -2,13 +2,13 @@
 
 #include "ChildProcess.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 
 namespace ZEL::test {
 namespace {
@@ -46,12 +46,13 @@ TestWindowManager::TestWindowManager()
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (m_process <= 0 || !display)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
-    while (!(m_ready = Supports(display.get(), "_NET_REQUEST_FRAME_EXTENTS"))) {
-        if (std::chrono::steady_clock::now() > deadline || !platform::ChildProcess::IsRunning(m_process))
-            return;
-        std::this_thread::sleep_for(50ms);
-    }
+    // Until it supports the hint, or it has ended without.
+    platform::PollUntil(
+        [&] {
+            m_ready = Supports(display.get(), "_NET_REQUEST_FRAME_EXTENTS");
+            return m_ready || !platform::ChildProcess::IsRunning(m_process);
+        },
+        platform::LoadScaled(30s), 50ms);
 }
 
 TestWindowManager::~TestWindowManager()
