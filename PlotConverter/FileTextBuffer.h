@@ -27,6 +27,4 @@ private:
     char* m_data = nullptr;
     char* m_releasedUpTo = nullptr;
     std::size_t m_size = 0;
-    void* m_mapping = nullptr;
-    std::size_t m_mappingSize = 0;
 };

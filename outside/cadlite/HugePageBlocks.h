@@ -4,6 +4,8 @@
 // quarter of a million small heap blocks and a page fault every few of them. Records keep their place once
 // added, and no record is ever copied to make room.
 
+#include "HugePages.h"
+
 #include <cstddef>
 #include <new>
 #include <type_traits>
@@ -12,11 +14,7 @@
 
 namespace cadlite {
 
-inline constexpr std::size_t kHugeBlockBytes = std::size_t{2} << 20;
-
-// One block of kHugeBlockBytes zero bytes aligned to its size; std::bad_alloc when there is no memory.
-void* MapHugeBlock();
-void UnmapHugeBlock(void* block);
+inline constexpr std::size_t kHugeBlockBytes = platform::kHugePageBytes;
 
 template <class T>
 class HugePageBlocks {
@@ -48,7 +46,7 @@ public:
     {
         if (m_size == m_blocks.size() * kPerBlock) {
             m_blocks.reserve(m_blocks.size() + 1);  // so that the push below cannot throw and lose the block
-            m_blocks.push_back(static_cast<T*>(MapHugeBlock()));
+            m_blocks.push_back(static_cast<T*>(platform::MapHugePages(kHugeBlockBytes)));
         }
         ::new (static_cast<void*>(m_blocks.back() + m_size % kPerBlock)) T(record);
         ++m_size;
@@ -64,7 +62,7 @@ private:
     void Free()
     {
         for (T* block : m_blocks)
-            UnmapHugeBlock(block);
+            platform::UnmapHugePages(block, kHugeBlockBytes);
         m_blocks.clear();
         m_size = 0;
     }

@@ -23,7 +23,7 @@ TEST(RenderSceneTest, LongElementListsLieInAlignedHugePagesAndKeepTheirElements)
     }
     const CPreviewElementList& cuts = scene.Cuts();
     ASSERT_EQ(cuts.size(), std::size_t(kCount));
-    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cuts.data()) % huge_pages::kHugePage, 0u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(cuts.data()) % platform::kHugePageBytes, 0u);
     for (int i = 0; i < kCount; i += 997)
         EXPECT_EQ(cuts[std::size_t(i)].end[0], double(i)) << i;
     CPreviewElementList copy = cuts;
