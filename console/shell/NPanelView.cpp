@@ -525,6 +525,9 @@ void NPanelView::RunTracking(PControlTracker& tracker)
         frame->Bind(wxEVT_CLOSE_WINDOW, refuseClose);
     wxGUIEventLoop loop;
     m_trackingLoop = &loop;
+    // Events already queued when the press came (its release among them) are handled by this loop only on an
+    // idle pass; without a wake-up it could sleep until the next event from the desktop, which may never come.
+    wxWakeUpIdle();
     if (tracker.IsTracking())
         loop.Run();
     m_trackingLoop = nullptr;
