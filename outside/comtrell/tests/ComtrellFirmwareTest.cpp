@@ -238,16 +238,22 @@ TEST_F(ComtrellFirmwareTest, ADownloadDoesNotStartWithoutWhatItNeeds) {
     ConnectFirmwareSession();
     EXPECT_FALSE(rig.control.StartModuleDownload("NOSUCH", false));
     EXPECT_FALSE(rig.control.StartModuleDownload("motion", false));
+    // The machine holds its acknowledgement, so that the first download is surely still running at the second
+    // start however long this thread waits for a core; it then ends at the time-out.
+    rig.control.SetTimeout(500);
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().FaultSettings().stopAcknowledgingAfter = 0; });
     EXPECT_TRUE(rig.control.StartModuleDownload("MOTION", false));
     EXPECT_FALSE(rig.control.StartModuleDownload("TOOLS", false));    // another is running
     ASSERT_TRUE(rig.PumpUntil([&] { return sink.Ended(); }));
-    EXPECT_EQ(sink.progress.back(), 100);
+    EXPECT_EQ(sink.progress.back(), -2);
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().FaultSettings().stopAcknowledgingAfter.reset(); });
+    sink.progress.clear();
     EXPECT_TRUE(rig.control.StartModuleDownload("TOOLS", false));
     platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", rig.home / "none.dbi");
     ASSERT_TRUE(rig.PumpUntil([&] { return sink.Ended(); }));
     ConnectFirmwareSession();
     EXPECT_FALSE(rig.control.StartModuleDownload("TOOLS", false));    // the file cannot be read
-    EXPECT_TRUE(sink.progress.empty() || sink.progress.back() == 100);
+    EXPECT_EQ(sink.progress.back(), 100);  // the running download went on with the file it had read
 }
 
 TEST_F(ComtrellFirmwareTest, RefusedStoresEndWithMinusTwoAndTheMachineKeepsItsModules) {
