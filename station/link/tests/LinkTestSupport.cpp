@@ -1,5 +1,7 @@
 #include "LinkTestSupport.h"
 
+#include "MachineLoad.h"
+
 #include <algorithm>
 #include <cstring>
 #include <thread>
@@ -77,6 +79,11 @@ void TickingClock::SleepFor(Duration d)
 {
     m_now += d;
     m_slept += d;
+}
+
+HurriedClock::HurriedClock(int factor)
+    : m_factor(std::max(1, static_cast<int>(factor / (platform::MachineLoadFactor() * platform::kBuildSlowdown))))
+{
 }
 
 HurriedClock::TimePoint HurriedClock::Now() const

@@ -65,10 +65,11 @@ private:
 };
 
 // Real time, read faster: pauses really pass (a simulator on another thread answers meanwhile), but the
-// link's time-outs run out `factor` times sooner.
+// link's time-outs run out `factor` times sooner on a quiet machine. On a busy one, or in a build that runs
+// slower (the sanitizers), the simulator answers late, so the hurry shrinks with the load down to real time.
 class HurriedClock final : public platform::IClock {
 public:
-    explicit HurriedClock(int factor = 5) : m_factor(factor) {}
+    explicit HurriedClock(int factor = 5);
     TimePoint Now() const override;
     void SleepFor(Duration d) override;
 

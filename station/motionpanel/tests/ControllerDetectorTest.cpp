@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <future>
 #include <map>
 #include <mutex>
@@ -231,9 +230,7 @@ TEST(ControllerDetectorTest, OverPseudoTerminalsTheFirstParityTriedAtTheRightRat
     map.SetDevicePath(2, fast.DevicePath());
     map.SetDevicePath(5, slow.DevicePath());
 
-    // The link's waits run five times faster than real time on a quiet machine; on a busy one the simulator
-    // answers late, so the hurry shrinks with the load lest the first parity's answer come after its time-out.
-    station::test::HurriedClock clock(std::max(1, static_cast<int>(5 / platform::MachineLoadFactor())));
+    station::test::HurriedClock clock(5);
     RecordedView recorded;
     ControllerDetector detector(ListSerialPorts, [&clock] {
         station::LinkEnvironment environment;
