@@ -24,8 +24,8 @@ NItemWindowBase::NItemWindowBase(PanelWindowHost& host, const NRect& deviceRect,
     Bind(wxEVT_LEFT_DCLICK, &NItemWindowBase::OnLeftDClick, this);
 }
 
-// One-pixel lines and outlines land on whole pixels, as the classic drawing puts them; text keeps its own
-// smoothing.
+// One-pixel lines and outlines land on whole pixels, as the classic drawing puts them. The mode covers the
+// text drawn through the context as well, which is therefore not smoothed either.
 void NItemWindowBase::DrawCrisp(wxDC& dc)
 {
     if (wxGraphicsContext* context = dc.GetGraphicsContext())
