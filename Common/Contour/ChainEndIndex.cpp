@@ -15,10 +15,11 @@ inline double ReachCost(double dx, double dy, double weight)
     return (dx * dx + dy * dy) * weight;
 }
 
-// The distance along one axis from v to the nearest value in [low, high].
+// The distance along one axis from v to the nearest value in [low, high], without its sign (squared alike:
+// low - v is exactly the negative of v - low).
 inline double Gap(double v, double low, double high)
 {
-    return v < low ? v - low : (v > high ? v - high : 0.0);
+    return std::max(std::max(low - v, v - high), 0.0);
 }
 
 }  // namespace
@@ -87,113 +88,93 @@ inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
     return ReachCost(Gap(x, node.minX, node.maxX), Gap(y, node.minY, node.maxY), node.minWeight);
 }
 
-inline bool ChainEndIndex::WorthVisiting(std::uint32_t node) const
-{
-    const std::uint32_t firstContour = m_nodes[node].firstContour;
-    return firstContour != kNone && m_settledOrder >= std::uint64_t{firstContour} * 2;
-}
-
-inline void ChainEndIndex::Push(const Pending& box)
-{
-    m_pending.push_back(box);
-    std::push_heap(m_pending.begin(), m_pending.end(), LaterBox{});
-}
-
-inline void ChainEndIndex::Offer(std::uint32_t p)
+inline void ChainEndIndex::Offer(std::uint32_t p, std::uint64_t order)
 {
     const Point& point = m_points[p];
-    const std::uint64_t order = std::uint64_t{point.contour} * 2 + point.second;
-    if (m_settledOrder < order)
+    const double cost = ReachCost(m_x - point.x, m_y - point.y, Weight(point.y));
+    // The front runs in rising cost and falling order: the last point cheaper than this one comes first in the
+    // scan among all cheaper ones.
+    auto at = m_front.begin();
+    while (at != m_front.end() && at->cost < cost)
+        ++at;
+    if (at != m_front.begin() && std::prev(at)->order < order)
         return;
-    const Found found{order, ReachCost(m_x - point.x, m_y - point.y, Weight(point.y)), p};
-    m_found.push_back(found);
-    m_waiting.push_back(found);
-    std::push_heap(m_waiting.begin(), m_waiting.end(), Dearer{});
-}
-
-inline void ChainEndIndex::Settle()
-{
-    while (!m_waiting.empty() && m_waiting.front().cost <= m_bound) {
-        m_settledOrder = std::min(m_settledOrder, m_waiting.front().order);
-        std::pop_heap(m_waiting.begin(), m_waiting.end(), Dearer{});
-        m_waiting.pop_back();
+    if (at != m_front.end() && at->cost == cost && at->order < order)
+        return;
+    // It rules out the points no cheaper that come after it in the scan.
+    auto past = at;
+    while (past != m_front.end() && past->order > order)
+        ++past;
+    if (past != at) {
+        *at = {order, cost, p};
+        m_front.erase(std::next(at), past);
+    } else {
+        m_front.insert(at, {order, cost, p});
     }
 }
 
 const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y)
 {
-    m_found.clear();
-    m_waiting.clear();
+    m_front.clear();
     m_pending.clear();
     m_records.clear();
     if (m_nodes.empty() || m_nodes[0].firstContour == kNone)
         return m_records;
     m_x = x;
     m_y = y;
-    m_settledOrder = ~std::uint64_t{0};
     // The first contour's points bound every other point's cost from the start.
     m_first = m_nodes[0].firstContour;
     for (std::uint32_t end = 0; end < 2; ++end) {
         const std::uint32_t p = m_pointsOf[m_first * 2 + end];
         if (p != kNone && m_points[p].alive)
-            Offer(p);
+            Offer(p, std::uint64_t{m_first} * 2 + m_points[p].second);
     }
-    Pending next{Bound(m_nodes[0], x, y), 0};
-    for (;;) {
-        m_bound = next.bound;
-        Settle();
-        if (Expand(next))
-            continue;
-        if (m_pending.empty())
-            break;
-        std::pop_heap(m_pending.begin(), m_pending.end(), LaterBox{});
-        next = m_pending.back();
+    m_pending.push_back({Bound(m_nodes[0], x, y), 0});
+    while (!m_pending.empty()) {
+        Pending box = m_pending.back();
         m_pending.pop_back();
+        Search(box);
     }
-    CollectRecords();
+    for (auto found = m_front.rbegin(); found != m_front.rend(); ++found)
+        m_records.push_back({m_points[found->point].contour, (found->order & 1) != 0});
     return m_records;
 }
 
-bool ChainEndIndex::Expand(Pending& box)
+void ChainEndIndex::Search(Pending box)
 {
-    if (!WorthVisiting(box.node))
-        return false;
-    const Node& node = m_nodes[box.node];
-    if (node.right == kNone) {
-        for (std::uint32_t p = node.begin; p < node.end; ++p) {
-            if (m_points[p].alive && m_points[p].contour != m_first)
-                Offer(p);
+    // The front stays as it is until a leaf is searched, and the bounds only grow down the nearer children:
+    // the points no dearer than the bound are counted on from where they were.
+    auto cheap = std::upper_bound(m_front.begin(), m_front.end(), box.bound,
+                                  [](double bound, const Found& found) { return bound < found.cost; });
+    const auto leastUpTo = [this](auto& at, double bound) {
+        while (at != m_front.end() && at->cost <= bound)
+            ++at;
+        return at == m_front.begin() ? kNoOrder : std::prev(at)->order;
+    };
+    for (;;) {
+        const Node& node = m_nodes[box.node];
+        // A point found no dearer than the box's bound and before all of the box's points in the scan rules
+        // them all out.
+        const std::uint64_t least = leastUpTo(cheap, box.bound);
+        if (least < std::uint64_t{node.firstContour} * 2 || node.firstContour == kNone)
+            return;
+        if (node.right == kNone) {
+            for (std::uint32_t p = node.begin; p < node.end; ++p) {
+                const Point& point = m_points[p];
+                const std::uint64_t order = std::uint64_t{point.contour} * 2 + point.second;
+                if (order < least && point.alive && point.contour != m_first)
+                    Offer(p, order);
+            }
+            return;
         }
-        return false;
-    }
-    Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
-    Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
-    if (farther.bound < nearer.bound)
-        std::swap(nearer, farther);
-    if (WorthVisiting(farther.node))
-        Push(farther);
-    if (!WorthVisiting(nearer.node))
-        return false;
-    // The nearer child is searched straight away unless a waiting box comes before it.
-    if (!m_pending.empty() && m_pending.front().bound < nearer.bound) {
-        Push(nearer);
-        return false;
-    }
-    box = nearer;
-    return true;
-}
-
-
-
-void ChainEndIndex::CollectRecords()
-{
-    std::sort(m_found.begin(), m_found.end(), [](const Found& a, const Found& b) { return a.order < b.order; });
-    double least = std::numeric_limits<double>::infinity();
-    for (const Found& found : m_found) {
-        if (found.cost < least || (&found == m_found.data())) {
-            least = found.cost;
-            m_records.push_back({m_points[found.point].contour, (found.order & 1) != 0});
-        }
+        Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
+        Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
+        if (farther.bound < nearer.bound)
+            std::swap(nearer, farther);
+        auto farCheap = cheap;
+        if (leastUpTo(farCheap, farther.bound) >= std::uint64_t{m_nodes[farther.node].firstContour} * 2)
+            m_pending.push_back(farther);
+        box = nearer;
     }
 }
 

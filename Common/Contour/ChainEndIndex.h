@@ -5,12 +5,14 @@
 // The chaining scans the contours in list order and lets a later contour win only when it costs strictly less;
 // an open contour whose end beats the best so far is turned round on the spot, even when a later one wins. The
 // contours it turns round are exactly the records of that scan: put each contour's start before its end, and a
-// point is a record when it costs strictly less than every point before it. The index finds all records at once
-// (the last one is the contour taken). It searches the boxes in rising order of the least cost of reaching them;
-// once a box comes up, every point cheaper than its bound has been found, and a box whose lowest contour comes
-// after one of those points is passed over: none of its points can be a record. Costs are computed as the scan
-// computes them, and a box's bound from the same operations on its nearest corner, so no box is passed over on
-// a rounding difference.
+// point is a record when it costs strictly less than every point before it, that is when no other point costs
+// no more and comes before it: a point so placed rules it out. The index finds all records at once (the last one
+// is the contour taken): it keeps the points found that no other found point rules out, and searches the boxes
+// depth first, the nearer child first, passing over a box when a point found no dearer than the box's bound
+// comes before the box's lowest contour: that point rules out all of the box's points. Points passed over are
+// ruled out by a point found, so the points kept once the search is over are the records. Costs are computed as
+// the scan computes them, and a box's bound from the same operations on its nearest corner, so no box is passed
+// over on a rounding difference.
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +76,7 @@ private:
     };
 
     static constexpr std::uint32_t kNone = 0xffffffffu;
+    static constexpr std::uint64_t kNoOrder = ~std::uint64_t{0};
 
     double Weight(double y) const { return (y - m_minY) / m_height + 1.0; }
     // The nodes a tree over so many points has, so that their room is taken once.
@@ -81,37 +84,23 @@ private:
     std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
     void Refresh(std::uint32_t node);
     double Bound(const Node& node, double x, double y) const;
-    // Searches the box: a leaf's points are offered, a node's children put aside or, when the nearer one comes
-    // next anyway, put in the box's place (true).
-    bool Expand(Pending& box);
-    bool WorthVisiting(std::uint32_t node) const;
-    void Push(const Pending& box);
-    void Offer(std::uint32_t point);
-    // Settles the points found no dearer than the bound reached.
-    void Settle();
-    // Heap orders (function objects, so that the heap code inlines them).
-    struct LaterBox {
-        bool operator()(const Pending& a, const Pending& b) const { return a.bound > b.bound; }
-    };
-    struct Dearer {
-        bool operator()(const Found& a, const Found& b) const { return a.cost > b.cost; }
-    };
-    // The points found, in order, each cheaper than every one before it.
-    void CollectRecords();
+    // Searches the box, down its nearer children, putting the farther ones aside.
+    void Search(Pending box);
+    // Puts the point on the front unless a point found before rules it out.
+    void Offer(std::uint32_t point, std::uint64_t order);
 
     double m_minY = 0, m_height = 1;
     std::vector<Point> m_points;
     std::vector<Node> m_nodes;
     std::vector<std::uint32_t> m_leafOf;    // per point
     std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
-    std::vector<Found> m_found;    // the points a scan could not rule out
-    std::vector<Found> m_waiting;  // a heap of found points dearer than the bound reached, the cheapest on top
+    // The points found that no other point found rules out, in rising cost and so in falling order: once the
+    // search is over, the records.
+    std::vector<Found> m_front;
     std::vector<Record> m_records;
-    std::vector<Pending> m_pending;  // a heap, the least bound on top
+    std::vector<Pending> m_pending;  // the boxes put aside, the last one searched first
 
-    // The scan under way: its point, the bound reached, the least order among the points settled, the first
-    // contour (offered before the search).
-    double m_x = 0, m_y = 0, m_bound = 0;
-    std::uint64_t m_settledOrder = 0;
+    // The scan under way: its point, the first contour (offered before the search).
+    double m_x = 0, m_y = 0;
     std::uint32_t m_first = 0;
 };

@@ -129,6 +129,8 @@ TEST(ChainIndexOrderTest, RandomPlotsComeOutInTheScanningRulesOrder)
     const PlotShape shapes[] = {
         {2, 3, 0.0},       {3, 2, 0.5},       {12, 3, 0.2},      {60, 4, 0.3},     {200, 6, 0.3},
         {700, 5, 0.1},     {1500, 40, 0.25},  {3000, 25, 0.2},   {2000, 400, 0.2}, {400, 2, 0.0},
+        // Every start on one point or two: nearly every cost is tied.
+        {300, 0, 0.3},     {800, 1, 0.4},
     };
     for (const PlotShape& shape : shapes) {
         for (unsigned seed = 1; seed <= 4; ++seed) {
