@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -99,6 +101,119 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{{2, 0}, {1, 1}}, 1}, {{{0, 0}, {2, 0}}, 1}, {{{0, 0}, {1, 1}}, 1}, {{{0, 0}, {-1, -1}}, 1}},
                  {"T1 (2,0) (1,1) (0,0) (2,0)", "T1 (0,0) (-1,-1)"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The linking rule itself, every contour looked at for every end: in list order, each contour not yet joined
+// grows at its end, then at its start, taking each time the first contour in the list of its tool with an end
+// within the tolerance (the end that needs no turning round when both are), until its ends meet.
+void LinkByScanning(CContourList& list, double tolerance)
+{
+    std::vector<std::unique_ptr<CContour>> contours;
+    while (auto contour = list.RemoveHead())
+        contours.push_back(std::move(contour));
+    const auto linkable = [&](const CContour& c) {
+        return !c.IsClosed() && DistanceXY(c.StartPoint(), c.EndPoint()) > tolerance;
+    };
+    const auto tool = [](const CContour& c) { return c.tools.front()->toolNumber; };
+    std::vector<bool> used(contours.size(), false);
+    // The contour found and whether it was met at its start.
+    const auto find = [&](const CPoint3D& point, int wantedTool, bool wantStart) -> std::pair<std::size_t, bool> {
+        for (std::size_t i = 0; i < contours.size(); ++i) {
+            const CContour& c = *contours[i];
+            if (used[i] || !linkable(c) || tool(c) != wantedTool)
+                continue;
+            const bool start = DistanceXY(c.StartPoint(), point) <= tolerance;
+            const bool end = DistanceXY(c.EndPoint(), point) <= tolerance;
+            if (start && end)
+                return {i, wantStart};
+            if (start || end)
+                return {i, start};
+        }
+        return {contours.size(), false};
+    };
+    for (std::size_t seed = 0; seed < contours.size(); ++seed) {
+        if (used[seed])
+            continue;
+        used[seed] = true;
+        if (!linkable(*contours[seed])) {
+            list.Add(std::move(contours[seed]));
+            continue;
+        }
+        std::deque<std::pair<std::size_t, bool>> chain{{seed, false}};  // contour, turned round
+        CPoint3D head = contours[seed]->StartPoint(), tail = contours[seed]->EndPoint();
+        const int seedTool = tool(*contours[seed]);
+        const auto closed = [&] { return DistanceXY(head, tail) <= tolerance; };
+        for (bool atTail : {true, false}) {
+            while (!closed()) {
+                auto [found, atStart] = find(atTail ? tail : head, seedTool, atTail);
+                if (found == contours.size())
+                    break;
+                used[found] = true;
+                const CContour& c = *contours[found];
+                const CPoint3D far = atStart ? c.EndPoint() : c.StartPoint();
+                if (atTail) {
+                    chain.push_back({found, !atStart});
+                    tail = far;
+                } else {
+                    chain.push_front({found, atStart});
+                    head = far;
+                }
+            }
+        }
+        std::unique_ptr<CContour> joined;
+        for (auto [index, turned] : chain) {
+            std::unique_ptr<CContour> part = std::move(contours[index]);
+            if (turned)
+                part->Reverse();
+            part->NormaliseOrder();
+            if (joined)
+                joined->Absorb(std::move(part));
+            else
+                joined = std::move(part);
+        }
+        list.Add(std::move(joined));
+    }
+}
+
+// Strokes of one to three segments between points of a small grid, each point moved by up to the tolerance
+// either way, so that ends meet across the cells of any grid the linker may use; some strokes close, and two
+// tools take turns at random.
+void MakeStrokes(CContourList& list, unsigned seed, int gridSide, double tolerance)
+{
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> coordinate(0, gridSide);
+    std::uniform_int_distribution<int> nudge(-2, 2);
+    std::uniform_int_distribution<int> segments(1, 3);
+    std::bernoulli_distribution secondTool(0.2), closes(0.1);
+    const auto point = [&] {
+        return CPoint3D{coordinate(random) + nudge(random) * tolerance / 2,
+                        coordinate(random) + nudge(random) * tolerance / 2};
+    };
+    for (int stroke = 0; stroke < 3 * gridSide * gridSide; ++stroke) {
+        Points points{point()};
+        for (int s = segments(random); s > 0; --s)
+            points.push_back(point());
+        if (closes(random))
+            points.push_back(points.front());
+        list.Add(Polyline(points, secondTool(random) ? &g_tool2 : &g_tool1));
+    }
+}
+
+TEST(LinkRuleTest, RandomStrokesJoinAsTheFullScanJoinsThem)
+{
+    for (int gridSide : {2, 4, 12}) {
+        for (double tolerance : {0.01, 0.3}) {
+            for (unsigned seed = 1; seed <= 3; ++seed) {
+                CContourList linked, scanned;
+                MakeStrokes(linked, seed, gridSide, tolerance);
+                MakeStrokes(scanned, seed, gridSide, tolerance);
+                CContourLinker(tolerance).Link(linked);
+                LinkByScanning(scanned, tolerance);
+                ASSERT_EQ(Dump(linked), Dump(scanned))
+                    << "grid " << gridSide << ", tolerance " << tolerance << ", seed " << seed;
+            }
+        }
+    }
+}
 
 TEST(ChainorExportTest, LogsOnlyWhenToldWhere)
 {
