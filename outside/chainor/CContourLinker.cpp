@@ -54,23 +54,34 @@ std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy
     return key;
 }
 
-std::uint32_t CContourLinker::BucketOf(std::uint64_t cellKey) const
+std::uint64_t CContourLinker::Spread(std::uint64_t cellKey)
 {
-    return static_cast<std::uint32_t>((cellKey * 0x9E3779B97F4A7C15ULL) >> m_bucketShift);
+    return cellKey * 0x9E3779B97F4A7C15ULL;
+}
+
+std::uint32_t CContourLinker::BucketOf(std::uint64_t spread) const
+{
+    return static_cast<std::uint32_t>(spread >> m_bucketShift);
+}
+
+bool CContourLinker::MayHoldEnds(std::uint64_t spread) const
+{
+    const std::uint64_t bit = spread >> m_occupiedShift;
+    return (m_occupied[bit >> 6] >> (bit & 63)) & 1;
 }
 
 template <class Visit>
 void CContourLinker::ForEachEnd(Visit&& visit) const
 {
     for (std::size_t i = 0; i < m_contours.size(); ++i) {
-        const CContour& contour = *m_contours[i];
-        if (!IsLinkable(contour))
+        if (!m_linkable[i])
             continue;
+        const CContour& contour = *m_contours[i];
         const int tool = ToolKey(contour);
         for (bool atStart : {true, false}) {
             const CPoint3D p = EndOf(contour, atStart);
             End end{p.x, p.y, static_cast<std::uint32_t>(i), atStart ? 1u : 0u, tool};
-            visit(end, BucketOf(CellKey(tool, CellOf(p.x), CellOf(p.y))));
+            visit(end, Spread(CellKey(tool, CellOf(p.x), CellOf(p.y))));
         }
     }
 }
@@ -79,9 +90,12 @@ void CContourLinker::IndexEnds()
 {
     if (m_contours.size() >= (std::size_t{1} << 31))
         throw std::length_error("Too many contours to link.");
+    m_linkable.resize(m_contours.size());
     std::size_t count = 0;
-    for (const auto& contour : m_contours)
-        count += IsLinkable(*contour) ? 2 : 0;
+    for (std::size_t i = 0; i < m_contours.size(); ++i) {
+        m_linkable[i] = IsLinkable(*m_contours[i]);
+        count += m_linkable[i] ? 2 : 0;
+    }
     // About one bucket an end.
     int bits = 1;
     while ((std::size_t{1} << bits) < count)
@@ -89,12 +103,18 @@ void CContourLinker::IndexEnds()
     m_bucketShift = 64 - bits;
     const std::size_t buckets = std::size_t{1} << bits;
     m_bucketBegin.assign(buckets + 1, 0);
-    ForEachEnd([this](const End&, std::uint32_t bucket) { ++m_bucketBegin[bucket + 1]; });
+    m_occupiedShift = m_bucketShift - kOccupiedBitsPerBucketLog2;
+    m_occupied.assign(std::max<std::size_t>(buckets << kOccupiedBitsPerBucketLog2 >> 6, 1), 0);
+    ForEachEnd([this](const End&, std::uint64_t spread) {
+        ++m_bucketBegin[BucketOf(spread) + 1];
+        const std::uint64_t bit = spread >> m_occupiedShift;
+        m_occupied[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+    });
     for (std::size_t b = 0; b < buckets; ++b)
         m_bucketBegin[b + 1] += m_bucketBegin[b];
     m_ends.resize(count);
     m_bucketEnd.assign(m_bucketBegin.begin(), m_bucketBegin.end() - 1);
-    ForEachEnd([this](const End& end, std::uint32_t bucket) { m_ends[m_bucketEnd[bucket]++] = end; });
+    ForEachEnd([this](const End& end, std::uint64_t spread) { m_ends[m_bucketEnd[BucketOf(spread)]++] = end; });
 }
 
 bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found)
@@ -103,8 +123,12 @@ bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, En
     std::int64_t cx = CellOf(point.x);
     std::int64_t cy = CellOf(point.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
-        for (std::int64_t dy = -1; dy <= 1; ++dy)
-            any = FindInBucket(BucketOf(CellKey(tool, cx + dx, cy + dy)), point, tool, wantStart, found, any) || any;
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+            // Most cells around a point hold no end: their buckets are not read at all.
+            const std::uint64_t spread = Spread(CellKey(tool, cx + dx, cy + dy));
+            if (MayHoldEnds(spread))
+                any = FindInBucket(BucketOf(spread), point, tool, wantStart, found, any) || any;
+        }
     }
     return any;
 }
@@ -210,6 +234,8 @@ int CContourLinker::Link(CContourList& list)
     }
     m_contours.clear();
     m_ends = {};
+    m_linkable = {};
+    m_occupied = {};
     m_bucketBegin = {};
     m_bucketEnd = {};
     return joins;
@@ -221,7 +247,7 @@ int CContourLinker::JoinAll(CContourList& list)
     for (std::size_t i = 0; i < m_contours.size(); ++i) {
         if (m_used[i])
             continue;
-        if (!IsLinkable(*m_contours[i])) {
+        if (!m_linkable[i]) {
             m_used[i] = true;
             list.Add(std::move(m_contours[i]));
             continue;

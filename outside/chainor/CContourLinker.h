@@ -38,8 +38,12 @@ private:
     static int ToolKey(const CContour& contour);
     std::uint64_t CellKey(int tool, std::int64_t cx, std::int64_t cy) const;
     std::int64_t CellOf(double v) const;
-    std::uint32_t BucketOf(std::uint64_t cellKey) const;
-    // Calls visit(End, bucket) for both ends of each linkable contour, in list order.
+    // A cell key's bits spread over the word: its top bits pick the bucket and the bit of the occupied cells.
+    static std::uint64_t Spread(std::uint64_t cellKey);
+    std::uint32_t BucketOf(std::uint64_t spread) const;
+    // False when no end lies in the cell: no cell sharing its bit of the occupied cells holds one either.
+    bool MayHoldEnds(std::uint64_t spread) const;
+    // Calls visit(End, spread cell key) for both ends of each linkable contour, in list order.
     template <class Visit>
     void ForEachEnd(Visit&& visit) const;
     void IndexEnds();
@@ -56,10 +60,16 @@ private:
     double m_cell;
     std::vector<std::unique_ptr<CContour>> m_contours;
     std::vector<bool> m_used;
+    std::vector<bool> m_linkable;  // per contour, as it came in
     // The ends in buckets of cells (a hash of tool and cell, many cells to a bucket), in list order within a
     // bucket: one flat array, so that a plot's hundreds of thousands of ends take no allocation each.
     std::vector<End> m_ends;
     std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
     std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
     int m_bucketShift = 63;
+    // A bit for every eighth of a bucket, set where a cell holding an end falls: a point's neighbour cells are
+    // mostly empty, and this small table says so without reading the buckets.
+    static constexpr int kOccupiedBitsPerBucketLog2 = 3;
+    std::vector<std::uint64_t> m_occupied;
+    int m_occupiedShift = 60;
 };
