@@ -31,6 +31,14 @@ int CContourList::Add(std::unique_ptr<CContour> contour)
     return 0;
 }
 
+void CContourList::PutBack(std::unique_ptr<CContour> contour)
+{
+    if (!contour)
+        return;
+    m_bounds.AddBounds(contour->GetBounds());
+    m_contours.push_back(std::move(contour));
+}
+
 int CContourList::AddList(std::vector<std::unique_ptr<CContour>>& contours)
 {
     for (auto& contour : contours)

@@ -20,6 +20,10 @@ public:
     // 0 when the contour is appended; kRefused, and the contour destroyed, when it is null, shorter than
     // √2 × 0.0001 or carries NaN or infinite points.
     int Add(std::unique_ptr<CContour> contour);
+    // Appends a contour this list or another let in before and that is unchanged since but for being turned
+    // round or given nested contours from the list: it is not checked again, only its bounds are taken in. A
+    // null contour is ignored.
+    void PutBack(std::unique_ptr<CContour> contour);
     // Adds each contour of the given list in turn (specks are dropped as by Add); the given list ends empty. 0.
     int AddList(std::vector<std::unique_ptr<CContour>>& contours);
     // The first contour, taken out of the list; null when the list is empty.

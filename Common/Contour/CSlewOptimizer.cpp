@@ -62,7 +62,7 @@ void CSlewOptimizer::OrderByChaining(CContourList& list, const CPoint3D* start, 
     while (!candidates.Empty()) {
         auto next = candidates.TakeNearest(current);
         current = next->EndPoint();
-        list.Add(std::move(next));
+        list.PutBack(std::move(next));
     }
 }
 

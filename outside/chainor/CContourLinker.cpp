@@ -249,12 +249,16 @@ int CContourLinker::JoinAll(CContourList& list)
             continue;
         if (!m_linkable[i]) {
             m_used[i] = true;
-            list.Add(std::move(m_contours[i]));
+            list.PutBack(std::move(m_contours[i]));
             continue;
         }
         std::deque<ChainLink> chain = BuildChain(i);
         joins += static_cast<int>(chain.size()) - 1;
-        list.Add(Assemble(chain));
+        // A contour joined to none comes back as it went out.
+        if (chain.size() == 1)
+            list.PutBack(Assemble(chain));
+        else
+            list.Add(Assemble(chain));
     }
     return joins;
 }

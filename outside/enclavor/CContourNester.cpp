@@ -54,10 +54,8 @@ int CContourNester::Nest(CContourList& list)
         m_contours.clear();
         throw;
     }
-    for (auto& contour : m_contours) {
-        if (contour)
-            list.Add(std::move(contour));
-    }
+    for (auto& contour : m_contours)
+        list.PutBack(std::move(contour));
     m_contours.clear();
     m_cells.clear();
     m_large.clear();

@@ -135,4 +135,19 @@ TEST(ContourList, AddListTakesEveryContourAndDropsSpecks)
     EXPECT_POINT_NEAR(list.RemoveHead()->StartPoint(), 1, 0, 0);
 }
 
+TEST_F(SmallDrawing, PutBackAppendsTheContoursTakenOutAndTheirBounds)
+{
+    CContourList other;
+    while (auto contour = list.RemoveHead())
+        other.PutBack(std::move(contour));
+    other.PutBack(nullptr);
+    EXPECT_EQ(other.Count(), 3u);
+    std::vector<CContour*> order;
+    for (CContour* c = other.First(); c; c = other.Next())
+        order.push_back(c);
+    EXPECT_EQ(order, contours);
+    EXPECT_POINT_NEAR(other.Bounds().Min(), -3, 0, 0);
+    EXPECT_POINT_NEAR(other.Bounds().Max(), 22, 12, 0);
+}
+
 }  // namespace
