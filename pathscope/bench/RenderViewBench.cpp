@@ -1,11 +1,12 @@
 // The preview of a large job, timed under Xvfb: the Morphel benchmark's generated CNC and Tarvo jobs (a quarter
 // arc every 50 lines, and the arc-heavy job with one every 5) read through the real pipeline into a frame that
 // holds only the render view at 1024 × 768. Printed beside the figures, from the same run: reading the file, the
-// bare Morphel pass of the same file, and the same segments drawn from one vertex array in the same context. Each
-// job runs in a process of its own, so that its peak memory is its own (without the vertex array's copy, which
-// only the comparison makes). The aims are printed beside the figures.
+// bare Morphel pass of the same file, and every segment (straight runs not merged) drawn from one vertex array in
+// the same context. Each job runs in a process of its own, so that its peak memory is its own (without the vertex
+// array's copy, which only the comparison makes). The aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
+//   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs or tarvo-arcs runs that job alone.
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
 
 #include "BenchJobs.h"
@@ -29,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -176,6 +178,8 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
     const double listsBuilt = Since(start);
     PaintAndFinish(loop, *frame->view);
     const double firstFrame = Since(start);
+    const std::size_t viewLines =
+        frame->view->Scene().Slews().size() + frame->view->StraightLines() + frame->view->ArcPieces();
 
     constexpr int kFrames = 10;
     const auto redraws = Clock::now();
@@ -209,8 +213,9 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
     const Repaints repaints = TimeRepaints(loop, *frame->view);
     const long peak = std::max(peakBeforeArray, morphel_bench::PeakKilobytes());
 
-    std::printf("%s job, %ld lines, an arc every %ld, %ld drawn segments, %ld notifications\n", language, lines,
-                arcEvery, segments, frame->notifications);
+    std::printf("%s job, %ld lines, an arc every %ld, %ld drawn segments (%zu lines as the view draws them), "
+                "%ld notifications\n",
+                language, lines, arcEvery, segments, viewLines, frame->notifications);
     std::printf("  reading the file                 %8.3f s\n", read);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
     std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
@@ -263,9 +268,14 @@ int main(int argc, char** argv)
 {
     platform::RestartWithHugePageHeap(argv);  // as PathScope starts
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const char* only = std::getenv("RENDER_BENCH_ONLY");  // one job: "cnc", "tarvo", "cnc-arcs", "tarvo-arcs"
     int failed = 0;
     for (const long arcEvery : {morphel_bench::kArcEvery, morphel_bench::kArcHeavyArcEvery})
         for (const bool tarvo : {false, true}) {
+            const std::string name =
+                std::string(tarvo ? "tarvo" : "cnc") + (arcEvery == morphel_bench::kArcEvery ? "" : "-arcs");
+            if (only != nullptr && name != only)
+                continue;
             std::fflush(stdout);
             const pid_t child = fork();
             if (child == 0)

@@ -5,12 +5,14 @@
 #include "PathScopeProfile.h"
 #include "PreviewCursors.h"
 #include "ScreenArcs.h"
+#include "ScreenLines.h"
 
 #include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
 
 namespace {
@@ -24,6 +26,8 @@ constexpr std::uint32_t kBezierColor = 0xC800FF;
 constexpr std::uint32_t kOtherColor = 0x000000;
 constexpr std::uint32_t kPointColor = 0x000000;
 constexpr double kEyeAboveLowestZ = 0.05;
+// A zoom in or out by more than this merges the straight cuts again.
+constexpr double kZoomBeforeMerging = 1.5;
 constexpr const char* kGlyphChars = "XYZ0123456789";
 
 std::string Format(const char* format, double a, double b)
@@ -341,29 +345,61 @@ void CRenderView::UploadLines(bool step)
     const CPreviewElementList& slews = m_scene.Slews(step);
     FillLines(m_slews, slews, slews.size(), [](const CPreviewElement&) { return true; });
 
-    const CPreviewElementList& cuts = m_scene.Cuts(step);
-    for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor}) {
+    // The straight cuts are merged for the scale of the first frame that draws them (MergeStraightCuts): here
+    // only counted, a buffer per colour that has any.
+    std::map<std::uint32_t, std::size_t> counts;
+    for (const CPreviewElement& cut : m_scene.Cuts(step))
+        if (cut.segmentKind != CPreviewElement::kArc)
+            ++counts[CutColor(cut.segmentKind)];
+    for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor})
+        if (counts[colour] > 0)
+            m_straightCuts.push_back({colour, counts[colour], std::make_unique<platform::gl::CLineBuffer>()});
+    m_arcsStep = step;
+    m_arcsCutFor.reset();
+    m_straightMergedFor.reset();
+}
+
+bool CRenderView::StraightCutsNeedMerging(double pixelsPerUnit) const
+{
+    // A zoom out by the same step merges them again too: drawn finer than needed, they would cost the
+    // rasteriser what merging saved.
+    return !m_straightMergedFor || pixelsPerUnit > *m_straightMergedFor * kZoomBeforeMerging ||
+           pixelsPerUnit * kZoomBeforeMerging < *m_straightMergedFor;
+}
+
+void CRenderView::MergeStraightCuts(double pixelsPerUnit)
+{
+    const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
+    for (ColouredLines& lines : m_straightCuts) {
+        const std::uint32_t colour = lines.colour;
         const auto wanted = [colour](const CPreviewElement& cut) {
             return cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour;
         };
-        const auto count = static_cast<std::size_t>(std::count_if(cuts.begin(), cuts.end(), wanted));
-        if (count == 0)
-            continue;
-        ColouredLines lines{colour, std::make_unique<platform::gl::CLineBuffer>()};
-        FillLines(*lines.lines, cuts, count, wanted);
-        m_straightCuts.push_back(std::move(lines));
+        lines.lines->FillUpTo(lines.pieces, [&](float* out) {
+            const float* end = screen_lines::WriteMergedLines(cuts, wanted, pixelsPerUnit, out);
+            return static_cast<std::size_t>(end - out) / 6;
+        });
     }
-    m_arcsStep = step;
-    m_arcsCutFor.reset();
+    m_straightMergedFor = pixelsPerUnit;
+}
+
+std::size_t CRenderView::StraightLines() const
+{
+    std::size_t lines = 0;
+    for (const ColouredLines& cut : m_straightCuts)
+        lines += cut.lines->LineCount();
+    return lines;
 }
 
 void CRenderView::DrawCuts()
 {
+    const ArcView now = CurrentArcView();
+    if (StraightCutsNeedMerging(now.pixelsPerUnit))
+        MergeStraightCuts(now.pixelsPerUnit);
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
         lines.lines->Draw();
     }
-    const ArcView now = CurrentArcView();
     if (ArcsNeedCutting(now))
         CutArcs(now);
     SetPreviewColor(kArcColor);
@@ -746,6 +782,7 @@ void CRenderView::DeleteSceneLists()
     m_straightCuts.clear();
     m_arcs.Release();
     m_arcsCutFor.reset();
+    m_straightMergedFor.reset();
 }
 
 void CRenderView::DeleteFiducialLists()
@@ -780,6 +817,7 @@ void CRenderView::ClearScene()
     m_straightCuts.clear();
     m_arcs.Abandon();
     m_arcsCutFor.reset();
+    m_straightMergedFor.reset();
 }
 
 void CRenderView::ClearFiducial()

@@ -56,6 +56,8 @@ public:
     bool ListsBuilt() const { return m_listsBuilt; }
     // The line pieces the arcs are drawn with now (0 before the first frame with lists).
     std::size_t ArcPieces() const { return m_arcs.LineCount(); }
+    // The lines the straight cuts are drawn with now, runs merged for the scale (0 before the first frame).
+    std::size_t StraightLines() const;
     bool HasFiducialList() const { return m_fiducialList != 0; }
     // The black box of a glyph list (0 X, 1 Y, 2 Z, 3.. the digits), in em units; zero before the first paint.
     const platform::gl::GlyphMetrics& GlyphMetrics(int glyph) const { return m_glyphMetrics.at(glyph); }
@@ -96,6 +98,8 @@ private:
     ArcView CurrentArcView() const;
     bool ArcsNeedCutting(const ArcView& now) const;
     void CutArcs(const ArcView& now);
+    bool StraightCutsNeedMerging(double pixelsPerUnit) const;
+    void MergeStraightCuts(double pixelsPerUnit);
     void CompilePoints() const;
     void CompileBounds(const SceneExtents& extents) const;
     void CompileSheetBox() const;
@@ -125,9 +129,11 @@ private:
     bool m_buildPending = false;
     bool m_fitPending = false;
 
-    // Slews and straight cuts do not change with the view: one buffer for the slews, one per cut colour.
+    // The slews do not change with the view: one buffer. The straight cuts, one buffer per colour, are merged
+    // for the scale they are seen at (ScreenLines.h).
     struct ColouredLines {
         std::uint32_t colour = 0;
+        std::size_t pieces = 0;  // the scene's, before they are merged
         std::unique_ptr<platform::gl::CLineBuffer> lines;
     };
     platform::gl::CLineBuffer m_slews;
@@ -135,6 +141,7 @@ private:
     platform::gl::CLineBuffer m_arcs;
     bool m_arcsStep = false;               // the set the arcs come from
     std::optional<ArcView> m_arcsCutFor;   // none: cut them at the next frame
+    std::optional<double> m_straightMergedFor;  // the pixels per unit; none: merge them at the next frame
 
     GLuint m_glyphBase = 0;
     GLuint m_fontBase = 0;

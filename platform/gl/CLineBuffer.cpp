@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace platform::gl {
@@ -27,9 +28,18 @@ bool CLineBuffer::Bind()
 
 bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>& write)
 {
+    return FillUpTo(lineCount, [&](float* out) {
+        write(out);
+        return lineCount;
+    });
+}
+
+bool CLineBuffer::FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
+{
     if (!Bind())
         return false;
-    const std::size_t floats = lineCount * kFloatsPerLine;
+    std::size_t lineCount = 0;
+    const std::size_t floats = mostLines * kFloatsPerLine;
     const std::size_t bytes = floats * sizeof(float);
     // New storage only when the lines outgrow it, or when they would leave most of it unused.
     if (bytes > m_storageBytes || bytes < m_storageBytes / 4) {
@@ -43,13 +53,14 @@ bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>&
     } else if (m_storageBytes >= bytes) {
         void* storage = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT);
         if (storage != nullptr) {
-            write(static_cast<float*>(storage));
+            lineCount = std::min(write(static_cast<float*>(storage)), mostLines);
             filled = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
         } else {
             // A context that cannot map the buffer takes the lines as a copy.
             std::vector<float> lines(floats);
-            write(lines.data());
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lines.data());
+            lineCount = std::min(write(lines.data()), mostLines);
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineCount * kFloatsPerLine * sizeof(float)),
+                            lines.data());
             filled = true;
         }
         filled = glGetError() == GL_NO_ERROR && filled;

@@ -20,6 +20,9 @@ public:
     // again for each new view cost neither a copy outside the buffer nor new memory. False (no lines) when the
     // context gives no storage.
     bool Fill(std::size_t lineCount, const std::function<void(float*)>& write);
+    // The same for lines whose number is known only once written: storage for `mostLines`, and `write` answers
+    // how many it wrote (at most that many).
+    bool FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
     // Draws the lines in the current colour; nothing when there are none.
     void Draw() const;
     void Release();

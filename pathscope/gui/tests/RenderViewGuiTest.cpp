@@ -264,6 +264,36 @@ TEST_F(RenderViewGuiTest, TheStippledSheetBoxShowsOnlyWhenJobExtentsCame)
     EXPECT_FALSE(stippledAlong(Paint())) << "the box is unchecked";
 }
 
+// A zigzag of 180 pieces along y = 10 whose bends (0.02 units) stay under a tenth of a pixel at the fitted view:
+// drawn there as a few lines, piece by piece once a zoom makes the bends pixels high, and merged again when the
+// view is fitted once more; the cut shows along its length each time.
+TEST_F(RenderViewGuiTest, StraightRunsAreDrawnMergedUntilAZoomShowsTheirBends)
+{
+    std::vector<MotionRecord> records{Cut(0, 0, 0, 70)};
+    constexpr int kPieces = 180;
+    for (int i = 0; i < kPieces; ++i)
+        records.push_back(Cut(0.5 * i, i % 2 ? 10.02 : 10, 0.5 * (i + 1), i % 2 ? 10 : 10.02));
+    ScriptedPass(records);
+    const Frame& fitted = Paint();
+    ASSERT_LT(0.02 / view->OpenGL().WorldUnitsPerPixel(), 0.1) << "the bends are under a tenth of a pixel";
+    EXPECT_GE(view->StraightLines(), 2u);
+    EXPECT_LE(view->StraightLines(), 1u + kPieces / 20) << "runs of pieces drawn as one line";
+    for (const double x : {2.0, 45.0, 88.0})
+        EXPECT_TRUE(ColourNear(fitted, x, 10, kCutSeen)) << x;
+
+    view->OpenGL().ZoomIn(64);
+    view->OpenGL().SetReferencePoint(45, 10, 0);
+    const Frame& close = Paint();
+    ASSERT_GT(0.02 / view->OpenGL().WorldUnitsPerPixel(), 1.0) << "the bends are more than a pixel";
+    EXPECT_EQ(view->StraightLines(), 1u + kPieces) << "every piece drawn";
+    for (const double x : {44.7, 45.0, 45.3})
+        EXPECT_TRUE(ColourNear(close, x, 10, kCutSeen)) << x;
+
+    view->SetView(IRenderView::kZView);
+    Paint();
+    EXPECT_LE(view->StraightLines(), 1u + kPieces / 20) << "merged again";
+}
+
 TEST_F(RenderViewGuiTest, CountedDrillsAreRedAndUncountedOnesShowOnlyWithVerboseDrills)
 {
     const auto drill = [](int type, double x, int number) {
