@@ -1,6 +1,7 @@
 #include "ChainEndIndex.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -34,16 +35,17 @@ ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::
     m_points.reserve(points);
     for (std::uint32_t i = 0; i < count; ++i) {
         const Ends c = endsOf(i);
-        m_points.push_back({c.startX, c.startY, i, 0, true, 0});
+        m_points.push_back({c.startX, c.startY, std::uint64_t{i} * 2});
         if (c.reversible)
-            m_points.push_back({c.endX, c.endY, i, 1, true, 1});
+            m_points.push_back({c.endX, c.endY, std::uint64_t{i} * 2 + 1});
     }
     m_leafOf.resize(m_points.size());
     m_nodes.reserve(NodeCount(m_points.size()));
     if (!m_points.empty())
         Build(0, static_cast<std::uint32_t>(m_points.size()), kNone);
+    // Nothing is turned round yet: a point's order says which end of its contour it is.
     for (std::uint32_t p = 0; p < m_points.size(); ++p)
-        m_pointsOf[m_points[p].contour * 2 + m_points[p].end] = p;
+        m_pointsOf[m_points[p].order] = p;
 }
 
 std::size_t ChainEndIndex::NodeCount(std::size_t points)
@@ -57,7 +59,7 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
 {
     const auto index = static_cast<std::uint32_t>(m_nodes.size());
     Node node{m_points[begin].x, m_points[begin].x, m_points[begin].y, m_points[begin].y, Weight(m_points[begin].y),
-              m_points[begin].contour, parent, kNone, begin, end};
+              m_points[begin].order & ~std::uint64_t{1}, parent, kNone, begin, end};
     for (std::uint32_t p = begin; p < end; ++p) {
         const Point& point = m_points[p];
         node.minX = std::min(node.minX, point.x);
@@ -65,7 +67,7 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
         node.minY = std::min(node.minY, point.y);
         node.maxY = std::max(node.maxY, point.y);
         node.minWeight = std::min(node.minWeight, Weight(point.y));
-        node.firstContour = std::min(node.firstContour, point.contour);
+        node.firstOrder = std::min(node.firstOrder, point.order & ~std::uint64_t{1});
     }
     m_nodes.push_back(node);
     if (end - begin <= kLeafSize) {
@@ -88,9 +90,10 @@ inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
     return ReachCost(Gap(x, node.minX, node.maxX), Gap(y, node.minY, node.maxY), node.minWeight);
 }
 
-inline void ChainEndIndex::Offer(std::uint32_t p, std::uint64_t order)
+inline void ChainEndIndex::Offer(std::uint32_t p)
 {
     const Point& point = m_points[p];
+    const std::uint64_t order = point.order;
     const double cost = ReachCost(m_x - point.x, m_y - point.y, Weight(point.y));
     // The front runs in rising cost and falling order: the last point cheaper than this one comes first in the
     // scan among all cheaper ones.
@@ -99,82 +102,85 @@ inline void ChainEndIndex::Offer(std::uint32_t p, std::uint64_t order)
         ++at;
     if (at != m_front.begin() && std::prev(at)->order < order)
         return;
-    if (at != m_front.end() && at->cost == cost && at->order < order)
+    // A point of the same cost rules it out when it comes first, or when it is the point itself.
+    if (at != m_front.end() && at->cost == cost && at->order <= order)
         return;
     // It rules out the points no cheaper that come after it in the scan.
     auto past = at;
     while (past != m_front.end() && past->order > order)
         ++past;
     if (past != at) {
-        *at = {order, cost, p};
+        *at = {order, cost};
         m_front.erase(std::next(at), past);
     } else {
-        m_front.insert(at, {order, cost, p});
+        m_front.insert(at, {order, cost});
     }
 }
 
 const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y)
 {
     m_front.clear();
-    m_pending.clear();
     m_records.clear();
-    if (m_nodes.empty() || m_nodes[0].firstContour == kNone)
+    if (m_nodes.empty() || m_nodes[0].firstOrder == kNoOrder)
         return m_records;
     m_x = x;
     m_y = y;
     // The first contour's points bound every other point's cost from the start.
-    m_first = m_nodes[0].firstContour;
-    for (std::uint32_t end = 0; end < 2; ++end) {
-        const std::uint32_t p = m_pointsOf[m_first * 2 + end];
-        if (p != kNone && m_points[p].alive)
-            Offer(p, std::uint64_t{m_first} * 2 + m_points[p].second);
+    const std::uint64_t first = m_nodes[0].firstOrder;
+    for (std::uint64_t end = 0; end < 2; ++end) {
+        const std::uint32_t p = m_pointsOf[first + end];
+        if (p != kNone && m_points[p].order != kNoOrder)
+            Offer(p);
     }
-    m_pending.push_back({Bound(m_nodes[0], x, y), 0});
-    while (!m_pending.empty()) {
-        Pending box = m_pending.back();
-        m_pending.pop_back();
-        Search(box);
-    }
+    Search();
     for (auto found = m_front.rbegin(); found != m_front.rend(); ++found)
-        m_records.push_back({m_points[found->point].contour, (found->order & 1) != 0});
+        m_records.push_back({static_cast<std::uint32_t>(found->order >> 1), (found->order & 1) != 0});
     return m_records;
 }
 
-void ChainEndIndex::Search(Pending box)
+void ChainEndIndex::Search()
 {
-    // The front stays as it is until a leaf is searched, and the bounds only grow down the nearer children:
-    // the points no dearer than the bound are counted on from where they were.
-    auto cheap = std::upper_bound(m_front.begin(), m_front.end(), box.bound,
-                                  [](double bound, const Found& found) { return bound < found.cost; });
-    const auto leastUpTo = [this](auto& at, double bound) {
-        while (at != m_front.end() && at->cost <= bound)
-            ++at;
-        return at == m_front.begin() ? kNoOrder : std::prev(at)->order;
-    };
+    // Depth first, the farther child put aside at each level: never more boxes aside than the tree is deep.
+    std::array<Pending, kDeepest + 1> aside;
+    std::size_t asideCount = 0;
+    Pending box{Bound(m_nodes[0], m_x, m_y), 0};
     for (;;) {
-        const Node& node = m_nodes[box.node];
-        // A point found no dearer than the box's bound and before all of the box's points in the scan rules
-        // them all out.
-        const std::uint64_t least = leastUpTo(cheap, box.bound);
-        if (least < std::uint64_t{node.firstContour} * 2 || node.firstContour == kNone)
-            return;
-        if (node.right == kNone) {
-            for (std::uint32_t p = node.begin; p < node.end; ++p) {
-                const Point& point = m_points[p];
-                const std::uint64_t order = std::uint64_t{point.contour} * 2 + point.second;
-                if (order < least && point.alive && point.contour != m_first)
-                    Offer(p, order);
+        // The front stays as it is until a leaf is searched, and the bounds only grow down the nearer
+        // children: the points no dearer than the bound are counted on from where they were.
+        auto cheap = std::upper_bound(m_front.begin(), m_front.end(), box.bound,
+                                      [](double bound, const Found& found) { return bound < found.cost; });
+        const auto leastUpTo = [this](auto& at, double bound) {
+            while (at != m_front.end() && at->cost <= bound)
+                ++at;
+            return at == m_front.begin() ? kNoOrder : std::prev(at)->order;
+        };
+        for (;;) {
+            const Node& node = m_nodes[box.node];
+            // A point found no dearer than the box's bound and before all of the box's points in the scan rules
+            // them all out (a box with no point alive has kNoOrder, past every point).
+            const std::uint64_t least = leastUpTo(cheap, box.bound);
+            if (least < node.firstOrder)
+                break;
+            if (node.right == kNone) {
+                // A point removed has kNoOrder.
+                for (std::uint32_t p = node.begin; p < node.end; ++p) {
+                    if (m_points[p].order < least)
+                        Offer(p);
+                }
+                break;
             }
-            return;
+            Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
+            Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
+            if (farther.bound < nearer.bound)
+                std::swap(nearer, farther);
+            auto farCheap = cheap;
+            if (leastUpTo(farCheap, farther.bound) >= m_nodes[farther.node].firstOrder)
+                aside[asideCount++] = farther;
+            box = nearer;
         }
-        Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
-        Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
-        if (farther.bound < nearer.bound)
-            std::swap(nearer, farther);
-        auto farCheap = cheap;
-        if (leastUpTo(farCheap, farther.bound) >= std::uint64_t{m_nodes[farther.node].firstContour} * 2)
-            m_pending.push_back(farther);
-        box = nearer;
+        if (asideCount == 0)
+            return;
+        box = aside[--asideCount];
     }
 }
 
@@ -182,8 +188,8 @@ void ChainEndIndex::Reverse(std::uint32_t contour)
 {
     for (std::uint32_t end = 0; end < 2; ++end) {
         const std::uint32_t p = m_pointsOf[contour * 2 + end];
-        if (p != kNone)
-            m_points[p].second ^= 1;
+        if (p != kNone && m_points[p].order != kNoOrder)
+            m_points[p].order ^= 1;
     }
 }
 
@@ -191,9 +197,9 @@ void ChainEndIndex::Remove(std::uint32_t contour)
 {
     for (std::uint32_t end = 0; end < 2; ++end) {
         const std::uint32_t p = m_pointsOf[contour * 2 + end];
-        if (p == kNone || !m_points[p].alive)
+        if (p == kNone || m_points[p].order == kNoOrder)
             continue;
-        m_points[p].alive = false;
+        m_points[p].order = kNoOrder;
         Refresh(m_leafOf[p]);
     }
 }
@@ -201,16 +207,16 @@ void ChainEndIndex::Remove(std::uint32_t contour)
 void ChainEndIndex::Refresh(std::uint32_t leaf)
 {
     Node& node = m_nodes[leaf];
-    node.firstContour = kNone;
+    node.firstOrder = kNoOrder;
     for (std::uint32_t p = node.begin; p < node.end; ++p) {
-        if (m_points[p].alive)
-            node.firstContour = std::min(node.firstContour, m_points[p].contour);
+        if (m_points[p].order != kNoOrder)
+            node.firstOrder = std::min(node.firstOrder, m_points[p].order & ~std::uint64_t{1});
     }
     for (std::uint32_t up = node.parent; up != kNone; up = m_nodes[up].parent) {
         Node& parent = m_nodes[up];
-        const std::uint32_t first = std::min(m_nodes[up + 1].firstContour, m_nodes[parent.right].firstContour);
-        if (first == parent.firstContour)
+        const std::uint64_t first = std::min(m_nodes[up + 1].firstOrder, m_nodes[parent.right].firstOrder);
+        if (first == parent.firstOrder)
             break;
-        parent.firstContour = first;
+        parent.firstOrder = first;
     }
 }

@@ -47,26 +47,22 @@ private:
     // A point's weight is worked out from its y when needed (always alike), not kept: a plot has a million.
     struct Point {
         double x, y;
-        std::uint32_t contour;
-        std::uint8_t end;  // 0: the contour's first start, 1: its first end
-        bool alive;
-        // 1 while the point comes second in its contour's place in the scan (its end, or its start once the
-        // contour is turned round): kept here rather than per contour, so that offering a point reads no other
-        // memory than the leaf's.
-        std::uint8_t second;
+        // Its place in the scan: its contour × 2, plus 1 while it comes second in its contour's place (its end,
+        // or its start once the contour is turned round); kNoOrder once the contour is taken. Kept in the point,
+        // turned with its contour, so that a leaf's points are sifted without reading other memory.
+        std::uint64_t order;
     };
     struct Node {
         double minX, maxX, minY, maxY, minWeight;
-        std::uint32_t firstContour;  // the lowest contour with a point alive below; kNone when there is none
+        std::uint64_t firstOrder;  // the order of the lowest contour with a point alive below, its start's; or kNoOrder
         std::uint32_t parent;
         std::uint32_t right;  // the left child follows the node itself; a leaf has none
         std::uint32_t begin, end;
     };
-    // A point found by a scan: its place in the scan's order (contour × 2, plus 1 for the end) and its cost.
+    // A point found by a scan: its place in the scan's order and its cost.
     struct Found {
         std::uint64_t order;
         double cost;
-        std::uint32_t point;
     };
 
     // A box still to be searched, with the least cost of reaching it.
@@ -77,6 +73,9 @@ private:
 
     static constexpr std::uint32_t kNone = 0xffffffffu;
     static constexpr std::uint64_t kNoOrder = ~std::uint64_t{0};
+    // No tree is deeper (each level halves more than 16 points, and there are fewer than 2^33): the boxes a
+    // search puts aside lie each at a depth of its own.
+    static constexpr std::size_t kDeepest = 33;
 
     double Weight(double y) const { return (y - m_minY) / m_height + 1.0; }
     // The nodes a tree over so many points has, so that their room is taken once.
@@ -84,10 +83,10 @@ private:
     std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
     void Refresh(std::uint32_t node);
     double Bound(const Node& node, double x, double y) const;
-    // Searches the box, down its nearer children, putting the farther ones aside.
-    void Search(Pending box);
+    // Searches the tree depth first, down the nearer children, putting the farther ones aside.
+    void Search();
     // Puts the point on the front unless a point found before rules it out.
-    void Offer(std::uint32_t point, std::uint64_t order);
+    void Offer(std::uint32_t point);
 
     double m_minY = 0, m_height = 1;
     std::vector<Point> m_points;
@@ -98,9 +97,6 @@ private:
     // search is over, the records.
     std::vector<Found> m_front;
     std::vector<Record> m_records;
-    std::vector<Pending> m_pending;  // the boxes put aside, the last one searched first
 
-    // The scan under way: its point, the first contour (offered before the search).
-    double m_x = 0, m_y = 0;
-    std::uint32_t m_first = 0;
+    double m_x = 0, m_y = 0;  // the point of the scan under way
 };
