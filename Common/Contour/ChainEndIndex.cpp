@@ -27,7 +27,7 @@ inline double Gap(double v, double low, double high)
 
 ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::uint32_t)>& endsOf, double minY,
                              double height)
-    : m_minY(minY), m_height(height), m_pointsOf(std::size_t{count} * 2, kNone)
+    : m_minY(minY), m_height(height), m_pointsOf(std::size_t{count} * 2, kNone), m_count(count)
 {
     std::size_t points = 0;
     for (std::uint32_t i = 0; i < count; ++i)
@@ -46,6 +46,41 @@ ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::
     // Nothing is turned round yet: a point's order says which end of its contour it is.
     for (std::uint32_t p = 0; p < m_points.size(); ++p)
         m_pointsOf[m_points[p].order] = p;
+    FillHead();
+}
+
+void ChainEndIndex::FillHead()
+{
+    while (m_headContours < kHeadContours && m_nextHead < m_count)
+        MoveIntoHead(m_nextHead++);
+}
+
+void ChainEndIndex::MoveIntoHead(std::uint32_t contour)
+{
+    std::uint32_t points[2];
+    std::size_t alive = 0;
+    for (std::uint32_t end = 0; end < 2; ++end) {
+        const std::uint32_t p = m_pointsOf[contour * 2 + end];
+        if (p != kNone && m_points[p].order != kNoOrder)
+            points[alive++] = p;
+    }
+    if (alive == 0)
+        return;  // taken while in the tree
+    if (alive == 2 && m_points[points[1]].order < m_points[points[0]].order)
+        std::swap(points[0], points[1]);
+    for (std::size_t i = 0; i < alive; ++i) {
+        Point& point = m_points[points[i]];
+        m_head.push_back({point.x, point.y, Weight(point.y), point.order});
+        point.order = kNoOrder;
+        Refresh(m_leafOf[points[i]]);
+    }
+    ++m_headContours;
+}
+
+std::vector<ChainEndIndex::HeadPoint>::iterator ChainEndIndex::HeadOf(std::uint32_t contour)
+{
+    return std::lower_bound(m_head.begin(), m_head.end(), std::uint64_t{contour} * 2,
+                            [](const HeadPoint& point, std::uint64_t order) { return point.order < order; });
 }
 
 std::size_t ChainEndIndex::NodeCount(std::size_t points)
@@ -121,18 +156,23 @@ const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y
 {
     m_front.clear();
     m_records.clear();
-    if (m_nodes.empty() || m_nodes[0].firstOrder == kNoOrder)
-        return m_records;
+    if (m_head.empty())
+        return m_records;  // the head is empty only once every contour is taken
     m_x = x;
     m_y = y;
-    // The first contour's points bound every other point's cost from the start.
-    const std::uint64_t first = m_nodes[0].firstOrder;
-    for (std::uint64_t end = 0; end < 2; ++end) {
-        const std::uint32_t p = m_pointsOf[first + end];
-        if (p != kNone && m_points[p].order != kNoOrder)
-            Offer(p);
+    // The head's records, each cheaper than every point before it, put on the front in rising cost. The
+    // cheapest of them rules out every box of the tree no cheaper than it: the tree's contours all come after.
+    double least = 0;
+    for (const HeadPoint& point : m_head) {
+        const double cost = ReachCost(x - point.x, y - point.y, point.weight);
+        if (m_front.empty() || cost < least) {
+            least = cost;
+            m_front.push_back({point.order, cost});
+        }
     }
-    Search();
+    std::reverse(m_front.begin(), m_front.end());
+    if (!m_nodes.empty() && m_nodes[0].firstOrder != kNoOrder)
+        Search();
     for (auto found = m_front.rbegin(); found != m_front.rend(); ++found)
         m_records.push_back({static_cast<std::uint32_t>(found->order >> 1), (found->order & 1) != 0});
     return m_records;
@@ -186,6 +226,18 @@ void ChainEndIndex::Search()
 
 void ChainEndIndex::Reverse(std::uint32_t contour)
 {
+    if (contour < m_nextHead) {
+        // In the head its two points sit side by side: they swap places, keeping the places' orders.
+        auto at = HeadOf(contour);
+        if (at != m_head.end() && std::next(at) != m_head.end() && (std::next(at)->order >> 1) == contour) {
+            std::swap(at->x, std::next(at)->x);
+            std::swap(at->y, std::next(at)->y);
+            std::swap(at->weight, std::next(at)->weight);
+        } else if (at != m_head.end() && (at->order >> 1) == contour) {
+            at->order ^= 1;
+        }
+        return;
+    }
     for (std::uint32_t end = 0; end < 2; ++end) {
         const std::uint32_t p = m_pointsOf[contour * 2 + end];
         if (p != kNone && m_points[p].order != kNoOrder)
@@ -195,6 +247,18 @@ void ChainEndIndex::Reverse(std::uint32_t contour)
 
 void ChainEndIndex::Remove(std::uint32_t contour)
 {
+    if (contour < m_nextHead) {
+        auto from = HeadOf(contour);
+        auto to = from;
+        while (to != m_head.end() && (to->order >> 1) == contour)
+            ++to;
+        if (from == to)
+            return;
+        m_head.erase(from, to);
+        --m_headContours;
+        FillHead();
+        return;
+    }
     for (std::uint32_t end = 0; end < 2; ++end) {
         const std::uint32_t p = m_pointsOf[contour * 2 + end];
         if (p == kNone || m_points[p].order == kNoOrder)

@@ -10,9 +10,11 @@
 // is the contour taken): it keeps the points found that no other found point rules out, and searches the boxes
 // depth first, the nearer child first, passing over a box when a point found no dearer than the box's bound
 // comes before the box's lowest contour: that point rules out all of the box's points. Points passed over are
-// ruled out by a point found, so the points kept once the search is over are the records. Costs are computed as
-// the scan computes them, and a box's bound from the same operations on its nearest corner, so no box is passed
-// over on a rounding difference.
+// ruled out by a point found, so the points kept once the search is over are the records. The first contours
+// left in list order are kept out of the tree, in a short list (the head) passed over whole at the start of each
+// scan: its records, far apart, would each cost a walk down the tree, and the cheapest of them rules out every
+// box of the tree no cheaper than it. Costs are computed as the scan computes them, and a box's bound from the
+// same operations on its nearest corner, so no box is passed over on a rounding difference.
 
 #include <cstdint>
 #include <functional>
@@ -54,7 +56,8 @@ private:
     };
     struct Node {
         double minX, maxX, minY, maxY, minWeight;
-        std::uint64_t firstOrder;  // the order of the lowest contour with a point alive below, its start's; or kNoOrder
+        // The order of the start of the lowest contour with a point alive below; kNoOrder when there is none.
+        std::uint64_t firstOrder;
         std::uint32_t parent;
         std::uint32_t right;  // the left child follows the node itself; a leaf has none
         std::uint32_t begin, end;
@@ -83,6 +86,19 @@ private:
     std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
     void Refresh(std::uint32_t node);
     double Bound(const Node& node, double x, double y) const;
+    // A point of the head: the first contours left in list order, kept out of the tree in scan order.
+    struct HeadPoint {
+        double x, y, weight;
+        std::uint64_t order;
+    };
+    // Contours kept in the head: a pass over a few hundred points costs less than finding their records in the
+    // tree, where they lie far apart.
+    static constexpr std::uint32_t kHeadContours = 128;
+    // Moves contours out of the tree into the head until it is full or no contour is left.
+    void FillHead();
+    void MoveIntoHead(std::uint32_t contour);
+    // The contour's first point in the head, or where it would be.
+    std::vector<HeadPoint>::iterator HeadOf(std::uint32_t contour);
     // Searches the tree depth first, down the nearer children, putting the farther ones aside.
     void Search();
     // Puts the point on the front unless a point found before rules it out.
@@ -99,4 +115,8 @@ private:
     std::vector<Record> m_records;
 
     double m_x = 0, m_y = 0;  // the point of the scan under way
+    std::uint32_t m_count = 0;
+    std::vector<HeadPoint> m_head;
+    std::uint32_t m_headContours = 0;
+    std::uint32_t m_nextHead = 0;  // the contours before it are in the head or taken
 };
