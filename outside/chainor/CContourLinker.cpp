@@ -64,10 +64,10 @@ std::uint32_t CContourLinker::BucketOf(std::uint64_t spread) const
     return static_cast<std::uint32_t>(spread >> m_bucketShift);
 }
 
-bool CContourLinker::MayHoldEnds(std::uint64_t spread) const
+unsigned CContourLinker::EndsInCell(std::uint64_t spread) const
 {
-    const std::uint64_t bit = spread >> m_occupiedShift;
-    return (m_occupied[bit >> 6] >> (bit & 63)) & 1;
+    const std::uint64_t counter = spread >> m_occupiedShift;
+    return (m_occupied[counter >> 5] >> (counter & 31) * 2) & 3;
 }
 
 template <class Visit>
@@ -103,12 +103,14 @@ void CContourLinker::IndexEnds()
     m_bucketShift = 64 - bits;
     const std::size_t buckets = std::size_t{1} << bits;
     m_bucketBegin.assign(buckets + 1, 0);
-    m_occupiedShift = m_bucketShift - kOccupiedBitsPerBucketLog2;
-    m_occupied.assign(std::max<std::size_t>(buckets << kOccupiedBitsPerBucketLog2 >> 6, 1), 0);
+    m_occupiedShift = m_bucketShift - kCountersPerBucketLog2;
+    m_occupied.assign(std::max<std::size_t>(buckets << kCountersPerBucketLog2 >> 5, 1), 0);
     ForEachEnd([this](const End&, std::uint64_t spread) {
         ++m_bucketBegin[BucketOf(spread) + 1];
-        const std::uint64_t bit = spread >> m_occupiedShift;
-        m_occupied[bit >> 6] |= std::uint64_t{1} << (bit & 63);
+        if (EndsInCell(spread) < 2) {
+            const std::uint64_t counter = spread >> m_occupiedShift;
+            m_occupied[counter >> 5] += std::uint64_t{1} << (counter & 31) * 2;
+        }
     });
     for (std::size_t b = 0; b < buckets; ++b)
         m_bucketBegin[b + 1] += m_bucketBegin[b];
@@ -124,9 +126,11 @@ bool CContourLinker::FindEnd(const CPoint3D& point, int tool, bool wantStart, En
     std::int64_t cy = CellOf(point.y);
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
-            // Most cells around a point hold no end: their buckets are not read at all.
+            // Most cells around a point hold no end, and the point's own cell often only the end the point
+            // is (the chain's, already used): their buckets are not read at all.
             const std::uint64_t spread = Spread(CellKey(tool, cx + dx, cy + dy));
-            if (MayHoldEnds(spread))
+            const unsigned ends = EndsInCell(spread);
+            if (ends > (dx == 0 && dy == 0 ? 1u : 0u))
                 any = FindInBucket(BucketOf(spread), point, tool, wantStart, found, any) || any;
         }
     }

@@ -41,15 +41,17 @@ private:
     // A cell key's bits spread over the word: its top bits pick the bucket and the bit of the occupied cells.
     static std::uint64_t Spread(std::uint64_t cellKey);
     std::uint32_t BucketOf(std::uint64_t spread) const;
-    // False when no end lies in the cell: no cell sharing its bit of the occupied cells holds one either.
-    bool MayHoldEnds(std::uint64_t spread) const;
+    // 0, 1, or 2 for two or more: how many ends lie in the cell and the cells sharing its counter, at least as
+    // many as in the cell.
+    unsigned EndsInCell(std::uint64_t spread) const;
     // Calls visit(End, spread cell key) for both ends of each linkable contour, in list order.
     template <class Visit>
     void ForEachEnd(Visit&& visit) const;
     void IndexEnds();
     int JoinAll(CContourList& list);
     // The first unused contour of the tool with an end within the tolerance of the point; an end that needs
-    // no reversal wins over one that does at the same contour.
+    // no reversal wins over one that does at the same contour. The point is itself an end in the index (the
+    // chain's), so its own cell holds at least that one.
     bool FindEnd(const CPoint3D& point, int tool, bool wantStart, End& found);
     bool FindInBucket(std::uint32_t bucket, const CPoint3D& point, int tool, bool wantStart, End& found,
                       bool haveFound);
@@ -67,9 +69,10 @@ private:
     std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
     std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
     int m_bucketShift = 63;
-    // A bit for every eighth of a bucket, set where a cell holding an end falls: a point's neighbour cells are
-    // mostly empty, and this small table says so without reading the buckets.
-    static constexpr int kOccupiedBitsPerBucketLog2 = 3;
+    // Two bits for every eighth of a bucket, counting up to two the ends of the cells falling there: a point's
+    // neighbour cells are mostly empty, and its own cell mostly holds only the end it is; this small table says
+    // so without reading the buckets.
+    static constexpr int kCountersPerBucketLog2 = 3;
     std::vector<std::uint64_t> m_occupied;
     int m_occupiedShift = 60;
 };
