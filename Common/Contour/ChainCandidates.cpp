@@ -15,6 +15,7 @@ ChainCandidates::ChainCandidates(CContourList& list, double minY, double height,
         return ChainEndIndex::Ends{s.x, s.y, e.x, e.y, allowReverse && !contour.IsClosed()};
     };
     m_index.emplace(static_cast<std::uint32_t>(m_contours.size()), endsOf, minY, height);
+    m_turned.assign(m_contours.size(), false);
     m_left = m_contours.size();
 }
 
@@ -26,12 +27,14 @@ std::unique_ptr<CContour> ChainCandidates::TakeNearest(const CPoint3D& from)
     // The scan turns round each open contour whose end beats every point before it, the taken one included.
     for (const ChainEndIndex::Record& record : records) {
         if (record.atEnd) {
-            m_contours[record.contour]->Reverse();
+            m_turned[record.contour] = !m_turned[record.contour];
             m_index->Reverse(record.contour);
         }
     }
     const std::uint32_t taken = records.back().contour;
     m_index->Remove(taken);
     --m_left;
+    if (m_turned[taken])
+        m_contours[taken]->Reverse();
     return std::move(m_contours[taken]);
 }

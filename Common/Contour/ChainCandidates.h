@@ -6,6 +6,7 @@
 #include "ChainEndIndex.h"
 
 #include <optional>
+#include <vector>
 
 class CContourList;
 
@@ -21,6 +22,9 @@ public:
 
 private:
     ContourVector m_contours;
+    // Per contour: turned round an odd number of times by the scans so far. A contour is turned only once it is
+    // taken, so that a scan touches no contour, only the index (turning round twice changes nothing).
+    std::vector<bool> m_turned;
     std::optional<ChainEndIndex> m_index;
     std::size_t m_left = 0;
 };

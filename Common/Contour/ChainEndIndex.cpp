@@ -112,8 +112,11 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
     }
     const std::uint32_t middle = begin + (end - begin) / 2;
     const bool alongX = node.maxX - node.minX >= node.maxY - node.minY;
-    std::nth_element(m_points.begin() + begin, m_points.begin() + middle, m_points.begin() + end,
-                     [alongX](const Point& a, const Point& b) { return alongX ? a.x < b.x : a.y < b.y; });
+    const auto first = m_points.begin() + begin, nth = m_points.begin() + middle, last = m_points.begin() + end;
+    if (alongX)
+        std::nth_element(first, nth, last, [](const Point& a, const Point& b) { return a.x < b.x; });
+    else
+        std::nth_element(first, nth, last, [](const Point& a, const Point& b) { return a.y < b.y; });
     Build(begin, middle, index);
     const std::uint32_t right = Build(middle, end, index);
     m_nodes[index].right = right;
