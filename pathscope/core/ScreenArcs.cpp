@@ -56,16 +56,23 @@ float* WriteArcLines(const CPreviewElement& arc, int segments, float* out)
     const double radius = arc.parameters[0], start = arc.parameters[1], end = arc.parameters[2];
     const double direction = end > start ? 1.0 : -1.0;
     const double sweep = DrawnSweep(arc);
-    const auto pointAt = [&](double degrees, double& x, double& y) {
-        x = cx + radius * std::cos(degrees * kRadiansPerDegree);
-        y = cy + radius * std::sin(degrees * kRadiansPerDegree);
-    };
-    double fromX = arc.start[0], fromY = arc.start[1];
     const int pieces = LineCount(arc, segments);
+    // The points between are the start angle's point turned by one step at a time: three sines and cosines an
+    // arc instead of a pair a point. A few hundred turns at most stay far within a float of the circle.
+    const double step = direction * sweep / pieces * kRadiansPerDegree;
+    const double stepCos = std::cos(step), stepSin = std::sin(step);
+    double dx = radius * std::cos(start * kRadiansPerDegree), dy = radius * std::sin(start * kRadiansPerDegree);
+    double fromX = arc.start[0], fromY = arc.start[1];
     for (int i = 1; i <= pieces; ++i) {
-        double x = 0.0, y = 0.0;
-        // The last piece ends at the end angle itself, whatever the sweep was cut to.
-        pointAt(i == pieces ? end : start + direction * sweep * i / pieces, x, y);
+        const double turnedX = dx * stepCos - dy * stepSin;
+        dy = dx * stepSin + dy * stepCos;
+        dx = turnedX;
+        double x = cx + dx, y = cy + dy;
+        if (i == pieces) {
+            // The last piece ends at the end angle itself, whatever the sweep was cut to.
+            x = cx + radius * std::cos(end * kRadiansPerDegree);
+            y = cy + radius * std::sin(end * kRadiansPerDegree);
+        }
         out = WriteVertex(out, fromX, fromY, z);
         out = WriteVertex(out, x, y, z);
         fromX = x;

@@ -114,4 +114,33 @@ TEST(ScreenArcsTest, PiecesRunFromTheStartPointToTheEndAngleAtTheStartsZ)
     }
 }
 
+TEST(ScreenArcsTest, EveryPointLiesOnTheCircleAtItsOwnAngle)
+{
+    struct Case {
+        double radius, start, end;
+        int pieces;
+    };
+    const Case cases[] = {
+        {1.0, -90, 0, 11},
+        {5000.0, 30, 390, kMostSegments},  // a whole turn, finest
+        {2.5, 200, -100, 77},              // clockwise
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + ".." + std::to_string(c.end));
+        const CPreviewElement arc = Arc(c.radius, c.start, c.end);
+        std::vector<float> lines;
+        AppendArcLines(arc, c.pieces, lines);
+        ASSERT_EQ(lines.size(), std::size_t(c.pieces) * 6);
+        const double direction = c.end > c.start ? 1 : -1;
+        for (int i = 1; i <= c.pieces; ++i) {
+            const double degrees = c.start + direction * DrawnSweep(arc) * i / c.pieces;
+            const double x = 10 + c.radius * std::cos(degrees * std::numbers::pi / 180);
+            const double y = 20 + c.radius * std::sin(degrees * std::numbers::pi / 180);
+            const std::size_t at = std::size_t(i - 1) * 6 + 3;
+            EXPECT_NEAR(lines[at], x, 2e-6 * (c.radius + 20)) << "point " << i;
+            EXPECT_NEAR(lines[at + 1], y, 2e-6 * (c.radius + 20)) << "point " << i;
+        }
+    }
+}
+
 }  // namespace
