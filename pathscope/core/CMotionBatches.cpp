@@ -5,6 +5,13 @@
 
 namespace {
 
+// The types whose records the scene takes only the kind, the start and the end of.
+bool IsMove(int type)
+{
+    return (type >= MotionType::kMove && type <= MotionType::kBezierSegment) ||
+           (type >= MotionType::kOtherMove && type <= MotionType::kOtherMove2);
+}
+
 bool HoldsPointers(const MotionBlock& block)
 {
     return block.records != nullptr &&
@@ -49,21 +56,79 @@ bool CMotionBatches::Take(const MorphelNotify& notify)
         return false;
     MotionBlock& block = *notify.block;
     if (block.records != nullptr) {
-        if (m_records.capacity() == 0) {
+        if (m_batch.records.capacity() == 0) {
             std::lock_guard lock(m_gate->mutex);
             if (!m_gate->spare.empty()) {
-                m_records = std::move(m_gate->spare.back());
+                m_batch = std::move(m_gate->spare.back());
                 m_gate->spare.pop_back();
             }
         }
-        m_records.reserve(std::max<std::size_t>(kBatchRecords, m_records.size() + block.count));
-        m_records.insert(m_records.end(), block.records, block.records + block.count);
+        m_batch.records.reserve(std::max<std::size_t>(kBatchRecords, m_batch.records.size() + block.count));
+        for (unsigned i = 0; i < block.count; ++i)
+            Add(block.records[i]);
     }
     block.count = 0;
     m_blockTaken = true;
-    if (m_records.size() >= kBatchRecords)
+    if (m_batch.records.size() >= kBatchRecords)
         Flush();
     return true;
+}
+
+void CMotionBatches::Add(const MotionRecord& record)
+{
+    Compact& compact = m_batch.records.emplace_back();
+    compact.kind = record.kind;
+    compact.start = record.start;
+    if (IsMove(record.type)) {
+        compact.type = record.type;
+        compact.values[0] = record.end.x;
+        compact.values[1] = record.end.y;
+        compact.values[2] = record.end.z;
+    } else if (record.type == MotionType::kArc) {
+        compact.type = record.type;
+        const double values[6] = {record.centreX,    record.centreY,  record.radius,
+                                  record.startAngle, record.endAngle, record.angleStep};
+        std::copy(values, values + 6, compact.values);
+    } else {
+        compact.type = kWhole;
+        m_batch.whole.push_back(record);
+    }
+}
+
+void CMotionBatches::Deliver(IJobReadFrame& frame, Batch& batch, std::vector<MotionRecord>& made)
+{
+    made.resize(batch.records.size());
+    auto whole = batch.whole.begin();
+    for (std::size_t i = 0; i < batch.records.size(); ++i) {
+        const Compact& compact = batch.records[i];
+        MotionRecord& record = made[i];
+        if (compact.type == kWhole) {
+            record = *whole++;
+            continue;
+        }
+        record = MotionRecord{};
+        record.type = compact.type;
+        record.kind = compact.kind;
+        record.start = compact.start;
+        if (compact.type == MotionType::kArc) {
+            record.centreX = compact.values[0];
+            record.centreY = compact.values[1];
+            record.radius = compact.values[2];
+            record.startAngle = compact.values[3];
+            record.endAngle = compact.values[4];
+            record.angleStep = compact.values[5];
+        } else {
+            record.end = {compact.values[0], compact.values[1], compact.values[2]};
+        }
+    }
+    MotionBlock block;
+    block.count = static_cast<unsigned>(made.size());
+    block.records = made.data();
+    MorphelNotify notify;
+    notify.code = MorphelCode::kMotion;
+    notify.subcode = MorphelSubcode::kMotion;
+    notify.block = &block;
+    frame.Notify(notify);
 }
 
 bool CMotionBatches::WaitForRoom()
@@ -82,26 +147,22 @@ void CMotionBatches::Flush()
         return;
     m_blockTaken = false;
     if (!WaitForRoom()) {
-        m_records.clear();
+        m_batch.records.clear();
+        m_batch.whole.clear();
         return;
     }
-    auto records = std::make_shared<std::vector<MotionRecord>>(std::move(m_records));
-    m_records = {};
+    auto batch = std::make_shared<Batch>(std::move(m_batch));
+    m_batch = {};
     auto ticket = std::make_shared<Ticket>(m_gate);
     IJobReadFrame& frame = m_frame;
-    m_ui.Post([&frame, alive = m_frameAlive, records, ticket, gate = m_gate] {
+    m_ui.Post([&frame, alive = m_frameAlive, batch, ticket, gate = m_gate] {
         if (!alive.lock())
             return;
-        MotionBlock block;
-        block.count = static_cast<unsigned>(records->size());
-        block.records = records->data();
-        MorphelNotify notify;
-        notify.code = MorphelCode::kMotion;
-        notify.subcode = MorphelSubcode::kMotion;
-        notify.block = &block;
-        frame.Notify(notify);
-        records->clear();
+        // Only the user-interface thread uses the made records, one batch at a time.
+        Deliver(frame, *batch, gate->made);
+        batch->records.clear();
+        batch->whole.clear();
         std::lock_guard lock(gate->mutex);
-        gate->spare.push_back(std::move(*records));
+        gate->spare.push_back(std::move(*batch));
     });
 }

@@ -4,7 +4,9 @@
 // gathered into batches and posted, they fill the scene while the translator goes on. At most a few batches are
 // on their way at a time, so that a translator faster than the scene cannot fill the memory with copies. A block
 // holding records that point into the translator's memory (raster rows) cannot wait: it is not taken, and goes
-// on its own after the batches before it.
+// on its own after the batches before it. Moves and arcs, nearly every record of a job, travel as only the fields
+// the scene takes from them (a third of the record's size); the user-interface thread makes records of them
+// again.
 
 #include "IJobReadFrame.h"
 #include "IUiThread.h"
@@ -31,22 +33,38 @@ public:
     void Flush();
 
 private:
+    // A move's or an arc's fields that the scene takes, or a mark for the batch's next whole record.
+    struct Compact {
+        int type = 0;  // kWhole: the next of the batch's whole records
+        int kind = 0;
+        MotionPoint start;
+        // A move: its end point; an arc: its centre, radius, start and end angle, step.
+        double values[6] = {0, 0, 0, 0, 0, 0};
+    };
+    static constexpr int kWhole = -1;
+    struct Batch {
+        std::vector<Compact> records;
+        std::vector<MotionRecord> whole;  // the records of other types, in their order
+    };
     struct Gate {
         std::mutex mutex;
         std::condition_variable changed;
         int onTheirWay = 0;
         // Batches the user-interface thread is done with, kept for the next ones: no new memory per batch.
-        std::vector<std::vector<MotionRecord>> spare;
+        std::vector<Batch> spare;
+        std::vector<MotionRecord> made;  // the user-interface thread's records made from a batch
     };
     // Counts a batch on its way for as long as the work that carries it exists, run or dropped.
     class Ticket;
     bool WaitForRoom();
+    void Add(const MotionRecord& record);
+    static void Deliver(IJobReadFrame& frame, Batch& batch, std::vector<MotionRecord>& made);
 
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
     std::weak_ptr<int> m_frameAlive;
     const std::atomic<bool>& m_abort;
     std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
-    std::vector<MotionRecord> m_records;
+    Batch m_batch;
     bool m_blockTaken = false;  // a block came, maybe empty: the frame marks that motion was seen
 };

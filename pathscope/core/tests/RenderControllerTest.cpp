@@ -2,7 +2,9 @@
 // and thread of the operations, aborts that stop a long block, and a close while a job is read.
 
 #include "CMotionBatches.h"
+#include "CMotionDispatcher.h"
 #include "CRenderController.h"
+#include "CRenderScene.h"
 #include "CTaskQueueUiThread.h"
 #include "JobFileTest.h"
 
@@ -250,6 +252,109 @@ TEST_F(RenderControllerTest, EveryMotionRecordReachesTheFrameBeforeTheReadIsDone
     EXPECT_EQ(frame.recordsAtDone, direct.recordsAtDone);
     EXPECT_LT(frame.Notifications(), direct.Notifications()) << "fewer trips to the user-interface thread";
     EXPECT_FALSE(frame.OffThread());
+}
+
+// A frame that builds a scene of what it is sent, as the main window does.
+class SceneFrame : public IJobReadFrame {
+public:
+    SceneFrame() { scene.SetSettings(RenderSettings{16, 16, true}); }
+    void RenderStart() override {}
+    void RenderProgress(int, int) override {}
+    void SheetCount(int) override {}
+    void SourceWrap(bool) override {}
+    void SourceText(std::string) override {}
+    void RenderDone(const JobReadResults&) override {}
+    void RenderEnded() override {}
+    void PostSheetNumber(int) override {}
+    void Message(const std::string&) override {}
+    long Notify(const MorphelNotify& notify) override
+    {
+        long result = 0;
+        dispatcher.OnMorphelNotify(notify, result);
+        return result;
+    }
+    CRenderScene scene;
+    CMotionDispatcher dispatcher{scene, nullptr};
+};
+
+void ExpectSameElements(const CPreviewElementList& got, const CPreviewElementList& expected, const char* what)
+{
+    ASSERT_EQ(got.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const CPreviewElement &a = got[i], &b = expected[i];
+        const bool same = a.kind == b.kind && a.segmentKind == b.segmentKind && a.counted == b.counted &&
+                          a.number == b.number && std::equal(a.start, a.start + 3, b.start) &&
+                          std::equal(a.end, a.end + 3, b.end) && std::equal(a.parameters, a.parameters + 4, b.parameters);
+        ASSERT_TRUE(same) << what << " " << i;
+    }
+}
+
+// Moves and arcs travel in batches as only the fields the scene takes, every other record whole: records of
+// every type, each field a value of its own, build the same scene through the batches as handed over one block
+// at a time, element for element and in order.
+TEST_F(RenderControllerTest, BatchedRecordsBuildTheSceneTheRecordsThemselvesBuild)
+{
+    std::vector<MotionRecord> records;
+    for (int round = 0; records.size() < 3 * CMotionBatches::kBatchRecords; ++round)
+        for (int type = 0; type <= 20; ++type) {
+            if (type == MotionType::kRasterRows)
+                continue;  // points into the translator's memory: never batched
+            MotionRecord r;
+            const double v = round * 100 + type;
+            r.type = type;
+            r.kind = round % 3;
+            r.start = {v + 0.1, v + 0.2, v + 0.3};
+            r.end = {v + 0.4, v + 0.5, v + 0.6};
+            r.centreX = v + 0.7, r.centreY = v + 0.8, r.radius = 1.5, r.startAngle = 10, r.endAngle = 100 + type;
+            r.angleStep = 2.5;
+            r.value = round;
+            r.resolutionX = 2, r.resolutionY = 3, r.pixelsPerRow = 4, r.rows = 5;
+            r.drillX = v + 0.9, r.drillY = v + 1.1, r.zTop = 1, r.zBottom = -2, r.diameter = 0.5;
+            r.number = static_cast<std::int16_t>(round);
+            r.first = {v + 1.2, v + 1.3, 0};
+            r.second = {v + 1.4, v + 1.5, 0};
+            records.push_back(r);
+        }
+    const auto blocks = [&](const std::function<void(const MorphelNotify&)>& send) {
+        constexpr std::size_t kBlock = 7;
+        for (std::size_t at = 0; at < records.size(); at += kBlock) {
+            std::vector<MotionRecord> block(records.begin() + at,
+                                            records.begin() + std::min(records.size(), at + kBlock));
+            MotionBlock motion{static_cast<unsigned>(block.size()), block.data()};
+            MorphelNotify notify;
+            notify.code = MorphelCode::kMotion;
+            notify.subcode = MorphelSubcode::kMotion;
+            notify.block = &motion;
+            send(notify);
+        }
+    };
+
+    SceneFrame direct;
+    blocks([&](const MorphelNotify& notify) { direct.Notify(notify); });
+
+    CTaskQueueUiThread ui;
+    SceneFrame batched;
+    auto alive = std::make_shared<int>(0);
+    std::atomic<bool> abort{false};
+    CMotionBatches batches(ui, batched, alive, abort);
+    blocks([&](const MorphelNotify& notify) { ASSERT_TRUE(batches.Take(notify)); });
+    batches.Flush();
+    ui.Run([] {});  // after every batch posted before it
+
+    ExpectSameElements(batched.scene.Slews(), direct.scene.Slews(), "slews");
+    ExpectSameElements(batched.scene.Cuts(), direct.scene.Cuts(), "cuts");
+    ExpectSameElements(batched.scene.Drills(), direct.scene.Drills(), "drills");
+    ExpectSameElements(batched.scene.GangDrills(), direct.scene.GangDrills(), "gang drills");
+    ASSERT_EQ(batched.scene.Points().size(), direct.scene.Points().size());
+    for (std::size_t i = 0; i < direct.scene.Points().size(); ++i) {
+        const CPreviewPoint &a = batched.scene.Points()[i], &b = direct.scene.Points()[i];
+        EXPECT_TRUE(a.value == b.value && a.x == b.x && a.y == b.y && a.z == b.z) << "point " << i;
+    }
+    EXPECT_EQ(batched.scene.RasterImages().size(), direct.scene.RasterImages().size());
+    EXPECT_TRUE(std::equal(batched.scene.JobExtents(), batched.scene.JobExtents() + 3, direct.scene.JobExtents()));
+    EXPECT_EQ(batched.dispatcher.Counters(), direct.dispatcher.Counters());
+    EXPECT_GT(direct.scene.Cuts().size(), 1000u);
+    EXPECT_GT(direct.scene.Drills().size(), 100u);
 }
 
 // A read that waits for room for its batches while the user-interface thread is held up still stops on a close.
