@@ -40,13 +40,13 @@ bool CContourLinker::IsLinkable(const CContour& contour) const
     return !contour.IsClosed() && DistanceXY(contour.StartPoint(), contour.EndPoint()) > m_tolerance;
 }
 
-std::int64_t CContourLinker::CellOf(double v) const
+inline std::int64_t CContourLinker::CellOf(double v) const
 {
     double cell = std::floor(v / m_cell);
     return static_cast<std::int64_t>(std::clamp(cell, -kCellLimit, kCellLimit));
 }
 
-std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy) const
+inline std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy) const
 {
     std::uint64_t key = static_cast<std::uint32_t>(tool);
     key = key * 0x9E3779B97F4A7C15ULL ^ static_cast<std::uint64_t>(cx);
@@ -54,20 +54,33 @@ std::uint64_t CContourLinker::CellKey(int tool, std::int64_t cx, std::int64_t cy
     return key;
 }
 
-std::uint64_t CContourLinker::Spread(std::uint64_t cellKey)
+inline std::uint64_t CContourLinker::Spread(std::uint64_t cellKey)
 {
     return cellKey * 0x9E3779B97F4A7C15ULL;
 }
 
-std::uint32_t CContourLinker::BucketOf(std::uint64_t spread) const
+inline std::uint32_t CContourLinker::BucketOf(std::uint64_t spread) const
 {
     return static_cast<std::uint32_t>(spread >> m_bucketShift);
 }
 
-unsigned CContourLinker::EndsInCell(std::uint64_t spread) const
+inline std::uint64_t CContourLinker::CounterOf(std::uint64_t spread, int table) const
 {
-    const std::uint64_t counter = spread >> m_occupiedShift;
-    return (m_occupied[counter >> 5] >> (counter & 31) * 2) & 3;
+    // The second table spreads the key once more, so that cells sharing a counter in one rarely share in both.
+    return (table == 0 ? spread : spread * 0xD6E8FEB86659FD93ULL) >> m_occupiedShift;
+}
+
+inline unsigned CContourLinker::CountIn(int table, std::uint64_t counter) const
+{
+    return (m_occupied[table][counter >> 5] >> (counter & 31) * 2) & 3;
+}
+
+inline unsigned CContourLinker::EndsInCell(std::uint64_t spread) const
+{
+    // Each table counts the ends of the cells sharing a counter, never fewer than the cell's: the smaller
+    // count is the closer.
+    const unsigned first = CountIn(0, CounterOf(spread, 0));
+    return first == 0 ? 0 : std::min(first, CountIn(1, CounterOf(spread, 1)));
 }
 
 template <class Visit>
@@ -104,12 +117,14 @@ void CContourLinker::IndexEnds()
     const std::size_t buckets = std::size_t{1} << bits;
     m_bucketBegin.assign(buckets + 1, 0);
     m_occupiedShift = m_bucketShift - kCountersPerBucketLog2;
-    m_occupied.assign(std::max<std::size_t>(buckets << kCountersPerBucketLog2 >> 5, 1), 0);
+    for (auto& table : m_occupied)
+        table.assign(std::max<std::size_t>(buckets << kCountersPerBucketLog2 >> 5, 1), 0);
     ForEachEnd([this](const End&, std::uint64_t spread) {
         ++m_bucketBegin[BucketOf(spread) + 1];
-        if (EndsInCell(spread) < 2) {
-            const std::uint64_t counter = spread >> m_occupiedShift;
-            m_occupied[counter >> 5] += std::uint64_t{1} << (counter & 31) * 2;
+        for (int table = 0; table < 2; ++table) {
+            const std::uint64_t counter = CounterOf(spread, table);
+            if (CountIn(table, counter) < 2)
+                m_occupied[table][counter >> 5] += std::uint64_t{1} << (counter & 31) * 2;
         }
     });
     for (std::size_t b = 0; b < buckets; ++b)
@@ -239,7 +254,8 @@ int CContourLinker::Link(CContourList& list)
     m_contours.clear();
     m_ends = {};
     m_linkable = {};
-    m_occupied = {};
+    m_occupied[0] = {};
+    m_occupied[1] = {};
     m_bucketBegin = {};
     m_bucketEnd = {};
     return joins;

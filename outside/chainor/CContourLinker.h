@@ -44,6 +44,8 @@ private:
     // 0, 1, or 2 for two or more: how many ends lie in the cell and the cells sharing its counter, at least as
     // many as in the cell.
     unsigned EndsInCell(std::uint64_t spread) const;
+    std::uint64_t CounterOf(std::uint64_t spread, int table) const;
+    unsigned CountIn(int table, std::uint64_t counter) const;
     // Calls visit(End, spread cell key) for both ends of each linkable contour, in list order.
     template <class Visit>
     void ForEachEnd(Visit&& visit) const;
@@ -69,10 +71,10 @@ private:
     std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
     std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
     int m_bucketShift = 63;
-    // Two bits for every eighth of a bucket, counting up to two the ends of the cells falling there: a point's
-    // neighbour cells are mostly empty, and its own cell mostly holds only the end it is; this small table says
-    // so without reading the buckets.
+    // Two tables of two bits for every eighth of a bucket, each counting up to two the ends of the cells falling
+    // there by a hash of its own: a point's neighbour cells are mostly empty, and its own cell mostly holds only
+    // the end it is; these small tables say so without reading the buckets.
     static constexpr int kCountersPerBucketLog2 = 3;
-    std::vector<std::uint64_t> m_occupied;
+    std::vector<std::uint64_t> m_occupied[2];
     int m_occupiedShift = 60;
 };
