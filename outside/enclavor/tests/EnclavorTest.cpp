@@ -131,7 +131,15 @@ INSTANTIATE_TEST_SUITE_P(
                      l.Add(Square("square", 4, 4, 2));
                      l.Add(Square("corner", 0, 0, 1.5));
                  },
-                 {"circle*[square]", "corner"}}),
+                 {"circle*[square]", "corner"}},
+        // A U that nearly closes round a stroke holds nothing: only closed contours do.
+        NestCase{"StrokesAloneStayInTheirOrder",
+                 [](CContourList& l) {
+                     l.Add(Polyline("u", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0.5}}));
+                     l.Add(Polyline("inside", {{4, 4}, {6, 6}}));
+                     l.Add(Polyline("across", {{-1, 5}, {11, 5}}));
+                 },
+                 {"u", "inside", "across"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Deepest nesting level below the contour and the number of contours in its tree.
