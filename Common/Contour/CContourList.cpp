@@ -2,7 +2,9 @@
 
 #include "GeomTolerances.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -18,6 +20,17 @@ bool HasFiniteGeometry(CContour& contour)
 }  // namespace
 
 CContourList::CContourList() = default;
+
+CContourList::~CContourList()
+{
+    // The contours are let go of in the order they lie in memory: a list put in drawing order holds them
+    // scattered over the heap, and freeing them in that order would miss the cache at nearly every one.
+    const auto lower = [](const std::unique_ptr<CContour>& a, const std::unique_ptr<CContour>& b) {
+        return std::less<const CContour*>()(a.get(), b.get());
+    };
+    if (!std::is_sorted(m_contours.begin(), m_contours.end(), lower))
+        std::sort(m_contours.begin(), m_contours.end(), lower);
+}
 
 int CContourList::Add(std::unique_ptr<CContour> contour)
 {

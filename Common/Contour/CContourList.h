@@ -14,6 +14,7 @@ public:
     static constexpr int kRefused = 6;
 
     CContourList();
+    ~CContourList();
     CContourList(const CContourList&) = delete;
     CContourList& operator=(const CContourList&) = delete;
 
