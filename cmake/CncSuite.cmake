@@ -262,3 +262,13 @@ function(cncsuite_hide_symbols target)
                                                VISIBILITY_INLINES_HIDDEN ON)
     target_link_options(${target} PRIVATE "LINKER:--exclude-libs,ALL")
 endfunction()
+
+# cncsuite_bind_locally(TARGET...): GCC compiles position-independent code as if any function the target
+# defines could be replaced by another library's at load time, so it inlines none of them into their callers;
+# the suite never replaces its own functions that way, and the hot geometry and ordering code needs its small
+# helpers inlined.
+function(cncsuite_bind_locally)
+    foreach(target ${ARGN})
+        target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
+    endforeach()
+endfunction()
