@@ -24,6 +24,13 @@ constexpr int kDeepestLevel = 100;
 
 int CContourNester::Nest(CContourList& list)
 {
+    // Without a closed contour (a plot of strokes) nothing can hold anything: the list is left as it is rather
+    // than taken apart and put together again.
+    bool anyClosed = false;
+    for (CContour* contour = list.First(); contour && !anyClosed; contour = list.Next())
+        anyClosed = contour->IsClosed();
+    if (!anyClosed)
+        return 0;
     m_box = list.Bounds();
     m_contours.clear();
     while (auto contour = list.RemoveHead())
