@@ -16,6 +16,8 @@
 // box of the tree no cheaper than it. Costs are computed as the scan computes them, and a box's bound from the
 // same operations on its nearest corner, so no box is passed over on a rounding difference.
 
+#include "HugePageAllocator.h"
+
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -105,8 +107,8 @@ private:
     void Offer(std::uint32_t point);
 
     double m_minY = 0, m_height = 1;
-    std::vector<Point> m_points;
-    std::vector<Node> m_nodes;
+    std::vector<Point, HugePageAllocator<Point>> m_points;
+    std::vector<Node, HugePageAllocator<Node>> m_nodes;
     std::vector<std::uint32_t> m_leafOf;    // per point
     std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
     // The points found that no other point found rules out, in rising cost and so in falling order: once the

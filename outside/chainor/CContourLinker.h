@@ -4,6 +4,7 @@
 // meet counts as closed and is left alone, so linking again at the same tolerance changes nothing.
 
 #include "CPoint3D.h"
+#include "HugePageAllocator.h"
 
 #include <cstdint>
 #include <deque>
@@ -67,7 +68,7 @@ private:
     std::vector<bool> m_linkable;  // per contour, as it came in
     // The ends in buckets of cells (a hash of tool and cell, many cells to a bucket), in list order within a
     // bucket: one flat array, so that a plot's hundreds of thousands of ends take no allocation each.
-    std::vector<End> m_ends;
+    std::vector<End, HugePageAllocator<End>> m_ends;  // read in no order
     std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
     std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
     int m_bucketShift = 63;

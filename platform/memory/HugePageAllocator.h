@@ -1,6 +1,7 @@
 #pragma once
-// An allocator for the scene's long lists: a block of a huge page (2 MB) or more comes in huge pages from the
-// kernel, so that a list of a million elements costs a few hundred page faults instead of tens of thousands.
+// An allocator for long lists (a preview scene's elements, an index over a plot's contours): a block of a huge
+// page (2 MB) or more comes in huge pages from the kernel, so that a list of a million elements costs a few
+// hundred page faults instead of tens of thousands, and reading it in no order misses the address cache less.
 // Smaller blocks come from the heap.
 
 #include "HugePages.h"
