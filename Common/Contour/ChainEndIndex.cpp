@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -21,6 +23,59 @@ inline double ReachCost(double dx, double dy, double weight)
 inline double Gap(double v, double low, double high)
 {
     return std::max(std::max(low - v, v - high), 0.0);
+}
+
+// The front is counted over four values at a time (two vector compares); it keeps three pads after its last
+// point, which no count takes in: a cost of infinity and an order of -1.
+using Pair = double __attribute__((vector_size(16)));
+using PairMask = decltype(Pair{} < Pair{});
+constexpr double kPadCost = std::numeric_limits<double>::infinity();
+constexpr double kPadOrder = -1.0;
+constexpr std::size_t kPads = 3;
+
+inline Pair PairAt(const double* values, std::size_t i)
+{
+    Pair pair;
+    std::memcpy(&pair, values + i, sizeof pair);
+    return pair;
+}
+
+// How many of the front's values are less than v, no more than v, more than v: sums of comparisons, free of
+// branches but the loop's own.
+inline std::size_t CountBelow(const double* values, std::size_t count, double v)
+{
+    PairMask sum{};
+    for (std::size_t i = 0; i < count; i += 4)
+        sum += (PairAt(values, i) < v) + (PairAt(values, i + 2) < v);
+    return static_cast<std::size_t>(-(sum[0] + sum[1]));
+}
+
+inline std::size_t CountUpTo(const double* values, std::size_t count, double v)
+{
+    PairMask sum{};
+    for (std::size_t i = 0; i < count; i += 4)
+        sum += (PairAt(values, i) <= v) + (PairAt(values, i + 2) <= v);
+    return static_cast<std::size_t>(-(sum[0] + sum[1]));
+}
+
+// Both counts in one pass.
+inline std::pair<std::size_t, std::size_t> CountUpTo(const double* values, std::size_t count, double v, double w)
+{
+    PairMask sumV{}, sumW{};
+    for (std::size_t i = 0; i < count; i += 4) {
+        const Pair low = PairAt(values, i), high = PairAt(values, i + 2);
+        sumV += (low <= v) + (high <= v);
+        sumW += (low <= w) + (high <= w);
+    }
+    return {static_cast<std::size_t>(-(sumV[0] + sumV[1])), static_cast<std::size_t>(-(sumW[0] + sumW[1]))};
+}
+
+inline std::size_t CountAbove(const double* values, std::size_t count, double v)
+{
+    PairMask sum{};
+    for (std::size_t i = 0; i < count; i += 4)
+        sum += (PairAt(values, i) > v) + (PairAt(values, i + 2) > v);
+    return static_cast<std::size_t>(-(sum[0] + sum[1]));
 }
 
 }  // namespace
@@ -128,6 +183,19 @@ inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
     return ReachCost(Gap(x, node.minX, node.maxX), Gap(y, node.minY, node.maxY), node.minWeight);
 }
 
+inline std::uint64_t ChainEndIndex::LeastUpTo(double bound) const
+{
+    const std::size_t upTo = CountUpTo(m_frontCost.data(), m_frontSize, bound);
+    return upTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[upTo - 1]);
+}
+
+inline std::pair<std::uint64_t, std::uint64_t> ChainEndIndex::LeastUpTo(double bound, double otherBound) const
+{
+    const auto [upTo, otherUpTo] = CountUpTo(m_frontCost.data(), m_frontSize, bound, otherBound);
+    return {upTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[upTo - 1]),
+            otherUpTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[otherUpTo - 1])};
+}
+
 inline void ChainEndIndex::Offer(std::uint32_t p)
 {
     const Point& point = m_points[p];
@@ -135,29 +203,35 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
     const double cost = ReachCost(m_x - point.x, m_y - point.y, Weight(point.y));
     // The front runs in rising cost and falling order: the last point cheaper than this one comes first in the
     // scan among all cheaper ones.
-    auto at = m_front.begin();
-    while (at != m_front.end() && at->cost < cost)
-        ++at;
-    if (at != m_front.begin() && std::prev(at)->order < order)
+    const std::size_t size = m_frontSize;
+    const auto orderValue = static_cast<double>(order);  // exact: orders are below 2^34
+    const std::size_t at = CountBelow(m_frontCost.data(), size, cost);
+    if (at != 0 && m_frontOrder[at - 1] < orderValue)
         return;
     // A point of the same cost rules it out when it comes first, or when it is the point itself.
-    if (at != m_front.end() && at->cost == cost && at->order <= order)
+    if (at != size && m_frontCost[at] == cost && m_frontOrder[at] <= orderValue)
         return;
-    // It rules out the points no cheaper that come after it in the scan.
-    auto past = at;
-    while (past != m_front.end() && past->order > order)
-        ++past;
+    // It rules out the points no cheaper that come after it in the scan: in falling order, those from at on
+    // up to the last one after it (the ones before at come before it, as the first test showed).
+    const std::size_t past = std::max(at, CountAbove(m_frontOrder.data(), size, orderValue));
     if (past != at) {
-        *at = {order, cost};
-        m_front.erase(std::next(at), past);
+        m_frontCost[at] = cost;
+        m_frontOrder[at] = orderValue;
+        m_frontSize -= past - at - 1;
+        m_frontCost.erase(m_frontCost.begin() + at + 1, m_frontCost.begin() + past);
+        m_frontOrder.erase(m_frontOrder.begin() + at + 1, m_frontOrder.begin() + past);
     } else {
-        m_front.insert(at, {order, cost});
+        m_frontCost.insert(m_frontCost.begin() + at, cost);
+        m_frontOrder.insert(m_frontOrder.begin() + at, orderValue);
+        ++m_frontSize;
     }
 }
 
 const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y)
 {
-    m_front.clear();
+    m_frontCost.clear();
+    m_frontOrder.clear();
+    m_frontSize = 0;
     m_records.clear();
     if (m_head.empty())
         return m_records;  // the head is empty only once every contour is taken
@@ -168,16 +242,23 @@ const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y
     double least = 0;
     for (const HeadPoint& point : m_head) {
         const double cost = ReachCost(x - point.x, y - point.y, point.weight);
-        if (m_front.empty() || cost < least) {
+        if (m_frontCost.empty() || cost < least) {
             least = cost;
-            m_front.push_back({point.order, cost});
+            m_frontCost.push_back(cost);
+            m_frontOrder.push_back(static_cast<double>(point.order));
         }
     }
-    std::reverse(m_front.begin(), m_front.end());
+    std::reverse(m_frontCost.begin(), m_frontCost.end());
+    std::reverse(m_frontOrder.begin(), m_frontOrder.end());
+    m_frontSize = m_frontCost.size();
+    m_frontCost.insert(m_frontCost.end(), kPads, kPadCost);
+    m_frontOrder.insert(m_frontOrder.end(), kPads, kPadOrder);
     if (!m_nodes.empty() && m_nodes[0].firstOrder != kNoOrder)
         Search();
-    for (auto found = m_front.rbegin(); found != m_front.rend(); ++found)
-        m_records.push_back({static_cast<std::uint32_t>(found->order >> 1), (found->order & 1) != 0});
+    for (std::size_t i = m_frontSize; i-- > 0;) {
+        const auto order = static_cast<std::uint64_t>(m_frontOrder[i]);
+        m_records.push_back({static_cast<std::uint32_t>(order >> 1), (order & 1) != 0});
+    }
     return m_records;
 }
 
@@ -187,21 +268,13 @@ void ChainEndIndex::Search()
     std::array<Pending, kDeepest + 1> aside;
     std::size_t asideCount = 0;
     Pending box{Bound(m_nodes[0], m_x, m_y), 0};
+    // A point found no dearer than the box's bound and before all of the box's points in the scan rules them all
+    // out (a box with no point alive has kNoOrder, past every point). The front stays as it is until a leaf is
+    // searched: a child's least order, counted with its sibling's, holds until then.
+    std::uint64_t least = LeastUpTo(box.bound);
     for (;;) {
-        // The front stays as it is until a leaf is searched, and the bounds only grow down the nearer
-        // children: the points no dearer than the bound are counted on from where they were.
-        auto cheap = std::upper_bound(m_front.begin(), m_front.end(), box.bound,
-                                      [](double bound, const Found& found) { return bound < found.cost; });
-        const auto leastUpTo = [this](auto& at, double bound) {
-            while (at != m_front.end() && at->cost <= bound)
-                ++at;
-            return at == m_front.begin() ? kNoOrder : std::prev(at)->order;
-        };
         for (;;) {
             const Node& node = m_nodes[box.node];
-            // A point found no dearer than the box's bound and before all of the box's points in the scan rules
-            // them all out (a box with no point alive has kNoOrder, past every point).
-            const std::uint64_t least = leastUpTo(cheap, box.bound);
             if (least < node.firstOrder)
                 break;
             if (node.right == kNone) {
@@ -216,14 +289,16 @@ void ChainEndIndex::Search()
             Pending farther{Bound(m_nodes[node.right], m_x, m_y), node.right};
             if (farther.bound < nearer.bound)
                 std::swap(nearer, farther);
-            auto farCheap = cheap;
-            if (leastUpTo(farCheap, farther.bound) >= m_nodes[farther.node].firstOrder)
+            const auto [nearerLeast, fartherLeast] = LeastUpTo(nearer.bound, farther.bound);
+            if (fartherLeast >= m_nodes[farther.node].firstOrder)
                 aside[asideCount++] = farther;
             box = nearer;
+            least = nearerLeast;
         }
         if (asideCount == 0)
             return;
         box = aside[--asideCount];
+        least = LeastUpTo(box.bound);
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class ChainEndIndex {
@@ -64,12 +65,6 @@ private:
         std::uint32_t right;  // the left child follows the node itself; a leaf has none
         std::uint32_t begin, end;
     };
-    // A point found by a scan: its place in the scan's order and its cost.
-    struct Found {
-        std::uint64_t order;
-        double cost;
-    };
-
     // A box still to be searched, with the least cost of reaching it.
     struct Pending {
         double bound;
@@ -105,6 +100,11 @@ private:
     void Search();
     // Puts the point on the front unless a point found before rules it out.
     void Offer(std::uint32_t point);
+    // The order of the last point on the front no dearer than the bound (the first in the scan among them);
+    // kNoOrder when there is none.
+    std::uint64_t LeastUpTo(double bound) const;
+    // The same for two bounds at once.
+    std::pair<std::uint64_t, std::uint64_t> LeastUpTo(double bound, double otherBound) const;
 
     double m_minY = 0, m_height = 1;
     std::vector<Point, HugePageAllocator<Point>> m_points;
@@ -112,8 +112,12 @@ private:
     std::vector<std::uint32_t> m_leafOf;    // per point
     std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
     // The points found that no other point found rules out, in rising cost and so in falling order: once the
-    // search is over, the records.
-    std::vector<Found> m_front;
+    // search is over, the records. Costs and orders (exact as doubles) lie apart, so that a place on the front is
+    // found by counting comparisons over the whole of it (a few points), four at a time, not by a walk whose end
+    // the branch predictor keeps missing. Each ends in pads past its m_frontSize points, for the last four.
+    std::vector<double> m_frontCost;
+    std::vector<double> m_frontOrder;
+    std::size_t m_frontSize = 0;
     std::vector<Record> m_records;
 
     double m_x = 0, m_y = 0;  // the point of the scan under way
