@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace platform::gl {
@@ -28,13 +29,30 @@ bool CLineBuffer::Bind()
 
 bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>& write)
 {
-    return FillUpTo(lineCount, [&](float* out) {
+    return Store(lineCount, [&](float* out) {
         write(out);
         return lineCount;
     });
 }
 
 bool CLineBuffer::FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
+{
+    if (mostLines > m_writtenRoom) {
+        m_written.reset(new (std::nothrow) float[mostLines * kFloatsPerLine]);
+        m_writtenRoom = m_written ? mostLines : 0;
+        if (!m_written) {
+            m_vertexCount = 0;  // nothing drawn rather than stale lines
+            return false;
+        }
+    }
+    const std::size_t lineCount = std::min(write(m_written.get()), mostLines);
+    return Store(lineCount, [&](float* out) {
+        std::copy_n(m_written.get(), lineCount * kFloatsPerLine, out);
+        return lineCount;
+    });
+}
+
+bool CLineBuffer::Store(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
 {
     if (!Bind())
         return false;
@@ -94,6 +112,8 @@ void CLineBuffer::Abandon()
     m_buffer = 0;
     m_vertexCount = 0;
     m_storageBytes = 0;
+    m_written.reset();
+    m_writtenRoom = 0;
 }
 
 }  // namespace platform::gl

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace platform::gl {
 
@@ -20,8 +21,10 @@ public:
     // again for each new view cost neither a copy outside the buffer nor new memory. False (no lines) when the
     // context gives no storage.
     bool Fill(std::size_t lineCount, const std::function<void(float*)>& write);
-    // The same for lines whose number is known only once written: storage for `mostLines`, and `write` answers
-    // how many it wrote (at most that many).
+    // The same for lines whose number is known only once written: `write` is given room for `mostLines` and
+    // answers how many it wrote (at most that many). They are written outside the buffer first, in memory kept
+    // for the next such fill, and the buffer holds only what was written: the driver zeroes new storage whole,
+    // and lines merged for the screen are often a small part of the most there could be.
     bool FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
     // Draws the lines in the current colour; nothing when there are none.
     void Draw() const;
@@ -33,10 +36,15 @@ public:
 
 private:
     bool Bind();
+    bool Store(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
 
     unsigned m_buffer = 0;
     std::size_t m_vertexCount = 0;
     std::size_t m_storageBytes = 0;  // what the buffer's storage holds
+    // FillUpTo's lines before they go to the buffer; left uninitialised, so that the pages never written cost
+    // nothing.
+    std::unique_ptr<float[]> m_written;
+    std::size_t m_writtenRoom = 0;  // in lines
 };
 
 }  // namespace platform::gl
