@@ -311,6 +311,8 @@ long CMainFrameCore::Notify(const MorphelNotify& notify)
 {
     long result = 0;
     m_dispatcher.OnMorphelNotify(notify, result);
+    if (notify.code == MorphelCode::kMotion && notify.subcode == MorphelSubcode::kMotion)
+        m_render.SceneGrew();
     return result;
 }
 

@@ -16,6 +16,8 @@ public:
     // Deletes the scene's elements and display lists; the view shows grey until lists are built again.
     virtual void ClearScene() = 0;
     virtual void ClearFiducial() = 0;
+    // Records were added to the scene during a read: the view may ready what its first frame will need.
+    virtual void SceneGrew() = 0;
     virtual void SetView(int view) = 0;
     virtual void RestorePreviousView() = 0;
     virtual bool HasPreviousView() const = 0;

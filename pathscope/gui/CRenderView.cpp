@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -134,6 +135,7 @@ CRenderView::CRenderView(wxWindow* parent, IRenderViewFrame& frame, CPathScopeAp
     const pathscope_profile::Settings settings = pathscope_profile::ReadSettings(profile);
     m_scene.SetSettings(RenderSettings{settings.maxXRastor, settings.maxYRastor, settings.verboseDrills});
     m_runProxRestart = [](CProxRestartDlg& dialog) { return dialog.ShowModal() == wxID_OK; };
+    Bind(wxEVT_IDLE, &CRenderView::OnIdle, this);
 }
 
 CRenderView::~CRenderView()
@@ -160,6 +162,9 @@ void CRenderView::OnInitialUpdate()
 void CRenderView::CreateScene()
 {
     COpenGLHostView::CreateScene();
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    m_softwareRenderer = renderer != nullptr &&
+                         (std::strstr(renderer, "llvmpipe") != nullptr || std::strstr(renderer, "softpipe") != nullptr);
     // The axis letters and the drill numbers: 13 lists that call the outline font's glyphs.
     m_fontBase = glGenLists(platform::gl::OutlineFontLists::kCount);
     std::vector<platform::gl::GlyphMetrics> metrics;
@@ -224,8 +229,37 @@ void CRenderView::BuildDisplayLists(bool fit)
     BuildNow(fit);
 }
 
+void CRenderView::SceneGrew()
+{
+    if (!m_softwareRenderer)
+        return;  // a hardware driver keeps its bins in memory of its own
+    const CPreviewElementList& cuts = m_scene.Cuts();
+    if (cuts.size() < m_cutsCounted)
+        m_cutsCounted = m_arcsCounted = 0;
+    for (; m_cutsCounted < cuts.size(); ++m_cutsCounted)
+        m_arcsCounted += cuts[m_cutsCounted].segmentKind == CPreviewElement::kArc;
+    // Measured with Mesa's llvmpipe at full view: about 40 bytes of bins a slew or cut, and 380 more for an arc's
+    // pieces. Touched when the thread is idle (OnIdle), so that no batch of records waits for it.
+    constexpr std::size_t kBytesPerElement = 40;
+    constexpr std::size_t kBytesPerArc = 380;
+    m_firstFrameHeapGoal = (m_scene.Slews().size() + cuts.size()) * kBytesPerElement + m_arcsCounted * kBytesPerArc;
+}
+
+void CRenderView::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_firstFrameHeap.Held() + platform::CHeapReserve::kBlockBytes > m_firstFrameHeapGoal)
+        return;
+    // Well under a millisecond of touching at a time, so that a batch coming meanwhile hardly waits.
+    constexpr std::size_t kStep = std::size_t{256} << 10;
+    m_firstFrameHeap.GrowTowards(m_firstFrameHeapGoal, kStep);
+    event.RequestMore();
+}
+
 void CRenderView::BuildNow(bool fit)
 {
+    m_firstFrameHeap.Release();
+    m_firstFrameHeapGoal = 0;
     m_buildPending = false;
     m_fitPending = false;
     const SceneExtents extents = m_scene.FittedExtents();
@@ -803,6 +837,8 @@ void CRenderView::ClearScene()
     if (reRendering)
         statistics = std::move(m_scene.Statistics());
     m_scene.ClearScene();
+    m_cutsCounted = m_arcsCounted = 0;
+    m_firstFrameHeapGoal = 0;
     if (reRendering)
         m_scene.Statistics() = std::move(statistics);
     m_buildPending = false;

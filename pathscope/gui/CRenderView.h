@@ -5,6 +5,7 @@
 // the pick of a breakpoint point, the origin nudges of the origin-shift mode, the standard and previous views).
 
 #include "CAppProfile.h"
+#include "CHeapReserve.h"
 #include "CLineBuffer.h"
 #include "COpenGLHostView.h"
 #include "CPathScopeAppState.h"
@@ -46,6 +47,7 @@ public:
     void BuildDisplayLists(bool fit) override;
     void ClearScene() override;
     void ClearFiducial() override;
+    void SceneGrew() override;
     void SetView(int view) override;
     void RestorePreviousView() override;
     bool HasPreviousView() const override { return m_scene.HasPreviousView(); }
@@ -59,6 +61,9 @@ public:
     // The lines the straight cuts are drawn with now, runs merged for the scale (0 before the first frame).
     std::size_t StraightLines() const;
     bool HasFiducialList() const { return m_fiducialList != 0; }
+    bool SoftwareRenderer() const { return m_softwareRenderer; }
+    // The heap memory touched for the first frame of the pass being read (0 once its lists are built).
+    std::size_t FirstFrameReserve() const { return m_firstFrameHeap.Held(); }
     // The black box of a glyph list (0 X, 1 Y, 2 Z, 3.. the digits), in em units; zero before the first paint.
     const platform::gl::GlyphMetrics& GlyphMetrics(int glyph) const { return m_glyphMetrics.at(glyph); }
     void SetProxRestartRunner(ProxRestartRunner runner) { m_runProxRestart = std::move(runner); }
@@ -73,6 +78,7 @@ protected:
     void OnLeftUp(wxMouseEvent& event) override;
     void OnMotion(wxMouseEvent& event) override;
     void OnSize(wxSizeEvent& event) override;
+    void OnIdle(wxIdleEvent& event);
 
 private:
     bool Idle() const;  // lists exist and no pass is read
@@ -142,6 +148,13 @@ private:
     bool m_arcsStep = false;               // the set the arcs come from
     std::optional<ArcView> m_arcsCutFor;   // none: cut them at the next frame
     std::optional<double> m_straightMergedFor;  // the pixels per unit; none: merge them at the next frame
+
+    // A software rasteriser takes the first frame's bins from this thread's heap, whose fresh pages the kernel
+    // zeroes at their first touch: touched while the job is read instead, when the thread is idle.
+    bool m_softwareRenderer = false;
+    platform::CHeapReserve m_firstFrameHeap;
+    std::size_t m_firstFrameHeapGoal = 0;  // bytes, for the scene read so far
+    std::size_t m_cutsCounted = 0, m_arcsCounted = 0;  // the scene's cuts looked at, and the arcs among them
 
     GLuint m_glyphBase = 0;
     GLuint m_fontBase = 0;

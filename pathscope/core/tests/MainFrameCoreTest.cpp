@@ -68,6 +68,7 @@ public:
         scene.ClearFiducial();
         ++fiducialClears;
     }
+    void SceneGrew() override { ++growths; }
     void SetView(int) override {}
     void RestorePreviousView() override {}
     bool HasPreviousView() const override { return scene.HasPreviousView(); }
@@ -77,7 +78,7 @@ public:
 
     CRenderScene scene;
     std::vector<bool> fits;
-    int paints = 0, clears = 0, fiducialClears = 0;
+    int paints = 0, clears = 0, fiducialClears = 0, growths = 0;
     int mode = 1;
 };
 
@@ -253,6 +254,7 @@ TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
     EXPECT_FALSE(source.modified);
     EXPECT_TRUE(frame->CaptureIsWholeFile());
     EXPECT_GT(frame->Dispatcher().Count(CMotionDispatcher::kLines), 0);
+    EXPECT_GT(render.growths, 0);  // told of the records as they came, to ready its first frame
     EXPECT_FALSE(render.scene.Statistics().rows.empty());
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(frame->Update(frame_command::kValidate)->enabled);

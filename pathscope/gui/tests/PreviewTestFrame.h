@@ -146,6 +146,8 @@ public:
         long result = 0;
         ++notifications;
         dispatcher->OnMorphelNotify(notify, result);
+        if (notify.code == MorphelCode::kMotion && notify.subcode == MorphelSubcode::kMotion)
+            view->SceneGrew();
         return result;
     }
 

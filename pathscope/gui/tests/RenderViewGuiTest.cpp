@@ -156,6 +156,12 @@ protected:
     // A pass of records delivered as the translator would, on the user-interface thread.
     void ScriptedPass(std::vector<MotionRecord> records)
     {
+        StartScriptedPass(std::move(records));
+        EndScriptedPass();
+    }
+    // A pass whose records have come and whose end has not.
+    void StartScriptedPass(std::vector<MotionRecord> records)
+    {
         frame->RenderStart();
         MorphelNotify notify;
         notify.code = MorphelCode::kMotion;
@@ -165,8 +171,12 @@ protected:
         notify.subcode = MorphelSubcode::kMotion;
         notify.block = &block;
         frame->Notify(notify);
+    }
+    void EndScriptedPass()
+    {
+        MorphelNotify notify;
+        notify.code = MorphelCode::kMotion;
         notify.subcode = MorphelSubcode::kJobEnd;
-        notify.block = nullptr;
         frame->Notify(notify);
         frame->RenderDone(JobReadResults{});
     }
@@ -292,6 +302,24 @@ TEST_F(RenderViewGuiTest, StraightRunsAreDrawnMergedUntilAZoomShowsTheirBends)
     view->SetView(IRenderView::kZView);
     Paint();
     EXPECT_LE(view->StraightLines(), 1u + kPieces / 20) << "merged again";
+}
+
+// With a software rasteriser (as in these tests), the memory its first frame will take is touched while the pass
+// is read, in the thread's idle time, and let go for that frame when the lists are built.
+TEST_F(RenderViewGuiTest, MemoryForTheFirstFrameIsReadiedWhileAPassIsRead)
+{
+    Paint();  // the context, whose renderer the view looks at
+    if (!view->SoftwareRenderer())
+        GTEST_SKIP() << "a hardware driver";
+    std::vector<MotionRecord> records;
+    for (int i = 0; i < 20000; ++i)
+        records.push_back(Cut(0, 0.001 * i, 80, 0.001 * i));
+    StartScriptedPass(records);
+    EXPECT_TRUE(loop->PumpUntil([&] { return view->FirstFrameReserve() >= records.size() * 40 - (1 << 16); }))
+        << view->FirstFrameReserve() << " bytes held";
+    EndScriptedPass();
+    EXPECT_EQ(view->FirstFrameReserve(), 0u);
+    EXPECT_TRUE(ColourNear(Paint(), 40, 10, kCutSeen));
 }
 
 TEST_F(RenderViewGuiTest, CountedDrillsAreRedAndUncountedOnesShowOnlyWithVerboseDrills)
