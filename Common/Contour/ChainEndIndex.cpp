@@ -18,13 +18,6 @@ inline double ReachCost(double dx, double dy, double weight)
     return (dx * dx + dy * dy) * weight;
 }
 
-// The distance along one axis from v to the nearest value in [low, high], without its sign (squared alike:
-// low - v is exactly the negative of v - low).
-inline double Gap(double v, double low, double high)
-{
-    return std::max(std::max(low - v, v - high), 0.0);
-}
-
 // The front is counted over four values at a time (two vector compares); it keeps three pads after its last
 // point, which no count takes in: a cost of infinity and an order of -1.
 using Pair = double __attribute__((vector_size(16)));
@@ -32,6 +25,16 @@ using PairMask = decltype(Pair{} < Pair{});
 constexpr double kPadCost = std::numeric_limits<double>::infinity();
 constexpr double kPadOrder = -1.0;
 constexpr std::size_t kPads = 3;
+
+// The distances along x and along y from a point to the nearest point of a box, without their signs (squared
+// alike: low - v is exactly the negative of v - low). Worked out as a pair, as maxima of vectors: GCC turns the
+// scalar form into a branch on whether the point lies within the box's span, which no predictor foresees.
+inline Pair Gaps(Pair at, Pair low, Pair high)
+{
+    const Pair below = low - at, above = at - high;
+    const Pair gap = below < above ? above : below;
+    return gap < 0.0 ? Pair{} : gap;
+}
 
 inline Pair PairAt(const double* values, std::size_t i)
 {
@@ -180,7 +183,8 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
 
 inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
 {
-    return ReachCost(Gap(x, node.minX, node.maxX), Gap(y, node.minY, node.maxY), node.minWeight);
+    const Pair gaps = Gaps(Pair{x, y}, Pair{node.minX, node.minY}, Pair{node.maxX, node.maxY});
+    return ReachCost(gaps[0], gaps[1], node.minWeight);
 }
 
 inline std::uint64_t ChainEndIndex::LeastUpTo(double bound) const
