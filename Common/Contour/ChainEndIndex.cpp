@@ -282,11 +282,16 @@ void ChainEndIndex::Search()
             if (least < node.firstOrder)
                 break;
             if (node.right == kNone) {
-                // A point removed has kNoOrder.
+                // A point removed has kNoOrder. The points to offer are picked first without a branch on each
+                // (about half of a leaf's points are, in no order a predictor could learn).
+                std::array<std::uint32_t, kLeafSize> picked;
+                std::uint32_t pickedCount = 0;
                 for (std::uint32_t p = node.begin; p < node.end; ++p) {
-                    if (m_points[p].order < least)
-                        Offer(p);
+                    picked[pickedCount] = p;
+                    pickedCount += m_points[p].order < least;
                 }
+                for (std::uint32_t i = 0; i < pickedCount; ++i)
+                    Offer(picked[i]);
                 break;
             }
             Pending nearer{Bound(m_nodes[box.node + 1], m_x, m_y), box.node + 1};
