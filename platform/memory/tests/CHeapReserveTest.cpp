@@ -2,6 +2,7 @@
 // kernel zeroing a page, even when it is the last memory of the heap.
 
 #include "CHeapReserve.h"
+#include "MachineLoad.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -48,6 +49,8 @@ TEST(CHeapReserveTest, GrowsAtMostAStepACallUpToItsGoal)
 #ifdef __GLIBC__
 TEST(CHeapReserveTest, WhatItFreesIsHandedOutAgainWithoutPageFaults)
 {
+    if (platform::kAddressSanitized)
+        GTEST_SKIP() << "AddressSanitizer's allocator keeps freed memory aside instead of handing it out again";
     constexpr std::size_t kBlocks = 256;  // 16 MB: more than the allocator keeps at its free top
     CHeapReserve reserve;
     reserve.GrowTowards(kBlocks * kBlock, kBlocks * kBlock);
