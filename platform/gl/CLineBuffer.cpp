@@ -27,14 +27,6 @@ bool CLineBuffer::Bind()
     return true;
 }
 
-bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>& write)
-{
-    return Store(lineCount, [&](float* out) {
-        write(out);
-        return lineCount;
-    });
-}
-
 bool CLineBuffer::FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
 {
     if (mostLines > m_writtenRoom) {
@@ -46,18 +38,14 @@ bool CLineBuffer::FillUpTo(std::size_t mostLines, const std::function<std::size_
         }
     }
     const std::size_t lineCount = std::min(write(m_written.get()), mostLines);
-    return Store(lineCount, [&](float* out) {
-        std::copy_n(m_written.get(), lineCount * kFloatsPerLine, out);
-        return lineCount;
-    });
+    return Fill(lineCount, [&](float* out) { std::copy_n(m_written.get(), lineCount * kFloatsPerLine, out); });
 }
 
-bool CLineBuffer::Store(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
+bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>& write)
 {
     if (!Bind())
         return false;
-    std::size_t lineCount = 0;
-    const std::size_t floats = mostLines * kFloatsPerLine;
+    const std::size_t floats = lineCount * kFloatsPerLine;
     const std::size_t bytes = floats * sizeof(float);
     // New storage only when the lines outgrow it, or when they would leave most of it unused.
     if (bytes > m_storageBytes || bytes < m_storageBytes / 4) {
@@ -71,14 +59,13 @@ bool CLineBuffer::Store(std::size_t mostLines, const std::function<std::size_t(f
     } else if (m_storageBytes >= bytes) {
         void* storage = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT);
         if (storage != nullptr) {
-            lineCount = std::min(write(static_cast<float*>(storage)), mostLines);
+            write(static_cast<float*>(storage));
             filled = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
         } else {
             // A context that cannot map the buffer takes the lines as a copy.
             std::vector<float> lines(floats);
-            lineCount = std::min(write(lines.data()), mostLines);
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(lineCount * kFloatsPerLine * sizeof(float)),
-                            lines.data());
+            write(lines.data());
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lines.data());
             filled = true;
         }
         filled = glGetError() == GL_NO_ERROR && filled;

@@ -36,7 +36,6 @@ public:
 
 private:
     bool Bind();
-    bool Store(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
 
     unsigned m_buffer = 0;
     std::size_t m_vertexCount = 0;
