@@ -41,13 +41,10 @@ int CContourNester::Nest(CContourList& list)
         for (auto& contour : m_contours)
             m_raw.push_back(contour.get());
         IndexOutlines();
-        std::vector<long> parent(m_contours.size(), -1);
-        // Without an outline (a plot of strokes) no contour can hold another.
-        if (!m_outlines.empty()) {
-            for (std::size_t i = 0; i < m_contours.size(); ++i)
-                parent[i] = SmallestContaining(i);
-            LimitDepth(parent);
-        }
+        std::vector<long> parent(m_contours.size());
+        for (std::size_t i = 0; i < m_contours.size(); ++i)
+            parent[i] = SmallestContaining(i);
+        LimitDepth(parent);
         for (std::size_t i = 0; i < m_contours.size(); ++i) {
             if (parent[i] < 0)
                 continue;
