@@ -64,21 +64,18 @@ public:
         // Each joint's distance from the new line is at most its distance from the old one and the old end's
         // from the new line, while the old end falls within the new line's length: no joint need be looked at
         // again for a run that goes on nearly straight.
-        const double bound = m_deviation + DistanceToSegment(m_end, m_start, to);
-        if (bound <= m_tolerance && Forward(to)) {
-            m_deviation = bound;
-            Keep(m_end);
-            m_end = to;
-            return true;
+        const double endOff = DistanceToSegment(m_end, m_start, to);
+        double deviation = m_deviation + endOff;
+        if (!(deviation <= m_tolerance && Forward(to))) {
+            if (m_beyondChecks)
+                return false;
+            deviation = endOff;
+            for (const Point& joint : m_joints)
+                deviation = std::max(deviation, DistanceToSegment(joint, m_start, to));
+            if (!(deviation <= m_tolerance))
+                return false;
         }
-        if (m_beyondChecks)
-            return false;
-        double worst = DistanceToSegment(m_end, m_start, to);
-        for (const Point& joint : m_joints)
-            worst = std::max(worst, DistanceToSegment(joint, m_start, to));
-        if (!(worst <= m_tolerance))
-            return false;
-        m_deviation = worst;
+        m_deviation = deviation;
         Keep(m_end);
         m_end = to;
         return true;
