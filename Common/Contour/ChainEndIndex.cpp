@@ -43,25 +43,22 @@ inline Pair PairAt(const double* values, std::size_t i)
     return pair;
 }
 
-// How many of the front's values are less than v, no more than v, more than v: sums of comparisons, free of
-// branches but the loop's own.
-inline std::size_t CountBelow(const double* values, std::size_t count, double v)
+// How many of the front's values stand in the relation to v: a sum of comparisons, free of branches but the
+// loop's own.
+template <class Relation>
+inline std::size_t CountWhere(const double* values, std::size_t count, double v, Relation relation)
 {
     PairMask sum{};
     for (std::size_t i = 0; i < count; i += 4)
-        sum += (PairAt(values, i) < v) + (PairAt(values, i + 2) < v);
+        sum += relation(PairAt(values, i), v) + relation(PairAt(values, i + 2), v);
     return static_cast<std::size_t>(-(sum[0] + sum[1]));
 }
 
-inline std::size_t CountUpTo(const double* values, std::size_t count, double v)
-{
-    PairMask sum{};
-    for (std::size_t i = 0; i < count; i += 4)
-        sum += (PairAt(values, i) <= v) + (PairAt(values, i + 2) <= v);
-    return static_cast<std::size_t>(-(sum[0] + sum[1]));
-}
+const auto kLessThan = [](Pair values, double v) { return values < v; };
+const auto kAtMost = [](Pair values, double v) { return values <= v; };
+const auto kGreaterThan = [](Pair values, double v) { return values > v; };
 
-// Both counts in one pass.
+// How many are no more than v, and no more than w, in one pass.
 inline std::pair<std::size_t, std::size_t> CountUpTo(const double* values, std::size_t count, double v, double w)
 {
     PairMask sumV{}, sumW{};
@@ -71,14 +68,6 @@ inline std::pair<std::size_t, std::size_t> CountUpTo(const double* values, std::
         sumW += (low <= w) + (high <= w);
     }
     return {static_cast<std::size_t>(-(sumV[0] + sumV[1])), static_cast<std::size_t>(-(sumW[0] + sumW[1]))};
-}
-
-inline std::size_t CountAbove(const double* values, std::size_t count, double v)
-{
-    PairMask sum{};
-    for (std::size_t i = 0; i < count; i += 4)
-        sum += (PairAt(values, i) > v) + (PairAt(values, i + 2) > v);
-    return static_cast<std::size_t>(-(sum[0] + sum[1]));
 }
 
 }  // namespace
@@ -189,7 +178,7 @@ inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
 
 inline std::uint64_t ChainEndIndex::LeastUpTo(double bound) const
 {
-    const std::size_t upTo = CountUpTo(m_frontCost.data(), m_frontSize, bound);
+    const std::size_t upTo = CountWhere(m_frontCost.data(), m_frontSize, bound, kAtMost);
     return upTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[upTo - 1]);
 }
 
@@ -209,7 +198,7 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
     // scan among all cheaper ones.
     const std::size_t size = m_frontSize;
     const auto orderValue = static_cast<double>(order);  // exact: orders are below 2^34
-    const std::size_t at = CountBelow(m_frontCost.data(), size, cost);
+    const std::size_t at = CountWhere(m_frontCost.data(), size, cost, kLessThan);
     if (at != 0 && m_frontOrder[at - 1] < orderValue)
         return;
     // A point of the same cost rules it out when it comes first, or when it is the point itself.
@@ -217,7 +206,7 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
         return;
     // It rules out the points no cheaper that come after it in the scan: in falling order, those from at on
     // up to the last one after it (the ones before at come before it, as the first test showed).
-    const std::size_t past = std::max(at, CountAbove(m_frontOrder.data(), size, orderValue));
+    const std::size_t past = std::max(at, CountWhere(m_frontOrder.data(), size, orderValue, kGreaterThan));
     if (past != at) {
         m_frontCost[at] = cost;
         m_frontOrder[at] = orderValue;
