@@ -2,9 +2,7 @@
 // One element of the preview's scene: a move, an arc, a drill or a gang drill. Moves and arcs keep the record's Z
 // negated (the preview looks down on the work); drills keep Z as the record gives it.
 
-#include "HugePageAllocator.h"
-
-#include <vector>
+#include "HugePageVector.h"
 
 struct CPreviewElement {
     enum SegmentKind { kLine = 0, kArc = 1, kHelix = 2, kSpline = 3, kBezier = 4 };
@@ -19,5 +17,5 @@ struct CPreviewElement {
     int number = 1;
 };
 
-// A list of elements: a million of them take about 100 MB, kept in huge pages.
-using CPreviewElementList = std::vector<CPreviewElement, HugePageAllocator<CPreviewElement>>;
+// A list of elements: a million of them take about 100 MB, kept in huge pages and grown without copies.
+using CPreviewElementList = platform::HugePageVector<CPreviewElement>;

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -41,6 +42,20 @@ void* MapHugePages(std::size_t bytes)
     // Only advice: without huge pages the block stays in small ones.
     ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
+}
+
+void* GrowHugePages(void* block, std::size_t bytes, std::size_t newBytes)
+{
+    const std::size_t size = WholeHugePages(bytes);
+    if (newBytes <= size)
+        return block;
+    void* target = MapHugePages(newBytes);
+    // The kernel moves the page tables of whole aligned huge pages as they are: nothing is copied or touched.
+    if (::mremap(block, size, size, MREMAP_MAYMOVE | MREMAP_FIXED, target) == MAP_FAILED) {
+        std::memcpy(target, block, bytes);
+        UnmapHugePages(block, bytes);
+    }
+    return target;
 }
 
 void UnmapHugePages(void* block, std::size_t bytes) noexcept

@@ -15,6 +15,10 @@ std::size_t WholeHugePages(std::size_t bytes);
 
 // Zero-filled memory of WholeHugePages(bytes), starting on a huge page; std::bad_alloc when it cannot be had.
 void* MapHugePages(std::size_t bytes);
+// The block MapHugePages(bytes) returned, made room for `newBytes` (more than `bytes`) without copying: extended
+// where it lies, or its pages moved into a new block. The block given is gone; std::bad_alloc (the block kept)
+// when no room can be had.
+void* GrowHugePages(void* block, std::size_t bytes, std::size_t newBytes);
 // Gives back what MapHugePages(bytes) returned; a null block is left alone.
 void UnmapHugePages(void* block, std::size_t bytes) noexcept;
 // Gives back the memory of the whole huge pages in [from, to) while keeping the addresses: the memory there

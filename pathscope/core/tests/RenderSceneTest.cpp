@@ -28,8 +28,8 @@ TEST(RenderSceneTest, LongElementListsLieInAlignedHugePagesAndKeepTheirElements)
         EXPECT_EQ(cuts[std::size_t(i)].end[0], double(i)) << i;
     CPreviewElementList copy = cuts;
     copy.resize(3);
-    copy.shrink_to_fit();  // back on the heap
-    EXPECT_EQ(copy[2].end[0], 2.0);
+    const CPreviewElementList small = copy;  // back on the heap
+    EXPECT_EQ(small[2].end[0], 2.0);
 }
 
 TEST(RenderSceneTest, ArcBoxTable)
