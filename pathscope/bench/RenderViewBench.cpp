@@ -2,8 +2,9 @@
 // arc every 50 lines, and the arc-heavy job with one every 5) read through the real pipeline into a frame that
 // holds only the render view at 1024 × 768. Printed beside the figures, from the same run: reading the file, the
 // bare Morphel pass of the same file, and every segment (straight runs not merged) drawn from one vertex array in
-// the same context. Each job runs in a process of its own, so that its peak memory is its own (without the vertex
-// array's copy, which only the comparison makes). The aims are printed beside the figures.
+// the same context, and the least a first frame drawn after the read could take: the bare pass, then one frame.
+// Each job runs in a process of its own, so that its peak memory is its own (without the vertex array's copy,
+// which only the comparison makes). The aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs or tarvo-arcs runs that job alone.
@@ -221,6 +222,9 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
     std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
                 listsBuilt);
     std::printf("  frame at full view (mean of %d)  %8.3f s\n", kFrames, frameTime);
+    // A first frame drawn after the read can be no faster than the bare pass followed by a frame.
+    std::printf("  bare pass, then one such frame   %8.3f s (%.2f times the bare pass)\n", morphel + frameTime,
+                (morphel + frameTime) / morphel);
     std::printf("  one vertex array, same context   %8.3f s\n", arrayFrame);
     std::printf("  peak resident memory (VmHWM)     %8ld kB%s\n", peak,
                 peakRestarted ? "" : " (with the vertex array's copy: the peak could not be restarted)");
