@@ -1,7 +1,7 @@
 #pragma once
 // A list of plain values (no constructors or destructors that do anything) that grows without copying: a block
-// of a huge page or more is mapped from the kernel, and when it is full the kernel extends it or moves its pages
-// to a larger block. A list of a million elements filled one at a time thus never holds two copies of itself,
+// of a huge page or more is mapped from the kernel, and when it is full the kernel moves its pages into a larger
+// block. A list of a million elements filled one at a time thus never holds two copies of itself,
 // and no page is touched twice (fresh pages cost a trap each, dear on a virtual machine). Smaller lists live on
 // the heap. The interface is the part of std::vector's that the lists of the preview use.
 

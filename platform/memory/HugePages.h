@@ -15,9 +15,9 @@ std::size_t WholeHugePages(std::size_t bytes);
 
 // Zero-filled memory of WholeHugePages(bytes), starting on a huge page; std::bad_alloc when it cannot be had.
 void* MapHugePages(std::size_t bytes);
-// The block MapHugePages(bytes) returned, made room for `newBytes` (more than `bytes`) without copying: extended
-// where it lies, or its pages moved into a new block. The block given is gone; std::bad_alloc (the block kept)
-// when no room can be had.
+// The block MapHugePages(bytes) returned, made room for `newBytes` without copying: its pages moved into a new
+// block (the same block where its whole huge pages hold `newBytes` already). The block given is then gone;
+// std::bad_alloc, the block kept, when no room can be had.
 void* GrowHugePages(void* block, std::size_t bytes, std::size_t newBytes);
 // Gives back what MapHugePages(bytes) returned; a null block is left alone.
 void UnmapHugePages(void* block, std::size_t bytes) noexcept;
