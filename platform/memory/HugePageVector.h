@@ -5,11 +5,11 @@
 // and no page is touched twice (fresh pages cost a trap each, dear on a virtual machine). Smaller lists live on
 // the heap. The interface is the part of std::vector's that the lists of the preview use.
 
+#include "HugePageAllocator.h"
 #include "HugePages.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -109,7 +109,7 @@ private:
     static constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max() / sizeof(T);
     static constexpr std::size_t kFirst = std::max<std::size_t>(1, 256 / sizeof(T));
 
-    static bool Mapped(std::size_t count) { return count * sizeof(T) >= kHugePageBytes; }
+    using Allocator = HugePageAllocator<T>;
 
     std::size_t Grown() const
     {
@@ -126,19 +126,15 @@ private:
     {
         if (count > kMost)
             throw std::length_error("HugePageVector");
-        const std::size_t bytes = count * sizeof(T);
-        void* grown = nullptr;
-        if (Mapped(m_capacity)) {
-            grown = GrowHugePages(m_data, m_capacity * sizeof(T), bytes);
+        if (Allocator::Maps(m_capacity)) {
+            m_data = static_cast<T*>(GrowHugePages(m_data, m_capacity * sizeof(T), count * sizeof(T)));
         } else {
-            grown = Mapped(count) ? MapHugePages(bytes) : std::malloc(bytes);
-            if (grown == nullptr)
-                throw std::bad_alloc();
+            T* grown = Allocator().allocate(count);
             if (m_size > 0)
-                std::memcpy(grown, m_data, m_size * sizeof(T));
+                std::memcpy(static_cast<void*>(grown), m_data, m_size * sizeof(T));
             Free(m_data, m_capacity);
+            m_data = grown;
         }
-        m_data = static_cast<T*>(grown);
         m_capacity = count;
     }
 
@@ -150,13 +146,7 @@ private:
         m_size += static_cast<std::size_t>(to - from);
     }
 
-    static void Free(T* data, std::size_t capacity) noexcept
-    {
-        if (Mapped(capacity))
-            UnmapHugePages(data, capacity * sizeof(T));
-        else
-            std::free(data);
-    }
+    static void Free(T* data, std::size_t capacity) noexcept { Allocator().deallocate(data, capacity); }
 
     void Swap(HugePageVector& other) noexcept
     {
