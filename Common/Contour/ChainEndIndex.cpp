@@ -170,6 +170,8 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
     return index;
 }
 
+inline std::size_t ChainEndIndex::FrontSize() const { return m_frontCost.size() - kPads; }
+
 inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
 {
     const Pair gaps = Gaps(Pair{x, y}, Pair{node.minX, node.minY}, Pair{node.maxX, node.maxY});
@@ -178,13 +180,13 @@ inline double ChainEndIndex::Bound(const Node& node, double x, double y) const
 
 inline std::uint64_t ChainEndIndex::LeastUpTo(double bound) const
 {
-    const std::size_t upTo = CountWhere(m_frontCost.data(), m_frontSize, bound, kAtMost);
+    const std::size_t upTo = CountWhere(m_frontCost.data(), FrontSize(), bound, kAtMost);
     return upTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[upTo - 1]);
 }
 
 inline std::pair<std::uint64_t, std::uint64_t> ChainEndIndex::LeastUpTo(double bound, double otherBound) const
 {
-    const auto [upTo, otherUpTo] = CountUpTo(m_frontCost.data(), m_frontSize, bound, otherBound);
+    const auto [upTo, otherUpTo] = CountUpTo(m_frontCost.data(), FrontSize(), bound, otherBound);
     return {upTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[upTo - 1]),
             otherUpTo == 0 ? kNoOrder : static_cast<std::uint64_t>(m_frontOrder[otherUpTo - 1])};
 }
@@ -196,7 +198,7 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
     const double cost = ReachCost(m_x - point.x, m_y - point.y, Weight(point.y));
     // The front runs in rising cost and falling order: the last point cheaper than this one comes first in the
     // scan among all cheaper ones.
-    const std::size_t size = m_frontSize;
+    const std::size_t size = FrontSize();
     const auto orderValue = static_cast<double>(order);  // exact: orders are below 2^34
     const std::size_t at = CountWhere(m_frontCost.data(), size, cost, kLessThan);
     if (at != 0 && m_frontOrder[at - 1] < orderValue)
@@ -210,13 +212,11 @@ inline void ChainEndIndex::Offer(std::uint32_t p)
     if (past != at) {
         m_frontCost[at] = cost;
         m_frontOrder[at] = orderValue;
-        m_frontSize -= past - at - 1;
         m_frontCost.erase(m_frontCost.begin() + at + 1, m_frontCost.begin() + past);
         m_frontOrder.erase(m_frontOrder.begin() + at + 1, m_frontOrder.begin() + past);
     } else {
         m_frontCost.insert(m_frontCost.begin() + at, cost);
         m_frontOrder.insert(m_frontOrder.begin() + at, orderValue);
-        ++m_frontSize;
     }
 }
 
@@ -224,7 +224,6 @@ const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y
 {
     m_frontCost.clear();
     m_frontOrder.clear();
-    m_frontSize = 0;
     m_records.clear();
     if (m_head.empty())
         return m_records;  // the head is empty only once every contour is taken
@@ -243,12 +242,11 @@ const std::vector<ChainEndIndex::Record>& ChainEndIndex::Scan(double x, double y
     }
     std::reverse(m_frontCost.begin(), m_frontCost.end());
     std::reverse(m_frontOrder.begin(), m_frontOrder.end());
-    m_frontSize = m_frontCost.size();
     m_frontCost.insert(m_frontCost.end(), kPads, kPadCost);
     m_frontOrder.insert(m_frontOrder.end(), kPads, kPadOrder);
     if (!m_nodes.empty() && m_nodes[0].firstOrder != kNoOrder)
         Search();
-    for (std::size_t i = m_frontSize; i-- > 0;) {
+    for (std::size_t i = FrontSize(); i-- > 0;) {
         const auto order = static_cast<std::uint64_t>(m_frontOrder[i]);
         m_records.push_back({static_cast<std::uint32_t>(order >> 1), (order & 1) != 0});
     }

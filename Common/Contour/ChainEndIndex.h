@@ -100,6 +100,8 @@ private:
     void Search();
     // Puts the point on the front unless a point found before rules it out.
     void Offer(std::uint32_t point);
+    // The points on the front, the pads not counted.
+    std::size_t FrontSize() const;
     // The order of the last point on the front no dearer than the bound (the first in the scan among them);
     // kNoOrder when there is none.
     std::uint64_t LeastUpTo(double bound) const;
@@ -114,10 +116,10 @@ private:
     // The points found that no other point found rules out, in rising cost and so in falling order: once the
     // search is over, the records. Costs and orders (exact as doubles) lie apart, so that a place on the front is
     // found by counting comparisons over the whole of it (a few points), four at a time, not by a walk whose end
-    // the branch predictor keeps missing. Each ends in pads past its m_frontSize points, for the last four.
+    // the branch predictor keeps missing. Once a search starts each ends in pads past the front's points, for the
+    // last four.
     std::vector<double> m_frontCost;
     std::vector<double> m_frontOrder;
-    std::size_t m_frontSize = 0;
     std::vector<Record> m_records;
 
     double m_x = 0, m_y = 0;  // the point of the scan under way
