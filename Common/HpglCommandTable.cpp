@@ -1,5 +1,6 @@
 #include "HpglCommandTable.h"
 
+#include <algorithm>
 #include <array>
 
 namespace HpglCommand {
@@ -42,6 +43,73 @@ int Lookup(char first, char second)
         slot = (slot + 1) % kSlotCount;
     }
     return kNone;
+}
+
+bool IsIgnored(char first, char second, std::string_view ignoreList)
+{
+    const char name[2] = {first, second};
+    return ignoreList.find(std::string_view(name, 2)) != std::string_view::npos;
+}
+
+TextParameter TextParameterOf(char first, char second)
+{
+    struct TextCommand {
+        char name[3];
+        TextParameter kind;
+    };
+    static constexpr TextCommand kTextCommands[] = {
+        {"LB", TextParameter::kLabel},      {"BL", TextParameter::kLabel},  {"WD", TextParameter::kLabel},
+        {"DT", TextParameter::kTerminator}, {"CO", TextParameter::kQuoted}, {"SM", TextParameter::kCharacter},
+    };
+    for (const TextCommand& command : kTextCommands) {
+        if (command.name[0] == first && command.name[1] == second)
+            return command.kind;
+    }
+    return TextParameter::kNone;
+}
+
+namespace {
+
+// A character that stands where a one-character parameter could, but says there is none.
+bool EndsWithoutCharacter(char c)
+{
+    return c == ';' || c == '\n' || c == '\0' || c == '\x1B';
+}
+
+}  // namespace
+
+const char* PassTextParameter(TextParameter kind, const char* text, const char* end, char& labelTerminator,
+                              bool& complete)
+{
+    complete = true;
+    switch (kind) {
+    case TextParameter::kLabel: {
+        const char* terminator = std::find(text, end, labelTerminator);
+        complete = terminator != end;
+        return complete ? terminator + 1 : end;
+    }
+    case TextParameter::kTerminator:
+        if (text == end || EndsWithoutCharacter(*text)) {
+            labelTerminator = kDefaultLabelTerminator;
+            return text;
+        }
+        labelTerminator = *text;
+        return text + 1;
+    case TextParameter::kCharacter:
+        return text == end || EndsWithoutCharacter(*text) ? text : text + 1;
+    case TextParameter::kQuoted: {
+        // Blanks may stand before the opening quote; a statement without one has no text to pass.
+        const char* quote = std::find_if(text, end, [](char c) { return c != ' '; });
+        if (quote == end || *quote != '"')
+            return text;
+        const char* closing = std::find(quote + 1, end, '"');
+        complete = closing != end;
+        return complete ? closing + 1 : end;
+    }
+    case TextParameter::kNone:
+        break;
+    }
+    return text;
 }
 
 }  // namespace HpglCommand

@@ -1,6 +1,8 @@
 #pragma once
 // The HPGL command table shared by the plot reader and the HPGL translator: two-letter names hashed into 39
-// slots with linear probing. The slot layout is fixed; both users rely on the same codes.
+// slots with linear probing. The slot layout is fixed; both users rely on the same codes. Beside it, the two
+// rules both readers apply to names outside the table: the ignore list, and the commands whose parameter is
+// text, which may hold ";" and line ends and so must be passed over to their own end.
 
 #include <string_view>
 
@@ -21,5 +23,32 @@ int Lookup(char first, char second);
 
 // The home slot of a name: (first byte << 3 | second byte) modulo 39.
 int HomeSlot(char first, char second);
+
+// The ignore list a project names when it names none: what CAD programs write that no job can use.
+inline constexpr std::string_view kDefaultIgnoreList = "PW WU LT";
+
+// Whether the ignore list text names the command: the name anywhere in it, case-sensitive.
+bool IsIgnored(char first, char second, std::string_view ignoreList);
+
+// A label ends at the label terminator: ETX until DT defines another.
+inline constexpr char kDefaultLabelTerminator = '\x03';
+
+// How a command's text parameter ends.
+enum class TextParameter {
+    kNone,       // not a text command: numbers up to the end of the statement
+    kLabel,      // LB, BL, WD: the text and the label terminator behind it
+    kTerminator, // DT: one character, the new label terminator (none: back to ETX)
+    kQuoted,     // CO: a text in double quotes
+    kCharacter,  // SM: one character (none: symbol mode off)
+};
+
+// What kind of text parameter the command takes.
+TextParameter TextParameterOf(char first, char second);
+
+// Where reading goes on behind the text parameter of a command of that kind, the parameter starting at `text`.
+// `complete` is false when the text runs to `end` without its terminator. DT's character becomes
+// `labelTerminator`.
+const char* PassTextParameter(TextParameter kind, const char* text, const char* end, char& labelTerminator,
+                              bool& complete);
 
 }  // namespace HpglCommand

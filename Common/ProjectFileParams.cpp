@@ -1,6 +1,7 @@
 #include "ProjectFileParams.h"
 
 #include "CIniFile.h"
+#include "HpglCommandTable.h"
 #include "NumberText.h"
 
 #include <fmt/format.h>
@@ -182,7 +183,7 @@ void ProjectFileParams::ReadCadImporter(const CIniFile& ini)
     embeddContours = ini.GetInt(kCadImporter, "EmbeddContours", 0);
     slewScanWidth = ini.GetDouble(kCadImporter, "SlewScanWidth", 5.0);
     optimizeSlew = ini.GetInt(kCadImporter, "OptimizeSlew", 0);
-    ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", "PW WU LT");
+    ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", std::string(HpglCommand::kDefaultIgnoreList));
 }
 
 void ProjectFileParams::WriteEditorSections(CIniFile& ini) const

@@ -3,6 +3,8 @@
 // read and written through CIniFile. Every writer loads the whole file, sets its own keys and saves it, so the
 // sections it does not know survive.
 
+#include "HpglCommandTable.h"
+
 #include <array>
 #include <functional>
 #include <optional>
@@ -74,7 +76,7 @@ struct ProjectFileParams {
     // [CADImporter]
     int invertY = 0, linkContours = 0, embeddContours = 0, optimizeSlew = 0;
     double linkTolerance = 0.0001, slewScanWidth = 5.0;
-    std::string ignoreCommands = "PW WU LT";
+    std::string ignoreCommands = std::string(HpglCommand::kDefaultIgnoreList);
     // [RubberStamp]
     int rubberStampOn = 0, defProfileOn = 0, defBaseWidth = 0, defSplitPixel = 0, defSplitPower = 0;
     // [RasterParams]

@@ -26,6 +26,7 @@
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -83,7 +84,7 @@ double DirectionAngle(double dx, double dy)
 
 }  // namespace
 
-CHpglReader::CHpglReader(CErrorLog* log) : m_log(log)
+CHpglReader::CHpglReader(CErrorLog* log) : m_log(log), m_labelTerminator(HpglCommand::kDefaultLabelTerminator)
 {
 }
 
@@ -173,7 +174,11 @@ int CHpglReader::Translate()
     while (m_cursor && m_cursor < m_end) {
         if (!ParseStatement())
             ReportAnomaly();
-        SkipToNextCommand();
+        m_lineNumber += std::exchange(m_textLineFeeds, 0);
+        if (std::exchange(m_statementEnded, false))
+            SkipSeparators();
+        else
+            SkipToNextCommand();
         ReleaseParsedText();
     }
     EndContour();
@@ -224,17 +229,32 @@ int CHpglReader::ReadCommand()
     char first = m_cursor[0];
     char second = m_cursor[1];
     m_cursor += 2;
+    // A label's blanks are its own text; only then may the blanks before numbers go.
+    if (!PassTextParameter(first, second))
+        return -1;
     SkipSpaces();
     bool unknown = false;
     int code = LookupCommand(first, second, unknown);
     return unknown ? -1 : code;
 }
 
+bool CHpglReader::PassTextParameter(char first, char second)
+{
+    const HpglCommand::TextParameter kind = HpglCommand::TextParameterOf(first, second);
+    if (kind == HpglCommand::TextParameter::kNone)
+        return true;
+    const char* text = m_cursor;
+    bool complete = true;
+    m_cursor = HpglCommand::PassTextParameter(kind, text, m_end, m_labelTerminator, complete);
+    m_textLineFeeds = static_cast<int>(std::count(text, m_cursor, '\n'));
+    m_statementEnded = kind == HpglCommand::TextParameter::kLabel;
+    return complete;
+}
+
 int CHpglReader::LookupCommand(char first, char second, bool& unknown) const
 {
     int code = HpglCommand::Lookup(first, second);
-    const char name[3] = {first, second, '\0'};
-    unknown = code == HpglCommand::kNone && m_ignoreList.find(name) == std::string::npos;
+    unknown = code == HpglCommand::kNone && !HpglCommand::IsIgnored(first, second, m_ignoreList);
     return code;
 }
 
@@ -269,6 +289,11 @@ void CHpglReader::SkipToNextCommand()
 {
     while (!AtEnd() && !IsStatementEnd(*m_cursor))
         ++m_cursor;
+    SkipSeparators();
+}
+
+void CHpglReader::SkipSeparators()
+{
     while (!AtEnd() && (IsWhiteSpace(*m_cursor) || *m_cursor == ';')) {
         if (*m_cursor == '\n')
             ++m_lineNumber;

@@ -55,7 +55,11 @@ private:
     // The code of a name; an unknown name is kNone and sets `unknown` unless the ignore list names it.
     int LookupCommand(char first, char second, bool& unknown) const;
     bool Dispatch(int code);
+    // Passes over the text parameter of a command that takes one; false when its text has no end.
+    bool PassTextParameter(char first, char second);
     void SkipToNextCommand();
+    // Over the blanks, line ends and ";" between statements.
+    void SkipSeparators();
     bool ReadInt(int& value);
     bool ReadDouble(double& value);
     // Collects the characters of a number into `digits`; false when there are none or too many.
@@ -121,4 +125,9 @@ private:
     std::string m_ignoreList;
     int m_anomalyCount = 0;
     bool m_numberTooLong = false;
+    char m_labelTerminator;
+    // Line feeds inside the text of the statement just read, counted once its anomaly has named its line.
+    int m_textLineFeeds = 0;
+    // A label's statement ends at its terminator: what follows is the next command, not its rest.
+    bool m_statementEnded = false;
 };

@@ -15,6 +15,8 @@ public:
     void Seek(long position) { m_position = position < 0 ? 0 : (position > m_length ? m_length : position); }
     bool AtEnd() const { return m_position >= m_length; }
     long Length() const { return m_length; }
+    // The text itself, for a reader that scans ahead in place.
+    const char* Text() const { return m_text; }
     // The characters from `from` up to `to`, both clamped to the text.
     std::string Slice(long from, long to) const
     {

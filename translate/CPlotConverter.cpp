@@ -61,7 +61,7 @@ double UsableChord(double chord, double fallback)
 
 }  // namespace
 
-CPlotConverter::CPlotConverter(const char* projectPath)
+CPlotConverter::CPlotConverter(const char* projectPath) : m_labelTerminator(HpglCommand::kDefaultLabelTerminator)
 {
     SetProjectPath(projectPath);
     m_hasProject = projectPath != nullptr;
@@ -78,6 +78,8 @@ bool CPlotConverter::LoadProjectFileParams()
     m_zResolution = UsableResolution(profile.GetString("Hpgl", "ZResolution", "1.0", 24), kDefaultZResolution);
     for (int pen = 0; pen < 8; ++pen)
         m_penMap[static_cast<std::size_t>(pen)] = profile.GetInt("Hpgl", fmt::format("Pen{}", pen + 1), 1);
+    // The plot converter's own list, so that a plot it converts is one this translates.
+    m_ignoreList = profile.GetString("CADImporter", "IgnoreCommands", HpglCommand::kDefaultIgnoreList, kMaxTextLength);
     return true;
 }
 
@@ -111,8 +113,16 @@ bool CPlotConverter::GetCommand(int& code)
             int second = in.Get();
             if (second != -1)
                 name[1] = static_cast<char>(second);
-            if (!IsLetter(second) || !GetCommandToken(name, code))
+            if (!IsLetter(second))
                 return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
+            if (!PassTextParameter(name))
+                return Refuse(fmt::format("the text of {} has no end", name));
+            if (GetCommandToken(name, code))
+                return true;
+            if (!HpglCommand::IsIgnored(name[0], name[1], m_ignoreList))
+                return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
+            if (HpglCommand::TextParameterOf(name[0], name[1]) == HpglCommand::TextParameter::kNone)
+                PassStatement();
             return true;
         }
         if (c == ';' || c == '\n' || c == '\r')
@@ -128,6 +138,28 @@ bool CPlotConverter::GetCommand(int& code)
                 skipped = in.Get();
         }
     }
+}
+
+bool CPlotConverter::PassTextParameter(const char* name)
+{
+    const HpglCommand::TextParameter kind = HpglCommand::TextParameterOf(name[0], name[1]);
+    if (kind == HpglCommand::TextParameter::kNone)
+        return true;
+    CCharStream& in = *m_stream;
+    const char* text = in.Text() + in.Tell();
+    bool complete = true;
+    const char* after =
+        HpglCommand::PassTextParameter(kind, text, in.Text() + in.Length(), m_labelTerminator, complete);
+    in.Seek(in.Tell() + (after - text));
+    m_resumeAt = in.Tell();
+    return complete;
+}
+
+void CPlotConverter::PassStatement()
+{
+    CCharStream& in = *m_stream;
+    for (int c = in.Peek(); c != -1 && c != ';' && c != '\n' && c != '\r'; c = in.Peek())
+        in.Get();
 }
 
 // The characters of one number parameter, blanks skipped and the comma after it taken; a run longer than a
@@ -214,6 +246,7 @@ void CPlotConverter::ResetParser()
 bool CPlotConverter::TranslateCommandLine()
 {
     ClearFailure();
+    m_resumeAt = -1;
     const long start = m_stream->Tell();
     int code = HpglCommand::kNone;
     if (!GetCommand(code)) {
@@ -242,6 +275,11 @@ bool CPlotConverter::TranslateCommandLine()
 
 void CPlotConverter::ResumeAfterFailure(long commandStart)
 {
+    // A text may hold ";" and line ends: behind a text already passed over stands the next command.
+    if (m_resumeAt > commandStart) {
+        m_stream->Seek(m_resumeAt);
+        return;
+    }
     m_stream->Seek(commandStart);
     for (int c = m_stream->Get(); c != -1 && c != '\n' && c != ';';)
         c = m_stream->Get();

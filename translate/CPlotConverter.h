@@ -70,6 +70,11 @@ private:
     // The device's current point in plot coordinates (placement undone).
     void StartPoint(double& x, double& y) const;
     bool Dispatch(int code);
+    // Passes over the text parameter of a command that takes one (a label to its terminator); false when the
+    // text has no end.
+    bool PassTextParameter(const char* name);
+    // Passes over the parameters of an ignored command up to the end of its statement.
+    void PassStatement();
     // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
     void ResumeAfterFailure(long commandStart) override;
     std::unique_ptr<LanguageModes> SaveModes() const override;
@@ -82,10 +87,16 @@ private:
     double m_xyResolution = 1021.0;
     double m_zResolution = 1.0;
     bool m_hasProject = false;
-    long m_commandAt = 0;
+    long m_commandAt = 0;  // where the name of the command in progress stands
+    // Names of commands outside the table that are passed over without a failure.
+    std::string m_ignoreList;
+    char m_labelTerminator;
+    // Where reading goes on after a failed command whose text was passed over already; -1 for none.
+    long m_resumeAt = -1;
 
     auto ModalFields()
     {
-        return std::tie(m_lastCoordinateIndex, m_relative, m_currentPen, m_penMap, m_xyResolution, m_zResolution);
-    }  // where the name of the command in progress stands
+        return std::tie(m_lastCoordinateIndex, m_relative, m_currentPen, m_penMap, m_xyResolution, m_zResolution,
+                        m_labelTerminator);
+    }
 };

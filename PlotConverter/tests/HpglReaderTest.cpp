@@ -61,6 +61,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
         ReaderCase{"LowerCaseCommandIsUnknown", "SP1;pd10,10;", "", 8, {}},
         ReaderCase{"IgnoreListNamesPw", "PW0.35;WU0;LT;", "", 0, {}},
+        ReaderCase{"LabelIsAnAnomalyThatKeepsTheNextCommand", "IN;SP1;PA1021,2042;LBHELLO\x03PU0,0;PD1021,0;PU;", "",
+                   8, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"IgnoredLabelHoldsSemicolonsAndLineEnds", "SP1;LBA;PD9,9;\r\nB\x03PD1021,0;PU;",
+                   "[CADImporter]\nIgnoreCommands=LB\n", 0, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"TerminatorDefinedByDt", "SP1;DT*,1;LBX;PD9,9*PD1021,0;PU;",
+                   "[CADImporter]\nIgnoreCommands=LB DT\n", 0, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"DtAloneRestoresEtx", "SP1;DT*;DT;LBX*PD9,9\x03PD1021,0;PU;",
+                   "[CADImporter]\nIgnoreCommands=LB DT\n", 0, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"QuotedComment", "SP1;CO\"PD9,9;\";PD1021,0;PU;", "[CADImporter]\nIgnoreCommands=CO\n", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"LabelWithoutTerminatorTakesTheRest", "SP1;PD1021,0;LBABC;PD2042,0;PU;",
+                   "[CADImporter]\nIgnoreCommands=LB\n", 8, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"PenMappedToTool", "SP2;PD1021,0;SP2;PD2042,0;PU;", "[Hpgl]\nPen2=5\n", 0,
                    {"T5 from " + O + " L 1.00000,0.00000,0.00000",
                     "T5 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
@@ -184,7 +196,8 @@ TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
     log.SetPath(folder / "log.txt");
     CToolList tools;
     CContourList list;
-    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nPD;QQ;\n");
+    // A label's line feeds count after its own anomaly.
+    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nLBA\nB\x03PD;QQ;\n");
     std::string path = folder / "lines.plt";
     CHpglReader reader(&log);
     ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
@@ -193,7 +206,8 @@ TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
               (std::vector<std::string>{"The following anomalies detected in the file " + path,
                                         "An invalid command found at LineNumber:4",
                                         "An invalid command found at LineNumber:5",
-                                        "Total number of anomalies detected : 2"}));
+                                        "An invalid command found at LineNumber:6",
+                                        "Total number of anomalies detected : 3"}));
 }
 
 }  // namespace

@@ -124,6 +124,78 @@ TEST(HpglTranslatorTest, TextsKeepThePointUnderAGermanLocale)
     EXPECT_EQ(texts, Opened({"2.000 1.000 AC\r", "1.500000 0 set_down_feedrate\r", "9999.990000 1 set_down_feedrate\r"}));
 }
 
+struct Stepped {
+    Texts texts;
+    std::vector<std::pair<long, std::string>> failures;
+};
+
+// The texts and the failures of a whole plot stepped to the end.
+Stepped StepToTheEnd(const std::string& plot, const char* projectPath = nullptr)
+{
+    Stepped result;
+    RecordingSink sink;
+    {
+        CPlotConverter translator(projectPath);
+        translator.SetFailureHandler(
+            [&](long position, const std::string& reason) { result.failures.emplace_back(position, reason); });
+        translator.DoMotion(nullptr, &sink);
+        translator.LoadBuffer(plot.data(), static_cast<int>(plot.size()), 0, static_cast<int>(plot.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    result.texts = sink.texts;
+    return result;
+}
+
+// A text parameter may hold ";" and line ends: it is passed over to its own end, and the command behind it runs.
+// The names on the project's ignore list are passed over as the plot converter passes them over.
+TEST(HpglTextCommandTest, TextIsPassedOverToItsOwnEnd)
+{
+    struct Case {
+        const char* name;
+        std::string plot;
+    };
+    const Case cases[] = {
+        {"label to ETX", "IN;LBA;PA99,99;\r\nB\x03PA10,10;"},
+        {"label right before the next command", "IN;LBHELLO\x03PA10,10;"},
+        {"terminator DT defines", "IN;DT*;LBX;PA99,99*PA10,10;"},
+        {"terminator and mode", "IN;DT*,1;LBX;PA99,99*PA10,10;"},
+        {"DT alone restores ETX", "IN;DT*;DT;LBX*PA99,99\x03PA10,10;"},
+        {"quoted comment", "IN;CO \"a;PA99,99\";PA10,10;"},
+        {"symbol character", "IN;SM;;SMA;PA10,10;"},
+        {"ignored numbers", "IN;LT2,4;PW0.35;PA10,10;"},
+        {"label before IN", "LB;PA99,99\x03IN;PA10,10;"},
+    };
+    ProjectFile project("[Hpgl]\r\nXYResolution=10\r\n[CADImporter]\r\nIgnoreCommands=PW WU LT LB DT CO SM\r\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Stepped stepped = StepToTheEnd(c.plot, project.Path());
+        EXPECT_EQ(stepped.texts, Opened({"1.000 1.000 AC\r"}));
+        EXPECT_TRUE(stepped.failures.empty()) << stepped.failures.front().second;
+    }
+}
+
+TEST(HpglTextCommandTest, LabelNotIgnoredFailsWithoutTakingTheNextCommand)
+{
+    ProjectFile project("[Hpgl]\r\nXYResolution=10\r\n");
+    const std::string before = "IN;SP1;PA10,20;";
+    const Stepped stepped = StepToTheEnd(before + "LBHELLO\x03PU0,0;PD10,0;", project.Path());
+    EXPECT_EQ(stepped.texts, Opened({"1 tool_change\r", "1.000 2.000 AC\r", "1 PU\r", "0.000 0.000 AC\r", "1 PD\r",
+                                     "1.000 0.000 AC\r"}));
+    ASSERT_EQ(stepped.failures.size(), 1u);
+    EXPECT_EQ(stepped.failures[0].first, static_cast<long>(before.size()));
+    EXPECT_NE(stepped.failures[0].second.find("\"LB\""), std::string::npos) << stepped.failures[0].second;
+}
+
+TEST(HpglTextCommandTest, LabelWithoutItsTerminatorFailsAndTakesTheRest)
+{
+    ProjectFile project("[Hpgl]\r\nXYResolution=10\r\n[CADImporter]\r\nIgnoreCommands=LB\r\n");
+    const Stepped stepped = StepToTheEnd("IN;PA10,10;LBABC;PA20,20;", project.Path());
+    EXPECT_EQ(stepped.texts, Opened({"1.000 1.000 AC\r"}));
+    ASSERT_EQ(stepped.failures.size(), 1u);
+    EXPECT_EQ(stepped.failures[0].second, "the text of LB has no end");
+}
+
 // A number the plot cannot mean, or a point beyond what a job may carry, fails its command with the reason;
 // the commands around it run.
 TEST(PlotRefusalTest, NumbersAndPointsOutOfRangeFailTheirCommand)
