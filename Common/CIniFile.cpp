@@ -54,8 +54,10 @@ bool CIniFile::Load(std::string path)
     auto bytes = ReadFileBytes(m_path, m_loadError);
     if (!bytes)
         return false;
+    std::string_view text(*bytes);
+    m_utf8Bom = StripUtf8Bom(text);
     ParseState state;
-    ForEachLine(*bytes, [&](std::string_view line) { ParseLine(TrimBlanks(line), state); });
+    ForEachLine(text, [&](std::string_view line) { ParseLine(TrimBlanks(line), state); });
     return true;
 }
 
@@ -83,7 +85,7 @@ void CIniFile::ParseLine(std::string_view line, ParseState& state)
 
 std::string CIniFile::Serialize() const
 {
-    std::string text;
+    std::string text(m_utf8Bom ? kUtf8Bom : "");
     for (const Section& section : m_sections) {
         text += "\n[" + section.name + "]\n";
         for (const Entry& entry : section.entries)
@@ -197,6 +199,7 @@ void CIniFile::Clear()
 {
     m_sections.clear();
     m_loadError = 0;
+    m_utf8Bom = false;
 }
 
 void CIniFile::Report(const std::string& message) const

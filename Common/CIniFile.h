@@ -17,7 +17,8 @@ public:
     CIniFile() = default;
     explicit CIniFile(Reporter reporter) : m_reporter(std::move(reporter)) {}
 
-    // Empties the object and reads the file (any line ends). False when the file cannot be opened; the path
+    // Empties the object and reads the file (any line ends). A UTF-8 byte-order mark in front is passed over
+    // and written again by Save, so that an editor's "UTF-8 with BOM" file keeps its form. False when the file cannot be opened; the path
     // is remembered either way for a later Save with an empty path. Key lines before the first section are
     // dropped with one "PARSE ERROR" message for the whole file, however many there are.
     bool Load(std::string path);
@@ -73,5 +74,6 @@ private:
     std::vector<Section> m_sections;
     std::string m_path;
     int m_loadError = 0;
+    bool m_utf8Bom = false;
     Reporter m_reporter;
 };

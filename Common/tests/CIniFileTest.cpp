@@ -140,6 +140,25 @@ TEST_F(IniFileTest, ReadsEveryKindOfLineEndAndStopsAtControlZ)
     EXPECT_FALSE(ini.SectionExists("C"));
 }
 
+TEST_F(IniFileTest, AUtf8BomIsPassedOverAndWrittenAgain)
+{
+    LoadText("\xEF\xBB\xBF[Paths]\r\nUCPath = C:\\Auftr\xC3\xA4ge\\\r\n[Hpgl]\r\nPen1=7\r\n");
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(ini.GetString("Paths", "UCPath", ""), "C:\\Auftr\xC3\xA4ge\\");
+    EXPECT_EQ(ini.GetInt("Hpgl", "Pen1", 1), 7);
+    ini.SetInt("Hpgl", "Pen1", 3);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"),
+              "\xEF\xBB\xBF\r\n[Paths]\r\nUCPath = C:\\Auftr\xC3\xA4ge\\\r\n\r\n[Hpgl]\r\nPen1 = 3\r\n");
+
+    // The mark belongs to the file it was read from: a file without one is written without one.
+    LoadText("[Hpgl]\r\nPen1=7\r\n");
+    EXPECT_EQ(ini.Serialize(), "\r\n[Hpgl]\r\nPen1 = 7\r\n");
+    // Only at the very start is it a mark; later it is part of a line.
+    LoadText("[A]\r\n\xEF\xBB\xBF[B]\r\nk = 1\r\n");
+    EXPECT_FALSE(ini.SectionExists("B"));
+}
+
 TEST_F(IniFileTest, EmptyBracketsNameASectionWithAnEmptyName)
 {
     LoadText("[ ]\nk = v\n");

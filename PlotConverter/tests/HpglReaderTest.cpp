@@ -86,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"CircleBeforeTheFirstPenTakesPenOnesTool", "PD;CI1021;PU;", "[Hpgl]\nPen1=7\n", 0,
                    {"T7 from 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>6.28319 ccw) "
                     "1.00000,0.00000,0.00000"}},
+        ReaderCase{"ProjectSavedAsUtf8WithBom", "PD;CI1021;PU;", "\xEF\xBB\xBF[Hpgl]\r\nPen1=7\r\n", 0,
+                   {"T7 from 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>6.28319 ccw) "
+                    "1.00000,0.00000,0.00000"}},
         ReaderCase{"ArcAbsoluteCentre", "SP1;PD1021,0;AA0,0,90;PU;", "", 0,
                    {"T1 from " + O + " L 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>1.57080 ccw) "
                     "0.00000,1.00000,0.00000"}},

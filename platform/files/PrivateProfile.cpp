@@ -99,13 +99,15 @@ bool WritePrivateProfileStrings(std::string_view section,
     std::optional<std::string> bytes = ReadFileBytes(file, error);
     if (!bytes && error != ENOENT)
         return false;
-    const std::vector<std::string_view> original = SplitLines(bytes ? *bytes : std::string_view());
+    std::string_view oldText = bytes ? std::string_view(*bytes) : std::string_view();
+    const bool utf8Bom = StripUtf8Bom(oldText);
+    const std::vector<std::string_view> original = SplitLines(oldText);
     std::vector<std::string> lines(original.begin(), original.end());
     for (const auto& [key, value] : keysAndValues) {
         const std::vector<std::string_view> current(lines.begin(), lines.end());
         lines = WithKeySet(current, section, key, value);
     }
-    std::string text;
+    std::string text(utf8Bom ? kUtf8Bom : "");
     for (const std::string& line : lines)
         text += line + "\r\n";
     std::string errorText;
@@ -118,6 +120,7 @@ PrivateProfile::PrivateProfile(const std::string& path)
     if (!bytes)
         return;
     std::string_view text(*bytes);
+    StripUtf8Bom(text);
     // Keys that follow a repeated section name belong to no section that a lookup can reach.
     Section* current = nullptr;
     bool currentIsDuplicate = false;

@@ -1,7 +1,8 @@
 #pragma once
 // Reading keys of an INI file as Windows' private-profile calls do (GetPrivateProfileString/Int): section and
 // key names compared without regard to case, the first section of a name is the only one searched, the first
-// key of a name in it counts, the value trimmed of blanks and of one pair of surrounding quotes. A missing file
+// key of a name in it counts, the value trimmed of blanks and of one pair of surrounding quotes. A UTF-8
+// byte-order mark in front of the file is passed over, and kept when the file is written. A missing file
 // or key gives the caller's default.
 
 #include <string>

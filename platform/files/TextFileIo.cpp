@@ -53,6 +53,14 @@ std::optional<std::string> ReadAllAndClose(int fd, int& error)
 
 }  // namespace
 
+bool StripUtf8Bom(std::string_view& text)
+{
+    if (!text.starts_with(kUtf8Bom))
+        return false;
+    text.remove_prefix(kUtf8Bom.size());
+    return true;
+}
+
 std::string ToTextModeBytes(std::string_view text)
 {
     std::string bytes;

@@ -8,6 +8,13 @@
 #include <string>
 #include <string_view>
 
+// What an editor saving "UTF-8 with BOM" puts before the first line of a text file.
+inline constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// Takes a leading UTF-8 byte-order mark off the text; true when there was one. Readers of line-based files pass
+// over it, or the first line (often a section header) would not be recognised.
+bool StripUtf8Bom(std::string_view& text);
+
 // Every LF written as CR LF, as a Windows text-mode stream does (a CR before it stays: "\r\n" becomes "\r\r\n").
 std::string ToTextModeBytes(std::string_view text);
 

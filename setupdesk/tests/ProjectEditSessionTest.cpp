@@ -80,6 +80,22 @@ TEST_F(ProjectEditSessionTest, StrayKeyLinesAreToldOnceAndDroppedByTheCommit)
     EXPECT_EQ(ReadBytes(folder / "p.qva").find("a = 1"), std::string::npos);
 }
 
+TEST_F(ProjectEditSessionTest, AFileSavedAsUtf8WithBomKeepsItsFirstSectionAndItsMark)
+{
+    const std::string ucPath = "C:\\Auftr\xC3\xA4ge\\D\xC3\xBCse\\";
+    WriteBytes(folder / "p.qva", "\xEF\xBB\xBF[Paths]\r\nUCPath = " + ucPath + "\r\n[HPGL]\r\nPen1 = 7\r\n");
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(session.Params().ucPath, ucPath);
+    EXPECT_EQ(session.Params().pens[0], 7);
+    ASSERT_TRUE(session.Commit(session.Params()));
+    const std::string written = ReadBytes(folder / "p.qva");
+    EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF")) << written;
+    EXPECT_NE(written.find("UCPath = " + ucPath + "\r\n"), std::string::npos) << written;
+    EXPECT_TRUE(reports.empty());
+}
+
 TEST_F(ProjectEditSessionTest, NumbersThatDoNotParseReadAsTheCLibraryReadsThem)
 {
     WriteBytes(folder / "p.qva", "[HPGL]\nPen1 = x\nPen2 = 7abc\nXYResolution = nan\nZResolution = inf\n"

@@ -90,4 +90,16 @@ TEST(JobTranslateCommandTest, ProjectRelativeToTheCurrentFolder)
     EXPECT_NE(status, 0);
 }
 
+// An editor's "UTF-8 with BOM" project: its first section counts like any other.
+TEST(JobTranslateCommandTest, ProjectSavedWithAUtf8BomIsReadWhole)
+{
+    ProjectFile folder("");
+    std::ofstream(folder.Folder() + "/bom.qva", std::ios::binary) << "\xEF\xBB\xBF[Hpgl]\r\nPen1=7\r\n";
+    std::ofstream(folder.Folder() + "/job.plt", std::ios::binary) << "IN;SP1;PD;SP0;";
+    int status = -1;
+    EXPECT_EQ(RunCommand("job.plt bom.qva 2>&1", status, folder.Folder()),
+              "start_plot CYCLE_START\ntarvo_2d\n7 tool_change\n7 PD\nend_plot\n");
+    EXPECT_EQ(status, 0);
+}
+
 }  // namespace

@@ -80,7 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"DefaultCutToCapacity", "[S]\n", "S", "A", 2, "df"},
         StringCase{"MissingKey", "[S]\nB=1\n", "S", "A", 24, "dflt"},
         StringCase{"KeyBeforeAnySectionIgnored", "A=1\n[S]\n", "S", "A", 24, "dflt"},
-        StringCase{"EmptyValue", "[S]\nA=\n", "S", "A", 24, ""}),
+        StringCase{"EmptyValue", "[S]\nA=\n", "S", "A", 24, ""},
+        StringCase{"Utf8BomBeforeTheFirstSection", "\xEF\xBB\xBF[Hpgl]\r\nPen1=7\r\n", "Hpgl", "Pen1", 24, "7"},
+        StringCase{"BomLaterInTheFileIsNoMark", "[S]\n\xEF\xBB\xBF[T]\nA=1\n", "T", "A", 24, "dflt"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrivateProfileTest, IntegersReadAsAtoiDoes)
@@ -159,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\nA=x\r\nA=2\r\n[S]\r\nA=3\r\n"},
         WriteCase{"KeyOfAnotherSectionUntouched", "[T]\nA=1\n[]\nB=2", "", "A", "5", "[T]\r\nA=1\r\n[]\r\nB=2\r\nA=5\r\n"},
         WriteCase{"LinesEndInCrLf", "; note\n[]\nA=1\n", "", "A", "", "; note\r\n[]\r\nA=\r\n"},
-        WriteCase{"EmptyFile", "", "S", "A", "1", "[S]\r\nA=1\r\n"}),
+        WriteCase{"EmptyFile", "", "S", "A", "1", "[S]\r\nA=1\r\n"},
+        WriteCase{"Utf8BomKeptAndFirstSectionFound", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "S", "A", "2",
+                  "\xEF\xBB\xBF[S]\r\nA=2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WritePrivateProfileStringTest, SeventeenKeysWrittenInOrderReadBackFromTheEmptySection)
