@@ -44,15 +44,31 @@ std::string ResolveLink(const std::string& path)
     return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
 }
 
-// The temporary files of ReplaceFileContents are named after the file and mkstemp's six letters or digits.
-constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+// A save's temporary file is hidden and carries a marker that only this code writes: ".name.saving-" and mkstemp's
+// six letters or digits. Only such files are ever taken for a killed save's leftovers, so that a user's own
+// "name.backup" or "name.251216" beside the file is never touched.
+constexpr std::string_view kTemporaryMarker = ".saving-";
+constexpr std::string_view kTemporaryUnique = "XXXXXX";
+
+std::string TemporaryPrefix(std::string_view fileName)
+{
+    return "." + std::string(fileName) + std::string(kTemporaryMarker);
+}
+
+// The mkstemp pattern of a temporary file for `path`, in the same folder so that the rename stays on one file system.
+std::string TemporaryPattern(const std::string& path)
+{
+    const std::size_t nameStart = path.find_last_of('/') + 1;  // 0 without a folder
+    return path.substr(0, nameStart) + TemporaryPrefix(std::string_view(path).substr(nameStart)) +
+           std::string(kTemporaryUnique);
+}
 
 bool IsTemporaryOf(std::string_view name, std::string_view fileName)
 {
-    if (name.size() != fileName.size() + kTemporarySuffix.size() || !name.starts_with(fileName) ||
-        name[fileName.size()] != '.')
+    const std::string prefix = TemporaryPrefix(fileName);
+    if (name.size() != prefix.size() + kTemporaryUnique.size() || !name.starts_with(prefix))
         return false;
-    for (const char c : name.substr(fileName.size() + 1)) {
+    for (const char c : name.substr(prefix.size())) {
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
             return false;
     }
@@ -63,10 +79,8 @@ bool IsTemporaryOf(std::string_view name, std::string_view fileName)
 // while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
 void RemoveAbandonedTemporaries(const std::string& path)
 {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string fileName = slash == std::string::npos ? path : path.substr(slash + 1);
-    DIR* dir = ::opendir(folder.c_str());
+    const std::string fileName = path.substr(path.find_last_of('/') + 1);  // the whole path without a folder
+    DIR* dir = ::opendir(FolderOf(path).c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -93,7 +107,7 @@ FileReplacement::FileReplacement(const std::string& requestedPath) : m_path(Reso
         return;
     }
     RemoveAbandonedTemporaries(m_path);
-    m_tempPath = m_path + std::string(kTemporarySuffix);
+    m_tempPath = TemporaryPattern(m_path);
     const int fd = ::mkstemp(m_tempPath.data());
     if (fd < 0) {
         m_error = errno;

@@ -3,7 +3,7 @@
 // that a large file never has to be held in memory and a failure (or a replacement never committed) leaves the
 // old file whole. The new file keeps the old one's permissions; a symbolic link is followed, so that the file it
 // names is replaced and the link stays. Temporary files that an earlier save of the same file left behind when it
-// was killed (name.XXXXXX, no longer locked by a save under way) are removed first.
+// was killed (.name.saving-XXXXXX, no longer locked by a save under way) are removed first.
 
 #include <cstdio>
 #include <string>

@@ -24,7 +24,7 @@ bool AppendToFile(const std::string& path, std::string_view bytes);
 // Replaces the file's contents through a temporary file in the same folder and a rename, so that a failure
 // leaves the old file whole. The new file keeps the old one's permissions. On failure `errorText` gets the
 // system's text for the cause. Temporary files that an earlier save of the same file left behind when it was
-// killed (name.XXXXXX, no longer locked by a save under way) are removed first.
+// killed (.name.saving-XXXXXX, no longer locked by a save under way) are removed first.
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string& errorText);
 
 // The whole file, or nothing when it cannot be opened or read.

@@ -1,5 +1,5 @@
 // Saving through a temporary file: the temporary files a killed save left beside the file go at the next save
-// of that file, while one of a save still under way (locked), other files' and look-alikes stay.
+// of that file, while one of a save still under way (locked), other files', look-alikes and the user's own stay.
 
 #include "FileReplacement.h"
 #include "TextFileIo.h"
@@ -48,51 +48,75 @@ protected:
     fs::path folder;
 };
 
+// Only names this code writes for its temporaries are taken for a killed save's: the user's own files beside
+// the target stay, whatever their suffix, including ones of six letters or digits.
 TEST_F(ReplaceFileContentsTest, TheNextSaveRemovesWhatAKilledSaveLeftAndNothingElse)
 {
-    Write("panel.pdk", "old");
-    Write("panel.pdk.a1B2c3", std::string(4096, 'x'));  // a save killed half-way
-    Write("panel.pdk.Zz9Yy8", "");
-    Write("panel.pdk.bak", "the user's own");          // not six letters and digits
-    Write("panel.pdk.ab-123", "the user's own");
-    Write("other.pdk.a1B2c3", "another file's");
-    Write("panel.pdk.Locked", "a save under way");
-    const int held = ::open((folder / "panel.pdk.Locked").c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct Case {
+        std::string target;
+        std::vector<std::string> usersFiles;
+    };
+    const std::vector<Case> cases = {
+        {"Mine.pdk",
+         {"Mine.pdk.backup", "Mine.pdk.before", "Mine.pdk.251216", "Mine.pdk.Notes1", "Mine.pdk.a1B2c3",
+          "Mine.pdk.bak", ".Mine.pdk.saving-ab-123", ".Mine.pdk.saving-abc", ".Other.pdk.saving-a1B2c3",
+          "Other.pdk.a1B2c3"}},
+        {"out.tjb", {"out.tjb.backup", "out.tjb.251216", ".out.tjb.backup"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        Write(c.target, "old");
+        for (const std::string& name : c.usersFiles)
+            Write(name, "the user's own");
+        Write("." + c.target + ".saving-a1B2c3", std::string(4096, 'x'));  // saves killed half-way
+        Write("." + c.target + ".saving-Zz9Yy8", "");
+        const std::string underWay = "." + c.target + ".saving-Locked";
+        Write(underWay, "a save under way");
+        const int held = ::open((folder / underWay).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
-    std::string error;
-    ASSERT_TRUE(ReplaceFileContents((folder / "panel.pdk").string(), "new", error)) << error;
-    ::close(held);
+        std::string error;
+        ASSERT_TRUE(ReplaceFileContents((folder / c.target).string(), "new", error)) << error;
+        ::close(held);
 
-    EXPECT_EQ(Names(), (std::vector<std::string>{"other.pdk.a1B2c3", "panel.pdk", "panel.pdk.Locked",
-                                                 "panel.pdk.ab-123", "panel.pdk.bak"}));
-    EXPECT_EQ(ReadFileBytes((folder / "panel.pdk").string()), std::optional<std::string>("new"));
+        std::vector<std::string> expected = c.usersFiles;
+        expected.push_back(c.target);
+        expected.push_back(underWay);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(Names(), expected);
+        EXPECT_EQ(ReadFileBytes((folder / c.target).string()), std::optional<std::string>("new"));
+        for (const std::string& name : c.usersFiles)
+            EXPECT_EQ(ReadFileBytes((folder / name).string()), std::optional<std::string>("the user's own")) << name;
+    }
 }
 
 // A save killed between writing its temporary file and the rename, in a child process: the next save in
-// this process cleans up after it, and a clean save leaves nothing beside the file.
+// this process cleans up after it and leaves the user's files beside it, and a clean save leaves nothing else.
 TEST_F(ReplaceFileContentsTest, ASaveKilledInAChildLeavesNothingAfterTheNextSave)
 {
     const std::string path = (folder / "panel.pdk").string();
+    Write("panel.pdk.backup", "the user's own");
+    Write("panel.pdk.251216", "the user's own");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::string temp = path + ".XXXXXX";
-        const int fd = ::mkstemp(temp.data());
-        ::flock(fd, LOCK_EX);
-        (void)!::write(fd, "partial", 7);
-        ::_exit(0);  // as if killed: neither renamed nor removed
+        FileReplacement killed(path);
+        const bool written = killed.File() && std::fputs("partial", killed.File()) >= 0 && std::fflush(killed.File()) == 0;
+        ::_exit(written ? 0 : 1);  // as if killed: neither renamed nor removed
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_EQ(Names().size(), 1u);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(Names().size(), 3u);  // the user's two and the killed save's temporary
 
     std::string error;
     ASSERT_TRUE(ReplaceFileContents(path, "whole", error)) << error;
-    EXPECT_EQ(Names(), std::vector<std::string>{"panel.pdk"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"panel.pdk", "panel.pdk.251216", "panel.pdk.backup"}));
     ASSERT_TRUE(ReplaceFileContents(path, "again", error)) << error;
-    EXPECT_EQ(Names(), std::vector<std::string>{"panel.pdk"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"panel.pdk", "panel.pdk.251216", "panel.pdk.backup"}));
 }
 
 // A streamed replacement: the old contents stay until the commit, and one abandoned or failed leaves the old
