@@ -118,8 +118,10 @@ void LinkByScanning(CContourList& list, double tolerance)
     // The contour found and whether it was met at its start.
     const auto find = [&](const CPoint3D& point, int wantedTool, bool wantStart) -> std::pair<std::size_t, bool> {
         for (std::size_t i = 0; i < contours.size(); ++i) {
+            if (used[i])
+                continue;  // its contour may have been moved into a joined one already
             const CContour& c = *contours[i];
-            if (used[i] || !linkable(c) || tool(c) != wantedTool)
+            if (!linkable(c) || tool(c) != wantedTool)
                 continue;
             const bool start = DistanceXY(c.StartPoint(), point) <= tolerance;
             const bool end = DistanceXY(c.EndPoint(), point) <= tolerance;
