@@ -2,6 +2,7 @@
 #include "LocalMessageCodec.h"
 #include "LocalSocketClient.h"
 #include "LocalSocketServer.h"
+#include "MachineLoad.h"
 #include "TempRuntimeDir.h"
 #include "UniqueFd.h"
 
@@ -53,6 +54,12 @@ public:
         task();
         return true;
     }
+    // Whether a task was handed over within the limit; it stays queued, never run.
+    bool WaitForQueued(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_lock);
+        return m_added.wait_for(lock, limit, [&] { return !m_tasks.empty(); });
+    }
 
 private:
     std::mutex m_lock;
@@ -100,7 +107,7 @@ TEST_F(LocalSocketServerTest, DispatchedHandlerRunsOnTheDispatchersThread)
         return Echo(request);
     }, ui.Dispatcher());
     ASSERT_TRUE(server.Start());
-    std::thread uiThread([&] { EXPECT_TRUE(ui.RunOne(5s)); });
+    std::thread uiThread([&] { EXPECT_TRUE(ui.RunOne(LoadScaled(5s))); });
     const auto reply = LocalSocketClient::Send(server.EndpointPath(), LocalRequest{kName, 1, 1, {}});
     const auto uiThreadId = uiThread.get_id();
     uiThread.join();
@@ -124,21 +131,24 @@ TEST_F(LocalSocketServerTest, CallNotStartedInTimeIsAnsweredBusyAndNeverRuns)
     const auto reply = LocalSocketClient::Send(server.EndpointPath(), LocalRequest{kName, 1, 1, {}});
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, LocalReplyStatus::Busy);
-    ASSERT_TRUE(ui.RunOne(1s));   // the user-interface thread gets to it late
+    ASSERT_TRUE(ui.RunOne(LoadScaled(1s)));   // the user-interface thread gets to it late
     EXPECT_EQ(calls, 0);
 }
 
 TEST_F(LocalSocketServerTest, StoppingDoesNotWaitForACallTheDispatcherNeverRuns)
 {
     TaskQueue ui;
-    LocalSocketServer server(kName, Echo, ui.Dispatcher());
+    LocalSocketServer::Limits limits;
+    limits.handler = 120s;   // far past the bound below: a stop that waited for the call would show
+    LocalSocketServer server(kName, Echo, ui.Dispatcher(), limits);
     ASSERT_TRUE(server.Start());
     std::thread client([&] { LocalSocketClient::Send(server.EndpointPath(), LocalRequest{kName, 1, 1, {}}); });
-    std::this_thread::sleep_for(100ms);
+    const bool dispatched = ui.WaitForQueued(LoadScaled(10s));
     const auto start = std::chrono::steady_clock::now();
     server.Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, LoadScaled(2s));
     client.join();
+    EXPECT_TRUE(dispatched);
 }
 
 TEST_F(LocalSocketServerTest, UndecodableRequestsAreRejectedWithoutReachingTheHandler)
@@ -158,8 +168,8 @@ TEST_F(LocalSocketServerTest, UndecodableRequestsAreRejectedWithoutReachingTheHa
     // A frame that is no request.
     UniqueFd fd = ConnectRaw(server.EndpointPath());
     LocalFrameStream stream(fd.Get());
-    ASSERT_TRUE(stream.WriteFrame({1, 2, 3}, std::chrono::steady_clock::now() + 1s));
-    const auto body = stream.ReadFrame(std::chrono::steady_clock::now() + 2s);
+    ASSERT_TRUE(stream.WriteFrame({1, 2, 3}, std::chrono::steady_clock::now() + LoadScaled(1s)));
+    const auto body = stream.ReadFrame(std::chrono::steady_clock::now() + LoadScaled(2s));
     ASSERT_TRUE(body);
     reply = LocalMessageCodec::DecodeReply(body->data(), body->size());
     ASSERT_TRUE(reply);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MachineLoad.h"
 #include "PollUntil.h"
 #include "Registry.h"
 #include "TempRegistryHome.h"
@@ -61,10 +62,11 @@ Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& arg
     int status = 0;
     pid_t ended = 0;
     if (spawned == 0 && !platform::PollUntil([&] { return (ended = waitpid(pid, &status, WNOHANG)) != 0; },
-                                             std::chrono::seconds(60), std::chrono::milliseconds(5))) {
+                                             platform::LoadScaled(std::chrono::seconds(60)),
+                                             std::chrono::milliseconds(5))) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
-        ADD_FAILURE() << "reg did not end within a minute";
+        ADD_FAILURE() << "reg did not end within a minute (longer on a busy machine)";
     }
     if (ended == pid && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);

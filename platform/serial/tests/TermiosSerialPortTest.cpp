@@ -38,6 +38,12 @@ long long MillisecondsSince(Clock::time_point start)
     return std::chrono::duration_cast<milliseconds>(Clock::now() - start).count();
 }
 
+// An upper bound on how long a call may take, stretched by the machine's load (a lower bound stays as it is).
+long long ScaledBound(long long ms)
+{
+    return LoadScaled(milliseconds(ms)).count();
+}
+
 double ThreadCpuSeconds()
 {
     rusage usage{};
@@ -63,6 +69,12 @@ protected:
     }
 
     void SendFromPeer(const Bytes& bytes) { ASSERT_EQ(pty.WriteMaster(bytes.data(), bytes.size(), 2000), bytes.size()); }
+
+    // Whether `count` bytes the peer sent have reached the port's input queue.
+    bool InputArrived(std::size_t count)
+    {
+        return PollUntil([&] { return port.InputWaiting() >= count; }, LoadScaled(milliseconds(5000)), milliseconds(1));
+    }
 
     Bytes ReadPort(std::size_t maxCount, ReadTimeouts timeouts, ReadResult* resultOut = nullptr)
     {
@@ -109,7 +121,7 @@ TEST_F(TermiosSerialPortTest, FirstByteTimeOutOnASilentLine)
     EXPECT_TRUE(ReadPort(16, {150, 10}, &result).empty());
     EXPECT_EQ(result.status, ReadStatus::TimedOut);
     EXPECT_GE(MillisecondsSince(start), 145);
-    EXPECT_LT(MillisecondsSince(start), 1500);
+    EXPECT_LT(MillisecondsSince(start), ScaledBound(1500));
 }
 
 TEST_F(TermiosSerialPortTest, ZeroFirstByteTimeOutReturnsWhatIsThere)
@@ -118,18 +130,20 @@ TEST_F(TermiosSerialPortTest, ZeroFirstByteTimeOutReturnsWhatIsThere)
     const auto start = Clock::now();
     ReadPort(16, {0, 0}, &result);
     EXPECT_EQ(result.status, ReadStatus::TimedOut);
-    EXPECT_LT(MillisecondsSince(start), 100);
+    EXPECT_LT(MillisecondsSince(start), ScaledBound(100));
 
     SendFromPeer({0x85, 0x43});
-    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(InputArrived(2));
     EXPECT_EQ(ReadPort(16, {0, 0}, &result), (Bytes{0x85, 0x43}));
     EXPECT_EQ(result.status, ReadStatus::Interval);
 }
 
 TEST_F(TermiosSerialPortTest, IntervalOfQuietEndsTheReadAfterTheLastByte)
 {
-    // Bytes 20 ms apart stay in one read under a 150 ms interval; the read ends about 150 ms after
-    // the last one, long before the first-byte time-out.
+    // Bytes 20 ms apart stay in one read under a 150 ms interval (longer on a busy machine, where a 20 ms
+    // pause can take longer); the read ends about an interval after the last one, long before the first-byte
+    // time-out.
+    const auto interval = static_cast<int>(ScaledBound(150));
     std::thread peer([this] {
         for (std::uint8_t byte = 1; byte <= 5; ++byte) {
             pty.WriteMaster(&byte, 1, 1000);
@@ -138,13 +152,13 @@ TEST_F(TermiosSerialPortTest, IntervalOfQuietEndsTheReadAfterTheLastByte)
     });
     ReadResult result;
     const auto start = Clock::now();
-    const Bytes received = ReadPort(64, {5000, 150}, &result);
+    const Bytes received = ReadPort(64, {static_cast<int>(ScaledBound(5000)), interval}, &result);
     const auto elapsed = MillisecondsSince(start);
     peer.join();
     EXPECT_EQ(received, (Bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(result.status, ReadStatus::Interval);
-    EXPECT_GE(elapsed, 80 + 140);
-    EXPECT_LT(elapsed, 2500);
+    EXPECT_GE(elapsed, 80 + interval - 10);
+    EXPECT_LT(elapsed, ScaledBound(2500));
 }
 
 TEST_F(TermiosSerialPortTest, ReadEndsAtOnceWhenTheCountIsReached)
@@ -154,7 +168,7 @@ TEST_F(TermiosSerialPortTest, ReadEndsAtOnceWhenTheCountIsReached)
     const auto start = Clock::now();
     EXPECT_EQ(ReadPort(4, {2000, 2000}, &result), (Bytes{1, 2, 3, 4}));
     EXPECT_EQ(result.status, ReadStatus::Complete);
-    EXPECT_LT(MillisecondsSince(start), 1000);
+    EXPECT_LT(MillisecondsSince(start), ScaledBound(1000));
     EXPECT_EQ(ReadPort(4, {2000, 50}), (Bytes{5, 6}));
 }
 
@@ -170,7 +184,7 @@ TEST_F(TermiosSerialPortTest, WakeInterruptsABlockedReadAndStaysSetUntilCleared)
     const auto elapsed = MillisecondsSince(start);
     waker.join();
     EXPECT_EQ(result.status, ReadStatus::Woken);
-    EXPECT_LT(elapsed, 2000);
+    EXPECT_LT(elapsed, ScaledBound(2000));
 
     ReadPort(16, {10000, 10}, &result);
     EXPECT_EQ(result.status, ReadStatus::Woken) << "the wake stays set";
@@ -193,7 +207,7 @@ TEST_F(TermiosSerialPortTest, WakeInterruptsAWriteBlockedOnAFullLine)
     const auto elapsed = MillisecondsSince(start);
     waker.join();
     EXPECT_LT(written, lots.size());
-    EXPECT_LT(elapsed, 5000);
+    EXPECT_LT(elapsed, ScaledBound(5000));
     EXPECT_EQ(port.LastError(), static_cast<std::uint32_t>(ECANCELED));
 }
 
@@ -228,7 +242,7 @@ TEST_F(TermiosSerialPortTest, ClosedFarEndIsSilenceWithoutSpinning)
         const double cpu = ThreadCpuSeconds() - cpuBefore;
         EXPECT_EQ(result.status, ReadStatus::TimedOut);
         EXPECT_GE(elapsed, 190);
-        EXPECT_LT(elapsed, 2000);
+        EXPECT_LT(elapsed, ScaledBound(2000));
         EXPECT_LT(cpu, 0.05) << "a read on a hung-up line must sleep, not spin";
     }
 
@@ -276,7 +290,7 @@ TEST_F(TermiosSerialPortTest, ClosedFarEndStillLetsWakeThrough)
     ReadPort(16, {5000, 10}, &result);
     waker.join();
     EXPECT_EQ(result.status, ReadStatus::Woken);
-    EXPECT_LT(MillisecondsSince(start), 2000);
+    EXPECT_LT(MillisecondsSince(start), ScaledBound(2000));
 }
 
 TEST_F(TermiosSerialPortTest, ConfigureSetsTheLineAsAsked)
@@ -336,7 +350,7 @@ TEST_F(TermiosSerialPortTest, ConfigureRefusesWhatTheLineCannotTakeAndKeepsTheOl
 TEST_F(TermiosSerialPortTest, PurgeDiscardsWhatIsWaiting)
 {
     SendFromPeer({1, 2, 3});
-    std::this_thread::sleep_for(milliseconds(50));
+    ASSERT_TRUE(InputArrived(3));   // else bytes still on their way would arrive after the purge
     port.Purge(true, true);
     ReadResult result;
     EXPECT_TRUE(ReadPort(16, {50, 10}, &result).empty());
@@ -346,8 +360,7 @@ TEST_F(TermiosSerialPortTest, PurgeDiscardsWhatIsWaiting)
 TEST_F(TermiosSerialPortTest, QueuesCountWhatWaitsInEachDirection)
 {
     SendFromPeer({1, 2, 3, 4, 5});
-    platform::PollUntil([&] { return port.InputWaiting() >= 5; }, platform::LoadScaled(milliseconds(5000)),
-                        milliseconds(1));
+    InputArrived(5);
     EXPECT_EQ(port.InputWaiting(), 5u);
     EXPECT_EQ(ReadPort(16, {0, 0}).size(), 5u);
     EXPECT_EQ(port.InputWaiting(), 0u);
