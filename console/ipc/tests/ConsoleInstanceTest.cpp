@@ -6,6 +6,8 @@
 #include "LendingTestFixture.h"
 
 #include "LocalSocketClient.h"
+#include "MachineLoad.h"
+#include "PollUntil.h"
 #include "PseudoTerminal.h"
 #include "ScriptedPrompt.h"
 
@@ -265,7 +267,7 @@ TEST_F(ConsoleSocketTest, SecondStartFindsTheConsoleAndHandsItsCommandLineOver)
     EXPECT_TRUE(ConsoleInstance::TransferToRunningInstance(arguments, 9, prompt, lock));
     EXPECT_FALSE(lock.IsHeld());
     EXPECT_TRUE(prompt.Shown().empty());
-    ASSERT_TRUE(application.WaitForCommandLines(1, 5s));
+    ASSERT_TRUE(application.WaitForCommandLines(1, platform::LoadScaled(5s)));
     EXPECT_EQ(application.commandLines[0].first, arguments);
     EXPECT_EQ(application.commandLines[0].second, 9);
 }
@@ -292,11 +294,10 @@ TEST_F(ConsoleSocketTest, SenderIsAnsweredBeforeTheCommandLineIsProcessed)
     ui.Unblock();
     const auto found = ConsoleInstance::FindRunningInstance();
     ASSERT_TRUE(found);
-    EXPECT_TRUE(ConsoleInstance::SendCommandLine(*found, {"a.plt"}, 1, 2s));
+    EXPECT_TRUE(ConsoleInstance::SendCommandLine(*found, {"a.plt"}, 1, platform::LoadScaled(2s)));
     EXPECT_EQ(slow.processed, 0);
     closed.unlock();
-    for (int tries = 0; tries < 500 && slow.processed == 0; ++tries)
-        std::this_thread::sleep_for(2ms);
+    EXPECT_TRUE(platform::PollUntil([&] { return slow.processed != 0; }, platform::LoadScaled(5s), 2ms));
     EXPECT_EQ(slow.processed, 1);
 }
 
@@ -310,8 +311,10 @@ TEST_F(ConsoleSocketTest, HungConsoleIsNotChosenAndGetsNoLateCommandLine)
     ASSERT_EQ(endpoints.size(), 1u);
     EXPECT_FALSE(ConsoleInstance::SendCommandLine(endpoints[0], {"a.plt"}, 1, 300ms));
     ui.Unblock();
-    EXPECT_FALSE(application.WaitForCommandLines(1, 500ms));   // the sender gave up: nothing is run late
-    EXPECT_TRUE(ConsoleInstance::FindRunningInstance());
+    // The console answers one sender at a time, in turn: once a later one is answered, the call of the one
+    // that gave up has been dealt with, and its command line must not have been run late.
+    EXPECT_TRUE(ConsoleInstance::FindRunningInstance(platform::LoadScaled(ConsoleInstance::kSendTimeout)));
+    EXPECT_FALSE(application.WaitForCommandLines(1, 0ms));
 }
 
 // Two starts at the very same moment: the lock decides which becomes the console; the other waits until
@@ -335,7 +338,7 @@ TEST_F(ConsoleSocketTest, TwoStartsAtOnceMakeOneConsoleAndOneHandOver)
             console = std::make_unique<ConsoleInstance>(application, ui.Dispatcher(), nullptr);
             EXPECT_TRUE(console->Start());
             // Keeps the lock until the other start has handed over.
-            EXPECT_TRUE(application.WaitForCommandLines(1, 30s));
+            EXPECT_TRUE(application.WaitForCommandLines(1, platform::LoadScaled(30s)));
         }
         EXPECT_TRUE(prompt.Shown().empty());
         return ends;

@@ -5,6 +5,7 @@
 
 #include "PseudoTerminal.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -261,16 +262,16 @@ TEST(RawPortLenderTest, SendDuringAWriteIsRefusedAndTheBufferOnTheLineStaysWhole
     lender.Configure(RawPortSettings{});
     const AtomBytes first = Pattern(1000);
     ASSERT_TRUE(lender.Send(first));
-    std::this_thread::sleep_for(300ms);   // long enough for a piece to wait out its time
-    EXPECT_EQ(lender.Progress(), 1u << 16);   // nothing written, output held back
+    // Once a piece has waited out its time, the output shows as held back with nothing written.
+    std::uint32_t progress = 0;
+    EXPECT_TRUE(platform::PollUntil([&] { return (progress = lender.Progress()) == 1u << 16; },
+                                    platform::LoadScaled(10s), 1ms))
+        << std::hex << progress;
     EXPECT_FALSE(lender.Send(AtomBytes(1000, 0x55)));
 
     port->Release();
-    std::uint32_t progress = 0;
-    for (int tries = 0; tries < 1000 && progress != 1000; ++tries) {
-        progress = lender.Progress();
-        std::this_thread::sleep_for(1ms);
-    }
+    EXPECT_TRUE(platform::PollUntil([&] { return (progress = lender.Progress()) == 1000; },
+                                    platform::LoadScaled(10s), 1ms));
     EXPECT_EQ(progress, 1000u);
     EXPECT_EQ(port->Written(), first);
     EXPECT_TRUE(lender.Send(AtomBytes(10, 0x55)));   // free again once collected
@@ -284,7 +285,7 @@ TEST(RawPortLenderTest, CloseStopsAWriteThatIsHeldBack)
     ASSERT_TRUE(lender.Send(Pattern(100)));
     const auto start = std::chrono::steady_clock::now();
     lender.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(2s));
     EXPECT_EQ(lender.Progress(), RawPortLender::kIdle);
 }
 

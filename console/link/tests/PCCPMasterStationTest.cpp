@@ -4,16 +4,31 @@
 #include "PCCPRecordingClient.h"
 #include "ScriptedPrompt.h"
 
+#include "MachineLoad.h"
+#include "PollUntil.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <thread>
 
 namespace ZEL::test {
 namespace {
+
+// Whether a thread of this process sleeps in the kernel's wait of a lock (a futex).
+bool SleepsOnALock(pid_t thread)
+{
+    std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return (call >> number) && number == SYS_futex;
+}
 
 PCCPPortServices FakeServices(std::uint32_t openError, platform::IPrompt* prompt = nullptr)
 {
@@ -137,11 +152,17 @@ TEST(PCCPMasterStationTest, TakingAControllerOffWaitsForItsCallbackInProgress)
     controller.entered.get_future().wait();
 
     std::atomic<bool> removed{false};
+    std::atomic<pid_t> userThread{0};
     std::thread user([&] {
+        userThread = ::gettid();
         station.SetController(2, nullptr);
         removed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Either the taking off returns (wrongly, while the callback runs) or it sleeps on a lock: the latter
+    // proves it had its chance to return.
+    EXPECT_TRUE(platform::PollUntil(
+        [&] { return removed || (userThread != 0 && SleepsOnALock(userThread)); },
+        platform::LoadScaled(std::chrono::seconds(10)), std::chrono::milliseconds(1)));
     EXPECT_FALSE(removed) << "the controller could be deleted while its callback still runs";
 
     controller.release.set_value();

@@ -72,7 +72,7 @@ TEST_F(PCCPPortTest, ConnectsAControllerAndStopsWithinASecond)
 
     const auto start = std::chrono::steady_clock::now();
     port.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(1s));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "closed 0"}));
     EXPECT_TRUE(prompt.Shown().empty());
 }
@@ -95,7 +95,13 @@ TEST_F(PCCPPortTest, OpenAloneDoesNotPollAnIdleAddress)
 {
     PCCPPort port(&client, Services());
     ASSERT_TRUE(port.Open());
-    std::this_thread::sleep_for(50ms);
+    // An Open of the open port has the comms thread apply the settings again between two polls. Once it has
+    // done so twice, the thread has been round its loop with the port at least once: a poll would have gone out.
+    for (int round = 0; round < 2; ++round) {
+        const int configured = fake->ConfigureCount();
+        ASSERT_TRUE(port.Open());
+        ASSERT_TRUE(Eventually([&] { return fake->ConfigureCount() > configured; }));
+    }
     EXPECT_TRUE(fake->Writes().empty());
     port.EnableSlot(1, true);  // switching on wakes the thread
     EXPECT_TRUE(Eventually([&] { return !fake->Writes().empty(); }));
@@ -261,7 +267,7 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentStopsAtOnce)
 
     const auto start = std::chrono::steady_clock::now();
     port.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(1s));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
     EXPECT_TRUE(prompt.Shown().empty());
 }
@@ -289,7 +295,7 @@ TEST_F(PCCPPortTest, ThreadThatDoesNotStopIsReportedAndLeftWithWhatItUses)
     // Once the read returns, the thread ends by itself and frees its port; the station is not called.
     const auto eventsBefore = client.Events();
     stuckPort->Release();
-    EXPECT_EQ(portGone.get_future().wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(portGone.get_future().wait_for(platform::LoadScaled(5s)), std::future_status::ready);
     EXPECT_EQ(client.Events(), eventsBefore);
 }
 
