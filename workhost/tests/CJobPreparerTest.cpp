@@ -5,6 +5,7 @@
 #include "CJobPreparer.h"
 
 #include "FileBytes.h"
+#include "MachineLoad.h"
 #include "PollUntil.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
@@ -174,7 +175,7 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     ConverterFunctions converters = Stubs();
     converters.convertHpgl = [&](const std::string&, const std::string& output, const std::string&) {
         converterThread = std::this_thread::get_id();
-        platform::PollUntil([&] { return roundsRan.load(); }, 30s, 1ms);
+        platform::PollUntil([&] { return roundsRan.load(); }, platform::LoadScaled(30s), 1ms);
         WriteBytes(output, "converted");
         return roundsRan ? 0 : 5;
     };

@@ -2,6 +2,8 @@
 // Driving WorkHost's dialogs in GUI tests as a user would: clicks on enabled controls only, and modal dialogs
 // acted on from inside their own loop.
 
+#include "MachineLoad.h"
+
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
@@ -79,7 +81,7 @@ void DriveModal(const std::function<void()>& open, const std::function<bool(Dial
 {
     using namespace std::chrono;
     wxTimer timer;
-    const auto deadline = steady_clock::now() + seconds(30);
+    const auto deadline = steady_clock::now() + platform::LoadScaled(seconds(30));
     bool done = false;
     bool acting = false;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
