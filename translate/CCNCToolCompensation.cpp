@@ -19,6 +19,8 @@ constexpr double kParallel = 1e-05;
 constexpr double kFullTurn = 6.2831753072;
 constexpr double kReversal = 0.001;
 constexpr double kVertical = 0.0001;
+// How far, relative to the offset radius, a move's offset line may pass the offset circle and still touch it.
+constexpr double kTouching = 1e-9;
 
 }  // namespace
 
@@ -37,6 +39,7 @@ bool CCNCTranslator::DoToolComp(int side)
     m_compValue = value;
     m_start.x = m_target[0];
     m_start.y = m_target[1];
+    m_toolAt = {m_target[0], m_target[1]};
     m_compState = 1;
     m_sideOffset = value * (side > 0 ? 0.5 : -0.5);
     m_lengthOffset = m_lengthFlag ? value * -0.5 : 0.0;
@@ -127,6 +130,7 @@ bool CCNCTranslator::GetNextCoordinate()
     CCharStream& in = *m_stream;
     const long resume = in.Tell();
     LookAheadModes modes{m_incremental != 0, m_multiQuadrant != 0, m_modal};
+    m_nextArc.reset();
     bool found = false;
     std::string refusal = "no motion follows it (G40 ends the compensation)";
     std::string line;
@@ -153,7 +157,10 @@ bool CCNCTranslator::GetNextCoordinate()
             continue;
         }
         CncWords words;
-        if (!ReadRestOfLine(line) || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
+        const bool readable = ReadRestOfLine(line);
+        if (m_lineCut)
+            break;  // the motion's last words are in the next piece
+        if (!readable || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
             refusal = fmt::format("the motion after it cannot be read ({})", words.Refusal());
             break;
         }
@@ -212,6 +219,7 @@ void CCNCTranslator::PreviewArc(int direction, const CncWords& words, const Look
     }
     const double endRadius = distance(end, centre);
     const double startRadius = distance(t, centre);
+    m_nextArc = NextArc{{centre[0], centre[1]}, startRadius, direction};
     if (std::fabs(endRadius - startRadius) <= m_compValue) {
         // A point on the tangent at the arc's start.
         m_next.x = t[0] - (t[1] - centre[1]) * direction;
@@ -242,6 +250,33 @@ void CCNCTranslator::CompensatedPoint(double* point)
     }
 }
 
+bool CCNCTranslator::MeetNextArc(double* point)
+{
+    const NextArc& arc = *m_nextArc;
+    const double offsetRadius = arc.radius + arc.direction * m_sideOffset;
+    // An offset that does not fit inside the arc is the arc's own failure, with its own reason.
+    if (!(offsetRadius > 0.0))
+        return true;
+    // The offset line: o + t u, t the distance along the move from its start.
+    const double o[2] = {m_start.x + m_sideOffset * m_start.sine, m_start.y - m_sideOffset * m_start.cosine};
+    const double u[2] = {m_start.cosine, m_start.sine};
+    const double w[2] = {o[0] - arc.centre[0], o[1] - arc.centre[1]};
+    const double along = w[0] * u[0] + w[1] * u[1];
+    const double across = std::fabs(w[0] * u[1] - w[1] * u[0]);  // the centre's distance from the line
+    // A move along the arc's tangent touches the offset circle: rounding must not part them.
+    if (across > offsetRadius * (1.0 + kTouching) + kTouching)
+        return Refuse(fmt::format("tool compensation: the offset of the move does not meet the offset of the arc "
+                                  "after it (centre {:.3f} {:.3f}, radius {:.3f})",
+                                  arc.centre[0], arc.centre[1], offsetRadius));
+    const double half = std::sqrt(std::max(0.0, offsetRadius * offsetRadius - across * across));
+    // Of the two meeting points, the one nearer the corner; the first along the move when both are as near.
+    const double first = -along - half, second = -along + half;
+    const double t = std::fabs(first - m_start.length) <= std::fabs(second - m_start.length) ? first : second;
+    point[0] = o[0] + t * u[0];
+    point[1] = o[1] + t * u[1];
+    return true;
+}
+
 bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
 {
     m_end.x = target[0];
@@ -251,6 +286,9 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     SetThetaTC(&m_start, m_end);
     double point[2];
     CompensatedPoint(point);
+    // A move into an arc meets it where the move's offset line meets the arc's offset circle.
+    if (m_nextArc && m_compState == 2 && m_start.length != 0.0 && !MeetNextArc(point))
+        return false;
     offset[0] = point[0] - m_end.x;
     offset[1] = point[1] - m_end.y;
     m_start = m_end;

@@ -12,8 +12,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -30,6 +32,13 @@ constexpr std::size_t kMCodeLength = 7;
 constexpr int kNoModal = -2;
 constexpr int kM02 = 102;
 constexpr int kM90 = 190;
+
+// The start and the end of an arc lie on one circle: their radii may differ by the rounding of the program's
+// numbers, 0.002 or a thousandth of the radius, whichever is larger, and no more.
+constexpr double kArcRadiusTolerance = 0.002;
+constexpr double kArcRadiusRelativeTolerance = 0.001;
+// Below this an arc has no radius to speak of: its centre is its end.
+constexpr double kSmallestRadius = 1e-9;
 
 
 // The codes of the dispatch table; M99 is none, every other M code goes to the M-code table.
@@ -134,12 +143,23 @@ bool CCNCTranslator::ReadRestOfLine(std::string& line)
 {
     line.clear();
     bool tooLong = false;
-    for (int c = m_stream->Get(); c != -1 && c != '\n'; c = m_stream->Get()) {
+    // A "//" comment behind the words is as long as it likes; a C word's text, which may hold "//", is not.
+    bool inComment = false;
+    bool inText = false;
+    int c = m_stream->Get();
+    for (; c != -1 && c != '\n'; c = m_stream->Get()) {
+        if (inComment)
+            continue;
+        if (!inText && c == 'C')
+            inText = true;
+        if (!inText && c == '/' && !line.empty() && line.back() == '/')
+            inComment = true;
         if (line.size() <= kMaxLineLength)
             line += static_cast<char>(c);
         else
             tooLong = true;
     }
+    m_lineCut = c == -1 && !AtEndOfJob();
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return !tooLong && line.size() <= kMaxLineLength;
@@ -271,31 +291,33 @@ bool CCNCTranslator::TranslateCommandLine()
     m_lookAheadMetTheEnd = false;
     const long lineStart = m_stream->Tell();
     int code = kNoModal;
-    if (!GetCommand(code)) {
-        if (code == kNoModal) {
-            if (m_plotOpen)
-                ReportFailure(lineStart);
+    const bool read = GetCommand(code);
+    if (read || code != kNoModal) {
+        if (!read && m_modal != kNoModal)
+            code = m_modal;
+        if (!m_plotOpen && code != kM90) {
+            ClearFailure();  // nothing before the opening M90 is the program's
             return false;
         }
-        if (m_modal != kNoModal)
-            code = m_modal;
-    }
-    if (!m_plotOpen && code != kM90) {
-        ClearFailure();  // nothing before the opening M90 is the program's
-        return false;
-    }
-    if (DoCommand(code)) {
-        if (IsCncModalMotion(code))
-            m_modal = code;
-        return true;
+        if (DoCommand(code)) {
+            if (IsCncModalMotion(code))
+                m_modal = code;
+            return true;
+        }
     }
     // A line cut by the end of this piece, or a compensated move whose look-ahead met that end, may run once
-    // the next piece follows: it is put before that piece and reported only if it fails there. Any other
-    // failed line is reported and never run again, out of its place, at the start of the next piece.
+    // the next piece follows: it is put before that piece and reported only if it fails there. The lines the
+    // look-ahead passed wait with it, so that they still run after it. Any other failed line is reported and
+    // never run again, out of its place, at the start of the next piece.
     const bool awaitsMoreText = (m_stream->AtEnd() || m_lookAheadMetTheEnd) && !AtEndOfJob();
-    if (m_plotOpen && !awaitsMoreText)
+    if (awaitsMoreText) {
+        m_stream->Seek(m_streamLength);
+        SetCarryOver(m_stream->Slice(lineStart, m_streamLength));
+        return false;
+    }
+    if (m_plotOpen)
         ReportFailure(lineStart);
-    SetCarryOver(m_plotOpen && awaitsMoreText ? m_stream->Slice(lineStart, m_stream->Tell()) : std::string());
+    SetCarryOver(std::string());
     return false;
 }
 
@@ -351,11 +373,15 @@ bool CCNCTranslator::PreStep(long& start, long& end)
 bool CCNCTranslator::DoCommand(int& code)
 {
     try {
-        if (!ReadRestOfLine(m_line))
+        const bool readable = ReadRestOfLine(m_line);
+        // The rest of a line cut by the end of this piece, a number's last digits perhaps, comes with the next.
+        if (m_lineCut)
+            return false;
+        if (!readable)
             return Refuse(fmt::format("the line is longer than {} characters", kMaxLineLength));
         if (!IsCommand(code))
             return code < 0 ? false : Refuse(fmt::format("{} is not a command of the dialect", CncCommandName(code)));
-        if (!GetParameters(code, m_line))
+        if (!GetParameters(code, m_line) || !UsableValues(code))
             return false;
         switch (code) {
         case 0: return DoG00();
@@ -398,6 +424,21 @@ bool CCNCTranslator::DoCommand(int& code)
     }
 }
 
+bool CCNCTranslator::UsableValues(int code)
+{
+    double value = 0.0;
+    if (GetParameterFloatItem('F', value) && value < 0.0)
+        return Refuse(fmt::format("F{}: {} is never negative", value, code == 4 ? "a dwell" : "a feed"));
+    if (GetParameterFloatItem('S', value) && value < 0.0)
+        return Refuse(fmt::format("S{}: a spindle speed is never negative", value));
+    if (code == 83 && GetParameterFloatItem('D', value) && !(value > 0.0))
+        return Refuse(fmt::format("D{}: the peck depth of G83 is above 0", value));
+    if (GetParameterFloatItem('T', value) &&
+        (value < 0.0 || value != std::floor(value) || value > std::numeric_limits<int>::max()))
+        return Refuse(fmt::format("T{}: a tool number is a whole number, 0 or more", value));
+    return true;
+}
+
 bool CCNCTranslator::DoG00() { return DoMove(true); }
 
 bool CCNCTranslator::DoG01() { return DoMove(false); }
@@ -414,18 +455,36 @@ bool CCNCTranslator::DoMove(bool rapid)
 {
     if (m_words.Empty())
         return Refuse(fmt::format("{} without a word", rapid ? "G00" : "G01"));
-    EnterMotionMode(rapid);
     const bool xyGiven = Given('X') || Given('Y');
     const bool zGiven = Given('Z');
-    m_target[0] = AxisTarget('X', m_last[0]);
-    m_target[1] = AxisTarget('Y', m_last[1]);
-    m_target[2] = AxisTarget('Z', m_last[2]);
-    if (!InJobRange(m_target.data(), 3))
+    const std::array<double, 3> target{AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]),
+                                       AxisTarget('Z', m_last[2])};
+    if (!InJobRange(target.data(), 3))
         return false;
+    m_target = target;
     int tool = 0;
+    const bool toolGiven = rapid && GetParameterIntItem('T', tool);
+    // The move's place is settled before anything is sent: a move that fails, or that waits for the next
+    // piece of the job to see where it ends, has sent none of its texts.
+    double offset[2] = {0.0, 0.0};
+    if (CompensationOn()) {
+        const int tookTool = m_currentTool;
+        const double tookValue = m_compValue;
+        if (toolGiven) {
+            m_currentTool = tool;
+            m_compValue = GetToolComp(tool);
+        }
+        m_modal = rapid ? 0 : 1;
+        if (!NextToolSpot(m_target.data(), offset)) {
+            m_currentTool = tookTool;
+            m_compValue = tookValue;
+            return false;
+        }
+    }
+    EnterMotionMode(rapid);
     if (rapid && m_words.CGiven())
         m_device->SendTC(m_words.CText().c_str());
-    if (rapid && GetParameterIntItem('T', tool)) {
+    if (toolGiven) {
         m_device->ToolChange(tool);
         m_currentTool = tool;
         m_compValue = GetToolComp(tool);
@@ -437,12 +496,7 @@ bool CCNCTranslator::DoMove(bool rapid)
         if (!rapid && !xyGiven)
             m_restoredZFeed = feed;
     }
-    double offset[2] = {0.0, 0.0};
-    if (CompensationOn()) {
-        m_modal = rapid ? 0 : 1;
-        if (!NextToolSpot(m_target.data(), offset))
-            return false;
-    }
+    m_toolAt = {m_target[0] + offset[0], m_target[1] + offset[1]};
     const bool penDown = m_device->PenDown() != 0;
     int colour = rapid ? kRapidColour : (penDown ? kCutColour : kRapidColour);
     if (rapid && CompensationOn() && penDown)
@@ -464,12 +518,9 @@ bool CCNCTranslator::DoGArc(int direction)
     if (!Given('I') && !Given('J'))
         return Refuse(fmt::format("{} without I or J: the dialect gives an arc's centre with I and J",
                                   direction < 0 ? "G02" : "G03"));
-    // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
-    EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
     if (!InJobRange(end, 3))
         return false;
-    std::copy(end, end + 3, m_target.begin());
     const bool helix = Given('Z');
     const bool centreRelative = m_multiQuadrant == 0 || m_incremental != 0;
     double centre[3];
@@ -484,17 +535,27 @@ bool CCNCTranslator::DoGArc(int direction)
     if (helix)
         PlaneAxes(m_plane, u, v, w);
     double radius = distance(end[u], end[v], centre[u], centre[v]);
-    double feed = 0.0;
-    if (GetParameterFloatItem('F', feed))
-        m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
+    if (!OnOneCircle(direction, distance(m_last[u], m_last[v], centre[u], centre[v]), radius))
+        return false;
+    std::copy(end, end + 3, m_target.begin());
+    // The tool starts where the motion before it left it: on the offset circle, where the offset paths meet.
+    double from[2] = {m_last[u], m_last[v]};
     int colour = kArcColour;
     if (CompensationOn() && u == 0 && v == 1) {
         m_modal = direction < 0 ? 2 : 3;
+        from[0] = m_toolAt[0];
+        from[1] = m_toolAt[1];
         if (!CompensateArc(direction, centre, end, radius))
             return false;
         colour = kCompensatedArcColour;
+        m_toolAt = {end[0], end[1]};
     }
-    double start = xatan2(m_last[v] - centre[v], m_last[u] - centre[u]) * kDegreesPerRadian;
+    // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
+    EnterMotionMode(false);
+    double feed = 0.0;
+    if (GetParameterFloatItem('F', feed))
+        m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
+    double start = xatan2(from[1] - centre[v], from[0] - centre[u]) * kDegreesPerRadian;
     double finish = xatan2(end[v] - centre[v], end[u] - centre[u]) * kDegreesPerRadian;
     if (start < 0.0)
         start += 360.0;
@@ -510,6 +571,19 @@ bool CCNCTranslator::DoGArc(int direction)
     else
         m_device->Arc(centre[0], centre[1], radius, start, finish, kArcStep, colour);
     m_last = m_target;
+    return true;
+}
+
+bool CCNCTranslator::OnOneCircle(int direction, double startRadius, double endRadius)
+{
+    const char* name = direction < 0 ? "G02" : "G03";
+    if (endRadius < kSmallestRadius)
+        return Refuse(fmt::format("{}: an arc of radius 0 (its centre is its end)", name));
+    const double tolerance = std::max(kArcRadiusTolerance, kArcRadiusRelativeTolerance * std::max(startRadius, endRadius));
+    if (std::fabs(startRadius - endRadius) > tolerance)
+        return Refuse(fmt::format("{}: the radius to the end ({:.4f}) differs from the radius to the start ({:.4f}) "
+                                  "by more than {:.4f}",
+                                  name, endRadius, startRadius, tolerance));
     return true;
 }
 

@@ -82,6 +82,11 @@ protected:
     bool DoM02();
     bool DoM90();
     bool DoMCode(int& code);
+    // False, with the reason, for a value no controller can use: a negative feed, dwell or spindle speed, a
+    // peck depth of 0 or less, a tool number that is not a whole number of 0 or more.
+    bool UsableValues(int code);
+    // False, with the reason, for an arc whose start and end do not lie on one circle, or of radius 0.
+    bool OnOneCircle(int direction, double startRadius, double endRadius);
 
     // Tool compensation. The look-ahead reads the lines after the motion in progress under the modes that
     // stand when each of them runs.
@@ -102,6 +107,9 @@ protected:
     // The offset point of the segment S to E for the motion that follows (the look-ahead has run).
     void CompensatedPoint(double* point);
     bool CompensateArc(int direction, const double* centre, double* end, double& radius);
+    // Where the offset line of the move in progress meets the offset circle of the arc after it; false, with
+    // the reason, where they do not meet.
+    bool MeetNextArc(double* point);
 
     bool CompensationOn() const { return m_compState != 0; }
 
@@ -115,11 +123,12 @@ private:
         return std::tie(m_incremental, m_modal, m_plane, m_multiQuadrant, m_restoredZFeed, m_splineOpen,
                         m_splineCount, m_splineKind, m_currentTool, m_compValue, m_compState, m_sideOffset,
                         m_lengthOffset, m_lengthFlag, m_end, m_next, m_start, m_motionMode, m_splinePoints,
-                        m_splineEnds, m_last, m_target);
+                        m_splineEnds, m_last, m_target, m_toolAt, m_nextArc);
     }
     void EnterMotionMode(bool rapid);
     bool DoMove(bool rapid);
     // The rest of the line after the command (its line feed taken); false for a line too long to be read.
+    // Sets m_lineCut.
     bool ReadRestOfLine(std::string& line);
     void SkipRestOfLine();
     // False, with the reason, when a coordinate of the point lies beyond what a job may carry.
@@ -151,6 +160,17 @@ private:
     TCPOINT m_end, m_next, m_start;
     int m_motionMode = 2;
     bool m_lookAheadMetTheEnd = false;  // the look-ahead of the line in progress found the end of the text
+    // The line last read ends at the end of the loaded text, without its line feed, and the job goes on.
+    bool m_lineCut = false;
+    // Where compensation left the tool, in program coordinates: the start of a compensated arc.
+    std::array<double, 2> m_toolAt{};
+    // The arc the look-ahead found after the motion in progress, if it found one.
+    struct NextArc {
+        std::array<double, 2> centre;
+        double radius;
+        int direction;
+    };
+    std::optional<NextArc> m_nextArc;
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
     std::array<double, 3> m_last{};

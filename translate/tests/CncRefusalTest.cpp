@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Failure {
@@ -93,6 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"OneDigitCode", "G1 X5", "two digits"},
         RefusalCase{"MoveWithoutWord", "G01", "G01 without a word"},
         RefusalCase{"DwellWithAnotherLetter", "G04 P2", "G04 does not take the word P"},
+        // Values no controller can use, and arcs whose start and end do not lie on one circle.
+        RefusalCase{"NegativeFeed", "G01 X5 F-100", "F-100: a feed is never negative"},
+        RefusalCase{"NegativeRapidZFeed", "G00 Z5 F-1", "F-1: a feed is never negative"},
+        RefusalCase{"NegativeArcFeed", "G03 X0 Y10 I-10 J0 F-5", "F-5: a feed is never negative"},
+        RefusalCase{"NegativeDwell", "G04 F-2", "F-2: a dwell is never negative"},
+        RefusalCase{"NegativeSpindleSpeed", "G97 S-500", "S-500: a spindle speed is never negative"},
+        RefusalCase{"PeckDepthZero", "G83 R1 Z-1 D0", "D0: the peck depth of G83 is above 0"},
+        RefusalCase{"NegativePeckDepth", "G83 R1 Z-1 D-1", "D-1: the peck depth"},
+        RefusalCase{"ToolNumberNotWhole", "G00 T1.7", "T1.7: a tool number is a whole number"},
+        RefusalCase{"NegativeToolNumber", "G00 T-1", "T-1: a tool number"},
+        // Absolute centres written without G75: the centre lies off the arc's start.
+        RefusalCase{"ArcStartOffItsCircle", "G03 X20 Y10 I20 J10",
+                    "G03: the radius to the end (10.0000) differs from the radius to the start (22.3607)"},
+        RefusalCase{"HelixStartOffItsCircle", "G02 X20 Y0 Z-1 I3 J0", "G02: the radius to the end"},
+        RefusalCase{"ArcOfRadiusZero", "G02 X10 Y0 I0 J0", "G02: an arc of radius 0"},
         RefusalCase{"LongLine", "G01 X1                                                                         "
                                  "                                                           Y1",
                     "longer than 127"}),
@@ -101,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What the dialect writes stays as it was: comments after //, N words, blanks, C texts with any characters.
 TEST(CncDialectTest, TakesItsOwnForms)
 {
-    const Translated result = Translate("M90\nN10 G00 X1 // to the start (of the part)\n"
+    const Translated result = Translate("M90\nN10 G00 X1 // to the start (of the part)" + std::string(200, '-') + "\n"
                                         "G00 CLOAD TOOL (2), PLEASE\n\t G01  X -2.5 Y.5 Z5.\nG01 X000000000000000000001\n"
                                         "X3 Y3\nG02 I-2.0\nM02\n");
     EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
@@ -177,6 +194,60 @@ TEST(CncDialectTest, ALineCutByThePieceEndIsNotAFailure)
     EXPECT_TRUE(failures.empty()) << failures[0].reason;
     EXPECT_EQ(sink.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "machine_mode\r", "1.000 0.000 AC\r",
                                                      "end_plot\r"}));
+}
+
+// The start and the end of an arc may differ in radius by the rounding of the program's numbers, no more.
+TEST(CncDialectTest, ArcsWithinTheRadiusToleranceRun)
+{
+    const Translated result = Translate("M90\nG00 X10 Y0\nG03 X0 Y10.0015 I-10 J0\nG75\n"
+                                        "G02 X10 Y-0.0001 I0 J0\nG91\nG03 X-2000 Y0 I-1000 J0.5\nM02\n");
+    EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
+    EXPECT_EQ(std::count_if(result.texts.begin(), result.texts.end(),
+                            [](const std::string& text) { return text.ends_with(" R\r"); }),
+              3);
+}
+
+// A job in two pieces, cut anywhere (inside a word, a number, a C text or a line end), sends what the whole job
+// sends, once, and reports the same failures at the same places.
+TEST(CncPiecesTest, AJobCutAnywhereRunsAsTheWholeJob)
+{
+    const std::string jobs[] = {
+        "M90\nG00 X0 Y0\nG41\nG00 X5 T1 CSPINDLE ON\nG04 F1\nG01 X12.5 Y0 F300 // feed in\n"
+        "G02 X20 Y0 I3.75 J0\nG05\nG01 Y10\nG40\nG01 X30\nM02\n",
+        "M90\nG00 X10 Y0\nG03 X0 Y10 I-10 J0\nG01 X-2.5 Y10\nG97 S1200\nG01 Z-1.25 F-5\nG92 X1 Y2 Z3\nG01 X4\nM02\n",
+    };
+    const auto withTool = [](CCNCTranslator& translator) { translator.AddToolComp(1, 2.0); };
+    for (const std::string& job : jobs) {
+        const Translated whole = Translate(job, withTool);
+        ASSERT_FALSE(whole.failures.empty()) << "each job holds a line that fails";
+        for (std::size_t cut = 1; cut < job.size(); ++cut) {
+            SCOPED_TRACE(job.substr(0, cut) + "|");
+            Translated parts;
+            RecordingSink sink;
+            {
+                CCNCTranslator translator(nullptr, 0);
+                withTool(translator);
+                translator.SetFailureHandler(
+                    [&](long position, const std::string& reason) { parts.failures.push_back({position, reason}); });
+                translator.DoMotion(nullptr, &sink);
+                const int total = static_cast<int>(job.size());
+                const std::string first = job.substr(0, cut), second = job.substr(cut);
+                translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
+                long position = -1;
+                translator.StepTo(position, false, true);
+                translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(cut), total);
+                position = -1;
+                translator.StepTo(position, false, true);
+            }
+            parts.texts = sink.texts;
+            EXPECT_EQ(parts.texts, whole.texts);
+            ASSERT_EQ(parts.failures.size(), whole.failures.size());
+            for (std::size_t i = 0; i < whole.failures.size(); ++i) {
+                EXPECT_EQ(parts.failures[i].position, whole.failures[i].position);
+                EXPECT_EQ(parts.failures[i].reason, whole.failures[i].reason);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -94,10 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
                           "0.000 0.000 0.000 10.000 0.000 90.000 0.000 0.000 arc3\r"}},
         // A tool that does not fit inside an arc fails the arc: no negative or zero radius reaches the machine.
+        // A line that fails sends none of its texts, the cutting mode included.
         CompensationCase{"ToolLargerThanTheArcFails", 12.0, "", "G00 X5 Y0\nG41\nG03 X-5 I-5\nG03 X5 I5\nG40\n",
-                         {"slew_mode\r", "5.000 0.000 AC\r", "machine_mode\r"}},
+                         {"slew_mode\r", "5.000 0.000 AC\r"}},
         CompensationCase{"ToolAsLargeAsTheArcFails", 10.0, "", "G00 X5 Y0\nG41\nG03 X-5 I-5\nG40\n",
-                         {"slew_mode\r", "5.000 0.000 AC\r", "machine_mode\r"}},
+                         {"slew_mode\r", "5.000 0.000 AC\r"}},
         // The look-ahead reads the next move in the mode that stands when it runs: the corner stays a corner.
         CompensationCase{"IncrementalBetweenTheMoves", 2.0, "", "G00 X0 Y0\nG42\nG01 X10\nG91\nG01 X0 Y10\nG90\nG40\n",
                          {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "11.000 -1.000 AC\r",
@@ -110,7 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
                          {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 11.000 0.000 180.000 R\r",
                           "0.000 0.000 11.000 -180.000 0.000 R\r"}},
         // The last compensated move has nothing to look ahead to: it fails and nothing moves.
-        CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {"machine_mode\r"}}),
+        // A move into an arc ends where its offset line meets the arc's offset circle, and the arc starts there.
+        CompensationCase{"MoveIntoAnArcOutsideMeetsItsOffsetCircle", 2.0, "",
+                         "G00 X-5 Y0\nG41\nG01 X0 Y0\nG02 X10 Y0 I5 J0\nG40\n",
+                         {"slew_mode\r", "-5.000 0.000 AC\r", "machine_mode\r", "-0.916 1.000 AC\r",
+                          "5.000 0.000 6.000 170.406 0.000 R\r"}},
+        CompensationCase{"MoveIntoAnArcInsideMeetsItsOffsetCircle", 2.0, "",
+                         "G00 X-5 Y0\nG42\nG01 X0 Y0\nG02 X10 Y0 I5 J0\nG40\n",
+                         {"slew_mode\r", "-5.000 0.000 AC\r", "machine_mode\r", "1.127 -1.000 AC\r",
+                          "5.000 0.000 4.000 194.478 0.000 R\r"}},
+        CompensationCase{"MoveAlongTheArcsTangent", 2.0, "", "G00 X0 Y-10\nG41\nG01 X0 Y0\nG02 X10 Y0 I5 J0\nG40\n",
+                         {"slew_mode\r", "0.000 -10.000 AC\r", "machine_mode\r", "-1.000 0.000 AC\r",
+                          "5.000 0.000 6.000 180.000 0.000 R\r"}},
+        CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The y of the first AC text.
@@ -123,6 +136,27 @@ double FirstY(const std::vector<std::string>& texts)
             return Number(y);
     }
     return 0.0;
+}
+
+// Where the move's offset line passes the arc's offset circle by, the move fails with the reason and sends nothing.
+TEST(CompensationArcTest, AMoveWhoseOffsetMissesTheArcsOffsetFails)
+{
+    std::vector<std::string> reasons;
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        translator.AddToolComp(1, 2.0);
+        translator.SetFailureHandler([&](long, const std::string& reason) { reasons.push_back(reason); });
+        translator.DoMotion(nullptr, &sink);
+        const std::string job = "M90\nG00 X-5 Y10\nG42\nG01 X0 Y0\nG02 X10 Y0 I5 J0\nG40\nM02\n";
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    EXPECT_EQ(sink.texts, (std::vector<std::string>{kStart, "slew_mode\r", "-5.000 10.000 AC\r", "end_plot\r"}));
+    ASSERT_FALSE(reasons.empty());
+    EXPECT_EQ(reasons[0], "tool compensation: the offset of the move does not meet the offset of the arc after it "
+                          "(centre 5.000 0.000, radius 4.000)");
 }
 
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)

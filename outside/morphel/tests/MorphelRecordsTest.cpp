@@ -72,7 +72,7 @@ TEST(MorphelRecordsTest, CurvesBecomeSegmentsOfTheirType)
         int type;
     };
     const std::vector<Case> cases = {
-        {1, "M90\nG00 X1 Y0\nG17\nG03 X1 Y0 Z-1 I0 J0\nM02\n", MotionType::kHelixSegment},
+        {1, "M90\nG00 X1 Y0\nG17\nG03 X1 Y0 Z-1 I-1 J0\nM02\n", MotionType::kHelixSegment},
         {1, "M90\nG00 X1 Y0\nG72 X-1 Y0 Z0 I0 J0 K1\nM02\n", MotionType::kArc3DSegment},
         {1, "M90\nG26 R3\nG27 X1 Y1\nG27 X2 Y0\nG27 X3 Y1\nG25\nM02\n", MotionType::kSplineSegment},
         {3, "start_plot\n0 start_spline\n0 0 SP\n1 1 SP\n2 0 SP\nend_spline\nend_plot\n", MotionType::kSplineSegment},
