@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -126,6 +127,7 @@ void CDigitizeService::AppendToBuffer(char byte)
 {
     if (!m_digitizing)
         return;
+    m_dataSinceTick = true;
     try {
         m_buffer.Append(byte);
     } catch (const std::bad_alloc&) {
@@ -170,42 +172,119 @@ void CDigitizeService::StartDigitize(const std::string& name, char typeCode)
         SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
         return;
     }
-    const std::uint8_t accept = 0xAF;
-    m_s.control.SendData(&accept, 1);
     if (OutputOpen()) {
+        const std::uint8_t accept = 0xAF;
+        m_s.control.SendData(&accept, 1);
         SetStatus("Cannot start: already digitizing!");
         return;
     }
-    if (!IsPlainName(name)) {
-        m_s.logError("Digitize refused: the machine asked for \"" + Printable(name) +
-                     "\", which is not a plain file name");
-        SetStatus("FILE ERROR 3");
-        return;
-    }
     m_typeCode = typeCode;
-    const std::string extension = ExtensionFor(typeCode);
-    std::string folder = m_folder;
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    const std::string fileName = name + "DIG." + extension;
-    m_outputPath = folder + fileName;
-    std::vector<char> pattern;
-    const std::string temporary = folder + "." + fileName + ".XXXXXX";
-    pattern.assign(temporary.begin(), temporary.end());
-    pattern.push_back('\0');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        SetStatus(fmt::format("FILE ERROR {}", FileErrorCause(errno)));
+    if (!CreateOutput(name))
         return;
+    try {
+        const std::uint8_t accept = 0xAF;
+        m_s.control.SendData(&accept, 1);
+    } catch (const ComtrellError&) {
+        DiscardOutput();   // the run never began: no file left open for it
+        throw;
     }
-    ::fchmod(fd, 0644);
-    m_output = fd;
-    m_temporaryPath = pattern.data();
-    m_writeFailed = false;
     SetStatus("Digitizing to " + m_outputPath + "...");
     m_s.state.activeService = "Digitize";
     m_buffer.Reset();
     m_digitizing = true;
+    m_dataSinceTick = false;
+    m_lastData = Now();
+    if (m_s.timer)
+        m_s.timer->Start(kTimerId, kIdleCheckMs);
+}
+
+// Opens the run's file under its temporary name; a refusal when the run has nowhere to go.
+bool CDigitizeService::CreateOutput(const std::string& name)
+{
+    if (!IsPlainName(name)) {
+        Refuse("Digitize refused: the machine asked for \"" + Printable(name) + "\", which is not a plain file name",
+               "FILE ERROR 3");
+        return false;
+    }
+    if (m_folder.empty()) {
+        Refuse("Digitize refused: no Digitize folder is chosen in the Digitize window",
+               "Cannot start: no Digitize folder is chosen");
+        return false;
+    }
+    std::string folder = m_folder;
+    if (folder.back() != '/')
+        folder += '/';
+    const std::string fileName = name + "DIG." + ExtensionFor(m_typeCode);
+    const std::string temporary = folder + "." + fileName + ".XXXXXX";
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        Refuse(fmt::format("Digitize refused: {} cannot be created: {}", Printable(folder + fileName),
+                           std::strerror(error)),
+               fmt::format("FILE ERROR {}", FileErrorCause(error)));
+        return false;
+    }
+    ::fchmod(fd, 0644);
+    m_output = fd;
+    m_outputPath = folder + fileName;
+    m_temporaryPath = pattern.data();
+    m_writeFailed = false;
+    return true;
+}
+
+void CDigitizeService::Refuse(const std::string& logText, const std::string& status)
+{
+    m_s.logError(logText);
+    SetStatus(status);
+    TellPendantToSeeTheLog();
+}
+
+// The pendant shows why, then gets its keys back, as after any job the host could not run.
+void CDigitizeService::TellPendantToSeeTheLog()
+{
+    const auto send = [this](const std::string& text) {
+        m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    };
+    try {
+        send("\ncls\n");
+        send("msg ERROR:See session log\r");
+        if (m_s.pause)
+            m_s.pause(std::chrono::milliseconds(1500));
+        send("ifexists host_terminate host_terminate\r");
+        send("kon\n");
+        send("-1 kdm_stroke\n");
+    } catch (const ComtrellError&) {
+        // The link is gone: the log line says what happened, and nobody is there to tell.
+    }
+}
+
+std::chrono::steady_clock::time_point CDigitizeService::Now() const
+{
+    return m_s.now ? m_s.now() : std::chrono::steady_clock::now();
+}
+
+void CDigitizeService::OnTimer(unsigned id)
+{
+    if (id != kTimerId || !m_digitizing)
+        return;
+    const auto now = Now();
+    if (m_dataSinceTick) {
+        m_dataSinceTick = false;
+        m_lastData = now;
+        return;
+    }
+    if (now - m_lastData < m_s.idleLimit)
+        return;
+    m_s.logError(fmt::format("Digitize run to {} ended: no data for {} s and no end marker; the {} bytes collected "
+                             "are written",
+                             m_outputPath,
+                             std::chrono::duration_cast<std::chrono::seconds>(now - m_lastData).count(),
+                             m_buffer.Size()));
+    FlushBuffer();
+    FinishDigitize(RunEnd::Cut);
+    TellPendantToSeeTheLog();
 }
 
 void CDigitizeService::FlushBuffer()
@@ -243,8 +322,14 @@ void CDigitizeService::DiscardOutput()
     ::unlink(m_temporaryPath.c_str());
 }
 
-void CDigitizeService::FinishDigitize(RunEnd end)
+void CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
 {
+    if (m_s.timer)
+        m_s.timer->Stop(kTimerId);
+    if (end == RunEnd::Abandoned && m_digitizing)
+        m_s.logError(fmt::format("Digitize run to {} ended by {} before its end marker: the {} bytes collected "
+                                 "are not written",
+                                 m_outputPath, cause, m_buffer.Size()));
     if (OutputOpen()) {
         const bool written = end != RunEnd::Abandoned && CommitOutput();
         DiscardOutput();
@@ -271,5 +356,5 @@ void CDigitizeService::OnResetDigitize()
         SetStatus(fmt::format("Cannot reset: {} is active", holder));
         return;
     }
-    FinishDigitize(RunEnd::Abandoned);
+    FinishDigitize(RunEnd::Abandoned, "the Reset Digitize button");
 }

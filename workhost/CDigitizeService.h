@@ -3,13 +3,19 @@
 // host frames 6 are collected in memory, and the end marker writes them to a file named after the run in the
 // Digitize folder (a CNC run also drawn as DXF beside it). The file is written under a temporary name and
 // renamed only when whole: a run that ends any other way leaves older files as they were.
+//
+// A run is accepted (the byte 0xAF) only once its file exists, so that the machine never streams a run that has
+// nowhere to go; a refusal is logged and the pendant told. A run whose end marker never comes ends after
+// idleLimit without data, so that the machine is free for the other services again.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
 #include "CDigitizeBuffer.h"
 #include "IDigitizeService.h"
+#include "IHostTimer.h"
 #include "WorkHostState.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -17,6 +23,9 @@
 class CDigitizeService : public IDigitizeService {
 public:
     static constexpr std::size_t kDefaultRunLimit = 64u << 20;
+    static constexpr std::chrono::seconds kDefaultIdleLimit{120};
+    static constexpr unsigned kTimerId = 1684;
+    static constexpr unsigned kIdleCheckMs = 5000;
 
     struct Services {
         CComtrell& control;
@@ -30,6 +39,14 @@ public:
         std::function<int(const char* cncPath, const char* dxfPath)> convert;
         // The bytes a run may collect before it is cut.
         std::size_t runLimit = kDefaultRunLimit;
+        // Ticks (kTimerId) while a run is open; none: a run waits for its marker however long it takes.
+        IHostTimer* timer = nullptr;
+        // How long a run may go without data before it is ended.
+        std::chrono::steady_clock::duration idleLimit = kDefaultIdleLimit;
+        // The steady clock (steady_clock::now when empty).
+        std::function<std::chrono::steady_clock::time_point()> now;
+        // Blocks while the pendant shows a message (none: no wait).
+        std::function<void(std::chrono::milliseconds)> pause;
     };
 
     explicit CDigitizeService(Services services);
@@ -41,11 +58,13 @@ public:
     void OnDigitizeMessage(const std::string& text) override;
     bool IsCapturing() const override { return m_digitizing; }
     void AppendToBuffer(char byte) override;
-    void FinishDigitize() override { FinishDigitize(RunEnd::Abandoned); }
+    void FinishDigitize() override { FinishDigitize(RunEnd::Abandoned, "a machine reset or sleep mode"); }
 
     void StartDigitize(const std::string& name, char typeCode);
     void FlushBuffer();
     void OnResetDigitize();
+    // The timer's tick: ends a run that has had no data for idleLimit.
+    void OnTimer(unsigned id);
 
     // The Digitize folder as read from Digitize\Path; ChooseFolder stores the operator's choice (a running run
     // keeps its output path).
@@ -63,11 +82,16 @@ public:
 private:
     enum class RunEnd { Marker, Cut, Abandoned };
 
-    void FinishDigitize(RunEnd end);
+    // `cause` names what ended a run abandoned before its marker, for the session log.
+    void FinishDigitize(RunEnd end, const std::string& cause = {});
+    bool CreateOutput(const std::string& name);
+    void Refuse(const std::string& logText, const std::string& status);
+    void TellPendantToSeeTheLog();
     bool CommitOutput();
     void DiscardOutput();
     std::string ExtensionFor(char typeCode) const;
     void SetStatus(const std::string& text);
+    std::chrono::steady_clock::time_point Now() const;
 
     Services m_s;
     std::string m_folder;
@@ -78,4 +102,7 @@ private:
     int m_output = -1;
     bool m_writeFailed = false;
     char m_typeCode = 0;
+    // Data came since the last tick; the time the last tick saw data.
+    bool m_dataSinceTick = false;
+    std::chrono::steady_clock::time_point m_lastData;
 };

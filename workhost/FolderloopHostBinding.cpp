@@ -31,7 +31,15 @@ CFolderloopService::Services BindFolderloopService(const FolderloopHost& host)
 CDigitizeService::Services BindDigitizeService(const DigitizeHost& host)
 {
     CSessionLog& log = host.log;
-    return CDigitizeService::Services{host.control, host.profile, host.state, host.setStatus,
+    return CDigitizeService::Services{host.control,
+                                      host.profile,
+                                      host.state,
+                                      host.setStatus,
                                       [&log](const std::string& text) { log.LogEntry(text, true, true); },
-                                      host.convert, CDigitizeService::kDefaultRunLimit};
+                                      host.convert,
+                                      CDigitizeService::kDefaultRunLimit,
+                                      &host.timer,
+                                      CDigitizeService::kDefaultIdleLimit,
+                                      {},
+                                      host.pause};
 }

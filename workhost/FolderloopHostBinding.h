@@ -38,6 +38,8 @@ struct DigitizeHost {
     CSessionLog& log;
     std::function<void(const std::string&)> setStatus;
     std::function<int(const char* cncPath, const char* dxfPath)> convert;
+    IHostTimer& timer;
+    std::function<void(std::chrono::milliseconds)> pause;
 };
 
 CDigitizeService::Services BindDigitizeService(const DigitizeHost& host);

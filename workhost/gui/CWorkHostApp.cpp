@@ -271,8 +271,10 @@ void CWorkHostApp::CreateFolderloopAndDigitize(const std::function<void(std::chr
 {
     platform::IPrompt& prompt = m_promptOverride ? *m_promptOverride : static_cast<platform::IPrompt&>(m_prompt);
     m_serviceTimer = std::make_unique<WxHostTimer>([this](unsigned id) {
-        if (m_dlg && m_folderloop)
+        if (m_dlg && m_folderloop && id == CFolderloopService::kTimerId)
             m_dlg->Guarded([&] { m_folderloop->OnTimer(id); });
+        if (m_dlg && m_digitize && id == CDigitizeService::kTimerId)
+            m_dlg->Guarded([&] { m_digitize->OnTimer(id); });
     });
     m_folderloop = std::make_unique<CFolderloopService>(BindFolderloopService(FolderloopHost{
         *m_comtrell, *m_profile, m_state, *m_fileTypes, *m_preparer, *m_sessionLog, *m_dlg, *m_serviceTimer, prompt,
@@ -292,7 +294,7 @@ void CWorkHostApp::CreateFolderloopAndDigitize(const std::function<void(std::chr
             if (m_digitizeDlg)
                 m_digitizeDlg->SetStatus(text);
         },
-        ConvertRevdraw}));
+        ConvertRevdraw, *m_serviceTimer, pause}));
     m_digitize->LoadFolder();
 
     m_folderloopDlg = new CFolderloopDlg(nullptr, *m_folderloop, *m_folders);
@@ -313,8 +315,10 @@ void CWorkHostApp::DestroyFolderloopAndDigitize()
     m_services.SetServiceWindow(CWorkHostDlg::kCmdDigitize, {});
     m_services.SetFinishDigitize({});
     m_services.SetShutdownFolderloop({});
-    if (m_serviceTimer)
+    if (m_serviceTimer) {
         m_serviceTimer->Stop(CFolderloopService::kTimerId);
+        m_serviceTimer->Stop(CDigitizeService::kTimerId);
+    }
     if (m_folderloopDlg)
         m_folderloopDlg->Destroy();
     if (m_digitizeDlg)

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <numeric>
 
 namespace {
@@ -76,6 +77,13 @@ TEST(DigitizeBuffer, TailTrimAndBlocks)
     EXPECT_EQ(Tail(buffer, 1), std::string(1, '\0'));
 }
 
+class TickTimer : public IHostTimer {
+public:
+    void Start(unsigned id, unsigned periodMs) override { running[id] = periodMs; }
+    void Stop(unsigned id) override { running.erase(id); }
+    std::map<unsigned, unsigned> running;
+};
+
 class DigitizeTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -97,7 +105,7 @@ protected:
                 converted.push_back(std::string(cnc) + " -> " + dxf);
                 return 0;
             },
-            limit});
+            limit, &timer, std::chrono::seconds(120), [this] { return clock; }, {}});
         service->LoadFolder();
         HostStreamServices services;
         services.digitize = service.get();
@@ -128,6 +136,8 @@ protected:
     std::unique_ptr<CHostStreamParser> parser;
     std::string status;
     std::vector<std::string> errors, converted;
+    TickTimer timer;
+    std::chrono::steady_clock::time_point clock{};
 };
 
 TEST_F(DigitizeTest, ABlockOfDataAndTheMarkerMakeTwoBlocksAndAFileOfExactlyTheData)
@@ -263,6 +273,10 @@ TEST_F(DigitizeTest, RunsEndedWithoutTheMarkerKeepTheOlderFiles)
         EXPECT_EQ(ReadBytes(folder / "PART1DIG.nc"), "older program\n") << ending.name;
         EXPECT_EQ(ReadBytes(folder / "PART1DIG.dxf"), "older drawing\n") << ending.name;
         EXPECT_TRUE(converted.empty()) << ending.name;
+        ASSERT_EQ(errors.size(), 1u) << ending.name;
+        EXPECT_NE(errors[0].find("PART1DIG.nc ended by"), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("1000 bytes collected are not written"), std::string::npos) << errors[0];
+        errors.clear();
         std::vector<std::string> files = Files();
         files.erase(std::remove(files.begin(), files.end(), "Capture"), files.end());
         EXPECT_EQ(files, (std::vector<std::string>{"PART1DIG.dxf", "PART1DIG.nc"})) << ending.name;
@@ -297,6 +311,82 @@ TEST_F(DigitizeTest, ARunWithoutItsMarkerIsCutAtTheLimit)
     EXPECT_NE(errors[0].find("cut at 100 bytes"), std::string::npos) << errors[0];
     EXPECT_EQ(state.activeService, "");
     EXPECT_FALSE(service->IsCapturing());
+}
+
+// A run with nowhere to go is never accepted: the machine does not stream it, the log says why and the pendant
+// is told and given its keys back.
+TEST_F(DigitizeTest, ARunWithNowhereToGoIsRefusedBeforeTheAcceptByte)
+{
+    const std::string longName(300, 'N');
+    struct Case {
+        std::string folder;
+        std::string name;
+        std::string status;
+        std::string logged;
+    } cases[] = {
+        {"", "A", "Cannot start: no Digitize folder is chosen", "no Digitize folder is chosen"},
+        {folder / "missing", "A", "FILE ERROR 2", "missing/ADIG.nc cannot be created: No such file or directory"},
+        {folder.Path(), longName, "FILE ERROR 3", "cannot be created: File name too long"},
+        {folder.Path(), "../A", "FILE ERROR 3", "not a plain file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status + " " + c.logged);
+        control.sent.clear();
+        errors.clear();
+        service->ChooseFolder(c.folder);
+        Stream(Frame6("\x06S2x" + c.name));
+        EXPECT_EQ(status, c.status);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.logged), std::string::npos) << errors[0];
+        EXPECT_EQ(Sent().find('\xAF'), std::string::npos);
+        EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+        EXPECT_NE(Sent().find("host_terminate"), std::string::npos) << Sent();
+        EXPECT_FALSE(service->IsCapturing());
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_TRUE(timer.running.empty());
+    }
+    EXPECT_FALSE(fs::exists("ADIG.nc")) << "nothing lands in the working folder";
+    EXPECT_TRUE(Files().empty());
+}
+
+// A run whose marker never comes ends once no data came for the idle limit: what came is written, the log says
+// so, and the machine is free again for the next start.
+TEST_F(DigitizeTest, ARunWithoutDataForTheIdleLimitEndsAndFreesTheMachine)
+{
+    Stream(Frame6("\x06S2xSLOW"));
+    ASSERT_EQ(timer.running.count(CDigitizeService::kTimerId), 1u);
+    const auto tick = [&](int seconds) {
+        clock += std::chrono::seconds(seconds);
+        service->OnTimer(CDigitizeService::kTimerId);
+    };
+    tick(100);
+    Stream(Frame6("G1 X1\n"));
+    tick(5);      // data came since the last tick: the idle time starts again here
+    tick(100);
+    clock += std::chrono::seconds(50);
+    service->OnTimer(CDigitizeService::kTimerId + 1);   // another timer's tick ends nothing
+    clock -= std::chrono::seconds(50);
+    EXPECT_TRUE(service->IsCapturing());
+    EXPECT_EQ(state.activeService, "Digitize");
+    EXPECT_TRUE(errors.empty());
+
+    control.sent.clear();
+    tick(19);   // 119 s since the data
+    EXPECT_TRUE(service->IsCapturing());
+    tick(1);
+    EXPECT_FALSE(service->IsCapturing());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_EQ(status, "Inactive...");
+    EXPECT_EQ(ReadBytes(folder / "SLOWDIG.nc"), "G1 X1\n");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SLOWDIG.nc ended: no data for 120 s"), std::string::npos) << errors[0];
+    EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+    EXPECT_TRUE(timer.running.empty());
+
+    control.sent.clear();
+    Stream(Frame6("\x06S2xNEXT"));
+    EXPECT_EQ(Sent(), "\xAF");
+    EXPECT_EQ(state.activeService, "Digitize");
 }
 
 TEST_F(DigitizeTest, FileErrors)

@@ -137,7 +137,8 @@ protected:
         [this](const std::string& text) { statuses.push_back(text); }, {}})};
     std::string digitizeStatus;
     CDigitizeService digitize{BindDigitizeService(DigitizeHost{
-        control, profile, state, log, [this](const std::string& text) { digitizeStatus = text; }, ConvertRevdraw})};
+        control, profile, state, log, [this](const std::string& text) { digitizeStatus = text; }, ConvertRevdraw,
+        timer, noPause})};
     CHostStreamParser parser{control, HostStreamServices{&digitize, nullptr, &folderloop, nullptr, nullptr, &dlg,
                                                          [this] { return home + "/"; }, {}}};
     HostSink sink;
