@@ -4,8 +4,13 @@
 #include "ConnectionStore.h"
 #include "MotionpanelStrings.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <optional>
+#include <string_view>
 
 namespace motionpanel {
 
@@ -25,6 +30,66 @@ int NumberOf(const std::string& text)
     int number = 0;
     std::from_chars(text.data(), text.data() + text.size(), number);
     return number;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// The TCP port typed, when it is a whole number a socket can use (digits only: "80a" and "44 71" are not 80
+// and 44).
+std::optional<int> TcpPortOf(std::string_view text)
+{
+    text = Trimmed(text);
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front())) || error != std::errc() ||
+        end != text.data() + text.size() || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+bool IsHostLabel(std::string_view label)
+{
+    if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
+        return false;
+    return std::all_of(label.begin(), label.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+}
+
+// An IPv4 or IPv6 address, or a host name of letters, digits and hyphens in dot-separated labels.
+bool IsAddressOrHostName(std::string_view text)
+{
+    const std::string address(text);
+    in_addr v4{};
+    in6_addr v6{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4) == 1 || ::inet_pton(AF_INET6, address.c_str(), &v6) == 1)
+        return true;
+    if (text.empty() || text.size() > 253)
+        return false;
+    // All digits and dots is a mistyped IPv4 address ("192.168.0.300"), not a name.
+    if (text.find_first_not_of("0123456789.") == std::string_view::npos)
+        return false;
+    while (true) {
+        const std::size_t dot = text.find('.');
+        if (!IsHostLabel(text.substr(0, dot)))
+            return false;
+        if (dot == std::string_view::npos)
+            return true;
+        text.remove_prefix(dot + 1);
+    }
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 }  // namespace
@@ -106,12 +171,39 @@ int ConnectionPageModel::SelectedParity() const
     return ParityEntries()[static_cast<std::size_t>(m_parity)] == "Even" ? 2 : 0;
 }
 
+bool ConnectionPageModel::DescriptionTaken(const std::string& text) const
+{
+    const CConfigRegistry config(m_workspace);
+    std::string name;
+    for (unsigned index = 0; config.EnumConnection(index, name); ++index) {
+        std::string other;
+        if (name != m_subkey && config.GetDescription(name, other) && EqualsNoCase(Trimmed(other), Trimmed(text)))
+            return true;
+    }
+    return false;
+}
+
+std::string ConnectionPageModel::Refusal() const
+{
+    if (IsNetwork() && !TcpPortOf(ipPort))
+        return "The port must be a whole number from 1 to 65535.";
+    if (IsNetwork() && !IsAddressOrHostName(Trimmed(ip)))
+        return "The IP address must be an IP address (such as 192.168.0.9) or a host name.";
+    const std::string text = description.substr(0, kDescriptionLimit);
+    if (DescriptionTaken(text))
+        return "Another connection is already named \"" + text + "\". Please choose another description.";
+    return {};
+}
+
 std::string ConnectionPageModel::Ok()
 {
+    if (!Refusal().empty())
+        return {};
     ConnectionStore store(m_workspace);
     const std::string text = description.substr(0, kDescriptionLimit);
     if (IsNetwork())
-        return store.WriteConnection(kNetworkConnection, m_subkey, text, ip, NumberOf(ipPort), 0);
+        return store.WriteConnection(kNetworkConnection, m_subkey, text, std::string(Trimmed(ip)), *TcpPortOf(ipPort),
+                                     0);
     return store.WriteConnection(kSerialConnection, m_subkey, text, SelectedPortName(), SelectedBaud(),
                                  SelectedParity());
 }

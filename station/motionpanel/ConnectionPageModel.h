@@ -47,7 +47,12 @@ public:
 
     std::string ip, ipPort, description;
 
-    // OK: writes the connection into the page's subkey; the subkey written (empty on failure).
+    // Why OK cannot store the page's values, as the message the user is shown; empty when it can. Refused: a
+    // network port that is not a whole number from 1 to 65535, an address that is neither an IP address nor a
+    // well-formed host name, and a description another connection of the workspace already has.
+    std::string Refusal() const;
+    // OK: writes the connection into the page's subkey; the subkey written (empty on failure, and when
+    // Refusal() names a reason: nothing is then written).
     std::string Ok();
     // Verify: asks, then runs the echo test at the page's settings on a new link and tells the result.
     void Verify(platform::IPrompt& prompt,
@@ -61,6 +66,7 @@ private:
     std::string SelectedPortName() const;
     int SelectedBaud() const;
     int SelectedParity() const;
+    bool DescriptionTaken(const std::string& text) const;
 
     std::string m_workspace;
     std::string m_subkey;

@@ -108,10 +108,17 @@ void CControllerPropertyPage1::TakeFields()
     m_model.description = Utf8(m_description->GetValue());
 }
 
-void CControllerPropertyPage1::Accept()
+bool CControllerPropertyPage1::Accept()
 {
     TakeFields();
+    const std::string refusal = m_model.Refusal();
+    if (!refusal.empty()) {
+        m_context.dialogs.Prompt().MessageBox(refusal, kAppletName,
+                                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+        return false;
+    }
     m_model.Ok();
+    return true;
 }
 
 void CControllerPropertyPage1::Verify()
@@ -138,8 +145,8 @@ CControllerPropertySheet::CControllerPropertySheet(wxWindow* parent, const std::
 
 void CControllerPropertySheet::Accept()
 {
-    m_page->Accept();
-    EndDialog(wxID_OK);
+    if (m_page->Accept())
+        EndDialog(wxID_OK);
 }
 
 }  // namespace motionpanel

@@ -28,8 +28,9 @@ public:
     bool Open();
     // A port entry chosen: the icon, prompts and fields of a serial or a network entry.
     void SelectPort(int index);
-    // OK: the fields into the model and the store.
-    void Accept();
+    // OK: the fields into the model and the store; false, after the user is told why, when they are refused
+    // (the sheet then stays open).
+    bool Accept();
     void Verify();
 
 private:

@@ -205,6 +205,74 @@ TEST(ConnectionPageTest, ANewConnectionStartsAtTheFirstEntriesAndOkStoresIt)
     EXPECT_EQ(description.size(), 99u);
 }
 
+TEST(ConnectionPageTest, OkRefusesWhatTheConnectionCouldNotUseAndWritesNothing)
+{
+    const std::string badPort = "The port must be a whole number from 1 to 65535.";
+    const std::string badAddress = "The IP address must be an IP address (such as 192.168.0.9) or a host name.";
+    const std::string nameTaken = "Another connection is already named \"RQ1\". Please choose another description.";
+    struct Case {
+        const char* ip;
+        const char* port;
+        const char* description;
+        std::string refusal;   // empty: stored
+        int storedPort;
+    } cases[] = {
+        {"192.168.0.9", "5001", "RQ2", "", 5001},
+        {" cnc-7.shop.local ", " 80 ", "RQ2", "", 80},
+        {"fe80::1", "65535", "RQ2", "", 65535},
+        {"rq", "1", "RQ2", "", 1},
+        {"192.168.0.9", "70000", "RQ2", badPort, 0},
+        {"192.168.0.9", "0", "RQ2", badPort, 0},
+        {"192.168.0.9", "-5", "RQ2", badPort, 0},
+        {"192.168.0.9", "80a", "RQ2", badPort, 0},
+        {"192.168.0.9", "44 71", "RQ2", badPort, 0},
+        {"192.168.0.9", "", "RQ2", badPort, 0},
+        {"192.168.0.9", "99999999999", "RQ2", badPort, 0},
+        {"my machine", "5001", "RQ2", badAddress, 0},
+        {"", "5001", "RQ2", badAddress, 0},
+        {"192.168.0.300", "5001", "RQ2", badAddress, 0},
+        {"-rq.local", "5001", "RQ2", badAddress, 0},
+        {"rq..local", "5001", "RQ2", badAddress, 0},
+        {"192.168.0.9", "5001", "RQ1", nameTaken, 0},
+        {"192.168.0.9", "5001", " rq1", "Another connection is already named \" rq1\". Please choose another "
+                                        "description.", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " | " + c.port + " | " + c.description);
+        TempRegistryHome home;
+        ConnectionStore("").WriteConnection(kNetworkConnection, "0001", "RQ1", "10.0.0.1", 5001, 0);
+        ConnectionPageModel page("", kNewSubkey, c.description);
+        platform::ScriptedPrompt prompt;
+        ASSERT_TRUE(page.Open(prompt));
+        page.SelectPort(4);   // Network
+        page.ip = c.ip;
+        page.ipPort = c.port;
+        EXPECT_EQ(page.Refusal(), c.refusal);
+        const std::string written = page.Ok();
+        std::string name;
+        EXPECT_EQ(CConfigRegistry().EnumConnection(1, name), c.refusal.empty());
+        if (c.refusal.empty()) {
+            EXPECT_EQ(written, "0002");
+            EXPECT_EQ(CConfigRegistry().GetIPPort("0002"), c.storedPort);
+        } else {
+            EXPECT_EQ(written, "");
+        }
+    }
+}
+
+TEST(ConnectionPageTest, AConnectionKeepsItsOwnNameAndASerialPortNeedsNoAddress)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM3", 38400, 2);
+    platform::ScriptedPrompt prompt;
+    ConnectionPageModel same("", "0001", "0001 on COM3");
+    ASSERT_TRUE(same.Open(prompt));
+    same.ip = "not an address";
+    same.ipPort = "x";
+    EXPECT_EQ(same.Refusal(), "");
+    EXPECT_EQ(same.Ok(), "0001");
+}
+
 TEST(ConnectionPageTest, AnUnknownTypeIsReportedAndThePageCloses)
 {
     TempRegistryHome home;
