@@ -133,6 +133,7 @@ std::string CJobHistoryDatabase::StatusText(char code)
     case '9': return "ProxRestart: Point Not Found";
     case 'R': return "MachineTool RESET";
     case kLinkLostCode: return "Link Lost: Cut Off";
+    case kFileMissingCode: return "File Not Found: Skipped";
     default: return std::string("Unknown Completion Code (") + code + ")";
     }
 }

@@ -61,6 +61,8 @@ public:
     // The host's own completion code of a job cut off by a lost link (the machine's codes are digits; 'R' is
     // the host's own for a machine reset).
     static constexpr char kLinkLostCode = 'L';
+    // The host's own code of a queued job whose file was not there: it was skipped, nothing was sent.
+    static constexpr char kFileMissingCode = 'N';
     static std::string FormatDuration(std::int64_t seconds);
     static std::string FormatLocalTime(std::time_t time);
 

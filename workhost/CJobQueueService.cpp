@@ -166,6 +166,8 @@ void CJobQueueService::LoadQueue()
         }
     }
     m_sent.assign(m_rows.size(), 0);
+    m_finished.assign(m_rows.size(), 0);
+    ShowStoppedRun();
     m_focused = remembered < static_cast<int>(m_rows.size()) ? remembered : -1;
     Changed();
 }
@@ -355,6 +357,7 @@ void CJobQueueService::OnExecute(Caller caller)
     }
     if (m_executing) {
         m_s.control.AbortTransfer();
+        m_stopped.reset();
         EndRun("Inactive...", false);
         return;
     }
@@ -379,7 +382,23 @@ void CJobQueueService::OnExecute(Caller caller)
         Changed();
         return;
     }
+    const bool resuming = StoppedRunShown();
     m_sent.assign(m_rows.size(), 0);
+    m_finished.assign(m_rows.size(), 0);
+    ShowStoppedRun();
+    m_stopped.reset();
+    if (const int resumeAt = FirstUnfinishedRow(); resuming && resumeAt >= 0) {
+        m_sent = m_finished;
+        m_focused = resumeAt;
+        const CJobQueueDb::Row& row = m_rows[resumeAt];
+        m_s.log(fmt::format("JobQueue {} resumed at entry {}, repetition {} of {}: what came before it was "
+                            "finished before the run stopped",
+                            *queue, row.sequence, m_finished[resumeAt] + 1, row.job.reps),
+                false);
+    } else {
+        std::fill(m_finished.begin(), m_finished.end(), 0);
+        m_sent = m_finished;
+    }
     m_executing = true;
     EnableEditing(false);
     // Held from before the first job to the end of the run: a run whose first jobs are all missing may
@@ -414,8 +433,12 @@ void CJobQueueService::RunCurrentJob()
             const std::string path = hosttext::RightTrimmed(row.job.jobName);
             m_s.state.jobStartTime = m_s.now();
             std::error_code ignored;
-            if (SkipRow(row, false) || !fs::is_regular_file(path, ignored)) {
+            const bool unsafe = SkipRow(row, false);
+            if (unsafe || !fs::is_regular_file(path, ignored)) {
+                if (!unsafe)
+                    SkipMissingFile(row, path);
                 m_sent[m_focused] = static_cast<int>(row.job.reps);
+                m_finished[m_focused] = m_sent[m_focused];
                 SetStatus("ERROR: File not found!");
                 m_s.pause(kNotFoundPause);
                 if (NextJob())
@@ -449,12 +472,22 @@ bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
     sendString(fmt::format("{} 1000 set_port\r", *Thousandths(row.job.xOffset)));
     sendString(fmt::format("{} 1001 set_port\r", *Thousandths(row.job.yOffset)));
     sendString(fmt::format("{} 1002 set_port\r", *Thousandths(row.job.zOffset)));
-    m_s.profile.WriteProfileString("", "LastFileSent", path);
-    m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
-    if (m_s.isBinaryFile(path))
-        return m_s.control.SendFile(path, true);
-    return m_s.control.SendTranslatedFile(path);
+    const bool accepted =
+        m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
+    // Named only once the machine has it: DNC's replay sends what these name.
+    if (accepted) {
+        m_s.profile.WriteProfileString("", "LastFileSent", path);
+        m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
+    }
+    return accepted;
+}
+
+// A job whose file is not there is passed over as done; the log and JobHistory keep a trace of it.
+void CJobQueueService::SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path)
+{
+    m_s.log(fmt::format("JobQueue entry {} skipped: its job file {} was not found", row.sequence, path), true);
+    m_s.addJobHistory(CJobHistoryDatabase::kFileMissingCode, path);
 }
 
 bool CJobQueueService::NextJob()
@@ -470,7 +503,8 @@ bool CJobQueueService::NextJob()
 void CJobQueueService::EndRun(const std::string& status, bool endCommands)
 {
     m_executing = false;
-    m_sent.assign(m_rows.size(), 0);
+    if (!StoppedRunShown())
+        m_sent.assign(m_rows.size(), 0);
     if (endCommands) {
         try {
             for (const char* command : kEndOfQueue)
@@ -487,8 +521,51 @@ void CJobQueueService::EndRun(const std::string& status, bool endCommands)
 void CJobQueueService::StopRun(const std::string& status, bool error)
 {
     // Ends as the end of the queue does, with the row where it stopped kept focused.
+    KeepStoppedRun();
     m_s.log(status, error);
     EndRun(status, true);
+}
+
+void CJobQueueService::KeepStoppedRun()
+{
+    const std::string* queue = SelectedName();
+    if (!queue)
+        return;
+    StoppedRun stopped{m_path, *queue, {}};
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        stopped.entries.push_back({m_rows[i].sequence, m_rows[i].job.jobName, m_sent[i], m_finished[i]});
+    m_stopped = std::move(stopped);
+}
+
+bool CJobQueueService::StoppedRunShown() const
+{
+    const std::string* queue = SelectedName();
+    return m_stopped && queue && m_stopped->database == m_path && m_stopped->queue == *queue;
+}
+
+// The counts of the stopped run onto the entries shown; an entry edited since (another sequence or job file)
+// starts from nothing.
+void CJobQueueService::ShowStoppedRun()
+{
+    if (m_executing || !StoppedRunShown())
+        return;
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        for (const StoppedRun::Entry& entry : m_stopped->entries) {
+            if (entry.sequence == m_rows[i].sequence && entry.jobName == m_rows[i].job.jobName) {
+                m_sent[i] = entry.sent;
+                m_finished[i] = entry.finished;
+                break;
+            }
+        }
+    }
+}
+
+int CJobQueueService::FirstUnfinishedRow() const
+{
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_finished[i] < m_rows[i].job.reps)
+            return static_cast<int>(i);
+    return -1;
 }
 
 bool CJobQueueService::SelectFirstRow()
@@ -598,6 +675,7 @@ void CJobQueueService::OnLinkLost()
     if (m_s.state.jobStartTime)
         m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
     const std::string status = "Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kLinkLostCode);
+    KeepStoppedRun();
     m_s.log(status, true);
     EndRun(status, false);
 }
@@ -617,6 +695,7 @@ void CJobQueueService::OnJobEnd(char code)
         StopRun("Stopped: " + CJobHistoryDatabase::StatusText(code), false);
         return;
     }
+    ++m_finished[m_focused];
     if (NextJob())
         RunCurrentJob();
 }

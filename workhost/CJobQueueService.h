@@ -6,6 +6,11 @@
 //
 // Automatic starts (the pendant's queue request) are refused with status texts, never message boxes, and
 // never while a run goes on or another service holds the machine.
+//
+// A run that stops before its end (a lost link, a job that could not be sent, an E-stop, Cancel All or reset
+// at the machine) is remembered: the next start of that queue, from the window or the pendant, resumes at the
+// first repetition not finished, so no finished job is sent twice, and the "Sent" column keeps showing how far
+// it got. The operator's own Cancel ends the run for good; a run that reaches its end forgets it too.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -86,8 +91,11 @@ public:
     const std::vector<std::string>& QueueNames() const { return m_queueNames; }
     int SelectedQueue() const { return m_selectedQueue; }
     const std::vector<CJobQueueDb::Row>& Rows() const { return m_rows; }
-    // Per row, how often its job was sent in this run (shown while executing).
+    // Per row, how often its job was sent in this run (shown while executing and after a stop).
     const std::vector<int>& SentCounts() const { return m_sent; }
+    // Whether the window shows the "Sent" column: while a run goes on, and while the shown queue's stopped run
+    // waits to be resumed.
+    bool SentShown() const { return m_executing || StoppedRunShown(); }
     int FocusedRow() const { return m_focused; }
     void SetFocusedRow(int index) { m_focused = index; }
     bool Executing() const { return m_executing; }
@@ -112,6 +120,11 @@ private:
     void RunCombined(const std::string& queue);
     void OnQueueRequest(const std::string& text);
     void OnJobEnd(char code);
+    void SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path);
+    void KeepStoppedRun();
+    bool StoppedRunShown() const;
+    void ShowStoppedRun();
+    int FirstUnfinishedRow() const;
 
     Services m_s;
     CJobQueueDb m_db;
@@ -120,6 +133,21 @@ private:
     int m_selectedQueue = -1;
     std::vector<CJobQueueDb::Row> m_rows;
     std::vector<int> m_sent;
+    // Per row, the repetitions whose end came and that the run went on from.
+    std::vector<int> m_finished;
+    // A run that stopped before its end: where, by database, queue and entry (sequence and job file).
+    struct StoppedRun {
+        std::string database;
+        std::string queue;
+        struct Entry {
+            std::int64_t sequence;
+            std::string jobName;
+            int sent;
+            int finished;
+        };
+        std::vector<Entry> entries;
+    };
+    std::optional<StoppedRun> m_stopped;
     int m_focused = -1;
     // The file of the job in flight: its JobHistory row's name.
     std::string m_jobPath;

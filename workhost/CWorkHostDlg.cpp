@@ -538,8 +538,11 @@ void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
     if (!m_jobHistory.IsOpen())
         return;
-    m_lastJobRow = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);
+    const std::int64_t row = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);
     m_services.state.jobStartTime.reset();
+    // A skipped job never ran: the machine time that follows belongs to the job before it.
+    if (code != CJobHistoryDatabase::kFileMissingCode)
+        m_lastJobRow = row;
 }
 
 void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)

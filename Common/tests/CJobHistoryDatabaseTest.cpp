@@ -114,6 +114,7 @@ TEST(JobHistoryStatus, EveryCompletionCodeHasItsText)
         {'6', "User: Cancelled"},             {'7', "OBounds Detect: Cancelled"},
         {'9', "ProxRestart: Point Not Found"}, {'R', "MachineTool RESET"},
         {'8', "Unknown Completion Code (8)"}, {'r', "Unknown Completion Code (r)"},
+        {'L', "Link Lost: Cut Off"},          {'N', "File Not Found: Skipped"},
     };
     for (const auto& [code, text] : table) {
         EXPECT_EQ(CJobHistoryDatabase::StatusText(code), text) << code;

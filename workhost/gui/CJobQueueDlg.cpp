@@ -172,12 +172,12 @@ void CJobQueueDlg::ShowRows()
 {
     const CJobQueueService& s = *m_service;
     m_showing = true;
-    if (s.Executing() != m_sentShown) {
-        if (s.Executing())
+    if (s.SentShown() != m_sentShown) {
+        if (s.SentShown())
             m_entries->InsertColumn(kSentColumn, "Sent", wxLIST_FORMAT_LEFT, 100);
         else
             m_entries->DeleteColumn(kSentColumn);
-        m_sentShown = s.Executing();
+        m_sentShown = s.SentShown();
     }
     const auto& rows = s.Rows();
     if (m_entries->GetItemCount() != static_cast<int>(rows.size())) {

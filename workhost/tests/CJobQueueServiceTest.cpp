@@ -308,6 +308,7 @@ TEST_F(JobQueueServiceTest, EachRepetitionIsAnnouncedAndCountedThenTheNextRowRun
     EXPECT_EQ(state.activeService, "");
     EXPECT_EQ(history, (std::vector<std::string>{"0 " + a, "0 " + a, "6 " + a, "0 " + b}));
     EXPECT_EQ(std::count(pauses.begin(), pauses.end(), 2000), 4);
+    EXPECT_FALSE(service.SentShown()) << "a run that reached its end leaves nothing to resume";
 
     service.OnPendantMessage(kAck + "E0" + kAck);   // no run: not ours
     EXPECT_TRUE(Take().empty());
@@ -330,7 +331,12 @@ TEST_F(JobQueueServiceTest, MissingAndUnsafeRowsAreSkippedAsDone)
                             JobStart(good, 1, "0", "0", "0", "T:" + good)}));
     EXPECT_EQ(service.SentCounts(), (std::vector<int>{2, 1, 1, 1, 1}));
     EXPECT_EQ(pauses, (std::vector<int>{1500, 1500, 1500, 1500}));
-    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("skipped") != std::string::npos; }), 3);
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("skipped") != std::string::npos; }), 4);
+    // The missing file leaves an error entry and a JobHistory row, as any job the queue passed over should.
+    EXPECT_NE(std::find(logs.begin(), logs.end(),
+                        "E:JobQueue entry 1 skipped: its job file " + jobs / "missing.nc" + " was not found"),
+              logs.end());
+    EXPECT_EQ(history, std::vector<std::string>{"N " + jobs / "missing.nc"});
 }
 
 TEST_F(JobQueueServiceTest, ARunOfMissingFilesEndsAndReleasesTheMachine)
@@ -377,6 +383,9 @@ TEST_F(JobQueueServiceTest, CancelAbortsWithoutTheEndCommands)
     EXPECT_EQ(service.Status(), " Inactive...");
     EXPECT_EQ(state.activeService, "");
     EXPECT_TRUE(service.EditingEnabled());
+    EXPECT_FALSE(service.SentShown()) << "the operator's Cancel ends the run for good";
+    service.OnExecute();
+    EXPECT_EQ(service.SentCounts(), std::vector<int>{1});
 }
 
 TEST_F(JobQueueServiceTest, AnEStopCancelAllOrResetStopsTheRunAtItsRow)
@@ -441,6 +450,8 @@ TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
         {true, comtrell::kErrNotConnected, " Stopped: the machine tool could not be reached"},
         {true, comtrell::kErrTranslate, " Stopped: the translator refused " + a},
     };
+    profile.WriteProfileString("", "LastFileSent", "/earlier.nc");
+    profile.WriteProfileString("", "OrgLastFileSent", "/earlier.nc");
     for (const auto& failure : failures) {
         SCOPED_TRACE(failure.status);
         control.sendAnswer = false;
@@ -454,7 +465,93 @@ TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
         EXPECT_EQ(logs.back().rfind("E:Stopped: ", 0), 0u) << logs.back();
         const auto events = Take();
         EXPECT_TRUE(std::equal(kEndOfQueue.begin(), kEndOfQueue.end(), events.end() - 3));
+        // DNC's replay sends what these name: never a file the machine did not get.
+        EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), "/earlier.nc");
+        EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), "/earlier.nc");
     }
+}
+
+// However a run stops short of its end, the next start resumes at the first repetition not finished: a
+// finished job is never sent again, and the "Sent" column shows how far it got meanwhile.
+TEST_F(JobQueueServiceTest, AStoppedRunResumesAtTheFirstRepetitionNotFinished)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    const std::string c = JobFile("c.nc");
+    const std::function<void()> nothing = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> beforeSecondRepetition;
+        std::function<void()> stop;
+        bool fromPendant;
+    } stops[] = {
+        {"lost link", nothing, [this] { service.OnLinkLost(); }, false},
+        {"send refused", [this] { control.sendAnswer = false; }, nothing, false},
+        {"E-stop", nothing, [this] { service.OnPendantMessage(kAck + "E4" + kAck); }, true},
+        {"machine reset", nothing, [this] { service.OnPendantMessage(kAck + "ER" + kAck); }, false},
+    };
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 2, 0, 0, 0, 0}, {c, 1, 0, 0, 0, 0}});
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        ASSERT_FALSE(service.SentShown());
+        service.OnExecute();
+        service.OnPendantMessage(kAck + "E0" + kAck);   // a finished
+        stop.beforeSecondRepetition();
+        service.OnPendantMessage(kAck + "E0" + kAck);   // b's first repetition finished, the second sent
+        stop.stop();
+        control.sendAnswer = true;
+        ASSERT_FALSE(service.Executing());
+        EXPECT_TRUE(service.SentShown());
+        EXPECT_EQ(service.SentCounts(), (std::vector<int>{1, 2, 0}));
+        Take();
+
+        if (stop.fromPendant) {
+            service.SelectQueue(-1);
+            EXPECT_FALSE(service.SentShown()) << "another queue shown";
+            service.OnPendantMessage(kAck + "SQq" + kAck);   // reloads the database
+            EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+        } else {
+            service.OnExecute();
+            EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+        }
+        EXPECT_EQ(service.FocusedRow(), 1);
+        EXPECT_EQ(service.SentCounts(), (std::vector<int>{1, 2, 0}));
+        EXPECT_EQ(service.Status(), " Executing rep 2 of Job " + b + "...");
+        EXPECT_NE(logs.back().find("JobQueue q resumed at entry 2, repetition 2 of 2"), std::string::npos)
+            << logs.back();
+        service.OnPendantMessage(kAck + "E0" + kAck);
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + c)}));
+        service.OnPendantMessage(kAck + "E0" + kAck);
+        EXPECT_EQ(Take(), Join({JobEnd(), kEndOfQueue}));
+        EXPECT_FALSE(service.SentShown());
+    }
+}
+
+// The counts of a stopped run follow its entries through a reload; an entry changed meanwhile starts afresh.
+TEST_F(JobQueueServiceTest, AStoppedRunsCountsFollowItsEntriesThroughAReload)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    service.OnExecute();
+    service.OnPendantMessage(kAck + "E0" + kAck);
+    service.OnLinkLost();
+    ASSERT_EQ(service.SentCounts(), (std::vector<int>{1, 1}));
+
+    // Another program gives the second entry another job file: the first keeps its count by its sequence and
+    // file, the changed one starts from nothing.
+    CJobQueueDb db;
+    ASSERT_EQ(db.Open(dbPath), CJobQueueDb::OpenStatus::Valid);
+    db.EditJob("q", 2, {JobFile("other.nc"), 1, 0, 0, 0, 0});
+    db.Close();
+    service.LoadQueue();
+    EXPECT_EQ(service.SentCounts(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(service.SentShown());
+    Take();
+    service.OnExecute();
+    EXPECT_EQ(service.FocusedRow(), 1);
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(jobs / "other.nc", 0, "0", "0", "0",
+                                                           "T:" + jobs / "other.nc")}));
 }
 
 TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)

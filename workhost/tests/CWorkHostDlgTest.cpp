@@ -442,6 +442,25 @@ TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJu
     EXPECT_EQ(statement.Text(1), "Normal Completion");
 }
 
+// A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.
+TEST_F(WorkHostDlgTest, TheMachineTimeAfterASkippedJobGoesToTheJobThatRan)
+{
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
+    dlg.AddJobHistory('0', "ran.trj");
+    dlg.AddJobHistory(CJobHistoryDatabase::kFileMissingCode, "missing.trj");
+    dlg.UpdateMachineTime("JOB_TIME 65\n\x04");
+    auto statement = dlg.JobHistory().Connection()->PrepareOnce(
+        "SELECT JobName, COALESCE(MachineTime, ''), JobStatus FROM JobHistory ORDER BY JobName");
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2),
+              "missing.trj||File Not Found: Skipped");
+    ASSERT_TRUE(statement.Step());
+    EXPECT_EQ(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2),
+              "ran.trj|00:01:05|Normal Completion");
+}
+
 // A machine time that is no time a row can hold leaves the row's MachineTime empty, with a line in the log.
 TEST_F(WorkHostDlgTest, AMachineTimeOutOfRangeIsRefusedAndLogged)
 {
