@@ -45,6 +45,7 @@ public:
     void ReportException(const ComtrellError& failure) { C().ReportException(failure); }
     void SetLogFile(const std::string& path) { C().SetLogFile(path); }
     std::string GetPrejobTable() { return C().GetPrejobTable(); }
+    void AllowNestedEvents(bool allowed) { C().AllowNestedEvents(allowed); }
 
 private:
     IComtrell& C() const;

@@ -166,6 +166,8 @@ void CDncService::OnStartCode(const std::string& text, Origin origin)
     const bool startsJob = code == '2' || code == '3' || code == '4' || code == 'X' || code == 'Y';
     if (startsJob && origin == Origin::Machine && RefusedByOtherSource(code))
         return;
+    if (origin == Origin::Machine && RefusedWhileJobInHand(fmt::format("Start code \"{}\"", code)))
+        return;
     switch (code) {
     case '0': StartBrowse(); break;
     case '1': ReadGrid(text, false); StartBrowse(); break;
@@ -178,6 +180,23 @@ void CDncService::OnStartCode(const std::string& text, Origin origin)
     case 'X': Resend(); break;
     default: break;
     }
+}
+
+// One job at a time: a start that came while a job is prepared, validated, sent or run would replace it and
+// leave it without its row. The first goes on; the second is refused on the pendant and in the session log.
+bool CDncService::RefusedWhileJobInHand(const std::string& what)
+{
+    if (!m_session.jobInHand)
+        return false;
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: {} refused: the job {} is still being prepared, sent or run", what,
+                            FileName(m_session.jobName)));
+    SetStatus("Cannot start: a job is in progress");
+    Send("\n");
+    Send("cls\n");
+    Send("msg Busy: a job is in progress\n");
+    Send("-1 kdm_stroke\n");
+    return true;
 }
 
 void CDncService::ReadGrid(const std::string& text, bool withWidth)
@@ -200,6 +219,7 @@ void CDncService::ReadGrid(const std::string& text, bool withWidth)
 void CDncService::BeginSession(bool singleJob)
 {
     m_session = DncSession{};
+    ++m_sessionSerial;
     m_session.active = true;
     m_session.singleJob = singleJob;
     m_s.state.activeService = kService;
@@ -528,6 +548,11 @@ void CDncService::OnEndCode(const std::string& text)
         return;
     const char code = text[2];
     m_session.validationPending = false;
+    m_session.jobInHand = false;
+    m_session.awaitingEnd = false;
+    // The machine's own end code came over a link that is there again.
+    if (code != CJobHistoryDatabase::kLinkLostCode)
+        m_session.linkLost = false;
     m_s.control.AbortTransfer();
     const std::string jobName = std::exchange(m_session.jobName, {});
     m_s.addJobHistory(code, jobName);
@@ -615,6 +640,13 @@ std::optional<std::string> CDncService::ElapsedJobTime() const
 
 void CDncService::EndSession()
 {
+    // A job whose end the machine was to report after a lost link is given up with the session: its row
+    // says it was cut off.
+    if (std::exchange(m_session.awaitingEnd, false)) {
+        m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, std::exchange(m_session.jobName, {}));
+        if (m_s.showElapsed)
+            m_s.showElapsed(false);
+    }
     const bool wasActive = m_session.active;
     if (wasActive) {
         try {
@@ -632,21 +664,40 @@ void CDncService::EndSession()
         SetStatus("Inactive...");
     }
     m_session = DncSession{};
+    ++m_sessionSerial;
     m_s.state.activeService.clear();
     if (wasActive)
         PageChanged();
 }
 
-void CDncService::OnLinkLost()
+void CDncService::OnLinkLost(bool transferCutOff)
 {
     if (m_s.state.activeService != kService && !m_session.active)
         return;
     m_session.linkLost = true;
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
+        if (!transferCutOff) {
+            m_session.awaitingEnd = true;
+            SetStatus("Waiting for the machine to report the end of the job...");
+            return;
+        }
         OnEndCode(std::string{kHostAck, 'E', CJobHistoryDatabase::kLinkLostCode});
         return;
     }
     EndSession();
+}
+
+void CDncService::OnEndNeverReported()
+{
+    if (!m_session.awaitingEnd)
+        return;
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: the machine runs no job since the link came back and did not report the end of "
+                            "{}: it is recorded as cut off", FileName(m_session.jobName)));
+    // The link is there again: the pendant's session is ended as after any failed job.
+    m_session.linkLost = false;
+    m_session.awaitingEnd = false;
+    OnEndCode(std::string{kHostAck, 'E', CJobHistoryDatabase::kLinkLostCode});
 }
 
 void CDncService::OnResetDnc()
@@ -685,6 +736,8 @@ std::string CDncService::JobName(const std::string& path)
 
 void CDncService::RunJob(const std::string& path)
 {
+    if (RefusedWhileJobInHand("Running " + FileName(path)))
+        return;
     m_session.active = true;
     if (!IsRegularFile(path)) {
         RefuseMissingFile("\ncls\n");
@@ -692,7 +745,16 @@ void CDncService::RunJob(const std::string& path)
     }
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_session.jobName = path;
+    m_session.jobInHand = true;
+    const unsigned serial = m_sessionSerial;
     const std::string prepared = m_s.prepareJob(path);
+    // Events are heard while a job converts aside: a lost link or a reset may have ended the session.
+    if (!StillOpen(serial)) {
+        if (m_s.log)
+            m_s.log(fmt::format("DNC: {} was not sent: its session ended (the link was lost or the machine reset) "
+                                "while it was prepared", path));
+        return;
+    }
     if (prepared.rfind("ERROR", 0) == 0) {
         Pause(1500);
         m_session.active = true;
@@ -715,6 +777,7 @@ void CDncService::RunJob(const std::string& path)
 
 void CDncService::SendJob(const std::string& path)
 {
+    m_session.jobInHand = true;
     Send("\ncls\n");
     Send("msg Please Stand By...\n");
     const std::string jobName = JobName(path);
@@ -764,6 +827,7 @@ void CDncService::SendFailed(const std::string& path, short code, const std::str
 
 void CDncService::ProxRestartJob(const std::string& path, double x, double y, double tolerance)
 {
+    m_session.jobInHand = true;
     Send("\ncls\n");
     Send("msg Please Stand By...\n");
     const std::string jobName = JobName(path);

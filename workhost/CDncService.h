@@ -55,8 +55,11 @@ public:
     // The host's own messages ("SX" after a validation, "E1", JobQueue's "SY") come in as Origin::Host.
     void OnPendantMessage(const std::string& text, Origin origin);
     void EndSession() override;
-    // A job the link cut off is recorded and its session ended as a failed job's; a browse session just ends.
-    void OnLinkLost() override;
+    // A job the link cut off is recorded and its session ended as a failed job's; a job that reached the
+    // machine whole waits for its end code; a browse session just ends.
+    void OnLinkLost(bool transferCutOff) override;
+    bool AwaitsEndAfterLoss() const override { return m_session.awaitingEnd; }
+    void OnEndNeverReported() override;
 
     // Whether a validation asked for by this service still waits for its result; taken by the result.
     bool TakePendingValidation();
@@ -102,6 +105,10 @@ private:
     void Pause(int milliseconds);
     void SetStatus(const std::string& text);
     bool RefusedByOtherSource(char code);
+    bool RefusedWhileJobInHand(const std::string& what);
+    // The session this job began in is still the open one (a lost link or a reset may have ended it while the
+    // job was prepared aside).
+    bool StillOpen(unsigned serial) const { return m_session.active && m_sessionSerial == serial; }
     void ReadGrid(const std::string& text, bool withWidth);
     void Replay();
     void RunNamedFile(const std::string& text);
@@ -129,5 +136,7 @@ private:
     std::string m_typeAhead;
     int m_entryWidth = 10;
     DncSession m_session;
+    // Counts the sessions begun and ended, so that a job prepared aside knows whether its session outlived it.
+    unsigned m_sessionSerial = 0;
     std::function<void()> m_pageObserver;
 };

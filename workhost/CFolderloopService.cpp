@@ -327,8 +327,12 @@ void CFolderloopService::RunJob(std::string path)
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
     m_s.state.jobStartTime = m_s.now();
+    // Held from the preparation on: a start from the pendant while this job converts is refused, not run
+    // beside it.
+    m_s.state.activeService = "Folderloop";
     const std::string prepared = m_s.prepareJob(path);
     if (prepared.starts_with("ERROR")) {
+        m_s.state.activeService.clear();
         m_s.state.jobStartTime.reset();
         if (!MoveSentFileToOutBox())
             return;
@@ -346,12 +350,18 @@ void CFolderloopService::RunJob(std::string path)
             return;
         }
         SetStatus(fmt::format("Executing Job {}...", prepared));
-        m_s.state.activeService = "Folderloop";
         const bool taken = m_s.isBinaryFile(prepared) ? m_s.control.SendFile(prepared, true)
                                                       : m_s.control.SendTranslatedFile(prepared);
         if (!taken)
             SendFailed(path, "(0) The control did not take the job");
     } catch (const ComtrellError& failure) {
+        if (failure.code == comtrell::kErrTranslate) {
+            // The file itself is at fault: it goes aside and the next one runs.
+            m_s.logError(fmt::format("An error occured while translating {}\n({}) {}", path, failure.code,
+                                     failure.Description()));
+            JobNotRun(0, "refused by the translator");
+            return;
+        }
         SendFailed(path, fmt::format("({}) {}", failure.code, failure.Description()));
     }
 }
@@ -380,6 +390,7 @@ void CFolderloopService::OnPendantMessage(const std::string& text)
 
 void CFolderloopService::EndOfJob(char code)
 {
+    m_awaitingEnd = false;
     try {
         m_s.control.AbortTransfer();
         Send("ifexists host_terminate host_terminate\n");
@@ -405,36 +416,86 @@ void CFolderloopService::EndOfJob(char code)
     CheckInBox(true);
 }
 
-void CFolderloopService::OnLinkLost()
+void CFolderloopService::OnLinkLost(bool transferCutOff)
 {
     if (m_s.state.activeService != "Folderloop")
         return;
-    m_s.state.activeService.clear();
-    m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
-    if (!MoveSentFileToOutBox())
+    if (!transferCutOff && m_s.state.jobStartTime) {
+        m_awaitingEnd = true;
+        SetStatus("Waiting for the machine to report the end of the job...");
         return;
+    }
+    JobNotRun(CJobHistoryDatabase::kLinkLostCode, "cut off by the lost link");
+}
+
+void CFolderloopService::OnEndNeverReported()
+{
+    if (!m_awaitingEnd)
+        return;
+    m_s.log(fmt::format("Folderloop: the machine runs no job since the link came back and did not report the end "
+                        "of {}: it is recorded as cut off", m_jobPath));
+    ReleasePendant();
+    JobNotRun(CJobHistoryDatabase::kLinkLostCode, "cut off by the lost link");
+}
+
+void CFolderloopService::ReleasePendant()
+{
+    try {
+        m_s.control.AbortTransfer();
+        Send("\ncls\n");
+        Send("ifexists host_terminate host_terminate\n");
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+}
+
+void CFolderloopService::JobNotRun(char code, const std::string& why)
+{
+    m_awaitingEnd = false;
+    m_s.state.activeService.clear();
+    if (code != 0) {
+        m_s.addJobHistory(code, m_jobPath);
+    } else {
+        m_s.state.jobStartTime.reset();
+        ReleasePendant();
+    }
+    std::error_code error;
+    fs::create_directory(NotRunFolder(), error);   // inside the out-box, which must be there already
+    if (!MoveSentFileTo(NotRunFolder(), "the Not-run folder"))
+        return;
+    m_s.log(fmt::format("Folderloop: {} did not run ({}); it was moved to {}", m_jobPath, why, NotRunFolder()));
     if (m_stopRequested) {
         StopNow("Inactive...");
         return;
     }
     // The timer step waits while the control is not connected.
-    SetStatus("Waiting for the machine...");
+    SetStatus(code == CJobHistoryDatabase::kLinkLostCode ? "Waiting for the machine..." : "Active...");
     ArmTimer();
+}
+
+std::string CFolderloopService::NotRunFolder() const
+{
+    return WithSeparator(m_outBox) + "NotRun/";
 }
 
 bool CFolderloopService::MoveSentFileToOutBox()
 {
+    return MoveSentFileTo(WithSeparator(m_outBox), "the OutBox");
+}
+
+bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::string& what)
+{
     const std::string sent = m_jobPath;
-    const std::string target = WithSeparator(m_outBox) + hosttext::FileName(sent);
+    const std::string target = folder + hosttext::FileName(sent);
     std::error_code error;
     fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
     if (!error)
         fs::remove(sent, error);
     if (error) {
         // Left in the in-box it would run again at every poll.
-        m_s.logError(fmt::format("Folderloop stopped: {} could not be moved to the OutBox {} ({})", sent, m_outBox,
+        m_s.logError(fmt::format("Folderloop stopped: {} could not be moved to {} {} ({})", sent, what, folder,
                                  error.message()));
-        StopNow("Stopped: a file could not be moved to the OutBox");
+        StopNow(fmt::format("Stopped: a file could not be moved to {}", what));
         return false;
     }
     m_s.profile.WriteProfileString("", "OrgLastFileSent", target);
@@ -444,6 +505,9 @@ bool CFolderloopService::MoveSentFileToOutBox()
 void CFolderloopService::Shutdown()
 {
     m_s.timer.Stop(kTimerId);
+    // The end the machine was to report after a lost link will not be heard any more.
+    if (m_awaitingEnd)
+        JobNotRun(CJobHistoryDatabase::kLinkLostCode, "its end was never reported");
     if (!m_emptyOnExit || m_outBox.empty())
         return;
     std::error_code error;

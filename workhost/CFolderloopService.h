@@ -80,9 +80,11 @@ public:
     bool IsRunning() const override { return m_running; }
     bool StopRequested() const { return m_stopRequested; }
     void OnPendantMessage(const std::string& text) override;
-    // The job the link cut off is recorded and moved on as a finished one; the watch goes on and runs the next
-    // file once the machine is back.
-    void OnLinkLost() override;
+    // The job the link cut off is recorded and put aside in the Not-run folder; the watch goes on and runs the
+    // next file once the machine is back. A job that reached the machine whole waits for its end code.
+    void OnLinkLost(bool transferCutOff) override;
+    bool AwaitsEndAfterLoss() const override { return m_awaitingEnd; }
+    void OnEndNeverReported() override;
     void OnTimer(unsigned id);
     void Shutdown();
 
@@ -90,6 +92,9 @@ public:
     std::string FindReadyFile();
     void RunJob(std::string path);
     bool MoveSentFileToOutBox();
+    // Where a job that did not run goes, so that it neither runs again by itself nor lies among the finished
+    // ones: the folder "NotRun" inside the out-box.
+    std::string NotRunFolder() const;
 
     const std::string& Status() const { return m_status; }
     // The timer's period: the refresh interval, but never under a second.
@@ -107,6 +112,10 @@ private:
     bool Send(const std::string& text);
     void SendFailed(const std::string& path, const std::string& why);
     void EndOfJob(char code);
+    // The job did not run (cut off, refused): its row, the file put aside, and the watch goes on.
+    void JobNotRun(char code, const std::string& why);
+    bool MoveSentFileTo(const std::string& folder, const std::string& what);
+    void ReleasePendant();
     void CheckInBox(bool pauseBeforeRun);
 
     Services m_s;
@@ -120,6 +129,8 @@ private:
     int m_loggedUnsafeNames = 0;
     // The in-box file of the job in flight: its JobHistory row's name and the file moved to the out-box.
     std::string m_jobPath;
+    // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
+    bool m_awaitingEnd = false;
 
     struct Observation {
         std::uintmax_t size;

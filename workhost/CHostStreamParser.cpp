@@ -2,7 +2,9 @@
 
 #include "HostText.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 #include <utility>
 
@@ -30,6 +32,8 @@ void CHostStreamParser::OnDataReceived(short flags, long /*count*/) {
     if ((flags & 1) == 0) return;
     std::uint8_t buffer[kReadChunk];
     for (;;) {
+        // What an outer call had read is parsed before anything newer.
+        ParseWaiting();
         long count = m_comtrell.ReadData(buffer, kReadChunk);
         if (count <= 0) return;
         ParseHostStream(buffer, static_cast<std::size_t>(count));
@@ -37,46 +41,58 @@ void CHostStreamParser::OnDataReceived(short flags, long /*count*/) {
 }
 
 void CHostStreamParser::ParseHostStream(const std::uint8_t* bytes, std::size_t count) {
-    std::string plainText;
-    for (std::size_t i = 0; i < count; ++i) {
-        std::uint8_t b = bytes[i];
-        if (m_commandPending) {
-            m_commandPending = false;
-            OpenFrame(b);
-            continue;
-        }
-        switch (b) {
-        case HostFrame::kAck:
-            if (m_resetCapture) {
-                m_comtrell.SetInputCapture("");
-                m_resetCapture = false;
-            } else {
-                TakeOrdinary(b, plainText);
-            }
-            break;
-        case HostFrame::kBell:
-            break;
-        case HostFrame::kResetDc1:
-        case HostFrame::kResetDc2:
-            if (!m_resetCapture) HandleReset(plainText);
-            break;
-        case HostFrame::kStart:
-            HandPlainText(plainText);
-            if (i + 1 < count) {
-                OpenFrame(bytes[++i]);
-            } else {
-                m_commandPending = true;   // the command byte comes with the next chunk
-            }
-            break;
-        case HostFrame::kEnd:
-            EndFrame();
-            break;
-        default:
-            TakeOrdinary(b, plainText);
-            break;
-        }
+    m_waiting.append(reinterpret_cast<const char*>(bytes), count);
+    ParseWaiting();
+}
+
+void CHostStreamParser::ParseWaiting() {
+    while (m_next < m_waiting.size()) {
+        // Taken before it is handled: a nested call goes on with the next byte.
+        const auto b = static_cast<std::uint8_t>(m_waiting[m_next++]);
+        ParseByte(b);
     }
-    HandPlainText(plainText);
+    // The plain text of a chunk goes to the receivers at the chunk's end, as one message.
+    HandPlainText(m_plainText);
+    if (m_next >= m_waiting.size()) {
+        m_waiting.clear();
+        m_next = 0;
+    }
+}
+
+void CHostStreamParser::ParseByte(std::uint8_t b) {
+    std::string& plainText = m_plainText;
+    if (m_commandPending) {
+        m_commandPending = false;
+        OpenFrame(b);
+        return;
+    }
+    switch (b) {
+    case HostFrame::kAck:
+        if (m_resetCapture) {
+            m_comtrell.SetInputCapture("");
+            m_resetCapture = false;
+        } else {
+            TakeOrdinary(b, plainText);
+        }
+        break;
+    case HostFrame::kBell:
+        break;
+    case HostFrame::kResetDc1:
+    case HostFrame::kResetDc2:
+        if (!m_resetCapture) HandleReset(plainText);
+        break;
+    case HostFrame::kStart:
+        HandPlainText(plainText);
+        // The command byte is the next one, in this chunk or the next.
+        m_commandPending = true;
+        break;
+    case HostFrame::kEnd:
+        EndFrame();
+        break;
+    default:
+        TakeOrdinary(b, plainText);
+        break;
+    }
 }
 
 void CHostStreamParser::OpenFrame(std::uint8_t command) {
@@ -127,20 +143,22 @@ void CHostStreamParser::EndFrame() {
 }
 
 void CHostStreamParser::HandPendantFrame() {
-    const std::string& text = m_frameArgument;
+    // A copy: a nested call may read the next frame into m_frameArgument while a service handles this one.
+    const std::string text = m_frameArgument;
     if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(text);
     if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(text);
     if (m_services.jobQueue != nullptr) m_services.jobQueue->OnPendantMessage(text);
     if (m_services.jobHistory != nullptr) m_services.jobHistory->OnPendantMessage(text);
 }
 
-void CHostStreamParser::HandPlainText(std::string& plainText) {
-    if (plainText.empty()) return;
+void CHostStreamParser::HandPlainText(std::string& plainTextRef) {
+    if (plainTextRef.empty()) return;
+    // Taken out first: a nested call gathers its own text meanwhile.
+    const std::string plainText = std::exchange(plainTextRef, {});
     if (m_services.digitize != nullptr) m_services.digitize->OnDigitizeMessage(plainText);
     if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(plainText);
     if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(plainText);
     if (m_services.jobQueue != nullptr) m_services.jobQueue->OnPendantMessage(plainText);
-    plainText.clear();
 }
 
 void CHostStreamParser::StartNamedCapture(const std::string& name) {
@@ -165,7 +183,9 @@ void CHostStreamParser::HandleReset(std::string& plainText) {
     m_frameTooLong = false;
     m_commandPending = false;
     static const std::uint8_t kResetEndCode[] = {HostFrame::kAck, 'E', 'R', HostFrame::kAck};
-    ParseHostStream(kResetEndCode, sizeof kResetEndCode);
+    // Parsed here and now, ahead of what follows the reset in the stream.
+    for (std::uint8_t b : kResetEndCode) ParseByte(b);
+    HandPlainText(m_plainText);
 
     if (m_services.dnc != nullptr) m_services.dnc->EndSession();
     if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
@@ -179,7 +199,7 @@ void CHostStreamParser::HandleReset(std::string& plainText) {
     if (folderloopWasRunning) folderloop->Start();
 }
 
-void CHostStreamParser::OnLinkLost() {
+void CHostStreamParser::OnLinkLost(bool transferCutOff) {
     m_frameCommand = 0;
     m_frameArgument.clear();
     m_frameTooLong = false;
@@ -190,9 +210,28 @@ void CHostStreamParser::OnLinkLost() {
     }
     for (IPendantReceiver* service : {static_cast<IPendantReceiver*>(m_services.dnc),
                                       static_cast<IPendantReceiver*>(m_services.folderloop), m_services.jobQueue}) {
-        if (service != nullptr) service->OnLinkLost();
+        if (service != nullptr) service->OnLinkLost(transferCutOff);
     }
     if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
+}
+
+void CHostStreamParser::OnLinkBack() {
+    const std::initializer_list<IPendantReceiver*> services{static_cast<IPendantReceiver*>(m_services.dnc),
+                                                            static_cast<IPendantReceiver*>(m_services.folderloop),
+                                                            m_services.jobQueue};
+    const auto awaiting = [&] {
+        return std::any_of(services.begin(), services.end(),
+                           [](IPendantReceiver* service) { return service != nullptr && service->AwaitsEndAfterLoss(); });
+    };
+    if (!awaiting()) return;
+    // The machine answers after everything it sent before: once the answer is here, an end code it reported
+    // before it is waiting to be read, and is handed over first.
+    const bool executing = m_comtrell.IsExecuting();
+    OnDataReceived(1, 0);
+    if (executing || !awaiting()) return;
+    for (IPendantReceiver* service : services) {
+        if (service != nullptr) service->OnEndNeverReported();
+    }
 }
 
 std::optional<std::string> CHostStreamParser::CaptureFolder() {

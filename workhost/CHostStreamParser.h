@@ -22,11 +22,18 @@ public:
     CHostStreamParser(CComtrell& comtrell, HostStreamServices services);
 
     // The control's DataReceived event: with bit 0 of flags, read and parse until nothing waits.
+    //
+    // It may be entered again from inside a service (a job converted aside while the pendant goes on
+    // talking): the inner call goes on with the bytes the outer one had read and not yet parsed, then with
+    // what it reads itself, so every byte is parsed once and in the order the machine sent it.
     void OnDataReceived(short flags, long count);
     void ParseHostStream(const std::uint8_t* bytes, std::size_t count);
     // The control lost the link: a frame it left open never closes, a boot capture ends, and each service
-    // ends the job the link cut off.
-    void OnLinkLost();
+    // ends the job the link cut off or, when the job had reached the machine whole, waits for its end.
+    void OnLinkLost(bool transferCutOff);
+    // The link is back. A job waited for since the loss whose end the machine did not report before it says
+    // it runs nothing will never report it: its service records it as cut off.
+    void OnLinkBack();
 
     // 0 outside a frame, else the open frame's command.
     signed char FrameCommand() const { return m_frameCommand; }
@@ -34,6 +41,8 @@ public:
     bool ResetCaptureActive() const { return m_resetCapture; }
 
 private:
+    void ParseWaiting();
+    void ParseByte(std::uint8_t b);
     void OpenFrame(std::uint8_t command);
     void EndFrame();
     void TakeOrdinary(std::uint8_t b, std::string& plainText);
@@ -56,4 +65,8 @@ private:
     bool m_commandPending = false;
     // The missing DNC folder is told once, not at every capture it prevents.
     bool m_noCaptureFolderLogged = false;
+    // Bytes read and not yet parsed, and the plain text gathered from them: shared by nested calls.
+    std::string m_waiting;
+    std::size_t m_next = 0;
+    std::string m_plainText;
 };

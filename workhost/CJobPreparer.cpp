@@ -345,7 +345,7 @@ std::string CJobPreparer::ConvertRasterToJob(const std::string& source, const st
     Send(control, "msg Converting Raster File...\n");
     const auto before = WriteTime(output);
     RasterParams params = RasterRecord(true);
-    const int code = Converted(source, [&] { return m_services.converters.convertRaster(source, output, params); });
+    const int code = Converted(source, control, [&] { return m_services.converters.convertRaster(source, output, params); });
     if (code == 9) {
         // Done without a job type: only when this very call wrote the output.
         const auto after = WriteTime(output);
@@ -360,7 +360,7 @@ std::string CJobPreparer::ReworkNativeJob(const std::string& source, const std::
 {
     Send(control, "msg Preprocessing the job...\n");
     RasterParams params = RasterRecord(false);
-    const int code = Converted(source, [&] { return m_services.converters.convertRasterJob(source, output, params); });
+    const int code = Converted(source, control, [&] { return m_services.converters.convertRasterJob(source, output, params); });
     return FinishWrapper(code, kJobTypeNativeRework, source, output, RasterJobCodeText(code), control);
 }
 
@@ -368,7 +368,7 @@ std::string CJobPreparer::ConvertDxfToJob(const std::string& source, const std::
 {
     Send(control, "msg Converting DXF File...\n");
     const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
-    const int code = Converted(source, [&] { return m_services.converters.convertDxf(source, output, project); });
+    const int code = Converted(source, control, [&] { return m_services.converters.convertDxf(source, output, project); });
     return FinishWrapper(code, kJobTypeDrawing, source, output, DrawingCodeText(code, false), control);
 }
 
@@ -376,19 +376,25 @@ std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std:
 {
     Send(control, "msg Converting Hpgl File...\n");
     const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
-    const int code = Converted(source, [&] { return m_services.converters.convertHpgl(source, output, project); });
+    const int code = Converted(source, control, [&] { return m_services.converters.convertHpgl(source, output, project); });
     return FinishWrapper(code, kJobTypeHpgl, source, output, DrawingCodeText(code, true), control);
 }
 
-int CJobPreparer::Converted(const std::string& source, const std::function<int()>& convert)
+int CJobPreparer::Converted(const std::string& source, CComtrell& control, const std::function<int()>& convert)
 {
     if (!m_pump)
         return convert();
     m_converting = true;
+    control.AllowNestedEvents(true);
     struct Done {
         bool& converting;
-        ~Done() { converting = false; }
-    } done{m_converting};
+        CComtrell& control;
+        ~Done()
+        {
+            converting = false;
+            control.AllowNestedEvents(false);
+        }
+    } done{m_converting, control};
     return RunAside(*m_pump, convert, [&](std::chrono::seconds elapsed) {
         m_services.log.ShowMessage(fmt::format("Converting {}... {} s", source, elapsed.count()), false, true);
     }, m_progressInterval);

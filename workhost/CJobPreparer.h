@@ -86,8 +86,9 @@ private:
 
     static void Send(CComtrell& control, const std::string& text);
     static void SendJobType(CComtrell& control, int jobType);
-    // A converter's call, off the window thread when there is a pump.
-    int Converted(const std::string& source, const std::function<int()>& convert);
+    // A converter's call, off the window thread when there is a pump. Meanwhile the control's events are heard
+    // (the pendant's next start is refused by its service, a lost link ends the session at once).
+    int Converted(const std::string& source, CComtrell& control, const std::function<int()>& convert);
 
     Services m_services;
     platform::IMessagePump* m_pump = nullptr;

@@ -668,10 +668,31 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
     }
 }
 
-void CJobQueueService::OnLinkLost()
+void CJobQueueService::OnLinkLost(bool transferCutOff)
 {
     if (!m_executing)
         return;
+    if (!transferCutOff && m_s.state.jobStartTime && !m_jobPath.empty()) {
+        m_awaitingEnd = true;
+        SetStatus("Waiting for the machine to report the end of the job...");
+        return;
+    }
+    StopCutOff();
+}
+
+void CJobQueueService::OnEndNeverReported()
+{
+    if (!m_awaitingEnd)
+        return;
+    m_s.log(fmt::format("JobQueue: the machine runs no job since the link came back and did not report the end of "
+                        "{}: it is recorded as cut off", m_jobPath),
+            true);
+    StopCutOff();
+}
+
+void CJobQueueService::StopCutOff()
+{
+    m_awaitingEnd = false;
     if (m_s.state.jobStartTime)
         m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
     const std::string status = "Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kLinkLostCode);
@@ -682,6 +703,7 @@ void CJobQueueService::OnLinkLost()
 
 void CJobQueueService::OnJobEnd(char code)
 {
+    m_awaitingEnd = false;
     try {
         m_s.control.AbortTransfer();
         SendData("ifexists host_terminate host_terminate\n");

@@ -78,8 +78,11 @@ public:
     enum class Caller { Operator, Pendant };
     void OnExecute(Caller caller = Caller::Operator);
     void OnPendantMessage(const std::string& text) override;
-    // A run the link cut off stops; its job is recorded. The pendant's next queue request starts anew.
-    void OnLinkLost() override;
+    // A run the link cut off stops; its job is recorded. The pendant's next queue request starts anew. A job
+    // that reached the machine whole waits for its end code on the new link, and the run goes on from there.
+    void OnLinkLost(bool transferCutOff) override;
+    bool AwaitsEndAfterLoss() const override { return m_awaitingEnd; }
+    void OnEndNeverReported() override;
     void RunCurrentJob();
     bool NextJob();
     bool SelectFirstRow();
@@ -125,6 +128,7 @@ private:
     bool StoppedRunShown() const;
     void ShowStoppedRun();
     int FirstUnfinishedRow() const;
+    void StopCutOff();
 
     Services m_s;
     CJobQueueDb m_db;
@@ -152,6 +156,8 @@ private:
     // The file of the job in flight: its JobHistory row's name.
     std::string m_jobPath;
     bool m_executing = false;
+    // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
+    bool m_awaitingEnd = false;
     bool m_editingEnabled = true;
     std::string m_status = " Inactive...";
 };

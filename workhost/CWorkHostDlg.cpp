@@ -247,13 +247,16 @@ void CWorkHostDlg::OnMachineReset()
     m_services.timer.Start(kTimerId, kTimerPeriodMs);
 }
 
-void CWorkHostDlg::OnLinkLost(const std::string& reason)
+void CWorkHostDlg::OnLinkLost(const std::string& reason, bool transferCutOff)
 {
     const WorkHostState& state = m_services.state;
     std::string entry = fmt::format("Connection to {} lost: {}", state.connectionName, reason);
-    if (!state.activeService.empty() && state.jobStartTime)
-        entry += fmt::format("\nJob {} of {} was cut off by the lost link",
-                             m_services.profile.GetProfileString("", "OrgLastFileSent"), state.activeService);
+    const std::string job = m_services.profile.GetProfileString("", "OrgLastFileSent");
+    if (!state.activeService.empty() && state.jobStartTime && transferCutOff)
+        entry += fmt::format("\nJob {} of {} was cut off by the lost link", job, state.activeService);
+    else if (!state.activeService.empty() && state.jobStartTime)
+        entry += fmt::format("\nJob {} of {} had reached the machine: its end is awaited once the link is back",
+                             job, state.activeService);
     Stamped(entry, true);
     SetTray(kOfflineIcon, fmt::format("WorkHost - Offline (Listening to {})", state.connectionName));
 }

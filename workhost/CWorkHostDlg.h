@@ -98,7 +98,7 @@ public:
     void OnMachineReset();
     // The control lost the link: the session log says so (and names the job it cut off), the tray shows
     // offline until the control is back (MachineReset).
-    void OnLinkLost(const std::string& reason);
+    void OnLinkLost(const std::string& reason, bool transferCutOff);
     void OnSleepRequest();
     void OnWakeupRequest();
     // The two broadcasts: act only when SleepConn / WakeupConn names this connection.

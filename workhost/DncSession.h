@@ -14,6 +14,11 @@ struct DncSession {
     bool validationPending = false;
     // The link to the machine is gone: the session's end has nothing to tell the machine and no one to wait for.
     bool linkLost = false;
+    // A job is prepared, validated, sent or run: from its choice to its end code. Another start meanwhile
+    // is refused, so that the first is neither replaced nor left without its JobHistory row.
+    bool jobInHand = false;
+    // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
+    bool awaitingEnd = false;
     // The job in flight as it was chosen, before any conversion: the name of its JobHistory row.
     std::string jobName;
     CSheetControlFile sheets;

@@ -8,8 +8,14 @@ class IPendantReceiver {
 public:
     virtual ~IPendantReceiver() = default;
     virtual void OnPendantMessage(const std::string& text) = 0;
-    // The link to the machine is gone: a job of this service in progress was cut off with it and will never
-    // report its end. The service records it and comes back to where the next job can start once the link
-    // is back.
-    virtual void OnLinkLost() {}
+    // The link to the machine is gone. A job of this service whose transfer was cut off never reaches the
+    // machine: the service records it and comes back to where the next job can start once the link is back.
+    // A job that reached the machine whole (`transferCutOff` false) may still run there: the service waits for
+    // the end code the machine reports on the new link.
+    virtual void OnLinkLost(bool transferCutOff) {}
+    // A job of this service reached the machine whole before the link was lost and its end has not come yet.
+    virtual bool AwaitsEndAfterLoss() const { return false; }
+    // The link is back, the machine runs no job, and what it sent before saying so has been handed over: the
+    // end of a job waited for since the loss will never come. The service records it as cut off.
+    virtual void OnEndNeverReported() {}
 };

@@ -572,12 +572,27 @@ void ComtrellControl::QueueProgress(short code) {
     QueueEvent({Event::DownloadProgress, code, {}});
 }
 
+void ComtrellControl::AllowNestedEvents(bool allowed) {
+    std::lock_guard lock(m_mutex);
+    m_nestedAllowed = std::max(0, m_nestedAllowed + (allowed ? 1 : -1));
+}
+
 void ComtrellControl::DeliverEvents() {
     std::unique_lock lock(m_mutex);
-    // A handler that pumps messages must not get the next event inside itself: the outer delivery loop
-    // raises it once the handler has returned.
-    if (m_delivering) return;
+    // A handler that pumps messages must not get the next event inside itself (the outer delivery loop
+    // raises it once the handler has returned), unless it said it can take one.
+    if (m_delivering && m_nestedAllowed == 0) return;
+    const bool outer = !m_delivering;
     m_delivering = true;
+    struct Restore {
+        bool& delivering;
+        bool outer;
+        std::unique_lock<std::mutex>& lock;
+        ~Restore() {
+            if (!lock.owns_lock()) lock.lock();
+            if (outer) delivering = false;
+        }
+    } restore{m_delivering, outer, lock};
     while (!m_events.empty()) {
         Event event = std::move(m_events.front());
         m_events.pop_front();
@@ -585,22 +600,16 @@ void ComtrellControl::DeliverEvents() {
         if (event.kind == Event::DataReceived) m_dataEventPending = false;
         lock.unlock();
         if (m_sink != nullptr) {
-            try {
-                switch (event.kind) {
-                case Event::DataReceived:
-                    if (waiting > 0) m_sink->DataReceived(1, waiting);
-                    break;
-                case Event::DownloadProgress: m_sink->DownloadProgress(event.result); break;
-                case Event::MachineReset: m_sink->MachineReset(); break;
-                case Event::HostResult: m_sink->HostResult(event.result, event.reason); break;
-                case Event::SleepRequest: m_sink->SleepRequest(); break;
-                case Event::WakeupRequest: m_sink->WakeupRequest(); break;
-                case Event::LinkLost: m_sink->LinkLost(event.reason); break;
-                }
-            } catch (...) {
-                lock.lock();
-                m_delivering = false;
-                throw;
+            switch (event.kind) {
+            case Event::DataReceived:
+                if (waiting > 0) m_sink->DataReceived(1, waiting);
+                break;
+            case Event::DownloadProgress: m_sink->DownloadProgress(event.result); break;
+            case Event::MachineReset: m_sink->MachineReset(); break;
+            case Event::HostResult: m_sink->HostResult(event.result, event.reason); break;
+            case Event::SleepRequest: m_sink->SleepRequest(); break;
+            case Event::WakeupRequest: m_sink->WakeupRequest(); break;
+            case Event::LinkLost: m_sink->LinkLost(event.reason, event.result != 0); break;
             }
         }
         lock.lock();
@@ -612,7 +621,6 @@ void ComtrellControl::DeliverEvents() {
             m_events.push_back({Event::DataReceived, 0, {}});
         }
     }
-    m_delivering = false;
 }
 
 // ---- Comms thread ----
@@ -911,9 +919,12 @@ bool ComtrellControl::MachineFellSilent(Clock::time_point now) {
 void ComtrellControl::LinkLost(const std::string& reason) {
     m_connected = false;
     std::string cutOff;
+    // A job queued and not yet begun never reaches the machine either.
+    bool jobOnItsWay = false;
     {
         std::lock_guard lock(m_mutex);
         if (!m_inFlight.empty() || (!m_transfers.empty() && m_transfers.front().begun)) cutOff = m_transferName;
+        jobOnItsWay = !cutOff.empty() || !m_transfers.empty();
     }
     // A machine that is only silent may still listen: the frame on its way is finished and the machine told
     // to drop the partial job.
@@ -949,7 +960,7 @@ void ComtrellControl::LinkLost(const std::string& reason) {
             m_events.push_back({Event::DataReceived, 0, {}});
         }
     }
-    QueueEvent({Event::LinkLost, 0, reason});
+    QueueEvent({Event::LinkLost, static_cast<short>(jobOnItsWay ? 1 : 0), reason});
 }
 
 void ComtrellControl::WaitAndReconnect() {

@@ -79,6 +79,7 @@ public:
     void SetConnectionChooser(ConnectionChooser chooser) { m_chooser = std::move(chooser); }
     // Raises the events that wait; call on the receiving thread when kEventMessage arrives.
     void DeliverEvents();
+    void AllowNestedEvents(bool allowed) override;
 
     std::string GetProjectFile() override;
     void SetProjectFile(const std::string& path) override;
@@ -238,6 +239,8 @@ private:
     // Events for the caller's thread.
     std::deque<Event> m_events;
     bool m_delivering = false;
+    // AllowNestedEvents: how many callers allow delivery inside a handler now.
+    int m_nestedAllowed = 0;
 
     // Comms thread only.
     std::string m_sending;

@@ -57,4 +57,8 @@ public:
     // Writes the failure into the log file.
     virtual void ReportException(const ComtrellError& failure) = 0;
     virtual void SetLogFile(const std::string& path) = 0;
+    // While allowed, events reach the caller also from a nested message loop inside an event handler (a job
+    // converted aside while the handler waits): the pendant and a lost link are heard at once, not when the
+    // handler returns. The handlers must then expect to be entered again.
+    virtual void AllowNestedEvents(bool allowed) {}
 };

@@ -14,8 +14,10 @@ public:
     virtual void MachineReset() = 0;
     // The connection is gone (the peer closed it, the line hung up, or the machine stayed silent past the
     // time-out while it owed an answer). A transfer in progress was dropped with it; the control connects
-    // again by itself and raises MachineReset once the machine answers.
-    virtual void LinkLost(const std::string& reason) {}
+    // again by itself and raises MachineReset once the machine answers. `transferCutOff`: a job was on its
+    // way (begun, queued, or its last frame not yet acknowledged); false when every job handed over had
+    // reached the machine whole, which may then still run it and report its end on the new link.
+    virtual void LinkLost(const std::string& reason, bool transferCutOff) {}
     // Outcome of a validation: 0 and an empty reason when the machine takes the job.
     virtual void HostResult(short result, const std::string& reason) = 0;
     virtual void SleepRequest() = 0;

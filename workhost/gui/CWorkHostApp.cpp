@@ -386,13 +386,14 @@ void CWorkHostApp::DataReceived(short flags, long count)
 void CWorkHostApp::MachineReset()
 {
     m_dlg->Guarded([&] { m_dlg->OnMachineReset(); });
+    m_dlg->Guarded([&] { m_parser->OnLinkBack(); });
 }
 
-void CWorkHostApp::LinkLost(const std::string& reason)
+void CWorkHostApp::LinkLost(const std::string& reason, bool transferCutOff)
 {
     m_dlg->Guarded([&] {
-        m_dlg->OnLinkLost(reason);
-        m_parser->OnLinkLost();
+        m_dlg->OnLinkLost(reason, transferCutOff);
+        m_parser->OnLinkLost(transferCutOff);
     });
 }
 

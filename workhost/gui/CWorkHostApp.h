@@ -90,7 +90,7 @@ public:
     // IComtrellEvents: on the wx loop.
     void DataReceived(short flags, long count) override;
     void MachineReset() override;
-    void LinkLost(const std::string& reason) override;
+    void LinkLost(const std::string& reason, bool transferCutOff) override;
     void HostResult(short result, const std::string& reason) override;
     void SleepRequest() override;
     void WakeupRequest() override;

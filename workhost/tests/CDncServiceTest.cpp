@@ -97,6 +97,9 @@ protected:
             [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
             [this](const std::string& path) {
                 prepared.push_back(path);
+                // What the pendant or the link does while the job converts aside.
+                if (auto meanwhile = std::exchange(duringPrepare, nullptr))
+                    meanwhile();
                 return prepareAnswer.empty() ? path : prepareAnswer;
             },
             [this](const std::string& path) { previews.push_back(path); },
@@ -149,10 +152,14 @@ protected:
     std::vector<int> pauses;
     std::optional<CJobHistoryDatabase::LastRun> lastRun;
     std::string prepareAnswer;
+    std::function<void()> duringPrepare;
     std::string status;
     bool elapsedShown = false;
     std::unique_ptr<CDncService> service;
 };
+
+// What the pendant is sent for a start refused because a job is in hand.
+const std::string kBusy = "\ncls\nmsg Busy: a job is in progress\n-1 kdm_stroke\n";
 
 const std::string kFirstPage = "\ncls\nmsg [SUB]     \nmsg 12        \nmsg 13        \nmsg 20        \n0 0 getkey\n";
 
@@ -792,7 +799,7 @@ TEST_F(DncServiceTest, ALostLinkEndsTheSessionWithoutWaiting)
         ASSERT_TRUE(service->SessionActive());
         pauses.clear();
         control.sent.clear();
-        service->OnLinkLost();
+        service->OnLinkLost(true);
         EXPECT_TRUE(pauses.empty());
         EXPECT_TRUE(control.sent.empty());
         EXPECT_EQ(history, session.recorded);
@@ -823,6 +830,110 @@ TEST_F(DncServiceTest, ResetAndFolderChoice)
     service->EndSession();
     EXPECT_TRUE(service->ChooseDncFolder(dnc.Path() + "/sub"));
     EXPECT_EQ(profile.GetProfileString("DNC", "Path"), dnc.Path() + "/sub");
+}
+
+}  // namespace
+
+namespace {
+
+// One job at a time: a second start while the first converts, waits for its validation or runs is refused on the
+// pendant and in the session log, and the first job is sent and recorded as if nothing had come.
+TEST_F(DncServiceTest, AStartWhileAJobIsInHandIsRefusedAndTheFirstJobGoesOn)
+{
+    enum class Phase { Converting, Validating, Running };
+    const std::string a = dnc.Path() + "/a.nc";
+    for (const Phase phase : {Phase::Converting, Phase::Validating, Phase::Running}) {
+        for (const std::string& second : {kAck + "S3b.nc" + kAck, kAck + "S0", kAck + "S5", kAck + "S4" + "1,2,3",
+                                          kAck + "S1" + "0303"}) {
+            SCOPED_TRACE(testing::Message() << "phase " << static_cast<int>(phase) << ", " << second.substr(1));
+            history.clear();
+            historyNames.clear();
+            control.validated.clear();
+            control.sentFiles.clear();
+            logs.clear();
+            state.jobStartTime.reset();
+            std::string refusal;
+            const auto refuse = [&] {
+                const std::size_t before = control.sent.size();
+                service->OnPendantMessage(second, Origin::Machine);
+                refusal = std::accumulate(control.sent.begin() + static_cast<std::ptrdiff_t>(before),
+                                          control.sent.end(), std::string());
+            };
+            if (phase == Phase::Converting)
+                duringPrepare = refuse;
+            Msg(kAck + "S3a.nc" + kAck);
+            if (phase == Phase::Validating)
+                refuse();
+            Msg(kAck + "SX" + kAck, Origin::Host);
+            if (phase == Phase::Running)
+                refuse();
+            EXPECT_EQ(refusal, kBusy);
+            EXPECT_EQ(control.validated, std::vector<std::string>{a});
+            EXPECT_EQ(control.sentFiles, std::vector<std::string>{"translated " + a});
+            ASSERT_FALSE(logs.empty());
+            EXPECT_NE(logs.front().find("refused: the job a.nc is still being prepared, sent or run"),
+                      std::string::npos) << logs.front();
+            Msg(kAck + "E0" + kAck);
+            EXPECT_EQ(historyNames, std::vector<std::string>{a});
+            EXPECT_EQ(history, std::vector<char>{'0'});
+            EXPECT_FALSE(service->SessionActive());
+            EXPECT_EQ(state.activeService, "");
+        }
+    }
+}
+
+// A link lost while the job converts ends the session at once; the job is then neither validated nor sent, and
+// the session log says why.
+TEST_F(DncServiceTest, ALinkLostWhileTheJobConvertsStopsItBeforeItIsValidated)
+{
+    duringPrepare = [&] { service->OnLinkLost(true); };
+    Msg(kAck + "S3a.nc" + kAck);
+    EXPECT_TRUE(control.validated.empty());
+    EXPECT_TRUE(control.sentFiles.empty());
+    EXPECT_FALSE(service->SessionActive());
+    EXPECT_EQ(state.activeService, "");
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs.back().find("a.nc was not sent"), std::string::npos) << logs.back();
+    // The pendant may start again at once.
+    Msg(kAck + "S3b.nc" + kAck);
+    EXPECT_EQ(control.validated, std::vector<std::string>{dnc.Path() + "/b.nc"});
+}
+
+// A job that reached the machine whole waits across the lost link for the end the machine reports; only a
+// machine that comes back running nothing, or a session that ends meanwhile, makes it a cut-off.
+TEST_F(DncServiceTest, AJobSentWholeBeforeALostLinkIsRecordedByItsReportedEnd)
+{
+    const struct {
+        const char* name;
+        std::function<void()> after;
+        char recorded;
+    } endings[] = {
+        {"the machine reports its end", [&] { Msg(kAck + "E3" + kAck); }, '3'},
+        {"the machine runs nothing once back", [&] { service->OnEndNeverReported(); },
+         CJobHistoryDatabase::kLinkLostCode},
+        {"the session ends meanwhile", [&] { service->EndSession(); }, CJobHistoryDatabase::kLinkLostCode},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        history.clear();
+        Msg(kAck + "S3a.nc" + kAck);
+        Msg(kAck + "SX" + kAck, Origin::Host);
+        ASSERT_TRUE(state.jobStartTime);
+        service->OnLinkLost(false);
+        EXPECT_TRUE(history.empty());
+        EXPECT_TRUE(service->AwaitsEndAfterLoss());
+        EXPECT_EQ(state.activeService, "DNC");
+        EXPECT_EQ(Msg(kAck + "S0"), kBusy);
+        ending.after();
+        EXPECT_EQ(history, std::vector<char>{ending.recorded});
+        EXPECT_FALSE(service->AwaitsEndAfterLoss());
+        EXPECT_FALSE(service->SessionActive());
+        EXPECT_EQ(state.activeService, "");
+        // Nothing waits any more: a late end code records nothing twice.
+        Msg(kAck + "E0" + kAck);
+        EXPECT_EQ(history.size(), 1u);
+        state.jobStartTime.reset();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the out-box, stopping during and between jobs, and the failures that must stop Folderloop.
 
 #include "CFolderloopService.h"
+#include "CJobHistoryDatabase.h"
 
 #include "CJobFileTypes.h"
 #include "ComtrellError.h"
@@ -28,10 +29,17 @@ class FolderloopControl : public RecordingComtrell {
 public:
     bool sendAnswer = true;
     bool throwOnSend = false;
+    // The translator refuses the file itself.
+    bool refuseTranslation = false;
     bool throwOnSession = false;
     bool executing = false;
 
-    bool SendTranslatedFile(const std::string& path) override { return Job("translated " + path); }
+    bool SendTranslatedFile(const std::string& path) override
+    {
+        if (refuseTranslation)
+            throw ComtrellError(comtrell::kErrTranslate, "The translator refused 1 command(s) of the HPGL plot");
+        return Job("translated " + path);
+    }
     bool SendFile(const std::string& path, bool binary) override
     {
         return Job(std::string(binary ? "binary " : "as is ") + path);
@@ -441,6 +449,51 @@ TEST_F(FolderloopTest, AFailedSendFreesTheMachineAndStops)
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_TRUE(errors[0].starts_with("An error occured while translating " + inBox + "a.nc\n")) << errors[0];
         EXPECT_EQ(control.ownCalls.back(), "AbortTransfer");
+    }
+}
+
+// A job that did not run goes aside into the out-box's NotRun folder, neither among the finished jobs nor back
+// in the in-box to run again by itself, and the watch goes on with the next file: a file the translator refuses
+// (the pendant is released, the session log says why) and a job a lost link cut off (its row says so).
+TEST_F(FolderloopTest, AJobThatDidNotRunGoesAsideAndTheWatchGoesOn)
+{
+    const struct {
+        const char* name;
+        std::function<void()> fail;
+        std::function<void()> after;
+        std::vector<char> recorded;
+    } cases[] = {
+        {"refused by the translator", [&] { control.refuseTranslation = true; }, [] {}, {}},
+        {"cut off in transfer", [] {}, [&] { service->OnLinkLost(true); }, {CJobHistoryDatabase::kLinkLostCode}},
+        {"its end never reported", [] {},
+         [&] {
+             service->OnLinkLost(false);
+             EXPECT_TRUE(service->AwaitsEndAfterLoss());
+             EXPECT_EQ(state.activeService, "Folderloop");
+             service->OnEndNeverReported();
+         },
+         {CJobHistoryDatabase::kLinkLostCode}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        control.refuseTranslation = false;
+        history.clear();
+        logs.clear();
+        Put("a.nc");
+        MakeService();
+        c.fail();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        c.after();
+        EXPECT_EQ(history, c.recorded);
+        EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
+        EXPECT_FALSE(fs::exists(outBox + "a.nc"));
+        EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+        EXPECT_TRUE(service->IsRunning());
+        EXPECT_TRUE(timer.armed);
+        EXPECT_EQ(state.activeService, "");
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs.back().find("did not run"), std::string::npos) << logs.back();
+        fs::remove_all(outBox + "NotRun");
     }
 }
 

@@ -142,7 +142,7 @@ TEST_F(HostStreamParserTest, ALostLinkEndsEachServicesJobAndDropsTheFrameAndTheB
     Parse({"\x11" "boot", kStart + "\x05" + "half"});
     ASSERT_TRUE(parser.ResetCaptureActive());
     services.calls.list.clear();
-    parser.OnLinkLost();
+    parser.OnLinkLost(true);
     EXPECT_EQ(services.calls.list, (Calls{"SetInputCapture()", "dnc.LinkLost", "folderloop.LinkLost",
                                          "jobQueue.LinkLost", "digitize.Finish"}));
     EXPECT_FALSE(parser.ResetCaptureActive());
@@ -229,6 +229,25 @@ TEST_F(HostStreamParserTest, DataReceivedReadsInChunksOfAtMost1024UntilNothingWa
     EXPECT_EQ(services.calls.list, Join({Plain("ab"), Pendant("#9"), Plain("cd")}));
     EXPECT_EQ(fake.largestReadAsked, 1024);
     EXPECT_TRUE(fake.chunksToRead.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A service that waits inside its handler (a job converting aside) hears the machine meanwhile: the nested read
+// goes on where the outer one stopped, so a frame split between what each read is whole and every message comes
+// once, in the machine's order; the other receivers of the first message get it when the handler returns.
+TEST_F(HostStreamParserTest, AHandlerThatReadsAgainMeanwhileSeesTheStreamInOrder) {
+    fake.chunksToRead = {Frame(5, "#1") + Frame(5, "#2") + kStart + "\x05" + "#3", "4" + kEnd + "tail"};
+    services.dnc.onMessage = [&](const std::string& text) {
+        if (text == "#1") parser.OnDataReceived(1, 0);
+    };
+    parser.OnDataReceived(1, 0);
+    const Calls expected = Join({{"dnc:#1"}, Pendant("#2"), Pendant("#34"), Plain("tail"),
+                                 {"folderloop:#1", "jobQueue:#1", "jobHistory:#1"}});
+    EXPECT_EQ(services.calls.list, expected);
+    EXPECT_EQ(parser.FrameCommand(), 0);
 }
 
 }  // namespace

@@ -419,7 +419,7 @@ TEST_F(JobQueueServiceTest, ALostLinkStopsTheRunAndRecordsTheJobItCutOff)
     service.OnExecute();
     Take();
     const std::size_t recorded = history.size();
-    service.OnLinkLost();
+    service.OnLinkLost(true);
     EXPECT_TRUE(Take().empty()) << "nothing is sent over a lost link";
     EXPECT_FALSE(service.Executing());
     EXPECT_TRUE(service.EditingEnabled());
@@ -431,10 +431,37 @@ TEST_F(JobQueueServiceTest, ALostLinkStopsTheRunAndRecordsTheJobItCutOff)
     EXPECT_EQ(logs.back(), "E:Stopped: Link Lost: Cut Off");
 
     // Idle, a lost link changes nothing; the next run starts as usual.
-    service.OnLinkLost();
+    service.OnLinkLost(true);
     EXPECT_EQ(history.size(), recorded + 1);
     service.OnExecute();
     EXPECT_TRUE(service.Executing());
+}
+
+// A job that reached the machine whole before the link was lost waits for its end: the end reported on the new
+// link records it and the run goes on; a machine that comes back running nothing makes it a cut-off.
+TEST_F(JobQueueServiceTest, AJobSentWholeBeforeALostLinkEndsAsTheMachineReportsIt)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    service.OnExecute();
+    const std::size_t recorded = history.size();
+    service.OnLinkLost(false);
+    EXPECT_TRUE(service.Executing());
+    EXPECT_TRUE(service.AwaitsEndAfterLoss());
+    EXPECT_EQ(history.size(), recorded);
+    service.OnPendantMessage("\x06" "E0\x06");
+    ASSERT_EQ(history.size(), recorded + 1);
+    EXPECT_EQ(history.back(), "0 " + a);
+    EXPECT_FALSE(service.AwaitsEndAfterLoss());
+    EXPECT_TRUE(service.Executing()) << "the run goes on with b";
+
+    service.OnLinkLost(false);
+    service.OnEndNeverReported();
+    ASSERT_EQ(history.size(), recorded + 2);
+    EXPECT_EQ(history.back(), "L " + b);
+    EXPECT_FALSE(service.Executing());
+    EXPECT_EQ(state.activeService, "");
 }
 
 TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)
@@ -485,7 +512,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesAtTheFirstRepetitionNotFinished)
         std::function<void()> stop;
         bool fromPendant;
     } stops[] = {
-        {"lost link", nothing, [this] { service.OnLinkLost(); }, false},
+        {"lost link", nothing, [this] { service.OnLinkLost(true); }, false},
         {"send refused", [this] { control.sendAnswer = false; }, nothing, false},
         {"E-stop", nothing, [this] { service.OnPendantMessage(kAck + "E4" + kAck); }, true},
         {"machine reset", nothing, [this] { service.OnPendantMessage(kAck + "ER" + kAck); }, false},
@@ -535,7 +562,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunsCountsFollowItsEntriesThroughAReload)
     MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
     service.OnExecute();
     service.OnPendantMessage(kAck + "E0" + kAck);
-    service.OnLinkLost();
+    service.OnLinkLost(true);
     ASSERT_EQ(service.SentCounts(), (std::vector<int>{1, 1}));
 
     // Another program gives the second entry another job file: the first keeps its count by its sequence and

@@ -30,11 +30,14 @@ public:
     CHostStreamParser* parser = nullptr;
     CWorkHostDlg* dlg = nullptr;
     void DataReceived(short flags, long count) override { dlg->Guarded([&] { parser->OnDataReceived(flags, count); }); }
-    void MachineReset() override { dlg->Guarded([&] { dlg->OnMachineReset(); }); }
-    void LinkLost(const std::string& reason) override {
+    void MachineReset() override {
+        dlg->Guarded([&] { dlg->OnMachineReset(); });
+        dlg->Guarded([&] { parser->OnLinkBack(); });
+    }
+    void LinkLost(const std::string& reason, bool transferCutOff) override {
         dlg->Guarded([&] {
-            dlg->OnLinkLost(reason);
-            parser->OnLinkLost();
+            dlg->OnLinkLost(reason, transferCutOff);
+            parser->OnLinkLost(transferCutOff);
         });
     }
     void HostResult(short result, const std::string& reason) override { dlg->OnHostResult(result, reason); }

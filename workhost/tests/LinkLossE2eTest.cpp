@@ -161,7 +161,7 @@ protected:
     HostSink sink;
 };
 
-TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedAndTheNextFileRunsOnceTheLinkIsBack)
+TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedPutAsideAndTheNextFileRunsOnceTheLinkIsBack)
 {
     ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
     WriteBytes(inBox + "big.job", std::string(300000, 'x'));
@@ -172,13 +172,17 @@ TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedAndTheNextFileRu
     }));
     DropLink();
     ExpectCutOff(inBox + "big.job");
-    EXPECT_TRUE(fs::exists(outBox + "big.job"));
+    // It did not run: not among the finished jobs, and not in the in-box to run again by itself.
+    EXPECT_FALSE(fs::exists(outBox + "big.job"));
+    EXPECT_FALSE(fs::exists(inBox + "big.job"));
+    EXPECT_TRUE(fs::exists(outBox + "NotRun/big.job"));
     EXPECT_TRUE(folderloop.IsRunning());
 
     WriteBytes(inBox + "next.job", "G1 X1\n");
     ASSERT_TRUE(LinkBack());
     ASSERT_TRUE(Until([&] { return Rows().size() == 2; }));
     EXPECT_EQ(Rows()[1], inBox + "next.job|Normal Completion");
+    EXPECT_TRUE(fs::exists(outBox + "next.job"));
     MachineAfter().With([](const sim::RqMachine& m) {
         ASSERT_EQ(m.Jobs().size(), 1u);
         EXPECT_EQ(m.Jobs()[0].name, "next.job");
@@ -186,21 +190,43 @@ TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedAndTheNextFileRu
     EXPECT_TRUE(prompt.Shown().empty());
 }
 
-TEST_P(LinkLossE2eTest, ADncJobCutOffWhileTheMachineRunsItEndsTheSessionAndThePendantStartsAnewOnceTheLinkIsBack)
+// A job that reached the machine whole is not cut off by a lost link: the machine runs it on and reports its end
+// once the link is back (the same machine over TCP), and that end is the job's row, with its machine time. A
+// machine that comes back running nothing and never reports the end (the serial line comes back on another
+// machine) makes the row a cut-off. Either way the pendant starts anew afterwards.
+TEST_P(LinkLossE2eTest, ADncJobRunningAcrossALostLinkIsRecordedByWhatTheMachineReportsOnceTheLinkIsBack)
 {
     WriteBytes(home + "/part.job", "G1 X1\n");
     rig.simulator.With([](sim::RqMachine& m) {
-        m.SetJobRunTime(60s);
+        m.SetJobRunTime(3s);
+        m.SetJobTime("7");
         m.SendPendant("\x06" "S3part.job\x06");
     });
     ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
     EXPECT_EQ(state.activeService, "DNC");
     DropLink();
-    ExpectCutOff(home + "/part.job");
-    EXPECT_FALSE(dnc.SessionActive());
-    EXPECT_EQ(dncStatus, "Inactive...");
+    ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - Offline (Listening to RQ1)"; }, 10s));
+    EXPECT_TRUE(Rows().empty()) << "nothing is recorded before the machine says how the job ended";
+    EXPECT_TRUE(dnc.SessionActive());
+    const std::string sessionLog = ReadBytes(log.Path());
+    EXPECT_NE(sessionLog.find("Job " + home + "/part.job of DNC had reached the machine"), std::string::npos)
+        << sessionLog;
 
     ASSERT_TRUE(LinkBack());
+    ASSERT_TRUE(Until([&] { return Rows().size() == 1 && !dnc.SessionActive(); }, 15s));
+    auto statement = dlg.JobHistory().Connection()->PrepareOnce("SELECT JobStatus, MachineTime FROM JobHistory");
+    ASSERT_TRUE(statement.Step());
+    if (Serial()) {
+        EXPECT_EQ(statement.Text(0), "Link Lost: Cut Off");
+    } else {
+        EXPECT_EQ(statement.Text(0), "Normal Completion");
+        ASSERT_TRUE(Until([&] {
+            auto time = dlg.JobHistory().Connection()->PrepareOnce("SELECT MachineTime FROM JobHistory");
+            return time.Step() && time.Text(0) == "00:00:07";
+        }));
+    }
+    EXPECT_EQ(state.activeService, "");
+
     const int accepted = MachineAfter().With([](sim::RqMachine& m) {
         m.SendPendant("\x06" "S0");
         return m.Pendant().Accepts();
@@ -211,6 +237,29 @@ TEST_P(LinkLossE2eTest, ADncJobCutOffWhileTheMachineRunsItEndsTheSessionAndThePe
         });
     }));
     EXPECT_TRUE(dnc.SessionActive());
+    EXPECT_EQ(Rows().size(), 1u);
+}
+
+// Folderloop by the same rule: the end reported on the new link moves the job to the out-box as a finished one.
+TEST_P(LinkLossE2eTest, AFolderloopJobRunningAcrossALostLinkEndsAsTheMachineReportsIt)
+{
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(3s); });
+    ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+    WriteBytes(inBox + "run.job", "G1 X1\n");
+    ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
+    DropLink();
+    ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - Offline (Listening to RQ1)"; }, 10s));
+    EXPECT_TRUE(Rows().empty());
+    ASSERT_TRUE(LinkBack());
+    ASSERT_TRUE(Until([&] { return Rows().size() == 1 && state.activeService.empty(); }, 15s));
+    if (Serial()) {
+        EXPECT_EQ(Rows()[0], inBox + "run.job|Link Lost: Cut Off");
+        EXPECT_TRUE(fs::exists(outBox + "NotRun/run.job"));
+    } else {
+        EXPECT_EQ(Rows()[0], inBox + "run.job|Normal Completion");
+        EXPECT_TRUE(fs::exists(outBox + "run.job"));
+    }
+    EXPECT_TRUE(folderloop.IsRunning());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LinkLossE2eTest, ::testing::Values(Line::Tcp, Line::Serial),

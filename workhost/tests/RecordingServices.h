@@ -6,6 +6,7 @@
 #include "HostStreamServices.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,7 @@ class Pendant : public IPendantReceiver {
 public:
     Pendant(Calls& calls, std::string name) : m_calls(calls), m_name(std::move(name)) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add(m_name, text); }
-    void OnLinkLost() override { m_calls.Add(m_name + ".LinkLost"); }
+    void OnLinkLost(bool) override { m_calls.Add(m_name + ".LinkLost"); }
 
 protected:
     Calls& m_calls;
@@ -45,9 +46,14 @@ protected:
 class Dnc : public IDncService {
 public:
     explicit Dnc(Calls& calls) : m_calls(calls) {}
-    void OnPendantMessage(const std::string& text) override { m_calls.Add("dnc", text); }
+    void OnPendantMessage(const std::string& text) override {
+        m_calls.Add("dnc", text);
+        if (onMessage) onMessage(text);
+    }
+    // What the service does meanwhile (a job converted aside while the pendant goes on talking).
+    std::function<void(const std::string&)> onMessage;
     void EndSession() override { m_calls.Add("dnc.EndSession"); }
-    void OnLinkLost() override { m_calls.Add("dnc.LinkLost"); }
+    void OnLinkLost(bool) override { m_calls.Add("dnc.LinkLost"); }
 
 private:
     Calls& m_calls;
@@ -57,7 +63,7 @@ class Folderloop : public IFolderloopService {
 public:
     explicit Folderloop(Calls& calls) : m_calls(calls) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add("folderloop", text); }
-    void OnLinkLost() override { m_calls.Add("folderloop.LinkLost"); }
+    void OnLinkLost(bool) override { m_calls.Add("folderloop.LinkLost"); }
     bool IsRunning() const override { return running; }
     void Stop() override {
         m_calls.Add("folderloop.Stop");

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -184,6 +186,48 @@ TEST(ComtrellRequestTest, PrejobTableModeAndExecutingComeAsRepliesBesideTheHostS
     EXPECT_TRUE(rig.control.IsExecuting());
 }
 
+// A handler that waits on work of its own may let events in meanwhile: the pendant's next message and a lost link
+// then reach it inside its nested loop, at once; once it no longer allows them, nesting ends again.
+TEST(ComtrellEventTest, AHandlerThatAllowsItHearsEventsInsideItsNestedLoop) {
+    ComtrellTestRig rig({true, 0, 0});
+    ASSERT_TRUE(rig.control.Connect("Net Machine"));
+    bool first = true;
+    bool heardInside = false;
+    rig.sink.onData = [&] {
+        if (!std::exchange(first, false)) return;
+        rig.control.AllowNestedEvents(true);
+        rig.simulator.Send("second");
+        heardInside = rig.PumpUntil([&] { return rig.sink.received == "firstsecond"; }, 10s);
+        rig.simulator.DropConnection();
+        heardInside = heardInside && rig.PumpUntil([&] {
+            return !rig.sink.events.empty() && rig.sink.events.back().rfind("LinkLost", 0) == 0;
+        }, 10s);
+        rig.control.AllowNestedEvents(false);
+    };
+    rig.simulator.Send("first");
+    ASSERT_TRUE(rig.PumpUntil([&] { return !first; }));
+    EXPECT_TRUE(heardInside);
+    EXPECT_TRUE(rig.sink.nested);
+    EXPECT_EQ(rig.sink.events[0], "DataReceived");
+    EXPECT_EQ(rig.sink.events[1], "DataReceived");
+    EXPECT_EQ(rig.sink.events[2], "LinkLost(the machine closed the connection)");
+
+    // Allowed no more: events wait for the handler again.
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.control.IsConnected() && rig.sink.events.back() == "MachineReset"; },
+                              15s));
+    rig.sink.nested = false;
+    int rounds = 0;
+    rig.sink.onData = [&] {
+        if (++rounds == 1) {
+            rig.simulator.Send("later");
+            rig.pump.PumpFor(200ms);
+        }
+    };
+    rig.simulator.Send("again");
+    ASSERT_TRUE(rig.PumpUntil([&] { return rounds >= 2; }));
+    EXPECT_FALSE(rig.sink.nested);
+}
+
 TEST(ComtrellEventTest, DataReceivedIsPostedAndNeverNested) {
     ComtrellTestRig rig;
     ASSERT_TRUE(rig.control.Connect("Machine One"));
@@ -352,6 +396,25 @@ TEST(ComtrellTcpTest, ADroppedConnectionComesBackWithAMachineReset) {
     EXPECT_EQ(rig.control.GetControllerMode(), 2);
 }
 
+// A job that reached the machine whole is no cut-off transfer: the machine may still run it and report its end on
+// the new link, and the caller must be able to tell.
+TEST(ComtrellTcpTest, ALossAfterAWholeJobSaysNoTransferWasCutOffAndTheMachinesEndComesOnTheNewLink) {
+    ComtrellTestRig rig({true, 0, 0});
+    ASSERT_TRUE(rig.control.Connect("Net Machine"));
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(1500ms); });
+    ASSERT_TRUE(rig.control.SendFile(rig.WriteFile("whole.bin", "G1 X1\n"), true));
+    ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) { return m.IsExecuting(); }, 10s));
+    // The job-end frame's acknowledgement is on its way back: wait until the host has it.
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.control.IsExecuting(); }, 5s));
+    rig.simulator.DropConnection();
+    const auto heard = [&](const std::string& event) {
+        return std::find(rig.sink.events.begin(), rig.sink.events.end(), event) != rig.sink.events.end();
+    };
+    ASSERT_TRUE(rig.PumpUntil([&] { return heard("MachineReset"); }, 10s));
+    EXPECT_TRUE(heard("LinkLost(the machine closed the connection)"));
+    ASSERT_TRUE(rig.PumpUntil([&] { return rig.sink.received.find("\x06" "E0") != std::string::npos; }, 10s));
+}
+
 TEST(ComtrellLogTest, OwnEntriesGoToTheLogFile) {
     ComtrellTestRig rig;
     std::string log = rig.home / "session.txt";
@@ -405,7 +468,7 @@ TEST_P(ComtrellLinkLossTest, ATransferInProgressIsCutOffAndTheLinkComesBack) {
     }
     ASSERT_TRUE(rig.PumpUntil([&] { return !rig.sink.events.empty() && rig.sink.events.back() != "DataReceived"; }, 10s))
         << ReadFileBytes(log);
-    EXPECT_EQ(rig.sink.events.back(), std::string("LinkLost(") + c.reason + ")");
+    EXPECT_EQ(rig.sink.events.back(), std::string("LinkLost(") + c.reason + ", transfer cut off)");
     EXPECT_FALSE(rig.control.IsConnected());
     EXPECT_FALSE(rig.control.SendData(reinterpret_cast<const std::uint8_t*>("x"), 1));
     const std::string text = ReadFileBytes(log);

@@ -56,7 +56,9 @@ public:
         --depth;
     }
     void MachineReset() override { Record("MachineReset"); }
-    void LinkLost(const std::string& reason) override { Record("LinkLost(" + reason + ")"); }
+    void LinkLost(const std::string& reason, bool transferCutOff) override {
+        Record("LinkLost(" + reason + (transferCutOff ? ", transfer cut off)" : ")"));
+    }
     void HostResult(short result, const std::string& reason) override {
         Record("HostResult(" + std::to_string(result) + "," + reason + ")");
     }
