@@ -330,7 +330,19 @@ void CFolderloopService::RunJob(std::string path)
     // Held from the preparation on: a start from the pendant while this job converts is refused, not run
     // beside it.
     m_s.state.activeService = "Folderloop";
+    m_handedOver = false;
     const std::string prepared = m_s.prepareJob(path);
+    if (!m_s.control.IsConnected()) {
+        // The link went while the job was prepared: nothing was sent, the file stays in the in-box and runs
+        // once the machine is back.
+        m_s.state.activeService.clear();
+        m_s.state.jobStartTime.reset();
+        m_s.log(fmt::format("Folderloop: {} was not sent: the link to the machine was lost while it was prepared; "
+                            "it runs once the machine is back", path));
+        SetStatus("Waiting for the machine...");
+        ArmTimer();
+        return;
+    }
     if (prepared.starts_with("ERROR")) {
         m_s.state.activeService.clear();
         m_s.state.jobStartTime.reset();
@@ -352,6 +364,7 @@ void CFolderloopService::RunJob(std::string path)
         SetStatus(fmt::format("Executing Job {}...", prepared));
         const bool taken = m_s.isBinaryFile(prepared) ? m_s.control.SendFile(prepared, true)
                                                       : m_s.control.SendTranslatedFile(prepared);
+        m_handedOver = taken;
         if (!taken)
             SendFailed(path, "(0) The control did not take the job");
     } catch (const ComtrellError& failure) {
@@ -418,7 +431,8 @@ void CFolderloopService::EndOfJob(char code)
 
 void CFolderloopService::OnLinkLost(bool transferCutOff)
 {
-    if (m_s.state.activeService != "Folderloop")
+    // A job still being prepared is not sent at all: its preparation's end sees the lost link.
+    if (m_s.state.activeService != "Folderloop" || !m_handedOver)
         return;
     if (!transferCutOff && m_s.state.jobStartTime) {
         m_awaitingEnd = true;

@@ -131,6 +131,8 @@ private:
     std::string m_jobPath;
     // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
     bool m_awaitingEnd = false;
+    // The job was handed to the control (a link lost before that cut nothing off: the job was never sent).
+    bool m_handedOver = false;
 
     struct Observation {
         std::uintmax_t size;

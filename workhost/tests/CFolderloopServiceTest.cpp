@@ -113,6 +113,9 @@ protected:
             [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
             [this](const std::string& path) {
                 prepared.push_back(path);
+                // What the link does while the job converts aside.
+                if (auto meanwhile = std::exchange(duringPrepare, nullptr))
+                    meanwhile();
                 return prepareAnswer.empty() ? path : prepareAnswer;
             },
             [this](char code, const std::string& jobName) {
@@ -163,6 +166,7 @@ protected:
     std::chrono::steady_clock::time_point steadyNow{};
     std::unique_ptr<CFolderloopService> service;
     std::vector<std::string> prepared, statuses, logs, errors, historyNames;
+    std::function<void()> duringPrepare;
     std::vector<char> history;
     std::vector<int> pauses;
     std::string prepareAnswer;
@@ -495,6 +499,27 @@ TEST_F(FolderloopTest, AJobThatDidNotRunGoesAsideAndTheWatchGoesOn)
         EXPECT_NE(logs.back().find("did not run"), std::string::npos) << logs.back();
         fs::remove_all(outBox + "NotRun");
     }
+}
+
+// A link lost while the job is prepared cut nothing off, since nothing was sent: no row, the file stays in the
+// in-box, and the watch waits for the machine to run it then.
+TEST_F(FolderloopTest, ALinkLostWhileTheJobIsPreparedLeavesItInTheInBoxForLater)
+{
+    Put("a.nc");
+    duringPrepare = [&] {
+        control.connected = false;
+        service->OnLinkLost(false);
+    };
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    EXPECT_TRUE(history.empty());
+    EXPECT_FALSE(service->AwaitsEndAfterLoss());
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_FALSE(state.jobStartTime.has_value());
+    EXPECT_TRUE(service->IsRunning());
+    EXPECT_TRUE(timer.armed);
+    EXPECT_EQ(Status(), "Waiting for the machine...");
+    EXPECT_EQ(Sent(), "") << "nothing is sent over a lost link";
 }
 
 TEST_F(FolderloopTest, AFileThatCannotBeMovedStopsFolderloop)

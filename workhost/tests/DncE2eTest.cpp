@@ -13,6 +13,7 @@
 #include "HostDataAck.h"
 #include "HostWindowDoubles.h"
 #include "JobTranslator.h"
+#include "PollUntil.h"
 #include "ProxRestartScanner.h"
 #include "ScriptedPrompt.h"
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <thread>
+#include <atomic>
 
 namespace {
 
@@ -104,7 +106,18 @@ protected:
     CJobFileTypes fileTypes;
     CErrorLog errorLog;
     CSessionLog log{errorLog, home};
-    const ConverterFunctions converters = LinkedConverterFunctions();
+    // Runs on the conversion's own thread before a plot converts: what the pendant or the link does meanwhile.
+    std::function<void()> whileConverting;
+    const ConverterFunctions converters = [this] {
+        ConverterFunctions linked = LinkedConverterFunctions();
+        linked.convertHpgl = [this, convert = linked.convertHpgl](const std::string& in, const std::string& out,
+                                                                  const std::string& project) {
+            if (whileConverting)
+                whileConverting();
+            return convert(in, out, project);
+        };
+        return linked;
+    }();
     NullShell shell;
     Icons icons;
     CTrayIcon tray{145, shell, icons};
@@ -462,6 +475,58 @@ TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
         << ReadBytes(log.Path());
     EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 2u);
     EXPECT_EQ(Rows().size(), 2u);
+}
+
+// The pendant goes on talking while a plot converts aside: a second start is answered at once, refused, and the
+// plot the operator started first is sent, run and recorded.
+TEST_F(DncE2eTest, ASecondStartWhileAPlotConvertsIsRefusedAndThePlotRunsAndIsRecorded)
+{
+    preparer.SetPump(&rig.pump, 1s);
+    std::atomic<bool> refusedMeanwhile{false};
+    whileConverting = [&] {
+        Pendant(kAck + "S3job.trj" + kAck);
+        refusedMeanwhile = platform::PollUntil(
+            [&] {
+                return rig.simulator.With([](const sim::RqMachine& m) {
+                    return m.Pendant().Messages() == std::vector<std::string>{"Busy: a job is in progress"};
+                });
+            },
+            30s, 5ms);
+    };
+    Pendant(kAck + "S3part.plt" + kAck);
+    ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1; }, 30s));
+    EXPECT_TRUE(refusedMeanwhile);
+    EXPECT_EQ(Rows()[0].substr(0, Rows()[0].rfind('|')), dnc + "/part.plt|Normal Completion");
+    rig.simulator.With([](const sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].name, "partplt.trj");
+    });
+    const std::string sessionLog = ReadBytes(log.Path());
+    EXPECT_NE(sessionLog.find("refused: the job part.plt is still being prepared, sent or run"), std::string::npos)
+        << sessionLog;
+    EXPECT_EQ(state.activeService, "");
+}
+
+// A link lost while a plot converts is heard at once, not when the conversion ends; the plot is then not
+// validated or sent, and the session log says so.
+TEST_F(DncE2eTest, ALinkLostWhileAPlotConvertsIsHeardAtOnceAndThePlotIsNotSent)
+{
+    preparer.SetPump(&rig.pump, 1s);
+    std::atomic<bool> heardMeanwhile{false};
+    whileConverting = [&] {
+        rig.simulator.Stop();
+        heardMeanwhile = platform::PollUntil(
+            [&] { return ReadBytes(log.Path()).find("Connection to RQ1 lost") != std::string::npos; },
+            30s, 5ms);
+    };
+    Pendant(kAck + "S3part.plt" + kAck);
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        return ReadBytes(log.Path()).find("part.plt was not sent") != std::string::npos;
+    }, 30s)) << ReadBytes(log.Path());
+    EXPECT_TRUE(heardMeanwhile);
+    EXPECT_FALSE(dnc_->SessionActive());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_TRUE(Rows().empty());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ public:
     void SetProjectFile(const std::string&) override {}
     void SetTimeout(long) override {}
     void SetAutoDBIPath(const std::string&) override {}
-    bool IsConnected() override { return true; }
+    bool connected = true;
+    bool IsConnected() override { return connected; }
     void Disconnect() override {}
     bool Connect(const std::string&) override { return true; }
     std::string GetDefaultConnection() override { return {}; }
