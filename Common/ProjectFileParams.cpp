@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -47,13 +48,6 @@ std::vector<std::string> ReadTable(const CIniFile& ini, const char* section, std
             table.push_back(std::move(entry));
     }
     return table;
-}
-
-void WriteTableEntries(CIniFile& ini, const char* section, std::string_view stem,
-                       const std::vector<std::string>& table)
-{
-    for (size_t i = 0; i < table.size(); ++i)
-        ini.SetString(section, NumberedKey(stem, static_cast<int>(i)), table[i]);
 }
 
 std::string_view Slice(std::string_view text, size_t from, size_t count)
@@ -186,63 +180,144 @@ void ProjectFileParams::ReadCadImporter(const CIniFile& ini)
     ignoreCommands = ini.GetString(kCadImporter, "IgnoreCommands", std::string(HpglCommand::kDefaultIgnoreList));
 }
 
+std::vector<ProjectFileParams::EditorKey> ProjectFileParams::EditorKeys() const
+{
+    std::vector<EditorKey> keys;
+    const auto text = [&](const char* section, std::string key, std::string value) {
+        keys.push_back({section, std::move(key), std::move(value)});
+    };
+    const auto integer = [&](const char* section, std::string key, int value) {
+        text(section, std::move(key), FormatIntLikePrintf(value));
+    };
+    const auto number = [&](const char* section, std::string key, double value) {
+        text(section, std::move(key), FormatDoubleLikePrintf(value));
+    };
+    const auto table = [&](const char* section, std::string_view stem, const char* countKey,
+                           const std::vector<std::string>& entries) {
+        for (size_t i = 0; i < entries.size(); ++i)
+            text(section, NumberedKey(stem, static_cast<int>(i)), entries[i]);
+        integer(section, countKey, static_cast<int>(entries.size()));
+    };
+
+    text(kPaths, "UCPath", ucPath);
+
+    text(kFiles, "Init", initFile);
+    text(kFiles, "Setup", setupFile);
+    text(kFiles, "Firmware", firmwareFile);
+    text(kFiles, "SelfTest", selfTestFile);
+    text(kFiles, "NVRAM", nvramFile);
+    text(kFiles, "UnitsConv", unitsConvFile);
+
+    integer(kCnc, "Control", control);
+    integer(kCnc, "MultiQ", multiQ);
+    integer(kCnc, "ToolCompOverride", toolCompOverride);
+    integer(kCnc, "InchesPerSecond", inchesPerSecond);
+    table(kCnc, "MCode", "MCodeCount", mCodes);
+    table(kCnc, "ToolCompVal", "ToolCompValCount", toolCompValues);
+
+    for (int pen = 1; pen <= 8; ++pen)
+        integer(kHpgl, fmt::format("Pen{}", pen), pens[pen - 1]);
+    number(kHpgl, "XYResolution", xyResolution);
+    number(kHpgl, "ZResolution", zResolution);
+    integer(kHpgl, "SendAllPenDown", sendAllPenDown);
+
+    for (int tool = 1; tool <= 8; ++tool)
+        text(kDxf, fmt::format("Layers{}", tool), layers[tool - 1]);
+
+    number(kJobEstimating, "DefaultCutSpeed", defaultCutSpeed);
+    number(kJobEstimating, "DefaultSlewSpeed", defaultSlewSpeed);
+    number(kJobEstimating, "Accel", accel);
+    integer(kJobEstimating, "SpindleDelay", spindleDelay);
+    integer(kJobEstimating, "ATCDelay", atcDelay);
+    integer(kJobEstimating, "AuxDelay", auxDelay);
+    integer(kJobEstimating, "JobIsMetric", jobIsMetric);
+
+    table(kFixtures, "Fixture", "FixtureCount", fixtures);
+
+    integer(kMachine, "Origin", origin);
+    number(kMachine, "XHigh", xHigh);
+    number(kMachine, "XLow", xLow);
+    number(kMachine, "YHigh", yHigh);
+    number(kMachine, "YLow", yLow);
+    number(kMachine, "ZHigh", zHigh);
+    number(kMachine, "ZLow", zLow);
+    integer(kMachine, "RasterOrientation", rasterOrientation);
+    integer(kMachine, "Crop", crop);
+    integer(kMachine, "Invert", invert);
+    text(kMachine, "GangDrillFile", gangDrillFile);
+    return keys;
+}
+
+// Layers the user saw: a [DXF] another program added since the file was read keeps its own.
+bool ProjectFileParams::WritesLayers(const CIniFile& ini) const
+{
+    return hasDxfSection && ini.SectionExists(kDxf);
+}
+
+namespace {
+
+// The sections the editor owns whole: it replaces them rather than set their keys in place.
+bool IsReplacedSection(const char* section)
+{
+    return section == kPaths || section == kFiles || section == kCnc || section == kHpgl;
+}
+
+// Whether the key reads back as it was set: a later section of the same name that also has it hides a change
+// made in place (a change goes to the first such key, a lookup takes the last).
+bool ReadsBack(const CIniFile& ini, const char* section, const std::string& key, const std::string& text)
+{
+    CIniFile alone;
+    alone.SetString(section, key, text);
+    return ini.GetString(section, key, "") == alone.GetString(section, key, "");
+}
+
+}  // namespace
+
 void ProjectFileParams::WriteEditorSections(CIniFile& ini) const
 {
-    ini.DeleteSection(kPaths);
-    ini.SetString(kPaths, "UCPath", ucPath);
+    WriteSections(ini, {});
+}
 
-    ini.DeleteSection(kFiles);
-    ini.SetString(kFiles, "Init", initFile);
-    ini.SetString(kFiles, "Setup", setupFile);
-    ini.SetString(kFiles, "Firmware", firmwareFile);
-    ini.SetString(kFiles, "SelfTest", selfTestFile);
-    ini.SetString(kFiles, "NVRAM", nvramFile);
-    ini.SetString(kFiles, "UnitsConv", unitsConvFile);
+void ProjectFileParams::WriteSections(CIniFile& ini, const std::vector<const char*>& only) const
+{
+    const bool layers = WritesLayers(ini);
+    const char* replacing = nullptr;
+    for (const EditorKey& key : EditorKeys()) {
+        if ((key.section == kDxf && !layers) ||
+            (!only.empty() && std::find(only.begin(), only.end(), key.section) == only.end()))
+            continue;
+        if (IsReplacedSection(key.section) && key.section != replacing) {
+            ini.DeleteSection(key.section);
+            replacing = key.section;
+        }
+        ini.SetString(key.section, key.key, key.text);
+    }
+}
 
-    ini.DeleteSection(kCnc);
-    ini.SetInt(kCnc, "Control", control);
-    ini.SetInt(kCnc, "MultiQ", multiQ);
-    ini.SetInt(kCnc, "ToolCompOverride", toolCompOverride);
-    ini.SetInt(kCnc, "InchesPerSecond", inchesPerSecond);
-    WriteTableEntries(ini, kCnc, "MCode", mCodes);
-    ini.SetInt(kCnc, "MCodeCount", static_cast<int>(mCodes.size()));
-    WriteTableEntries(ini, kCnc, "ToolCompVal", toolCompValues);
-    ini.SetInt(kCnc, "ToolCompValCount", static_cast<int>(toolCompValues.size()));
-
-    ini.DeleteSection(kHpgl);
-    for (int pen = 1; pen <= 8; ++pen)
-        ini.SetInt(kHpgl, fmt::format("Pen{}", pen), pens[pen - 1]);
-    ini.SetDouble(kHpgl, "XYResolution", xyResolution);
-    ini.SetDouble(kHpgl, "ZResolution", zResolution);
-    ini.SetInt(kHpgl, "SendAllPenDown", sendAllPenDown);
-
-    // Layers the user saw: a [DXF] another program added since the file was read keeps its own.
-    if (hasDxfSection && ini.SectionExists(kDxf))
-        for (int tool = 1; tool <= 8; ++tool)
-            ini.SetString(kDxf, fmt::format("Layers{}", tool), layers[tool - 1]);
-
-    ini.SetDouble(kJobEstimating, "DefaultCutSpeed", defaultCutSpeed);
-    ini.SetDouble(kJobEstimating, "DefaultSlewSpeed", defaultSlewSpeed);
-    ini.SetDouble(kJobEstimating, "Accel", accel);
-    ini.SetInt(kJobEstimating, "SpindleDelay", spindleDelay);
-    ini.SetInt(kJobEstimating, "ATCDelay", atcDelay);
-    ini.SetInt(kJobEstimating, "AuxDelay", auxDelay);
-    ini.SetInt(kJobEstimating, "JobIsMetric", jobIsMetric);
-
-    WriteTableEntries(ini, kFixtures, "Fixture", fixtures);
-    ini.SetInt(kFixtures, "FixtureCount", static_cast<int>(fixtures.size()));
-
-    ini.SetInt(kMachine, "Origin", origin);
-    ini.SetDouble(kMachine, "XHigh", xHigh);
-    ini.SetDouble(kMachine, "XLow", xLow);
-    ini.SetDouble(kMachine, "YHigh", yHigh);
-    ini.SetDouble(kMachine, "YLow", yLow);
-    ini.SetDouble(kMachine, "ZHigh", zHigh);
-    ini.SetDouble(kMachine, "ZLow", zLow);
-    ini.SetInt(kMachine, "RasterOrientation", rasterOrientation);
-    ini.SetInt(kMachine, "Crop", crop);
-    ini.SetInt(kMachine, "Invert", invert);
-    ini.SetString(kMachine, "GangDrillFile", gangDrillFile);
+std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before) const
+{
+    const bool layers = WritesLayers(ini);
+    const std::vector<EditorKey> old = before.EditorKeys();
+    std::vector<const char*> hidden;
+    std::size_t written = 0;
+    for (const EditorKey& key : EditorKeys()) {
+        if (key.section == kDxf && !layers)
+            continue;
+        const auto same = std::find_if(old.begin(), old.end(), [&](const EditorKey& o) {
+            return o.section == key.section && o.key == key.key;
+        });
+        if (same != old.end() && same->text == key.text)
+            continue;
+        ini.SetString(key.section, key.key, key.text);
+        ++written;
+        if (IsReplacedSection(key.section) && !ReadsBack(ini, key.section, key.key, key.text) &&
+            std::find(hidden.begin(), hidden.end(), key.section) == hidden.end())
+            hidden.push_back(key.section);
+    }
+    // A section of the editor's that the file has twice: one section with the values the user saw and changed.
+    if (!hidden.empty())
+        WriteSections(ini, hidden);
+    return written;
 }
 
 void ProjectFileParams::WriteCadImportOptions(CIniFile& ini) const

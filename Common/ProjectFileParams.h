@@ -95,10 +95,16 @@ struct ProjectFileParams {
     void ReadMachineSettings(const CIniFile& ini);
     void ReadCadImporter(const CIniFile& ini);
 
-    // What the project editor writes on OK: Paths, Files, CNC and HPGL replaced (they move to the end of the
-    // file), DXF only when the file has it and had it when read (hasDxfSection), JobEstimating, FIXTURES and
-    // Machine_Settings set in place.
+    // What the project editor writes on OK to a new file: Paths, Files, CNC and HPGL replaced (they move to the
+    // end of the file), DXF only when the file has it and had it when read (hasDxfSection), JobEstimating,
+    // FIXTURES and Machine_Settings set in place.
     void WriteEditorSections(CIniFile& ini) const;
+
+    // What the project editor writes on OK to a file that exists: only the keys whose value differs from
+    // `before` (the values read when the editor opened), each set in place, so that what the user did not
+    // change stays as the file has it, also when another program changed it meanwhile. A table the user
+    // changed is written whole with its count. The number of keys set.
+    std::size_t WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before) const;
 
     // What the job host's CAD import options write.
     void WriteCadImportOptions(CIniFile& ini) const;
@@ -112,4 +118,17 @@ struct ProjectFileParams {
 
     // Whether an OptimizeSlew value is one the options dialog writes: 0, or 2..5 with 8 optionally added.
     static bool IsValidOptimizeSlew(int value);
+
+private:
+    // One key the editor writes, with its text as written.
+    struct EditorKey {
+        const char* section;
+        std::string key;
+        std::string text;
+    };
+    // Every key of the editor's sections, in the order the editor writes them.
+    std::vector<EditorKey> EditorKeys() const;
+    bool WritesLayers(const CIniFile& ini) const;
+    // The editor's sections as WriteEditorSections writes them; only those named when `only` is not empty.
+    void WriteSections(CIniFile& ini, const std::vector<const char*>& only) const;
 };

@@ -1,8 +1,9 @@
 #pragma once
-// One edit of a project file: the values read when the editor opens, and the commit that writes the user's
-// values onto the file as it is at that moment, so that sections another program saved meanwhile (the job
-// host's CADImporter, RubberStamp, RasterParams) survive. A failed commit leaves the old file whole and the
-// edited values with the caller, who may try again.
+// One edit of a project file: the values read when the editor opens, and the commit that writes the keys the
+// user changed onto the file as it is at that moment, so that what another program saved meanwhile (the job
+// host's CADImporter, RubberStamp, RasterParams, a table height it took from the machine) survives, and a
+// value the editor could only show as a guess is never written back. A failed commit leaves the old file whole
+// and the edited values with the caller, who may try again.
 
 #include "CIniFile.h"
 #include "ProjectFileParams.h"
@@ -15,8 +16,8 @@ public:
     explicit ProjectEditSession(std::string path) : m_path(std::move(path)) {}
 
     // Reads the file. A file that does not exist reads as defaults (the commit creates it); one that exists
-    // but cannot be read gives false and ErrorText(). What the read tells the user ("PARSE ERROR: ...") goes
-    // to `reporter`, once per problem.
+    // but cannot be read gives false and ErrorText(). What the read tells the user ("PARSE ERROR: ...", the
+    // values the editor cannot show as they stand) goes to `reporter`, once per problem.
     bool Open(const CIniFile::Reporter& reporter);
 
     const std::string& Path() const { return m_path; }
@@ -26,8 +27,9 @@ public:
     // The values as read; the editor edits a copy and commits it.
     const ProjectFileParams& Params() const { return m_params; }
 
-    // Loads the file again, sets the editor's sections from `edited` and saves it. False with ErrorText()
-    // when the file cannot be read or written.
+    // Loads the file again, sets the keys whose value `edited` changed and saves it; a file that is not there
+    // is created with every key of the editor's sections, one where nothing changed is not written. False with
+    // ErrorText() when the file cannot be read or written.
     bool Commit(const ProjectFileParams& edited);
 
 private:

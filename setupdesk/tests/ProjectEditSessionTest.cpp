@@ -75,7 +75,9 @@ TEST_F(ProjectEditSessionTest, StrayKeyLinesAreToldOnceAndDroppedByTheCommit)
     ProjectEditSession session(folder / "p.qva");
     ASSERT_TRUE(session.Open(Reporter()));
     EXPECT_EQ(reports, std::vector<std::string>{kStrayLine});
-    ASSERT_TRUE(session.Commit(session.Params()));
+    ProjectFileParams edited = session.Params();
+    edited.pens[1] = 5;
+    ASSERT_TRUE(session.Commit(edited));
     EXPECT_EQ(reports, std::vector<std::string>{kStrayLine}) << "the commit's reload tells nothing more";
     EXPECT_EQ(ReadBytes(folder / "p.qva").find("a = 1"), std::string::npos);
 }
@@ -94,6 +96,42 @@ TEST_F(ProjectEditSessionTest, AFileSavedAsUtf8WithBomKeepsItsFirstSectionAndIts
     EXPECT_TRUE(written.starts_with("\xEF\xBB\xBF")) << written;
     EXPECT_NE(written.find("UCPath = " + ucPath + "\r\n"), std::string::npos) << written;
     EXPECT_TRUE(reports.empty());
+}
+
+// A value the editor cannot show as it stands is told when the file opens, and OK never writes back the guess
+// the field shows for it.
+TEST_F(ProjectEditSessionTest, DamagedValuesAreToldAndKeptAsTheyStand)
+{
+    const std::string file = "[HPGL]\r\nPen1 = 3\r\nPen2 = 99999999999\r\nXYResolution = -5\r\nZResolution = 1.0\r\n"
+                             "[JobEstimating]\r\nAccel = 0\r\nATCDelay = 17000\r\n"
+                             "[Machine_Settings]\r\nOrigin = 17\r\nXHigh = 1e300\r\nYHigh = abc\r\nZHigh = 4.5\r\n";
+    WriteBytes(folder / "p.qva", file);
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0],
+              "These values of the project file are damaged or out of range and cannot be shown as they stand. "
+              "They are kept in the file unless you change them:\n"
+              "[HPGL] XYResolution = -5\n[HPGL] Pen2 = 99999999999\n[JobEstimating] Accel = 0\n"
+              "[Machine_Settings] Origin = 17\n[Machine_Settings] XHigh = 1e300\n[Machine_Settings] YHigh = abc");
+
+    ProjectFileParams edited = session.Params();
+    edited.pens[0] = 4;
+    edited.zHigh = 5;
+    ASSERT_TRUE(session.Commit(edited));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "p.qva"));
+    const struct {
+        const char* section;
+        const char* key;
+        const char* text;
+    } kept[] = {{"HPGL", "Pen2", "99999999999"},       {"HPGL", "XYResolution", "-5"},
+                {"JobEstimating", "Accel", "0"},         {"Machine_Settings", "Origin", "17"},
+                {"Machine_Settings", "XHigh", "1e300"}, {"Machine_Settings", "YHigh", "abc"}};
+    for (const auto& k : kept)
+        EXPECT_EQ(written.GetString(k.section, k.key, ""), k.text) << k.key;
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 4);
+    EXPECT_EQ(written.GetString("Machine_Settings", "ZHigh", ""), "5.000000");
 }
 
 TEST_F(ProjectEditSessionTest, NumbersThatDoNotParseReadAsTheCLibraryReadsThem)
@@ -115,26 +153,41 @@ TEST_F(ProjectEditSessionTest, NumbersThatDoNotParseReadAsTheCLibraryReadsThem)
     EXPECT_EQ(written.GetInt("Machine_Settings", "RasterOrientation", 0), 5);
 }
 
-TEST_F(ProjectEditSessionTest, AWindowsProjectSavedUnchangedTakesTheEditorsLayout)
+// OK writes the keys the user changed and nothing else: without an edit the file stays byte for byte, and
+// with one every other value keeps the text it had.
+TEST_F(ProjectEditSessionTest, OkWritesOnlyTheKeysTheUserChanged)
 {
-    WriteBytes(folder / "p.qva", ReadBytes(kCommonData + "/windows_project.qva"));
-    auto saveUnchanged = [&] {
-        ProjectEditSession session(folder / "p.qva");
-        ASSERT_TRUE(session.Open(Reporter()));
-        ASSERT_TRUE(session.Commit(session.Params()));
-    };
-    saveUnchanged();
-    EXPECT_EQ(ReadBytes(folder / "p.qva"), ReadBytes(kCommonData + "/windows_project_editor.qva"));
+    const std::string original = ReadBytes(kCommonData + "/windows_project.qva");
+    WriteBytes(folder / "p.qva", original);
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    ASSERT_TRUE(session.Commit(session.Params()));
+    EXPECT_EQ(ReadBytes(folder / "p.qva"), original);
 
-    // The sections the first save created stand after those it replaced; the second save moves the replaced
-    // ones to the end again.
-    saveUnchanged();
-    const std::vector<std::string> second = {"DXF", "Machine_Settings", "CADImporter", "Custom Section",
-                                             "JobEstimating", "FIXTURES", "Paths", "Files", "CNC", "HPGL"};
-    EXPECT_EQ(Sections(folder / "p.qva"), second);
-    const std::string afterSecond = ReadBytes(folder / "p.qva");
-    saveUnchanged();
-    EXPECT_EQ(ReadBytes(folder / "p.qva"), afterSecond);
+    ProjectFileParams edited = session.Params();
+    edited.pens[2] = 7;
+    edited.yHigh = 30;
+    edited.ucPath = "/srv/jobs/";   // the file has [Paths] twice: the later one is what readers see
+    ASSERT_TRUE(session.Commit(edited));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "p.qva"));
+    EXPECT_EQ(written.GetInt("HPGL", "Pen3", 0), 7);
+    EXPECT_EQ(written.GetString("Machine_Settings", "YHigh", ""), "30.000000");
+    EXPECT_EQ(written.GetString("Paths", "UCPath", ""), "/srv/jobs/");
+    const std::vector<std::string> paths = Sections(folder / "p.qva");
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), "Paths"), 1) << "one [Paths], with the user's value";
+    const struct {
+        const char* section;
+        const char* key;
+        const char* text;
+    } kept[] = {
+        {"HPGL", "XYResolution", "1016.0"}, {"Cnc", "MCode01", ""},        {"Cnc", "ToolCompVal00", "03-0.25"},
+        {"Machine_Settings", "Origin", "6"}, {"DXF", "Layers3", "Cut, Outline"}, {"CADImporter", "IgnoreCommands", "PW WU"},
+        {"Custom Section", "Anything", "kept = too"},
+    };
+    for (const auto& k : kept)
+        EXPECT_EQ(written.GetString(k.section, k.key, "missing"), k.text) << k.section << "/" << k.key;
+    EXPECT_FALSE(written.SectionExists("Files")) << "the user set no file";
 }
 
 TEST_F(ProjectEditSessionTest, SectionsAnotherProgramSavedWhileTheSheetWasOpenSurvive)
@@ -148,6 +201,8 @@ TEST_F(ProjectEditSessionTest, SectionsAnotherProgramSavedWhileTheSheetWasOpenSu
     other.SetInt("CADImporter", "InvertY", 1);
     other.SetString("DXF", "Layers1", "Theirs");
     other.SetInt("HPGL", "Pen1", 6);
+    other.SetString("Paths", "UCPath", "C:\\NEW-BY-HOST\\");
+    other.SetDouble("Machine_Settings", "YHigh", 48.25);   // the host took the table height from the machine
     ASSERT_TRUE(other.Save(""));
 
     ProjectFileParams edited = session.Params();
@@ -157,7 +212,9 @@ TEST_F(ProjectEditSessionTest, SectionsAnotherProgramSavedWhileTheSheetWasOpenSu
     ASSERT_TRUE(written.Load(folder / "p.qva"));
     EXPECT_EQ(written.GetInt("CADImporter", "InvertY", 0), 1);
     EXPECT_EQ(written.GetString("DXF", "Layers1", ""), "Theirs") << "the sheet showed no DXF page";
-    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 1) << "the editor's own keys are the user's";
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 6) << "a key the user did not change keeps the other's value";
+    EXPECT_EQ(written.GetString("Paths", "UCPath", ""), "C:\\NEW-BY-HOST\\");
+    EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 48.25);
     EXPECT_EQ(written.GetInt("HPGL", "Pen2", 0), 9);
 }
 

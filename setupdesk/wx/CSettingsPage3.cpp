@@ -1,6 +1,7 @@
 #include "CSettingsPage3.h"
 
 #include "FieldText.h"
+#include "ProjectValueRules.h"
 #include "SettingsControlIds.h"
 
 #include <wx/checkbox.h>
@@ -60,15 +61,16 @@ void CSettingsPage3::ShowValues()
 
 bool CSettingsPage3::TakeValues()
 {
-    auto xy = m_ui.TakeNumber(*m_xyResolution);
+    auto xy = m_ui.TakeNumber(*m_xyResolution, ProjectValueRules::For("HPGL", "XYResolution"));
     if (!xy)
         return false;
-    auto z = m_ui.TakeNumber(*m_zResolution);
+    auto z = m_ui.TakeNumber(*m_zResolution, ProjectValueRules::For("HPGL", "ZResolution"));
     if (!z)
         return false;
     std::array<int, 8> pens{};
     for (int pen = 0; pen < 8; ++pen) {
-        auto value = m_ui.TakeInteger(*m_pens[pen]);
+        const std::string key = "Pen" + std::to_string(pen + 1);
+        auto value = m_ui.TakeInteger(*m_pens[pen], ProjectValueRules::For("HPGL", key.c_str()));
         if (!value)
             return false;
         pens[pen] = *value;

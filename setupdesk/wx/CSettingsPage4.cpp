@@ -1,6 +1,7 @@
 #include "CSettingsPage4.h"
 
 #include "FieldText.h"
+#include "ProjectValueRules.h"
 #include "SettingsControlIds.h"
 
 #include <wx/checkbox.h>
@@ -70,12 +71,15 @@ void CSettingsPage4::ShowValues()
 
 bool CSettingsPage4::TakeValues()
 {
-    auto slew = m_ui.TakeNumber(*m_slewSpeed);
-    auto accel = slew ? m_ui.TakeNumber(*m_accel) : std::nullopt;
-    auto cut = accel ? m_ui.TakeNumber(*m_cutSpeed) : std::nullopt;
-    auto spindle = cut ? m_ui.TakeInteger(*m_spindleDelay) : std::nullopt;
-    auto atc = spindle ? m_ui.TakeInteger(*m_atcDelay) : std::nullopt;
-    auto aux = atc ? m_ui.TakeInteger(*m_auxDelay) : std::nullopt;
+    const auto rule = [](const char* key) -> const ProjectValueRule& {
+        return ProjectValueRules::For("JobEstimating", key);
+    };
+    auto slew = m_ui.TakeNumber(*m_slewSpeed, rule("DefaultSlewSpeed"));
+    auto accel = slew ? m_ui.TakeNumber(*m_accel, rule("Accel")) : std::nullopt;
+    auto cut = accel ? m_ui.TakeNumber(*m_cutSpeed, rule("DefaultCutSpeed")) : std::nullopt;
+    auto spindle = cut ? m_ui.TakeInteger(*m_spindleDelay, rule("SpindleDelay")) : std::nullopt;
+    auto atc = spindle ? m_ui.TakeInteger(*m_atcDelay, rule("ATCDelay")) : std::nullopt;
+    auto aux = atc ? m_ui.TakeInteger(*m_auxDelay, rule("AuxDelay")) : std::nullopt;
     if (!aux)
         return false;
     m_params.defaultSlewSpeed = *slew;

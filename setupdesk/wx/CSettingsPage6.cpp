@@ -2,6 +2,7 @@
 
 #include "CDrillFileDialog.h"
 #include "FieldText.h"
+#include "ProjectValueRules.h"
 #include "HelpTopics.h"
 #include "OriginIcons.h"
 #include "SettingsControlIds.h"
@@ -123,14 +124,15 @@ void CSettingsPage6::ShowOriginIcon()
 
 bool CSettingsPage6::TakeValues()
 {
+    static const char* const kTableKeys[6] = {"XLow", "YLow", "ZLow", "XHigh", "YHigh", "ZHigh"};
     std::array<double, 6> table{};
     for (int i = 0; i < 6; ++i) {
-        auto value = m_ui.TakeNumber(*m_table[i]);
+        auto value = m_ui.TakeNumber(*m_table[i], ProjectValueRules::For("Machine_Settings", kTableKeys[i]));
         if (!value)
             return false;
         table[i] = *value;
     }
-    auto crop = m_ui.TakeInteger(*m_crop);
+    auto crop = m_ui.TakeInteger(*m_crop, ProjectValueRules::For("Machine_Settings", "Crop"));
     if (!crop)
         return false;
     m_params.origin = m_origin.Stored();

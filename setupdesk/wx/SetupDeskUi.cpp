@@ -1,6 +1,7 @@
 #include "SetupDeskUi.h"
 
 #include "FieldText.h"
+#include "ProjectValueRules.h"
 #include "WxPathText.h"
 
 #include <wx/textctrl.h>
@@ -44,6 +45,22 @@ std::optional<int> SetupDeskUi::TakeInteger(wxTextCtrl& field, int low, int high
 std::optional<double> SetupDeskUi::TakeNumber(wxTextCtrl& field)
 {
     FieldCheck<double> check = CheckNumberField(field.GetValue().utf8_string());
+    if (!check.value)
+        Refuse(field, check.message);
+    return check.value;
+}
+
+std::optional<int> SetupDeskUi::TakeInteger(wxTextCtrl& field, const ProjectValueRule& rule)
+{
+    FieldCheck<int> check = rule.CheckInteger(field.GetValue().utf8_string());
+    if (!check.value)
+        Refuse(field, check.message);
+    return check.value;
+}
+
+std::optional<double> SetupDeskUi::TakeNumber(wxTextCtrl& field, const ProjectValueRule& rule)
+{
+    FieldCheck<double> check = rule.CheckNumber(field.GetValue().utf8_string());
     if (!check.value)
         Refuse(field, check.message);
     return check.value;

@@ -8,6 +8,7 @@
 #include <string>
 
 class wxTextCtrl;
+struct ProjectValueRule;
 
 class SetupDeskUi {
 public:
@@ -21,6 +22,9 @@ public:
     std::optional<int> TakeInteger(wxTextCtrl& field);
     std::optional<int> TakeInteger(wxTextCtrl& field, int low, int high);
     std::optional<double> TakeNumber(wxTextCtrl& field);
+    // A project value within the range its rule allows.
+    std::optional<int> TakeInteger(wxTextCtrl& field, const ProjectValueRule& rule);
+    std::optional<double> TakeNumber(wxTextCtrl& field, const ProjectValueRule& rule);
 
     // The field the last refusal selected, to select it again once its page is back in front.
     wxTextCtrl* RefusedField() const { return m_refused; }

@@ -36,7 +36,8 @@ const std::string kNoHelp = "Sorry, but no help is available for this topic.";
 constexpr int kHelpDisplay = 2003, kMCodeDefinitions = 1101, kMCodeHelp = 1105, kToolCompValues = 1102, kXYResolution = 1090,
               kPen1 = 1092, kAddFixture = 2019, kOriginCorner = 2030, kSwapAxes = 2031, kOriginIcon = 2029,
               kFixtureNumber = 2022, kFixtureX = 2023, kFixtureY = 2024, kToolComp1 = 2005, kAddMCode = 1102,
-              kMCodeList = 1091, kMCodeNumber = 2004, kDeviceId = 2005, kDeviceActive = 1103, kEditFixture = 2020;
+              kMCodeList = 1091, kMCodeNumber = 2004, kDeviceId = 2005, kDeviceActive = 1103, kEditFixture = 2020,
+              kSlewSpeed = 2008, kAtcDelay = 2012, kXHigh = 1014;
 
 wxPropertySheetDialog* FindSheet()
 {
@@ -293,12 +294,7 @@ TEST_F(SettingsSheetGuiTest, TheDxfPageShowsOnlyForAFileWithADxfSection)
         CloseSheet(wxID_OK);
         Edit(path);
         EXPECT_EQ(pages, c.pages);
-        CIniFile written;
-        ASSERT_TRUE(written.Load(path));
-        EXPECT_EQ(written.SectionExists("DXF"), c.pages == 7);
-        for (int tool = 1; tool <= 8; ++tool)
-            EXPECT_EQ(written.GetString("DXF", "Layers" + std::to_string(tool), "missing"),
-                      c.pages == 7 ? "" : "missing");
+        EXPECT_EQ(ReadBytes(path), c.file) << "OK without an edit writes nothing";
     }
 }
 
@@ -333,6 +329,43 @@ TEST_F(SettingsSheetGuiTest, AFieldThatIsNoIntegerKeepsThePageWithTheFieldSelect
         texts.push_back(shown.text);
     EXPECT_EQ(texts, std::vector<std::string>(2, "Please enter an integer."));
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A number the job tools could not use is refused at OK with its range, the sheet stays open and the file as
+// it was.
+TEST_F(SettingsSheetGuiTest, ATypedValueOutsideItsRangeKeepsTheSheetOpen)
+{
+    const struct {
+        const char* page;
+        int field;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"HPGL", kXYResolution, "-5", "Please enter a number between 0 and 1000000."},
+        {"HPGL", kPen1 + 1, "70000", "Please enter an integer between 1 and 9999."},
+        {"Job Estimating", kSlewSpeed, "0", "Please enter a number between 0.001 and 100000."},
+        {"Job Estimating", kAtcDelay, "-1", "Please enter an integer between 0 and 3600000."},
+        {"Machine Settings", kXHigh, "1e300", "Please enter a number between -1000000 and 1000000."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.typed);
+        const std::string path = folder / "project.qva";
+        WriteBytes(path, "[HPGL]\r\nPen1 = 1\r\n");
+        const std::size_t shownBefore = prompt.Shown().size();
+        script = SheetScript();
+        bool stillOpen = false;
+        script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+        ShowPage(c.page);
+        script.Do("type the value", [&] { Control<wxTextCtrl>(Page(), c.field)->ChangeValue(c.typed); });
+        CloseSheet(wxID_OK);
+        script.Do("still open?", [&] { stillOpen = FindSheet() != nullptr; });
+        CloseSheet(wxID_CANCEL);
+        Edit(path);
+        EXPECT_TRUE(stillOpen);
+        ASSERT_EQ(prompt.Shown().size(), shownBefore + 1);
+        EXPECT_EQ(prompt.Shown()[shownBefore].text, c.message);
+        EXPECT_EQ(ReadBytes(path), "[HPGL]\r\nPen1 = 1\r\n");
+    }
 }
 
 TEST_F(SettingsSheetGuiTest, FocusChangesClearTheHelpAndShowTheNewControlsTopic)
@@ -463,7 +496,7 @@ TEST_F(SettingsSheetGuiTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEdi
         Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("5");
         // Tests run as root, where file modes stop no write: a file-size limit makes the save fail.
         rlimit limit = oldLimit;
-        limit.rlim_cur = 64;
+        limit.rlim_cur = 10;   // less than the one changed key the save writes
         setrlimit(RLIMIT_FSIZE, &limit);
     });
     CloseSheet(wxID_OK);
