@@ -15,6 +15,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -143,19 +145,29 @@ bool CWorkHostDlg::Connect(std::string name)
 }
 
 // One WorkHost per connection: the lock is named after the session log the connection's WorkHost writes
-// (connection names compare without regard to case), so that two hosts never share one log.
+// (connection names compare without regard to case), so that two hosts never share one log. It lies beside that
+// log, where every WorkHost on this store looks whatever its runtime folder; the runtime folder serves only when
+// the log's folder cannot hold it.
 bool CWorkHostDlg::ClaimConnection(const std::string& name)
 {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string lockName =
-        fmt::format("WorkHost-{:016x}", std::hash<std::string>{}(m_services.log.PathFor(lower)));
+    const std::string logPath = m_services.log.PathFor(lower);
+    const std::string lockName = fmt::format("WorkHost-{:016x}", std::hash<std::string>{}(logPath));
     if (m_connectionLock && lockName == m_connectionLockName)
         return true;
-    auto lock = std::make_unique<platform::SingleInstanceLock>(lockName);
-    // A lock folder that cannot be had cannot tell: WorkHost starts as it did without one.
-    if (lock->Acquire() == platform::SingleInstanceLock::State::Busy)
+    std::error_code error;
+    const std::filesystem::path logFolder = std::filesystem::path(logPath).parent_path();
+    std::filesystem::create_directories(logFolder, error);
+    auto lock = std::make_unique<platform::SingleInstanceLock>(lockName, logFolder.string());
+    platform::SingleInstanceLock::State state = lock->Acquire();
+    if (state == platform::SingleInstanceLock::State::Unavailable) {
+        lock = std::make_unique<platform::SingleInstanceLock>(lockName);
+        state = lock->Acquire();
+    }
+    // A lock that cannot be had anywhere cannot tell: WorkHost starts as it did without one.
+    if (state == platform::SingleInstanceLock::State::Busy)
         return false;
     m_connectionLock = std::move(lock);
     m_connectionLockName = lockName;

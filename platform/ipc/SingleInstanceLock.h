@@ -1,6 +1,7 @@
 #pragma once
-// The named-mutex stand-in: an exclusive flock on a lock file in the per-user folder. The lock is held
-// while the object lives and released by the system when the process ends in any way.
+// The named-mutex stand-in: an exclusive flock on a lock file in the per-user folder, or in a folder the caller
+// names (one that every process sharing a store sees, whatever its runtime folder). The lock is held while the
+// object lives and released by the system when the process ends in any way.
 
 #include "UniqueFd.h"
 
@@ -11,6 +12,8 @@ namespace platform {
 class SingleInstanceLock {
 public:
     explicit SingleInstanceLock(std::string name);
+    // The lock file `name`.lock in `folder`, which must exist.
+    SingleInstanceLock(std::string name, std::string folder);
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
@@ -29,6 +32,7 @@ public:
 
 private:
     std::string m_name;
+    std::string m_folder;
     UniqueFd m_fd;
 };
 

@@ -24,12 +24,17 @@
 #include <wx/taskbar.h>
 
 #include <csignal>
+
+#include <wx/evtloop.h>
 #include <filesystem>
 #include <thread>
 
 wxIMPLEMENT_APP_NO_MAIN(CWorkHostApp);
 
 namespace {
+
+// How soon a stop signal's end looks again whether the modal dialog it cancelled has returned.
+constexpr int kEndRetryMs = 50;
 
 struct MenuItem {
     unsigned id;
@@ -159,6 +164,7 @@ bool CWorkHostApp::OnInit()
     if (!m_broadcasts->Start(broadcastError))
         m_sessionLog->ShowMessage("Sleep and wake-up broadcasts are not received: " + broadcastError, false);
 
+    m_endRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndAfterSignal(); });
     for (const int signal : {SIGTERM, SIGHUP})
         SetSignalHandler(signal, [](int) { wxGetApp().EndOnSignal(); });
 
@@ -363,13 +369,24 @@ void CWorkHostApp::DestroyJobQueueWindows()
 void CWorkHostApp::EndOnSignal()
 {
     // Out of the signal's wake-up, as a posted message would be.
-    CallAfter([this] {
-        if (m_ending || !m_dlg)
-            return;
-        m_ending = true;
-        m_dlg->Guarded([this] { m_dlg->OnEndSession(); });
-        ExitMainLoop();
-    });
+    CallAfter([this] { EndAfterSignal(); });
+}
+
+void CWorkHostApp::EndAfterSignal()
+{
+    if (m_ending || !m_dlg)
+        return;
+    const bool cancelled = m_modalDialogs.CancelAll();
+    // Inside another loop than the main one (a blocking wait), the end waits for it too; a run without a main
+    // loop of wx's (a test's loop) ends from the loop that runs.
+    const bool nested = GetMainLoop() && wxEventLoopBase::GetActive() != GetMainLoop();
+    if (cancelled || nested) {
+        m_endRetry.StartOnce(kEndRetryMs);   // not posted: the dialog's loop must get to its end
+        return;
+    }
+    m_ending = true;
+    m_dlg->Guarded([this] { m_dlg->OnEndSession(); });
+    ExitMainLoop();
 }
 
 void CWorkHostApp::OnPostedMessage(const platform::PostedMessage& message)

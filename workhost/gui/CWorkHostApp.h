@@ -26,6 +26,7 @@
 #include "WxHostTimer.h"
 #include "WxMessagePoster.h"
 #include "WxMessagePump.h"
+#include "WxModalDialogs.h"
 #include "WxPrompt.h"
 #include "WxTrayIcons.h"
 #include "WxTrayShell.h"
@@ -105,6 +106,9 @@ public:
 
 private:
     void EndOnSignal();
+    // The end a stop signal asks for: a modal dialog that runs is cancelled first, and the end waits until its
+    // loop has returned, so that the session never ends under a dialog that still runs.
+    void EndAfterSignal();
     void CreateDncService(const std::function<void(std::chrono::milliseconds)>& pause);
     void SetUpSettingsDialogs();
     void CreateFolderloopAndDigitize(const std::function<void(std::chrono::milliseconds)>& pause);
@@ -155,6 +159,8 @@ private:
     std::unique_ptr<WxProgramSettingsDialog> m_settingsDialog;
     bool m_quitRequested = false;
     bool m_ending = false;
+    platform::WxModalDialogs m_modalDialogs;
+    wxTimer m_endRetry;   // a signal's end waiting for a modal dialog's loop to return
 };
 
 wxDECLARE_APP(CWorkHostApp);

@@ -203,14 +203,28 @@ TEST_F(WorkHostDlgTest, ASecondWorkHostOnAConnectionInUseSaysSoAndEndsWithoutTou
     CWorkHostDlg second{{secondControl, profile, fileTypes, secondLog, tray, resources, secondState, preparer, services,
                          timer, secondPrompt, [](std::chrono::milliseconds) {}, [&] { secondQuit = true; }, bin,
                          [this] { return clock; }}};
-    for (const char* name : {"RQ1", "rq1"}) {
-        SCOPED_TRACE(name);
-        secondQuit = false;
-        EXPECT_FALSE(second.Connect(name));
-        EXPECT_TRUE(secondQuit);
-        ASSERT_FALSE(secondPrompt.Shown().empty());
-        EXPECT_NE(secondPrompt.Shown().back().text.find("WorkHost is already running on the connection"),
-                  std::string::npos);
+    // Also a WorkHost started with another runtime folder (another login's session, a service manager).
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = runtime != nullptr;
+    const std::string ownRuntime = runtime ? runtime : "";
+    TempFolder otherRuntime;
+    ::chmod(otherRuntime.Path().c_str(), 0700);
+    for (const std::string& folder : {ownRuntime, otherRuntime.Path()}) {
+        for (const char* name : {"RQ1", "rq1"}) {
+            SCOPED_TRACE(testing::Message() << name << " with the runtime folder " << folder);
+            ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+            secondQuit = false;
+            const bool connected = second.Connect(name);
+            if (hadRuntime)
+                ::setenv("XDG_RUNTIME_DIR", ownRuntime.c_str(), 1);
+            else
+                ::unsetenv("XDG_RUNTIME_DIR");
+            EXPECT_FALSE(connected);
+            EXPECT_TRUE(secondQuit);
+            ASSERT_FALSE(secondPrompt.Shown().empty());
+            EXPECT_NE(secondPrompt.Shown().back().text.find("WorkHost is already running on the connection"),
+                      std::string::npos);
+        }
     }
     EXPECT_EQ(LogText(), before);
     EXPECT_TRUE(secondLog.Path().empty() || secondLog.Path() != log.Path());

@@ -10,6 +10,8 @@
 #include "CFolderloopDlg.h"
 #include "CSessionLogDlg.h"
 #include "CWorkHostApp.h"
+#include "CWorkHostSettingsDlg.h"
+#include "DialogDriving.h"
 #include "FileBytes.h"
 
 #include "FileBytes.h"
@@ -159,6 +161,22 @@ TEST_F(WorkHostGuiTest, ASigtermEndsTheSessionAsTheDesktopsEndDoes)
     ::raise(SIGTERM);
     ASSERT_TRUE(loop->PumpUntil([&] { return !status->IsShown(); })) << "the icon stays";
     EXPECT_TRUE(prompt.Shown().empty()) << "no question at the end of a session";
+}
+
+// A stop signal that comes while a modal dialog runs cancels the dialog, then ends the session.
+TEST_F(WorkHostGuiTest, ASigtermWithAModalDialogOpenClosesItAndEndsTheSession)
+{
+    ASSERT_TRUE(StartApp({"/C=rq1"}));
+    wxFrame* status = App().StatusWindow();
+    ASSERT_TRUE(loop->PumpUntil([&] { return status->GetTitle() == "WorkHost-rq1"; }));
+    // The dialog is left open: only the signal closes it (a dialog still open after the helper's limit fails).
+    dialogtest::DriveModal<CWorkHostSettingsDlg>([&] { App().RunCommand(CWorkHostDlg::kCmdProgramSettings); },
+                                                 [&](CWorkHostSettingsDlg&) {
+                                                     ::raise(SIGTERM);
+                                                     return true;
+                                                 });
+    ASSERT_TRUE(loop->PumpUntil([&] { return !status->IsShown(); })) << "the session did not end";
+    EXPECT_EQ(dialogtest::OpenModal<CWorkHostSettingsDlg>(), nullptr);
 }
 
 TEST_F(WorkHostGuiTest, FolderloopAndDigitizeWindowsRunJobsAndRuns)
