@@ -119,8 +119,11 @@ bool CPlotConverter::GetCommand(int& code)
                 return Refuse(fmt::format("the text of {} has no end", name));
             if (GetCommandToken(name, code))
                 return true;
-            if (!HpglCommand::IsIgnored(name[0], name[1], m_ignoreList))
-                return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
+            if (!HpglCommand::IsIgnored(name[0], name[1], m_ignoreList)) {
+                if (!m_passOverUnknown)
+                    return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
+                m_passOverUnknown(m_commandAt, name);
+            }
             if (HpglCommand::TextParameterOf(name[0], name[1]) == HpglCommand::TextParameter::kNone)
                 PassStatement();
             return true;

@@ -7,6 +7,7 @@
 #include "TranslateExport.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,11 @@ public:
     // Reads the project's [Hpgl] keys from `projectPath` (a copy is kept); null: every default.
     explicit CPlotConverter(const char* projectPath);
     ~CPlotConverter() override;
+
+    // A command outside the table and the ignore list is refused; with a handler it is passed over instead,
+    // as the plot converter passes it over as an anomaly, and the handler is told where it stood and its name.
+    using PassedOverHandler = std::function<void(long position, const std::string& command)>;
+    void SetPassOverUnknown(PassedOverHandler handler) { m_passOverUnknown = std::move(handler); }
 
     bool PreStep(long& start, long& end) override;
     bool Step(long& position, bool extents, bool draw) override;
@@ -90,6 +96,7 @@ private:
     long m_commandAt = 0;  // where the name of the command in progress stands
     // Names of commands outside the table that are passed over without a failure.
     std::string m_ignoreList;
+    PassedOverHandler m_passOverUnknown;
     char m_labelTerminator;
     // Where reading goes on after a failed command whose text was passed over already; -1 for none.
     long m_resumeAt = -1;

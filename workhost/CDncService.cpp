@@ -817,7 +817,8 @@ void CDncService::SendFailed(const std::string& path, short code, const std::str
     if (m_s.log)
         m_s.log(fmt::format("An error occured while translating {}\n({}) {}", path, code, description));
     Send("\ncls\n");
-    Send("msg File Access Error\n");
+    // A job the translator refused is a readable file: the reason is in the session log.
+    Send(code == comtrell::kErrTranslate ? "msg ERROR:See session log\n" : "msg File Access Error\n");
     Pause(1500);
     m_s.state.jobStartTime.reset();
     if (m_s.showElapsed)

@@ -29,11 +29,27 @@ long LineOf(const std::string& job, long position)
     return 1 + static_cast<long>(std::count(job.begin(), job.begin() + position, '\n'));
 }
 
-std::unique_ptr<CTranslator> TranslatorFor(JobFileType type, const char* project)
+std::unique_ptr<CTranslator> TranslatorFor(JobFileType type, const char* project,
+                                           const CPlotConverter::PassedOverHandler& passedOver)
 {
     if (type == JobFileCnc)
         return std::make_unique<CCNCTranslator>(project, 0);
-    return std::make_unique<CPlotConverter>(project);
+    auto plot = std::make_unique<CPlotConverter>(project);
+    plot->SetPassOverUnknown(passedOver);
+    return plot;
+}
+
+std::string Listed(const std::vector<JobTranslator::Failure>& items)
+{
+    std::string named;
+    for (std::size_t i = 0; i < items.size() && i < JobTranslator::kNamedFailures; ++i) {
+        const JobTranslator::Failure& item = items[i];
+        named += item.line > 0 ? fmt::format("\nline {}: {}", item.line, item.reason)
+                               : fmt::format("\n{}", item.reason);
+    }
+    if (items.size() > JobTranslator::kNamedFailures)
+        named += fmt::format("\n... and {} more", items.size() - JobTranslator::kNamedFailures);
+    return named;
 }
 
 const char* LanguageName(JobFileType type)
@@ -59,7 +75,11 @@ JobTranslator::Result JobTranslator::Translate(const std::string& job, JobFileTy
     TextCollector collector;
     {
         // The translator ends before the text is taken: its device may still send the end of an open plot.
-        std::unique_ptr<CTranslator> translator = TranslatorFor(type, projectFile.empty() ? nullptr : projectFile.c_str());
+        std::unique_ptr<CTranslator> translator =
+            TranslatorFor(type, projectFile.empty() ? nullptr : projectFile.c_str(),
+                          [&](long position, const std::string& command) {
+                              result.passedOver.push_back({LineOf(job, position), command});
+                          });
         translator->SetFailureHandler([&](long position, const std::string& reason) {
             result.failures.push_back({LineOf(job, position), reason});
         });
@@ -78,32 +98,29 @@ JobTranslator::Result JobTranslator::Translate(const std::string& job, JobFileTy
     return result;
 }
 
-std::string JobTranslator::TranslateOrThrow(const std::string& job, JobFileType type, const std::string& projectFile)
+std::string JobTranslator::TranslateOrThrow(const std::string& job, JobFileType type, const std::string& projectFile,
+                                            const Note& note)
 {
     Result result = Translate(job, type, projectFile);
-    if (result.failures.empty() && !result.text.empty())
+    if (result.failures.empty() && !result.text.empty()) {
+        if (note && !result.passedOver.empty())
+            note(fmt::format("The {} held {} command(s) outside the HPGL table; they were passed over:{}",
+                             LanguageName(type), result.passedOver.size(), Listed(result.passedOver)));
         return std::move(result.text);
+    }
     if (result.failures.empty())
         throw ComtrellError(comtrell::kErrTranslate,
                             fmt::format("The {} holds nothing the machine could run (no {} opens it); nothing "
                                         "was sent",
                                         LanguageName(type), OpeningCommand(type)));
-    std::string named;
-    for (std::size_t i = 0; i < result.failures.size() && i < kNamedFailures; ++i) {
-        const Failure& failure = result.failures[i];
-        named += failure.line > 0 ? fmt::format("\nline {}: {}", failure.line, failure.reason)
-                                  : fmt::format("\n{}", failure.reason);
-    }
-    if (result.failures.size() > kNamedFailures)
-        named += fmt::format("\n... and {} more", result.failures.size() - kNamedFailures);
     throw ComtrellError(comtrell::kErrTranslate,
                         fmt::format("The translator refused {} command(s) of the {}; nothing was sent:{}",
-                                    result.failures.size(), LanguageName(type), named));
+                                    result.failures.size(), LanguageName(type), Listed(result.failures)));
 }
 
-std::function<std::string(const std::string&, JobFileType)> JobTranslator::ForControl(IComtrell& control)
+std::function<std::string(const std::string&, JobFileType)> JobTranslator::ForControl(IComtrell& control, Note note)
 {
-    return [&control](const std::string& job, JobFileType type) {
-        return TranslateOrThrow(job, type, control.GetProjectFile());
+    return [&control, note = std::move(note)](const std::string& job, JobFileType type) {
+        return TranslateOrThrow(job, type, control.GetProjectFile(), note);
     };
 }

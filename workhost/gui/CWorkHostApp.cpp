@@ -112,7 +112,8 @@ bool CWorkHostApp::OnInit()
     m_control->SetPoster(&m_poster, m_target);
     m_control->SetMessagePump(&m_pump);
     m_control->SetEventSink(this);
-    m_control->SetTranslator(JobTranslator::ForControl(*m_control));
+    m_control->SetTranslator(JobTranslator::ForControl(
+        *m_control, [this](const std::string& text) { m_sessionLog->LogEntry(text, false, true); }));
     m_comtrell = std::make_unique<CComtrell>(m_control.get());
 
     m_shell = std::make_unique<WxTrayShell>(

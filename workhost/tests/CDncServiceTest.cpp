@@ -762,11 +762,12 @@ TEST_F(DncServiceTest, RestartNearAPoint)
     EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("cls\nmsg Cannot Prox Restart\nmsg Binary File!\n\nhost_terminate\n"));
     EXPECT_EQ(state.activeService, "");
 
-    // A restart the translator refuses is a failed send: logged, shown at the pendant, and the session ends.
+    // A restart the translator refuses is a failed send: logged, shown at the pendant (a readable file: no file
+    // access error), and the session ends.
     profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");
     control.proxFailure = ComtrellError(comtrell::kErrTranslate, "line 3: unknown G code");
     logs.clear();
-    EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("\ncls\nmsg File Access Error\n\nhost_terminate\n"));
+    EXPECT_TRUE(Msg(kAck + "S41,2,3").ends_with("\ncls\nmsg ERROR:See session log\n\nhost_terminate\n"));
     ASSERT_EQ(logs.size(), 1u);
     EXPECT_EQ(logs[0], "An error occured while translating " + dnc.Path() + "/a.nc\n(9) line 3: unknown G code");
     EXPECT_FALSE(service->SessionActive());

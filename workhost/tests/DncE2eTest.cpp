@@ -440,11 +440,14 @@ TEST_F(DncE2eTest, AMachineResetDuringAJobEndsTheSessionAndTheNextBrowseReopensA
 // texts as a translated job. A program the translator refuses reaches the machine not at all.
 TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
 {
-    rig.control.SetTranslator(JobTranslator::ForControl(rig.control));
+    rig.control.SetTranslator(
+        JobTranslator::ForControl(rig.control, [&](const std::string& text) { log.LogEntry(text, false, true); }));
     platform::RegSetDword(platform::HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\RQ", "UseTranslator", 1);
     WriteBytes(project, "[Machine_Settings]\r\nYHigh=600.0\r\n[HPGL]\r\nXYResolution=40.0\r\n");
     WriteBytes(dnc + "/part.nc", "M90\r\nG90\r\nG00 X10.0 Y5.0\r\nG01 X20.0 F300\r\nM02\r\n");
     WriteBytes(dnc + "/plot.plt", "IN;SP1;PU0,0;PD1000,0,1000,1000;PU;SP0;\r\n");
+    // As a CAD program writes it: what WorkHost's own conversion passes over, the translator passes over too.
+    WriteBytes(dnc + "/cad.plt", "IN;SP1;LT;CS0;DT*;SI0.2,0.3;DI1,0;\r\nPU0,0;LBPART;7*PD1000,0,1000,1000;PU;SP0;\r\n");
     WriteBytes(dnc + "/bad.nc", "M90\r\nG00 X1 Y1\r\nG1 X5\r\nM02\r\n");
     const struct {
         const char* file;
@@ -454,6 +457,8 @@ TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
          "start_plot CYCLE_START\rslew_mode\r10.000 5.000 AC\rmachine_mode\r300.000 FM\r20.000 5.000 AC\rend_plot\r"},
         {"plot.plt", "start_plot CYCLE_START\rtarvo_2d\r1 tool_change\r1 PU\r0.000 0.000 AC\r1 PD\r25.000 0.000 AC\r"
                      "25.000 25.000 AC\r1 PU\rend_plot\r"},
+        {"cad.plt", "start_plot CYCLE_START\rtarvo_2d\r1 tool_change\r1 PU\r0.000 0.000 AC\r1 PD\r25.000 0.000 AC\r"
+                    "25.000 25.000 AC\r1 PU\rend_plot\r"},
     };
     for (std::size_t i = 0; i < std::size(jobs); ++i) {
         SCOPED_TRACE(jobs[i].file);
@@ -473,8 +478,15 @@ TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
     ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
     EXPECT_NE(ReadBytes(log.Path()).find("line 3: G1: G and M codes have two digits"), std::string::npos)
         << ReadBytes(log.Path());
-    EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 2u);
-    EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_NE(ReadBytes(log.Path()).find("held 5 command(s) outside the HPGL table"), std::string::npos);
+    // A readable file the translator refused is no file access error on the pendant.
+    rig.simulator.With([](const sim::RqMachine& m) {
+        const auto& lines = m.TarvoLines();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "msg ERROR:See session log"), lines.end());
+        EXPECT_EQ(std::find(lines.begin(), lines.end(), "msg File Access Error"), lines.end());
+    });
+    EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 3u);
+    EXPECT_EQ(Rows().size(), 3u);
 }
 
 // The pendant goes on talking while a plot converts aside: a second start is answered at once, refused, and the

@@ -83,4 +83,34 @@ TEST(JobTranslatorTest, AJobWithARefusedCommandOrNothingToRunIsRefusedWhole)
     }
 }
 
+// A plot as CAD programs write it: line type, character set and size, direction, a label with its own terminator
+// holding ";". WorkHost's own conversion passes over what is not a plot command of its table, and so does the
+// translator path: the plot is translated, its geometry whole, and the commands passed over are named.
+TEST(JobTranslatorTest, APlotWithCadTextCommandsIsTranslatedAndWhatIsPassedOverIsNamed)
+{
+    TempFolder home;
+    const std::string project = home.Path() + "/machine.qva";
+    WriteBytes(project, "[Machine_Settings]\r\nYHigh=600.0\r\n");   // the converters' own ignore list: LT among it
+    const std::string plot = "IN;SP1;LT;CS0;DT*;SI0.2,0.3;DI1,0;\r\nPU0,0;LBPART;7*PD1000,0,1000,1000;PU;SP0;\r\n";
+    const JobTranslator::Result result = JobTranslator::Translate(plot, JobFileHpgl, project);
+    EXPECT_TRUE(result.failures.empty()) << result.failures.front().reason;
+    EXPECT_NE(result.text.find("1 PD\r"), std::string::npos) << result.text;
+    std::vector<std::string> passedOver;
+    for (const JobTranslator::Failure& item : result.passedOver)
+        passedOver.push_back(std::to_string(item.line) + " " + item.reason);
+    EXPECT_EQ(passedOver, (std::vector<std::string>{"1 CS", "1 DT", "1 SI", "1 DI", "2 LB"}));
+
+    // The plot's geometry is that of the same plot without them.
+    EXPECT_EQ(result.text,
+              JobTranslator::Translate("IN;SP1;PU0,0;PD1000,0,1000,1000;PU;SP0;\r\n", JobFileHpgl, project).text);
+
+    std::vector<std::string> notes;
+    EXPECT_EQ(JobTranslator::TranslateOrThrow(plot, JobFileHpgl, project,
+                                              [&](const std::string& text) { notes.push_back(text); }),
+              result.text);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "The HPGL plot held 5 command(s) outside the HPGL table; they were passed over:\n"
+                        "line 1: CS\nline 1: DT\nline 1: SI\nline 1: DI\nline 2: LB");
+}
+
 }  // namespace
