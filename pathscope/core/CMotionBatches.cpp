@@ -43,9 +43,9 @@ private:
     std::shared_ptr<Gate> m_gate;
 };
 
-CMotionBatches::CMotionBatches(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive,
+CMotionBatches::CMotionBatches(IUiThread& ui, IJobReadFrame& frame, std::shared_ptr<CFrameLifeline> lifeline,
                                const std::atomic<bool>& abort)
-    : m_ui(ui), m_frame(frame), m_frameAlive(std::move(frameAlive)), m_abort(abort)
+    : m_ui(ui), m_frame(frame), m_lifeline(std::move(lifeline)), m_abort(abort)
 {
 }
 
@@ -155,11 +155,10 @@ void CMotionBatches::Flush()
     m_batch = {};
     auto ticket = std::make_shared<Ticket>(m_gate);
     IJobReadFrame& frame = m_frame;
-    m_ui.Post([&frame, alive = m_frameAlive, batch, ticket, gate = m_gate] {
-        if (!alive.lock())
-            return;
+    m_ui.Post([&frame, lifeline = m_lifeline, batch, ticket, gate = m_gate] {
         // Only the user-interface thread uses the made records, one batch at a time.
-        Deliver(frame, *batch, gate->made);
+        if (!lifeline->RunUnlessCut([&] { Deliver(frame, *batch, gate->made); }))
+            return;
         batch->records.clear();
         batch->whole.clear();
         std::lock_guard lock(gate->mutex);

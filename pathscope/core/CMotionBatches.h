@@ -8,6 +8,7 @@
 // the scene takes from them (a third of the record's size); the user-interface thread makes records of them
 // again.
 
+#include "CFrameLifeline.h"
 #include "IJobReadFrame.h"
 #include "IUiThread.h"
 #include "Morphel.h"
@@ -23,9 +24,10 @@ public:
     static constexpr std::size_t kBatchRecords = 4096;
     static constexpr int kMostOnTheirWay = 2;
 
-    // `frame` is used on the user-interface thread only, and only while `frameAlive` holds. Once `abort` is set,
-    // nothing more is posted.
-    CMotionBatches(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive, const std::atomic<bool>& abort);
+    // `frame` is used on the user-interface thread only, and only through `lifeline`. Once `abort` is set, nothing
+    // more is posted.
+    CMotionBatches(IUiThread& ui, IJobReadFrame& frame, std::shared_ptr<CFrameLifeline> lifeline,
+                   const std::atomic<bool>& abort);
 
     // On the reading thread: true when the notification was a block of records now gathered (its count set to 0).
     bool Take(const MorphelNotify& notify);
@@ -62,7 +64,7 @@ private:
 
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
-    std::weak_ptr<int> m_frameAlive;
+    std::shared_ptr<CFrameLifeline> m_lifeline;
     const std::atomic<bool>& m_abort;
     std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
     Batch m_batch;

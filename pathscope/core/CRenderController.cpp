@@ -5,15 +5,19 @@
 namespace {
 
 // The frame as the reading thread sees it: each operation runs on the user-interface thread. A refused call
-// (closing has begun) is dropped, and a refused notification stops the translator's step. Blocks of motion
+// (closing has begun) is dropped and aborts the read: the frame will hear nothing of it any more, so it must not
+// run on, nor count as a normal pass. A refused notification also stops the translator's step. Blocks of motion
 // records go in batches that do not wait (CMotionBatches), and so does the progress; every other operation first
 // sends the batches gathered before it, so that the frame sees everything else in the order the read made it.
 class MarshalledFrame : public IJobReadFrame {
 public:
-    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame, std::weak_ptr<int> frameAlive, const std::atomic<bool>& abort)
-        : m_ui(ui), m_frame(frame), m_frameAlive(frameAlive), m_batches(ui, frame, frameAlive, abort)
+    MarshalledFrame(IUiThread& ui, IJobReadFrame& frame, std::shared_ptr<CFrameLifeline> lifeline,
+                    std::atomic<bool>& abort)
+        : m_ui(ui), m_frame(frame), m_lifeline(lifeline), m_abort(abort), m_batches(ui, frame, lifeline, abort)
     {
     }
+
+    bool Refused() const { return m_refused; }
 
     void RenderStart() override { Call([&] { m_frame.RenderStart(); }); }
     // The bar's steps wait neither for the thread nor for the records before them.
@@ -46,20 +50,24 @@ private:
     void Post(std::function<void(IJobReadFrame&)> work)
     {
         IJobReadFrame& frame = m_frame;
-        m_ui.Post([&frame, alive = m_frameAlive, work = std::move(work)] {
-            if (alive.lock())
-                work(frame);
+        m_ui.Post([&frame, lifeline = m_lifeline, work = std::move(work)] {
+            lifeline->RunUnlessCut([&] { work(frame); });
         });
     }
     void Call(const std::function<void()>& work)
     {
         m_batches.Flush();
-        m_ui.Call(work);
+        if (m_ui.Call(work))
+            return;
+        m_refused = true;
+        m_abort.store(true);
     }
 
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
-    std::weak_ptr<int> m_frameAlive;
+    std::shared_ptr<CFrameLifeline> m_lifeline;
+    std::atomic<bool>& m_abort;
+    bool m_refused = false;
     CMotionBatches m_batches;
 };
 
@@ -69,6 +77,7 @@ CRenderController::~CRenderController()
 {
     Abort();
     Join();
+    m_lifeline->Cut();
 }
 
 void CRenderController::Start(JobReadRequest request, std::string fiducialPath)
@@ -82,8 +91,7 @@ void CRenderController::Start(JobReadRequest request, std::string fiducialPath)
                             fiducialPath = std::move(fiducialPath)]() mutable {
         if (previous.joinable())
             previous.join();
-        if (!m_abort.load())
-            Run(std::move(request), std::move(fiducialPath));
+        Run(std::move(request), std::move(fiducialPath));
         --m_active;
     });
 }
@@ -96,19 +104,31 @@ void CRenderController::Join()
 
 void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
 {
-    MarshalledFrame frame(m_ui, m_frame, m_alive, m_abort);
-    if (!fiducialPath.empty() && fiducialPath != "NONE") {
-        JobReadRequest fiducial = request;
-        fiducial.path = fiducialPath;
-        fiducial.countSheets = false;
-        fiducial.sheet = 1;
-        if (m_fiducialPass)
-            m_fiducialPass->store(true);
-        ReadJob(fiducial, frame, m_abort);
-        if (m_fiducialPass)
-            m_fiducialPass->store(false);
-        if (m_abort.load())
-            return;
-    }
-    m_outcome = ReadJob(request, frame, m_abort);
+    MarshalledFrame frame(m_ui, m_frame, m_lifeline, m_abort);
+    JobReadOutcome outcome;
+    outcome.lastValidSheet = request.lastValidSheet;
+    outcome.result = 1;  // stopped before the job's pass
+    if (!m_abort.load() && ReadFiducial(request, fiducialPath, frame))
+        outcome = ReadJob(request, frame, m_abort);
+    // A pass that ran to its end but whose end the frame never heard of was cut short by the close all the same.
+    if (outcome.result == 0 && frame.Refused())
+        outcome.result = 1;
+    m_outcome = outcome;
+}
+
+bool CRenderController::ReadFiducial(const JobReadRequest& request, const std::string& fiducialPath,
+                                     IJobReadFrame& frame)
+{
+    if (fiducialPath.empty() || fiducialPath == "NONE")
+        return true;
+    JobReadRequest fiducial = request;
+    fiducial.path = fiducialPath;
+    fiducial.countSheets = false;
+    fiducial.sheet = 1;
+    if (m_fiducialPass)
+        m_fiducialPass->store(true);
+    ReadJob(fiducial, frame, m_abort);
+    if (m_fiducialPass)
+        m_fiducialPass->store(false);
+    return !m_abort.load();
 }

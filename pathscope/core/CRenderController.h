@@ -3,7 +3,9 @@
 // to the user-interface thread (IUiThread::Call; the progress, the sheet number and batches of motion records by
 // Post). The abort is sticky until the next start, and a read counts as done only once its thread is joined. A
 // start never waits for the read before, so the user-interface thread cannot block on a read that waits for it.
+// A refused call means that closing has begun: the read stops as on an abort, and counts as aborted.
 
+#include "CFrameLifeline.h"
 #include "IJobReadFrame.h"
 #include "IUiThread.h"
 #include "ReadJob.h"
@@ -20,6 +22,8 @@ public:
         : m_ui(ui), m_frame(frame), m_fiducialPass(fiducialPass)
     {
     }
+    // Stops and joins the read; once this returns, nothing of any read reaches the frame, whatever the reads left
+    // queued on the user-interface thread and whichever thread this runs on.
     ~CRenderController();
 
     // Returns at once; the new read's thread waits for the read before. The fiducial job, when named, is read
@@ -35,13 +39,16 @@ public:
 
 private:
     void Run(JobReadRequest request, std::string fiducialPath);
+    // The fiducial job's pass, when one is named; false when the read was stopped in it.
+    bool ReadFiducial(const JobReadRequest& request, const std::string& fiducialPath, IJobReadFrame& frame);
 
     IUiThread& m_ui;
     IJobReadFrame& m_frame;
     std::atomic<bool>* m_fiducialPass;
     std::atomic<bool> m_abort{false};
     std::atomic<int> m_active{0};
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // work posted by a read checks that it is still here
+    // Work posted by a read reaches the frame only through this; the destructor cuts it.
+    std::shared_ptr<CFrameLifeline> m_lifeline = std::make_shared<CFrameLifeline>();
     std::thread m_thread;
     JobReadOutcome m_outcome;
 };

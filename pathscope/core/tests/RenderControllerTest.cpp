@@ -7,18 +7,21 @@
 #include "CRenderScene.h"
 #include "CTaskQueueUiThread.h"
 #include "JobFileTest.h"
+#include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
-#include <algorithm>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +56,30 @@ public:
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, 30s, [&] { return m_notifications.load() >= count; });
     }
+    // Every operation that reached the frame, of whatever kind.
+    int Calls()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_calls;
+    }
+    // Waits for a number of operations, or for the read's end should it come with fewer.
+    bool WaitForCallsOrDone(int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, 30s, [&] {
+            return m_calls >= count || (!m_operations.empty() && m_operations.back() == "DONE");
+        });
+    }
+    // A line of the test's own among the operations, to see what came before it and what after.
+    void Note(const std::string& text)
+    {
+        std::lock_guard lock(m_mutex);
+        m_operations.push_back(text);
+    }
+    // From here on the frame counts as destroyed: whatever still reaches it, or still runs in it, would touch
+    // freed memory.
+    void Destroyed() { m_destroyed = true; }
+    int CallsAfterDestroyed() const { return m_callsAfterDestroyed.load(); }
 
     void RenderStart() override
     {
@@ -88,6 +115,8 @@ public:
     long Notify(const MorphelNotify& notify) override
     {
         Check();
+        if (onNotify)
+            onNotify();
         {
             std::lock_guard lock(m_mutex);
             ++m_notifications;
@@ -95,14 +124,27 @@ public:
                 m_records += notify.block->count;
         }
         m_changed.notify_all();
+        // Still in the frame: a call that outlasts the frame's owner touches freed memory as well.
+        if (m_destroyed)
+            ++m_callsAfterDestroyed;
         return 0;
     }
+    std::function<void()> onNotify;  // runs on the user-interface thread, inside the call
 
 private:
     void Check()
     {
+        if (m_destroyed) {
+            ++m_callsAfterDestroyed;
+            return;
+        }
         if (!m_ui.IsUiThread())
             m_offThread = true;
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_calls;
+        }
+        m_changed.notify_all();
     }
     void Record(const std::string& operation, std::optional<bool> rendering = std::nullopt)
     {
@@ -125,6 +167,9 @@ private:
     std::atomic<bool> m_offThread{false};
     std::atomic<int> m_notifications{0};
     std::atomic<long> m_records{0};
+    int m_calls = 0;
+    std::atomic<bool> m_destroyed{false};
+    std::atomic<int> m_callsAfterDestroyed{0};
 
 public:
     const std::atomic<bool>* fiducialPass = nullptr;  // shown in the START record when given
@@ -132,13 +177,42 @@ public:
 
 class RenderControllerTest : public JobFileTest {
 protected:
-    static std::string LongJob()
+    // Moves and arcs, `bytes` long or a little more.
+    static std::string Job(std::size_t bytes)
     {
         std::string job = "M90\r\n";
-        // Long enough that a few notifications come early in the read, with the records in batches of thousands.
-        while (job.size() < 4000000)
+        while (job.size() < bytes)
             job += "G01 X1 Y1 F10\r\nG02 X2 Y1 I0.5 J0\r\n";
         return job + "M02\r\n";
+    }
+    // Long enough that a few notifications come early in the read, with the records in batches of thousands.
+    static std::string LongJob() { return Job(4000000); }
+
+    // Keeps the thread busy, as work in a frame does; not a wait for anything.
+    static void SpinFor(std::chrono::microseconds time)
+    {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end) {
+        }
+    }
+    // Lets the user-interface thread run everything queued on it so far; false when it is still at it after a
+    // generous wait.
+    static bool Drain(CTaskQueueUiThread& ui)
+    {
+        auto ran = std::make_shared<std::promise<void>>();
+        std::future<void> future = ran->get_future();
+        ui.Post([ran] { ran->set_value(); });
+        return future.wait_for(platform::LoadScaled(30s)) == std::future_status::ready;
+    }
+    // The frame may go once the controller is gone: from then on nothing of the controller's reads reaches it,
+    // whatever they left queued on the user-interface thread.
+    static void DestroyAndExpectSilence(std::unique_ptr<CRenderController>& controller, UiFrame& frame,
+                                        CTaskQueueUiThread& ui)
+    {
+        controller.reset();
+        frame.Destroyed();
+        ASSERT_TRUE(Drain(ui));
+        EXPECT_EQ(frame.CallsAfterDestroyed(), 0);
     }
 };
 
@@ -334,9 +408,8 @@ TEST_F(RenderControllerTest, BatchedRecordsBuildTheSceneTheRecordsThemselvesBuil
 
     CTaskQueueUiThread ui;
     SceneFrame batched;
-    auto alive = std::make_shared<int>(0);
     std::atomic<bool> abort{false};
-    CMotionBatches batches(ui, batched, alive, abort);
+    CMotionBatches batches(ui, batched, std::make_shared<CFrameLifeline>(), abort);
     blocks([&](const MorphelNotify& notify) { ASSERT_TRUE(batches.Take(notify)); });
     batches.Flush();
     ui.Run([] {});  // after every batch posted before it
@@ -357,48 +430,150 @@ TEST_F(RenderControllerTest, BatchedRecordsBuildTheSceneTheRecordsThemselvesBuil
     EXPECT_GT(direct.scene.Drills().size(), 100u);
 }
 
-// A read that waits for room for its batches while the user-interface thread is held up still stops on a close.
+// A close while the read waits for the user-interface thread, held up right after the read's first start, stops
+// the read: the refusal alone stops a read waiting in a call, the abort one waiting for room for its batches. The
+// read counts as aborted, also when the refusal came before the abort, and nothing reaches the frame through a
+// call after that start, in the job's pass as in the fiducial pass before it.
 TEST_F(RenderControllerTest, ACloseStopsAReadWaitingForAHeldUpInterfaceThread)
 {
-    CTaskQueueUiThread ui;
-    UiFrame frame(ui);
-    CRenderController controller(ui, frame);
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    // Held up right after the start, with the read's batches queued behind.
-    frame.onStart = [&ui, released] { ui.Post([released] { released.wait(); }); };
-    controller.Start(Request(Write("long.nc", LongJob())));
-    ASSERT_TRUE(frame.WaitForLast("START"));
-    // A close as the main window makes it, but from outside the held thread.
-    const auto start = std::chrono::steady_clock::now();
-    ui.BeginClosing();
-    controller.Abort();
-    controller.Join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    release.set_value();
-    ui.Run([] {});
-    EXPECT_EQ(controller.LastOutcome().result, 1);
+    struct Case {
+        const char* what;
+        bool longJob;   // else a read that waits in a call soon after the start
+        bool fiducial;  // the job is read as the fiducial job, before a short one
+    };
+    const Case cases[] = {
+        {"a call refused in the job's pass", false, false},
+        {"a call refused in the fiducial pass", false, true},
+        {"batches waiting for room in the job's pass", true, false},
+        {"batches waiting for room in the fiducial pass", true, true},
+    };
+    const std::string shortJob = Write("short.nc", "M90\r\nG01 X1 Y1 F10\r\nM02\r\n");
+    const std::string longJob = Write("long.nc", LongJob());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTaskQueueUiThread ui;
+        UiFrame frame(ui);
+        auto controller = std::make_unique<CRenderController>(ui, frame);
+        // A read that went well before: its outcome must not stand for the stopped one.
+        controller->Start(Request(shortJob));
+        controller->Join();
+        ASSERT_EQ(controller->LastOutcome().result, 0);
+        ASSERT_TRUE(Drain(ui));
+        const std::size_t before = frame.Operations().size();
+
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        bool held = false;  // only the first start holds the thread up
+        frame.onStart = [&ui, &held, released] {
+            if (!std::exchange(held, true))
+                ui.Post([released] { released.wait(); });
+        };
+        const std::string job = c.longJob ? longJob : shortJob;
+        if (c.fiducial)
+            controller->Start(Request(shortJob), job);
+        else
+            controller->Start(Request(job));
+        ASSERT_TRUE(frame.WaitForLast("START"));
+        // A close as the main window makes it, but from outside the held thread.
+        const auto start = std::chrono::steady_clock::now();
+        ui.BeginClosing();
+        if (c.longJob)
+            controller->Abort();
+        else
+            EXPECT_TRUE(platform::PollUntil([&] { return !controller->Busy(); }, platform::LoadScaled(30s)));
+        controller->Join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(5s));
+        EXPECT_EQ(controller->LastOutcome().result, 1);
+        const auto operations = frame.Operations();
+        EXPECT_EQ(std::vector<std::string>(operations.begin() + static_cast<std::ptrdiff_t>(before), operations.end()),
+                  std::vector<std::string>{"START"});
+        release.set_value();
+        DestroyAndExpectSilence(controller, frame, ui);
+    }
 }
 
+// A close made on the user-interface thread, as the main window makes it, while the read sends its records:
+// calls still waiting and later ones are refused, so that the join cannot hang, and nothing reaches the frame
+// through a call after the close. The read counts as aborted unless it was over before the close.
 TEST_F(RenderControllerTest, CloseWhileReadingRefusesCallsAndJoins)
 {
     CTaskQueueUiThread ui;
     UiFrame frame(ui);
-    CRenderController controller(ui, frame);
-    controller.Start(Request(Write("long.nc", LongJob())));
+    auto controller = std::make_unique<CRenderController>(ui, frame);
+    controller->Start(Request(Write("long.nc", LongJob())));
     ASSERT_TRUE(frame.WaitForNotifications(5));
-    // The close runs on the user-interface thread: calls still waiting are refused, so the join cannot hang.
     const auto start = std::chrono::steady_clock::now();
     ui.Run([&] {
+        frame.Note("CLOSE");
         ui.BeginClosing();
-        controller.Abort();
-        controller.Join();
+        controller->Abort();
+        controller->Join();
     });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-    EXPECT_FALSE(controller.Running());
-    const auto operations = frame.Operations();
-    EXPECT_EQ(std::count(operations.begin(), operations.end(), "DONE"), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(5s));
+    EXPECT_FALSE(controller->Running());
+    EXPECT_FALSE(controller->Busy());
     EXPECT_FALSE(ui.Call([] {}));
+    const auto operations = frame.Operations();
+    ASSERT_FALSE(operations.empty());
+    EXPECT_EQ(operations.back(), "CLOSE");
+    const bool doneBeforeTheClose = std::count(operations.begin(), operations.end(), "DONE") == 1;
+    EXPECT_EQ(controller->LastOutcome().result, doneBeforeTheClose ? 0 : 1);
+    DestroyAndExpectSilence(controller, frame, ui);
+    EXPECT_FALSE(frame.OffThread());
+}
+
+// A close at any moment of a read, made in each way an owner makes one: it ends, the read counts as aborted
+// unless the frame was told it is done, and once the controller is gone nothing of the read reaches the frame, not
+// even work that was queued or running on the user-interface thread at that moment.
+TEST_F(RenderControllerTest, CloseAtAnyMomentOfAReadLeavesNothingBehind)
+{
+    enum class Close { kOnTheInterfaceThread, kFromAnotherThread, kByTheDestructorAlone };
+    const JobReadRequest request = Request(Write("job.nc", Job(200000)));
+    // The operations that reach the frame in a read left alone: each is a moment to close at.
+    int callsOfARead = 0;
+    {
+        CTaskQueueUiThread ui;
+        UiFrame frame(ui);
+        CRenderController controller(ui, frame);
+        controller.Start(request);
+        controller.Join();
+        ASSERT_TRUE(Drain(ui));
+        callsOfARead = frame.Calls();
+    }
+    ASSERT_GT(callsOfARead, 10);
+    const std::pair<Close, const char*> closes[] = {{Close::kOnTheInterfaceThread, "on the interface thread"},
+                                                    {Close::kFromAnotherThread, "from another thread"},
+                                                    {Close::kByTheDestructorAlone, "by the destructor alone"}};
+    for (int at = 0; at <= callsOfARead; ++at)
+        for (const auto& [close, how] : closes) {
+            SCOPED_TRACE(std::string("closed ") + how + " after " + std::to_string(at) + " operations");
+            CTaskQueueUiThread ui;
+            UiFrame frame(ui);
+            // A frame that takes a while over each batch of records, as a scene does: batches are on their way
+            // at most moments, and a close often finds one in the frame.
+            frame.onNotify = [] { SpinFor(200us); };
+            auto controller = std::make_unique<CRenderController>(ui, frame);
+            controller->Start(request);
+            ASSERT_TRUE(frame.WaitForCallsOrDone(at));
+            if (close == Close::kOnTheInterfaceThread) {
+                ui.Run([&] {
+                    ui.BeginClosing();
+                    controller->Abort();
+                    controller->Join();
+                });
+            } else if (close == Close::kFromAnotherThread) {
+                ui.BeginClosing();
+                controller->Abort();
+                controller->Join();
+            }
+            if (close != Close::kByTheDestructorAlone) {
+                const auto operations = frame.Operations();
+                const bool done = std::count(operations.begin(), operations.end(), "DONE") == 1;
+                EXPECT_EQ(controller->LastOutcome().result, done ? 0 : 1);
+            }
+            DestroyAndExpectSilence(controller, frame, ui);
+            EXPECT_FALSE(frame.OffThread());
+        }
 }
 
 }  // namespace
