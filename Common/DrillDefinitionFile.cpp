@@ -57,11 +57,11 @@ std::vector<int> KeyedDrillNumbers(const CIniFile& ini, int declared)
     return numbers;
 }
 
-bool IsSmallFile(const std::string& path)
+bool IsTooLarge(const std::string& path)
 {
     std::error_code error;
     auto size = std::filesystem::file_size(path, error);
-    return !error && size <= DrillDefinitionFile::kMaxBytes;
+    return !error && size > DrillDefinitionFile::kMaxBytes;
 }
 
 }  // namespace
@@ -71,9 +71,15 @@ void DrillDefinitionFile::Load(const std::string& path)
     m_hasDrills = false;
     m_drills.clear();
     m_description.clear();
+    m_refusal.clear();
 
+    if (IsTooLarge(path)) {
+        m_refusal = fmt::format("Not shown: the file is larger than {} KB, too large for a drill definition file.",
+                                kMaxBytes / 1024);
+        return;
+    }
     CIniFile ini;  // no reporter: a file that is not a drill file is simply shown without drills
-    if (!IsSmallFile(path) || !ini.Load(path))
+    if (!ini.Load(path))
         return;
     int declared = ini.GetInt(kDrills, "Num_Drills", 0);
     if (declared < 1)

@@ -21,8 +21,8 @@ public:
     // this size full of drill keys loads in under a second; each key is looked up in the whole file).
     static constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
-    // Reads the file. A file that cannot be read, is too large or declares fewer than one drill leaves the
-    // object without drills (HasDrills false). Only the drills that have a key in the file are built (up to
+    // Reads the file. A file that cannot be read, is too large (Refusal says so) or declares fewer than one
+    // drill leaves the object without drills (HasDrills false). Only the drills that have a key in the file are built (up to
     // the declared count): a number without keys is a gap, however many drills the file declares.
     void Load(const std::string& path);
 
@@ -33,9 +33,12 @@ public:
     const std::vector<Drill>& Drills() const { return m_drills; }
     // The description, read only from a file with drills.
     const std::string& Description() const { return m_description; }
+    // Why the file was not read at all (it is too large); empty for a file that was read, or that cannot be.
+    const std::string& Refusal() const { return m_refusal; }
 
 private:
     bool m_hasDrills = false;
+    std::string m_refusal;
     std::vector<Drill> m_drills;
     std::string m_description;
 };

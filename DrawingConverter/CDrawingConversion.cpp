@@ -7,15 +7,18 @@ namespace {
 
 class DrawingConversionReader : public IConversionReader {
 public:
-    DrawingConversionReader(CErrorLog& log, ICadLibrary& library) : m_reader(&log, library) {}
+    DrawingConversionReader(CErrorLog& log, ICadLibrary& library) : m_log(log), m_reader(&log, library) {}
     int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) override
     {
+        m_list = list;
         return m_reader.Init(inputPath, projectPath, list, tools);
     }
-    int Translate() override { return m_reader.Translate(); }
+    int Translate() override { return CContourConversion::RefuseNothingToDraw(m_log, m_list, m_reader.Translate()); }
 
 private:
+    CErrorLog& m_log;
     CAutoCADFile m_reader;
+    CContourList* m_list = nullptr;
 };
 
 ConversionDialect DrawingDialect(ICadLibrary& library)

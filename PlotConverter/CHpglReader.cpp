@@ -172,6 +172,7 @@ void CHpglReader::ReleaseParsedText()
 int CHpglReader::Translate()
 {
     while (m_cursor && m_cursor < m_end) {
+        m_anomalyReason.clear();
         if (!ParseStatement())
             ReportAnomaly();
         m_lineNumber += std::exchange(m_textLineFeeds, 0);
@@ -277,8 +278,9 @@ bool CHpglReader::Dispatch(int code)
     case kZS: return DoZS();
     case kZZ: return DoZZ();
     case kOT: return DoOT();
+    case kSC: return DoSC();
     case kSF: case kVS: case kEA: case kER: case kEW: case kIN: case kDF: case kNone:
-    case kTC: case kOH: case kOA: case kOI: case kOE: case kIP: case kSC: case kZO: case kZW:
+    case kTC: case kOH: case kOA: case kOI: case kOE: case kIP: case kZO: case kZW:
         return Accept();
     default:
         return Refuse();
@@ -308,7 +310,10 @@ void CHpglReader::ReportAnomaly()
         return;
     if (m_anomalyCount == 1)
         m_log->Log(fmt::format("The following anomalies detected in the file {}", m_path), 0, 0, "", 0);
-    m_log->Log(fmt::format("An invalid command found at LineNumber:{}", m_lineNumber), 0, 0, "", 0);
+    if (m_anomalyReason.empty())
+        m_log->Log(fmt::format("An invalid command found at LineNumber:{}", m_lineNumber), 0, 0, "", 0);
+    else
+        m_log->Log(fmt::format("{} at LineNumber:{}", m_anomalyReason, m_lineNumber), 0, 0, "", 0);
     if (m_anomalyCount == kReportedAnomalies)
         m_log->Log("Too many anomalies. Anomaly reporting disabled.", 0, 0, "", 0);
 }
@@ -633,6 +638,16 @@ bool CHpglReader::DoZZ()
         return false;
     m_lastCoordinateIndex = mode + 1;
     return true;
+}
+
+bool CHpglReader::DoSC()
+{
+    // Plotter units become output units through the resolutions alone: a scaled plot would come out at another
+    // size without a word. SC alone, scaling off, changes nothing.
+    if (AtEnd() || IsStatementEnd(*m_cursor))
+        return true;
+    m_anomalyReason = "Scaling (SC) is not applied, the plot is read in plotter units,";
+    return false;
 }
 
 bool CHpglReader::DoOT()

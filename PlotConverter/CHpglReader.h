@@ -92,6 +92,7 @@ private:
     bool DoZS();
     bool DoZZ();
     bool DoOT();
+    bool DoSC();
     bool Accept() { return true; }
     bool Refuse() { return false; }
 
@@ -124,6 +125,8 @@ private:
     int m_lineNumber = 1;
     std::string m_ignoreList;
     int m_anomalyCount = 0;
+    // What the anomaly of the statement in progress is, where a handler can say more than "an invalid command".
+    std::string m_anomalyReason;
     bool m_numberTooLong = false;
     char m_labelTerminator;
     // Line feeds inside the text of the statement just read, counted once its anomaly has named its line.

@@ -14,18 +14,7 @@ public:
         m_list = list;
         return m_reader.Init(inputPath, projectPath, list, tools);
     }
-    // A plot in which nothing is drawn, whatever else it held (anomalies, pen-up moves, noise), holds no job:
-    // it is read as a file that holds nothing, so that no machine is sent it.
-    int Translate() override
-    {
-        const int result = m_reader.Translate();
-        if ((result == CContourConversion::kWritten || result == CContourConversion::kWrittenWithAnomalies) &&
-            m_list != nullptr && m_list->Count() == 0) {
-            m_log.Log("The file holds nothing to draw.", CContourConversion::kInputUnreadable, 2, "", 0);
-            return CContourConversion::kInputUnreadable;
-        }
-        return result;
-    }
+    int Translate() override { return CContourConversion::RefuseNothingToDraw(m_log, m_list, m_reader.Translate()); }
 
 private:
     CErrorLog& m_log;

@@ -360,9 +360,11 @@ bool CPlotConverter::DoCommand(int& code)
         case HpglCommand::kER:
         case HpglCommand::kEW:
         case HpglCommand::kIP:
-        case HpglCommand::kSC:
             code = HpglCommand::kNone;
             return true;
+        case HpglCommand::kSC:
+            code = HpglCommand::kNone;
+            return DoSC();
         default:
             return Dispatch(code);
         }
@@ -485,7 +487,10 @@ bool CPlotConverter::DoArc(bool absolute)
     const double cy = absolute ? b / m_xyResolution : sy + b / m_xyResolution;
     const double radius = distance(sx, sy, cx, cy);
     const double startAngle = xatan2(sy - cy, sx - cx) * kDegreesPerRadian;
-    RequireJobNumbers({cx, cy, radius, startAngle + sweep});
+    RequireJobNumbers({cx, cy, radius});
+    if (!IsJobNumber(startAngle + sweep))
+        throw BadParameter{fmt::format("a sweep of {:.0f} degrees, beyond the range of a job (at most {:.0f})", sweep,
+                                       kLargestJobNumber)};
     m_device->Arc(cx, cy, radius, startAngle, startAngle + sweep, chord, kArcColour);
     return true;
 }
@@ -553,6 +558,14 @@ bool CPlotConverter::DoFeedrate(bool up)
     m_device->SendText(fmt::format("{:f} 0 {}\r", down, name).c_str());
     m_device->SendText(fmt::format("{:f} 1 {}\r", raised, name).c_str());
     return true;
+}
+
+bool CPlotConverter::DoSC()
+{
+    // The plot's own units are the job's through the resolutions; a scaled plot would come out at another size.
+    if (ReadNumbers().empty())
+        return true;
+    return Refuse("SC: the plot's scaling is not applied, its points would be read as plotter units");
 }
 
 bool CPlotConverter::DoDF() { return true; }

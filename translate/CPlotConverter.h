@@ -55,6 +55,7 @@ protected:
     bool DoPD();
     bool DoPR();
     bool DoPU();
+    bool DoSC();
     bool DoSP();
     bool DoTC();
     bool DoZA();

@@ -65,6 +65,14 @@ void CContourConversion::Probe(Step step) const
         m_probe(step);
 }
 
+int CContourConversion::RefuseNothingToDraw(CErrorLog& log, const CContourList* list, int result)
+{
+    if ((result != kWritten && result != kWrittenWithAnomalies) || list == nullptr || list->Count() != 0)
+        return result;
+    log.Log("The file holds nothing to draw.", kInputUnreadable, 2, "", 0);
+    return kInputUnreadable;
+}
+
 int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath,
                                    CToolList* tools)
 {

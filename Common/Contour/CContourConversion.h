@@ -58,6 +58,11 @@ public:
     // For the user: which kind of job the path gets, and the registry value that chose it.
     static std::string JobKindNote(const char* outputPath);
 
+    // A reader's result made to refuse an input in which nothing is drawn, whatever else it held (anomalies,
+    // pen-up moves, skipped entities, layers that are off): such a file holds no job, and no machine is sent one.
+    // Logged; 2 for a written result (0 or 8) over an empty list, the result itself otherwise.
+    static int RefuseNothingToDraw(CErrorLog& log, const CContourList* list, int result);
+
     // Reads the input into the list and tools: 0, 8, 2, 5 or 6.
     int ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath, CToolList* tools);
 

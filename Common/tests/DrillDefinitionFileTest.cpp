@@ -122,9 +122,11 @@ TEST_F(DrillDefinitionFileTest, LargeFilesAreNotRead)
         text += padding;
     LoadText(text);
     EXPECT_TRUE(file.HasDrills()) << "a file of exactly the limit or less is read";
+    EXPECT_EQ(file.Refusal(), "");
     text += padding;
     LoadText(text);
     EXPECT_FALSE(file.HasDrills());
+    EXPECT_EQ(file.Refusal(), "Not shown: the file is larger than 64 KB, too large for a drill definition file.");
 }
 
 // The preview's cost follows the file's size: the largest file it reads, every line a drill key, loads at once.

@@ -107,12 +107,28 @@ TEST_F(DrawingConverterTest, InvertYWithoutTableIsLoggedAndTheJobStaysPlain)
                                                           "Table size is not set in the Project file.Y axis invertion skipped."}));
 }
 
-TEST_F(DrawingConverterTest, DrawingOfSkippedEntitiesGivesHeaderAndFooter)
+// A drawing in which nothing is drawn holds no job: it is refused, as an empty plot is, and no job is written.
+TEST_F(DrawingConverterTest, DrawingWithNothingToDrawIsRefused)
 {
-    std::string input = Write("text.dxf", EntitiesDxf(G(0, "TEXT") + G(0, "INSERT")));
-    std::string output = folder / "job.tr";
-    EXPECT_EQ(Convert(input, output, Project("")), 0);
-    EXPECT_EQ(ReadText(output), "start_plot CYCLE_START\r\n16 lang\r\nend_plot\r\n");
+    const std::string offLayer = G(0, "SECTION") + G(2, "TABLES") + G(0, "TABLE") + G(2, "LAYER") + G(0, "LAYER") +
+                                 G(2, "Notes") + G(70, "0") + G(62, "-7") + G(0, "ENDTAB") + G(0, "ENDSEC");
+    const struct {
+        const char* name;
+        std::string drawing;
+    } cases[] = {
+        {"texts and blocks", EntitiesDxf(G(0, "TEXT") + G(0, "INSERT") + G(2, "B1"))},
+        {"splines", EntitiesDxf(G(0, "SPLINE") + G(8, "0") + G(70, "8") + G(71, "3"))},
+        {"layers that are off", offLayer + EntitiesDxf(LineEntity(0, 0, 10, 0, "Notes") + LineEntity(0, 5, 10, 5, "NOTES"))},
+    };
+    const std::string output = folder / "job.tr";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log);
+        const std::string input = Write("empty.dxf", c.drawing);
+        EXPECT_EQ(Convert(input, output, Project("")), 2);
+        EXPECT_FALSE(std::filesystem::exists(output));
+        EXPECT_NE(ReadText(log).find("The file holds nothing to draw."), std::string::npos) << ReadText(log);
+    }
 }
 
 TEST_F(DrawingConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
@@ -328,7 +344,7 @@ TEST_F(DrawingConverterTest, BothConverterLibrariesKeepTheirOwnLogs)
 }
 
 // A CAD user switches a layer off or freezes it to keep it out of the part: its entities are not cut, and the log
-// says so once a layer.
+// says so once a layer. Layer names differ in more than letter case: "NOTES" is the layer "Notes".
 TEST_F(DrawingConverterTest, LayersOffOrFrozenAreNotConverted)
 {
     auto layer = [](const char* name, int colour, int flags) {
@@ -339,8 +355,8 @@ TEST_F(DrawingConverterTest, LayersOffOrFrozenAreNotConverted)
                                G(0, "ENDSEC");
     const std::string input = Write("layers.dxf", tables + EntitiesDxf(LineEntity(0, 0, 10, 0, "Cut") +
                                                                        LineEntity(0, 5, 10, 5, "Notes") +
-                                                                       LineEntity(0, 6, 10, 6, "Notes") +
-                                                                       LineEntity(0, 9, 10, 9, "Old")));
+                                                                       LineEntity(0, 6, 10, 6, "NOTES") +
+                                                                       LineEntity(0, 9, 10, 9, "old")));
     const std::string output = folder / "job.tr";
     EXPECT_EQ(Convert(input, output, Project("")), 0) << ReadText(log);
     EXPECT_EQ(ReadText(output), "start_plot CYCLE_START\r\n16 lang\r\n1 tool_change\r\n0.00000 0.00000 AC\r\n1 PD\r\n"
@@ -364,6 +380,17 @@ TEST_F(DrawingConverterTest, CoordinatesBeyondTheJobRangeFailTheConversion)
     EXPECT_EQ(Convert(input, output, Project("")), 0);
 }
 
+// A refused drawing's reason is printed beside the result, on stderr.
+TEST_F(DrawingConverterTest, CommandPrintsTheReasonBesideTheResult)
+{
+    const std::string input = Write("blocks.dxf", EntitiesDxf(G(0, "INSERT") + G(2, "B1")));
+    const CommandOutput said = RunCommand(std::string(DXFCONVERT_COMMAND) + " '" + input + "' '" + folder / "job.tr" +
+                                          "' '" + Project("") + "' '" + log + "' 2>&1");
+    EXPECT_NE(said.status, 0);
+    EXPECT_EQ(said.text.substr(0, 2), "2\n") << said.text;
+    EXPECT_NE(said.text.find("The file holds nothing to draw."), std::string::npos) << said.text;
+}
+
 // The tool says which kind of job it wrote and which registry value chose it.
 TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
 {
@@ -371,17 +398,11 @@ TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
     for (const auto& [name, kind] : {std::pair{"job.nc", "a G-code job: the extension \"nc\" is listed in CNCExtension"},
                                      std::pair{"job.cnc", "a Tarvo job: the extension \"cnc\" is not a G-code extension"}}) {
         const std::string output = folder / name;
-        const std::string command = std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf' '" + output + "' '" +
-                                    project + "' 2>&1 >/dev/null";
-        std::string said;
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        char buffer[512];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            said.append(buffer, n);
-        EXPECT_EQ(::pclose(pipe), 0);
-        EXPECT_NE(said.find(kind), std::string::npos) << said;
-        EXPECT_NE(said.find("HKCU\\Software\\Quorvanta"), std::string::npos) << said;
+        const CommandOutput said = RunCommand(std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf' '" + output +
+                                              "' '" + project + "' 2>&1 >/dev/null");
+        EXPECT_EQ(said.status, 0);
+        EXPECT_NE(said.text.find(kind), std::string::npos) << said.text;
+        EXPECT_NE(said.text.find("HKCU\\Software\\Quorvanta"), std::string::npos) << said.text;
     }
 }
 

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
         ReaderCase{"LowerCaseCommandIsUnknown", "SP1;pd10,10;", "", 8, {}},
         ReaderCase{"IgnoreListNamesPw", "PW0.35;WU0;LT;", "", 0, {}},
+        ReaderCase{"ScalingIsAnAnomaly", "IN;IP0,0,1021,1021;SC0,10,0,10;SP1;PD1021,0;PU;", "", 8,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
+        ReaderCase{"ScalingOffIsNone", "IN;SC;IP;SP1;PD1021,0;PU;", "", 0, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"LabelIsAnAnomalyThatKeepsTheNextCommand", "IN;SP1;PA1021,2042;LBHELLO\x03PU0,0;PD1021,0;PU;", "",
                    8, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"IgnoredLabelHoldsSemicolonsAndLineEnds", "SP1;LBA;PD9,9;\r\nB\x03PD1021,0;PU;",
@@ -199,8 +202,8 @@ TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
     log.SetPath(folder / "log.txt");
     CToolList tools;
     CContourList list;
-    // A label's line feeds count after its own anomaly.
-    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nLBA\nB\x03PD;QQ;\n");
+    // A label's line feeds count after its own anomaly; scaling names itself.
+    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nLBA\nB\x03PD;QQ;\nSC0,10,0,10;\n");
     std::string path = folder / "lines.plt";
     CHpglReader reader(&log);
     ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
@@ -210,7 +213,8 @@ TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
                                         "An invalid command found at LineNumber:4",
                                         "An invalid command found at LineNumber:5",
                                         "An invalid command found at LineNumber:6",
-                                        "Total number of anomalies detected : 3"}));
+                                        "Scaling (SC) is not applied, the plot is read in plotter units, at LineNumber:7",
+                                        "Total number of anomalies detected : 4"}));
 }
 
 }  // namespace

@@ -139,6 +139,31 @@ TEST_F(PlotConverterTest, CommandPrintsTheResultCode)
     EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
 }
 
+// A person at the terminal reads why beside the result: what the conversion logged, on stderr.
+TEST_F(PlotConverterTest, CommandPrintsTheReasonBesideTheResult)
+{
+    WriteText(folder / "scaled.plt", "IN;IP0,0,1021,1021;SC0,10,0,10;SP1;PD10,0;PU;");
+    WriteText(folder / "empty.plt", "IN;SP1;PU1021,0;");
+    const struct {
+        std::string input;
+        const char* result;
+        const char* reason;
+    } cases[] = {
+        {folder / "missing.plt", "2\n", "Failed to initialize the PlotConverter."},
+        {folder / "scaled.plt", "8\n", "Scaling (SC) is not applied"},
+        {folder / "empty.plt", "2\n", "The file holds nothing to draw."},
+    };
+    const std::string project = Project("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string said = RunCommand(std::string(PLOTCONVERT_COMMAND) + " '" + c.input + "' '" + folder / "job.tr" +
+                                            "' '" + project + "' '" + log + "' 2>&1")
+                                     .text;
+        EXPECT_EQ(said.substr(0, 2), c.result) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+}
+
 TEST_F(PlotConverterTest, NullArgumentGivesSixAndLogsNothing)
 {
     std::string input = kData + "/sample.plt";
@@ -301,7 +326,8 @@ TEST_F(PlotConverterTest, APlotWithNothingToDrawGivesTwoAndNoJob)
 
 TEST_F(PlotConverterTest, SkippedAndIgnoredCommandsGiveZero)
 {
-    WriteText(folder / "quiet.plt", "IN;IP0,0,4000,4000;SC0,100,0,100;DF;PW0.35;LT;WU0;SP1;VS10;SF;"
+    // SC alone switches scaling off: nothing to say. Scaling itself is an anomaly (the plot reader's tests).
+    WriteText(folder / "quiet.plt", "IN;IP0,0,4000,4000;SC;DF;PW0.35;LT;WU0;SP1;VS10;SF;"
                                     "EA10,10;ER5,5;EW5,0,90;TC;OH;OA;OI;OE;ZO;ZW;\n"
                                     "PU0,0;PD100,0,100,100;PU;");
     EXPECT_EQ(Convert(folder / "quiet.plt", folder / "job.tr", Project("")), 0) << ReadText(log);

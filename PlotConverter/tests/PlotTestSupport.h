@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -58,6 +59,25 @@ inline std::string ReadText(const std::string& path)
 }
 
 // The lines of a log without its time stamp lines and empty lines, in order.
+// What a shell command printed, and its exit status as pclose gives it.
+struct CommandOutput {
+    std::string text;
+    int status = -1;
+};
+
+inline CommandOutput RunCommand(const std::string& command)
+{
+    CommandOutput output;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return output;
+    char buffer[512];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.text.append(buffer, n);
+    output.status = ::pclose(pipe);
+    return output;
+}
+
 inline std::vector<std::string> LogMessages(const std::string& logPath)
 {
     std::vector<std::string> lines;

@@ -34,9 +34,10 @@ struct DxfDrawing {
     // The colour (group 62) and flags (group 70) of each layer as its table entry gives them.
     std::vector<std::int32_t> layerColours;
     std::vector<std::int32_t> layerFlags;
-    std::unordered_map<std::string, std::int32_t> layerIds;
+    std::unordered_map<std::string, std::int32_t> layerIds;  // by the name in lower case
 
-    // The id of a layer, added when the drawing has not named it yet.
+    // The id of a layer, added when the drawing has not named it yet, in any letter case; the layer keeps the
+    // name it was first given.
     std::int32_t LayerId(const std::string& name);
 };
 

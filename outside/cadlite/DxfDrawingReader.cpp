@@ -6,6 +6,7 @@
 #include "DxfText.h"
 
 #include "CADLite.h"
+#include "Cp1252Text.h"
 
 #include <algorithm>
 
@@ -444,7 +445,11 @@ void DrawingParser::DropLwPolyline()
 
 std::int32_t DxfDrawing::LayerId(const std::string& name)
 {
-    auto [it, added] = layerIds.try_emplace(name, static_cast<std::int32_t>(layers.size()));
+    // Layer names differ in more than letter case: an entity on "DIMS" lies on the layer the table names "Dims".
+    std::string key = name;
+    for (char& c : key)
+        c = ToLower1252(c);
+    auto [it, added] = layerIds.try_emplace(std::move(key), static_cast<std::int32_t>(layers.size()));
     if (added) {
         layers.push_back(name);
         layerColours.push_back(7);

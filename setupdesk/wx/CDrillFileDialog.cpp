@@ -38,6 +38,8 @@ CDrillFileDialog::CDrillFileDialog(wxWindow* parent, const std::string& currentP
         m_preview->SetMinSize(size);
         m_preview->SetMaxSize(size);
         previewColumn->Add(m_preview);
+        m_notice = new wxStaticText(this, wxID_ANY, "", wxDefaultPosition, wxSize(kPreviewWidth, -1));
+        previewColumn->Add(m_notice, 0, wxTOP, 4);
     }
 
     auto* body = new wxBoxSizer(wxHORIZONTAL);
@@ -52,7 +54,14 @@ CDrillFileDialog::CDrillFileDialog(wxWindow* parent, const std::string& currentP
     m_files->Bind(wxEVT_FILECTRL_FILEACTIVATED, [this](wxFileCtrlEvent&) { TryAccept(); });
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TryAccept(); }, wxID_OK);
     if (m_preview && current.FileExists())
-        m_preview->LoadDrillFile(currentPath);
+        ShowPreviewOf(currentPath);
+}
+
+void CDrillFileDialog::ShowPreviewOf(const std::string& path)
+{
+    m_preview->LoadDrillFile(path);
+    m_notice->SetLabel(wxString::FromUTF8(m_preview->Notice()));
+    m_notice->Wrap(kPreviewWidth);
 }
 
 void CDrillFileDialog::SelectionChanged(wxFileCtrlEvent&)
@@ -61,7 +70,7 @@ void CDrillFileDialog::SelectionChanged(wxFileCtrlEvent&)
     const wxString path = m_files->GetPath();
     if (path.empty() || !m_preview)
         return;
-    m_preview->LoadDrillFile(PathBytes(path));
+    ShowPreviewOf(PathBytes(path));
 }
 
 void CDrillFileDialog::TryAccept()

@@ -4,6 +4,7 @@
 
 #include <wx/dialog.h>
 #include <wx/filectrl.h>
+#include <wx/stattext.h>
 
 #include <string>
 
@@ -24,12 +25,16 @@ public:
 
     wxFileCtrl* FileCtrl() const { return m_files; }
     CDrillPreviewWnd* Preview() const { return m_preview; }  // null without OpenGL
+    // Why the preview is empty (a file too large to read), under the preview.
+    wxString Notice() const { return m_notice ? m_notice->GetLabel() : wxString(); }
 
 private:
     void SelectionChanged(wxFileCtrlEvent& event);
     void TryAccept();
+    void ShowPreviewOf(const std::string& path);
 
     wxFileCtrl* m_files = nullptr;
     CDrillPreviewWnd* m_preview = nullptr;
+    wxStaticText* m_notice = nullptr;
     std::string m_path;
 };

@@ -57,6 +57,15 @@ void CDrillPreviewWnd::LoadDrillFile(const std::string& path)
     DrillDefinitionFile file;
     file.Load(path);
     m_listsStale = true;
+    m_notice = file.Refusal();
+    if (!m_notice.empty()) {
+        // Nothing of the file shown before may stand for a file that was not read.
+        m_scene.reset();
+        m_drillsShown = false;
+        m_description.clear();
+        Refresh(false);
+        return;
+    }
     if (!file.HasDrills()) {
         // The drills go; the axes and the description of the file shown before stay.
         m_drillsShown = false;
@@ -89,8 +98,10 @@ void CDrillPreviewWnd::CompileLists()
 {
     m_listsStale = false;
     glDeleteLists(kDrillsList, 1);
-    if (!m_scene)
+    if (!m_scene) {
+        glDeleteLists(kAxesList, 1);
         return;
+    }
     if (m_drillsShown)
         CompileDrills();
     CompileAxes();

@@ -1,7 +1,8 @@
 #pragma once
 // The drill preview: a drill definition file drawn on the OpenGL window layer, drill 1 red, the others
 // black, over green axes with arrow cones and unit ticks, the description in grey at the bottom left.
-// A file without drills removes the drills and keeps the axes and description shown before.
+// A file without drills removes the drills and keeps the axes and description shown before; a file too large
+// to be read empties the preview, and the dialog shows why.
 
 #include "COpenGLWnd.h"
 #include "DrillScene.h"
@@ -26,6 +27,8 @@ public:
     const std::optional<DrillScene>& Scene() const { return m_scene; }
     bool DrillsShown() const { return m_drillsShown; }
     const std::string& Description() const { return m_description; }
+    // Why the file last loaded is not shown at all (empty when it was read); the preview is then empty.
+    const std::string& Notice() const { return m_notice; }
 
 protected:
     void CreateScene() override;
@@ -42,4 +45,5 @@ private:
     bool m_listsStale = false;
     bool m_fontReady = false;
     std::string m_description;
+    std::string m_notice;
 };

@@ -207,7 +207,8 @@ TEST(PlotRefusalTest, NumbersAndPointsOutOfRangeFailTheirCommand)
     };
     const Case cases[] = {
         {"exponent", "AA0,0,1e18,5;", "\"1e...\" is not a number of the plot (no exponents)"},
-        {"sweep beyond the range", "AA0,0,1000000000,5;", "beyond the range of a job"},
+        {"sweep beyond the range", "AA0,0,1000000000,5;", "a sweep of 1000000000 degrees, beyond the range of a job"},
+        {"scaling", "SC0,100,0,100;", "SC: the plot's scaling is not applied"},
         {"point beyond the range", "PA1021000000000,0;", "beyond the range of a job"},
         {"radius beyond the range", "CI1021000000000;", "beyond the range of a job"},
         {"unknown command", "XX1;", "\"XX\" is not an HPGL command"},

@@ -16,6 +16,7 @@
 #include <wx/filectrl.h>
 #include <wx/image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -200,8 +201,16 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
     std::vector<std::string> descriptions;
     bool redAfterEmpty = true, axesKept = false;
     int painted = 0;
+    // A drill file too large to read, its drills at the start.
+    WriteBytes(folder / "large.dat",
+               std::string(kOneDrill) + "[PADDING]\n" + std::string(DrillDefinitionFile::kMaxBytes, ';') + "\n");
     script.Wait("the first file", [this] {
         return dialog && dialog->Preview() && dialog->Preview()->Description() == "Two drill head";
+    });
+    // The chooser reads its folder after it opens and then selects its first file: a selection made before
+    // would be undone.
+    script.Wait("the chooser on its first file", [this] {
+        return dialog->FileCtrl()->GetPath().utf8_string() == folder / "two.dat";
     });
     Select(folder / "one.dat");
     script.Wait("the second file", [this] { return dialog->Preview()->Description() == "One drill"; });
@@ -218,8 +227,21 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
         axesKept = AnyPixel(frame, kGreen);
         descriptions.push_back(dialog->Preview()->Description());
     });
+    bool anythingAfterLarge = true;
+    std::string notice;
+    script.Do("note the frame count", [&] { painted = dialog->Preview()->FramesPainted(); });
+    Select(folder / "large.dat");
+    script.Wait("the large file refused", [this] { return !dialog->Notice().empty(); });
+    script.Wait("a frame after the large file", [&] { return dialog->Preview()->FramesPainted() > painted; });
+    script.Do("check it", [&] {
+        Frame frame = dialog->Preview()->LastFrame();
+        anythingAfterLarge = AnyPixel(frame, kGreen) || AnyPixel(frame, kRed) || !dialog->Preview()->Description().empty();
+        notice = dialog->Notice().utf8_string();
+        std::replace(notice.begin(), notice.end(), '\n', ' ');  // the label wraps to the preview's width
+    });
     Select(folder / "two.dat");
     script.Wait("the first file again", [this] { return dialog->Preview()->Description() == "Two drill head"; });
+    script.Do("the notice goes", [&] { EXPECT_TRUE(dialog->Notice().empty()); });
     script.Do("OK", [this] {
         wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
         dialog->ProcessWindowEvent(ok);
@@ -229,6 +251,8 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
     EXPECT_EQ(descriptions, (std::vector<std::string>{"One drill", "One drill"}));
     EXPECT_FALSE(redAfterEmpty) << "a file without drills leaves no red";
     EXPECT_TRUE(axesKept) << "the axes of the file shown before stay";
+    EXPECT_FALSE(anythingAfterLarge) << "a file too large to read leaves nothing of the file shown before";
+    EXPECT_EQ(notice, "Not shown: the file is larger than 64 KB, too large for a drill definition file.");
 }
 
 TEST_F(DrillFileDialogGuiTest, OkRefusesAFileThatDoesNotExist)
