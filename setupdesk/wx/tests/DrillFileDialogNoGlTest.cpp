@@ -23,6 +23,9 @@ TEST_F(DrillFileDialogWithoutOpenGL, WorksWithoutThePreview)
     bool previewMade = true;
     SheetScript script;
     script.Wait("the dialog", [&] { return dialog.IsShown(); });
+    // The chooser reads its folder after it opens and then selects its first file: a selection made before
+    // would be undone.
+    script.Wait("the chooser on its first file", [&] { return dialog.FileCtrl()->GetPath() == wxString::FromUTF8(first); });
     script.Do("look for the preview, select the second file", [&] {
         previewMade = dialog.Preview() != nullptr || wxWindow::FindWindowById(CDrillFileDialog::kPreviewId, &dialog);
         dialog.FileCtrl()->SetPath(wxString::FromUTF8(second));
