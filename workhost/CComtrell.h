@@ -5,6 +5,7 @@
 #include "IComtrell.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CComtrell {
@@ -23,18 +24,21 @@ public:
     bool IsConnected() { return C().IsConnected(); }
     void Disconnect() { C().Disconnect(); }
     long SendString(const std::string& text, long length) { return C().SendString(text, length); }
-    bool SendFile(const std::string& path, bool binary) { return C().SendFile(path, binary); }
+    bool SendFile(const std::string& path, bool binary)
+    {
+        return HandOver([&] { return C().SendFile(path, binary); });
+    }
     bool Connect(const std::string& connectionName) { return C().Connect(connectionName); }
     bool StartHostSession() { return C().StartHostSession(); }
     short GetControllerMode() { return C().GetControllerMode(); }
-    bool SendTranslatedFile(const std::string& path) { return C().SendTranslatedFile(path); }
+    bool SendTranslatedFile(const std::string& path) { return HandOver([&] { return C().SendTranslatedFile(path); }); }
     void AbortTransfer() { C().AbortTransfer(); }
     std::string GetDefaultConnection() { return C().GetDefaultConnection(); }
     bool SetInputCapture(const std::string& path) { return C().SetInputCapture(path); }
     bool SetOutputCapture(const std::string& path) { return C().SetOutputCapture(path); }
     short GetCaptureState() { return C().GetCaptureState(); }
     bool ProxRestart(const std::string& path, bool translate, double x, double y, double tolerance) {
-        return C().ProxRestart(path, translate, x, y, tolerance);
+        return HandOver([&] { return C().ProxRestart(path, translate, x, y, tolerance); });
     }
     bool WaitForKey(short character, long limit) { return C().WaitForKey(character, limit); }
     bool ValidateJob(const std::string& path) { return C().ValidateJob(path); }
@@ -47,8 +51,30 @@ public:
     std::string GetPrejobTable() { return C().GetPrejobTable(); }
     void AllowNestedEvents(bool allowed) { C().AllowNestedEvents(allowed); }
 
+    // Told when a job is about to be handed to the control (true) and when that hand-over failed (false).
+    void SetJobObserver(std::function<void(bool handed)> observer) { m_jobObserver = std::move(observer); }
+
 private:
     IComtrell& C() const;
 
+    template <typename Send>
+    bool HandOver(const Send& send)
+    {
+        if (m_jobObserver)
+            m_jobObserver(true);
+        bool handed = false;
+        try {
+            handed = send();
+        } catch (...) {
+            if (m_jobObserver)
+                m_jobObserver(false);
+            throw;
+        }
+        if (!handed && m_jobObserver)
+            m_jobObserver(false);
+        return handed;
+    }
+
     IComtrell* m_control = nullptr;
+    std::function<void(bool handed)> m_jobObserver;
 };

@@ -87,6 +87,7 @@ bool CWorkHostDlg::Connect(std::string name)
     }
     log.SetSessionLogFile(name);
     log.Refresh();
+    control.SetJobObserver([this](bool handed) { NoteJobUnderWay(handed); });
     control.SetLogFile(log.Path());
     state.connectionName = name;
     control.SetAutoDBIPath(m_services.profile.GetProfileString("", "AutoDBIPath"));
@@ -115,6 +116,7 @@ bool CWorkHostDlg::Connect(std::string name)
     if (!connected) {
         Stamped("...WorkHost is currently OffLine", true);
         SetTray(kOfflineIcon, fmt::format("WorkHost - Offline (Listening to {})", name));
+        ReportJobLostAtLastEnd();
         return false;
     }
 
@@ -141,6 +143,7 @@ bool CWorkHostDlg::Connect(std::string name)
             log.LogEntry("RunWatch launched.", false, false);
         m_services.timer.Start(kTimerId, kTimerPeriodMs);
     }
+    ReportJobLostAtLastEnd();
     return true;
 }
 
@@ -549,8 +552,49 @@ void CWorkHostDlg::CloseJobHistory()
     m_lastJobRow.reset();
 }
 
+namespace {
+
+constexpr const char* kJobUnderWaySection = "JobUnderWay";
+
+std::string LowerName(std::string name)
+{
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return name;
+}
+
+}  // namespace
+
+void CWorkHostDlg::NoteJobUnderWay(bool handed)
+{
+    const std::string key = LowerName(m_services.state.connectionName);
+    if (key.empty())
+        return;
+    std::string note;
+    if (handed) {
+        const std::string service = m_services.state.activeService.empty() ? "WorkHost" : m_services.state.activeService;
+        note = fmt::format("{} of {}, sent {}", m_services.profile.GetProfileString("", "OrgLastFileSent"), service,
+                           CJobHistoryDatabase::FormatLocalTime(m_services.now()));
+    }
+    m_services.profile.WriteProfileString(kJobUnderWaySection, key, note);
+}
+
+void CWorkHostDlg::ReportJobLostAtLastEnd()
+{
+    const std::string key = LowerName(m_services.state.connectionName);
+    if (key.empty())
+        return;
+    const std::string note = m_services.profile.GetProfileString(kJobUnderWaySection, key);
+    if (note.empty())
+        return;
+    Stamped(fmt::format("WorkHost ended while job {} was under way: its end was not recorded in JobHistory", note),
+            true);
+    m_services.profile.WriteProfileString(kJobUnderWaySection, key, "");
+}
+
 void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
+    NoteJobUnderWay(false);
     if (!m_jobHistory.IsOpen())
         return;
     const std::int64_t row = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);

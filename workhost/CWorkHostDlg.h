@@ -127,6 +127,10 @@ public:
     void CloseJobHistory();
     // The row of the job `jobName` (as the service that sent it chose it) that ended with `code`.
     void AddJobHistory(char code, const std::string& jobName);
+    // A job handed to the machine is noted in the store until its row is written, so that a WorkHost that was
+    // killed meanwhile says at its next start which job's end went unrecorded.
+    void NoteJobUnderWay(bool handed);
+    void ReportJobLostAtLastEnd();
     // The longest machine time a row takes: 999:59:59. A time beyond it, or none the table can give, is
     // refused in the session log and leaves the row as it is.
     static constexpr double kMaxMachineTimeSeconds = 999 * 3600.0 + 3599.0;

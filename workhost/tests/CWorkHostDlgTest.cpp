@@ -59,6 +59,8 @@ public:
     }
     bool SetOutputCapture(const std::string& path) override { events.push_back("SetOutputCapture(" + path + ")"); return true; }
     void SetProjectFile(const std::string& path) override { events.push_back("SetProjectFile(" + path + ")"); }
+    bool sendAnswer = true;
+    bool SendFile(const std::string&, bool) override { return sendAnswer; }
 };
 
 struct Shell : ITrayShell {
@@ -232,6 +234,53 @@ TEST_F(WorkHostDlgTest, ASecondWorkHostOnAConnectionInUseSaysSoAndEndsWithoutTou
 
     // Another connection is free.
     EXPECT_TRUE(second.Connect("RQ2"));
+}
+
+// A WorkHost killed while a job is under way writes no row for it: the next one on the connection says so in
+// its session log, once. A job whose row was written, or that the control never took, leaves nothing to tell.
+TEST_F(WorkHostDlgTest, AJobUnderWayWhenWorkHostEndedIsToldAtTheNextStart)
+{
+    const struct {
+        const char* name;
+        std::function<void(CWorkHostDlg&, CComtrell&)> run;
+        bool told;
+    } cases[] = {
+        {"killed under the job", [](CWorkHostDlg&, CComtrell& sent) { sent.SendTranslatedFile("/jobs/part.nc"); }, true},
+        {"the job recorded",
+         [](CWorkHostDlg& first, CComtrell& sent) {
+             sent.SendTranslatedFile("/jobs/part.nc");
+             first.AddJobHistory('0', "/jobs/part.nc");
+         },
+         false},
+        {"the job not taken",
+         [this](CWorkHostDlg&, CComtrell& sent) {
+             fake.sendAnswer = false;
+             sent.SendFile("/jobs/part.nc", true);
+             fake.sendAnswer = true;
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            CComtrell firstControl{&fake};
+            WorkHostState firstState;
+            CWorkHostDlg first{{firstControl, profile, fileTypes, log, tray, resources, firstState, preparer, services,
+                                timer, prompt, [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; }}};
+            ASSERT_TRUE(first.Connect("RQ5"));
+            firstState.activeService = "DNC";
+            profile.WriteProfileString("", "OrgLastFileSent", "/jobs/part.nc");
+            c.run(first, firstControl);
+        }
+        ASSERT_TRUE(dlg.Connect("RQ5"));
+        const auto told = [&] { return LogText().find("WorkHost ended while job /jobs/part.nc of DNC, sent "); };
+        EXPECT_EQ(told() != std::string::npos, c.told) << LogText();
+        // Told once: the next start is silent.
+        dlg.Connect("RQ6");
+        ASSERT_TRUE(dlg.Connect("RQ5"));
+        EXPECT_EQ(told(), std::string::npos) << LogText();
+        dlg.Connect("RQ7");   // gives RQ5 free for the next case
+    }
 }
 
 TEST_F(WorkHostDlgTest, NoConnectionNameAndNoDefaultEndsTheProgram)
