@@ -480,9 +480,14 @@ TEST_F(DncE2eTest, UseTranslatorSendsTheTranslatedTexts)
         << ReadBytes(log.Path());
     EXPECT_NE(ReadBytes(log.Path()).find("held 5 command(s) outside the HPGL table"), std::string::npos);
     // A readable file the translator refused is no file access error on the pendant.
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        return Machine<bool>([](const sim::RqMachine& m) {
+            const auto& lines = m.TarvoLines();
+            return std::find(lines.begin(), lines.end(), "msg ERROR:See session log") != lines.end();
+        });
+    }, 30s));
     rig.simulator.With([](const sim::RqMachine& m) {
         const auto& lines = m.TarvoLines();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "msg ERROR:See session log"), lines.end());
         EXPECT_EQ(std::find(lines.begin(), lines.end(), "msg File Access Error"), lines.end());
     });
     EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 3u);
