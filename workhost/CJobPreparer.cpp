@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include <malloc.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +384,11 @@ std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std:
 
 int CJobPreparer::Converted(const std::string& source, CComtrell& control, const std::function<int()>& convert)
 {
+    // A conversion frees what it built, but the allocator keeps those pages for the process (a large plot's
+    // hundreds of megabytes, held while the host sits idle): they go back to the system once it is done.
+    struct GiveBack {
+        ~GiveBack() { ::malloc_trim(0); }
+    } giveBack;
     if (!m_pump)
         return convert();
     m_converting = true;

@@ -14,9 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -207,6 +212,35 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     // Once it is done, the next job is prepared as ever.
     pump.eachRound = [&] { roundsRan = true; };
     EXPECT_EQ(aside.PrepareJob(other, control), convert + "/otherplt.trj");
+}
+
+// What a conversion built and freed goes back to the system once it is done, not held by the host while it idles.
+TEST_F(JobPreparerTest, TheMemoryOfAFinishedConversionIsGivenBack)
+{
+    const auto residentMiB = [] {
+        std::ifstream statm("/proc/self/statm");
+        long size = 0, resident = 0;
+        statm >> size >> resident;
+        return resident * ::sysconf(_SC_PAGESIZE) / (1024 * 1024);
+    };
+    WriteProject("[CADImporter]\nInvertY=1\n");
+    RoundsPump pump;
+    ConverterFunctions converters = Stubs();
+    // As a plot of short strokes is converted: millions of small pieces, all freed at the end.
+    converters.convertHpgl = [](const std::string&, const std::string& output, const std::string&) {
+        std::vector<std::unique_ptr<char[]>> pieces(3'000'000);
+        for (auto& piece : pieces) {
+            piece = std::make_unique<char[]>(64);
+            piece[0] = 1;
+        }
+        WriteBytes(output, "converted");
+        return 0;
+    };
+    CJobPreparer aside{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
+    aside.SetPump(&pump, 1s);
+    const long before = residentMiB();
+    EXPECT_EQ(aside.PrepareJob(Job("part.plt"), control), convert + "/partplt.trj");
+    EXPECT_LT(residentMiB() - before, 64) << "the conversion's pieces are still held";
 }
 
 TEST_F(JobPreparerTest, ADrawingPreparedTwiceIsConvertedOnceThenOnlyItsJobTypeIsSent)
