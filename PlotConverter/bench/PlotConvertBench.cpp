@@ -1,12 +1,14 @@
 // Timing of whole conversions of a plot of random pen-down vectors (strokes of eight vectors, anywhere on the
 // sheet, in no order), each run by the plotconvert program in a process of its own so that its CPU time and
 // peak memory are its own: the plain conversion, the one with nearest-next chaining (linking and nesting on,
-// no band order) at two sizes for its growth, and hp2xx reading the same file (-m hpgl), for comparison.
+// no band order) at two sizes for its growth, and hp2xx reading the same file (-m hpgl), for comparison. Beside
+// them a plot of as many short strokes (one vector each, 1.19 million by default, as CAD hatching and text
+// come), converted with Y inverted and linked, nested and chained: its peak memory against the file's size.
 // The machine may be shared, so the runs take turns a few rounds over and each figure takes the fastest run of
 // each (the one least disturbed), with the spread of the others beside it. Each figure is printed beside its
 // aim. Not run by the tests.
 //
-//   PlotConverterBench [VECTORS]   (default 1000000)
+//   PlotConverterBench [VECTORS [SHORT_STROKES]]   (defaults 1000000 and 1190000)
 
 #include "RandomPlot.h"
 
@@ -89,6 +91,13 @@ Run Convert(const std::string& folder, const std::string& plot, bool chaining)
     return Measure({PLOTCONVERT_COMMAND, plot, folder + "/bench.tr", project});
 }
 
+Run ConvertInvertedY(const std::string& folder, const std::string& plot)
+{
+    std::string project = folder + "/inverted.qva";
+    std::ofstream(project) << "[Machine_Settings]\nYHigh=600\n[CADImporter]\nInvertY=1\n";
+    return Measure({PLOTCONVERT_COMMAND, plot, folder + "/bench.tr", project});
+}
+
 void Print(const char* what, long vectors, const Run& run)
 {
     if (!run.ok) {
@@ -115,6 +124,7 @@ double LoadAverage()
 int main(int argc, char** argv)
 {
     const long vectors = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long shortStrokes = argc > 2 ? std::atol(argv[2]) : 1190000;
     const long smaller = vectors / 10;
     std::string folder = (std::filesystem::temp_directory_path() / "plotbench-XXXXXX").string();
     if (!::mkdtemp(folder.data()))
@@ -123,10 +133,15 @@ int main(int argc, char** argv)
     const std::string smallPlot = folder + "/small.plt";
     random_plot::Write(plot, vectors);
     random_plot::Write(smallPlot, smaller);
+    const std::string shortPlot = folder + "/short.plt";
+    random_plot::Write(shortPlot, shortStrokes, 1);
+    const double shortMiB = static_cast<double>(std::filesystem::file_size(shortPlot)) / 1048576.0;
 
     std::printf("Load average at the start: %.1f on %ld cores\n", LoadAverage(), ::sysconf(_SC_NPROCESSORS_ONLN));
-    std::vector<Run> plainRuns, chainedSmallRuns, chainedRuns, outsideRuns;
+    std::vector<Run> plainRuns, chainedSmallRuns, chainedRuns, outsideRuns, shortInvertedRuns, shortChainedRuns;
     for (int round = 0; round < kRounds; ++round) {
+        shortInvertedRuns.push_back(ConvertInvertedY(folder, shortPlot));
+        shortChainedRuns.push_back(Convert(folder, shortPlot, true));
         plainRuns.push_back(Convert(folder, plot, false));
         chainedSmallRuns.push_back(Convert(folder, smallPlot, true));
         chainedRuns.push_back(Convert(folder, plot, true));
@@ -142,6 +157,10 @@ int main(int argc, char** argv)
     Print("linked, nested, chained", vectors, chained);
     Run outside = Fastest(outsideRuns);
     Print("hp2xx -m hpgl", vectors, outside);
+    Run shortInverted = Fastest(shortInvertedRuns);
+    Print("short strokes, Y inverted", shortStrokes, shortInverted);
+    Run shortChained = Fastest(shortChainedRuns);
+    Print("short strokes, chained", shortStrokes, shortChained);
 
     std::printf("Figures (load average now %.1f):\n", LoadAverage());
     if (plain.ok && chained.ok)
@@ -160,6 +179,11 @@ int main(int argc, char** argv)
     if (chained.ok) {
         double bytes = chained.peakMiB * 1048576.0 / static_cast<double>(vectors);
         Figure("chained conversion peak memory per vector", bytes, "B", "< 80", bytes < 80);
+    }
+    for (const auto& [what, run] : {std::pair{"short strokes, Y inverted: peak / file", shortInverted},
+                                    std::pair{"short strokes, chained: peak / file", shortChained}}) {
+        if (run.ok)
+            Figure(what, run.peakMiB / shortMiB, "x", "< 4", run.peakMiB < 4 * shortMiB);
     }
     std::filesystem::remove_all(folder);
     return 0;
