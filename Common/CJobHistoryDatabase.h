@@ -63,6 +63,9 @@ public:
     static constexpr char kLinkLostCode = 'L';
     // The host's own code of a queued job whose file was not there: it was skipped, nothing was sent.
     static constexpr char kFileMissingCode = 'N';
+    // The host's own code of a job the machine took whose end it never reported, given up when its session
+    // ended (the operator's end, sleep, exit).
+    static constexpr char kGivenUpCode = 'G';
     static std::string FormatDuration(std::int64_t seconds);
     static std::string FormatLocalTime(std::time_t time);
 

@@ -646,6 +646,11 @@ void CDncService::EndSession()
         m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, std::exchange(m_session.jobName, {}));
         if (m_s.showElapsed)
             m_s.showElapsed(false);
+    } else if (m_session.jobInHand && m_s.state.jobStartTime && m_s.state.activeService == kService) {
+        // The machine took the job and has not reported its end: the session ends without it, and its row says so.
+        m_s.addJobHistory(CJobHistoryDatabase::kGivenUpCode, std::exchange(m_session.jobName, {}));
+        if (m_s.showElapsed)
+            m_s.showElapsed(false);
     }
     const bool wasActive = m_session.active;
     if (wasActive) {
@@ -844,6 +849,9 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
         Send("msg Cannot Prox Restart\n");
         Send("msg Binary File!\n");
         Pause(1500);
+        // Nothing was sent: no job's time runs, and the session's end gives nothing up.
+        m_s.state.jobStartTime.reset();
+        m_session.jobInHand = false;
         m_session.active = true;
         EndSession();
         return;
@@ -861,6 +869,8 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
         Send("\rcls msg Cannot Prox Restart \n");
         Send("msg Please run job first\r");
         Pause(1500);
+        m_s.state.jobStartTime.reset();
+        m_session.jobInHand = false;
         EndSession();
     }
 }

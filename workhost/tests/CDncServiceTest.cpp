@@ -937,4 +937,39 @@ TEST_F(DncServiceTest, AJobSentWholeBeforeALostLinkIsRecordedByItsReportedEnd)
     }
 }
 
+// A job the machine took whose end never came is not lost when its session ends without it: its row says it was
+// given up. A job that was never sent leaves no row.
+TEST_F(DncServiceTest, ASessionEndedUnderAJobTheMachineTookRecordsItAsGivenUp)
+{
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::vector<char> recorded;
+    } cases[] = {
+        {"sent, then the session ends",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             Msg(kAck + "SX" + kAck, Origin::Host);
+         },
+         {CJobHistoryDatabase::kGivenUpCode}},
+        {"still waiting for its validation", [&] { Msg(kAck + "S3a.nc" + kAck); }, {}},
+        {"a restart of a binary job, refused",
+         [&] {
+             profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/job.bin");
+             Msg(kAck + "S41,2,3");
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        history.clear();
+        state.jobStartTime.reset();
+        c.start();
+        service->EndSession();
+        EXPECT_EQ(history, c.recorded);
+        EXPECT_FALSE(state.jobStartTime.has_value() && c.recorded.empty()) << "a job time left running";
+        EXPECT_EQ(state.activeService, "");
+    }
+}
+
 }  // namespace
