@@ -2,16 +2,6 @@
 
 #include "Windows1252.h"
 
-namespace {
-
-// The length of the UTF-8 character that starts with this byte (1 for a byte that starts none).
-std::size_t CharacterLength(unsigned char lead)
-{
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-}
-
-}  // namespace
-
 std::size_t LineLengthAt(std::string_view text, std::size_t from)
 {
     std::size_t at = from;
@@ -42,35 +32,4 @@ SourceDisplayText DisplayTextOf(std::string_view bytes)
         at += text.size();
     }
     return display;
-}
-
-std::string LineBytes(std::string_view shownLine, bool legacy)
-{
-    if (!legacy)
-        return std::string(shownLine);
-    if (std::optional<std::string> bytes = Utf8ToWindows1252(shownLine))
-        return std::move(*bytes);
-    // Some character has no Windows-1252 byte: each character on its own.
-    std::string bytes;
-    for (std::size_t at = 0; at < shownLine.size();) {
-        const std::string_view character =
-            shownLine.substr(at, CharacterLength(static_cast<unsigned char>(shownLine[at])));
-        bytes += Utf8ToWindows1252(character).value_or(std::string(character));
-        at += character.size();
-    }
-    return bytes;
-}
-
-std::size_t ShownColumn(std::string_view shownLine, bool legacy, std::size_t byteColumn)
-{
-    if (!legacy)
-        return byteColumn;
-    std::size_t shown = 0, bytes = 0;
-    while (shown < shownLine.size() && bytes < byteColumn) {
-        const std::string_view character =
-            shownLine.substr(shown, CharacterLength(static_cast<unsigned char>(shownLine[shown])));
-        bytes += LineBytes(character, true).size();
-        shown += character.size();
-    }
-    return shown + (byteColumn > bytes ? byteColumn - bytes : 0);
 }

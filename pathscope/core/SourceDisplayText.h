@@ -1,7 +1,7 @@
 #pragma once
 // The job's bytes as the source view shows them, and back. The view shows UTF-8; a job written on Windows holds
 // Windows-1252. A line that is valid UTF-8 is shown as it stands; any other line is read as Windows-1252 (all 256
-// bytes have a character there), and is written back in Windows-1252, so that an unchanged job is saved byte for
+// bytes have a character there); CWindows1252Marks writes it back so, so that an unchanged job is saved byte for
 // byte. Lines end as the view ends them: CR LF, a lone CR or a lone LF.
 
 #include <cstddef>
@@ -15,13 +15,6 @@ struct SourceDisplayText {
 };
 
 SourceDisplayText DisplayTextOf(std::string_view bytes);
-
-// A shown line's bytes: Windows-1252 for a line read so (a character that code page lacks, typed into it later,
-// is written in UTF-8), the shown UTF-8 otherwise.
-std::string LineBytes(std::string_view shownLine, bool legacy);
-
-// Where the byte at `byteColumn` of a line's bytes lies in the shown line (its length past the line's end).
-std::size_t ShownColumn(std::string_view shownLine, bool legacy, std::size_t byteColumn);
 
 // The length of the line starting at `from`, its end of line included.
 std::size_t LineLengthAt(std::string_view text, std::size_t from);

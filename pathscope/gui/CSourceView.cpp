@@ -67,7 +67,7 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
       m_app(app), m_profile(profile), m_openFile(std::move(openFile))
 {
     // UTF-8, read and written as raw bytes (the job's line ends stay as they are); lines in Windows-1252 are
-    // shown converted and carry a mark in their line state, which moves with the line as text is edited.
+    // shown converted, and their characters marked as they move with the edits.
     SetCodePage(wxSTC_CP_UTF8);
     SetEOLMode(wxSTC_EOL_CRLF);
     SetMarginWidth(1, 0);
@@ -76,11 +76,7 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
     SetReadOnly(true);
     SetDropTarget(new SourceDropTarget(*this));
     ApplyNormalTextStyle();
-    Bind(wxEVT_STC_MODIFIED, [this](wxStyledTextEvent& event) {
-        if (event.GetModificationType() & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT))
-            m_byteStarts.clear();
-        event.Skip();
-    });
+    Bind(wxEVT_STC_MODIFIED, &CSourceView::OnTextChanged, this);
     Bind(wxEVT_RIGHT_UP, &CSourceView::OnRightUp, this);
     Bind(wxEVT_MENU, &CSourceView::OnCopy, this, wxID_COPY);
     Bind(wxEVT_MENU, &CSourceView::OnSetBookmark, this, kSetBookmark);
@@ -94,9 +90,10 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
 void CSourceView::Clear()
 {
     SetReadOnly(false);
+    m_replacingText = true;
     ClearAll();
-    m_hasLegacyLines = false;
-    m_byteStarts.clear();
+    m_replacingText = false;
+    m_windows1252.Reset({});
     EmptyUndoBuffer();
     SetSavePoint();
     m_modified = false;
@@ -107,13 +104,12 @@ void CSourceView::SetText(const std::string& text)
 {
     Freeze();
     SetReadOnly(false);
-    ClearAll();
     const SourceDisplayText display = DisplayTextOf(text);
+    m_replacingText = true;
+    ClearAll();
     AddTextRaw(display.shown.data(), static_cast<int>(display.shown.size()));
-    for (std::size_t line : display.legacyLines)
-        SetLineState(static_cast<int>(line), kLegacyLine);
-    m_hasLegacyLines = !display.legacyLines.empty();
-    m_byteStarts.clear();
+    m_replacingText = false;
+    m_windows1252.Reset(display);
     GotoPos(0);
     EmptyUndoBuffer();
     SetSavePoint();
@@ -131,45 +127,45 @@ std::string CSourceView::ShownRange(int from, int to) const
     return std::string(bytes.data(), static_cast<std::size_t>(to - from));
 }
 
-bool CSourceView::IsLegacyLine(int line) const
-{
-    return m_hasLegacyLines && (GetLineState(line) & kLegacyLine) != 0;
-}
-
 std::string CSourceView::Text() const
 {
-    if (!m_hasLegacyLines)
-        return ShownRange(0, GetLength());
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(GetLength()));
-    for (int line = 0; line < GetLineCount(); ++line) {
-        const std::string shown = ShownRange(PositionFromLine(line), PositionFromLine(line + 1));
-        bytes += LineBytes(shown, IsLegacyLine(line));
-    }
-    return bytes;
+    const std::string shown = ShownRange(0, GetLength());
+    return m_windows1252.Empty() ? shown : m_windows1252.BytesOf(shown);
 }
 
 int CSourceView::ShownPosition(int bytePosition) const
 {
-    if (!m_hasLegacyLines || bytePosition <= 0)
-        return bytePosition;
-    if (m_byteStarts.empty()) {
-        // Where each line starts in the job's bytes; made again after an edit.
-        m_byteStarts.reserve(static_cast<std::size_t>(GetLineCount()) + 1);
-        long start = 0;
-        for (int line = 0; line < GetLineCount(); ++line) {
-            m_byteStarts.push_back(start);
-            const int from = PositionFromLine(line), to = PositionFromLine(line + 1);
-            start += IsLegacyLine(line) ? static_cast<long>(LineBytes(ShownRange(from, to), true).size()) : to - from;
-        }
-        m_byteStarts.push_back(start);
+    return m_windows1252.Empty() ? bytePosition : m_windows1252.ShownPosition(bytePosition);
+}
+
+void CSourceView::OnTextChanged(wxStyledTextEvent& event)
+{
+    event.Skip();
+    const int type = event.GetModificationType();
+    if (m_replacingText || !(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+        return;
+    const auto origin = (type & wxSTC_PERFORMED_UNDO)   ? CWindows1252Marks::Origin::Undo
+                        : (type & wxSTC_PERFORMED_REDO) ? CWindows1252Marks::Origin::Redo
+                                                        : CWindows1252Marks::Origin::User;
+    const int position = event.GetPosition(), length = event.GetLength();
+    if (type & wxSTC_MOD_DELETETEXT) {
+        m_windows1252.Deleted(position, length, origin);
+        return;
     }
-    const auto after = std::upper_bound(m_byteStarts.begin(), m_byteStarts.end() - 1, long{bytePosition});
-    const int line = static_cast<int>(after - m_byteStarts.begin()) - 1;
-    const int from = PositionFromLine(line);
-    const auto column = static_cast<std::size_t>(bytePosition - m_byteStarts[static_cast<std::size_t>(line)]);
-    const std::string shown = IsLegacyLine(line) ? ShownRange(from, PositionFromLine(line + 1)) : std::string();
-    return from + static_cast<int>(ShownColumn(shown, IsLegacyLine(line), column));
+    const bool intoWindows1252Line =
+        origin == CWindows1252Marks::Origin::User && InsertedIntoWindows1252Line(position, length);
+    m_windows1252.Inserted(position, ShownRange(position, position + length), origin, intoWindows1252Line);
+}
+
+bool CSourceView::InsertedIntoWindows1252Line(int position, int length) const
+{
+    if (m_windows1252.Empty())
+        return false;
+    // The marks do not hold the inserted text yet: the line as it was ran from its start to where the inserted
+    // text's last line now ends, less the inserted text.
+    const int lineStart = PositionFromLine(wxStyledTextCtrl::LineFromPosition(position));
+    const int lineEnd = GetLineEndPosition(wxStyledTextCtrl::LineFromPosition(position + length)) - length;
+    return m_windows1252.AnyIn(lineStart, lineEnd);
 }
 
 void CSourceView::SetWrap(bool wrap)

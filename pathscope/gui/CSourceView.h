@@ -1,12 +1,13 @@
 #pragma once
 // The left pane of the main window: the job's text as the reader captured it, in a UTF-8 text control. Lines that
-// are no UTF-8 are shown as the Windows-1252 they hold and written back in it, so that Text() gives the job's
-// bytes as they were; positions in the interface are offsets in those bytes, and CR LF and lone CR stay as they
+// are no UTF-8 are shown as the Windows-1252 they hold and their characters written back in it, whatever is edited
+// around them, so that Text() gives the job's bytes as they were; positions in the interface are offsets in those bytes, and CR LF and lone CR stay as they
 // are. Read-only unless editing is allowed; its context menu, bookmark and copy; a dropped file opens the first
 // file of the drop.
 
 #include "CAppProfile.h"
 #include "CPathScopeAppState.h"
+#include "CWindows1252Marks.h"
 #include "ISourceView.h"
 
 #include <wx/stc/stc.h>
@@ -43,13 +44,13 @@ public:
     void DropFiles(const wxArrayString& files);
 
 private:
-    static constexpr int kLegacyLine = 1;  // line state: the line was read as Windows-1252
-
     void ApplyNormalTextStyle();
     std::string ShownRange(int from, int to) const;
-    bool IsLegacyLine(int line) const;
     // The control's position of an offset in the job's bytes.
     int ShownPosition(int bytePosition) const;
+    void OnTextChanged(wxStyledTextEvent& event);
+    // Whether the line the text was inserted into held a Windows-1252 character before.
+    bool InsertedIntoWindows1252Line(int position, int length) const;
     void OnRightUp(wxMouseEvent& event);
     void OnCopy(wxCommandEvent& event);
     void OnSetBookmark(wxCommandEvent& event);
@@ -62,6 +63,6 @@ private:
     bool m_wrapped = false;
     bool m_frozen = false;
     bool m_modified = false;  // set by the program (a nudged origin) beyond the control's own edits
-    bool m_hasLegacyLines = false;
-    mutable std::vector<long> m_byteStarts;  // each line's start in the job's bytes, then the end; empty: not made
+    bool m_replacingText = false;  // the whole text is being replaced: its marks are set afterwards
+    CWindows1252Marks m_windows1252;
 };

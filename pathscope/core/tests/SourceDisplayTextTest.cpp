@@ -1,27 +1,20 @@
 // The source view's text: Windows-1252 lines shown as their characters and written back as their bytes.
 
+#include "CWindows1252Marks.h"
 #include "SourceDisplayText.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 namespace {
 
-// The bytes Save writes for what the view shows, line by line.
+// The bytes Save writes for what the view shows.
 std::string BytesOf(const SourceDisplayText& display)
 {
-    std::string bytes;
-    std::size_t line = 0;
-    for (std::size_t at = 0; at < display.shown.size(); ++line) {
-        const std::string_view text = std::string_view(display.shown).substr(at, LineLengthAt(display.shown, at));
-        const bool legacy =
-            std::binary_search(display.legacyLines.begin(), display.legacyLines.end(), line);
-        bytes += LineBytes(text, legacy);
-        at += text.size();
-    }
-    return bytes;
+    CWindows1252Marks marks;
+    marks.Reset(display);
+    return marks.BytesOf(display.shown);
 }
 
 TEST(SourceDisplayTextTest, AWindows1252CommentShowsItsCharactersBesideUtf8Lines)
@@ -56,23 +49,56 @@ TEST(SourceDisplayTextTest, Utf8TextIsShownAndWrittenAsItStands)
     EXPECT_TRUE(display.legacyLines.empty());
 }
 
-TEST(SourceDisplayTextTest, ACharacterWindows1252LacksIsWrittenInUtf8)
+TEST(SourceDisplayTextTest, ByteOffsetsFindTheirShownPositions)
 {
-    // Typed into a line read as Windows-1252: the Greek omega has no byte there.
-    EXPECT_EQ(LineBytes("(\xC3\xBC \xCE\xA9)\r\n", true), "(\xFC \xCE\xA9)\r\n");
-    EXPECT_EQ(LineBytes("(\xC3\xBC \xCE\xA9)\r\n", false), "(\xC3\xBC \xCE\xA9)\r\n");
+    // "(Mü€ X)\r\n" in Windows-1252, then "(ü)" in UTF-8: bytes ( M FC 80 ' ' X ) CR LF ( C3 BC )
+    const SourceDisplayText display = DisplayTextOf("(M\xFC\x80 X)\r\n(\xC3\xBC)");
+    CWindows1252Marks marks;
+    marks.Reset(display);
+    struct Case {
+        long byte;
+        int shown;
+    };
+    const Case cases[] = {{0, 0}, {2, 2}, {3, 4}, {4, 7}, {5, 8}, {9, 12}, {10, 13}, {11, 14}, {14, 17}, {20, 23}};
+    for (const Case& c : cases)
+        EXPECT_EQ(marks.ShownPosition(c.byte), c.shown) << c.byte;
+    EXPECT_EQ(CWindows1252Marks().ShownPosition(5), 5) << "no Windows-1252 text: the offsets are the same";
 }
 
-TEST(SourceDisplayTextTest, ByteColumnsFindTheirShownColumns)
+TEST(SourceDisplayTextTest, TypedTextTakesItsLinesCodePageAndUndoRedoBringTheMarksBack)
 {
-    const std::string shown = "(M\xC3\xBC\xC3\x9F\xE2\x82\xAC X)";  // (Müß€ X): bytes (M FC DF 80 ' ' X )
-    struct Case {
-        std::size_t byte, shownColumn;
-    };
-    const Case cases[] = {{0, 0}, {2, 2}, {3, 4}, {4, 6}, {5, 9}, {8, 12}, {10, 14}};
-    for (const Case& c : cases)
-        EXPECT_EQ(ShownColumn(shown, true, c.byte), c.shownColumn) << c.byte;
-    EXPECT_EQ(ShownColumn(shown, false, 5), 5u);
+    // A Windows-1252 line and a UTF-8 line; the view's text kept beside the marks as a control keeps it.
+    SourceDisplayText display = DisplayTextOf("(\xFC)\r\n(\xC3\xBC)\r\n");
+    CWindows1252Marks marks;
+    marks.Reset(display);
+    std::string& shown = display.shown;
+    const std::string e = "\xC3\xA9";  // e acute, typed
+    using Origin = CWindows1252Marks::Origin;
+
+    shown.insert(1, e);  // into the Windows-1252 line
+    marks.Inserted(1, e, Origin::User, true);
+    shown.insert(9, e);  // into the UTF-8 line
+    marks.Inserted(9, e, Origin::User, false);
+    shown.erase(0, 8);  // the first line deleted
+    marks.Deleted(0, 8, Origin::User);
+    EXPECT_EQ(marks.BytesOf(shown), "(" + e + "\xC3\xBC)\r\n");
+
+    shown.insert(0, "(\xC3\xA9\xC3\xBC)\r\n");  // undone: the deleted line comes back with its marks
+    marks.Inserted(0, "(\xC3\xA9\xC3\xBC)\r\n", Origin::Undo, false);
+    EXPECT_EQ(marks.BytesOf(shown), "(\xE9\xFC)\r\n(" + e + "\xC3\xBC)\r\n");
+    shown.erase(9, 2);
+    marks.Deleted(9, 2, Origin::Undo);
+    shown.erase(1, 2);
+    marks.Deleted(1, 2, Origin::Undo);
+    EXPECT_EQ(marks.BytesOf(shown), "(\xFC)\r\n(\xC3\xBC)\r\n");
+    shown.insert(1, e);  // redone
+    marks.Inserted(1, e, Origin::Redo, false);
+    EXPECT_EQ(marks.BytesOf(shown), "(\xE9\xFC)\r\n(\xC3\xBC)\r\n");
+
+    // A replay the marks did not record (the control's history and theirs parted): no marks are made up.
+    shown.insert(0, e);
+    marks.Inserted(0, e, Origin::Redo, false);
+    EXPECT_EQ(marks.BytesOf(shown), e + "(\xE9\xFC)\r\n(\xC3\xBC)\r\n");
 }
 
 TEST(SourceDisplayTextTest, LinesEndAtCrLfLoneCrAndLoneLf)

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -425,6 +426,88 @@ TEST_F(MainFrameGuiTest, AWindows1252CommentIsShownAndSavedAsItsBytes)
     expected.insert(job.find("(M\xC3"), "(\xC3\xA9t\xC3\xA9)\r\n");
     expected.insert(job.find("(M\xFC"), "(\xE9t\xE9)\r\n");
     EXPECT_EQ(ReadBytes(jobPath), expected);
+}
+
+TEST_F(MainFrameGuiTest, EveryLineKeepsItsBytesThroughTheEditsOfOthers)
+{
+    // A Windows-1252 comment, a UTF-8 one and a line of every byte but the line ends, between G-code lines.
+    std::string allBytes = "(";
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            allBytes.push_back(static_cast<char>(b));
+    allBytes += ")\r\n";
+    const std::string g90 = "G90\r\n", legacy = "(Gr\xF6\xDF" "e 3\xB0 \x80 \x81)\r\n", utf8 = "(caf\xC3\xA9 \xE2\x82\xAC)\r\n";
+    const std::string job = "M90\r\n" + g90 + legacy + utf8 + allBytes + "G01 X5 Y5 F10\r\nM02\r\n";
+    const auto without = [&](const std::string& line) {
+        std::string text = job;
+        return text.erase(text.find(line), line.size());
+    };
+    // The user's own keys: Home, Shift+Down, Delete on a line.
+    const auto deleteLine = [&](int line) {
+        Source().GotoLine(line);
+        Source().LineDownExtend();
+        Source().CmdKeyExecute(wxSTC_CMD_CLEAR);
+    };
+    // The end of a line deleted: it and the next become one.
+    const auto joinLine = [&](int line) {
+        Source().GotoPos(Source().GetLineEndPosition(line));
+        Source().CmdKeyExecute(wxSTC_CMD_CLEAR);
+    };
+    std::string joined = job;
+    joined.erase(joined.find(legacy) + legacy.size() - 2, 2);
+    std::string split = job;
+    split.insert(split.find("3\xB0"), "\r\n");
+
+    struct Case {
+        const char* edit;
+        std::function<void()> apply;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"the line above the Windows-1252 line deleted", [&] { deleteLine(1); }, without(g90)},
+        {"the Windows-1252 line deleted", [&] { deleteLine(2); }, without(legacy)},
+        {"the UTF-8 line deleted", [&] { deleteLine(3); }, without(utf8)},
+        {"the line of every byte deleted", [&] { deleteLine(4); }, without(allBytes)},
+        {"the line under the line of every byte deleted", [&] { deleteLine(5); }, without("G01 X5 Y5 F10\r\n")},
+        {"the Windows-1252 line joined to the UTF-8 line", [&] { joinLine(2); }, joined},
+        {"the Windows-1252 line split",
+         [&] {
+             Source().GotoPos(Source().FindText(0, Source().GetLength(), "3"));
+             Source().NewLine();
+         },
+         split},
+        {"a deleted line brought back by undo",
+         [&] {
+             deleteLine(1);
+             deleteLine(1);
+             Source().Undo();
+             Source().Undo();
+         },
+         job},
+        {"an undone delete redone",
+         [&] {
+             deleteLine(2);
+             deleteLine(2);
+             Source().Undo();
+             Source().Undo();
+             Source().Redo();
+         },
+         without(legacy)},
+        {"a join undone", [&] {
+             joinLine(2);
+             joinLine(1);
+             Source().Undo();
+             Source().Undo();
+         },
+         job},
+    };
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    for (const Case& c : cases) {
+        Source().SetText(job);
+        c.apply();
+        Frame().RunCommand(kSave);
+        EXPECT_EQ(ReadBytes(jobPath), c.saved) << c.edit;
+    }
 }
 
 TEST_F(MainFrameGuiTest, EveryByteValueComesBackFromTheSourceView)
