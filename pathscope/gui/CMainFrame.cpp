@@ -175,6 +175,16 @@ wxBitmap ToolPicture(const ToolDef& tool)
     return picture;
 }
 
+// Whether a key pressed is an accelerator's: letters in either case.
+bool IsKey(const wxAcceleratorEntry& key, const wxKeyEvent& event)
+{
+    const auto upper = [](int code) { return code >= 'a' && code <= 'z' ? code - 'a' + 'A' : code; };
+    const int modifiers = ((key.GetFlags() & wxACCEL_CTRL) ? wxMOD_CONTROL : 0) |
+                          ((key.GetFlags() & wxACCEL_ALT) ? wxMOD_ALT : 0) |
+                          ((key.GetFlags() & wxACCEL_SHIFT) ? wxMOD_SHIFT : 0);
+    return upper(key.GetKeyCode()) == upper(event.GetKeyCode()) && modifiers == event.GetModifiers();
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
@@ -211,6 +221,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
         m_services.jobSheet);
     DragAcceptFiles(true);
     BindCommands();
+    m_keys = AcceleratorKeys();
     m_render->OnInitialUpdate();
 }
 
@@ -282,10 +293,22 @@ void CMainFrame::CreateMenus()
     SetMenuBar(bar);
 }
 
-void CMainFrame::CreateAccelerators()
+std::vector<wxAcceleratorEntry> CMainFrame::AcceleratorKeys() const
+{
+    std::vector<wxAcceleratorEntry> keys = TableKeys();
+    for (std::size_t menu = 0; menu < GetMenuBar()->GetMenuCount(); ++menu) {
+        for (const wxMenuItem* item : GetMenuBar()->GetMenu(menu)->GetMenuItems()) {
+            if (std::unique_ptr<wxAcceleratorEntry> key{item->GetAccel()})
+                keys.emplace_back(key->GetFlags(), key->GetKeyCode(), item->GetId());  // the text's key has no id
+        }
+    }
+    return keys;
+}
+
+std::vector<wxAcceleratorEntry> CMainFrame::TableKeys()
 {
     // The keys beyond those the menu texts carry.
-    std::vector<wxAcceleratorEntry> keys = {
+    return {
         {wxACCEL_ALT, WXK_BACK, kPrevious},
         {wxACCEL_CTRL, 'C', wxID_COPY},
         {wxACCEL_CTRL, WXK_INSERT, wxID_COPY},
@@ -300,6 +323,11 @@ void CMainFrame::CreateAccelerators()
         {wxACCEL_ALT, 'P', kTogglePoints},
         {wxACCEL_ALT, 'M', kToggleSheet},
     };
+}
+
+void CMainFrame::CreateAccelerators()
+{
+    const std::vector<wxAcceleratorEntry> keys = TableKeys();
     SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
 }
 
@@ -409,6 +437,23 @@ void CMainFrame::BindCommands()
     m_sheetSpin->Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnSheetSpin, this);
     Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+    Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
+}
+
+void CMainFrame::OnCharHook(wxKeyEvent& event)
+{
+    // The source view is a text editor with keys of its own (Ctrl+L cuts a line, Ctrl+T swaps two, Ctrl+Z
+    // undoes); the window's commands come first, as a user of the window expects whatever has the focus.
+    if (m_source->HasFocus()) {
+        for (const wxAcceleratorEntry& key : m_keys) {
+            if (IsKey(key, event)) {
+                if (IsCommandEnabled(key.GetCommand()))
+                    RunCommand(key.GetCommand());
+                return;
+            }
+        }
+    }
+    event.Skip();
 }
 
 // ---- commands

@@ -16,12 +16,14 @@
 #include "WxFileDialogs.h"
 #include "WxUiThread.h"
 
+#include <wx/accel.h>
 #include <wx/frame.h>
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAppProfile;
 class CPreviewReBar;
@@ -128,6 +130,10 @@ public:
 private:
     void CreateMenus();
     void CreateAccelerators();
+    static std::vector<wxAcceleratorEntry> TableKeys();
+    // Every key of the window's commands: the menus' and the table's.
+    std::vector<wxAcceleratorEntry> AcceleratorKeys() const;
+    void OnCharHook(wxKeyEvent& event);
     wxWindow* MakeToolBar();
     wxWindow* MakeTopBar();
     wxWindow* CreateErrorBar();
@@ -178,5 +184,6 @@ private:
     std::unique_ptr<CMainFrameCore> m_core;
     std::unique_ptr<CJobSheetCommands> m_jobSheet;  // reads the core's counters
     int m_waitCursors = 0;
+    std::vector<wxAcceleratorEntry> m_keys;  // the window's command keys, menus' and table's
     bool m_closing = false;
 };

@@ -16,6 +16,7 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <atomic>
 #include <chrono>
@@ -167,6 +168,31 @@ TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
     EXPECT_TRUE(Frame().IsCommandEnabled(wxID_PRINT_SETUP));
     EXPECT_TRUE(Frame().IsCommandChecked(kZoom)) << "zoom mode at start";
     EXPECT_FALSE(Frame().IsCommandEnabled(kZoom)) << "no job yet";
+}
+
+TEST_F(MainFrameGuiTest, TheWindowsKeysReachItWhileTheSourceViewHasTheFocus)
+{
+    ASSERT_TRUE(StartWith(kSheet1, {"-E"}));
+    ASSERT_TRUE(loop->PumpUntil([&] { return Frame().IsShownOnScreen(); }));
+    // Without a window manager the keyboard goes to the window under the pointer.
+    wxUIActionSimulator keyboard;
+    keyboard.MouseMove(Source().GetScreenPosition() + wxPoint(20, 20));
+    Source().SetFocus();
+    Source().GotoLine(1);
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().HasFocus(); }));
+
+    // Reload reads the job changed on disk; the source view keeps every line meanwhile.
+    WriteJob("job.nc", kSheet2);
+    keyboard.Char('l', wxMOD_CONTROL);
+    EXPECT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2 && !Frame().Core().ReadBusy(); }))
+        << Source().Text();
+
+    EXPECT_FALSE(Frame().IsCommandChecked(kRotate));
+    Source().SetFocus();
+    keyboard.Char('t', wxMOD_CONTROL);
+    EXPECT_TRUE(loop->PumpUntil([&] { return Frame().IsCommandChecked(kRotate); }));
+    EXPECT_EQ(Source().Text(), kSheet2) << "no lines swapped";
+    EXPECT_FALSE(Source().IsModified());
 }
 
 TEST_F(MainFrameGuiTest, InteractionModesAndViews)
