@@ -2,6 +2,7 @@
 
 #include "CAbort.h"
 #include "CCharStream.h"
+#include "JobNumberRange.h"
 
 #include <fmt/format.h>
 
@@ -27,14 +28,20 @@ int ClampedInt(double value)
     return static_cast<int>(value);
 }
 
-bool ReadNumber(std::string_view token, double& value)
+enum class Token { Number, OutOfRange, Word };
+
+// A number the job may hold, one written as a number that no job may hold (not finite, or beyond the range of a
+// job), or a word.
+Token ReadNumber(std::string_view token, double& value)
 {
     const char* begin = token.data();
     const char* end = begin + token.size();
     if (begin != end && *begin == '+')
         ++begin;
     auto [stop, error] = std::from_chars(begin, end, value);
-    return error == std::errc() && stop == end && std::isfinite(value);
+    if (stop != end || begin == end || (error != std::errc() && error != std::errc::result_out_of_range))
+        return Token::Word;
+    return error == std::errc() && IsJobNumber(value) ? Token::Number : Token::OutOfRange;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
@@ -110,9 +117,17 @@ bool CTarvoTranslator::TranslateCommandLine()
 {
     if (!m_stream || !m_device || m_stream->AtEnd())
         return false;
+    ClearFailure();
+    const long lineStart = m_stream->Tell();
     m_line.clear();
     for (int c = m_stream->Get(); c != -1 && c != '\n'; c = m_stream->Get())
         m_line += static_cast<char>(c);
+    if (!AllNumbersInRange(m_line)) {
+        // Refused whole, as the G&M reader refuses a move: no word of it runs with a number cut or made up.
+        if (m_plotOpen)
+            ReportFailure(lineStart);
+        return false;
+    }
     try {
         RunLine(m_line);
     } catch (const CAbort&) {
@@ -125,6 +140,26 @@ bool CTarvoTranslator::TranslateCommandLine()
 const CTarvoTranslator::Number* CTarvoTranslator::Take(std::size_t count) const
 {
     return m_numbers.size() < count ? nullptr : m_numbers.data() + (m_numbers.size() - count);
+}
+
+bool CTarvoTranslator::AllNumbersInRange(std::string_view line)
+{
+    for (std::size_t at = 0; at < line.size();) {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        std::size_t end = at;
+        while (end < line.size() && !IsBlank(line[end]))
+            ++end;
+        const std::string_view token = line.substr(at, end - at);
+        if (token == "TC")
+            break;  // the rest is the controller's text
+        double value = 0.0;
+        if (!token.empty() && ReadNumber(token, value) == Token::OutOfRange)
+            return Refuse(fmt::format("the number {} is not finite or beyond the range of a job (at most {:.0f})",
+                                      token, kLargestJobNumber));
+        at = end;
+    }
+    return true;
 }
 
 void CTarvoTranslator::RunLine(std::string_view line)
@@ -141,7 +176,7 @@ void CTarvoTranslator::RunLine(std::string_view line)
             break;
         const std::string_view token = line.substr(at, end - at);
         double value = 0.0;
-        if (ReadNumber(token, value)) {
+        if (ReadNumber(token, value) == Token::Number) {
             m_numbers.push_back({value, token});
         } else {
             RunWord(token, line.substr(end));

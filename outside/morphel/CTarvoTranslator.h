@@ -31,6 +31,8 @@ private:
         double value;
         std::string_view text;
     };
+    // False, with the failure's reason, when a number on the line is one no job may hold.
+    bool AllNumbersInRange(std::string_view line);
     void RunLine(std::string_view line);
     void RunWord(std::string_view word, std::string_view rest);
     // The last `count` numbers pushed, or null when fewer stand.

@@ -63,6 +63,19 @@ TEST(JobToSceneTest, SplineOfSixtyPointsOverrunsNothing)
     EXPECT_LT(preview.scene.Extents().maximum[0], 50.0f) << "points beyond the 50th are not drawn";
 }
 
+// A Tarvo number no job may hold refuses its line; the moves around it are drawn as they stand.
+TEST(JobToSceneTest, TarvoNumbersNoJobHoldsRefuseTheirLines)
+{
+    for (const char* bad : {"1e300 0 AC", "nan 50 AC", "20 inf AC", "1e400 0 AC", "1000001 0 AC", "0 -2e6 0 U"}) {
+        Preview preview;
+        Read(preview, 3, fmt::format("start_plot\r\n1 PD\r\n10 0 AC\r\n{}\r\n10 20 AC\r\nend_plot\r\n", bad));
+        EXPECT_EQ(preview.dispatcher.Count(CMotionDispatcher::kLines), 2) << bad;
+        EXPECT_FLOAT_EQ(preview.scene.Extents().maximum[0], 10.0f) << bad;
+        EXPECT_FLOAT_EQ(preview.scene.Extents().maximum[1], 20.0f) << bad;
+        EXPECT_FLOAT_EQ(preview.scene.Extents().minimum[1], 0.0f) << bad;
+    }
+}
+
 TEST(JobToSceneTest, JobWithoutMotionFitsToZeros)
 {
     Preview preview;
