@@ -70,3 +70,15 @@ std::string FontBarcodeText(const std::string& barcodeText)
     std::replace(text.begin(), text.end(), ' ', '_');
     return "*" + text + "*";
 }
+
+std::string NoFontBarcodeNote(const std::string& fontName)
+{
+    if (fontName.empty())
+        return "No barcode: no barcode font is set (Program Settings, Barcode Font)";
+    return "No barcode: the barcode font \"" + fontName + "\" is not installed";
+}
+
+std::string NoPdf417Note()
+{
+    return "No barcode: the 2D barcode could not be made";
+}

@@ -17,3 +17,8 @@ std::string LocalDncFolder(const std::string& storedDncPath);
 
 // The text a 1-D barcode font writes: the name between the start and stop asterisks, blanks as '_'.
 std::string FontBarcodeText(const std::string& barcodeText);
+
+// What the sheet prints where its barcode would stand when it has none, so that nobody takes the sheet to the
+// machine expecting to scan it: the font barcode without a font set or installed, or a 2-D symbol not made.
+std::string NoFontBarcodeNote(const std::string& fontName);
+std::string NoPdf417Note();

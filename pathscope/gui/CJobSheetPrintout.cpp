@@ -123,22 +123,31 @@ bool CJobSheetPrintout::OnPrintPage(int page)
 void CJobSheetPrintout::DrawBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text)
 {
     BarquillImage symbol;
-    if (m_makeBarcode(symbol, text) != 0 || symbol.width <= 0 || symbol.height <= 0)
+    if (m_makeBarcode(symbol, text) != 0 || symbol.width <= 0 || symbol.height <= 0) {
+        DrawNote(dc, layout.barcode, NoPdf417Note());
         return;
+    }
     DrawStretched(dc, ToImage(symbol), layout.barcode);
+    DrawNote(dc, layout.barcodeText, text);
+}
+
+void CJobSheetPrintout::DrawNote(wxDC& dc, const PageRect& where, const std::string& text)
+{
     dc.SetFont(FontOfHeight(dc, wxFontInfo().Family(wxFONTFAMILY_SWISS), Metrics().logPixelsY / 6));
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(wxString::FromUTF8(text), layout.barcodeText.left, layout.barcodeText.top);
+    dc.DrawText(wxString::FromUTF8(text), where.left, where.top);
 }
 
 void CJobSheetPrintout::DrawFontBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text)
 {
     // Without the font no barcode is printed: another face would print letters no scanner reads.
-    if (m_settings.barcodeFont.empty() || !wxFontEnumerator::IsValidFacename(m_settings.barcodeFont))
+    const wxFont font = m_settings.barcodeFont.empty() || !wxFontEnumerator::IsValidFacename(m_settings.barcodeFont)
+                            ? wxFont()
+                            : FontOfHeight(dc, wxFontInfo().FaceName(m_settings.barcodeFont), layout.fontBarcodeHeight);
+    if (!font.IsOk()) {
+        DrawNote(dc, layout.fontBarcode, NoFontBarcodeNote(m_settings.barcodeFont));
         return;
-    const wxFont font = FontOfHeight(dc, wxFontInfo().FaceName(m_settings.barcodeFont), layout.fontBarcodeHeight);
-    if (!font.IsOk())
-        return;
+    }
     dc.SetFont(font);
     dc.SetTextForeground(*wxBLACK);
     const PageRect& r = layout.fontBarcode;

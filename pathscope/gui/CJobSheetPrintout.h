@@ -50,6 +50,8 @@ private:
     PageMetrics Metrics() const;
     void DrawBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text);
     void DrawFontBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text);
+    // A line of text in the sheet's plain face at the top left of the place given.
+    void DrawNote(wxDC& dc, const PageRect& where, const std::string& text);
     static void DrawRows(wxDC& dc, const JobSheetLayout& layout, int pixelsPerInch);
 
     platform::COpenGLWnd& m_view;

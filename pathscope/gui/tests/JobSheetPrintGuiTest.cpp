@@ -187,10 +187,22 @@ TEST_F(JobSheetPrintGuiTest, AFailingBarcodeLeavesItOutAndPrintsTheRest)
     EXPECT_EQ(barquill_test::ReadPdf417(folder / "failed.png"), std::nullopt);
     const std::string text = ReadBytes(postScript);
     EXPECT_EQ(text.find("(SUB/PART.NC)"), std::string::npos) << "no barcode text either";
+    EXPECT_NE(text.find("(No barcode: the 2D barcode could not be made)"), std::string::npos) << "the sheet says so";
     EXPECT_NE(text.find("(   Material: Oak)"), std::string::npos);
 
-    auto noFont = Printout({1, "No Such Barcode Font", {}, ""});
-    EXPECT_EQ(ReadBytes(PrintToPostScript(*noFont, "nofont.ps")).find("(*SUB/PART.NC*)"), std::string::npos);
+    // The font barcode without its font, as the default settings leave it: the sheet says why it has none.
+    struct NoFont {
+        const char* font;
+        const char* note;
+    };
+    for (const NoFont& c : {NoFont{"No Such Barcode Font", "(No barcode: the barcode font \"No Such Barcode Font\" is "
+                                                           "not installed)"},
+                            NoFont{"", "(No barcode: no barcode font is set \\(Program Settings, Barcode Font\\))"}}) {
+        auto noFont = Printout({1, c.font, {}, ""});
+        const std::string sheet = ReadBytes(PrintToPostScript(*noFont, "nofont.ps"));
+        EXPECT_EQ(sheet.find("(*SUB/PART.NC*)"), std::string::npos) << c.font;
+        EXPECT_NE(sheet.find(c.note), std::string::npos) << c.font;
+    }
 
     auto withFont = Printout({1, "DejaVu Sans Mono", {}, ""});
     const std::string fontSheet = ReadBytes(PrintToPostScript(*withFont, "font.ps"));
