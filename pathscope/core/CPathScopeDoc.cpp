@@ -15,8 +15,7 @@ bool CPathScopeDoc::OpenJob(const std::string& requested)
 {
     const std::string path = requested;  // may be the application's own path, which is emptied below
     if (m_app.rendering.load()) {
-        m_prompt.MessageBox("Cannot load file at this time because a previous file has not completed rendering.",
-                            "PathScope", platform::MB_OK);
+        m_prompt.MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK);
         return false;
     }
     if (m_app.fiducialMode) {

@@ -12,6 +12,10 @@ namespace platform {
 class IPrompt;
 }
 
+// Said when a job is opened while the previous one is still being read.
+inline constexpr const char* kStillReadingMessage =
+    "Cannot load file at this time because a previous file has not completed rendering.";
+
 class CPathScopeDoc {
 public:
     static constexpr int kHintRead = 1;    // the framework's read of the file has begun

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,18 +20,22 @@ inline constexpr const char* kOpenMessageName = "WM_PATHSCOPE2_OPEN";
 std::string AbsoluteJobPath(const std::string& fileName);
 
 // The second instance's part: writes IPCOpen and sends the message to every live instance, waiting for each
-// reply (or its time limit). The number of instances that handled it.
+// reply (or its time limit). The number of instances that handled it; the reasons of those that refused the job
+// are added to `refusals`.
 int HandOverToRunningInstances(CAppProfile& profile, const std::string& fileName,
-                               std::chrono::milliseconds replyTimeout = std::chrono::seconds(15));
+                               std::chrono::milliseconds replyTimeout = std::chrono::seconds(15),
+                               std::vector<std::string>* refusals = nullptr);
 
-// The whole run of a second start: the job file its command line names (or none) handed over; the exit code, 0.
-int HandOverCommandLine(const std::vector<std::string>& arguments);
+// The whole run of a second start: the job file its command line names (or none) handed over. The exit code: 0,
+// or 1 when a running instance refused the job, whose reason goes to `errors`.
+int HandOverCommandLine(const std::vector<std::string>& arguments, std::ostream& errors);
 
 // The running instance's part: answers the message by opening IPCOpen when it is not empty. The value is not
 // cleared, as other readers of the profile expect it to stay.
 class COpenRequestServer {
 public:
-    using OpenFile = std::function<void(const std::string& path)>;
+    // Opens the job; why it was refused, empty when it was not.
+    using OpenFile = std::function<std::string(const std::string& path)>;
 
     // `dispatch` runs the open on the user-interface thread.
     COpenRequestServer(const CAppProfile& profile, OpenFile openFile,

@@ -63,8 +63,12 @@ bool CPathScopeApp::OnInit()
 
     m_state.programFolder = std::filesystem::path(HostProgramFilePath()).parent_path().string() + "/";
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.push_back(argv[i].utf8_string());
+    if (m_arguments) {
+        arguments = *m_arguments;
+    } else {
+        for (int i = 1; i < argc; ++i)
+            arguments.push_back(argv[i].utf8_string());
+    }
     CPathScopeCommandLineInfo commandLine;
     commandLine.Parse(arguments);
     m_state.editAllowed = commandLine.switches.editAllowed;
@@ -91,7 +95,7 @@ void CPathScopeApp::CheckFileAssociations()
 void CPathScopeApp::StartOpenRequests()
 {
     m_openRequests = std::make_unique<COpenRequestServer>(
-        *m_profile, [this](const std::string& path) { OpenDocumentFile(path); },
+        *m_profile, [this](const std::string& path) { return OpenHandedOver(path); },
         [this](std::function<void()> call) { CallAfter(std::move(call)); });
     // Without its socket this instance still works; it only cannot take over a second start's job.
     if (!m_openRequests->Start())
@@ -109,6 +113,16 @@ int CPathScopeApp::OnExit()
 bool CPathScopeApp::OpenDocumentFile(const std::string& path)
 {
     return m_frame != nullptr && m_frame->OpenDocumentFile(path);
+}
+
+std::string CPathScopeApp::OpenHandedOver(const std::string& path)
+{
+    if (m_state.rendering.load()) {
+        // The second start hears it at once and ends with it; the window says it too, once the answer has gone.
+        CallAfter([this] { Prompt().MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK); });
+        return kStillReadingMessage;
+    }
+    return OpenDocumentFile(path) ? std::string() : "the running PathScope did not open the job";
 }
 
 void CPathScopeApp::OpenJobFile()

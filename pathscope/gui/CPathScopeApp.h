@@ -22,7 +22,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 class CPathScopeApp : public wxApp {
 public:
@@ -34,6 +36,8 @@ public:
 
     // Every open of a job: the sheet field back to 1 without a read, then the document's open.
     bool OpenDocumentFile(const std::string& path);
+    // A second start's job: why it was not opened, empty when it was.
+    std::string OpenHandedOver(const std::string& path);
 
     CPathScopeAppState& State() { return m_state; }
     CAppProfile& Profile() { return *m_profile; }
@@ -42,6 +46,9 @@ public:
     platform::IPrompt& Prompt() { return m_promptOverride ? *m_promptOverride : m_prompt; }
 
     // From main: the one-instance lock this instance holds while it runs.
+    // The command line's arguments as the system gave them: file names are bytes in any encoding, which wx's
+    // own arguments (converted to text) would drop.
+    void SetArguments(std::vector<std::string> arguments) { m_arguments = std::move(arguments); }
     void KeepInstanceLock(std::unique_ptr<platform::SingleInstanceLock> lock) { m_instanceLock = std::move(lock); }
 
     // Before OnInit, for tests: message boxes answered from a script, and the main window's other services.
@@ -76,6 +83,7 @@ private:
     CPathScopeAppState m_state;
     std::unique_ptr<CAppProfile> m_profile;
     std::unique_ptr<platform::SingleInstanceLock> m_instanceLock;
+    std::optional<std::vector<std::string>> m_arguments;
     platform::WxPrompt m_prompt;
     platform::IPrompt* m_promptOverride = nullptr;
     WxFileDialogs m_wxFileDialogs;

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ TEST_F(OpenHandOverTest, RelativePathArrivesAbsoluteAndEmptyOpensNothing)
     COpenRequestServer server(firstProfile, [this](const std::string& path) {
         std::lock_guard lock(mutex);
         opened.push_back(path);
+        return std::string();
     }, nullptr);
     ASSERT_TRUE(server.Start()) << server.LastError();
 
@@ -63,6 +65,20 @@ TEST_F(OpenHandOverTest, RelativePathArrivesAbsoluteAndEmptyOpensNothing)
     EXPECT_EQ(HandOverToRunningInstances(profile, ""), 1);
     EXPECT_EQ(Opened().size(), 1u);
     EXPECT_EQ(profile.GetProfileString("", "IPCOpen", "<none>"), "");
+}
+
+TEST_F(OpenHandOverTest, ARefusedJobEndsTheSecondStartWithTheReason)
+{
+    CAppProfile firstProfile = pathscope_profile::MakeProfile();
+    COpenRequestServer server(firstProfile, [](const std::string&) { return std::string("still reading"); }, nullptr);
+    ASSERT_TRUE(server.Start()) << server.LastError();
+    std::ostringstream errors;
+    EXPECT_EQ(HandOverCommandLine({"/E", "/srv/b.nc"}, errors), 1);
+    EXPECT_EQ(errors.str(), "PathScope: /srv/b.nc: still reading\n");
+
+    std::ostringstream none;
+    EXPECT_EQ(HandOverCommandLine({}, none), 0) << "nothing to refuse without a job";
+    EXPECT_EQ(none.str(), "");
 }
 
 TEST_F(OpenHandOverTest, NoRunningInstanceStillWritesTheValue)

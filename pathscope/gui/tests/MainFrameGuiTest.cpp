@@ -139,6 +139,27 @@ TEST_F(MainFrameGuiTest, WithoutEditingTheSourceIsReadOnlyAndSaveIsOff)
     EXPECT_FALSE(Frame().IsCommandEnabled(kSaveAs));
 }
 
+TEST_F(MainFrameGuiTest, AHandOverDuringAReadIsRefusedWithTheReason)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const std::string other = WriteJob("other.nc", kSheet1);
+    App().State().rendering = true;  // a read under way
+    std::vector<std::string> refusals;
+    std::atomic<int> handled{-1};
+    std::thread secondStart([&] {
+        CAppProfile profile = pathscope_profile::MakeProfile();
+        handled = HandOverToRunningInstances(profile, other, std::chrono::seconds(60), &refusals);
+    });
+    EXPECT_TRUE(loop->PumpUntil([&] { return handled >= 0; }));
+    secondStart.join();
+    App().State().rendering = false;
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(refusals, std::vector<std::string>{kStillReadingMessage});
+    EXPECT_TRUE(loop->PumpUntil([&] { return !Messages().empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kStillReadingMessage}) << "the window says it too";
+    EXPECT_EQ(App().State().jobPath, jobPath) << "and keeps its job";
+}
+
 TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
 {
     ASSERT_TRUE(StartApp({}));

@@ -105,10 +105,18 @@ TEST_F(PathScopeProcessTest, ASecondStartHandsItsJobToTheRunningInstance)
 
 TEST_F(PathScopeProcessTest, WorkHostsFormOpensTheJob)
 {
-    // WorkHost's argument vector: /E and the job's absolute path.
-    first = platform::ChildProcess::Start({kProgram, "/E", folder / "jobs/a.nc"}).id;
-    ASSERT_GT(first, 0);
-    EXPECT_TRUE(WaitFor([&] { return Recent(1) == folder / "jobs/a.nc"; })) << Recent(1);
+    // WorkHost's argument vector: /E and the job's absolute path, in UTF-8 or in the Windows-1252 bytes a name
+    // copied from a Windows share keeps.
+    for (const std::string name : {"a.nc", "Gr\xF6\xDF" "e.nc"}) {
+        const std::string path = folder / ("jobs/" + name);
+        std::string ignored;
+        ReplaceFileContents(path, "M90\r\nG01 X10 Y10 F100\r\nM02\r\n", ignored);
+        first = platform::ChildProcess::Start({kProgram, "/E", path}).id;
+        ASSERT_GT(first, 0);
+        EXPECT_TRUE(WaitFor([&] { return Recent(1) == path; })) << Recent(1);
+        platform::ChildProcess::Stop(first, 10s);
+        first = -1;
+    }
 }
 
 }  // namespace
