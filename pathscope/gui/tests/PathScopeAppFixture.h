@@ -20,6 +20,7 @@
 #include <wx/log.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -58,6 +59,13 @@ protected:
     void SetUp() override
     {
         setenv("GDK_BACKEND", "x11", 0);
+        // A runtime folder of the test's own: a hand-over reaches this test's window, not those of tests running
+        // beside it.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+            m_oldRuntime = runtime;
+        std::filesystem::create_directory(folder / "run");
+        std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
         projectFile = folder / "project.qva";
         WriteBytes(projectFile, "[PATHS]\r\n");
         CAppProfile profile = pathscope_profile::MakeProfile();
@@ -70,6 +78,10 @@ protected:
 
     void TearDown() override
     {
+        struct RestoreRuntime {
+            const std::optional<std::string>& old;
+            ~RestoreRuntime() { old ? setenv("XDG_RUNTIME_DIR", old->c_str(), 1) : unsetenv("XDG_RUNTIME_DIR"); }
+        } restoreRuntime{m_oldRuntime};
         if (m_started) {
             if (CMainFrame* frame = App().Frame(); frame && !frame->IsBeingDeleted()) {
                 frame->Core().JoinRead();
@@ -208,4 +220,5 @@ private:
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
     bool m_started = false;
+    std::optional<std::string> m_oldRuntime;
 };
