@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr const char* kCountLabels[JobPropertiesRecord::kCountKinds] = {
@@ -13,7 +15,9 @@ constexpr const char* kCountLabels[JobPropertiesRecord::kCountKinds] = {
 
 std::string Length(double value)
 {
-    return fmt::format("{:8.3f}", value);
+    // A length that rounds to nothing has no sign: the preview keeps a cut's Z negated, so a job at Z 0 would
+    // show -0.000.
+    return fmt::format("{:8.3f}", std::fabs(value) < 0.0005 ? 0.0 : value);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ TEST(JobPropertiesTest, ExtentsWithTotalsInTheMaxColumnOnly)
                                          {"Total Width", "", "  25.000"},
                                          {"Total Height", "", "   6.500"},
                                          {"Total Depth", "", "   0.750"}}));
+    // Nothing has no sign: the Z of a job cut at 0 is kept negated, and a rounding leaves a trace.
+    record.zMin = -0.0f, record.zMax = -0.0004f;
+    EXPECT_EQ(ExtentsRows(record)[2], (JobPropertiesRow{"Z Axis", "   0.000", "   0.000"}));
+    EXPECT_EQ(ExtentsRows(record)[5], (JobPropertiesRow{"Total Depth", "", "   0.000"}));
     // The luminance row comes first, and only with a maximum above 0.
     record.luminanceMin = 12, record.luminanceMax = 240;
     EXPECT_EQ(ExtentsRows(record).front(), (JobPropertiesRow{"Luminance", "12", "240"}));
