@@ -147,15 +147,23 @@ void CDncService::OnPendantMessage(const std::string& text, Origin origin)
 bool CDncService::RefusedByOtherSource(char code)
 {
     if (m_s.state.sleepModeActive) {
-        SetStatus("Cannot start: sleep mode is active");
+        RefuseStart("Cannot start: sleep mode is active");
         return true;
     }
     const bool ownSession = m_s.state.activeService == kService && code != '2';
     if (!m_s.state.activeService.empty() && !ownSession) {
-        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        RefuseStart(fmt::format("Cannot start: {} is active", m_s.state.activeService));
         return true;
     }
     return false;
+}
+
+// A start the pendant asked for and did not get is told in the status and in the session log.
+void CDncService::RefuseStart(const std::string& why)
+{
+    SetStatus(why);
+    if (m_s.log)
+        m_s.log("DNC: a start from the pendant was refused. " + why);
 }
 
 void CDncService::OnStartCode(const std::string& text, Origin origin)
@@ -228,13 +236,13 @@ void CDncService::BeginSession(bool singleJob)
 void CDncService::StartBrowse(bool singleJob)
 {
     if (m_s.state.sleepModeActive) {
-        SetStatus("Cannot start: sleep mode is active");
+        RefuseStart("Cannot start: sleep mode is active");
         return;
     }
     if (m_s.state.activeService == kService)
         EndSession();
     if (!m_s.state.activeService.empty()) {
-        SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        RefuseStart(fmt::format("Cannot start: {} is active", m_s.state.activeService));
         return;
     }
     Send(std::string(1, kAccept));

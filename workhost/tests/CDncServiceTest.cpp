@@ -184,7 +184,7 @@ TEST_F(DncServiceTest, MessagesOutsideASessionOnlyStartOne)
     EXPECT_EQ(pauses, (std::vector<int>{1000}));
 }
 
-TEST_F(DncServiceTest, BrowseIsRefusedWithAStatusOnlyWhileAsleepOrBusy)
+TEST_F(DncServiceTest, BrowseIsRefusedWithAStatusAndASessionLogLineWhileAsleepOrBusy)
 {
     state.sleepModeActive = true;
     EXPECT_EQ(Msg(kAck + "S0"), "");
@@ -194,6 +194,9 @@ TEST_F(DncServiceTest, BrowseIsRefusedWithAStatusOnlyWhileAsleepOrBusy)
     EXPECT_EQ(Msg(kAck + "S0"), "");
     EXPECT_EQ(status, "Cannot start: Folderloop is active");
     EXPECT_EQ(state.activeService, "Folderloop");
+    EXPECT_EQ(logs, (std::vector<std::string>{
+                        "DNC: a start from the pendant was refused. Cannot start: sleep mode is active",
+                        "DNC: a start from the pendant was refused. Cannot start: Folderloop is active"}));
 }
 
 TEST_F(DncServiceTest, GridAndWidthStartCodes)
@@ -432,8 +435,10 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     profile.WriteProfileString("", "OrgLastFileSent", dnc.Path() + "/a.nc");
     for (const std::string code : {"2", "3a.nc", "4 1,2,3", "X", "Ya.nc"}) {
         state.activeService = "JobQ";
+        logs.clear();
         EXPECT_EQ(Msg(kAck + "S" + code), "") << code;
         EXPECT_EQ(status, "Cannot start: JobQ is active");
+        EXPECT_EQ(logs, std::vector<std::string>{"DNC: a start from the pendant was refused. Cannot start: JobQ is active"});
         state.activeService.clear();
         state.sleepModeActive = true;
         EXPECT_EQ(Msg(kAck + "S" + code), "") << code;
