@@ -1,11 +1,13 @@
 #include "ModuleLoaderCore.h"
 
 #include "ModuleLoaderCommandLine.h"
+#include "UpdateFileCheck.h"
 
 #include <Cp1252Text.h>
 
 #include <algorithm>
 #include <exception>
+#include <iostream>
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -23,6 +25,27 @@ std::string ModuleName(const std::string& text) {
     return (blank == std::string::npos || blank == 0) ? text : text.substr(0, blank);
 }
 
+// Why Datavell refused the file at the connection, by its answer.
+std::string DbiRefusal(const std::string& file, long result) {
+    switch (result) {
+    case IDatavell::kTooOld:
+        return "The DBI file " + file + " is of an older version than can be used with this utility";
+    case IDatavell::kUnreadable:
+        return "The DBI file " + file +
+               " is damaged: its pages are not whole or not sound (the file was cut, padded or overwritten).  "
+               "Copy it again from its source";
+    case IDatavell::kLocked:
+        return "The DBI file " + file +
+               " is locked by another program that is writing it.  Select the connection again once that "
+               "program is done";
+    case IDatavell::kCannotOpen:
+        return "The DBI file " + file + " cannot be opened: it is missing or may not be read";
+    default:
+        return "The DBI file " + file +
+               " is either not a valid DBI file or it is of an older version than can be used with this utility";
+    }
+}
+
 std::string PartialUpdateMessage(const std::string& name) {
     return "ERROR: Could not store module " + name +
            ". The Machine Tool now holds only part of its modules: run the update again before using it.";
@@ -32,14 +55,27 @@ std::string PartialUpdateMessage(const std::string& name) {
 
 ModuleLoaderCore::ModuleLoaderCore(IComtrell& comtrell, IComtrellFirmware& firmware, IDatavell& datavell,
                                    platform::IPrompt& prompt, platform::IMessagePump& pump, IModuleLoaderView& view)
-    : m_comtrell(comtrell), m_firmware(firmware), m_datavell(datavell), m_prompt(prompt), m_pump(pump), m_view(view) {}
+    : m_comtrell(comtrell),
+      m_firmware(firmware),
+      m_datavell(datavell),
+      m_prompt(prompt),
+      m_pump(pump),
+      m_view(view),
+      m_errors(&std::cerr) {}
 
 std::string ModuleLoaderCore::Caption(unsigned major, unsigned minor, unsigned revision) {
     return std::string(kProgramName) + " - v" + std::to_string(major) + "." + std::to_string(minor) + "." +
            std::to_string(revision);
 }
 
-void ModuleLoaderCore::Message(const std::string& text) { m_prompt.MessageBox(text, kProgramName, platform::MB_OK); }
+void ModuleLoaderCore::Message(const std::string& text) {
+    // Nobody watches a /Silent Yes run: a box would hold it for ever, so its messages go to the error stream.
+    if (m_bQuiet) {
+        *m_errors << kProgramName << ": " << text << std::endl;
+        return;
+    }
+    m_prompt.MessageBox(text, kProgramName, platform::MB_OK);
+}
 
 // ---- Start-up and connection ----
 
@@ -47,13 +83,15 @@ void ModuleLoaderCore::Form_Load(const std::vector<std::string>& tokens) {
     ResetModuleDisplay();
     std::string dbi = moduleloader::GetSwitchValue(tokens, "/DBI");
     if (!dbi.empty()) m_sDBIFile = dbi;
+    const std::string silent = moduleloader::GetSwitchValue(tokens, "/Silent");
+    // Known before connecting: a refused connection is reported as the rest of a quiet run is.
+    m_bQuiet = silent == "Yes";
     std::string address = moduleloader::GetSwitchValue(tokens, "/IP");
     if (!address.empty()) {
         m_sIPAddress = address;
         btnSelectConnection_Click();
     }
     m_bSkipConfirm = false;
-    std::string silent = moduleloader::GetSwitchValue(tokens, "/Silent");
     if (silent == "Yes" || silent == "No") {
         m_bSkipConfirm = true;
         m_bQuiet = silent == "Yes";
@@ -98,9 +136,8 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
         if (file.empty())
             refusal = "You do not have a DBI file associated with this connection.  Please go to the Machine Tool "
                       "applet in your Windows Control Panel and edit the properties for this connection.";
-        else if (m_datavell.Open(file, 1.1) != IDatavell::kUsable)
-            refusal = "The DBI file " + file +
-                      " is either not a valid DBI file or it is of an older version than can be used with this utility";
+        else if (long opened = m_datavell.Open(file, 1.1); opened != IDatavell::kUsable)
+            refusal = DbiRefusal(file, opened);
         if (!refusal.empty()) {
             Message(refusal);
             m_comtrell.Disconnect();
@@ -283,7 +320,10 @@ void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
     if (m_prompt.MessageBox("Are you sure you want to download module " + text + " now?", kProgramName,
                             platform::MB_YESNO) != platform::IDYES)
         return;
-    if (!FamilyAllowsDownload(false) || !ReadModulesWhole()) return;
+    if (!FamilyAllowsDownload(false) || !ReadModulesWhole() || !FileHolds(ModuleName(text))) {
+        m_checkedModules.clear();
+        return;
+    }
     try {
         if (!DownloadModule(text)) Message(PartialUpdateMessage(ModuleName(text)));
     } catch (const std::exception& failure) {
@@ -328,11 +368,32 @@ bool ModuleLoaderCore::ReadModulesWhole() {
     if (damage.empty() && !m_checkedModules.empty() && m_checkedModules.front().family != family)
         damage = "its family code changed from " + family + " to " + m_checkedModules.front().family +
                  " since it was opened";
+    if (damage.empty()) damage = UpdateFileCheck::CheckList(m_checkedModules);
     if (damage.empty()) return true;
-    m_checkedModules.clear();
-    Message("ERROR: The DBI file " + m_sDBIFileInUse + " cannot be used: " + damage +
-            ".  Nothing was sent to the Machine Tool.");
+    RefuseFile(damage);
     return false;
+}
+
+void ModuleLoaderCore::RefuseFile(const std::string& fault) {
+    m_checkedModules.clear();
+    Message("ERROR: The DBI file " + m_sDBIFileInUse + " cannot be used: " + fault +
+            ".  Nothing was sent to the Machine Tool.");
+}
+
+bool ModuleLoaderCore::FileHolds(const std::string& name) {
+    bool held = std::any_of(m_checkedModules.begin(), m_checkedModules.end(),
+                            [&](const DbiModuleImage& image) { return image.module.name == name; });
+    if (!held) RefuseFile("it holds no module " + name);
+    return held;
+}
+
+// The machine's modules as it reported them: the grid's module rows that have a version on the machine.
+std::vector<std::string> ModuleLoaderCore::MachineModules() const {
+    std::vector<std::string> names;
+    for (std::size_t row = ModuleGrid::kFirstModuleRow; row < m_grid.RowCount(); ++row)
+        if (m_grid.Cell(row, ModuleGrid::kMachineColumn) != ModuleGrid::kMissing)
+            names.push_back(ModuleName(m_grid.Cell(row, 0)));
+    return names;
 }
 
 void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
@@ -349,20 +410,26 @@ void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::ch
 void ModuleLoaderCore::btnUpdate_Click() {
     if (!m_comtrell.IsConnected()) {
         Message(kSelectConnectionFirst);
-        return;
+        return UpdateFailed();
     }
     if (!m_bSkipConfirm &&
         m_prompt.MessageBox("This will update all modules on the Machine Tool from your local hard disk.  Are you sure?",
                             kProgramName, platform::MB_OKCANCEL) != platform::IDOK)
         return;
-    if (!FamilyAllowsDownload(true) || !ReadModulesWhole()) {
-        m_exitStatus = 1;
-        return;
+    if (!FamilyAllowsDownload(true) || !ReadModulesWhole()) return UpdateFailed();
+    if (std::string fault = UpdateFileCheck::CheckUpdate(m_checkedModules, MachineModules()); !fault.empty()) {
+        RefuseFile(fault);
+        return UpdateFailed();
     }
     const Outcome outcome = RunUpdate();
     m_checkedModules.clear();
-    if (outcome != Outcome::Finished) return;
+    if (outcome != Outcome::Finished) return UpdateFailed();
     FinishUpdate();
+}
+
+void ModuleLoaderCore::UpdateFailed() {
+    m_exitStatus = 1;
+    if (m_bQuiet) btnExit_Click();
 }
 
 ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
@@ -398,10 +465,8 @@ ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
         for (std::size_t row = ModuleGrid::kFirstModuleRow; row < m_grid.RowCount(); ++row) {
             m_view.SetBusyPointer(true);
             std::string text = m_grid.Cell(row, 0);
-            // A module that only the machine reported is not in the file, so its download cannot start; that
-            // is no failure. Any other module that is not stored is.
-            bool inFile = m_grid.Cell(row, ModuleGrid::kLocalColumn) != ModuleGrid::kMissing;
-            if (!DownloadModule(text) && inFile)
+            // Every module the machine had was checked to be in the file: one that is not stored now is lost.
+            if (!DownloadModule(text))
                 return StopClosing(PartialUpdateMessage(ModuleName(text))), Outcome::StoppedClosed;
             PumpWhile([] { return true; }, m_timings.modulePause);
             DisableForm(true);

@@ -7,9 +7,11 @@
 //
 // Firmware of another machine family never reaches the machine: an update or a single download first compares
 // the machine's family code with the file's; and a DBI file with a module that cannot be read whole is refused
-// before anything is sent. The modules sent are the ones read and checked then, not read from the file again,
-// so a file changed during the update sends nothing unchecked. An update that stops part-way says so, and the
-// program's exit status then tells it.
+// before anything is sent, as is one whose module list is not what the update stores (UpdateFileCheck). The
+// modules sent are the ones read and checked then, not read from the file again, so a file changed during the
+// update sends nothing unchecked. An update that stops part-way says so, and the program's exit status then
+// tells it. A /Silent Yes run is watched by nobody: its messages go to the error stream, and an update that
+// does not finish ends the program with status 1 as a finished one ends it with 0.
 
 #include "IModuleLoaderView.h"
 #include "MachineInfoReader.h"
@@ -27,6 +29,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +49,8 @@ public:
                      platform::IMessagePump& pump, IModuleLoaderView& view);
 
     void SetTimings(const Timings& timings) { m_timings = timings; }
+    // Where a /Silent Yes run writes its messages; the standard error stream unless set.
+    void SetErrorStream(std::ostream& errors) { m_errors = &errors; }
 
     // "ModuleLoader - v3.9.2": the numbers without leading zeros.
     static std::string Caption(unsigned major, unsigned minor, unsigned revision);
@@ -98,6 +103,10 @@ private:
     Outcome RunUpdate();
     bool FamilyAllowsDownload(bool waitForIdentity);
     bool ReadModulesWhole();
+    void RefuseFile(const std::string& fault);
+    bool FileHolds(const std::string& name);
+    std::vector<std::string> MachineModules() const;
+    void UpdateFailed();
     void StatusStep(const std::string& text);
     void EndCaptures();
     void StopKeepingConnection(const std::string& message);
@@ -114,6 +123,7 @@ private:
     platform::IMessagePump& m_pump;
     IModuleLoaderView& m_view;
     Timings m_timings;
+    std::ostream* m_errors;
 
     std::string m_sDBIFile;
     std::string m_sDBIFileInUse;   // the DBI file of the open connection

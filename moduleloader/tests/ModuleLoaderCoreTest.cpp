@@ -10,6 +10,7 @@
 #include "ToolRun.h"
 
 #include <ScriptedPrompt.h>
+#include <SqliteConnection.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 
 namespace {
 
@@ -62,6 +64,10 @@ std::vector<std::string> ModuleTable(ComtrellTestRig& rig) {
     });
 }
 
+// The simulated machine starts with a module IO that the sample file lacks; an update would erase it, so the
+// update's cases start from a machine that holds only modules the file has.
+void HoldOnlyTheFilesModules(sim::RqMachine& machine) { machine.Firmware().EraseModule("IO"); }
+
 // A simulated machine and a core of a case's own, for cases that change the machine or the file: the core
 // listens to its machine's control, with the waits the case gives.
 struct OwnMachine {
@@ -70,6 +76,8 @@ struct OwnMachine {
                               rig.simulator.Port());
         rig.control.SetEventSink(&core);
         core.SetTimings(timings);
+        core.SetErrorStream(errors);
+        rig.simulator.With(HoldOnlyTheFilesModules);
     }
     ~OwnMachine() {
         rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
@@ -82,6 +90,7 @@ struct OwnMachine {
     platform::ScriptedPrompt prompt;
     RecordingView view;
     DatavellControl datavell;
+    std::ostringstream errors;
     ModuleLoaderCore core{rig.control, rig.control, datavell, prompt, rig.pump, view};
 };
 
@@ -93,11 +102,13 @@ protected:
             m.Firmware().SetRebootDelay(50ms);
             m.Firmware().SetFirmwareWriteTime(50ms);
             m.SetObserver([this, &m](const std::string& what) { Observe(m, what); });
+            HoldOnlyTheFilesModules(m);
         });
         platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
                               rig.simulator.Port());
         platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", dbi);
         core.SetTimings({5s, 30s, 10ms});
+        core.SetErrorStream(errors);
         m_oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(rig.home.Path());
     }
@@ -106,11 +117,13 @@ protected:
         std::filesystem::current_path(m_oldFolder);
     }
 
-    std::string MakeDbi(const std::string& name, const std::string& family) {
+    using ModuleList = std::vector<std::tuple<std::string, int, std::string, std::size_t>>;
+    static inline const ModuleList kSampleModules = {
+        {"FIRMWARE", 1, "3.10", 6000}, {"PARAMS", 2, "1.01", 700}, {"MOTION", 3, "2.11", 40000}, {"TOOLS", 7, "1.0", 300}};
+
+    std::string MakeDbi(const std::string& name, const std::string& family, const ModuleList& modules = kSampleModules) {
         std::string path = rig.home / name;
         std::vector<std::string> argv = {DBITOOL_PROGRAM, "create", path, "--family", family};
-        const std::vector<std::tuple<std::string, int, std::string, std::size_t>> modules = {
-            {"FIRMWARE", 1, "3.10", 6000}, {"PARAMS", 2, "1.01", 700}, {"MOTION", 3, "2.11", 40000}, {"TOOLS", 7, "1.0", 300}};
         for (const auto& [module, number, version, size] : modules) {
             std::string file = rig.home / (module + ".bin");
             WriteBytes(file, std::string(size, static_cast<char>('a' + number)));
@@ -145,6 +158,7 @@ protected:
     DatavellControl datavell;
     platform::ScriptedPrompt prompt;
     RecordingView view;
+    std::ostringstream errors;
     ModuleLoaderCore core{rig.control, rig.control, datavell, prompt, rig.pump, view};
     std::string dbi = MakeDbi("rq32 sample.dbi", "RQ32");
     std::function<void(sim::RqMachine&, const std::string&)> onObserve;
@@ -157,6 +171,7 @@ private:
 };
 
 TEST_F(ModuleLoaderCoreTest, ConnectingByAddressShowsTheFileAndThenTheMachine) {
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().PutModule({"IO", 4, "1.05", "io"}); });
     ConnectByAddress();
     EXPECT_EQ(view.Connection(), "127.0.0.1");
     EXPECT_TRUE(rig.control.IsConnected());
@@ -390,12 +405,12 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
         const std::vector<std::string> before = ModuleTable(own.rig);
         own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
 
-        auto messages = own.prompt.ShownTexts();
-        ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].rfind(c.message, 0), 0u) << messages[0];
+        // Nobody watches a quiet run: the message goes to the error stream, and the program ends.
+        EXPECT_TRUE(own.prompt.ShownTexts().empty());
+        EXPECT_EQ(own.errors.str().rfind("ModuleLoader: " + c.message, 0), 0u) << own.errors.str();
         EXPECT_EQ(own.rig.control.IsConnected(), c.connected);
         EXPECT_EQ(own.view.Connection(), c.connected ? "127.0.0.1" : "(Not Connected)");
-        EXPECT_FALSE(own.view.closed);
+        EXPECT_TRUE(own.view.closed);
         EXPECT_TRUE(own.view.buttonsEnabled);
         own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
         EXPECT_EQ(ModuleTable(own.rig) == before, c.machineUnchanged);
@@ -533,6 +548,187 @@ TEST_F(ModuleLoaderCoreTest, AFileChangedAfterTheCheckSendsOnlyWhatWasChecked) {
         EXPECT_EQ(motion.size(), 40000u);
         EXPECT_EQ(std::count(motion.begin(), motion.end(), 'd'), 40000) << "the bytes that were checked";
     }
+}
+
+// Flips one bit of the first place where `from` stands in the file, which then reads `to`: a name in the module
+// list damaged in place, which leaves the file's structure sound.
+void FlipNameBit(const std::string& path, const std::string& from, const std::string& to) {
+    std::string bytes = ReadBytes(path);
+    std::size_t at = bytes.find(from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(from, at + 1), std::string::npos) << from << " stands twice";
+    for (std::size_t i = 0; i < from.size(); ++i) {
+        ASSERT_EQ(__builtin_popcount(static_cast<unsigned char>(from[i] ^ to[i])) <= 1, true);
+        bytes[at + i] = to[i];
+    }
+    WriteBytes(path, bytes);
+}
+
+void RunSql(const std::string& path, const std::string& sql) { platform::SqliteConnection(path).Execute(sql); }
+
+// A file whose list is not what the update stores is refused with what is wrong, before the first reboot: the
+// machine sees no reboot, no store and no format, and keeps its modules.
+TEST_F(ModuleLoaderCoreTest, AModuleListThatIsNotWhatTheUpdateStoresIsRefusedBeforeAnythingIsSent) {
+    using ModuleList = ModuleLoaderCoreTest::ModuleList;
+    const ModuleList motionTwice = {{"FIRMWARE", 1, "3.10", 6000}, {"PARAMS", 2, "1.01", 700},
+                                    {"MOTION", 3, "2.11", 4000},   {"TOOLS", 7, "1.0", 300},
+                                    {"MOTION", 3, "2.12", 5000}};
+    struct Case {
+        const char* what;
+        ModuleList modules;
+        std::function<void(const std::string& path)> damage;
+        std::string fault;   // what the message says after "cannot be used: "
+    };
+    const std::vector<Case> cases = {
+        {"PARAMS renamed by one bit", kSampleModules, [](const std::string& p) { FlipNameBit(p, "PARAMS", "PARAMR"); },
+         "it holds no module PARAMS, which the update stores"},
+        {"no PARAMS row", kSampleModules, [](const std::string& p) { RunSql(p, "DELETE FROM MODULE WHERE Name = 'PARAMS'"); },
+         "it holds no module PARAMS, which the update stores"},
+        {"FIRMWARE renamed by one bit", kSampleModules,
+         [](const std::string& p) { FlipNameBit(p, "FIRMWARE", "FIRMWARD"); },
+         "it holds no module FIRMWARE, which the update stores"},
+        {"no FIRMWARE row", kSampleModules,
+         [](const std::string& p) { RunSql(p, "DELETE FROM MODULE WHERE Name = 'FIRMWARE'"); },
+         "it holds no module FIRMWARE, which the update stores"},
+        {"a module of the machine renamed", kSampleModules, [](const std::string& p) { FlipNameBit(p, "MOTION", "MOTIOO"); },
+         "it holds no module MOTION, which the Machine Tool has and the update would erase"},
+        {"a module of no bytes", kSampleModules,
+         [](const std::string& p) { RunSql(p, "UPDATE MODULE SET Data = zeroblob(0) WHERE Name = 'TOOLS'"); },
+         "module TOOLS holds no bytes"},
+        {"a module whose bytes are NULL", kSampleModules,
+         [](const std::string& p) { RunSql(p, "UPDATE MODULE SET Data = NULL WHERE Name = 'MOTION'"); },
+         "module MOTION holds no bytes"},
+        {"a module listed twice", motionTwice, [](const std::string&) {}, "module MOTION is listed twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = MakeDbi("list.dbi", "RQ32", c.modules);
+        c.damage(damaged);
+        OwnMachine own({5s, 2s, 10ms});
+        std::mutex seenMutex;
+        std::vector<std::string> seen;
+        own.rig.simulator.With([&](sim::RqMachine& m) {
+            m.SetObserver([&](const std::string& what) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                seen.push_back(what);
+            });
+        });
+        const std::vector<std::string> before = ModuleTable(own.rig);
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", damaged});
+        ASSERT_TRUE(own.rig.PumpUntil([&] { return own.core.Grid().Cell(1, 1) == "RQ32"; }));
+        own.prompt.Script(IDOK);
+        own.core.btnUpdate_Click();
+
+        auto messages = own.prompt.ShownTexts();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1], "ERROR: The DBI file " + damaged + " cannot be used: " + c.fault +
+                                   ".  Nothing was sent to the Machine Tool.");
+        EXPECT_TRUE(own.rig.control.IsConnected());
+        EXPECT_EQ(own.core.Form_Unload(), 1);
+        EXPECT_FALSE(std::filesystem::exists(rig.home / "MU_IN.TXT"));
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        EXPECT_EQ(ModuleTable(own.rig), before);
+        std::lock_guard<std::mutex> lock(seenMutex);
+        for (const std::string& what : seen) {
+            EXPECT_EQ(what.find("reboot"), std::string::npos) << what;
+            EXPECT_EQ(what.find("module"), std::string::npos) << what;
+            EXPECT_EQ(what.find("format"), std::string::npos) << what;
+        }
+    }
+}
+
+// The single download stores one module and erases nothing, so it asks only that the list be sound and hold
+// the module: one listed twice would send the first row while the grid shows the second.
+TEST_F(ModuleLoaderCoreTest, TheContextMenuRefusesAModuleListedTwiceOrNotInTheFile) {
+    rig.simulator.With([](sim::RqMachine& m) { m.Firmware().PutModule({"IO", 4, "1.05", "io"}); });
+    struct Case {
+        const char* what;
+        ModuleList modules;
+        std::string row;
+        std::string fault;
+    };
+    const std::vector<Case> cases = {
+        {"listed twice",
+         {{"FIRMWARE", 1, "3.10", 600}, {"MOTION", 3, "2.11", 400}, {"MOTION", 3, "2.12", 500}},
+         "MOTION (3)", "module MOTION is listed twice"},
+        {"only on the machine", kSampleModules, "IO (4)", "it holds no module IO"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        ModuleLoaderCore caseCore(rig.control, rig.control, caseDatavell, casePrompt, rig.pump, caseView);
+        rig.control.SetEventSink(&caseCore);
+        std::string file = MakeDbi("menu.dbi", "RQ32", c.modules);
+        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", file});
+        ASSERT_TRUE(rig.PumpUntil([&] { return caseCore.Grid().FindRow(c.row).has_value() &&
+                                               caseCore.Grid().Cell(1, 1) == "RQ32"; }));
+        ASSERT_TRUE(caseCore.gridModules_MouseUp(true, static_cast<int>(*caseCore.Grid().FindRow(c.row)), 0));
+        casePrompt.Script(IDYES);
+        caseCore.MENU_DOWNLOAD_MODULE_Click();
+        auto messages = casePrompt.ShownTexts();
+        ASSERT_EQ(messages.size(), 2u);
+        EXPECT_EQ(messages[1], "ERROR: The DBI file " + file + " cannot be used: " + c.fault +
+                                   ".  Nothing was sent to the Machine Tool.");
+        rig.control.SetEventSink(&core);
+    }
+    EXPECT_FALSE(SawAnything("module begins"));
+}
+
+// /Silent Yes runs unattended: on every path that updates nothing it says why on the error stream, never in a
+// box that would hold it, and ends the program with status 1.
+TEST_F(ModuleLoaderCoreTest, AQuietRunThatUpdatesNothingEndsWithStatusOne) {
+    std::string notDbi = rig.home / "notes.dbi";
+    WriteBytes(notDbi, "not a database");
+    std::string renamed = MakeDbi("renamed.dbi", "RQ32");
+    FlipNameBit(renamed, "MOTION", "MOTIOO");
+    platform::TcpListener closed;
+    ASSERT_TRUE(closed.Listen("127.0.0.1", 0));
+    unsigned short closedPort = closed.Port();
+    closed.Close();
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::vector<std::string> tokens;
+        std::string message;   // the start of what the error stream says
+    };
+    const std::vector<Case> cases = {
+        {"no connection asked for", [] {}, {"/Silent", "Yes"}, ModuleLoaderCore::kSelectConnectionFirst},
+        {"the machine unreachable",
+         [&] {
+             platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort", closedPort);
+         },
+         {"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"}, ModuleLoaderCore::kSelectConnectionFirst},
+        {"the file refused at the connection", [] {}, {"/IP", "127.0.0.1", "/DBI", notDbi, "/Silent", "Yes"},
+         "The DBI file " + notDbi + " is either not a valid DBI file"},
+        {"a module list the update cannot store", [] {}, {"/IP", "127.0.0.1", "/DBI", renamed, "/Silent", "Yes"},
+         "ERROR: The DBI file " + renamed + " cannot be used: it holds no module MOTION"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        std::ostringstream caseErrors;
+        ModuleLoaderCore caseCore(rig.control, rig.control, caseDatavell, casePrompt, rig.pump, caseView);
+        caseCore.SetErrorStream(caseErrors);
+        caseCore.SetTimings({5s, 2s, 10ms});
+        rig.control.SetEventSink(&caseCore);
+        c.arrange();
+        caseCore.Form_Load(c.tokens);
+
+        EXPECT_TRUE(casePrompt.Shown().empty());
+        EXPECT_EQ(caseErrors.str().rfind(std::string("ModuleLoader: ") + c.message, 0), 0u) << caseErrors.str();
+        EXPECT_TRUE(caseView.closed);
+        EXPECT_EQ(caseCore.Form_Unload(), 1);
+        rig.control.SetEventSink(&core);
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
+                              rig.simulator.Port());
+    }
+    EXPECT_FALSE(SawAnything("reboot"));
+    EXPECT_FALSE(SawAnything("module"));
+    EXPECT_FALSE(SawAnything("format"));
 }
 
 }  // namespace

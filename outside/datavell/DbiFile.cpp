@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -55,9 +56,25 @@ bool WholeAndSound(SqliteConnection& db, const std::string& path) {
     return integrity.Step() && integrity.Text(0) == "ok";
 }
 
-// What a failure of SQLite says of the file: no database at all, or one that cannot be read.
+// How long a read waits for another program that writes the file to let go of it.
+constexpr auto kLockWait = std::chrono::seconds(1);
+
+// What a failure of SQLite says of the file: no database at all, a file held by a writer, one that cannot be
+// opened, or one that is damaged.
 DbiFile::Check CheckOf(const SqliteError& error) {
-    return error.Code() == SQLITE_NOTADB ? DbiFile::Check::NotADbiFile : DbiFile::Check::Unreadable;
+    switch (error.Code()) {
+    case SQLITE_NOTADB:
+        return DbiFile::Check::NotADbiFile;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return DbiFile::Check::Locked;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return DbiFile::Check::CannotOpen;
+    default:
+        return DbiFile::Check::Unreadable;
+    }
 }
 
 }  // namespace
@@ -72,11 +89,16 @@ std::optional<double> DbiFile::ParseFormatVersion(const std::string& text) {
 
 DbiFile::Check DbiFile::Read(const std::string& path, double leastFormatVersion, DbiContents& contents) {
     try {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) return Check::CannotOpen;
         SqliteConnection db(path, SqliteConnection::OpenMode::ReadOnly);
+        db.SetBusyTimeout(kLockWait);
         DbiContents read;
         Check check = CheckLayout(db, leastFormatVersion, read);
-        if (check != Check::Usable) return check;
+        // A damaged page can hide a table as well as a module's data: a file whose pages are not sound is
+        // damaged, whatever its layout seemed to be.
         if (!WholeAndSound(db, path)) return Check::Unreadable;
+        if (check != Check::Usable) return check;
         auto rows = db.Prepare("SELECT Name, Number, Version, length(Data) FROM MODULE ORDER BY rowid");
         while (rows.Step()) read.modules.push_back({rows.Text(0), rows.Int(1), rows.Text(2), rows.Int(3)});
         contents = std::move(read);

@@ -11,7 +11,7 @@
 
 class DbiFile {
 public:
-    enum class Check : long { Usable = 0, NotADbiFile = 1, TooOld = 2, Unreadable = 3 };
+    enum class Check : long { Usable = 0, NotADbiFile = 1, TooOld = 2, Unreadable = 3, Locked = 4, CannotOpen = 5 };
 
     // Reads the file's format, family and module list. `contents` is filled only when the result is Usable.
     static Check Read(const std::string& path, double leastFormatVersion, DbiContents& contents);

@@ -14,7 +14,9 @@ public:
     static constexpr long kUsable = 0;
     static constexpr long kNotADbiFile = 1;
     static constexpr long kTooOld = 2;
-    static constexpr long kUnreadable = 3;
+    static constexpr long kUnreadable = 3;   // damaged: cut, padded, pages not sound
+    static constexpr long kLocked = 4;       // another program holds it locked for writing
+    static constexpr long kCannotOpen = 5;   // missing, or may not be read
 
     virtual ~IDatavell() = default;
 

@@ -136,8 +136,24 @@ TEST_F(DatavellTest, OpenTellsAUsableFileFromAnOldOneAForeignOneAndAnUnreadableO
          withSql("CREATE TABLE Info (FormatVersion TEXT, FamilyCode TEXT); INSERT INTO Info VALUES ('1.1', 'RQ32');"
                  "CREATE TABLE MODULE (Name TEXT, Number INTEGER, Version TEXT)"),
          IDatavell::kNotADbiFile},
-        {"missing file", [](DatavellTest&, TempFolder& folder) { return folder / "none.dbi"; }, IDatavell::kUnreadable},
-        {"a folder", [](DatavellTest&, TempFolder& folder) { return folder.Path(); }, IDatavell::kUnreadable},
+        {"missing file", [](DatavellTest&, TempFolder& folder) { return folder / "none.dbi"; }, IDatavell::kCannotOpen},
+        {"a folder", [](DatavellTest&, TempFolder& folder) { return folder.Path(); }, IDatavell::kCannotOpen},
+        {"a sound file with bytes appended",
+         [this](DatavellTest&, TempFolder&) {
+             std::string path = MakeWithTool("padded.dbi", "1.1", {{"FIRMWARE:1:3.10", Pattern(9000)}});
+             WriteBytes(path, ReadBytes(path) + std::string(512, '\0'));
+             return path;
+         },
+         IDatavell::kUnreadable},
+        {"a page of the module list overwritten",
+         [this](DatavellTest&, TempFolder&) {
+             std::string path = MakeWithTool("overwritten.dbi", "1.1", {{"FIRMWARE:1:3.10", Pattern(9000)}});
+             std::string bytes = ReadBytes(path);
+             std::fill(bytes.begin() + 4096 + 8, bytes.begin() + 4096 + 200, '\xA5');
+             WriteBytes(path, bytes);
+             return path;
+         },
+         IDatavell::kUnreadable},
     };
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,6 +161,18 @@ TEST_F(DatavellTest, OpenTellsAUsableFileFromAnOldOneAForeignOneAndAnUnreadableO
         // Only a usable file stays open.
         EXPECT_EQ(ErrorCodeOf([&] { datavell.FamilyCode(); }), c.expected == 0 ? 0 : datavell::kErrNoFile);
     }
+}
+
+// Another program writing the file holds its lock: the file is sound, and is told apart from a damaged one.
+TEST_F(DatavellTest, AFileLockedByItsWriterIsToldApart) {
+    std::string path = MakeWithTool("busy.dbi", "1.1", {{"FIRMWARE:1:3.10", "fw"}});
+    {
+        platform::SqliteConnection writer(path);
+        writer.Execute("BEGIN EXCLUSIVE; UPDATE Info SET FamilyCode = 'RQ32'");
+        EXPECT_EQ(datavell.Open(path, 1.1), IDatavell::kLocked);
+        writer.Execute("COMMIT");
+    }
+    EXPECT_EQ(datavell.Open(path, 1.1), IDatavell::kUsable);
 }
 
 TEST_F(DatavellTest, TruncatedFilesGiveACodeAndAreNeverChanged) {

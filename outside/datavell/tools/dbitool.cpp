@@ -90,7 +90,9 @@ int Create(const std::vector<std::string>& args) {
 }
 
 int List(const std::string& path) {
-    static const char* const kWhy[] = {"", "is no DBI file", "is of a format too old", "cannot be read"};
+    static const char* const kWhy[] = {"",           "is no DBI file",
+                                       "is of a format too old", "is damaged",
+                                       "is locked by another program", "cannot be opened"};
     DbiContents contents;
     DbiFile::Check check = DbiFile::Read(path, 0.0, contents);
     if (check != DbiFile::Check::Usable) {
