@@ -9,7 +9,9 @@ namespace {
 std::string Describe(sqlite3* db, int code)
 {
     std::string text = sqlite3_errstr(code);
-    if (db) {
+    // The connection's message adds what failed ("no such table: Log"); for many failures it is the very text
+    // of the code, which is not said twice.
+    if (db && text != sqlite3_errmsg(db)) {
         text += ": ";
         text += sqlite3_errmsg(db);
     }

@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <unistd.h>
 
@@ -28,7 +29,7 @@ constexpr std::array<const char*, 6> kTables = {"JobParameters", "SerialNumber",
 
 // The last row added: rowids only grow while no row is deleted, and the station deletes none.
 constexpr const char* kLastLogRow =
-    "SELECT EventTime, UserID, SerialNumber, CycleTime, Status FROM Log ORDER BY rowid DESC LIMIT 1";
+    "SELECT EventTime, UserID, SerialNumber, CycleTime, Status, rowid FROM Log ORDER BY rowid DESC LIMIT 1";
 
 // How long the upgrade waits for another station to let go of the file before it gives up.
 constexpr auto kExclusiveWait = std::chrono::seconds(1);
@@ -101,11 +102,17 @@ bool CJobDatabase::Open(const std::string& path)
         }
         LoadRows();
     } catch (const SqliteError& e) {
-        ShowError(platform::JetErrorText(e));
+        ReportOpenFailure(fmt::format("The job file {} could not be opened:\n\n{}", path, platform::JetErrorText(e)));
         return false;
     }
     m_open = true;
     return true;
+}
+
+void CJobDatabase::ReportOpenFailure(const std::string& text)
+{
+    std::fprintf(stderr, "Serialmark: %s\n", text.c_str());
+    ShowError(text);
 }
 
 bool CJobDatabase::OpenShared(const std::string& path)
@@ -113,7 +120,7 @@ bool CJobDatabase::OpenShared(const std::string& path)
     try {
         m_db = OpenDataFile(path, DataFileKind::JobFile);
     } catch (const AccessFileError& e) {
-        ShowError(e.what());
+        ReportOpenFailure(e.what());
         return false;
     }
     m_path = path;
@@ -275,7 +282,8 @@ bool CJobDatabase::MoveLastLog()
         ShowError("Log - No records!");
         return false;
     }
-    m_logRow = LogRecord{last.Text(0), last.Text(1), last.Text(2), static_cast<long>(last.Int(3)), last.Text(4)};
+    m_logRow = LogRecord{last.Int(5), last.Text(0), last.Text(1), last.Text(2), static_cast<long>(last.Int(3)),
+                         last.Text(4)};
     return true;
 }
 
@@ -284,6 +292,7 @@ std::optional<LogRecord> CJobDatabase::ReadLogRow() const { return m_logRow; }
 bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId, const std::string& serialNumber)
 {
     m_lastAddDuplicate = false;
+    m_lastAddedRow = 0;
     if (!m_open) {
         return false;
     }
@@ -294,6 +303,7 @@ bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId
             .Bind(3, serialNumber)
             .Bind(4, std::string(kNoEndOfJob))
             .Run();
+        m_lastAddedRow = m_db->LastInsertRowId();
     } catch (const SqliteError& e) {
         // No part may be engraved without its record: every failure refuses the number. A duplicate is the
         // expected refusal of a file that keeps its numbers unique; anything else is worth telling.
@@ -306,17 +316,17 @@ bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId
     return true;
 }
 
-bool CJobDatabase::StampStartRow(const std::string& serialNumber, const std::tm& startDate, const std::string& userId)
+bool CJobDatabase::StampStartRow(std::int64_t rowId, const std::tm& startDate, const std::string& userId)
 {
     if (!m_open) {
         return false;
     }
     try {
-        m_db->Prepare("UPDATE Log SET EventTime = ?1, UserID = ?2, Status = ?3 WHERE SerialNumber = ?4")
+        m_db->Prepare("UPDATE Log SET EventTime = ?1, UserID = ?2, Status = ?3 WHERE rowid = ?4")
             .Bind(1, FormatEventTime(startDate))
             .Bind(2, userId)
             .Bind(3, std::string(kNoEndOfJob))
-            .Bind(4, serialNumber)
+            .Bind(4, rowId)
             .Run();
     } catch (const SqliteError& e) {
         ShowError(platform::JetErrorText(e));
@@ -325,15 +335,15 @@ bool CJobDatabase::StampStartRow(const std::string& serialNumber, const std::tm&
     return true;
 }
 
-bool CJobDatabase::UpdateLogRow(const std::string& serialNumber, long cycleTime, const std::string& status)
+bool CJobDatabase::UpdateLogRow(std::int64_t rowId, long cycleTime, const std::string& status)
 {
     if (!m_db) {
         throw SqliteError(SQLITE_MISUSE, "the job file is not open");
     }
-    m_db->Prepare("UPDATE Log SET CycleTime = ?1, Status = ?2 WHERE SerialNumber = ?3")
+    m_db->Prepare("UPDATE Log SET CycleTime = ?1, Status = ?2 WHERE rowid = ?3")
         .Bind(1, std::int64_t{cycleTime})
         .Bind(2, status)
-        .Bind(3, serialNumber)
+        .Bind(3, rowId)
         .Run();
     return true;
 }

@@ -3,7 +3,8 @@
 // number engraved from it. Opening checks the table layout's version and offers to upgrade an older file; the
 // upgrade runs in one transaction on an exclusive connection, so it completes or leaves the file as it was.
 // The Log is written only through this class; its last row is the last one added (insertion order, never a
-// clock), and a number is decided and its row written inside one write transaction (InLogTransaction), so that
+// clock); a row is changed only by its own key (its rowid), never by serial number, since one number may stand
+// in several rows; and a number is decided and its row written inside one write transaction (InLogTransaction), so that
 // stations sharing the file never issue one number twice. Messages go through the prompt; nothing here throws
 // but UpdateLogRow, CountSerialNumber and InLogTransaction.
 
@@ -66,13 +67,15 @@ public:
     // Appends a Log row with status "No EndOfJob Detectd". False when the row was not written: a duplicate
     // serial number under a unique index (silently), or any other failure (its message shown).
     bool AddLogRow(const std::tm& eventTime, const std::string& userId, const std::string& serialNumber);
+    // The key of the row the last AddLogRow wrote; 0 when it wrote none.
+    std::int64_t LastAddedLogRow() const { return m_lastAddedRow; }
     // Whether the last AddLogRow was refused because the serial number already has its row.
     bool LastAddWasDuplicate() const { return m_lastAddDuplicate; }
-    // Stamps the job file's start row of that serial number for the run that engraves it: EventTime the start
+    // Stamps the job file's start row (by its key) for the run that engraves its number: EventTime the start
     // date, UserID the operator, Status "No EndOfJob Detectd". False (after its message) when it failed.
-    bool StampStartRow(const std::string& serialNumber, const std::tm& startDate, const std::string& userId);
-    // Sets CycleTime and Status of every Log row of that serial number. Throws platform::SqliteError.
-    bool UpdateLogRow(const std::string& serialNumber, long cycleTime, const std::string& status);
+    bool StampStartRow(std::int64_t rowId, const std::tm& startDate, const std::string& userId);
+    // Sets CycleTime and Status of the Log row of that key. Throws platform::SqliteError.
+    bool UpdateLogRow(std::int64_t rowId, long cycleTime, const std::string& status);
     // How many Log rows hold that serial number. Throws platform::SqliteError.
     long CountSerialNumber(const std::string& serialNumber);
 
@@ -103,6 +106,8 @@ private:
     static void CreateTables(platform::SqliteConnection& db);
     std::optional<std::string> MakeBackup();
     void ShowError(const std::string& text);
+    // A job file that cannot be opened: the box and the program's log (its standard error) name it.
+    void ReportOpenFailure(const std::string& text);
     void ShowStepError(const char* step, const std::string& detail);
     void LoadRows();
 
@@ -119,6 +124,7 @@ private:
     Cursor<GraphicRecord> m_graphicItems;
     std::optional<LogRecord> m_logRow;
     bool m_lastAddDuplicate = false;
+    std::int64_t m_lastAddedRow = 0;
 };
 
 }  // namespace serialmark

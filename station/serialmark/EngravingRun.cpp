@@ -8,8 +8,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <thread>
 
 namespace serialmark {
@@ -21,6 +23,18 @@ constexpr const char* kDuplicateWarning =
     "over or by somebody changing the starting serial number to a number lower than entries in the job log or by "
     "overriding the serial number to one that has already been engraved. ";
 constexpr std::size_t kJobNameInLocalLog = 19;
+constexpr const char* kNotStarted = "Run not started: the job file could not be opened.";
+
+// After No to the duplicate warning the Log still ends where it did, so the next Engrave would propose the same
+// number: the operator is told how the station goes on.
+std::string NotEngravedAgain(const std::string& number)
+{
+    return fmt::format("{0} was not engraved, and nothing was sent.\n\nThe next Engrave proposes {0} again, as "
+                       "the job file's Log still ends where it did.  To go on, a supervisor presses Override and "
+                       "enters the number to engrave in \"Enter Serial Number Override\"; the numbers after it "
+                       "count on from that one.",
+                       number);
+}
 
 station::LinkEnvironment WithPrompt(station::LinkEnvironment environment, platform::IPrompt* prompt)
 {
@@ -86,6 +100,7 @@ void EngravingRun::Engrave(const RunJob& job)
         Timer(false);
         SetBusy(false);
         CloseCapture();
+        SetStatus(kNotStarted);
         return;
     }
     try {
@@ -250,6 +265,7 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
 {
     m_firstSerial.clear();
     m_secondSerial.clear();
+    m_logRows[0] = m_logRows[1] = m_localLogRows[0] = m_localLogRows[1] = 0;
     IssueRequest request;
     request.rule = item.text;
     request.height = item.height;
@@ -276,9 +292,11 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
     }
     if (issued.logged) {
         m_view.lastSerial = " " + (m_secondSerial.empty() ? m_firstSerial : m_secondSerial);
-        AddLocalLogRow(m_firstSerial);
+        m_logRows[0] = issued.logRows[0];
+        m_logRows[1] = issued.logRows[1];
+        m_localLogRows[0] = AddLocalLogRow(m_firstSerial);
         if (!m_secondSerial.empty()) {
-            AddLocalLogRow(m_secondSerial);
+            m_localLogRows[1] = AddLocalLogRow(m_secondSerial);
         }
     }
 }
@@ -292,6 +310,7 @@ bool EngravingRun::EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issue
         if (m_seams.prompt->MessageBox(question, kMessageCaption,
                                        platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
             platform::IDYES) {
+            Show(NotEngravedAgain(number), platform::MB_OK | platform::MB_ICONINFORMATION);
             return false;
         }
     }
@@ -429,22 +448,30 @@ void EngravingRun::JobEnded(const std::string& status, char letter)
                             [this](const std::string& text) { Report(text); }};
     JobEnd end(m_link, std::move(services));
     const ToolTimes times = end.QueryToolTimes();
-    EndedPart part{status, letter, {m_firstSerial, m_secondSerial}, !m_preview && m_overrideSerial.empty()};
+    EndedPart part;
+    part.status = status;
+    part.letter = letter;
+    part.serials[0] = m_firstSerial;
+    part.serials[1] = m_secondSerial;
+    std::copy(std::begin(m_logRows), std::end(m_logRows), std::begin(part.logRows));
+    std::copy(std::begin(m_localLogRows), std::end(m_localLogRows), std::begin(part.localLogRows));
+    part.logToJobFile = !m_preview && m_overrideSerial.empty();
     m_view.cycleTime = end.Record(part, times, m_job, m_localLog, m_setup.localLogFile);
     m_view.ShowLapseTimes();
 }
 
-void EngravingRun::AddLocalLogRow(const std::string& serialNumber)
+std::int64_t EngravingRun::AddLocalLogRow(const std::string& serialNumber)
 {
     if (!m_localLog) {
-        return;
+        return 0;
     }
     try {
-        m_localLog->AddRow(m_jobToRun.name.substr(0, kJobNameInLocalLog), CJobDatabase::FormatEventTime(m_startTime),
+        return m_localLog->AddRow(m_jobToRun.name.substr(0, kJobNameInLocalLog), CJobDatabase::FormatEventTime(m_startTime),
                            m_setup.userId, m_setup.stationId, serialNumber);
     } catch (const platform::SqliteError& error) {
         Report(fmt::format("The local log {} could not be written:\n\n{}", m_setup.localLogFile, error.what()));
     }
+    return 0;
 }
 
 void EngravingRun::Cancel()

@@ -85,7 +85,7 @@ private:
     bool StreamProgram(unsigned run);
     void NextRepeat();
     void JobEnded(const std::string& status, char letter);
-    void AddLocalLogRow(const std::string& serialNumber);
+    std::int64_t AddLocalLogRow(const std::string& serialNumber);
     void JobFileFailed(const platform::SqliteError& error);
     void EndRun(const std::string& status);
     void CloseCapture();
@@ -124,6 +124,9 @@ private:
     double m_yOffset = 0.0;
     std::string m_firstSerial;
     std::string m_secondSerial;
+    // The keys of the part's rows in the job file's Log and in the local log, which its end stamps; 0: none.
+    std::int64_t m_logRows[2] = {0, 0};
+    std::int64_t m_localLogRows[2] = {0, 0};
     std::string m_overrideSerial;
     EndReportScanner m_endReport;
     StreamingSink* m_sink = nullptr;   // the sink of the part streaming now

@@ -110,17 +110,17 @@ std::string JobEnd::Record(const EndedPart& part, const ToolTimes& times, CJobDa
                                               MinutesSeconds(times.total), MinutesSeconds(times.tool1),
                                               MinutesSeconds(times.tool2));
     if (part.logToJobFile) {
-        for (const auto& serial : part.serials) {
-            if (!serial.empty()) {
-                job.UpdateLogRow(serial, times.total, part.status);
+        for (const std::int64_t row : part.logRows) {
+            if (row != 0) {
+                job.UpdateLogRow(row, times.total, part.status);
             }
         }
     }
     if (localLog) {
         try {
-            for (const auto& serial : part.serials) {
-                if (!serial.empty()) {
-                    localLog->RecordJobEnd(serial, part.letter, times.total, lapseA, lapseB);
+            for (const std::int64_t row : part.localLogRows) {
+                if (row != 0) {
+                    localLog->RecordJobEnd(row, part.letter, times.total, lapseA, lapseB);
                 }
             }
         } catch (const platform::SqliteError& error) {

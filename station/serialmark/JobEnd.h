@@ -10,6 +10,7 @@
 #include <IClock.h>
 #include <IPrompt.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,7 +25,10 @@ struct ToolTimes {
 struct EndedPart {
     std::string status;          // the completion text for the job file's Log
     char letter = '?';           // the completion letter for the local log
-    std::string serials[2];      // the part's numbers; empty ones are skipped
+    std::string serials[2];      // the part's numbers
+    // The keys of the numbers' rows in the job file's Log and in the local log; 0: no row to stamp.
+    std::int64_t logRows[2] = {0, 0};
+    std::int64_t localLogRows[2] = {0, 0};
     bool logToJobFile = true;    // false for a preview or an override number
 };
 

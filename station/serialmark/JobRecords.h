@@ -2,6 +2,7 @@
 // The rows of a TSQ job file's tables as the station reads them. Text columns are at most 255 characters in
 // the files the station writes; Null text reads as empty, Null numbers as 0.
 
+#include <cstdint>
 #include <string>
 
 namespace serialmark {
@@ -42,8 +43,10 @@ struct GraphicRecord {
     std::string spindle;
 };
 
-// EventTime is local "YYYY-MM-DD HH:MM:SS", so that text order is time order.
+// EventTime is local "YYYY-MM-DD HH:MM:SS", so that text order is time order. A row is written and changed by
+// its own key, rowId: one serial number may stand in several rows (a duplicate the operator engraved again).
 struct LogRecord {
+    std::int64_t rowId = 0;
     std::string eventTime;
     std::string userId;
     std::string serialNumber;

@@ -39,7 +39,7 @@ LocalLogDatabase::LocalLogDatabase(const std::string& path) : m_db(OpenDataFile(
     }
 }
 
-void LocalLogDatabase::AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
+std::int64_t LocalLogDatabase::AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
                               const std::string& stationId, const std::string& serialNumber)
 {
     m_db->Prepare("INSERT INTO LocalLog (Jobname, EventTime, UserID, StationID, SerialNumber, Status) "
@@ -50,18 +50,19 @@ void LocalLogDatabase::AddRow(const std::string& jobName, const std::string& eve
         .Bind(4, stationId)
         .Bind(5, serialNumber)
         .Run();
+    return m_db->LastInsertRowId();
 }
 
-void LocalLogDatabase::RecordJobEnd(const std::string& serialNumber, char letter, long cycleTime,
+void LocalLogDatabase::RecordJobEnd(std::int64_t rowId, char letter, long cycleTime,
                                     std::int64_t elapsedA, std::int64_t elapsedB)
 {
     m_db->Prepare("UPDATE LocalLog SET Status = ?1, CycleTime = ?2, ElapsedTimeA = ?3, ElapsedTimeB = ?4 "
-                  "WHERE SerialNumber = ?5")
+                  "WHERE rowid = ?5")
         .Bind(1, std::string(1, letter))
         .Bind(2, std::int64_t{cycleTime})
         .Bind(3, elapsedA)
         .Bind(4, elapsedB)
-        .Bind(5, serialNumber)
+        .Bind(5, rowId)
         .Run();
 }
 

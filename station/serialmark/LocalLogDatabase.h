@@ -21,12 +21,13 @@ public:
 
     platform::SqliteConnection& Connection() { return *m_db; }
 
-    // One row of an engraved serial number, its status "X" until the job's end. Throws SqliteError.
-    void AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
+    // One row of an engraved serial number, its status "X" until the job's end; returns the row's key. Throws
+    // SqliteError.
+    std::int64_t AddRow(const std::string& jobName, const std::string& eventTime, const std::string& userId,
                 const std::string& stationId, const std::string& serialNumber);
-    // The end of the job in the rows of that serial number: the status letter, cycle time and the counters.
-    // Throws SqliteError.
-    void RecordJobEnd(const std::string& serialNumber, char letter, long cycleTime, std::int64_t elapsedA,
+    // The end of the job in the row of that key (one serial number may stand in several rows): the status
+    // letter, cycle time and the counters. Throws SqliteError.
+    void RecordJobEnd(std::int64_t rowId, char letter, long cycleTime, std::int64_t elapsedA,
                       std::int64_t elapsedB);
 
     // The local log path as the settings store it: ".mdb" appended unless it ends so (any letter case); the

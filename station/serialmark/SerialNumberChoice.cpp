@@ -70,6 +70,7 @@ SerialChoice ChooseSerialNumber(const SerialRequest& request, CJobDatabase& job,
         if (last.status == CJobDatabase::kLogFileInit) {
             choice.number = last.serialNumber;
             choice.initRow = true;
+            choice.initRowId = last.rowId;
         } else {
             // The year is not compared: a row from the same month of another year counts on.
             const auto when = ParseEventTime(last.eventTime);

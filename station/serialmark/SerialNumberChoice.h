@@ -6,6 +6,7 @@
 #include "CJobDatabase.h"
 #include "SerialNumberRules.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,7 @@ struct SerialRequest {
 struct SerialChoice {
     std::optional<std::string> number;   // none: the item is not engraved (invalid letter height)
     bool initRow = false;                // the number is the one of the job file's start row
+    std::int64_t initRowId = 0;          // that row's key
     bool abort = false;                  // the run must send nothing
 };
 

@@ -16,6 +16,7 @@ void SerialNumberIssuer::Decide(const IssueRequest& request, const std::tm& now,
     }
     issued.first = *first.number;
     issued.initRow = first.initRow;
+    issued.initRowId = first.initRowId;
     if (request.secondSpindle) {
         run.abort = false;
         const SerialChoice second =
@@ -40,19 +41,27 @@ std::vector<std::string> SerialNumberIssuer::Duplicates(const IssuedSerials& iss
 
 bool SerialNumberIssuer::WriteRows(const IssueRequest& request, IssuedSerials& issued, bool acceptRefusedDuplicates)
 {
+    issued.logRows[0] = issued.logRows[1] = 0;
+    // A number engraved again stands in a row of its own: the older row keeps its time, operator and end. A
+    // file whose unique index refuses the row keeps only the older one, which this part's end leaves alone.
     if (issued.initRow) {
         std::tm startDate = request.startTime;
         startDate.tm_hour = startDate.tm_min = startDate.tm_sec = 0;
-        if (!m_job.StampStartRow(issued.first, startDate, request.userId)) {
+        if (!m_job.StampStartRow(issued.initRowId, startDate, request.userId)) {
             return false;
         }
-    } else if (!m_job.AddLogRow(request.startTime, request.userId, issued.first) &&
-               !(acceptRefusedDuplicates && m_job.LastAddWasDuplicate())) {
+        issued.logRows[0] = issued.initRowId;
+    } else if (m_job.AddLogRow(request.startTime, request.userId, issued.first)) {
+        issued.logRows[0] = m_job.LastAddedLogRow();
+    } else if (!(acceptRefusedDuplicates && m_job.LastAddWasDuplicate())) {
         return false;
     }
-    if (!issued.second.empty() && !m_job.AddLogRow(request.startTime, request.userId, issued.second) &&
-        !(acceptRefusedDuplicates && m_job.LastAddWasDuplicate())) {
-        return false;
+    if (!issued.second.empty()) {
+        if (m_job.AddLogRow(request.startTime, request.userId, issued.second)) {
+            issued.logRows[1] = m_job.LastAddedLogRow();
+        } else if (!(acceptRefusedDuplicates && m_job.LastAddWasDuplicate())) {
+            return false;
+        }
     }
     issued.logged = true;
     return true;

@@ -7,11 +7,12 @@
 //
 // A number that the Log holds already (a reset field that the rule's text does not hold, a clock set back, a
 // start row or an override below numbers engraved) is not written: the caller asks the operator, who may have
-// it engraved again (RecordAgain) or not at all.
+// it engraved again (RecordAgain), in a row of its own beside the older one, or not at all.
 
 #include "CJobDatabase.h"
 #include "SerialNumberChoice.h"
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ struct IssuedSerials {
     std::string first;                     // empty: none (an invalid letter height)
     std::string second;                    // empty unless a second spindle was asked for
     bool initRow = false;                  // the first number is the start row's: its row was stamped
+    std::int64_t initRowId = 0;            // the start row's key
+    std::int64_t logRows[2] = {0, 0};      // the keys of the rows of the first and second number; 0: none
     bool abort = false;                    // nothing may be sent (an invalid counter, a row not written)
     bool logged = false;                   // the rows of both numbers were written
     std::vector<std::string> duplicates;   // numbers the Log holds already: nothing was written

@@ -249,17 +249,44 @@ TEST_F(JobDatabaseTest, LogRowsAddedUpdatedAndTheLastOneFound)
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log"), 5);
     EXPECT_TRUE(Texts().empty());
 
+    EXPECT_EQ(m_job.LastAddedLogRow(), 0) << "no row written";
     EXPECT_TRUE(m_job.AddLogRow(test::Date(2026, 12, 15, 9, 5, 7), "OP", "A11"));
+    const std::int64_t added = m_job.LastAddedLogRow();
     ASSERT_TRUE(m_job.MoveLastLog());
     const LogRecord last = *m_job.ReadLogRow();
+    EXPECT_EQ(last.rowId, added);
     EXPECT_EQ(last.serialNumber, "A11");
     EXPECT_EQ(last.eventTime, "2026-12-15 09:05:07");
     EXPECT_EQ(last.status, "No EndOfJob Detectd");
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE SerialNumber = 'A11' AND CycleTime IS NULL"), 1);
 
-    EXPECT_TRUE(m_job.UpdateLogRow("O'1", 42, "Power Fail"));
+    EXPECT_TRUE(m_job.UpdateLogRow(added, 42, "Power Fail"));
     EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE CycleTime = 42 AND Status = 'Power Fail'"), 1);
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE SerialNumber = 'O''1' AND CycleTime = 42"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE SerialNumber = 'A11' AND CycleTime = 42"), 1);
+}
+
+// One number may stand in several rows (a part engraved again): the end of a part and the stamp of the start
+// row change the row of their key alone.
+TEST_F(JobDatabaseTest, ARowIsChangedByItsKeyNeverByItsNumber)
+{
+    Make(std::string(test::kCurrentLayout) + R"(
+        INSERT INTO Log VALUES ('2026-11-03 08:15:00', 'OP', 'A7', 41, 'Normal Completion');
+        INSERT INTO Log VALUES ('2026-12-01 10:00:00', 'SUP', 'A7', NULL, 'LOG FILE INIT');
+    )");
+    ASSERT_TRUE(m_job.Open(m_path));
+    ASSERT_TRUE(m_job.MoveLastLog());
+    const std::int64_t start = m_job.ReadLogRow()->rowId;
+    EXPECT_TRUE(m_job.StampStartRow(start, test::Date(2026, 12, 16), "CRASH"));
+    EXPECT_TRUE(m_job.UpdateLogRow(start, 0, "Power Fail"));
+    EXPECT_TRUE(m_job.AddLogRow(test::Date(2026, 12, 16, 9), "OP", "A7"));
+    EXPECT_TRUE(m_job.UpdateLogRow(m_job.LastAddedLogRow(), 12, "Normal Completion"));
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE EventTime = '2026-11-03 08:15:00' AND UserID = 'OP' AND "
+                    "CycleTime = 41 AND Status = 'Normal Completion'"),
+              1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE EventTime = '2026-12-16 12:00:00' AND UserID = 'CRASH' AND "
+                    "CycleTime = 0 AND Status = 'Power Fail'"),
+              1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM Log WHERE CycleTime = 12"), 1);
 }
 
 TEST_F(JobDatabaseTest, AddLogRowReportsARowThatWasNotWritten)

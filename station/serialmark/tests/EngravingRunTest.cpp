@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -232,39 +233,143 @@ TEST_F(EngravingRunTest, AJobFileFailingDuringTheRunEndsItWithTheFilesName)
     }
 }
 
-// A number the Log holds already (here the job's start row was set back to a number engraved) is sent
-// only when the operator says so; refused, the run ends with nothing sent and no row written.
-TEST_F(EngravingRunTest, ANumberTheLogHoldsIsSentOnlyWhenTheOperatorSaysSo)
+// Every row of the Log as it stands, in the order the rows were added: time, operator, number, cycle time, status.
+std::vector<std::string> WholeLog(const std::string& jobFile)
 {
-    MakeJob(1, "SN-0040");
-    platform::SqliteConnection(JobFile())
-        .Execute("INSERT INTO Log VALUES ('2026-12-01 09:00:00', 'OP', 'SN-0041', 0, 'Normal Completion');"
-                 "INSERT INTO Log VALUES ('2026-12-01 10:00:00', 'OP', 'SN-0041', 0, 'LOG FILE INIT');");
-    simulator.With([](sim::StationController& c) { c.SetToolTimes(5, 5, 0); });
-    prompt.Script(platform::IDNO);
-    auto& r = Run();
-    r.Engrave(Job());
-    ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_TRUE(prompt.Shown()[0].text.starts_with("WARNING: TSQ has encountered a duplicate serial number!"));
-    EXPECT_NE(prompt.Shown()[0].text.find("SN-0041"), std::string::npos) << prompt.Shown()[0].text;
-    EXPECT_FALSE(r.Running());
-    EXPECT_FALSE(timerRunning);
-    EXPECT_FALSE(r.Link().IsOpen());
-    EXPECT_EQ(Received().find("start_plot"), std::string::npos) << "refused: nothing is sent";
-    const auto before = test::LogRows(JobFile());
-    ASSERT_EQ(before.size(), 2u) << "no row written";
-    EXPECT_EQ(before[1].status, "LOG FILE INIT") << "the start row not stamped";
+    platform::SqliteConnection db(jobFile);
+    auto query = db.Prepare("SELECT EventTime, UserID, SerialNumber, CycleTime, Status FROM Log ORDER BY rowid");
+    std::vector<std::string> rows;
+    while (query.Step()) {
+        rows.push_back(query.Text(0) + " | " + query.Text(1) + " | " + query.Text(2) + " | " +
+                       std::to_string(query.Int(3)) + " | " + query.Text(4));
+    }
+    return rows;
+}
 
-    prompt.Script(platform::IDYES);
-    r.Engrave(Job());
-    EXPECT_EQ(r.FirstSerial(), "SN-0041");
-    PollUntilIdle();
-    EXPECT_EQ(PartsStarted(), 1);
-    const auto rows = test::LogRows(JobFile());
-    ASSERT_EQ(rows.size(), 2u) << "the start row stamped for the number engraved again";
-    for (const auto& row : rows) {
-        EXPECT_EQ(row.serial, "SN-0041");
-        EXPECT_EQ(row.status, "Normal Completion");
+// A number the Log holds already is sent only when the operator says so. Refused, the run ends with nothing sent
+// and no row written, and the operator is told how to go on. Accepted, the part has a row of its own (or the
+// start row it came from) that its end stamps: the older row of that number keeps its time, operator and end.
+TEST_F(EngravingRunTest, ANumberTheLogHoldsIsSentOnlyWhenTheOperatorSaysSoAndTheOlderRowIsKept)
+{
+    const std::string older = "2026-11-03 08:15:00 | OP | SN-0041 | 30 | Normal Completion";
+    struct Case {
+        const char* what;
+        std::string rows;                  // added after the job's old row SN-0040
+        std::vector<std::string> after;    // the whole Log once the part engraved again has ended
+    };
+    const Case cases[] = {
+        {"the start row set back to a number engraved",
+         "INSERT INTO Log VALUES ('2026-11-03 08:15:00', 'OP', 'SN-0041', 30, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-01 10:00:00', 'SUP', 'SN-0041', NULL, 'LOG FILE INIT');",
+         {"2026-12-01 08:00:00 | OP | SN-0040 | 0 | OLD", older,
+          "2026-12-15 00:00:00 | OPERATOR | SN-0041 | 5 | Normal Completion"}},
+        {"the last row counted on to a number engraved",
+         "INSERT INTO Log VALUES ('2026-11-03 08:15:00', 'OP', 'SN-0041', 30, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-01 10:00:00', 'SUP', 'SN-0040', 12, 'Normal Completion');",
+         {"2026-12-01 08:00:00 | OP | SN-0040 | 0 | OLD", older,
+          "2026-12-01 10:00:00 | SUP | SN-0040 | 12 | Normal Completion",
+          "2026-12-15 10:30:00 | OPERATOR | SN-0041 | 5 | Normal Completion"}},
+    };
+    simulator.With([](sim::StationController& c) {
+        c.SetToolTimes(5, 5, 0);
+        c.SetCompletion('0', 50ms);
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeJob(1, "SN-0040");
+        platform::SqliteConnection(JobFile()).Execute(c.rows);
+        const std::vector<std::string> before = WholeLog(JobFile());
+        const std::size_t shown = prompt.Shown().size();
+        const int startedBefore = PartsStarted();
+        prompt.Script(platform::IDNO);
+        auto& r = Run();
+        r.Engrave(Job());
+        ASSERT_EQ(prompt.Shown().size(), shown + 2);
+        EXPECT_TRUE(prompt.Shown()[shown].text.starts_with("WARNING: TSQ has encountered a duplicate serial number!"));
+        EXPECT_NE(prompt.Shown()[shown].text.find("SN-0041"), std::string::npos) << prompt.Shown()[shown].text;
+        const std::string wayOn = prompt.Shown()[shown + 1].text;
+        EXPECT_TRUE(wayOn.starts_with("SN-0041 was not engraved, and nothing was sent.")) << wayOn;
+        EXPECT_NE(wayOn.find("a supervisor presses Override"), std::string::npos) << wayOn;
+        EXPECT_FALSE(r.Running());
+        EXPECT_FALSE(timerRunning);
+        EXPECT_FALSE(r.Link().IsOpen());
+        EXPECT_EQ(PartsStarted(), startedBefore) << "refused: nothing is sent";
+        EXPECT_EQ(WholeLog(JobFile()), before) << "no row written or stamped";
+
+        // The station's local log holds the older part of that number too.
+        const std::string localPath = data.File(std::string("Local") + std::to_string(startedBefore) + ".mdb");
+        LocalLogDatabase::Create(localPath);
+        LocalLogDatabase local(localPath);
+        local.Connection().Execute("INSERT INTO LocalLog VALUES ('Part', '2026-11-03 08:15:00', 'OP', '7', "
+                                   "'SN-0041', 30, 'N', 100, 0)");
+        r.SetLocalLog(&local);
+        prompt.Script(platform::IDYES);
+        r.Engrave(Job());
+        EXPECT_EQ(r.FirstSerial(), "SN-0041");
+        PollUntilIdle();
+        r.SetLocalLog(nullptr);
+        EXPECT_EQ(PartsStarted(), startedBefore + 1);
+        EXPECT_EQ(WholeLog(JobFile()), c.after);
+        auto rows = local.Connection().Prepare("SELECT EventTime, CycleTime, Status FROM LocalLog ORDER BY rowid");
+        std::vector<std::string> localRows;
+        while (rows.Step()) {
+            localRows.push_back(rows.Text(0) + " | " + std::to_string(rows.Int(1)) + " | " + rows.Text(2));
+        }
+        EXPECT_EQ(localRows, (std::vector<std::string>{"2026-11-03 08:15:00 | 30 | N", "2026-12-15 10:30:00 | 5 | N"}));
+    }
+}
+
+// A job file that cannot be opened stops the run before it starts: one message names the file and gives SQLite's
+// text once, the program's log gets it too, and the status line says that the run did not start.
+TEST_F(EngravingRunTest, AJobFileThatCannotBeOpenedIsNamedOnceAndTheRunDoesNotStart)
+{
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<platform::SqliteConnection>(const std::string& jobFile)> damage;
+        std::string sqliteText;
+    };
+    const Case cases[] = {
+        {"its first page overwritten",
+         [](const std::string& jobFile) {
+             std::fstream file(jobFile, std::ios::in | std::ios::out | std::ios::binary);
+             file.write(std::string(100, '\x5a').data(), 100);
+             return nullptr;
+         },
+         "file is not a database"},
+        {"cut short",
+         [](const std::string& jobFile) {
+             std::filesystem::resize_file(jobFile, 1024);
+             return nullptr;
+         },
+         "database disk image is malformed"},
+        {"locked by another station's writer",
+         [](const std::string& jobFile) {
+             auto writer = std::make_unique<platform::SqliteConnection>(jobFile);
+             writer->Execute("BEGIN EXCLUSIVE; DELETE FROM TextItems");
+             return writer;
+         },
+         "database is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeJob(1, "SN-0041");
+        const std::size_t shown = prompt.Shown().size();
+        auto holder = c.damage(JobFile());
+        auto& r = Run();
+        ::testing::internal::CaptureStderr();
+        r.Engrave(Job());
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        holder.reset();
+        ASSERT_EQ(prompt.Shown().size(), shown + 1);
+        const std::string message = prompt.Shown().back().text;
+        EXPECT_TRUE(message.starts_with("The job file " + JobFile() + " could not be opened:")) << message;
+        EXPECT_NE(message.find(c.sqliteText), std::string::npos) << message;
+        EXPECT_EQ(message.find(c.sqliteText), message.rfind(c.sqliteText)) << "said twice: " << message;
+        EXPECT_NE(logged.find(message.substr(0, 40)), std::string::npos) << logged;
+        EXPECT_EQ(view.status, " Run not started: the job file could not be opened.");
+        EXPECT_FALSE(r.Running());
+        EXPECT_FALSE(timerRunning);
+        EXPECT_EQ(Received().find("start_plot"), std::string::npos);
     }
 }
 

@@ -188,20 +188,23 @@ TEST_F(SerialNumberOnceTest, ANumberTheLogHoldsIsEngravedAgainOnlyWhenTheOperato
 {
     MakeJob("SN-%R4d", "INSERT INTO Log VALUES ('2026-12-14 09:00:00', 'OP', 'SN-0000', 0, 'Normal Completion');"
                        "INSERT INTO Log VALUES ('2026-12-14 10:00:00', 'OP', 'SN-0001', 0, 'Normal Completion');");
-    ScriptedPrompt prompt{IDNO, IDYES};
+    ScriptedPrompt prompt{IDNO, platform::IDOK, IDYES};
     auto station = MakeStation(prompt, [] { return Date(2026, 12, 15, 7, 0); });
 
     station->OnPreview();
-    ASSERT_EQ(prompt.Shown().size(), 1u);
+    ASSERT_EQ(prompt.Shown().size(), 2u);
     EXPECT_TRUE(prompt.Shown()[0].text.starts_with(kDuplicateStart)) << prompt.Shown()[0].text;
     EXPECT_NE(prompt.Shown()[0].text.find("SN-0000"), std::string::npos);
     EXPECT_EQ(prompt.Shown()[0].style & platform::MB_TYPEMASK, platform::MB_YESNO);
+    // The way on: the next Engrave would propose the same number.
+    EXPECT_TRUE(prompt.Shown()[1].text.starts_with("SN-0000 was not engraved")) << prompt.Shown()[1].text;
+    EXPECT_NE(prompt.Shown()[1].text.find("Override"), std::string::npos) << prompt.Shown()[1].text;
     EXPECT_EQ(previews, 0) << "refused: nothing is shown or sent";
     EXPECT_EQ(LoggedNumbers(JobFile()).size(), 2u);
     EXPECT_FALSE(station->Running());
 
     station->OnPreview();
-    ASSERT_EQ(prompt.Shown().size(), 2u);
+    ASSERT_EQ(prompt.Shown().size(), 3u);
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(station->FirstSerial(), "SN-0000");
     EXPECT_EQ(LoggedNumbers(JobFile()), (std::vector<std::string>{"SN-0000", "SN-0001", "SN-0000"}));
