@@ -1,5 +1,7 @@
 // The preview of a large job, timed under Xvfb: the Morphel benchmark's generated CNC and Tarvo jobs (a quarter
-// arc every 50 lines, and the arc-heavy job with one every 5) read through the real pipeline into a frame that
+// arc every 50 lines, and the arc-heavy job with one every 5), and jobs shaped as CAM output (arcs of radii from
+// 0.2 to 300 mm among straight moves in every direction, no straight run to merge) read through the real pipeline
+// into a frame that
 // holds only the render view at 1024 × 768. Printed beside the figures, from the same run: reading the file, the
 // bare Morphel pass of the same file, and every segment (straight runs not merged) drawn from one vertex array in
 // the same context, and the least a first frame drawn after the read could take: the bare pass, then one frame.
@@ -7,7 +9,7 @@
 // which only the comparison makes). The aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
-//   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs or tarvo-arcs runs that job alone.
+//   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs, tarvo-arcs, cnc-cam or tarvo-cam runs that job alone.
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
 
 #include "BenchJobs.h"
@@ -162,9 +164,23 @@ Repaints TimeRepaints(platform::WxTestLoop& loop, CRenderView& view)
     return repaints;
 }
 
-void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
+// One of the jobs: its language and shape.
+struct JobShape {
+    std::string name;
+    bool tarvo;
+    long arcEvery;  // 0: shaped as CAM output
+};
+
+std::string Describe(const JobShape& shape)
 {
-    const std::string path = morphel_bench::WriteJob(lines, tarvo, arcEvery);
+    return shape.arcEvery == 0 ? "shaped as CAM output" : "an arc every " + std::to_string(shape.arcEvery);
+}
+
+void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
+{
+    const bool tarvo = shape.tarvo;
+    const std::string path = shape.arcEvery == 0 ? morphel_bench::WriteCamJob(lines, tarvo)
+                                                 : morphel_bench::WriteJob(lines, tarvo, shape.arcEvery);
     const char* language = tarvo ? "Tarvo" : "CNC";
     const double read = ReadFile(path);
     const double morphel = morphel_bench::MorphelPass(path, tarvo ? 3 : 1);
@@ -214,9 +230,9 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
     const Repaints repaints = TimeRepaints(loop, *frame->view);
     const long peak = std::max(peakBeforeArray, morphel_bench::PeakKilobytes());
 
-    std::printf("%s job, %ld lines, an arc every %ld, %ld drawn segments (%zu lines as the view draws them), "
+    std::printf("%s job, %ld lines, %s, %ld drawn segments (%zu lines as the view draws them), "
                 "%ld notifications\n",
-                language, lines, arcEvery, segments, viewLines, frame->notifications);
+                language, lines, Describe(shape).c_str(), segments, viewLines, frame->notifications);
     std::printf("  reading the file                 %8.3f s\n", read);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
     std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
@@ -228,7 +244,9 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
     std::printf("  one vertex array, same context   %8.3f s\n", arrayFrame);
     std::printf("  peak resident memory (VmHWM)     %8ld kB%s\n", peak,
                 peakRestarted ? "" : " (with the vertex array's copy: the peak could not be restarted)");
-    Verdict("first frame / bare Morphel pass", firstFrame / morphel, 2.0);
+    // No preview that draws after the read can beat the bare pass and one frame: the aim is within half as much
+    // again. The render view alone: the program's window also fills its source view.
+    Verdict("first frame / (bare pass, then one frame)", firstFrame / (morphel + frameTime), 1.5);
     Verdict("frame / vertex array frame", frameTime / arrayFrame, 1.5);
     Verdict("peak memory, MB", peak / 1024.0, 600.0);
     Verdict("slowest repaint after a zoom, s", repaints.zoom, 0.5);
@@ -244,7 +262,7 @@ void Run(platform::WxTestLoop& loop, long lines, bool tarvo, long arcEvery)
 }
 
 // One job in this process: wx started, the job timed, wx ended.
-int RunOne(char** argv, long lines, bool tarvo, long arcEvery)
+int RunOne(char** argv, long lines, const JobShape& shape)
 {
     setenv("GDK_BACKEND", "x11", 0);
     wxApp::SetInstance(new wxApp);
@@ -260,7 +278,7 @@ int RunOne(char** argv, long lines, bool tarvo, long arcEvery)
     }
     {
         platform::WxTestLoop loop;
-        Run(loop, lines, tarvo, arcEvery);
+        Run(loop, lines, shape);
     }
     wxEntryCleanup();
     return 0;
@@ -272,21 +290,26 @@ int main(int argc, char** argv)
 {
     platform::RestartWithHugePageHeap(argv);  // as PathScope starts
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
-    const char* only = std::getenv("RENDER_BENCH_ONLY");  // one job: "cnc", "tarvo", "cnc-arcs", "tarvo-arcs"
+    const char* only = std::getenv("RENDER_BENCH_ONLY");  // one job by its name below
+    const JobShape shapes[] = {
+        {"cnc", false, morphel_bench::kArcEvery},
+        {"tarvo", true, morphel_bench::kArcEvery},
+        {"cnc-arcs", false, morphel_bench::kArcHeavyArcEvery},
+        {"tarvo-arcs", true, morphel_bench::kArcHeavyArcEvery},
+        {"cnc-cam", false, 0},
+        {"tarvo-cam", true, 0},
+    };
     int failed = 0;
-    for (const long arcEvery : {morphel_bench::kArcEvery, morphel_bench::kArcHeavyArcEvery})
-        for (const bool tarvo : {false, true}) {
-            const std::string name =
-                std::string(tarvo ? "tarvo" : "cnc") + (arcEvery == morphel_bench::kArcEvery ? "" : "-arcs");
-            if (only != nullptr && name != only)
-                continue;
-            std::fflush(stdout);
-            const pid_t child = fork();
-            if (child == 0)
-                _exit(RunOne(argv, lines, tarvo, arcEvery));
-            int status = 0;
-            if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-                ++failed;
-        }
+    for (const JobShape& shape : shapes) {
+        if (only != nullptr && shape.name != only)
+            continue;
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(RunOne(argv, lines, shape));
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            ++failed;
+    }
     return failed == 0 ? 0 : 1;
 }

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace morphel_bench {
 
@@ -39,6 +41,55 @@ std::string WriteJob(long lines, bool tarvo, long arcEvery)
                           : fmt::format("G00 X{:.3f} Y{:.3f}\r\n", x, y));
         } else {
             x += 0.01;
+            out << (tarvo ? fmt::format("{:.3f} {:.3f} AC\r\n", x, y) : fmt::format("G01 X{:.3f} Y{:.3f}\r\n", x, y));
+        }
+    }
+    out << (tarvo ? "end_plot\r\n" : "M02\r\n");
+    return path;
+}
+
+std::string WriteCamJob(long lines, bool tarvo)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              fmt::format("morphel-bench-cam-{}-{}.{}", lines, getpid(), tarvo ? "tr" : "nc"))
+                                 .string();
+    std::ofstream out(path, std::ios::binary);
+    out << (tarvo ? "start_plot CYCLE_START\r\n1 lang\r\n1 PD\r\n" : "M90\r\nG90\r\n");
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double pi = std::acos(-1.0);
+    constexpr double kTable = 1000.0;
+    // Lengths and radii spread evenly over their orders of magnitude, as a part's features are.
+    const auto spread = [&](double low, double high) { return low * std::pow(high / low, unit(random)); };
+    double x = kTable / 2, y = kTable / 2;
+    for (long i = 0; i < lines; ++i) {
+        // Off the table, the next move heads back to its middle.
+        const bool off = x < 0 || x > kTable || y < 0 || y > kTable;
+        const double heading = off ? std::atan2(kTable / 2 - y, kTable / 2 - x) : 2 * pi * unit(random);
+        if (i % 500 == 499) {
+            x = kTable * unit(random);
+            y = kTable * unit(random);
+            out << (tarvo ? fmt::format("slew_mode\r\n{:.3f} {:.3f} AC\r\nmachine_mode\r\n", x, y)
+                          : fmt::format("G00 X{:.3f} Y{:.3f}\r\n", x, y));
+        } else if (unit(random) < 0.23) {
+            const double radius = spread(0.2, 300.0);
+            const double sweep = (unit(random) < 0.5 ? -1.0 : 1.0) * (5.0 + 350.0 * unit(random));  // degrees
+            const double start = heading;  // from the centre to the current point
+            const double cx = x - radius * std::cos(start), cy = y - radius * std::sin(start);
+            const double end = start + sweep * pi / 180.0;
+            const double ex = cx + radius * std::cos(end), ey = cy + radius * std::sin(end);
+            if (tarvo)
+                out << fmt::format("{:.3f} {:.3f} {:.3f} {:.3f} {:.3f} R\r\n", cx, cy, radius, start * 180.0 / pi,
+                                   start * 180.0 / pi + sweep);
+            else
+                out << fmt::format("{} X{:.3f} Y{:.3f} I{:.3f} J{:.3f}\r\n", sweep > 0 ? "G03" : "G02", ex, ey,
+                                   cx - x, cy - y);
+            x = ex;
+            y = ey;
+        } else {
+            const double length = spread(0.05, 20.0);
+            x += length * std::cos(heading);
+            y += length * std::sin(heading);
             out << (tarvo ? fmt::format("{:.3f} {:.3f} AC\r\n", x, y) : fmt::format("G01 X{:.3f} Y{:.3f}\r\n", x, y));
         }
     }

@@ -15,6 +15,11 @@ namespace morphel_bench {
 constexpr long kArcEvery = 50;
 constexpr long kArcHeavyArcEvery = 5;
 std::string WriteJob(long lines, bool tarvo, long arcEvery = kArcEvery);
+// A job shaped as CAM output, written to a temporary file: arcs of radii from 0.2 to 300 mm (about one line in four,
+// clockwise or counter-clockwise, of any sweep) among straight moves of any length and direction, so that no long
+// straight run merges on screen, and a rapid move every 500 lines; kept on a table of a metre. The same job on
+// every run.
+std::string WriteCamJob(long lines, bool tarvo);
 // VmHWM of this process in kB.
 long PeakKilobytes();
 // Reads the file in 15000-byte blocks; `step` consumes a prefix and answers its length. The seconds taken.
