@@ -647,6 +647,8 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
     }
     try {
         SendData("\xAF");
+        // The database as the settings name it now: another program or window may have chosen another since.
+        m_path = m_s.profile.GetProfileString("JobQ", "Database");
         OpenDatabase();
         std::string name = text.substr(3);
         if (!name.empty() && name.back() == kHostAck)

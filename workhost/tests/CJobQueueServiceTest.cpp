@@ -598,6 +598,25 @@ TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)
     EXPECT_EQ(service.Rows().size(), 1u);
 }
 
+// The pendant's queue request opens the database the settings name at that moment, not the one named at start-up.
+TEST_F(JobQueueServiceTest, ThePendantsRequestOpensTheDatabaseTheSettingsNameNow)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string other = jobs / "other.db";
+    CJobQueueDb::Create(other);
+    {
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(other), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue("night");
+        db.AddJob("night", {a, 1, 0, 0, 0, 0});
+    }
+    profile.WriteProfileString("JobQ", "Database", other);
+    service.OnPendantMessage(kAck + "SQnight" + kAck);
+    EXPECT_EQ(service.DatabasePath(), other);
+    EXPECT_TRUE(service.Executing());
+    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + a)}));
+}
+
 TEST_F(JobQueueServiceTest, AnUnknownQueueIsAnsweredAndMessagesBecomeStatusTexts)
 {
     MakeQueue("q", {});
