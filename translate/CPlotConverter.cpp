@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -251,8 +252,19 @@ bool CPlotConverter::TranslateCommandLine()
     ClearFailure();
     m_resumeAt = -1;
     const long start = m_stream->Tell();
+    // A command the end of this piece cuts (inside a number perhaps, or a label) runs once the next piece
+    // follows: it is put before that piece, not run cut short.
+    if (!AtEndOfJob() && !StatementEndFollows()) {
+        m_stream->Seek(m_streamLength);
+        SetCarryOver(m_stream->Slice(start, m_streamLength));
+        return false;
+    }
     int code = HpglCommand::kNone;
     if (!GetCommand(code)) {
+        if (m_stream->AtEnd() && !AtEndOfJob()) {
+            SetCarryOver(m_stream->Slice(start, m_streamLength));
+            return false;
+        }
         if (m_plotOpen)
             ReportFailure(start);
         return false;
@@ -274,6 +286,13 @@ bool CPlotConverter::TranslateCommandLine()
             break;
     }
     return result;
+}
+
+bool CPlotConverter::StatementEndFollows() const
+{
+    const char* from = m_stream->Text() + m_stream->Tell();
+    const char* to = m_stream->Text() + m_stream->Length();
+    return std::find_if(from, to, [](char c) { return c == ';' || c == '\n' || c == '\r'; }) != to;
 }
 
 void CPlotConverter::ResumeAfterFailure(long commandStart)

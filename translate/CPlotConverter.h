@@ -82,6 +82,8 @@ private:
     bool PassTextParameter(const char* name);
     // Passes over the parameters of an ignored command up to the end of its statement.
     void PassStatement();
+    // Whether a ";" or a line end stands between the stream position and the end of the loaded text.
+    bool StatementEndFollows() const;
     // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
     void ResumeAfterFailure(long commandStart) override;
     std::unique_ptr<LanguageModes> SaveModes() const override;

@@ -196,6 +196,38 @@ TEST(HpglTextCommandTest, LabelWithoutItsTerminatorFailsAndTakesTheRest)
     EXPECT_EQ(stepped.failures[0].second, "the text of LB has no end");
 }
 
+// A plot in two pieces, cut anywhere (inside a name, a number or a label), sends what the whole plot sends and
+// reports the same failures at the same places.
+TEST(HpglPiecesTest, APlotCutAnywhereRunsAsTheWholePlot)
+{
+    const std::string plot = "IN;SP2;PA1021,0;PD2042,0,2042,1021;LBA;B\x03PU0,0;CI102.1;\r\nXX1;PR-510.5,10;"
+                             "AA0,0,90,5;SF12.5;SP0;";
+    ProjectFile project("[Hpgl]\r\nPen2=4\r\n[CADImporter]\r\nIgnoreCommands=LB\r\n");
+    const Stepped whole = StepToTheEnd(plot, project.Path());
+    ASSERT_EQ(whole.failures.size(), 1u) << "XX1";
+    for (std::size_t cut = 1; cut < plot.size(); ++cut) {
+        SCOPED_TRACE(plot.substr(0, cut) + "|");
+        Stepped parts;
+        RecordingSink sink;
+        {
+            CPlotConverter translator(project.Path());
+            translator.SetFailureHandler(
+                [&](long position, const std::string& reason) { parts.failures.emplace_back(position, reason); });
+            translator.DoMotion(nullptr, &sink);
+            const int total = static_cast<int>(plot.size());
+            const std::string first = plot.substr(0, cut), second = plot.substr(cut);
+            translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
+            long position = -1;
+            translator.StepTo(position, false, true);
+            translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(cut), total);
+            position = -1;
+            translator.StepTo(position, false, true);
+        }
+        EXPECT_EQ(sink.texts, whole.texts);
+        EXPECT_EQ(parts.failures, whole.failures);
+    }
+}
+
 // A number the plot cannot mean, or a point beyond what a job may carry, fails its command with the reason;
 // the commands around it run.
 TEST(PlotRefusalTest, NumbersAndPointsOutOfRangeFailTheirCommand)
