@@ -23,6 +23,9 @@ public:
     virtual void Invalidate(const NRect& deviceRect) = 0;
     // Repaints what is marked, at once.
     virtual void UpdateNow() = 0;
+    // Between these (nested), marks are gathered and UpdateNow waits: the last release repaints them once.
+    virtual void HoldRepaints() {}
+    virtual void ReleaseRepaints() {}
     virtual NSize GetScreenSize() const = 0;
     // Posts a command to the view (140 OK and 141 Cancel of a dialog panel), handled after the caller returns.
     virtual void PostCommand(int commandId) = 0;

@@ -2,6 +2,7 @@
 
 #include "ConsoleCaption.h"
 #include "FileFailureReason.h"
+#include "HeldRepaints.h"
 #include "IItemHost.h"
 #include "IPanelFileChooser.h"
 #include "IPanelView.h"
@@ -176,6 +177,7 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
 
 void NPanelDoc::CreateItemWindows(bool deviceUnits)
 {
+    const HeldRepaints once(ItemHost());
     for (const auto& item : m_items)
         item->Create(deviceUnits);
 }
@@ -578,8 +580,11 @@ bool NPanelDoc::Redo()
 void NPanelDoc::SetRunMode(bool on)
 {
     m_runMode = on;
-    for (const auto& item : m_items)
-        item->SetDesignMode(!on);
+    {
+        const HeldRepaints once(ItemHost());
+        for (const auto& item : m_items)
+            item->SetDesignMode(!on);
+    }
     ApplyTitle();
     if (m_view)
         m_view->SetDesignMode(!on);
@@ -674,6 +679,7 @@ void NPanelDoc::NormalizePositions()
     const int dy = bounds.top < 0 ? SaturateToInt(-std::int64_t{bounds.top}) : 0;
     if (dx == 0 && dy == 0)
         return;
+    const HeldRepaints once(ItemHost());
     for (const auto& item : m_items)
         item->MoveBy({dx, dy}, true);
 }
@@ -771,8 +777,11 @@ void NPanelDoc::FitToWindow()
     while (factor > kSmallestFitFactor &&
            (Exceeds(factor, panel.width, window.width) || Exceeds(factor, panel.height, window.height)))
         factor = std::max(factor - kFitStep, kSmallestFitFactor);
-    for (const auto& item : m_items)
-        item->Scale(factor, true);
+    {
+        const HeldRepaints once(ItemHost());
+        for (const auto& item : m_items)
+            item->Scale(factor, true);
+    }
     m_zoomPercent = static_cast<int>(factor * 100);
     UpdateAllViews();
 }
@@ -794,8 +803,10 @@ void NPanelDoc::SaveScale(NRegistryKey& key) const
     key.SetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent));
 }
 
+// Placed item by item, repainted once: with many items a repaint per item would hold the console for minutes.
 void NPanelDoc::UpdateAllPlacements()
 {
+    const HeldRepaints once(ItemHost());
     for (const auto& item : m_items)
         item->UpdatePlacement();
 }

@@ -16,6 +16,7 @@
 #include "ShellCommandIds.h"
 #include "WxMessagePoster.h"
 
+#include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
@@ -464,6 +465,15 @@ void NPanelView::Invalidate(const NRect& deviceRect)
     const wxRect area = ToWx(deviceRect);
     if (area.IsEmpty())
         return;
+    if (m_repaintHolds > 0) {
+        m_heldArea.Union(area);
+        return;
+    }
+    InvalidateNow(area);
+}
+
+void NPanelView::InvalidateNow(const wxRect& area)
+{
     RefreshRect(area, false);
     for (wxWindow* child : GetChildren()) {
         const wxRect childRect = child->GetRect();
@@ -473,13 +483,45 @@ void NPanelView::Invalidate(const NRect& deviceRect)
         local.Offset(-childRect.GetPosition());
         child->RefreshRect(local, false);
     }
+    m_markedArea.Union(area);
 }
 
+// Each window's repaint waits for the display: only the windows under what was marked are asked.
 void NPanelView::UpdateNow()
 {
+    if (m_repaintHolds > 0) {
+        m_heldUpdate = true;
+        return;
+    }
+    const wxRect marked = m_markedArea;
+    m_markedArea = wxRect();
     Update();
-    for (wxWindow* child : GetChildren())
-        child->Update();
+    if (marked.IsEmpty())
+        return;
+    for (wxWindow* child : GetChildren()) {
+        if (child->GetRect().Intersects(marked))
+            child->Update();
+    }
+}
+
+void NPanelView::HoldRepaints()
+{
+    ++m_repaintHolds;
+}
+
+// One repaint of the view for all that was held: the item windows under it repaint with it, as its children.
+void NPanelView::ReleaseRepaints()
+{
+    if (m_repaintHolds == 0 || --m_repaintHolds > 0)
+        return;
+    if (!m_heldArea.IsEmpty())
+        InvalidateNow(m_heldArea);
+    m_heldArea = wxRect();
+    if (!m_heldUpdate)
+        return;
+    m_heldUpdate = false;
+    m_markedArea = wxRect();
+    Update();
 }
 
 NSize NPanelView::GetScreenSize() const
@@ -687,9 +729,17 @@ platform::IPrompt& NPanelView::GetPrompt()
 // An item window passes a design-mode press on to the view as a queued event. A quick click can release the
 // button before the view has taken the mouse for the drag; the release then reaches the item window, and is
 // passed on the same way, after the press, so that the drag ends.
+// The framework's own AddChild first looks for the new child among all the others, a check against adding a
+// window twice: with a walk of every item window per item window made, a panel of thousands of items took
+// seconds to open. An item window is new when it is added, so the rest of that AddChild is done here.
 void NPanelView::AddChild(wxWindowBase* child)
 {
-    wxScrolledCanvas::AddChild(child);
+    GetChildren().Append(static_cast<wxWindow*>(child));
+    child->SetParent(this);
+    if (IsFrozen() && !child->IsTopLevel())
+        child->Freeze();
+    m_dirtyTabOrder = true;
+    wxTheApp->WakeUpIdle();
     auto* window = static_cast<wxWindow*>(child);
     window->Bind(wxEVT_LEFT_UP, [this, window](wxMouseEvent& event) {
         event.Skip();

@@ -115,6 +115,8 @@ public:
     NPoint DeviceToLogical(NPoint point) const override;
     void Invalidate(const NRect& deviceRect) override;
     void UpdateNow() override;
+    void HoldRepaints() override;
+    void ReleaseRepaints() override;
     NSize GetScreenSize() const override;
     void PostCommand(int commandId) override;
     IItemWindowFactory& GetItemWindowFactory() override { return m_itemWindows; }
@@ -155,6 +157,8 @@ public:
 private:
     // The marks as they stand: the kept ones and every selected item's tracker at its device rectangle.
     DesignMarks CurrentMarks() const;
+    // Marks an area of the view and of the item windows under it, and notes it for the next UpdateNow.
+    void InvalidateNow(const wxRect& area);
     // Repaints where a dotted outline lies (its four edges), over the view and the item windows.
     void InvalidateOutline(const std::optional<NRect>& rect);
     wxWindow* GetFrame() const;
@@ -229,6 +233,12 @@ private:
 
     DesignMarks m_marks;
     bool m_marksShown = true;
+    // Held repaints: how many holders, the area they marked meanwhile and whether one asked for a repaint.
+    int m_repaintHolds = 0;
+    wxRect m_heldArea;
+    bool m_heldUpdate = false;
+    // What was marked since the last repaint: only the item windows under it are made to repaint at once.
+    wxRect m_markedArea;
     PControlTracker* m_tracker = nullptr;
     wxGUIEventLoop* m_trackingLoop = nullptr;
     // Only a modal state this view began is ended by its input's end: one begun for a controller's dialog

@@ -41,8 +41,11 @@ void NBoxCtrlImp::Move(const NRect& deviceRect)
     Invalidate();
 }
 
+// Asked at every idle time by the command update: the view is repainted only when the state changes.
 void NBoxCtrlImp::Enable(bool enable)
 {
+    if (m_enabled == enable)
+        return;
     m_enabled = enable;
     Invalidate();
 }

@@ -80,14 +80,19 @@ void NButton::SetEnteredLook(bool on)
     Refresh();
 }
 
+// Asked at every idle time by the command update: a button that stays as it was is not repainted, or the
+// console would repaint its buttons without end.
 bool NButton::Enable(bool enable)
 {
+    bool lookChanged = false;
     if (!enable) {
         ReleasePress();
+        lookChanged = m_enteredLook;
         m_enteredLook = false;
     }
     const bool changed = NControlWindowBase::Enable(enable);
-    Refresh();
+    if (changed || lookChanged)
+        Refresh();
     return changed;
 }
 

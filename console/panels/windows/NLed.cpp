@@ -47,12 +47,15 @@ void NLed::SetEnteredLook(bool on)
     Refresh();
 }
 
+// Asked at every idle time by the command update: repainted only when its look changes.
 bool NLed::Enable(bool enable)
 {
+    const bool lookChanged = !enable && m_enteredLook;
     if (!enable)
         m_enteredLook = false;
     const bool changed = NControlWindowBase::Enable(enable);
-    Refresh();
+    if (changed || lookChanged)
+        Refresh();
     return changed;
 }
 

@@ -206,6 +206,40 @@ TEST_F(ControlWindowsPaintTest, ALampAndAButtonKeepTheirLookWhileAModalDialogDis
     panel->frame->Enable();
 }
 
+// The command update asks every command control at each idle time whether it is enabled: a window whose
+// state stays as it was must not repaint, or the console repaints its buttons and lamps without end.
+TEST_F(ControlWindowsPaintTest, AnEnableThatChangesNothingRepaintsNothing)
+{
+    struct Case {
+        const char* name;
+        WindowKind kind;
+        int dynamicType;
+        unsigned command;
+    };
+    for (const Case& c : {Case{"lamp", WindowKind::kLamp, 1, 0xFFFF}, Case{"button", WindowKind::kButton, 28, 507}}) {
+        SCOPED_TRACE(c.name);
+        panel->Place(c.kind, {10, 10, 60, 50}, c.dynamicType, c.command);
+        wxWindow* window = panel->view->GetChildren().GetLast()->GetData();
+        int paints = 0;
+        window->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+        ASSERT_TRUE(loop->PumpUntil([&] { return paints > 0; })) << "never painted";
+
+        // As the command update leaves it, and asked again and again.
+        const bool enabled = window->IsEnabled();
+        paints = 0;
+        for (int i = 0; i < 3; ++i)
+            window->Enable(enabled);
+        loop->PumpFor(std::chrono::milliseconds(200));
+        EXPECT_EQ(paints, 0) << "repainted while its state stayed";
+
+        window->Enable(!enabled);
+        EXPECT_TRUE(loop->PumpUntil([&] { return paints > 0; })) << "not repainted when its state changed";
+    }
+}
+
 TEST_F(ControlWindowsPaintTest, APictureThatCannotBeReadShowsThePlaceholderCross)
 {
     FakeItemHost itemHost;
