@@ -21,6 +21,7 @@
 #include "PWindowPlacement.h"
 #include "PanelDeckDocManager.h"
 #include "RawPortLender.h"
+#include "Registry.h"
 
 #include <fmt/core.h>
 
@@ -78,7 +79,23 @@ bool CPanelDeckApp::InitInstance()
     if (commandLine.IsSilent())
         m_showCommand = SW_HIDE;
     PWindowPlacement::Restore(CMainFrame::kSection, m_mainFrame->GetPlacedWindow(), m_showCommand);
+    ReportUnreadableStores(commandLine.IsSilent());
     return true;
+}
+
+void CPanelDeckApp::ReportUnreadableStores(bool silent)
+{
+    for (platform::HKEY hive : {platform::HKEY_CURRENT_USER, platform::HKEY_LOCAL_MACHINE}) {
+        const std::string failure = platform::RegStoreFailure(hive);
+        if (failure.empty())
+            continue;
+        const std::string text = failure + "\n\nPanelDeck runs without the settings, users and panels kept there "
+                                           "until the store is repaired or removed.";
+        if (silent)
+            fmt::print(stderr, "PanelDeck: {}\n", failure);
+        else
+            m_prompt.MessageBox(text, "PanelDeck", platform::MB_OK | platform::MB_ICONSTOP);
+    }
 }
 
 int CPanelDeckApp::ExitInstance()

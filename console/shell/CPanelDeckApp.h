@@ -95,6 +95,9 @@ private:
     void StartPolling();
     void StopPolling();
     void CloseOnStopSignals();
+    // Names every registry store that cannot be opened: in a box over the main window, or on stderr when the
+    // window stays hidden. The console runs on without what the store holds.
+    void ReportUnreadableStores(bool silent);
     void OnStopSignal();
     void CloseOnRequest();
     bool ProcessShellCommand(const PPanelDeckCommandLine& commandLine);

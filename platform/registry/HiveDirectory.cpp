@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace platform {
@@ -76,7 +77,27 @@ const char* HiveDirectory::FileName(Hive hive)
     return "HKEY_LOCAL_MACHINE.db";
 }
 
-LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out)
+std::optional<HiveDirectory::Hive> HiveDirectory::HiveOf(HKEY key)
+{
+    if (key == HKEY_CLASSES_ROOT) {
+        return Hive::ClassesRoot;
+    }
+    if (key == HKEY_CURRENT_USER) {
+        return Hive::CurrentUser;
+    }
+    if (key == HKEY_LOCAL_MACHINE) {
+        return Hive::LocalMachine;
+    }
+    return std::nullopt;
+}
+
+std::string HiveDirectory::HiveName(Hive hive)
+{
+    const std::string file = FileName(hive);
+    return file.substr(0, file.rfind('.'));
+}
+
+LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::string* why)
 {
     const std::string folder = Folder();
     const std::string path = folder + "/" + FileName(hive);
@@ -91,14 +112,20 @@ LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out)
         return ERROR_SUCCESS;
     }
     if (!MakeFolders(folder)) {
+        if (why) {
+            *why = "its folder cannot be made (" + std::string(std::strerror(errno)) + ")";
+        }
         return ERROR_ACCESS_DENIED;
     }
     std::shared_ptr<RegistryStore> store;
-    const LONG result = RegistryStore::Open(path, store);
+    const LONG result = RegistryStore::Open(path, store, why);
     if (result != ERROR_SUCCESS) {
         return result;   // not kept: the next call tries again
     }
     if (::stat(path.c_str(), &info) != 0) {
+        if (why) {
+            *why = std::strerror(errno);
+        }
         return ERROR_ACCESS_DENIED;
     }
     entry.path = path;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include <sys/types.h>
@@ -29,8 +30,14 @@ public:
     static std::string Folder();
     static const char* FileName(Hive hive);
 
-    // The store of a hive in the current folder, opened (and the folder created) when needed.
-    LONG Store(Hive hive, std::shared_ptr<RegistryStore>& out);
+    // The predefined key's hive, or nothing for any other key.
+    static std::optional<Hive> HiveOf(HKEY key);
+    // "HKEY_CURRENT_USER" and so on.
+    static std::string HiveName(Hive hive);
+
+    // The store of a hive in the current folder, opened (and the folder created) when needed. `why` (may be
+    // null) receives on failure what is wrong, as the end of a sentence (RegistryStore::Open).
+    LONG Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::string* why = nullptr);
 
 private:
     HiveDirectory() = default;

@@ -35,12 +35,9 @@ HKEY KeyHandleTable::Add(Entry entry)
 
 LONG KeyHandleTable::Resolve(HKEY handle, Entry& out)
 {
-    if (IsPredefined(handle)) {
-        const auto hive = handle == HKEY_CLASSES_ROOT   ? HiveDirectory::Hive::ClassesRoot
-                          : handle == HKEY_CURRENT_USER ? HiveDirectory::Hive::CurrentUser
-                                                        : HiveDirectory::Hive::LocalMachine;
+    if (const auto hive = HiveDirectory::HiveOf(handle)) {
         out.key = RegistryStore::kRootKey;
-        return HiveDirectory::Instance().Store(hive, out.store);
+        return HiveDirectory::Instance().Store(*hive, out.store);
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_open.find(reinterpret_cast<std::uintptr_t>(handle));

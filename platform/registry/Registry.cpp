@@ -50,6 +50,23 @@ LONG WithKey(HKEY root, const std::string& subkey, bool create, Work&& work)
 
 std::string RegistryFolder() { return HiveDirectory::Folder(); }
 
+std::string RegStoreFailure(HKEY predefined)
+{
+    const auto hive = HiveDirectory::HiveOf(predefined);
+    if (!hive) {
+        return {};
+    }
+    std::shared_ptr<RegistryStore> store;
+    std::string why;
+    const LONG opened = HiveDirectory::Instance().Store(*hive, store, &why);
+    if (opened == ERROR_SUCCESS) {
+        return {};
+    }
+    const std::string path = HiveDirectory::Folder() + "/" + HiveDirectory::FileName(*hive);
+    return "The registry store of " + HiveDirectory::HiveName(*hive) + " (" + path + ")" +
+           (opened == ERROR_BADDB ? " is damaged: " : " cannot be opened: ") + why + ".";
+}
+
 LONG RegCreateKeyEx(HKEY parent, const std::string& subkey, HKEY* out, DWORD* disposition)
 {
     if (!out) {

@@ -123,4 +123,10 @@ LONG RegSetDword(HKEY root, const std::string& subkey, const std::string& name, 
 // keys opened after the change.
 std::string RegistryFolder();
 
+// Why the store of a predefined key (HKEY_CURRENT_USER, ...) cannot be opened, as a sentence that names the
+// hive, its file and what is wrong: "The registry store of HKEY_CURRENT_USER (/home/op/.config/cncsuite/
+// registry/HKEY_CURRENT_USER.db) is damaged: its root key has a parent."; empty when it opens (or for any other
+// key).
+std::string RegStoreFailure(HKEY predefined);
+
 }  // namespace platform

@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <string>
 #include <unordered_set>
@@ -101,13 +103,38 @@ LONG RegistryStore::Guarded(Work&& work)
     }
 }
 
-LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>& out)
+namespace {
+
+// What an SQLite failure at opening says about the hive file, as the end of a sentence.
+std::string OpenFailureText(const SqliteError& error)
+{
+    switch (error.Code()) {
+    case SQLITE_NOTADB:
+        return "it is not a registry store";
+    case SQLITE_CORRUPT:
+        return error.what();
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "it cannot be opened for writing (" + std::string(error.what()) + ")";
+    default:
+        return error.what();
+    }
+}
+
+}  // namespace
+
+LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>& out, std::string* why)
 {
     out.reset();
     // Create the file ourselves so that it is private to the user; SQLite gives its -wal and -shm files the
     // same mode.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
+        if (why) {
+            *why = std::strerror(errno);
+        }
         return ERROR_ACCESS_DENIED;
     }
     ::close(fd);
@@ -118,8 +145,14 @@ LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>
         store->InitSchema();
     } catch (const SqliteError& e) {
         store->m_db.reset();
+        if (why) {
+            *why = OpenFailureText(e);
+        }
         return MapError(e.Code());
     } catch (const std::bad_alloc&) {
+        if (why) {
+            *why = "out of memory";
+        }
         return ERROR_OUTOFMEMORY;
     }
     out = std::move(store);
@@ -138,7 +171,7 @@ void RegistryStore::InitSchema()
         auto version = m_db->Prepare("PRAGMA user_version");
         const std::int64_t current = version.Step() ? version.Int(0) : 0;
         if (current > kSchemaVersion) {
-            throw SqliteError(SQLITE_NOTADB, "hive file of a newer format");
+            throw SqliteError(SQLITE_CORRUPT, "it is a store of a newer format");
         }
         if (current == kSchemaVersion) {
             CheckRoot();
@@ -154,10 +187,17 @@ void RegistryStore::InitSchema()
 // A root with a parent would put the whole hive below itself: every walk of it would go on for ever.
 void RegistryStore::CheckRoot()
 {
-    auto st = m_db->Prepare("SELECT parent IS NULL FROM keys WHERE id = ?1");
-    if (!st.Bind(1, kRootKey).Step() || st.Int(0) == 0) {
-        throw SqliteError(SQLITE_CORRUPT, "the hive's root key has a parent");
+    auto st = m_db->Prepare("SELECT parent FROM keys WHERE id = ?1");
+    if (!st.Bind(1, kRootKey).Step()) {
+        throw SqliteError(SQLITE_CORRUPT, "it has no root key");
     }
+    if (st.IsNull(0)) {
+        return;
+    }
+    if (st.Int(0) == kRootKey) {
+        throw SqliteError(SQLITE_CORRUPT, "its root key lists itself as its parent (a cycle)");
+    }
+    throw SqliteError(SQLITE_CORRUPT, "its root key has a parent");
 }
 
 int RegistryStore::KeyDepth(KeyId key)

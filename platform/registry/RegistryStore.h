@@ -47,8 +47,10 @@ public:
     };
 
     // Opens the hive file, creating it (mode 0600) and its schema when missing. ERROR_BADDB when the file is
-    // not a hive of this format or its root key has a parent, ERROR_ACCESS_DENIED when it cannot be opened or written.
-    static LONG Open(const std::string& path, std::shared_ptr<RegistryStore>& out);
+    // not a hive of this format or its root key is damaged, ERROR_ACCESS_DENIED when it cannot be opened or
+    // written. `why` (may be null) receives on failure what is wrong, as the end of a sentence ("it is not a
+    // registry store", "its root key lists itself as its parent", "Permission denied").
+    static LONG Open(const std::string& path, std::shared_ptr<RegistryStore>& out, std::string* why = nullptr);
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -87,7 +89,8 @@ private:
     static LONG MapError(int sqliteCode);
 
     void InitSchema();
-    // Inside a transaction: throws SqliteError (SQLITE_CORRUPT) unless the root key exists without a parent.
+    // Inside a transaction: throws SqliteError (SQLITE_CORRUPT, saying what is wrong) unless the root key
+    // exists without a parent.
     void CheckRoot();
     // Inside a transaction: whether the key or the root is among the keys below the key (a damaged tree).
     bool LiesBelowItself(KeyId key);

@@ -1,11 +1,14 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -160,23 +163,67 @@ TEST(RegCommandTest, RefusesBadCommandLines)
 
 namespace {
 
-TEST(RegCommandTest, ADamagedHiveIsNamedAtOnce)
+// Each damage of the HKCU store is named with the file and what is wrong, by every operation, at once.
+TEST(RegCommandTest, AStoreThatCannotBeOpenedIsNamedWithWhatIsWrong)
 {
+    struct Damage {
+        const char* name;
+        std::function<void(const std::string& file)> apply;
+        std::string said;
+    };
+    const auto execute = [](const char* sql) {
+        return [sql](const std::string& file) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        };
+    };
+    const std::vector<Damage> damages = {
+        {"root its own parent", execute("UPDATE keys SET parent = 1 WHERE id = 1"),
+         "is damaged: its root key lists itself as its parent (a cycle)."},
+        {"root below a key", execute("UPDATE keys SET parent = 2 WHERE id = 1"),
+         "is damaged: its root key has a parent."},
+        {"no root", execute("DELETE FROM keys WHERE id = 1"), "is damaged: it has no root key."},
+        {"random bytes",
+         [](const std::string& file) {
+             std::remove((file + "-wal").c_str());
+             std::remove((file + "-shm").c_str());
+             std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, '\x5A');
+         },
+         "is damaged: it is not a registry store."},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        TempRegistryHome home;
+        ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "x", "/f"}).exitCode, 0);
+        const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+        damage.apply(file);
+
+        const std::string expected = "ERROR: The registry store of HKEY_CURRENT_USER (" + file + ") " + damage.said + "\n";
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"query", "HKCU", "/s"}, std::vector<std::string>{"delete", "HKCU\\Software", "/f"},
+              std::vector<std::string>{"add", "HKCU\\Software\\B", "/v", "V", "/d", "y", "/f"}}) {
+            const Outcome r = RunReg(home, args);
+            EXPECT_EQ(r.exitCode, 1) << args[0];
+            EXPECT_EQ(r.err, expected) << args[0];
+            EXPECT_LT(r.out.size(), 1000u) << args[0];
+        }
+    }
+}
+
+// A store the user may not write is named with the system's reason, not as damaged.
+TEST(RegCommandTest, AStoreWithoutPermissionIsNamedWithTheReason)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser may open any file";
     TempRegistryHome home;
     ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "x", "/f"}).exitCode, 0);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((home.Folder() + "/registry/HKEY_CURRENT_USER.db").c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "UPDATE keys SET parent = 1 WHERE id = 1", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
-
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"query", "HKCU", "/s"},
-                                                 std::vector<std::string>{"delete", "HKCU\\Software", "/f"}}) {
-        const Outcome r = RunReg(home, args);
-        EXPECT_EQ(r.exitCode, 1) << args[0];
-        EXPECT_EQ(r.err, "ERROR: The registry store of HKEY_CURRENT_USER is damaged: its root key has a parent.\n")
-            << args[0];
-        EXPECT_LT(r.out.size(), 1000u) << args[0];
-    }
+    const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+    ASSERT_EQ(chmod(file.c_str(), 0), 0);
+    const Outcome r = RunReg(home, {"add", "HKCU\\Software\\B", "/v", "V", "/d", "y", "/f"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: The registry store of HKEY_CURRENT_USER (" + file + ") cannot be opened: Permission denied.\n");
 }
 
 }  // namespace

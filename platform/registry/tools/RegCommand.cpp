@@ -14,15 +14,11 @@ namespace {
 const char* const kNotFound = "The system was unable to find the specified registry key or value.";
 const char* const kDone = "The operation completed successfully.";
 
-// The hive part of a key's display name ("HKEY_CURRENT_USER" of "HKEY_CURRENT_USER\\Software").
-std::string HiveOf(const std::string& keyDisplay)
+// Why a key could not be opened or created: the store of its hive when that is what failed, else the fallback.
+std::string OpenFailureText(HKEY root, const std::string& fallback)
 {
-    return keyDisplay.substr(0, keyDisplay.find('\\'));
-}
-
-std::string DamagedRootText(const std::string& keyDisplay)
-{
-    return "The registry store of " + HiveOf(keyDisplay) + " is damaged: its root key has a parent.";
+    const std::string store = RegStoreFailure(root);
+    return store.empty() ? fallback : store;
 }
 
 std::string DamagedKeyText(const std::string& keyDisplay)
@@ -285,7 +281,7 @@ int RegCommand::Query(const Options& options)
 {
     HKEY key = nullptr;
     if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
-        return Fail(opened == ERROR_BADDB ? DamagedRootText(options.keyDisplay) : kNotFound);
+        return Fail(opened == ERROR_FILE_NOT_FOUND ? kNotFound : OpenFailureText(options.root, kNotFound));
     }
     if (options.valueName) {
         // Found by enumeration, to show the name as it is stored.
@@ -377,7 +373,8 @@ int RegCommand::Add(const Options& options)
     HKEY key = nullptr;
     const LONG created = RegCreateKeyEx(options.root, options.subkey, &key);
     if (created != ERROR_SUCCESS) {
-        return Fail(created == ERROR_INVALID_PARAMETER ? "Invalid key name." : "Access is denied.");
+        return Fail(created == ERROR_INVALID_PARAMETER ? "Invalid key name."
+                                                       : OpenFailureText(options.root, "Access is denied."));
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
@@ -402,7 +399,7 @@ int RegCommand::Delete(const Options& options)
 {
     HKEY key = nullptr;
     if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
-        return Fail(opened == ERROR_BADDB ? DamagedRootText(options.keyDisplay) : kNotFound);
+        return Fail(opened == ERROR_FILE_NOT_FOUND ? kNotFound : OpenFailureText(options.root, kNotFound));
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
