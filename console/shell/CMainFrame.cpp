@@ -411,6 +411,7 @@ void CMainFrame::OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t cont
         return;
     if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller))
         job->OnAbortNotice(jobNumber);
+    ClearFinishedJob();
 }
 
 // The operator learns in the status bar that the run the controller was sent is over.
@@ -419,8 +420,30 @@ void CMainFrame::OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t con
     auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
     const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
     const std::string title = job ? job->FinishedTitle(jobNumber) : std::string();
-    if (!title.empty() && GetStatusBar())
+    if (!title.empty() && GetStatusBar()) {
         SetStatusText("Job " + wxString(title.c_str(), wxCSConv(wxFONTENCODING_CP1252)) + " finished", kMessagePane);
+        m_finishedJobController = controllerId;
+    }
+}
+
+void CMainFrame::ClearFinishedJob()
+{
+    if (!m_finishedJobController)
+        return;
+    m_finishedJobController.reset();
+    if (GetStatusBar())
+        SetStatusText("Ready", kMessagePane);
+}
+
+// Looked at in idle time: a job sent to the controller since (run while sending or stored) is in transit.
+void CMainFrame::ClearFinishedJobOnceAJobRuns()
+{
+    if (!m_finishedJobController)
+        return;
+    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(*m_finishedJobController));
+    const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
+    if (!job || job->GetProgress().inTransit)
+        ClearFinishedJob();
 }
 
 bool CMainFrame::CanEndSession()
@@ -463,6 +486,7 @@ void CMainFrame::OnShow(wxShowEvent& event)
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     UpdateStatusPanes();
+    ClearFinishedJobOnceAJobRuns();
     UpdateTitle();
     event.Skip();
 }
@@ -593,6 +617,9 @@ void CMainFrame::OnOptions(wxCommandEvent&)
 // Taken whatever comes of it, so that a job button never sends its raw job command to the machine.
 void CMainFrame::OnJobActionNotify(ControlNotifyEvent& event)
 {
+    // A pre-loaded job runs on the controller without passing through the console.
+    if (event.GetId() == ID_CONTROL_RUN_SELECTED_JOB)
+        ClearFinishedJob();
     m_jobActions->OnNotify(event.GetId(), event.GetNotify().controller);
 }
 

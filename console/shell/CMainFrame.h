@@ -21,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -124,6 +125,9 @@ private:
     void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();
+    // "Job NAME finished" goes once the next job starts on that controller or a job is aborted.
+    void ClearFinishedJob();
+    void ClearFinishedJobOnceAJobRuns();
     void UpdateTitle();
     void SetPaneText(int pane, const wxString& text);
 
@@ -134,6 +138,8 @@ private:
     std::unique_ptr<IPanelManager> m_panelManager;
     std::unique_ptr<MainFrameJobActions> m_jobActions;
     bool m_activated = false;
+    // The controller whose finished job the message pane shows; none while it shows something else.
+    std::optional<std::intptr_t> m_finishedJobController;
     std::string m_configurationFolder;
     WxPlacedWindow m_placement;
     platform::PostTargetId m_postTarget = platform::kNoPostTarget;

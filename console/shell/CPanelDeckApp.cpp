@@ -78,7 +78,9 @@ bool CPanelDeckApp::InitInstance()
         return false;
     if (commandLine.IsSilent())
         m_showCommand = SW_HIDE;
-    PWindowPlacement::Restore(CMainFrame::kSection, m_mainFrame->GetPlacedWindow(), m_showCommand);
+    IPlacedWindow& placed = m_mainFrame->GetPlacedWindow();
+    if (const auto refused = PWindowPlacement::Restore(CMainFrame::kSection, placed, m_showCommand))
+        Report(PWindowPlacement::DamageText(*refused, placed.WorkArea()), commandLine.IsSilent());
     ReportUnreadableStores(commandLine.IsSilent());
     return true;
 }
@@ -89,13 +91,18 @@ void CPanelDeckApp::ReportUnreadableStores(bool silent)
         const std::string failure = platform::RegStoreFailure(hive);
         if (failure.empty())
             continue;
-        const std::string text = failure + "\n\nPanelDeck runs without the settings, users and panels kept there "
-                                           "until the store is repaired or removed.";
-        if (silent)
-            fmt::print(stderr, "PanelDeck: {}\n", failure);
-        else
-            m_prompt.MessageBox(text, "PanelDeck", platform::MB_OK | platform::MB_ICONSTOP);
+        Report(failure + "\n\nPanelDeck runs without the settings, users and panels kept there until the store is "
+                         "repaired or removed.",
+               silent);
     }
+}
+
+void CPanelDeckApp::Report(const std::string& text, bool silent)
+{
+    if (silent)
+        fmt::print(stderr, "PanelDeck: {}\n", text);
+    else
+        m_prompt.MessageBox(text, "PanelDeck", platform::MB_OK | platform::MB_ICONSTOP);
 }
 
 int CPanelDeckApp::ExitInstance()

@@ -95,9 +95,10 @@ private:
     void StartPolling();
     void StopPolling();
     void CloseOnStopSignals();
-    // Names every registry store that cannot be opened: in a box over the main window, or on stderr when the
-    // window stays hidden. The console runs on without what the store holds.
+    // Names every registry store that cannot be opened. The console runs on without what the store holds.
     void ReportUnreadableStores(bool silent);
+    // A box over the main window, or a line on stderr while the window stays hidden.
+    void Report(const std::string& text, bool silent);
     void OnStopSignal();
     void CloseOnRequest();
     bool ProcessShellCommand(const PPanelDeckCommandLine& commandLine);

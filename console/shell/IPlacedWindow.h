@@ -16,6 +16,8 @@ public:
     virtual void UpdateWindow() = 0;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // The part of the screen a window may take (the screen less the desktop's bars).
+    virtual PWindowPlacement::Rect WorkArea() const = 0;
 };
 
 }  // namespace ZEL

@@ -43,6 +43,15 @@ constexpr const char* kSaveCopyAsTitle = "Save Copy As";
 
 // The smallest factor Fit to Window uses: a smaller one would collapse the items or mirror them.
 constexpr double kSmallestFitFactor = 0.05;
+// How many unreadable sections of a panel file are named one by one on stderr.
+constexpr long kDroppedSectionsNamed = 10;
+// The zoom a stored Scale may give: from the smallest Fit to Window makes, up to what keeps the panel within the
+// coordinates a window can have (and never beyond a hundredfold).
+constexpr int kSmallestZoomPercent = 5;
+constexpr int kLargestZoomPercent = 10000;
+constexpr std::int64_t kLargestViewCoordinate = 32767;
+constexpr const char* kDamagedScaleText =
+    "The stored zoom {} % of panel {} is damaged: a zoom lies between {} and {} %. The panel is shown at {} %.";
 constexpr double kFitStep = 0.05;
 
 std::string ItemSectionName(long number)
@@ -167,11 +176,15 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
             m_items.push_back(std::move(item));
         } else if (!store.GetSectionLines().empty()) {
             // A section that is there but makes no item would be lost at the next save.
-            ++m_droppedItems;
-            std::fprintf(stderr, "Panel file %s: section [%s] could not be read and is left out\n", path.c_str(),
-                         section.c_str());
+            if (++m_droppedItems <= kDroppedSectionsNamed)
+                std::fprintf(stderr, "Panel file %s: section [%s] could not be read and is left out\n",
+                             path.c_str(), section.c_str());
         }
     }
+    // A damaged file may have thousands: the first are named, the rest counted.
+    if (m_droppedItems > kDroppedSectionsNamed)
+        std::fprintf(stderr, "Panel file %s: %ld more sections could not be read and are left out\n", path.c_str(),
+                     m_droppedItems - kDroppedSectionsNamed);
     return true;
 }
 
@@ -786,14 +799,37 @@ void NPanelDoc::FitToWindow()
     UpdateAllViews();
 }
 
+// The largest zoom that keeps every item's design edge within the coordinates a window can have.
+int NPanelDoc::LargestZoomPercent() const
+{
+    std::int64_t farthest = 0;
+    for (const auto& item : m_items) {
+        const NRect rect = item->GetDesignRect();
+        for (const std::int64_t edge : {std::int64_t{rect.left}, std::int64_t{rect.top}, std::int64_t{rect.right},
+                                        std::int64_t{rect.bottom}})
+            farthest = std::max(farthest, edge < 0 ? -edge : edge);
+    }
+    if (farthest == 0)
+        return kLargestZoomPercent;
+    return static_cast<int>(std::min<std::int64_t>(kLargestZoomPercent, kLargestViewCoordinate * 100 / farthest));
+}
+
 void NPanelDoc::LoadScale(const NRegistryKey* key)
 {
     if (!key)
         return;
-    // Read as the signed value it was written from: 0 or below would shrink or mirror every item.
+    // Read as the signed value it was written from: 0 or below would shrink or mirror every item, and a zoom the
+    // view cannot draw would show nothing and be written back at the next save.
     const auto stored = static_cast<std::int32_t>(
         key->GetDword(kScaleValue, static_cast<NRegistryKey::DWORD>(m_zoomPercent)));
-    m_zoomPercent = stored > 0 ? stored : 100;
+    const int largest = LargestZoomPercent();
+    if (stored >= kSmallestZoomPercent && stored <= largest) {
+        m_zoomPercent = stored;
+    } else {
+        m_services.prompt.MessageBox(fmt::format(kDamagedScaleText, stored, m_path, kSmallestZoomPercent, largest,
+                                                 m_zoomPercent),
+                                     kConsoleCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
     for (const auto& item : m_items)
         item->Scale(m_zoomPercent / 100.0, false);
 }

@@ -210,12 +210,15 @@ public:
     NSize GetPanelExtent() const;
     void FitToWindow();
     // The zoom stored in the key's "Scale" (default: the current zoom), applied to the items before their
-    // windows exist; a stored zoom of 0 or below reads as 100. Nothing without a key.
+    // windows exist. A stored zoom outside what the view can draw (below 5 %, or past the largest that keeps
+    // the panel within a window's coordinates) is damage: the current zoom stays and a box says so. Nothing
+    // without a key.
     void LoadScale(const NRegistryKey* key);
     void SaveScale(NRegistryKey& key) const;
     void UpdateAllPlacements();
 
 private:
+    int LargestZoomPercent() const;
     IItemHost* ItemHost() const;
     NSize ScreenSize() const;
     void ReadPanelAttributes(const NIniFile& store);

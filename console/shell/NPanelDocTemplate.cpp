@@ -72,7 +72,7 @@ NPanelDoc* NPanelDocTemplate::OpenPanel(const std::string* path, bool askIfDialo
             return nullptr;
         }
         if (const NIniFile probe(*path, NIniFile::kReadMode); !probe.IsLoaded()) {
-            ShowCannotOpen(*path, FileReadFailureReason(*path));
+            ShowCannotOpen(*path, FileReadFailureReason(*path, NIniFile::kMaxFileBytes));
             return nullptr;
         }
         if (askIfDialog && !ConfirmDialogPanel(*path))

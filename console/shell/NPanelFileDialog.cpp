@@ -43,7 +43,8 @@ NPanelFileDialog::NPanelFileDialog(bool open, const std::string& title, const st
                                    bool rememberFolder, const std::string& filter, wxWindow* parent,
                                    const std::string& defaultExtension)
     : wxFileDialog(parent, FromUtf8(title), FromUtf8(StartFolder(fileName, rememberFolder)),
-                   FromUtf8(FileNameOnly(fileName)), FromUtf8(PanelFileFilter::ForDialog(filter)),
+                   FromUtf8(FileNameOnly(fileName)),
+                   FromUtf8(open ? PanelFileFilter::ForDialog(filter) : PanelFileFilter::ForSaveDialog(filter)),
                    DialogStyle(open, flags)),
       m_rememberFolder(rememberFolder),
       m_open(open),

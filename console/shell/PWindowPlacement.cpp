@@ -3,7 +3,10 @@
 #include "IPlacedWindow.h"
 #include "NRegistryKey.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace ZEL {
 
@@ -65,6 +68,35 @@ bool PWindowPlacement::IsOnScreen(int screenWidth, int screenHeight) const
     return left < right && top < bottom;
 }
 
+bool PWindowPlacement::HasNormalRect() const
+{
+    // What Read gives when nothing is stored.
+    return normal != Rect{-1, -1, -1, -1};
+}
+
+bool PWindowPlacement::FitsWorkArea(const Rect& workArea) const
+{
+    const std::int64_t width = std::int64_t{normal.right} - normal.left;
+    const std::int64_t height = std::int64_t{normal.bottom} - normal.top;
+    return width > 0 && height > 0 && width <= std::int64_t{workArea.right} - workArea.left &&
+           height <= std::int64_t{workArea.bottom} - workArea.top;
+}
+
+PWindowPlacement::Rect PWindowPlacement::MovedIntoWorkArea(const Rect& workArea) const
+{
+    const int left = std::clamp(normal.left, workArea.left, std::max(workArea.left, workArea.right - 1));
+    const int top = std::clamp(normal.top, workArea.top, std::max(workArea.top, workArea.bottom - 1));
+    return Rect{left, top, left + (normal.right - normal.left), top + (normal.bottom - normal.top)};
+}
+
+std::string PWindowPlacement::DamageText(const Rect& refused, const Rect& workArea)
+{
+    return fmt::format("The stored place of the PanelDeck window (left {}, top {}, right {}, bottom {}) is damaged: "
+                       "it does not fit the screen's {} x {}. The window opens as at a first start.",
+                       refused.left, refused.top, refused.right, refused.bottom, workArea.right - workArea.left,
+                       workArea.bottom - workArea.top);
+}
+
 PWindowPlacement::Rect PWindowPlacement::OpeningRect(const Rect& workArea, int wantedWidth, int wantedHeight)
 {
     const int areaWidth = std::max(workArea.right - workArea.left, 0);
@@ -81,15 +113,24 @@ void PWindowPlacement::Save(const std::string& section, const IPlacedWindow& win
     window.GetPlacement().Write(section);
 }
 
-void PWindowPlacement::Restore(const std::string& section, IPlacedWindow& window, int requestedShow)
+std::optional<PWindowPlacement::Rect> PWindowPlacement::Restore(const std::string& section, IPlacedWindow& window,
+                                                                int requestedShow)
 {
     PWindowPlacement placement;
     placement.Read(section, requestedShow);
-    if (placement.IsOnScreen(window.ScreenWidth(), window.ScreenHeight()))
-        window.SetPlacement(placement);
-    else
+    const Rect workArea = window.WorkArea();
+    std::optional<Rect> refused;
+    if (placement.HasNormalRect() && !placement.FitsWorkArea(workArea)) {
+        refused = placement.normal;
         window.ShowWindow(requestedShow);
+    } else if (placement.IsOnScreen(window.ScreenWidth(), window.ScreenHeight())) {
+        placement.normal = placement.MovedIntoWorkArea(workArea);
+        window.SetPlacement(placement);
+    } else {
+        window.ShowWindow(requestedShow);
+    }
     window.UpdateWindow();
+    return refused;
 }
 
 }  // namespace ZEL

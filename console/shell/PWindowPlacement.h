@@ -3,6 +3,7 @@
 // console's profile ("Show", "Flags", "MinX", "MinY", "MaxX", "MaxY", "Left", "Right", "Top",
 // "Bottom"). Rectangles are left, top, right, bottom with right and bottom exclusive.
 
+#include <optional>
 #include <string>
 
 namespace ZEL {
@@ -48,15 +49,26 @@ struct PWindowPlacement {
     void Read(const std::string& section, int requestedShow);
     // Whether the normal rectangle overlaps the screen (0, 0, width, height).
     bool IsOnScreen(int screenWidth, int screenHeight) const;
+    // Whether the record holds a normal rectangle at all (a first start reads none).
+    bool HasNormalRect() const;
+    // Whether the normal rectangle can be a window's in the work area: not empty, and no wider or taller.
+    bool FitsWorkArea(const Rect& workArea) const;
+    // The normal rectangle at its size, moved so that its top-left corner (title bar and menus) lies in the
+    // work area.
+    Rect MovedIntoWorkArea(const Rect& workArea) const;
 
     // Where a window opens while no stored placement puts it on the screen: centred in the work area, at the
     // size it wants (so that its content shows) but never beyond the work area.
     static Rect OpeningRect(const Rect& workArea, int wantedWidth, int wantedHeight);
 
     static void Save(const std::string& section, const IPlacedWindow& window);
-    // Applies the stored placement when it lies on the screen, else just shows the window with the
-    // requested show command; then paints the window at once.
-    static void Restore(const std::string& section, IPlacedWindow& window, int requestedShow);
+    // Applies the stored placement when it lies on the screen (its top-left corner brought into the work area),
+    // else just shows the window with the requested show command; then paints the window at once. A stored
+    // rectangle that no window of the work area can have is damage: the window opens as at a first start, and
+    // the refused rectangle is returned for the caller to say so.
+    static std::optional<Rect> Restore(const std::string& section, IPlacedWindow& window, int requestedShow);
+    // What the caller says of a refused rectangle.
+    static std::string DamageText(const Rect& refused, const Rect& workArea);
 
     int length = kLength;
     int flags = 0;

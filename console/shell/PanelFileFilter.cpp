@@ -33,12 +33,17 @@ std::string Join(const std::vector<std::string>& parts, char separator)
 
 }  // namespace
 
-std::string PanelFileFilter::ForDialog(const std::string& filter)
+std::string PanelFileFilter::ForSaveDialog(const std::string& filter)
 {
     std::string trimmed = filter;
     while (!trimmed.empty() && trimmed.back() == '|')
         trimmed.pop_back();
-    std::vector<std::string> parts = Split(trimmed, '|');
+    return trimmed;
+}
+
+std::string PanelFileFilter::ForDialog(const std::string& filter)
+{
+    std::vector<std::string> parts = Split(ForSaveDialog(filter), '|');
     // Labels and pattern lists alternate: label, patterns, label, patterns...
     for (std::size_t i = 1; i < parts.size(); i += 2) {
         std::vector<std::string> patterns = Split(parts[i], ';');

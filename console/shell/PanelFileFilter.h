@@ -9,8 +9,11 @@ namespace ZEL {
 
 class PanelFileFilter {
 public:
-    // The filter for the file dialog: labels as written, patterns matching any letter case.
+    // The filter for the open dialog: labels as written, patterns matching any letter case.
     static std::string ForDialog(const std::string& filter);
+    // The filter for the save dialog, as written: the dialog adds its pattern's extension to a name typed
+    // without one, which must be the extension itself, not a pattern for its letter cases.
+    static std::string ForSaveDialog(const std::string& filter);
     // "*.pdk" as "*.[pP][dD][kK]"; characters that are no letters stay as they are.
     static std::string AnyCasePattern(const std::string& pattern);
     // The name with ".ext" added when it has no extension of its own.

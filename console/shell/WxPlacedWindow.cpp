@@ -97,4 +97,10 @@ int WxPlacedWindow::ScreenHeight() const
     return wxDisplay(0u).GetGeometry().GetHeight();
 }
 
+PWindowPlacement::Rect WxPlacedWindow::WorkArea() const
+{
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    return {area.GetLeft(), area.GetTop(), area.GetRight() + 1, area.GetBottom() + 1};
+}
+
 }  // namespace ZEL

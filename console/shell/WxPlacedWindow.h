@@ -23,6 +23,7 @@ public:
     void UpdateWindow() override;
     int ScreenWidth() const override;
     int ScreenHeight() const override;
+    PWindowPlacement::Rect WorkArea() const override;
 
 private:
     void OnSize(wxSizeEvent& event);

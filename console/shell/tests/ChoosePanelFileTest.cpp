@@ -94,5 +94,27 @@ TEST_F(ChoosePanelFileTest, OkGivesTheChosenPathAndCancelNothing)
     }
 }
 
+// Save As of a new panel proposes its name with the extension itself (the chooser adds the filter's extension),
+// so that what Save writes is listed by Panel > Open.
+TEST_F(ChoosePanelFileTest, TheSaveDialogProposesAndGivesThePanelExtension)
+{
+    const std::string expected = folder.Path() + "/Untitled1.pdk";
+    NPanelFileDialog dialog(false, "Save As", folder.Path() + "/Untitled1", 0, false, "Control Panels (*.pdk)|*.pdk||",
+                            owner, "pdk");
+    EXPECT_EQ(dialog.GetWildcard(), "Control Panels (*.pdk)|*.pdk");
+    std::string proposed;
+    AnsweringHook hook([&](wxDialog& shown) {
+        auto& files = dynamic_cast<wxFileDialog&>(shown);
+        loop->PumpUntil([&] {
+            proposed = files.GetPath().utf8_string();
+            return proposed == expected;
+        });
+        return wxID_OK;
+    });
+    ASSERT_EQ(dialog.ShowModal(), wxID_OK);
+    EXPECT_EQ(proposed, expected);
+    EXPECT_EQ(dialog.GetChosenPath(), expected);
+}
+
 }  // namespace
 }  // namespace ZEL

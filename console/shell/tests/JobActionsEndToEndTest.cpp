@@ -21,6 +21,7 @@
 #include "ScriptedPrompt.h"
 
 #include "ShellTestFixture.h"
+#include "SimJobPath.h"
 #include "MachineLoad.h"
 
 #include <wx/listbox.h>
@@ -238,6 +239,29 @@ TEST_F(JobActionsEndToEnd, ARunTheMachineReportsDoneIsAnnouncedInTheStatusBar)
     EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
     EXPECT_EQ(simulator.Messages(0).ItemNumber(1, 0), 120000) << "X at the end of the job's path";
     EXPECT_EQ(JobSide()->GetJobInTransit(), nullptr);
+
+    // The next run, held by the machine, is no finished job: the message goes when it starts.
+    Jobs().SetHoldRuns(true);
+    EXPECT_TRUE(Press(kRunJob));
+    EXPECT_TRUE(PumpUntil([&] { return status.GetStatusText(0) == "Ready"; })) << status.GetStatusText(0);
+}
+
+// The sample jobs beside the sample panels, that the README's walk runs: the machine runs each along its path.
+TEST_F(JobActionsEndToEnd, TheSampleJobsRunOnTheMachineAlongTheirPaths)
+{
+    for (const char* name : {"Bracket.ngm", "Outline.plt"}) {
+        SCOPED_TRACE(name);
+        std::ifstream sample(std::string(PANEL_SAMPLES_DIR) + "/" + name, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(text.empty());
+        OpenJob(name, text);
+        EXPECT_TRUE(Press(kRunJob));
+        const auto ran = Finished();
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+        EXPECT_EQ(ran->name, name);
+        EXPECT_GT(sim::SimJobPath::Read(ran->typeCode, ran->text).Moves().size(), 4u) << "a path to watch";
+    }
 }
 
 TEST_F(JobActionsEndToEnd, TheRulesFollowTheActiveJobAndTheTransmission)

@@ -16,8 +16,10 @@
 #include "TempFolder.h"
 #include "TempRegistryHome.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <tuple>
@@ -271,6 +273,26 @@ TEST_F(NPanelDocTest, FailedSaveIsShownAndKeepsThePanelModifiedAndTheOldFile)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Cannot save panel file " + path + ": File too large");
     EXPECT_EQ(shown[0].style & platform::MB_ICONMASK, platform::MB_ICONSTOP);
+}
+
+// A file of thousands of unreadable sections names the first on stderr and counts the rest in one line.
+TEST_F(NPanelDocTest, ManyUnreadableSectionsAreNamedFirstAndThenCounted)
+{
+    std::string text = "[Content]\r\nControls = 3000\r\n";
+    for (int i = 1; i <= 3000; ++i)
+        text += Item(i, 999, "RECT(0,0,40,20)");
+    const std::string path = Write("damaged.pdk", text);
+    testing::internal::CaptureStderr();
+    const bool opened = Open(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(doc.GetDroppedItemCount(), 3000);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 11) << said.substr(0, 2000);
+    EXPECT_NE(said.find("section [Control 10] could not be read"), std::string::npos);
+    EXPECT_EQ(said.find("section [Control 11] could not be read"), std::string::npos);
+    EXPECT_NE(said.find("Panel file " + path + ": 2990 more sections could not be read and are left out\n"),
+              std::string::npos)
+        << said.substr(said.size() > 300 ? said.size() - 300 : 0);
 }
 
 // The designer's save would destroy sections that could not be read: it asks first, once.
@@ -693,18 +715,53 @@ TEST_F(NPanelDocTest, LargeFilesReadInLinearTime)
     }
 }
 
-TEST_F(NPanelDocTest, AStoredScaleOfZeroOrBelowReadsAs100)
+// A zoom the view cannot draw (items shrunk to nothing or mirrored, or pushed past a window's coordinates, where
+// the panel showed empty and Save As wrote its rectangles 200 times larger) is damage: the panel keeps the zoom
+// it has, and a box says so once.
+TEST_F(NPanelDocTest, AStoredScaleOutsideWhatTheViewDrawsKeepsTheZoomAndIsSaid)
 {
     TempRegistryHome home;
-    ASSERT_TRUE(Open(Write("panel.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(10,10,50,30)"))));
-    for (const NRegistryKey::DWORD stored : {NRegistryKey::DWORD{0}, NRegistryKey::DWORD{4294967295u},
-                                              NRegistryKey::DWORD{0x80000000u}}) {
+    // The farthest edge at 50: at most 32767 / 50, that is 65534 %, and never beyond 10000 %.
+    const std::string path = Write("panel.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(10,10,50,30)"));
+    struct Case {
+        NRegistryKey::DWORD stored;
+        int zoom;
+        bool said;
+    };
+    for (const Case& c : {Case{0, 100, true}, Case{4294967295u, 100, true}, Case{0x80000000u, 100, true},
+                          Case{4, 100, true}, Case{10001, 100, true}, Case{20000, 100, true},
+                          Case{1000000000, 100, true}, Case{5, 5, false}, Case{10000, 10000, false}}) {
+        SCOPED_TRACE(c.stored);
+        NPanelDoc fresh({prompt, [] { return NSize{1000, 800}; }, {}});
+        ASSERT_TRUE(fresh.OnOpenDocument(path));
+        const std::size_t boxesBefore = prompt.Shown().size();
         NRegistryKey key("Panel 1");
-        key.SetDword("Scale", stored);
-        doc.LoadScale(&key);
-        EXPECT_EQ(doc.GetZoomPercent(), 100) << stored;
-        EXPECT_EQ(Rects().front(), (NRect{10, 10, 50, 30})) << stored;
+        key.SetDword("Scale", c.stored);
+        fresh.LoadScale(&key);
+        EXPECT_EQ(fresh.GetZoomPercent(), c.zoom);
+        ASSERT_EQ(prompt.Shown().size() - boxesBefore, c.said ? 1u : 0u);
+        if (c.said) {
+            EXPECT_EQ(prompt.Shown().back().text,
+                      fmt::format("The stored zoom {} % of panel {} is damaged: a zoom lies between 5 and 10000 %. "
+                                  "The panel is shown at 100 %.",
+                                  static_cast<std::int32_t>(c.stored), path));
+            EXPECT_EQ(fresh.GetItems().front()->GetRect(), (NRect{10, 10, 50, 30}));
+        }
     }
+}
+
+// A panel whose design reaches far keeps its largest zoom within a window's coordinates.
+TEST_F(NPanelDocTest, TheLargestStoredScaleFollowsThePanelsFarthestEdge)
+{
+    TempRegistryHome home;
+    ASSERT_TRUE(Open(Write("panel.pdk", "[Content]\r\nControls = 1\r\n" + TextItem(1, "RECT(100,100,3000,3276)"))));
+    NRegistryKey key("Panel 1");
+    key.SetDword("Scale", 1001);
+    doc.LoadScale(&key);
+    EXPECT_EQ(doc.GetZoomPercent(), 100) << "3276 at 1001 % passes 32767";
+    key.SetDword("Scale", 1000);
+    doc.LoadScale(&key);
+    EXPECT_EQ(doc.GetZoomPercent(), 1000);
 }
 
 TEST_F(NPanelDocTest, AFailedSaveKeepsTheZoom)

@@ -23,6 +23,7 @@ public:
     void UpdateWindow() override { ++updates; }
     int ScreenWidth() const override { return 1280; }
     int ScreenHeight() const override { return 1024; }
+    PWindowPlacement::Rect WorkArea() const override { return {0, 32, 1280, 1024}; }
 
     PWindowPlacement placement;
     std::optional<PWindowPlacement> applied;
@@ -93,6 +94,51 @@ TEST_F(PWindowPlacementTest, ARectangleWhollyOffTheScreenIsNotApplied)
     PWindowPlacement::Restore("General", starting, SW_SHOWMAXIMIZED);
     EXPECT_FALSE(starting.applied.has_value());
     EXPECT_EQ(starting.shownWith, SW_SHOWMAXIMIZED);
+}
+
+// A stored rectangle no window of the work area can have (a billion wide, inverted) opens the window as at a
+// first start and is handed back to be said; one that fits is applied with its title bar brought on the screen.
+TEST_F(PWindowPlacementTest, AStoredRectangleIsKeptWithinTheWorkArea)
+{
+    using Rect = PWindowPlacement::Rect;
+    struct Case {
+        const char* what;
+        Rect stored;
+        std::optional<Rect> applied;  // nothing: refused as damaged
+    };
+    const Case cases[] = {
+        {"a billion wide and high", {0, 0, 1000000000, 1000000000}, std::nullopt},
+        {"a billion each way", {-1000000000, -1000000000, 1000000000, 1000000000}, std::nullopt},
+        {"wider than the work area", {0, 40, 1281, 500}, std::nullopt},
+        {"taller than the work area", {0, 40, 600, 1033}, std::nullopt},
+        {"inverted", {500, 500, 100, 100}, std::nullopt},
+        {"empty", {100, 100, 100, 400}, std::nullopt},
+        {"inside", {100, 80, 740, 560}, Rect{100, 80, 740, 560}},
+        {"the whole work area", {0, 32, 1280, 1024}, Rect{0, 32, 1280, 1024}},
+        {"title bar above and left of the work area", {-200, -50, 440, 430}, Rect{0, 32, 640, 512}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeWindow closing;
+        closing.placement.normal = c.stored;
+        PWindowPlacement::Save("General", closing);
+
+        FakeWindow starting;
+        const std::optional<Rect> refused = PWindowPlacement::Restore("General", starting, SW_SHOWNORMAL);
+        EXPECT_EQ(starting.updates, 1);
+        if (c.applied) {
+            EXPECT_FALSE(refused.has_value());
+            ASSERT_TRUE(starting.applied.has_value());
+            EXPECT_EQ(starting.applied->normal, *c.applied);
+        } else {
+            EXPECT_EQ(refused, std::optional<Rect>(c.stored));
+            EXPECT_FALSE(starting.applied.has_value());
+            EXPECT_EQ(starting.shownWith, SW_SHOWNORMAL);
+        }
+    }
+    EXPECT_EQ(PWindowPlacement::DamageText({0, 0, 1000000000, 1000000000}, {0, 32, 1280, 1024}),
+              "The stored place of the PanelDeck window (left 0, top 0, right 1000000000, bottom 1000000000) is "
+              "damaged: it does not fit the screen's 1280 x 992. The window opens as at a first start.");
 }
 
 TEST_F(PWindowPlacementTest, FreshRecordCoversTheTopLeftQuarter)

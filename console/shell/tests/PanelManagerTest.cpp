@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 #include "FakeUserDialogs.h"
 #include "NFileListDialog.h"
+#include "NIniFile.h"
 #include "NPanelDoc.h"
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
@@ -323,6 +324,21 @@ TEST_F(PanelManagerTest, LeavingDesignModeAsksEachPanelAndRestoresTheMainWindow)
 
 // A log-on that would need the current user to go, while a save question is cancelled, changes nothing; so
 // does choosing the user who is logged on (in any letter case) or nobody.
+// A panel file too large to be one is refused with its size and the largest a panel file may be.
+TEST_F(PanelManagerTest, AnOversizedPanelFileIsRefusedWithItsSizeAndTheLimit)
+{
+    const std::string path = (folder / "huge.pdk").string();
+    const std::size_t size = NIniFile::kMaxFileBytes + 10;
+    std::ofstream(path) << "[Panel]\r\n" << std::string(size - 9, 'x');
+    ASSERT_EQ(std::filesystem::file_size(path), size);
+    EXPECT_EQ(Template().OpenPanel(&path, false, nullptr, true), nullptr);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    const std::string& text = prompt.Shown()[0].text;
+    EXPECT_NE(text.find(path), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(size) + " bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find("at most " + std::to_string(NIniFile::kMaxFileBytes) + " bytes"), std::string::npos) << text;
+}
+
 TEST_F(PanelManagerTest, ALogOnThatCannotOrNeedNotChangeTheUserChangesNothing)
 {
     LogOn(kUser);
