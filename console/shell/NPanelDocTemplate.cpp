@@ -106,12 +106,13 @@ bool NPanelDocTemplate::OpenFile(NPanelFrame& frame, const std::string& path, co
         ShowCannotOpen(path, reason);
         return false;
     }
+    // Named before its zoom is read, so that a damaged zoom is said of this panel.
+    document.SetPathName(path);
     document.LoadScale(key);
     NRect bounds;
     if (!key && document.GetItemBounds(bounds))
         CentreFrame(frame, {SaturateToInt(std::int64_t{bounds.left} + bounds.right),
                             SaturateToInt(std::int64_t{bounds.top} + bounds.bottom)});
-    document.SetPathName(path);
     return true;
 }
 

@@ -168,6 +168,14 @@ protected:
         return PumpUntil([&] { return !controller->GetStatusCache().GetFlag(28, 1, true); });
     }
 
+    // Once the machine is idle after a run, as the panel's Run Job button sees it: Stop no longer accepted and a
+    // job document may be started.
+    bool RunJobAllowed()
+    {
+        PStatusCache& cache = controller->GetStatusCache();
+        return PumpUntil([&] { return !cache.GetFlag(28, 1, true) && cache.GetFlag(42, 0, false); });
+    }
+
     std::optional<sim::SimJob> Finished()
     {
         std::optional<sim::SimJob> finished;
@@ -241,9 +249,11 @@ TEST_F(JobActionsEndToEnd, ARunTheMachineReportsDoneIsAnnouncedInTheStatusBar)
     EXPECT_EQ(JobSide()->GetJobInTransit(), nullptr);
 
     // The next run, held by the machine, is no finished job: the message goes when it starts.
+    ASSERT_TRUE(RunJobAllowed());
     Jobs().SetHoldRuns(true);
     EXPECT_TRUE(Press(kRunJob));
     EXPECT_TRUE(PumpUntil([&] { return status.GetStatusText(0) == "Ready"; })) << status.GetStatusText(0);
+    EXPECT_TRUE(Jobs().Current().has_value());
 }
 
 // The sample jobs beside the sample panels, that the README's walk runs: the machine runs each along its path.
@@ -255,6 +265,7 @@ TEST_F(JobActionsEndToEnd, TheSampleJobsRunOnTheMachineAlongTheirPaths)
         const std::string text((std::istreambuf_iterator<char>(sample)), std::istreambuf_iterator<char>());
         ASSERT_FALSE(text.empty());
         OpenJob(name, text);
+        ASSERT_TRUE(RunJobAllowed());
         EXPECT_TRUE(Press(kRunJob));
         const auto ran = Finished();
         ASSERT_TRUE(ran);

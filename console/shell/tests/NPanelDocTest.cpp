@@ -734,6 +734,7 @@ TEST_F(NPanelDocTest, AStoredScaleOutsideWhatTheViewDrawsKeepsTheZoomAndIsSaid)
         SCOPED_TRACE(c.stored);
         NPanelDoc fresh({prompt, [] { return NSize{1000, 800}; }, {}});
         ASSERT_TRUE(fresh.OnOpenDocument(path));
+        fresh.SetPathName(path);   // as the template names a panel before reading its zoom
         const std::size_t boxesBefore = prompt.Shown().size();
         NRegistryKey key("Panel 1");
         key.SetDword("Scale", c.stored);

@@ -333,7 +333,7 @@ TEST_F(PanelManagerTest, AnOversizedPanelFileIsRefusedWithItsSizeAndTheLimit)
     ASSERT_EQ(std::filesystem::file_size(path), size);
     EXPECT_EQ(Template().OpenPanel(&path, false, nullptr, true), nullptr);
     ASSERT_EQ(prompt.Shown().size(), 1u);
-    const std::string& text = prompt.Shown()[0].text;
+    const std::string text = prompt.Shown()[0].text;
     EXPECT_NE(text.find(path), std::string::npos) << text;
     EXPECT_NE(text.find(std::to_string(size) + " bytes"), std::string::npos) << text;
     EXPECT_NE(text.find("at most " + std::to_string(NIniFile::kMaxFileBytes) + " bytes"), std::string::npos) << text;
