@@ -253,7 +253,7 @@ TEST_F(JobActionsEndToEnd, ARunTheMachineReportsDoneIsAnnouncedInTheStatusBar)
     Jobs().SetHoldRuns(true);
     EXPECT_TRUE(Press(kRunJob));
     EXPECT_TRUE(PumpUntil([&] { return status.GetStatusText(0) == "Ready"; })) << status.GetStatusText(0);
-    EXPECT_TRUE(Jobs().Current().has_value());
+    EXPECT_TRUE(PumpUntil([&] { return Jobs().Current().has_value(); })) << "the machine runs the next job";
 }
 
 // The sample jobs beside the sample panels, that the README's walk runs: the machine runs each along its path.

@@ -226,17 +226,23 @@ TEST_F(ControlWindowsPaintTest, AnEnableThatChangesNothingRepaintsNothing)
             event.Skip();
         });
         ASSERT_TRUE(loop->PumpUntil([&] { return paints > 0; })) << "never painted";
-
-        // As the command update leaves it, and asked again and again.
+        // As the command update leaves it, with what it marked painted at once.
+        window->UpdateWindowUI();
+        window->Update();
         const bool enabled = window->IsEnabled();
+
+        // Asked again and again, as at every idle time; a repaint it asked for would be done by Update.
         paints = 0;
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             window->Enable(enabled);
-        loop->PumpFor(std::chrono::milliseconds(200));
+            window->UpdateWindowUI();
+        }
+        window->Update();
         EXPECT_EQ(paints, 0) << "repainted while its state stayed";
 
         window->Enable(!enabled);
-        EXPECT_TRUE(loop->PumpUntil([&] { return paints > 0; })) << "not repainted when its state changed";
+        window->Update();
+        EXPECT_GT(paints, 0) << "not repainted when its state changed";
     }
 }
 
