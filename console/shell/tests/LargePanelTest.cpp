@@ -8,6 +8,7 @@
 #include "NPanelDoc.h"
 #include "NPanelFrame.h"
 #include "NPanelManager.h"
+#include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
 #include "ShellTestFixture.h"
 #include "TestWindowManager.h"
@@ -42,6 +43,16 @@ std::string WriteStaticTextPanel(int items)
 
 class LargePanelTest : public ShellTestFixture {
 protected:
+    // Started on the simulated machine; a link that a busy machine drops is said into a script, not a box
+    // that would wait for a person. The script outlives the application, which the fixture ends first.
+    bool StartConnected()
+    {
+        if (!StartAppConnected())
+            return false;
+        App().GetDirectory().SetPrompt(&prompt);
+        return true;
+    }
+
     CMainFrame& Main() { return *App().GetMainFrame(); }
     NPanelManager& Manager() { return dynamic_cast<NPanelManager&>(Main().GetPanelManager()); }
 
@@ -54,12 +65,14 @@ protected:
             return nullptr;
         return frame->GetViewWindow();
     }
+
+    platform::ScriptedPrompt prompt;
 };
 
 // Each item placed anew used to repaint the whole view at once, so that the refresh cost a repaint per item.
 TEST_F(LargePanelTest, RefreshRepaintsAViewOnceWhateverItsItems)
 {
-    ASSERT_NE(StartAppConnected(), nullptr);
+    ASSERT_TRUE(StartConnected());
     wxWindow* view = Open(WriteStaticTextPanel(300));
     ASSERT_NE(view, nullptr);
     int paints = 0;
@@ -81,7 +94,7 @@ TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
 {
     test::TestWindowManager windowManager;
     ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
-    ASSERT_NE(StartAppConnected(), nullptr);
+    ASSERT_TRUE(StartConnected());
     ASSERT_NE(Open(WriteStaticTextPanel(10000)), nullptr) << "the panel did not open";
 
     const auto start = std::chrono::steady_clock::now();
