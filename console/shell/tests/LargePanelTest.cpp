@@ -49,6 +49,15 @@ protected:
     {
         if (!StartAppConnected())
             return false;
+        // The main window hands the directory its own prompt whenever it is shown, which under a window manager
+        // may come late: the script is handed over again after each.
+        Main().Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+            event.Skip();
+            App().CallAfter([this] {
+                if (App().GetMainFrame())
+                    App().GetDirectory().SetPrompt(&prompt);
+            });
+        });
         App().GetDirectory().SetPrompt(&prompt);
         return true;
     }
