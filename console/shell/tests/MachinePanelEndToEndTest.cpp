@@ -334,6 +334,17 @@ TEST_F(MachinePanelTest, ContinueIsEnabledOnlyWhileAJobIsStopped)
 
 // A run the machine's own operator started: the job panel's name and time follow it, its Job Mode Toggle
 // shows the job mode the console sets.
+// On a busy machine the simulator can miss the link's reply time; the console's box about it must not hold
+// the test, and the console connects again once the machine answers.
+TEST_F(MachinePanelTest, ALostLinkIsToldAndTheConsoleConnectsAgain)
+{
+    NControllerDirectory& directory = App().GetDirectory();
+    simulator.Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(true); });
+    ASSERT_TRUE(PumpUntil([&] { return !directory.IsConnected(*controller); }, platform::LoadScaled(20s)));
+    simulator.Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(false); });
+    EXPECT_TRUE(PumpUntil([&] { return directory.IsConnected(*controller); }, platform::LoadScaled(20s)));
+}
+
 TEST_F(MachinePanelTest, TheJobPanelFollowsTheMachinesRunAndJobMode)
 {
     constexpr int kToggle = 6;   // the job panel's buttons: Run Job, Run Selected, Cancel, Pre-load, Select, Delete, toggle

@@ -6,14 +6,42 @@
 #include "PortMap.h"
 
 #include <wx/init.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/wx.h>
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 namespace ZEL {
+
+// Answers the console's "Controller disconnected" box with OK instead of showing it; every other dialog is
+// shown as usual. The console polls on and connects again once the simulator answers, so the test goes on
+// and its own waits decide.
+class ShellTestFixture::LostLinkBoxes final : public wxModalDialogHook {
+public:
+    LostLinkBoxes() { Register(); }
+    ~LostLinkBoxes() override { Unregister(); }
+    LostLinkBoxes(const LostLinkBoxes&) = delete;
+    LostLinkBoxes& operator=(const LostLinkBoxes&) = delete;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+        if (!box || box->GetMessage() != "Controller disconnected")
+            return wxID_NONE;
+        std::printf("The console lost the simulated controller for a while (a busy machine); answered its box.\n");
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+};
+
+ShellTestFixture::ShellTestFixture() = default;
+ShellTestFixture::~ShellTestFixture() = default;
 
 void ShellTestFixture::SetUp()
 {
@@ -45,6 +73,7 @@ void ShellTestFixture::StopApp()
     PumpUntil([this] { return App().GetMainFrame() == nullptr; }, std::chrono::seconds(5));
     App().OnExit();
     m_loop.reset();
+    m_lostLinkBoxes.reset();
     wxEntryCleanup();
     m_started = false;
 }
@@ -63,6 +92,7 @@ bool ShellTestFixture::StartApp(const std::vector<std::string>& args, CPanelDeck
     if (!wxEntryStart(argc, m_argv.data()))
         return false;
     m_started = true;
+    m_lostLinkBoxes = std::make_unique<LostLinkBoxes>();
     m_loop = std::make_unique<platform::WxTestLoop>();
     return wxTheApp->CallOnInit();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // A PanelDeck application in the test process: a private profile and runtime folder, COM 1 mapped to a
 // message-level simulated controller on a pseudo-terminal, the real application object started with
-// a given command line, and an event loop that the test pumps until what it waits for shows.
+// a given command line, and an event loop that the test pumps until what it waits for shows. The console's
+// "Controller disconnected" box is answered at once: on a busy machine the simulator's thread can miss the
+// link's reply time a few polls in a row, and a box nobody answers would hold the test until it is killed.
 
 #include "CPanelDeckApp.h"
 
@@ -22,6 +24,8 @@ class NRealKelvane;
 
 class ShellTestFixture : public testing::Test {
 protected:
+    ShellTestFixture();
+    ~ShellTestFixture() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -47,10 +51,13 @@ protected:
     sim::KelvaneMessageSimulator simulator{{0}};
 
 private:
+    class LostLinkBoxes;
+
     std::string m_home;
     std::vector<std::string> m_args;
     std::vector<char*> m_argv;
     std::unique_ptr<platform::WxTestLoop> m_loop;
+    std::unique_ptr<LostLinkBoxes> m_lostLinkBoxes;
     bool m_started = false;
 };
 
