@@ -45,11 +45,15 @@ protected:
     sim::SimJobRunner& Sim() { return line.simulator.Jobs(0); }
     PJobInTransit& Job() { return *line.job; }
 
-    // Pumps notices until the simulated controller has finished a job.
+    // Pumps notices until the simulated controller has finished a job. A lost link ends the wait at once: the
+    // console has then given the job up, and the controller never finishes it.
     std::optional<sim::SimJob> PumpUntilFinished()
     {
         std::optional<sim::SimJob> finished;
-        line.Pump([&] { return bool(finished = Sim().WaitFinished(0ms)); }, kPatience);
+        line.Pump([&] { return bool(finished = Sim().WaitFinished(0ms)) || line.ConnectionLostCount() > 0; },
+                  kPatience);
+        if (!finished)
+            ADD_FAILURE() << "no job finished; the link was lost " << line.ConnectionLostCount() << " times";
         return finished;
     }
 
