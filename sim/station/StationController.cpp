@@ -75,11 +75,12 @@ bool StationController::OnImmediate(std::uint8_t byte, Clock::time_point now)
         return true;
     case kStatusWord:
         Observe(fmt::format("status word asked: 0x{:04X}", m_statusWord));
-        Say(std::string{static_cast<char>(m_statusWord & 0xFF), static_cast<char>(m_statusWord >> 8)}, now);
+        Say(std::string{static_cast<char>(m_statusWord & 0xFF), static_cast<char>(m_statusWord >> 8)},
+            now + m_faults.statusDelay);
         return true;
     case kSecondStatus:
         Observe(fmt::format("second status byte asked: 0x{:02X}", m_secondStatus));
-        Say(std::string{static_cast<char>(m_secondStatus), '\0'}, now);
+        Say(std::string{static_cast<char>(m_secondStatus), '\0'}, now + m_faults.statusDelay);
         return true;
     default:
         return false;

@@ -1,6 +1,8 @@
 #pragma once
 // Faults the simulated station controller can be told to show (each off by default).
 
+#include <chrono>
+
 namespace sim {
 
 struct StationFaults {
@@ -13,6 +15,7 @@ struct StationFaults {
     bool noSemicolon = false;           // no ';' to the ifmissing line of the tool-time query
     bool noHash = false;                // no '#' (and nothing else) to upload_tool_time
     bool noLineFeedAfterTime = false;   // the last tool time ends without its line feed
+    std::chrono::milliseconds statusDelay{0};   // the status bytes go out this long after they are asked for
 };
 
 }  // namespace sim

@@ -250,6 +250,18 @@ TEST_F(LinkTcpTest, StatusAndReadyChecks)
     EXPECT_TRUE(prompt.Shown().empty());
 }
 
+// A controller's status answer that reaches a busy PC after the pause is still the answer.
+TEST_F(LinkTcpTest, AStatusAnsweredAfterThePauseIsStillRead)
+{
+    SerialmarkControllerLink link(environment);
+    ASSERT_TRUE(link.OpenTCP("127.0.0.1", simulator.Port()));
+    simulator.With([](StationController& s) {
+        s.Faults().statusDelay = 200ms;
+        s.SetStatus(0x1000, 0);
+    });
+    EXPECT_EQ(link.QueryStatus(), 3);
+}
+
 TEST_F(LinkTcpTest, EveryByteValueReachesTheControllerAndControlAnswersForTheSocket)
 {
     SerialmarkControllerLink link(environment);
