@@ -64,6 +64,7 @@ SimSlaveStation::Bytes SimSlaveStation::OnPoll(bool t, bool f)
 {
     if (!m_connected || m_faults.IsSilent())
         return {};
+    m_synchronizationToggle.reset();
     ObserveMasterToggle(t);
     if (m_faults.TakeSynchronizationRequest())
         return Answer(ControlReply(PCCPFrame::kStartCim, true));
@@ -97,8 +98,11 @@ SimSlaveStation::Bytes SimSlaveStation::OnSyncCim(bool t)
     if (!m_connected || m_faults.IsSilent())
         return {};
     ObserveMasterToggle(t);
-    // The answer carries the toggle from before the reset: it tells the master whether its last CDM arrived.
-    Bytes reply = Answer(ControlReply(PCCPFrame::kStartCim, true));
+    // The answer carries the toggle from before the first reset: it tells the master whether its last
+    // CDM arrived, however often the master has to ask.
+    if (!m_synchronizationToggle)
+        m_synchronizationToggle = ReplyToggle();
+    Bytes reply = Answer({PCCPFrame::kStartCim, PCCPFrame::EncodeControl(m_address, *m_synchronizationToggle, true)});
     ResetLink();
     ++m_counters.synchronizations;
     return reply;
@@ -108,6 +112,7 @@ SimSlaveStation::Bytes SimSlaveStation::OnConnectionCim(int number)
 {
     if (m_faults.IsSilent() || number != 0)
         return {};
+    m_synchronizationToggle.reset();
     const int result = m_faults.ConnectionResult();
     if (result == 0) {
         ResetLink();
@@ -122,6 +127,7 @@ void SimSlaveStation::OnCdmHeader(std::uint8_t start, bool t)
 {
     if (!m_connected || m_faults.IsSilent())
         return;
+    m_synchronizationToggle.reset();
     ObserveMasterToggle(t);
     m_headerStart = start;
 }

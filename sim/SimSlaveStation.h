@@ -69,6 +69,11 @@ private:
     std::uint8_t m_expectedStart = 0x81;    // start byte of the next new master CDM
     std::uint8_t m_headerStart = 0;         // start byte of the CDM being received
     bool m_acknowledgementDue = false;      // a master CDM was taken in and not yet acknowledged
+    // The toggle our first answer to the present synchronization carried. A master that missed that
+    // answer asks again; it must hear the same toggle, for our reset has already wiped the one that
+    // tells whether its last CDM arrived. Forgotten when the master sends anything but a
+    // synchronization CIM.
+    std::optional<bool> m_synchronizationToggle;
 
     // Sending controller CDMs.
     bool m_masterToggle = true;             // the master's receive toggle as last seen

@@ -175,6 +175,31 @@ TEST_F(SimKelvaneControllerTest, SynchronizationAnswersWithTheOldToggleAndResets
     EXPECT_EQ(m_controller.WaitReceived(0, 0ms), Bytes{10});
 }
 
+TEST_F(SimKelvaneControllerTest, ARepeatedSynchronizationIsAnsweredAsTheFirstUntilTheMasterSendsAnythingElse)
+{
+    // The master missed our first answer (it came after its time-out) and asks again. Were the repeat
+    // answered with the toggle of the reset link, the master would take its last CDM for lost and send it
+    // again with the reset start byte, which the reset controller takes in as new: a doubled piece.
+    Connect(0);
+    Feed(MasterCdm(0x81, 0, true, {9}));
+    const Bytes arrived = {0x87, PCCPFrame::EncodeControl(0, false, true)};
+    EXPECT_EQ(Feed(SyncCim(0, true)), arrived);
+    EXPECT_EQ(Feed(SyncCim(0, true)), arrived) << "second synchronization CIM";
+    EXPECT_EQ(Feed(SyncCim(0, true)), arrived) << "third synchronization CIM";
+
+    // The master, told that its CDM arrived, goes on with the next one under the reset start byte.
+    EXPECT_EQ(Feed(Clm(0, true)), (Bytes{0x85, 0x70}));
+    Feed(MasterCdm(0x81, 0, true, {10}));
+    EXPECT_EQ(m_controller.WaitReceived(0, 0ms), Bytes{9});
+    EXPECT_EQ(m_controller.WaitReceived(0, 0ms), Bytes{10});
+    EXPECT_EQ(m_controller.WaitReceived(0, 0ms), std::nullopt) << "nothing doubled";
+
+    // A later synchronization tells the state of its own time.
+    EXPECT_EQ(Feed(SyncCim(0, true)), arrived);
+    Feed(Clm(0, true));
+    EXPECT_EQ(Feed(SyncCim(0, true)), (Bytes{0x87, PCCPFrame::EncodeControl(0, true, true)}));
+}
+
 TEST_F(SimKelvaneControllerTest, CountedFaultsSpoilTheNextFramesAndWearOff)
 {
     const Bytes payload = {0x11, 0x22, 0x33};
