@@ -328,13 +328,18 @@ void SimJobRunner::Finish(SimJobOutcome outcome)
 
 void SimJobRunner::Send(std::vector<Outgoing> out)
 {
+    // The pull's id is recorded before its bytes go out: a master that answers at once, while this thread
+    // is not scheduled, would otherwise find no pull waiting and its answer would be dropped.
+    const auto awaitReply = [this](int id) {
+        std::lock_guard lock(m_mutex);
+        if (m_phase == Phase::Receiving)
+            m_pullId = id;
+    };
     for (const Outgoing& message : out) {
-        const int id = m_messages.SendMessage(message.type, message.body, message.wantsReply);
-        if (message.wantsReply) {
-            std::lock_guard lock(m_mutex);
-            if (m_phase == Phase::Receiving)
-                m_pullId = id;
-        }
+        if (message.wantsReply)
+            m_messages.SendMessage(message.type, message.body, true, awaitReply);
+        else
+            m_messages.SendMessage(message.type, message.body, false);
     }
 }
 

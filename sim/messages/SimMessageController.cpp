@@ -251,7 +251,8 @@ void SimMessageController::SetAnswer(int messageType, Answerer answerer)
     m_answers[messageType] = std::move(answerer);
 }
 
-int SimMessageController::SendMessage(int type, const Bytes& body, bool wantsReply)
+int SimMessageController::SendMessage(int type, const Bytes& body, bool wantsReply,
+                                      const std::function<void(int id)>& beforeSend)
 {
     std::vector<Bytes> chunks;
     int id = 0;
@@ -261,6 +262,8 @@ int SimMessageController::SendMessage(int type, const Bytes& body, bool wantsRep
         id = m_lastId;
         const int flags = NCCPMessageChunk::kFlagControllerId | (wantsReply ? NCCPMessageChunk::kFlagWantsReply : 0);
         AppendMessageChunks(type, flags, id, body, chunks);
+        if (beforeSend)
+            beforeSend(id);
         SendChunks(std::move(chunks));
     }
     return id;

@@ -48,8 +48,10 @@ public:
     // the answers to its payload have been sent; may send messages of its own. Observers are told in the
     // order they were added; add them before the line runs.
     void AddObserver(Observer observer);
-    // A message the controller starts; returns its id.
-    int SendMessage(int type, const Bytes& body, bool wantsReply);
+    // A message the controller starts; returns its id. beforeSend, when given, is told the id before any byte
+    // goes out, so that a reply arriving at once finds the id already recorded.
+    int SendMessage(int type, const Bytes& body, bool wantsReply,
+                    const std::function<void(int id)>& beforeSend = {});
 
     // Messages from the master, in arrival order (aborts and refusals of ours come as their chunk type).
     std::optional<SimMessage> WaitMessage(std::chrono::milliseconds limit);
