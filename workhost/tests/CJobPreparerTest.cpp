@@ -217,6 +217,8 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
 // What a conversion built and freed goes back to the system once it is done, not held by the host while it idles.
 TEST_F(JobPreparerTest, TheMemoryOfAFinishedConversionIsGivenBack)
 {
+    if (platform::kAddressSanitized)
+        GTEST_SKIP() << "AddressSanitizer keeps freed memory aside instead of giving it back";
     const auto residentMiB = [] {
         std::ifstream statm("/proc/self/statm");
         long size = 0, resident = 0;
