@@ -35,12 +35,14 @@ Bytes Pattern(std::size_t size, int seed)
     return bytes;
 }
 
-// How often a thread of this process has gone to sleep of its own accord; -1 when it cannot be read.
-long VoluntarySwitches(int thread)
+// How many read calls a thread of this process has made, whatever they returned; -1 when the kernel
+// keeps no count. Unlike the thread's context switches, which also count the kernel's own lock waits on a
+// busy machine, this depends only on what the thread asked for.
+long ReadCalls(int thread)
 {
-    std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
-    const std::string key = "voluntary_ctxt_switches:";
-    for (std::string line; std::getline(status, line);)
+    std::ifstream io("/proc/self/task/" + std::to_string(thread) + "/io");
+    const std::string key = "syscr:";
+    for (std::string line; std::getline(io, line);)
         if (line.rfind(key, 0) == 0)
             return std::stol(line.substr(key.size()));
     return -1;
@@ -268,8 +270,9 @@ TEST_F(LinkEndToEnd, LongCdmsCrossALineThatKeepsItsByteTime)
 }
 
 // Idle addresses are polled back to back, each poll waiting for its answer: the comms thread should
-// fall asleep once a poll, in the port's wait, and never wake up early to look again.
-TEST_F(LinkEndToEnd, PollingIdleAddressesSleepsOnceAPoll)
+// wait before it reads and read once the answer is there, so that each poll costs one read. An empty read
+// before the wait, or a wake-up that looks again too early, shows as a second read.
+TEST_F(LinkEndToEnd, PollingIdleAddressesReadsOnceAPoll)
 {
     const std::vector<int> all = {0, 1, 2, 3, 4, 5, 6, 7};
     StartLink(all, 115200, 115200);
@@ -284,13 +287,15 @@ TEST_F(LinkEndToEnd, PollingIdleAddressesSleepsOnceAPoll)
         return sum;
     };
     const std::uint32_t pollsBefore = polls();
-    const long sleepsBefore = VoluntarySwitches(commsThread);
-    ASSERT_GE(sleepsBefore, 0) << "no sleep count for the comms thread";
+    const long readsBefore = ReadCalls(commsThread);
+    if (readsBefore < 0)
+        GTEST_SKIP() << "the kernel keeps no read count for the comms thread";
     platform::PollUntil([&] { return polls() >= pollsBefore + 400; }, platform::LoadScaled(kPatience), 5ms);
-    const long sleeps = VoluntarySwitches(commsThread) - sleepsBefore;
+    const long reads = ReadCalls(commsThread) - readsBefore;
     const std::uint32_t polled = polls() - pollsBefore;
     ASSERT_GE(polled, 400u);
-    EXPECT_LE(sleeps, polled + polled / 4) << polled << " polls";
+    // A poll whose answer is late (a time-out) or spoilt reads again; on a loaded machine a few do.
+    EXPECT_LE(reads, polled + polled / 8) << polled << " polls";
 }
 
 TEST_F(LinkEndToEnd, TheMasterStopsWithinASecondAndShutsItsAddressesDown)
