@@ -20,6 +20,9 @@
 #include <iterator>
 #include <utility>
 
+// ContourTools tells its list from a tool by the lowest bit of a tool's address.
+static_assert(alignof(CToolDefinition) > 1);
+
 namespace {
 
 // Source lines reported with "Unknown exception occured.".

@@ -1,9 +1,10 @@
 #pragma once
 // The tools of a contour, the first one its own (not owned). Nearly every contour has exactly one, and a plot
-// has hundreds of thousands of contours, so one tool is kept in place and only more than one (or a null
-// tool, which the place cannot tell from none) go to the heap.
+// has millions of contours, so one tool is kept in a single pointer's place and only more than one (or a null
+// tool, which the place cannot tell from none) go to the heap, their list's address kept in that same place.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,38 +16,60 @@ public:
     ContourTools(const ContourTools& source) { *this = source; }
     ContourTools& operator=(const ContourTools& source)
     {
+        if (this != &source)
+            SetList(source.List() ? new std::vector<CToolDefinition*>(*source.List()) : nullptr, source.m_one);
+        return *this;
+    }
+    ContourTools(ContourTools&& source) noexcept { *this = std::move(source); }
+    ContourTools& operator=(ContourTools&& source) noexcept
+    {
         if (this != &source) {
-            m_one = source.m_one;
-            m_many = source.m_many ? std::make_unique<std::vector<CToolDefinition*>>(*source.m_many) : nullptr;
+            SetList(nullptr, source.m_one);
+            source.m_one = nullptr;
         }
         return *this;
     }
-    ContourTools(ContourTools&&) noexcept = default;
-    ContourTools& operator=(ContourTools&&) noexcept = default;
+    ~ContourTools() { delete List(); }
 
     bool empty() const { return size() == 0; }
-    std::size_t size() const { return m_many ? m_many->size() : (m_one ? 1 : 0); }
+    std::size_t size() const { return List() ? List()->size() : (m_one ? 1 : 0); }
     CToolDefinition* front() const { return *begin(); }
     CToolDefinition* operator[](std::size_t i) const { return begin()[i]; }
-    CToolDefinition* const* begin() const { return m_many ? m_many->data() : &m_one; }
+    CToolDefinition* const* begin() const { return List() ? List()->data() : &m_one; }
     CToolDefinition* const* end() const { return begin() + size(); }
 
     void push_back(CToolDefinition* tool)
     {
-        if (!m_many && !m_one && tool) {
+        if (!m_one && tool) {
             m_one = tool;
             return;
         }
-        if (!m_many) {
-            m_many = std::make_unique<std::vector<CToolDefinition*>>();
+        if (!List()) {
+            auto* list = new std::vector<CToolDefinition*>();
             if (m_one)
-                m_many->push_back(m_one);
-            m_one = nullptr;
+                list->push_back(m_one);
+            SetList(list, nullptr);
         }
-        m_many->push_back(tool);
+        List()->push_back(tool);
     }
 
 private:
-    CToolDefinition* m_one = nullptr;                    // the only tool, while m_many is null
-    std::unique_ptr<std::vector<CToolDefinition*>> m_many;  // every tool, once there is more than one (or a null)
+    // A tool lies at an even address (it holds numbers), so the lowest bit of the place tells a list from a tool.
+    static constexpr std::uintptr_t kListBit = 1;
+
+    std::vector<CToolDefinition*>* List() const
+    {
+        const auto bits = reinterpret_cast<std::uintptr_t>(m_one);
+        return bits & kListBit ? reinterpret_cast<std::vector<CToolDefinition*>*>(bits & ~kListBit) : nullptr;
+    }
+    // Lets go of the list held so far and holds the given list (when not null) or the one tool.
+    void SetList(std::vector<CToolDefinition*>* list, CToolDefinition* one)
+    {
+        delete List();
+        m_one = list ? reinterpret_cast<CToolDefinition*>(reinterpret_cast<std::uintptr_t>(list) | kListBit) : one;
+    }
+
+    // The only tool (null for none), or every tool's list with kListBit set once there is more than one (or a
+    // null tool, which the place alone cannot tell from none).
+    CToolDefinition* m_one = nullptr;
 };

@@ -43,13 +43,26 @@ PointRun RunOf(const std::vector<CPoint3D>& points)
     return run;
 }
 
+// A run of many points whose heights split from the given point on.
+std::vector<CPoint3D> LongRun(std::size_t from)
+{
+    std::vector<CPoint3D> points;
+    for (int i = 0; i < 37; ++i)
+        points.push_back({i * 1.5, i * -2.25, points.size() < from ? 3.0 : 3.0 + i});
+    return points;
+}
+
 // Heights that share one value, differ from the first point on, from a later point on, or only by the sign of
-// a zero (which the job writer tells apart).
+// a zero (which the job writer tells apart); two points (kept in the run itself) and many (on the heap).
 const std::vector<std::vector<CPoint3D>> kRuns = {
     {{1, 2, 5}, {3, 4, 5}, {5, 6, 5}, {7, 8, 5}},
     {{1, 2, 5}, {3, 4, 6}, {5, 6, 7}, {7, 8, 8}},
     {{1, 2, 5}, {3, 4, 5}, {5, 6, 5}, {7, 8, -1}},
     {{1, 2, 0.0}, {3, 4, -0.0}, {5, 6, 0.0}},
+    {{1, 2, 5}, {3, 4, 5}},
+    {{1, 2, 5}, {3, 4, -5}},
+    LongRun(37),
+    LongRun(20),
 };
 
 TEST(PointRunTest, PointsReadBackAsTheyWerePutIn)
@@ -59,6 +72,25 @@ TEST(PointRunTest, PointsReadBackAsTheyWerePutIn)
         ExpectSameBits(Points(run), points);
         ExpectSameBits(Points(PointRun(run)), points);
         ExpectSameBits({run.back()}, {points.back()});
+
+        PointRun reserved;
+        reserved.reserve(points.size());
+        for (const CPoint3D& point : points)
+            reserved.push_back(point);
+        ExpectSameBits(Points(reserved), points);
+
+        // A run copied over a longer or shorter one, or moved, is the run copied; the one moved from is empty
+        // and takes points again.
+        PointRun assigned = RunOf(kRuns[6]);
+        assigned = run;
+        ExpectSameBits(Points(assigned), points);
+        PointRun moved = std::move(assigned);
+        ExpectSameBits(Points(moved), points);
+        EXPECT_TRUE(assigned.empty());
+        assigned.push_back({9, 9, 42});
+        ExpectSameBits(Points(assigned), {{9, 9, 42}});
+        assigned = std::move(moved);
+        ExpectSameBits(Points(assigned), points);
     }
 }
 
@@ -128,7 +160,12 @@ TEST(ContourToolsTest, KeepsItsToolsInOrderWhereverTheyLie)
         for (CToolDefinition* tool : wanted)
             tools.push_back(tool);
         const ContourTools copy = tools;
-        for (const ContourTools* each : {static_cast<const ContourTools*>(&tools), &copy}) {
+        ContourTools assigned;
+        assigned.push_back(b);
+        assigned.push_back(nullptr);
+        assigned = copy;
+        ContourTools moved = std::move(assigned);
+        for (const ContourTools* each : std::vector<const ContourTools*>{&tools, &copy, &moved}) {
             EXPECT_EQ(std::vector<CToolDefinition*>(each->begin(), each->end()), wanted);
             EXPECT_EQ(each->size(), wanted.size());
             EXPECT_EQ(each->empty(), wanted.empty());

@@ -1,0 +1,75 @@
+// What a plot's strokes cost the heap. A CAD program's plot (hatching, text) is millions of strokes of one line
+// each, so each such stroke is one block, its contour, and its points and tool lie inside it; only a longer
+// stroke gets a block for its points. This program counts every allocation it makes.
+
+#include "CContour.h"
+#include "CToolDefinition.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    ++allocations;
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
+namespace {
+
+// A stroke built as the plot reader builds it: its tool, room for its lines, then the lines one by one.
+std::unique_ptr<CContour> Stroke(CToolDefinition& tool, const std::vector<CPoint3D>& points)
+{
+    auto contour = std::make_unique<CContour>();
+    contour->tools.push_back(&tool);
+    contour->ReserveLines(points.size() - 1);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        contour->AbsorbLine(points[i - 1], points[i]);
+    return contour;
+}
+
+TEST(ContourFootprint, AOneLineStrokeIsOneBlockAndALongerOneTwo)
+{
+    CToolDefinition tool;
+    const struct {
+        std::vector<CPoint3D> points;
+        long blocks;
+    } cases[] = {
+        {{{0, 0, 1}, {3, 4, 1}}, 1},
+        {{{0, 0, 1}, {3, 4, 1}, {5, 1, 1}}, 2},
+        {{{0, 0, 1}, {3, 4, 1}, {5, 1, 1}, {7, 7, 1}, {9, 2, 1}}, 2},
+    };
+    for (const auto& stroke : cases) {
+        const long before = allocations;
+        std::unique_ptr<CContour> contour = Stroke(tool, stroke.points);
+        EXPECT_EQ(allocations - before, stroke.blocks) << stroke.points.size() << " points";
+        ASSERT_EQ(contour->OwnElementCount(), stroke.points.size() - 1);
+        ASSERT_EQ(contour->tools.size(), 1u);
+        EXPECT_EQ(contour->tools.front(), &tool);
+        EXPECT_EQ(contour->EndPoint().x, stroke.points.back().x);
+    }
+}
+
+}  // namespace
