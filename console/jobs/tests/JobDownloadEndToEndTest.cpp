@@ -53,7 +53,8 @@ protected:
         line.Pump([&] { return bool(finished = Sim().WaitFinished(0ms)) || line.ConnectionLostCount() > 0; },
                   kPatience);
         if (!finished)
-            ADD_FAILURE() << "no job finished; the link was lost " << line.ConnectionLostCount() << " times";
+            ADD_FAILURE() << "no job finished; the link was lost " << line.ConnectionLostCount() << " times ("
+                          << line.LinkReport() << ")";
         return finished;
     }
 

@@ -1,8 +1,12 @@
 #include "SimulatedJobLine.h"
 
 #include "NTransactionException.h"
+#include "PatientSerialPort.h"
+#include "PCCPStatistics.h"
 #include "PStatusCache.h"
 #include "TermiosSerialPort.h"
+
+#include <utility>
 
 namespace ZEL::test {
 
@@ -13,6 +17,9 @@ namespace {
 // Without pacing the line's speed only sets the master's timing: the fastest rate gives the largest
 // payloads and the shortest waits.
 constexpr int kUnpacedBaud = 921600;
+// A reply wait of 40 ms becomes 0.4 s: the link is then lost only after the simulator has gone unheard
+// for seconds, not for the fraction of a second a busy machine can keep a thread waiting.
+constexpr int kReplyPatience = 10;
 
 bool FindAddress(const PCCPMasterStation* station, const NController& controller, int& address)
 {
@@ -61,7 +68,8 @@ bool SimulatedJobLine::Connect(std::string& error)
     }
     PCCPPortServices ports;
     ports.openPort = [device = simulator.DevicePath()](int, std::uint32_t& openError) {
-        auto port = std::make_unique<platform::TermiosSerialPort>();
+        auto port = std::make_unique<PatientSerialPort>(std::make_unique<platform::TermiosSerialPort>(),
+                                                        kReplyPatience);
         if (!port->Open(device)) {
             openError = port->LastError();
             return std::unique_ptr<platform::ISerialPort>();
@@ -107,6 +115,20 @@ bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::mill
         }
     }
     return true;
+}
+
+std::string SimulatedJobLine::LinkReport() const
+{
+    using Stat = PCCPStatistics;
+    const std::pair<const char*, int> counts[] = {
+        {"poll time-outs", Stat::PollTimeouts},           {"invalid poll responses", Stat::InvalidPollResponses},
+        {"invalid CDM responses", Stat::InvalidCdmResponses}, {"CRC errors", Stat::ReceivedCrcErrors},
+        {"packet errors", Stat::ReceivedPacketErrors},     {"re-synchronizations", Stat::ReSynchronizations}};
+    std::string report;
+    for (const auto& [name, id] : counts)
+        report += std::string(report.empty() ? "" : ", ") + name + " " +
+                  std::to_string(link.GetLinkStatistic(controller, id));
+    return report;
 }
 
 }  // namespace ZEL::test

@@ -44,6 +44,8 @@ public:
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit);
     // Connection-lost notices that Pump met.
     int ConnectionLostCount() const { return m_connectionLost; }
+    // The link's error counts at the controller's address, for a failure message.
+    std::string LinkReport() const;
     // Status notices (WM_STATUS_CHANGED) that Pump met.
     std::size_t StatusNoticeCount() const { return m_statusNotices; }
 
