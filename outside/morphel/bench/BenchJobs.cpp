@@ -61,21 +61,29 @@ std::string WriteCamJob(long lines, bool tarvo)
     constexpr double kTable = 1000.0;
     // Lengths and radii spread evenly over their orders of magnitude, as a part's features are.
     const auto spread = [&](double low, double high) { return low * std::pow(high / low, unit(random)); };
+    const auto onTable = [&](double px, double py) { return px >= 0 && px <= kTable && py >= 0 && py <= kTable; };
+    // An arc's centre and radius from the current point, its circle wholly on the table: tried a few times.
+    const auto arcOnTable = [&](double px, double py, double& cx, double& cy, double& radius, double& start) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            radius = spread(0.2, 300.0);
+            start = 2 * pi * unit(random);  // from the centre to the current point
+            cx = px - radius * std::cos(start);
+            cy = py - radius * std::sin(start);
+            if (onTable(cx - radius, cy - radius) && onTable(cx + radius, cy + radius))
+                return true;
+        }
+        return false;
+    };
     double x = kTable / 2, y = kTable / 2;
     for (long i = 0; i < lines; ++i) {
-        // Off the table, the next move heads back to its middle.
-        const bool off = x < 0 || x > kTable || y < 0 || y > kTable;
-        const double heading = off ? std::atan2(kTable / 2 - y, kTable / 2 - x) : 2 * pi * unit(random);
+        double cx = 0, cy = 0, radius = 0, start = 0;
         if (i % 500 == 499) {
             x = kTable * unit(random);
             y = kTable * unit(random);
             out << (tarvo ? fmt::format("slew_mode\r\n{:.3f} {:.3f} AC\r\nmachine_mode\r\n", x, y)
                           : fmt::format("G00 X{:.3f} Y{:.3f}\r\n", x, y));
-        } else if (unit(random) < 0.23) {
-            const double radius = spread(0.2, 300.0);
+        } else if (unit(random) < 0.23 && arcOnTable(x, y, cx, cy, radius, start)) {
             const double sweep = (unit(random) < 0.5 ? -1.0 : 1.0) * (5.0 + 350.0 * unit(random));  // degrees
-            const double start = heading;  // from the centre to the current point
-            const double cx = x - radius * std::cos(start), cy = y - radius * std::sin(start);
             const double end = start + sweep * pi / 180.0;
             const double ex = cx + radius * std::cos(end), ey = cy + radius * std::sin(end);
             if (tarvo)
@@ -87,7 +95,11 @@ std::string WriteCamJob(long lines, bool tarvo)
             x = ex;
             y = ey;
         } else {
+            // A move that would leave the table heads for its middle instead.
             const double length = spread(0.05, 20.0);
+            double heading = 2 * pi * unit(random);
+            if (!onTable(x + length * std::cos(heading), y + length * std::sin(heading)))
+                heading = std::atan2(kTable / 2 - y, kTable / 2 - x);
             x += length * std::cos(heading);
             y += length * std::sin(heading);
             out << (tarvo ? fmt::format("{:.3f} {:.3f} AC\r\n", x, y) : fmt::format("G01 X{:.3f} Y{:.3f}\r\n", x, y));
