@@ -50,7 +50,7 @@ void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>
     WriteArcLines(arc, segments, vertices.data() + from);
 }
 
-float* WriteArcLines(const CPreviewElement& arc, int segments, float* out)
+float* WriteArcLines(const CPreviewElement& arc, int segments, float* out, const screen_lines::LineFilter& mayBeSeen)
 {
     const double cx = arc.end[0], cy = arc.end[1], z = arc.start[2];
     const double radius = arc.parameters[0], start = arc.parameters[1], end = arc.parameters[2];
@@ -73,8 +73,11 @@ float* WriteArcLines(const CPreviewElement& arc, int segments, float* out)
             x = cx + radius * std::cos(end * kRadiansPerDegree);
             y = cy + radius * std::sin(end * kRadiansPerDegree);
         }
-        out = WriteVertex(out, fromX, fromY, z);
-        out = WriteVertex(out, x, y, z);
+        const double from[3] = {fromX, fromY, z}, to[3] = {x, y, z};
+        if (!mayBeSeen || mayBeSeen(from, to)) {
+            out = WriteVertex(out, fromX, fromY, z);
+            out = WriteVertex(out, x, y, z);
+        }
         fromX = x;
         fromY = y;
     }

@@ -5,6 +5,7 @@
 // no scale and no damaged radius can make an arc cost more than a full circle drawn finely.
 
 #include "CPreviewElement.h"
+#include "ScreenLines.h"
 
 #include <vector>
 
@@ -28,8 +29,9 @@ int LineCount(const CPreviewElement& arc, int segments);
 
 // Writes the arc's LineCount(arc, segments) lines as line pairs (three floats a vertex) from `out`: from the
 // element's start point (whose Z stays) through the circle's points at equal steps to the point at the end angle.
-// Returns the end of what it wrote.
-float* WriteArcLines(const CPreviewElement& arc, int segments, float* out);
+// Where `mayBeSeen` is given, only the lines it takes. Returns the end of what it wrote.
+float* WriteArcLines(const CPreviewElement& arc, int segments, float* out,
+                     const screen_lines::LineFilter& mayBeSeen = {});
 
 // The same lines appended to `vertices`.
 void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices);

@@ -80,9 +80,11 @@ public:
         m_end = to;
         return true;
     }
-    float* Write(float* out)
+    float* Write(float* out, const LineFilter& mayBeSeen)
     {
         m_open = false;
+        if (mayBeSeen && !mayBeSeen(m_start.data(), m_end.data()))
+            return out;
         return WriteLine(out, m_start, m_end);
     }
     const Point& End() const { return m_end; }
@@ -117,7 +119,7 @@ private:
 }  // namespace
 
 float* WriteMergedLines(const CPreviewElementList& elements, const std::function<bool(const CPreviewElement&)>& wanted,
-                        double pixelsPerUnit, float* out)
+                        double pixelsPerUnit, float* out, const LineFilter& mayBeSeen)
 {
     const double tolerance = kTolerancePixels / pixelsPerUnit;
     Run run(std::isfinite(tolerance) ? tolerance : 0.0);
@@ -128,11 +130,11 @@ float* WriteMergedLines(const CPreviewElementList& elements, const std::function
         if (run.Open() && from == run.End() && run.Extend(to))
             continue;
         if (run.Open())
-            out = run.Write(out);
+            out = run.Write(out, mayBeSeen);
         run.Start(from, to);
     }
     if (run.Open())
-        out = run.Write(out);
+        out = run.Write(out, mayBeSeen);
     return out;
 }
 

@@ -17,10 +17,14 @@ constexpr double kTolerancePixels = 0.25;
 // than a few dozen distance checks a piece.
 constexpr int kMostCheckedJoints = 32;
 
+// Whether the line between two points may be seen; a line it turns down is left out.
+using LineFilter = std::function<bool(const double from[3], const double to[3])>;
+
 // Writes the lines of the elements `wanted` takes, in their order, as line pairs (three floats a vertex) from
-// `out`: runs merged within the tolerance at `pixelsPerUnit` (no finite positive scale merges nothing). Writes at
-// most one line a wanted element. Returns the end of what it wrote.
+// `out`: runs merged within the tolerance at `pixelsPerUnit` (no finite positive scale merges nothing), each
+// merged line kept where `mayBeSeen` (when given) takes it. Writes at most one line a wanted element. Returns the
+// end of what it wrote.
 float* WriteMergedLines(const CPreviewElementList& elements, const std::function<bool(const CPreviewElement&)>& wanted,
-                        double pixelsPerUnit, float* out);
+                        double pixelsPerUnit, float* out, const LineFilter& mayBeSeen = {});
 
 }  // namespace screen_lines

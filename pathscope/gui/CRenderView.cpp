@@ -372,6 +372,72 @@ void FillLines(platform::gl::CLineBuffer& buffer, const CPreviewElementList& ele
     });
 }
 
+// How far outside the window (in window widths and heights, each side) the arcs are cut and the straight cuts
+// merged, so that a pan does not at once make them again. What lies wholly outside that area is left out until
+// the view reaches it: off the window, it would cost the rasteriser its vertices all the same.
+constexpr double kCutMargin = 0.25;
+constexpr double kCutLimit = 1.0 + 2 * kCutMargin;  // the cut area's edge, in normalised window units
+// A zoom in by more than this cuts the arcs again; a zoom out shows them finer than needed until the view
+// leaves the cut area.
+constexpr double kZoomInBeforeCutting = 1.5;
+constexpr float kTurnBeforeCutting = 5.0f;  // degrees
+
+enum class InCutArea { kNone, kPart, kAll };
+
+// How much of the arc (its circle, and its start point, which a damaged record may hold off the circle) can lie
+// inside the cut area. Its circle spans at most the radius's length in the window, whatever the turn.
+InCutArea ArcInCutArea(const CPreviewElement& arc, const orbicam::ViewMatrix& toWindow, double unitsAcross,
+                       double unitsUp)
+{
+    const double radius = std::fabs(arc.parameters[0]);
+    const std::optional<orbicam::Vec3> centre = toWindow.TransformPoint({arc.end[0], arc.end[1], arc.start[2]});
+    const std::optional<orbicam::Vec3> start = toWindow.TransformPoint({arc.start[0], arc.start[1], arc.start[2]});
+    if (!centre || !start)
+        return InCutArea::kAll;
+    const double low[2] = {std::min(centre->x - radius * unitsAcross, start->x),
+                           std::min(centre->y - radius * unitsUp, start->y)};
+    const double high[2] = {std::max(centre->x + radius * unitsAcross, start->x),
+                            std::max(centre->y + radius * unitsUp, start->y)};
+    InCutArea within = InCutArea::kAll;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (low[axis] > kCutLimit || high[axis] < -kCutLimit)
+            return InCutArea::kNone;
+        if (low[axis] < -kCutLimit || high[axis] > kCutLimit)
+            within = InCutArea::kPart;
+    }
+    return within;
+}
+
+// Whether any of the straight line can lie inside the cut area: it lies between its ends.
+bool LineMayBeInCutArea(const double from[3], const double to[3], const orbicam::ViewMatrix& toWindow)
+{
+    const std::optional<orbicam::Vec3> a = toWindow.TransformPoint({from[0], from[1], from[2]});
+    const std::optional<orbicam::Vec3> b = toWindow.TransformPoint({to[0], to[1], to[2]});
+    if (!a || !b)
+        return true;
+    return !((a->x > kCutLimit && b->x > kCutLimit) || (a->x < -kCutLimit && b->x < -kCutLimit) ||
+             (a->y > kCutLimit && b->y > kCutLimit) || (a->y < -kCutLimit && b->y < -kCutLimit));
+}
+
+// Whether the window may now show what lies outside the area about the window the lines were made for. The
+// corners of what the window shows, from its nearest to its farthest depth, where that window had them: all
+// inside the area, so is everything the window shows, and nothing left out can be seen.
+bool LeftCutArea(const orbicam::ViewMatrix& cutToWindow, const orbicam::ViewMatrix& nowToWindow)
+{
+    const std::optional<orbicam::ViewMatrix> fromWindow = nowToWindow.Inverse();
+    if (!fromWindow)
+        return true;
+    const orbicam::ViewMatrix nowToCut = cutToWindow * *fromWindow;
+    for (const double x : {-1.0, 1.0})
+        for (const double y : {-1.0, 1.0})
+            for (const double depth : {-1.0, 1.0}) {
+                const std::optional<orbicam::Vec3> at = nowToCut.TransformPoint({x, y, depth});
+                if (!at || std::fabs(at->x) > kCutLimit || std::fabs(at->y) > kCutLimit)
+                    return true;
+            }
+    return false;
+}
+
 }  // namespace
 
 void CRenderView::UploadLines(bool step)
@@ -393,28 +459,34 @@ void CRenderView::UploadLines(bool step)
     m_straightMergedFor.reset();
 }
 
-bool CRenderView::StraightCutsNeedMerging(double pixelsPerUnit) const
+bool CRenderView::StraightCutsNeedMerging(const CutView& now) const
 {
+    if (!m_straightMergedFor)
+        return true;
     // A zoom out by the same step merges them again too: drawn finer than needed, they would cost the
     // rasteriser what merging saved.
-    return !m_straightMergedFor || pixelsPerUnit > *m_straightMergedFor * kZoomBeforeMerging ||
-           pixelsPerUnit * kZoomBeforeMerging < *m_straightMergedFor;
+    const double mergedFor = m_straightMergedFor->pixelsPerUnit;
+    return now.pixelsPerUnit > mergedFor * kZoomBeforeMerging || now.pixelsPerUnit * kZoomBeforeMerging < mergedFor ||
+           LeftCutArea(m_straightMergedFor->toWindow, now.toWindow);
 }
 
-void CRenderView::MergeStraightCuts(double pixelsPerUnit)
+void CRenderView::MergeStraightCuts(const CutView& now)
 {
     const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
+    const auto inCutArea = [&](const double from[3], const double to[3]) {
+        return LineMayBeInCutArea(from, to, now.toWindow);
+    };
     for (ColouredLines& lines : m_straightCuts) {
         const std::uint32_t colour = lines.colour;
         const auto wanted = [colour](const CPreviewElement& cut) {
             return cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour;
         };
         lines.lines->FillUpTo(lines.pieces, [&](float* out) {
-            const float* end = screen_lines::WriteMergedLines(cuts, wanted, pixelsPerUnit, out);
+            const float* end = screen_lines::WriteMergedLines(cuts, wanted, now.pixelsPerUnit, out, inCutArea);
             return static_cast<std::size_t>(end - out) / 6;
         });
     }
-    m_straightMergedFor = pixelsPerUnit;
+    m_straightMergedFor = now;
 }
 
 std::size_t CRenderView::StraightLines() const
@@ -427,9 +499,9 @@ std::size_t CRenderView::StraightLines() const
 
 void CRenderView::DrawCuts()
 {
-    const ArcView now = CurrentArcView();
-    if (StraightCutsNeedMerging(now.pixelsPerUnit))
-        MergeStraightCuts(now.pixelsPerUnit);
+    const CutView now = CurrentCutView();
+    if (StraightCutsNeedMerging(now))
+        MergeStraightCuts(now);
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
         lines.lines->Draw();
@@ -440,81 +512,73 @@ void CRenderView::DrawCuts()
     m_arcs.Draw();
 }
 
-CRenderView::ArcView CRenderView::CurrentArcView() const
+CRenderView::CutView CRenderView::CurrentCutView() const
 {
-    ArcView view;
+    CutView view;
     view.pixelsPerUnit = 1.0 / OpenGL().WorldUnitsPerPixel();
     view.toWindow = OpenGL().ProjectionMatrix() * OpenGL().ModelViewMatrix();
     OpenGL().GetLookRotations(view.rotations);
     return view;
 }
 
-namespace {
-
-// How far outside the window (in window widths and heights, each side) the arcs are cut finely, so that a pan
-// does not at once show coarse arcs.
-constexpr double kFineMargin = 0.5;
-// A zoom in by more than this cuts the arcs again; a zoom out shows them finer than needed until the view
-// leaves the finely cut area.
-constexpr double kZoomInBeforeCutting = 1.5;
-constexpr float kTurnBeforeCutting = 5.0f;  // degrees
-// Arcs outside the fine area are cut as if they were at most this many pixels in radius.
-constexpr double kCoarseRadiusPixels = 8.0;
-
-}  // namespace
-
-bool CRenderView::ArcsNeedCutting(const ArcView& now) const
+bool CRenderView::ArcsNeedCutting(const CutView& now) const
 {
     if (!m_arcsCutFor)
         return true;
-    const ArcView& cut = *m_arcsCutFor;
+    const CutView& cut = *m_arcsCutFor;
     if (now.pixelsPerUnit > cut.pixelsPerUnit * kZoomInBeforeCutting)
         return true;
     for (int axis = 0; axis < 3; ++axis)
         if (std::fabs(now.rotations[axis] - cut.rotations[axis]) > kTurnBeforeCutting)
             return true;
-    // The window's corners, on the plane through the reference point, where the cut arcs' window had them.
-    const std::optional<orbicam::ViewMatrix> fromWindow = now.toWindow.Inverse();
-    if (!fromWindow)
-        return true;
-    const orbicam::ViewMatrix nowToCut = cut.toWindow * *fromWindow;
-    for (const double x : {-1.0, 1.0})
-        for (const double y : {-1.0, 1.0}) {
-            const std::optional<orbicam::Vec3> at = nowToCut.TransformPoint({x, y, 0.0});
-            if (!at || std::fabs(at->x) > 1.0 + 2 * kFineMargin || std::fabs(at->y) > 1.0 + 2 * kFineMargin)
-                return true;
-        }
-    return false;
+    return LeftCutArea(cut.toWindow, now.toWindow);
 }
 
-void CRenderView::CutArcs(const ArcView& now)
+void CRenderView::CutArcs(const CutView& now)
 {
-    const double limit = 1.0 + 2 * kFineMargin;
     // Normalised window units per world unit, across and up (half the window is one unit).
     const double unitsAcross = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
     const double unitsUp = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
     const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
+    const screen_lines::LineFilter inCutArea = [&](const double from[3], const double to[3]) {
+        return LineMayBeInCutArea(from, to, now.toWindow);
+    };
+    const screen_lines::LineFilter all;
     // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
-    // makes no copy of a million pieces and asks for no new memory.
-    std::vector<int> pieces;
+    // makes no copy of a million pieces and asks for no new memory. An arc left out counts no pieces; of one that
+    // reaches out of the cut area (a large one, seen close), only the pieces that may lie inside it count, written
+    // once here to count them.
+    struct Cut {
+        int pieces = 0;
+        bool part = false;
+    };
+    std::vector<Cut> plan;
+    std::vector<float> scratch(static_cast<std::size_t>(screen_arcs::kMostSegments + 1) * 6);
     std::size_t lines = 0;
     for (const CPreviewElement& arc : cuts) {
         if (arc.segmentKind != CPreviewElement::kArc)
             continue;
-        const double radius = std::fabs(arc.parameters[0]);
-        const std::optional<orbicam::Vec3> centre = now.toWindow.TransformPoint({arc.end[0], arc.end[1], arc.start[2]});
-        const bool near = centre && std::fabs(centre->x) <= limit + radius * unitsAcross &&
-                          std::fabs(centre->y) <= limit + radius * unitsUp;
-        const double pixelsPerUnit =
-            near || !(radius > 0) ? now.pixelsPerUnit : std::min(now.pixelsPerUnit, kCoarseRadiusPixels / radius);
-        pieces.push_back(screen_arcs::SegmentCount(radius, screen_arcs::DrawnSweep(arc), pixelsPerUnit));
-        lines += static_cast<std::size_t>(screen_arcs::LineCount(arc, pieces.back()));
+        Cut& cut = plan.emplace_back();
+        const InCutArea within = ArcInCutArea(arc, now.toWindow, unitsAcross, unitsUp);
+        if (within == InCutArea::kNone)
+            continue;
+        cut.pieces = screen_arcs::SegmentCount(arc.parameters[0], screen_arcs::DrawnSweep(arc), now.pixelsPerUnit);
+        cut.part = within == InCutArea::kPart;
+        if (cut.part)
+            lines += static_cast<std::size_t>(
+                         screen_arcs::WriteArcLines(arc, cut.pieces, scratch.data(), inCutArea) - scratch.data()) / 6;
+        else
+            lines += static_cast<std::size_t>(screen_arcs::LineCount(arc, cut.pieces));
     }
     m_arcs.Fill(lines, [&](float* out) {
-        auto next = pieces.begin();
-        for (const CPreviewElement& arc : cuts)
-            if (arc.segmentKind == CPreviewElement::kArc)
-                out = screen_arcs::WriteArcLines(arc, *next++, out);
+        auto next = plan.begin();
+        for (const CPreviewElement& arc : cuts) {
+            if (arc.segmentKind != CPreviewElement::kArc)
+                continue;
+            const Cut cut = *next++;
+            if (cut.pieces > 0)
+                out = screen_arcs::WriteArcLines(arc, cut.pieces, out, cut.part ? inCutArea : all);
+        }
     });
     m_arcsCutFor = now;
 }

@@ -95,17 +95,18 @@ private:
     void CompileFiducialCuts(const CPreviewElementList& cuts) const;
     void UploadLines(bool step);
     void DrawCuts();
-    // The scale and placement the arcs were cut for; they are cut again when the view has left them.
-    struct ArcView {
+    // The scale and placement the arcs were cut, or the straight cuts merged, for; what lies wholly outside the
+    // area about the window then was left out. Cut or merged again when the view has left that area.
+    struct CutView {
         double pixelsPerUnit = 0;
         orbicam::ViewMatrix toWindow;  // world to normalised window coordinates
         float rotations[3] = {0, 0, 0};
     };
-    ArcView CurrentArcView() const;
-    bool ArcsNeedCutting(const ArcView& now) const;
-    void CutArcs(const ArcView& now);
-    bool StraightCutsNeedMerging(double pixelsPerUnit) const;
-    void MergeStraightCuts(double pixelsPerUnit);
+    CutView CurrentCutView() const;
+    bool ArcsNeedCutting(const CutView& now) const;
+    void CutArcs(const CutView& now);
+    bool StraightCutsNeedMerging(const CutView& now) const;
+    void MergeStraightCuts(const CutView& now);
     void CompilePoints() const;
     void CompileBounds(const SceneExtents& extents) const;
     void CompileSheetBox() const;
@@ -146,8 +147,8 @@ private:
     std::vector<ColouredLines> m_straightCuts;
     platform::gl::CLineBuffer m_arcs;
     bool m_arcsStep = false;               // the set the arcs come from
-    std::optional<ArcView> m_arcsCutFor;   // none: cut them at the next frame
-    std::optional<double> m_straightMergedFor;  // the pixels per unit; none: merge them at the next frame
+    std::optional<CutView> m_arcsCutFor;         // none: cut them at the next frame
+    std::optional<CutView> m_straightMergedFor;  // none: merge them at the next frame
 
     // A software rasteriser takes the first frame's bins from this thread's heap, whose fresh pages the kernel
     // zeroes at their first touch: touched while the job is read instead, when the thread is idle.

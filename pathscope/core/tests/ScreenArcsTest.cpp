@@ -144,3 +144,22 @@ TEST(ScreenArcsTest, EveryPointLiesOnTheCircleAtItsOwnAngle)
 }
 
 }  // namespace
+
+TEST(ScreenArcsTest, AFilterKeepsExactlyThePiecesItTakes)
+{
+    const CPreviewElement arc = Arc(5.0, 10, 300);
+    std::vector<float> all;
+    AppendArcLines(arc, 24, all);
+    ASSERT_EQ(all.size(), 24u * 6);
+    // Only the pieces that reach right of the centre.
+    const auto right = [](const double from[3], const double to[3]) { return from[0] > 10 || to[0] > 10; };
+    std::vector<float> kept(all.size());
+    kept.resize(static_cast<std::size_t>(WriteArcLines(arc, 24, kept.data(), right) - kept.data()));
+    std::vector<float> expected;
+    for (std::size_t i = 0; i < all.size(); i += 6)
+        if (all[i] > 10 || all[i + 3] > 10)
+            expected.insert(expected.end(), all.begin() + static_cast<long>(i), all.begin() + static_cast<long>(i) + 6);
+    ASSERT_GT(expected.size(), 0u);
+    ASSERT_LT(expected.size(), all.size());
+    EXPECT_EQ(kept, expected) << "the same points, as the arc drawn whole has them";
+}

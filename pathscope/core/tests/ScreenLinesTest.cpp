@@ -170,3 +170,25 @@ TEST(ScreenLinesTest, AWanderingPathIsDrawnWithinTheToleranceAtEveryScale)
 }
 
 }  // namespace
+
+TEST(ScreenLinesTest, LinesTheFilterTurnsDownAreLeftOutAndTheRestMergeAsWithout)
+{
+    // Three runs: a merged zigzag right of x = 10, a lone piece left of it and another merged run right of it.
+    std::vector<P> points = Zigzag(40, 0.001);
+    CPreviewElementList pieces = Path(points);
+    pieces.push_back(Piece({-5, 3, 0}, {-4, 3, 0}));
+    pieces.push_back(Piece({20, 3, 0}, {25, 3, 0}));
+    pieces.push_back(Piece({25, 3, 0}, {30, 3, 0}));
+    const std::vector<float> all = Merged(pieces, 10);
+    ASSERT_EQ(all.size(), 3u * 6) << "the zigzag, the lone piece and the last run, each one line";
+
+    // Only what has an end at x >= 10 may be seen.
+    std::vector<float> kept(pieces.size() * 6);
+    const float* end = WriteMergedLines(pieces, IsLine, 10, kept.data(), [](const double from[3], const double to[3]) {
+        return from[0] >= 10 || to[0] >= 10;
+    });
+    kept.resize(static_cast<std::size_t>(end - kept.data()));
+    const std::vector<float> expected = {all[0], all[1], all[2], all[3], all[4], all[5],
+                                         20, 3, 0, 30, 3, 0};
+    EXPECT_EQ(kept, expected) << "the zigzag and the last run as merged without the filter; the lone piece left out";
+}

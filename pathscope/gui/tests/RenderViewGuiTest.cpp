@@ -6,6 +6,7 @@
 #include "CProxRestartDlg.h"
 #include "OriginNudge.h"
 #include "PreviewTestFrame.h"
+#include "ScreenArcs.h"
 #include "TempFolder.h"
 #include "FileBytes.h"
 #include "WxTestFixture.h"
@@ -295,13 +296,56 @@ TEST_F(RenderViewGuiTest, StraightRunsAreDrawnMergedUntilAZoomShowsTheirBends)
     view->OpenGL().SetReferencePoint(45, 10, 0);
     const Frame& close = Paint();
     ASSERT_GT(0.02 / view->OpenGL().WorldUnitsPerPixel(), 1.0) << "the bends are more than a pixel";
-    EXPECT_EQ(view->StraightLines(), 1u + kPieces) << "every piece drawn";
+    // Every piece about the window drawn on its own; those far from it, and the cut up the Y axis, left out.
+    const double windowWidth = view->OpenGL().WindowWidth() * view->OpenGL().WorldUnitsPerPixel();
+    EXPECT_GE(view->StraightLines(), static_cast<std::size_t>(windowWidth / 0.5)) << "every piece in the window";
+    EXPECT_LT(view->StraightLines(), static_cast<std::size_t>(kPieces)) << "pieces far from the window left out";
     for (const double x : {44.7, 45.0, 45.3})
         EXPECT_TRUE(ColourNear(close, x, 10, kCutSeen)) << x;
 
     view->SetView(IRenderView::kZView);
     Paint();
     EXPECT_LE(view->StraightLines(), 1u + kPieces / 20) << "merged again";
+}
+
+// Seen close, the cuts and arcs wholly outside the area about the window are not sent to the rasteriser, and the
+// part of a large arc that runs outside it neither; a pan that reaches them draws them.
+TEST_F(RenderViewGuiTest, WhatLiesFarOutsideTheWindowIsDrawnOnlyOnceTheViewReachesIt)
+{
+    // A cut along y = 5 and a half circle of radius 5 over it near the origin (clear of the axes), the same 1000
+    // units to the right (the slew between them well above), and a half circle of radius 410 whose top passes over
+    // the first group at (5, 14).
+    OpenAndWait("M90\r\nG00 X0 Y5\r\nG01 X10 Y5\r\nG03 X0 Y5 I-5 J0\r\nG00 X0 Y40\r\nG00 X1000 Y40\r\n"
+                "G00 X1000 Y5\r\nG01 X1010 Y5\r\nG03 X1000 Y5 I-5 J0\r\n"
+                "G00 X415 Y-396\r\nG03 X-405 Y-396 I-410 J0\r\nM02\r\n");
+    Paint();
+    EXPECT_EQ(view->StraightLines(), 2u) << "at the fitted view both cuts";
+
+    orbicam::COpenGL& camera = view->OpenGL();
+    camera.ZoomIn(15 * camera.WorldUnitsPerPixel());  // 15 pixels a unit: the window shows about 27 x 20 units
+    const auto piecesAtThisScale = [&](double radius) {
+        return static_cast<std::size_t>(screen_arcs::SegmentCount(radius, 180, 1 / camera.WorldUnitsPerPixel()));
+    };
+    struct Group {
+        const char* name;
+        double x;
+    };
+    for (const Group& group : {Group{"near the origin", 0}, Group{"to the right", 1000}, Group{"back", 0}}) {
+        SCOPED_TRACE(group.name);
+        camera.SetReferencePoint(static_cast<float>(group.x + 5), 8, 0);
+        const Frame& shown = Paint();
+        EXPECT_TRUE(ColourNear(shown, group.x + 7, 5, kCutSeen));
+        EXPECT_TRUE(ColourNear(shown, group.x + 5, 10, kArcSeen)) << "the small half circle's top";
+        EXPECT_EQ(view->StraightLines(), 1u) << "the other group's cut left out";
+        if (group.x == 0) {
+            EXPECT_TRUE(ColourNear(shown, 5, 14, kArcSeen)) << "the large half circle's top";
+            EXPECT_GT(view->ArcPieces(), piecesAtThisScale(5));
+            EXPECT_LT(view->ArcPieces(), piecesAtThisScale(5) + piecesAtThisScale(410) / 4)
+                << "of the large half circle only the pieces about the window";
+        } else {
+            EXPECT_EQ(view->ArcPieces(), piecesAtThisScale(5)) << "the other arcs left out";
+        }
+    }
 }
 
 // With a software rasteriser (as in these tests), the memory its first frame will take is touched while the pass
