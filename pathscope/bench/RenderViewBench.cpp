@@ -6,16 +6,23 @@
 // bare Morphel pass of the same file, and every segment (straight runs not merged) drawn from one vertex array in
 // the same context, and the least a first frame drawn after the read could take: the bare pass, then one frame.
 // Each job runs in a process of its own, so that its peak memory is its own (without the vertex array's copy,
-// which only the comparison makes). The aims are printed beside the figures.
+// which only the comparison makes). The jobs shaped as CAM output are then opened once more, in a process of
+// their own, by PathScope itself as a user starts it with the job named (its main window, the source view filled
+// with the job's text, a settings folder of its own): the same figures through the program's whole path. The
+// aims are printed beside the figures.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs, tarvo-arcs, cnc-cam or tarvo-cam runs that job alone.
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
 
 #include "BenchJobs.h"
+#include "CPathScopeApp.h"
 #include "CRenderView.h"
+#include "CSourceView.h"
 #include "HugePageHeap.h"
+#include "PathScopeProfile.h"
 #include "PreviewTestFrame.h"
+#include "ScriptedPrompt.h"
 #include "WxTestLoop.h"
 
 #include "ScreenArcs.h"
@@ -164,6 +171,14 @@ Repaints TimeRepaints(platform::WxTestLoop& loop, CRenderView& view)
     return repaints;
 }
 
+void MemoryAndRepaintVerdicts(long peakKilobytes, const Repaints& repaints)
+{
+    Verdict("peak memory, MB", peakKilobytes / 1024.0, 600.0);
+    Verdict("slowest repaint after a zoom, s", repaints.zoom, 0.5);
+    Verdict("slowest repaint after a pan, s", repaints.pan, 0.5);
+    Verdict("slowest repaint after a rotation, s", repaints.rotate, 0.5);
+}
+
 // One of the jobs: its language and shape.
 struct JobShape {
     std::string name;
@@ -245,13 +260,10 @@ void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
     std::printf("  peak resident memory (VmHWM)     %8ld kB%s\n", peak,
                 peakRestarted ? "" : " (with the vertex array's copy: the peak could not be restarted)");
     // No preview that draws after the read can beat the bare pass and one frame: the aim is within half as much
-    // again. The render view alone: the program's window also fills its source view.
+    // again. The render view alone: the program's window also fills its source view (measured apart).
     Verdict("first frame / (bare pass, then one frame)", firstFrame / (morphel + frameTime), 1.5);
     Verdict("frame / vertex array frame", frameTime / arrayFrame, 1.5);
-    Verdict("peak memory, MB", peak / 1024.0, 600.0);
-    Verdict("slowest repaint after a zoom, s", repaints.zoom, 0.5);
-    Verdict("slowest repaint after a pan, s", repaints.pan, 0.5);
-    Verdict("slowest repaint after a rotation, s", repaints.rotate, 0.5);
+    MemoryAndRepaintVerdicts(peak, repaints);
     std::printf("\n");
     std::fflush(stdout);
 
@@ -259,6 +271,120 @@ void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
     frame->Destroy();
     loop.Pump();
     std::filesystem::remove(path);
+}
+
+// A settings folder of the program's own for one run, removed after it: a project file, the job extensions,
+// no association question, and a runtime folder of its own so that no running PathScope takes the job over.
+class ProgramHome {
+public:
+    ProgramHome()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "render-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return;
+        m_path = pattern;
+        setenv("CNCSUITE_HOME", m_path.c_str(), 1);
+        std::filesystem::create_directory(m_path / "run");
+        std::filesystem::permissions(m_path / "run", std::filesystem::perms::owner_all);
+        setenv("XDG_RUNTIME_DIR", (m_path / "run").c_str(), 1);
+        const std::filesystem::path project = m_path / "project.qva";
+        std::ofstream(project, std::ios::binary) << "[PATHS]\r\n";
+        CAppProfile profile = pathscope_profile::MakeProfile();
+        profile.WriteProfileString("", "ProjectFile", project.string());
+        profile.WriteProfileString(pathscope_profile::kSettings, "CNCExtension", "nc");
+        profile.WriteProfileString(pathscope_profile::kSettings, "TarvoExtension", "tr");
+        profile.WriteProfileInt("", "CheckAssociations", 0);
+    }
+    ~ProgramHome()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            std::filesystem::remove_all(m_path, ignored);
+    }
+    ProgramHome(const ProgramHome&) = delete;
+    ProgramHome& operator=(const ProgramHome&) = delete;
+
+    bool Made() const { return !m_path.empty(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// PathScope started with the job named, as a user starts it: from the start to the first frame drawn with the
+// job, the source view filled on the way; then the frame, the repaints and the peak, all in its main window.
+int RunProgram(char** argv, long lines, const JobShape& shape)
+{
+    setenv("GDK_BACKEND", "x11", 0);
+    ProgramHome home;
+    if (!home.Made()) {
+        std::fprintf(stderr, "no settings folder could be made\n");
+        return 1;
+    }
+    const std::string path = morphel_bench::WriteCamJob(lines, shape.tarvo);
+    const double morphel = morphel_bench::MorphelPass(path, shape.tarvo ? 3 : 1);
+
+    platform::ScriptedPrompt prompt;  // a message box is answered at once and printed below
+    auto* app = new CPathScopeApp;
+    app->SetPromptForTests(&prompt);
+    app->SetArguments({path});
+    wxApp::SetInstance(app);
+    int wxArgc = 1;
+    if (!wxEntryStart(wxArgc, argv)) {
+        std::fprintf(stderr, "no display: run under xvfb-run\n");
+        return 1;
+    }
+    double firstFrame = 0, frameTime = 0;
+    Repaints repaints;
+    long peak = 0;
+    int sourceLines = 0;
+    {
+        platform::WxTestLoop loop;
+        const auto start = Clock::now();
+        if (!wxTheApp->CallOnInit() || app->Frame() == nullptr) {
+            std::fprintf(stderr, "PathScope did not start\n");
+            wxEntryCleanup();
+            return 1;
+        }
+        CMainFrame& frame = *app->Frame();
+        CRenderView& view = frame.RenderView();
+        PumpWhileNot(loop, [&] {
+            return frame.Core().Loaded() && !app->State().rendering.load() && !frame.Core().ReadBusy() &&
+                   view.ListsBuilt();
+        });
+        PaintAndFinish(loop, view);
+        firstFrame = Since(start);
+        sourceLines = frame.SourceView().GetLineCount();
+
+        constexpr int kFrames = 5;
+        const auto redraws = Clock::now();
+        for (int i = 0; i < kFrames; ++i)
+            PaintAndFinish(loop, view);
+        frameTime = Since(redraws) / kFrames;
+        repaints = TimeRepaints(loop, view);
+        peak = morphel_bench::PeakKilobytes();
+
+        frame.Core().JoinRead();
+        frame.Destroy();
+        loop.Pump();
+    }
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    std::filesystem::remove(path);
+
+    std::printf("%s job, %ld lines, %s, opened by PathScope (its window, %d lines in the source view)\n",
+                shape.tarvo ? "Tarvo" : "CNC", lines, Describe(shape).c_str(), sourceLines);
+    std::printf("  bare Morphel pass                %8.3f s\n", morphel);
+    std::printf("  start to first frame             %8.3f s\n", firstFrame);
+    std::printf("  frame at full view (mean of 5)   %8.3f s\n", frameTime);
+    std::printf("  bare pass, then one such frame   %8.3f s\n", morphel + frameTime);
+    std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
+    for (const platform::ShownMessageBox& box : prompt.Shown())
+        std::printf("  message box: %s\n", box.text.c_str());
+    Verdict("first frame / (bare pass, then one frame)", firstFrame / (morphel + frameTime), 1.5);
+    MemoryAndRepaintVerdicts(peak, repaints);
+    std::printf("\n");
+    std::fflush(stdout);
+    return 0;
 }
 
 // One job in this process: wx started, the job timed, wx ended.
@@ -300,16 +426,21 @@ int main(int argc, char** argv)
         {"tarvo-cam", true, 0},
     };
     int failed = 0;
-    for (const JobShape& shape : shapes) {
-        if (only != nullptr && shape.name != only)
-            continue;
+    const auto inChild = [&](const std::function<int()>& run) {
         std::fflush(stdout);
         const pid_t child = fork();
         if (child == 0)
-            _exit(RunOne(argv, lines, shape));
+            _exit(run());
         int status = 0;
         if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             ++failed;
+    };
+    for (const JobShape& shape : shapes) {
+        if (only != nullptr && shape.name != only)
+            continue;
+        inChild([&] { return RunOne(argv, lines, shape); });
+        if (shape.arcEvery == 0)
+            inChild([&] { return RunProgram(argv, lines, shape); });
     }
     return failed == 0 ? 0 : 1;
 }
