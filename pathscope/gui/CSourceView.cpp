@@ -90,9 +90,7 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
 void CSourceView::Clear()
 {
     SetReadOnly(false);
-    m_replacingText = true;
-    ClearAll();
-    m_replacingText = false;
+    ReplaceAll([this] { ClearAll(); });
     m_windows1252.Reset({});
     EmptyUndoBuffer();
     SetSavePoint();
@@ -105,10 +103,10 @@ void CSourceView::SetText(const std::string& text)
     Freeze();
     SetReadOnly(false);
     const SourceDisplayText display = DisplayTextOf(text);
-    m_replacingText = true;
-    ClearAll();
-    AddTextRaw(display.shown.data(), static_cast<int>(display.shown.size()));
-    m_replacingText = false;
+    ReplaceAll([&] {
+        ClearAll();
+        AddTextRaw(display.shown.data(), static_cast<int>(display.shown.size()));
+    });
     m_windows1252.Reset(display);
     GotoPos(0);
     EmptyUndoBuffer();
@@ -116,6 +114,19 @@ void CSourceView::SetText(const std::string& text)
     m_modified = false;
     Thaw();
     ApplyFormatting();
+}
+
+void CSourceView::ReplaceAll(const std::function<void()>& replace)
+{
+    // The control reports no change of the whole text: the marks are set afresh after it, and wx would copy every
+    // byte of a report into a wide string of its own (four times a large job's size, for nothing). Nor does it
+    // keep the change for an undo, which the new text starts without.
+    const int reported = GetModEventMask();
+    SetModEventMask(0);
+    SetUndoCollection(false);
+    replace();
+    SetUndoCollection(true);
+    SetModEventMask(reported);
 }
 
 std::string CSourceView::ShownRange(int from, int to) const
@@ -142,7 +153,7 @@ void CSourceView::OnTextChanged(wxStyledTextEvent& event)
 {
     event.Skip();
     const int type = event.GetModificationType();
-    if (m_replacingText || !(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
+    if (!(type & (wxSTC_MOD_INSERTTEXT | wxSTC_MOD_DELETETEXT)))
         return;
     const auto origin = (type & wxSTC_PERFORMED_UNDO)   ? CWindows1252Marks::Origin::Undo
                         : (type & wxSTC_PERFORMED_REDO) ? CWindows1252Marks::Origin::Redo

@@ -46,6 +46,8 @@ public:
 private:
     void ApplyNormalTextStyle();
     std::string ShownRange(int from, int to) const;
+    // Runs a change of the whole text, which the control does not report.
+    void ReplaceAll(const std::function<void()>& replace);
     // The control's position of an offset in the job's bytes.
     int ShownPosition(int bytePosition) const;
     void OnTextChanged(wxStyledTextEvent& event);
@@ -63,6 +65,5 @@ private:
     bool m_wrapped = false;
     bool m_frozen = false;
     bool m_modified = false;  // set by the program (a nudged origin) beyond the control's own edits
-    bool m_replacingText = false;  // the whole text is being replaced: its marks are set afterwards
     CWindows1252Marks m_windows1252;
 };

@@ -20,7 +20,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -566,6 +568,44 @@ TEST_F(MainFrameGuiTest, EveryByteValueComesBackFromTheSourceView)
     bytes += "\r\n" + std::string(kJob);
     Source().SetText(bytes);
     EXPECT_EQ(Source().Text(), bytes);
+}
+
+// The resident peak so far (VmHWM, kB).
+long PeakKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+// The peak started afresh from what is resident now, or none where the kernel does not let it be restarted.
+std::optional<long> RestartedPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    if (!clear)
+        return std::nullopt;
+    return PeakKilobytes();
+}
+
+// A large job's text goes into the view as bytes: the text shown and the control's storage (a byte and a style a
+// character), with neither a wide copy of every character (four bytes each) on the way nor a copy kept for undo.
+TEST_F(MainFrameGuiTest, ALargeJobsTextTakesNoWideCopyOnItsWayIntoTheSourceView)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    std::string text;
+    while (text.size() < (std::size_t{24} << 20))
+        text += "G01 X123.456 Y654.321\r\n";
+    const std::optional<long> before = RestartedPeak();
+    if (!before)
+        GTEST_SKIP() << "the kernel keeps the resident peak from the start";
+    Source().SetText(text);
+    const double grown = (PeakKilobytes() - *before) * 1024.0 / static_cast<double>(text.size());
+    EXPECT_LT(grown, 4.0) << "the peak grew by " << grown << " times the text";
+    EXPECT_EQ(Source().GetLineCount(), static_cast<int>(text.size() / 23) + 1);
 }
 
 TEST_F(MainFrameGuiTest, SaveOfOneSheetAsksForANewName)
