@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -87,9 +88,20 @@ std::string Windows1252ToUtf8(std::string_view text)
 
 bool IsValidUtf8(std::string_view text)
 {
-    for (std::size_t at = 0; at < text.size();)
+    // Runs of ASCII, nearly all of a job's text, are passed eight bytes at a time.
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint64_t eight = 0;
+        if (text.size() - at >= sizeof eight) {
+            std::memcpy(&eight, text.data() + at, sizeof eight);
+            if ((eight & kHighBits) == 0) {
+                at += sizeof eight;
+                continue;
+            }
+        }
         if (!NextUtf8(text, at))
             return false;
+    }
     return true;
 }
 

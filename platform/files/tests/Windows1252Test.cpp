@@ -65,6 +65,12 @@ TEST(Windows1252Test, Utf8IsCheckedAndItsLatin1FormFound)
         {"\xED\xA0\x80", false, std::nullopt},         // a surrogate
         {"\xF4\x90\x80\x80", false, std::nullopt},    // above U+10FFFF
         {"", true, ""},
+        // Long runs of ASCII around the other characters, at every place within eight bytes.
+        {"G01 X10 Y20 Z30 F100\xFF", false, std::nullopt},
+        {"G01 X10 Y20 Z30 (caf\xC3\xA9) F100", true, "G01 X10 Y20 Z30 (caf\xE9) F100"},
+        {"1234567\xC3\xA9 ASCII after", true, "1234567\xE9 ASCII after"},
+        {"ABCDEFGHIJKLMNOP\xC3", false, std::nullopt},
+        {"ABCDEFGHIJKLMNOPQRSTU\xE9VWXYZ", false, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::string shown = testing::PrintToString(std::string(c.text));
