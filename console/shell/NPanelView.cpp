@@ -768,10 +768,11 @@ void NPanelView::RepaintAll()
 void NPanelView::OnPaint(wxPaintEvent&)
 {
     wxAutoBufferedPaintDC dc(this);
-    // Inside and outside the panel's extent alike: the items draw themselves as child windows.
+    // Inside and outside the panel's extent alike: the items with windows draw themselves as child windows.
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     m_windowHost.PaintBoxes(dc);
+    m_windowHost.PaintLabels(dc, GetUpdateRegion().GetBox());
     DesignMarksPainter::Paint(dc, CurrentMarks(), {0, 0});
 }
 
@@ -863,11 +864,11 @@ void NPanelView::OnCaptureLost(wxMouseCaptureLostEvent&)
 }
 
 // Every scroll (bars, wheel, keys, or asked) ends here: the item windows move with the view's contents, and so
-// must the boxes the view draws for them.
+// must the boxes and labels the view draws for them.
 void NPanelView::ScrollWindow(int dx, int dy, const wxRect* rect)
 {
     wxScrolledCanvas::ScrollWindow(dx, dy, rect);
-    m_windowHost.ScrollBoxes(dx, dy);
+    m_windowHost.ScrollDrawnItems(dx, dy);
 }
 
 // --- Context menus ---

@@ -107,6 +107,9 @@ public:
     bool IsInClientArea(NPoint devicePoint) const;
     void ShowCrossCursor();
 
+    // The items the view draws itself (boxes and labels) and the hook of the item windows.
+    const PanelWindowHost& GetWindowHost() const { return m_windowHost; }
+
     // Tests see the context menus here instead of a popup.
     void SetMenuPresenter(MenuPresenter presenter) { m_menuPresenter = std::move(presenter); }
 

@@ -2,37 +2,45 @@
 
 #include "LabelFitRule.h"
 #include "NFont.h"
-#include "NStaticText.h"
 #include "PanelText.h"
 #include "WxFont.h"
 
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
+#include <wx/window.h>
 
 namespace ZEL {
 
-NLabel::NLabel(PanelWindowHost& host, NStaticText& item, const NRect& deviceRect)
-    : NItemWindowBase(host, deviceRect, wxBORDER_NONE), m_item(item)
+NLabel::NLabel(PanelWindowHost& host, const NRect& deviceRect) : m_host(host), m_rect(deviceRect)
 {
     NFont::InitSettings(m_settings);
     m_font = WxFont::Create(m_settings);
+    m_entry = m_host.AddLabel(*this);
+    Invalidate();
 }
 
+NLabel::~NLabel()
+{
+    m_host.RemoveLabel(m_entry);
+    Invalidate();
+}
+
+// Placing the items again hands every label its text and font: only a change is repainted.
 void NLabel::SetText(const std::string& text)
 {
+    if (text == m_text)
+        return;
     m_text = text;
-    Refresh();
+    Invalidate();
 }
 
-void NLabel::SetFontSettings(const FontSettings& font)
+void NLabel::SetFont(const FontSettings& font)
 {
+    if (font == m_settings && m_font.IsOk())
+        return;
     m_settings = font;
     m_font = WxFont::Create(font);
-    Refresh();
-}
-
-int NLabel::CountLines() const
-{
-    return LabelFitRule::CountLines(m_text);
+    Invalidate();
 }
 
 wxString NLabel::ShownText() const
@@ -43,9 +51,9 @@ wxString NLabel::ShownText() const
     return text;
 }
 
-NSize NLabel::MeasureText()
+NSize NLabel::MeasureText() const
 {
-    wxClientDC dc(this);
+    wxClientDC dc(&m_host.GetView());
     dc.SetFont(m_font);
     const wxSize extent = dc.GetMultiLineTextExtent(ShownText());
     return {extent.x, extent.y};
@@ -58,25 +66,47 @@ void NLabel::FitFontToHeight(int height)
         return;
     m_settings.height = *fitted;
     m_font = WxFont::Create(m_settings);
-    MeasureText();
-    Refresh();
+    Invalidate();
 }
 
-bool NLabel::IsDesignMode() const
+void NLabel::Move(const NRect& deviceRect)
 {
-    return m_item.IsDesignMode();
+    if (deviceRect == m_rect)
+        return;
+    Invalidate();
+    m_rect = deviceRect;
+    Invalidate();
 }
 
-void NLabel::Draw(wxDC& dc)
+void NLabel::Invalidate() const
 {
-    const wxSize client = GetClientSize();
+    if (!m_rect.IsEmpty())
+        m_host.GetView().RefreshRect(wxRect(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height()));
+}
+
+void NLabel::Paint(wxDC& dc) const
+{
+    if (m_rect.IsEmpty())
+        return;
+    const wxRect area(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height());
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(GetParent()->GetBackgroundColour()));
-    dc.DrawRectangle(0, 0, client.x, client.y);
+    dc.SetBrush(wxBrush(m_host.GetView().GetBackgroundColour()));
+    dc.DrawRectangle(area);
     dc.SetFont(m_font);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(ShownText(), 0, 0);
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    if (!context) {
+        wxDCClipper clip(dc, area);
+        dc.DrawText(ShownText(), area.x, area.y);
+        return;
+    }
+    // The text is cut at the rectangle as a window of that size cut it; the context's own state keeps the
+    // clipping of the paint it is part of.
+    context->PushState();
+    context->Clip(area.x, area.y, area.width, area.height);
+    dc.DrawText(ShownText(), area.x, area.y);
+    context->PopState();
 }
 
 }  // namespace ZEL

@@ -1,8 +1,10 @@
 #include "PanelWindowHost.h"
 
 #include "NBoxCtrlImp.h"
+#include "NLabel.h"
 
 #include <wx/dc.h>
+#include <wx/graphics.h>
 #include <wx/window.h>
 
 #include <algorithm>
@@ -40,16 +42,54 @@ void PanelWindowHost::RemoveBox(NBoxCtrlImp& box)
     m_boxes.erase(std::remove(m_boxes.begin(), m_boxes.end(), &box), m_boxes.end());
 }
 
-void PanelWindowHost::ScrollBoxes(int dx, int dy)
+PanelWindowHost::LabelEntry PanelWindowHost::AddLabel(NLabel& label)
+{
+    return m_labels.insert(m_labels.end(), &label);
+}
+
+void PanelWindowHost::RemoveLabel(LabelEntry entry)
+{
+    m_labels.erase(entry);
+}
+
+// The scroll moved the pixels already: the labels only take their new places, without a repaint each.
+void PanelWindowHost::ScrollDrawnItems(int dx, int dy)
 {
     for (NBoxCtrlImp* box : m_boxes)
         box->Move(box->GetRect().Offset(dx, dy));
+    for (NLabel* label : m_labels)
+        label->Shift(dx, dy);
 }
 
 void PanelWindowHost::PaintBoxes(wxDC& dc) const
 {
     for (const NBoxCtrlImp* box : m_boxes)
         box->Paint(dc);
+}
+
+std::vector<NRect> PanelWindowHost::GetLabelRects() const
+{
+    std::vector<NRect> rects;
+    rects.reserve(m_labels.size());
+    for (const NLabel* label : m_labels)
+        rects.push_back(label->GetRect());
+    return rects;
+}
+
+// Drawn as each label's own window drew it: lines and text on whole pixels, the text not smoothed.
+void PanelWindowHost::PaintLabels(wxDC& dc, const wxRect& area) const
+{
+    wxGraphicsContext* context = dc.GetGraphicsContext();
+    const wxAntialiasMode smoothing = context ? context->GetAntialiasMode() : wxANTIALIAS_NONE;
+    if (context)
+        context->SetAntialiasMode(wxANTIALIAS_NONE);
+    for (const NLabel* label : m_labels) {
+        const NRect& r = label->GetRect();
+        if (area.Intersects(wxRect(r.left, r.top, r.Width(), r.Height())))
+            label->Paint(dc);
+    }
+    if (context)
+        context->SetAntialiasMode(smoothing);
 }
 
 }  // namespace ZEL

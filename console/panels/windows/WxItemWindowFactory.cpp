@@ -10,16 +10,6 @@ namespace ZEL {
 
 namespace {
 
-class LabelHandle final : public WindowHandle<NLabel, ILabelWindow> {
-public:
-    using WindowHandle::WindowHandle;
-    void SetText(const std::string& text) override { Do([&](NLabel& w) { w.SetText(text); }); }
-    void SetFont(const FontSettings& font) override { Do([&](NLabel& w) { w.SetFontSettings(font); }); }
-    FontSettings GetFontSettings() const override { return m_window ? m_window->GetFontSettings() : FontSettings{}; }
-    NSize MeasureText() const override { return m_window ? m_window->MeasureText() : NSize{}; }
-    void FitFontToHeight(int height) override { Do([&](NLabel& w) { w.FitFontToHeight(height); }); }
-};
-
 class PictureHandle final : public WindowHandle<NPicture, IPictureWindow> {
 public:
     using WindowHandle::WindowHandle;
@@ -40,11 +30,9 @@ std::unique_ptr<ITextWindow> WxItemWindowFactory::CreateBoxWindow(NStaticBox&, c
     return std::make_unique<NBoxCtrlImp>(m_host, deviceRect, text);
 }
 
-std::unique_ptr<ILabelWindow> WxItemWindowFactory::CreateLabelWindow(NStaticText& item, const NRect& deviceRect)
+std::unique_ptr<ILabelWindow> WxItemWindowFactory::CreateLabelWindow(NStaticText&, const NRect& deviceRect)
 {
-    auto* window = new NLabel(m_host, item, deviceRect);
-    window->Show();
-    return std::make_unique<LabelHandle>(window);
+    return std::make_unique<NLabel>(m_host, deviceRect);
 }
 
 std::unique_ptr<IPictureWindow> WxItemWindowFactory::CreatePictureWindow(NStaticBitmap& item, const NRect& deviceRect)

@@ -1,6 +1,6 @@
 #pragma once
-// The panel view's maker of the static items' windows: labels, pictures and the OK and Cancel buttons as
-// children of the view behind handles the items own, and the divider boxes, which the view draws itself.
+// The panel view's maker of the static items' windows: pictures and the OK and Cancel buttons as children of
+// the view behind handles the items own, and the divider boxes and labels, which the view draws itself.
 
 #include "IItemWindowFactory.h"
 

@@ -1,8 +1,10 @@
 // Panels of many items in the running console on the simulated machine: refreshing them, as a controller's
-// connect does, repaints each view once whatever its items, and a panel of ten thousand static texts under a
-// window manager leaves the console free to answer File > Exit.
+// connect does, repaints each view once whatever its items, and with a panel of ten thousand static texts open
+// under a window manager the console answers File > Exit, a second start's hand-over and a stop signal within
+// a second, at a connect and after.
 
 #include "CMainFrame.h"
+#include "ConsoleInstance.h"
 #include "MachineLoad.h"
 #include "NControllerDirectory.h"
 #include "NPanelDoc.h"
@@ -16,9 +18,12 @@
 #include <wx/wx.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 
 namespace ZEL {
@@ -40,6 +45,23 @@ std::string WriteStaticTextPanel(int items)
     }
     return path;
 }
+
+using Seconds = std::chrono::duration<double>;
+
+// The time the calling thread has run on a core: what the console spent itself, whatever else the machine does.
+Seconds ThreadCpuTime()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return Seconds(t.tv_sec + t.tv_nsec / 1e9);
+}
+
+// What answering something cost the console: the time until the answer, and the user-interface thread's own
+// share of it.
+struct AnswerTime {
+    Seconds wall{};
+    Seconds cpu{};
+};
 
 class LargePanelTest : public ShellTestFixture {
 protected:
@@ -75,6 +97,43 @@ protected:
         return frame->GetViewWindow();
     }
 
+    // Runs the action on the console's loop, then pumps it until the answer holds: the time that took.
+    AnswerTime TimeAnswer(const std::function<void()>& action, const std::function<bool()>& answered)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const Seconds cpu = ThreadCpuTime();
+        action();
+        EXPECT_TRUE(PumpUntil(answered, 60s)) << "never answered";
+        return {std::chrono::steady_clock::now() - start, ThreadCpuTime() - cpu};
+    }
+
+    // A second start hands its (empty) command line over from its own process; here from another thread, while
+    // this one runs the console's loop. Taken or not, the answer has come when the future is ready.
+    static std::future<bool> StartHandOver()
+    {
+        return std::async(std::launch::async, [] {
+            const auto console = ConsoleInstance::FindRunningInstance(platform::LoadScaled(10s));
+            return console && ConsoleInstance::SendCommandLine(*console, {}, 1, platform::LoadScaled(10s));
+        });
+    }
+
+    // What a controller's connect does on the console's loop: its configuration asked for, every panel refreshed.
+    void PostConnect()
+    {
+        NController* controller = App().GetDirectory().Find("");
+        ASSERT_NE(controller, nullptr);
+        App().CallAfter([this, id = controller->GetId()] {
+            App().GetDirectory().OnConnectionMessage(NControllerDirectory::kConnected, id);
+        });
+    }
+
+    static void ExpectWithinASecond(const AnswerTime& time, const std::string& what)
+    {
+        // The thread's own time holds on a busy machine; the wall time is stretched by the machine's load.
+        EXPECT_LT(time.cpu, 1s) << what << ": " << time.cpu.count() << " s of the console's time";
+        EXPECT_LT(time.wall, platform::LoadScaled(1s)) << what << ": " << time.wall.count() << " s";
+    }
+
     platform::ScriptedPrompt prompt;
 };
 
@@ -98,7 +157,8 @@ TEST_F(LargePanelTest, RefreshRepaintsAViewOnceWhateverItsItems)
 }
 
 // Under a window manager, as an operator's desktop: the panel opens, the refresh a connect makes returns soon,
-// and File > Exit then closes the console. Before, the refresh alone held the console for minutes.
+// and File > Exit then closes the console within a second. Before, the refresh alone held the console for
+// minutes, and the close of ten thousand windows took seconds.
 TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
 {
     test::TestWindowManager windowManager;
@@ -113,9 +173,53 @@ TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
     EXPECT_LT(refresh, platform::LoadScaled(3s))
         << std::chrono::duration_cast<std::chrono::milliseconds>(refresh).count() << " ms";
 
-    wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
-    Main().GetEventHandler()->ProcessEvent(exit);
-    EXPECT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 30s)) << "the console stayed open";
+    ExpectWithinASecond(TimeAnswer(
+                            [this] {
+                                wxCommandEvent exit(wxEVT_MENU, wxID_EXIT);
+                                Main().GetEventHandler()->ProcessEvent(exit);
+                            },
+                            [this] { return App().GetMainFrame() == nullptr; }),
+                        "File > Exit");
+}
+
+// Before, each of ten thousand captions was a window of the desktop's own: the panel took seconds to open and
+// as long to close, and nothing else was answered meanwhile.
+TEST_F(LargePanelTest, TenThousandItemsOpenTheConsoleAnswersAHandOverAndAStopSignalWithinASecond)
+{
+    test::TestWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
+    ASSERT_TRUE(StartConnected());
+    const std::string path = WriteStaticTextPanel(10000);
+    const auto start = std::chrono::steady_clock::now();
+    const Seconds cpu = ThreadCpuTime();
+    ASSERT_NE(Open(path), nullptr) << "the panel did not open";
+    const Seconds open = ThreadCpuTime() - cpu;
+    const Seconds openWall = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(open, 2s) << open.count() << " s of the console's time to open";
+    EXPECT_LT(openWall, platform::LoadScaled(2s)) << openWall.count() << " s to open";
+    PumpFor(100ms);
+
+    std::future<bool> handOver;
+    const auto handedOver = [&] { return handOver.wait_for(0s) == std::future_status::ready; };
+    ExpectWithinASecond(TimeAnswer([&] { handOver = StartHandOver(); }, handedOver), "hand-over");
+    EXPECT_TRUE(handOver.get()) << "the hand-over was refused";
+
+    ExpectWithinASecond(TimeAnswer(
+                            [&] {
+                                PostConnect();
+                                handOver = StartHandOver();
+                            },
+                            handedOver),
+                        "hand-over at a connect");
+    EXPECT_TRUE(handOver.get()) << "the hand-over at a connect was refused";
+
+    ExpectWithinASecond(TimeAnswer(
+                            [&] {
+                                PostConnect();
+                                std::raise(SIGTERM);
+                            },
+                            [this] { return App().GetMainFrame() == nullptr; }),
+                        "stop signal at a connect");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "NPanelGeneralPage.h"
 #include "NPanelManager.h"
 #include "NPanelProperties.h"
+#include "NPanelView.h"
 #include "NPanelTypePage.h"
 #include "NRegistryKey.h"
 #include "NSizedComboBox.h"
@@ -28,6 +29,7 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -100,13 +102,11 @@ TEST_F(PanelFrameTest, StoredPlacementAndScalePlaceTheFrameAndZoomTheItems)
     EXPECT_EQ(doc->GetItems().front()->GetRect(), (NRect{24, 12, 630, 60}));
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_TRUE(prompt.Shown().empty());
-    // Its window stands there too.
-    wxWindow* view = frame->GetViewWindow();
+    // Its label stands there too.
+    auto* view = dynamic_cast<NPanelView*>(frame->GetViewWindow());
     ASSERT_NE(view, nullptr);
-    bool windowAtZoom = false;
-    for (wxWindow* child : view->GetChildren())
-        windowAtZoom = windowAtZoom || child->GetRect() == wxRect(24, 12, 606, 48);
-    EXPECT_TRUE(windowAtZoom);
+    const std::vector<NRect> labels = view->GetWindowHost().GetLabelRects();
+    EXPECT_NE(std::find(labels.begin(), labels.end(), NRect{24, 12, 630, 60}), labels.end());
 
     PumpFor(300ms);  // painted before it is photographed
     const std::string shot = SaveScreenshot(*frame, "PanelDeck-sample-run-mode.png");

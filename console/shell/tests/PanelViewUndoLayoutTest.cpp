@@ -51,7 +51,8 @@ protected:
             state.emplace_back(item->GetId(), item->GetRect());
         return state;
     }
-    // Where the items' windows stand on the view, and where the items say they are.
+    // Where the items' windows stand on the view (the texts' labels drawn by the view itself), and where the
+    // items say they are.
     Rects WindowRects() const
     {
         Rects rects;
@@ -59,6 +60,8 @@ protected:
             const wxRect r = child->GetRect();
             rects.insert({r.x, r.y, r.x + r.width, r.y + r.height});
         }
+        for (const NRect& r : panel->view->GetWindowHost().GetLabelRects())
+            rects.insert({r.left, r.top, r.right, r.bottom});
         return rects;
     }
     Rects ItemRects() const

@@ -1,12 +1,11 @@
 // The static items' windows and the view's side of them: a picture named with a drive letter loads through the
 // drive map and shows the placeholder without it, a label fitted to a height shares it among its lines, the
-// view paints its marks over every item window after the window's own paint, and divider boxes are drawn by
-// the view from their rectangles.
+// view paints its marks over every item window after the window's own paint, and divider boxes and labels are
+// drawn by the view from their rectangles.
 
 #include "DriveMap.h"
 #include "NAnalogMeter.h"
 #include "NBoxCtrlImp.h"
-#include "NLabel.h"
 #include "NPicture.h"
 #include "NStaticBitmap.h"
 #include "NStaticBox.h"
@@ -127,6 +126,63 @@ TEST_F(StaticItemWindowsTest, BoxesAreDrawnByTheViewBeneathItsItemsAndLeaveWhenD
     EXPECT_FALSE(hasLine(paint())) << "moved away";
     box.reset();
     EXPECT_FALSE(hasLine(paint()));
+}
+
+// A label is no window of its own: the view draws its text where the paint reaches it, cut at its rectangle.
+TEST_F(StaticItemWindowsTest, LabelsAreDrawnByTheViewCutAtTheirRectangleAndLeaveWhenDeleted)
+{
+    NStaticText item(&items, NRect{0, 0, 100, 60}, "");
+    auto label = panel->itemWindows.CreateLabelWindow(item, {20, 20, 60, 44});
+    EXPECT_EQ(panel->view->GetChildren().size(), 0u) << "a label has no window";
+    FontSettings font;
+    font.height = -14;
+    font.weight = 700;
+    font.faceName = "Arial";
+    label->SetFont(font);
+    label->SetText("WWWWWWWWWWWWWWWW\r\nWWWWWWWWWWWWWWWW");  // far wider and taller than the rectangle
+    const wxRect everything(0, 0, 200, 120);
+    auto paint = [&](const wxRect& area) {
+        wxBitmap bitmap(everything.width, everything.height, 24);
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        panel->host.PaintLabels(dc, area);
+        dc.SelectObject(wxNullBitmap);
+        return Pixels(bitmap);
+    };
+    // Dark pixels of the text inside the rectangle, and whether anything at all was drawn outside it.
+    struct Drawn {
+        int dark = 0;
+        bool outside = false;
+    };
+    auto drawn = [](const Pixels& pixels, const wxRect& rect) {
+        Drawn result;
+        for (int x = 0; x < pixels.Width(); ++x)
+            for (int y = 0; y < pixels.Height(); ++y) {
+                const wxColour c = pixels.At(x, y);
+                if (!rect.Contains(x, y))
+                    result.outside = result.outside || c != *wxWHITE;
+                else if (c.Red() + c.Green() + c.Blue() < 200)
+                    ++result.dark;
+            }
+        return result;
+    };
+
+    const wxRect first(20, 20, 40, 24);
+    Drawn shown = drawn(paint(everything), first);
+    EXPECT_GT(shown.dark, 40) << "the text";
+    EXPECT_FALSE(shown.outside) << "the text is cut at the rectangle";
+    shown = drawn(paint({100, 0, 100, 120}), first);
+    EXPECT_EQ(shown.dark, 0) << "a paint elsewhere leaves the label out";
+
+    label->Move({100, 60, 140, 84});
+    const wxRect moved(100, 60, 40, 24);
+    shown = drawn(paint(everything), moved);
+    EXPECT_GT(shown.dark, 40) << "moved";
+    EXPECT_FALSE(shown.outside) << "nothing left at the old place";
+
+    label.reset();
+    EXPECT_EQ(drawn(paint(everything), moved).dark, 0) << "deleted";
 }
 
 }  // namespace
