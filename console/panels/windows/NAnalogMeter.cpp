@@ -57,12 +57,15 @@ void NAnalogMeter::SetNeedleColour(ColourRef colour)
     Refresh();
 }
 
+// The controller's value comes at every update period, changed or not: only a change is repainted.
 void NAnalogMeter::SetValue(double value)
 {
     if (IsTestMode())
         return;
+    const double shown = m_model.GetValue();
     m_model.SetValue(value);
-    Refresh();
+    if (m_model.GetValue() != shown)
+        Refresh();
 }
 
 void NAnalogMeter::SetTestValue(double value)

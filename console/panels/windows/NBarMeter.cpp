@@ -17,12 +17,15 @@ void NBarMeter::SetRange(double a, double b)
     Refresh();
 }
 
+// The controller's value comes at every update period, changed or not: only a change is repainted.
 void NBarMeter::SetValue(double value)
 {
     if (IsTestMode())
         return;
+    const double shown = m_model.GetValue();
     m_model.SetValue(value);
-    Refresh();
+    if (m_model.GetValue() != shown)
+        Refresh();
 }
 
 void NBarMeter::SetTestValue(double value)

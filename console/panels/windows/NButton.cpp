@@ -58,13 +58,16 @@ void NButton::SetFontSettings(const FontSettings& font)
     Refresh();
 }
 
+// The controller's state comes at every update period, changed or not: only a change of look is repainted.
 void NButton::SetState(bool on)
 {
+    const bool changed = m_enteredLook || on != m_state;
     m_enteredLook = false;
     m_state = on;
     if (!IsThisEnabled())
         Enable(true);
-    Refresh();
+    if (changed)
+        Refresh();
 }
 
 void NButton::Toggle()

@@ -20,9 +20,10 @@ NDigitalMeter::NDigitalMeter(PanelWindowHost& host, NDynamicControl& control, co
     Bind(wxEVT_LEFT_UP, &NDigitalMeter::OnLeftUp, this);
 }
 
+// The controller's value comes at every update period, changed or not: only a change is repainted.
 void NDigitalMeter::SetText(const std::string& text)
 {
-    if (IsTestMode())
+    if (IsTestMode() || text == m_text)
         return;
     m_text = text;
     Refresh();
@@ -38,6 +39,8 @@ void NDigitalMeter::SetTestText(const std::string& text)
 
 void NDigitalMeter::SetHighlight(bool on)
 {
+    if (on == m_highlight)
+        return;
     m_highlight = on;
     Refresh();
 }

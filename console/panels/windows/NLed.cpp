@@ -25,13 +25,16 @@ void NLed::SetPictures(const std::string& onPath, const std::string& offPath)
     Refresh();
 }
 
+// The controller's state comes at every update period, changed or not: only a change of look is repainted.
 void NLed::SetState(bool on)
 {
+    const bool changed = m_enteredLook || on != m_state;
     m_enteredLook = false;
     m_state = on;
     if (!IsThisEnabled())
         Enable(true);
-    Refresh();
+    if (changed)
+        Refresh();
 }
 
 void NLed::Toggle()

@@ -18,9 +18,10 @@ NMessageDisplay::NMessageDisplay(PanelWindowHost& host, NDynamicControl& control
 {
 }
 
+// The controller's text comes at every update period, changed or not: only a change is repainted.
 void NMessageDisplay::SetText(const std::string& text)
 {
-    if (IsTestMode())
+    if (IsTestMode() || text == m_text)
         return;
     m_text = text;
     Refresh();

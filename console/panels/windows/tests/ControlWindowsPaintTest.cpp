@@ -246,6 +246,57 @@ TEST_F(ControlWindowsPaintTest, AnEnableThatChangesNothingRepaintsNothing)
     }
 }
 
+// The status cache tells a control of every reply of the controller, at each update period, whether the value
+// changed or not: a window handed the value it already shows must not repaint, or every panel repaints all its
+// values many times a second while nothing happens.
+TEST_F(ControlWindowsPaintTest, AValueThatComesAgainUnchangedRepaintsNothing)
+{
+    struct Case {
+        const char* name;
+        WindowKind kind;
+        int dynamicType;
+        unsigned command;
+        // Hands the window a value: the first or the second of two that differ.
+        std::function<void(RecordingControl&, bool second)> show;
+    };
+    const Case cases[] = {
+        {"number", WindowKind::kNumber, 1, 0xFFFF,
+         [](RecordingControl& c, bool b) { c.number->SetText(b ? "2.000" : "1.000"); }},
+        {"highlight", WindowKind::kNumber, 1, 0xFFFF, [](RecordingControl& c, bool b) { c.number->SetHighlight(b); }},
+        {"message", WindowKind::kMessageText, 1, 0xFFFF,
+         [](RecordingControl& c, bool b) { c.messageText->SetText(b ? "STOP" : "READY"); }},
+        {"lamp", WindowKind::kLamp, 1, 0xFFFF, [](RecordingControl& c, bool b) { c.lamp->SetState(b); }},
+        {"button", WindowKind::kButton, 28, 507, [](RecordingControl& c, bool b) { c.button->SetState(b); }},
+        {"bar", WindowKind::kBar, 1, 0xFFFF, [](RecordingControl& c, bool b) { c.bar->SetValue(b ? 60 : 20); }},
+        {"needle", WindowKind::kNeedleMeter, 1, 0xFFFF,
+         [](RecordingControl& c, bool b) { c.meter->SetValue(b ? 60 : 20); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingControl& control = panel->Place(c.kind, {10, 10, 90, 50}, c.dynamicType, c.command);
+        wxWindow* window = panel->view->GetChildren().GetLast()->GetData();
+        int paints = 0;
+        window->Bind(wxEVT_PAINT, [&paints](wxPaintEvent& event) {
+            ++paints;
+            event.Skip();
+        });
+        ASSERT_TRUE(loop->PumpUntil([&] { return paints > 0; })) << "never painted";
+        c.show(control, false);
+        window->Update();
+
+        // A repaint it asked for would be done by Update.
+        paints = 0;
+        for (int i = 0; i < 3; ++i)
+            c.show(control, false);
+        window->Update();
+        EXPECT_EQ(paints, 0) << "repainted while its value stayed";
+
+        c.show(control, true);
+        window->Update();
+        EXPECT_GT(paints, 0) << "not repainted when its value changed";
+    }
+}
+
 TEST_F(ControlWindowsPaintTest, APictureThatCannotBeReadShowsThePlaceholderCross)
 {
     FakeItemHost itemHost;
