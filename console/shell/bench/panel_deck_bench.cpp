@@ -1,11 +1,13 @@
-// The console on the simulated machine with a large panel: the time a panel of many static texts takes to open
-// and to be refreshed as at a controller's connect, and the user-interface thread's share of a core at idle with
-// the sample panels open, each beside its aim, with the machine's load.
-// Run by hand under an X server:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/console/shell/panel_deck_bench [items] [idle seconds]
+// The console on the simulated machine with a large panel: the time a panel of many static texts takes to open,
+// to be refreshed as at a controller's connect and to close, how soon a second start's hand-over at a connect and
+// a stop signal are answered with it open, and the user-interface thread's share of a core at idle with the
+// sample panels open, each beside its aim, with the machine's load.
+// Run by hand under an X server, best with a window manager as on an operator's desktop:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'openbox & build/console/shell/panel_deck_bench [items] [idle s]'
 
 #include "CMainFrame.h"
 #include "CPanelDeckApp.h"
+#include "ConsoleInstance.h"
 #include "DriveMap.h"
 #include "KelvaneMessageSimulator.h"
 #include "NControllerDirectory.h"
@@ -25,12 +27,14 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -41,8 +45,8 @@ namespace {
 constexpr double kOpenAimSeconds = 2.0;
 constexpr double kRefreshAimSeconds = 0.5;
 constexpr double kIdleCoreShareAim = 0.05;
-// File > Exit closes the panels first, and is to be answered within a second.
-constexpr double kCloseAimSeconds = 1.0;
+// File > Exit (which closes the panels first), a stop signal and a hand-over are to be answered within a second.
+constexpr double kAnswerAimSeconds = 1.0;
 const char* const kSamples[] = {"MachineOperator.pdk", "Operator.pdk", "Jobs.pdk"};
 
 double LoadAverage()
@@ -109,6 +113,16 @@ const char* Verdict(bool met)
     return met ? "meets its aim" : "MISSES its aim";
 }
 
+// Prints how long something took since the start, in time and in the thread's own time, beside its aim; true
+// when it met the aim.
+bool ReportTime(const char* what, std::chrono::steady_clock::time_point start, double cpuStart, double aim)
+{
+    const double seconds = SecondsSince(start);
+    std::printf("%s: %.3f s, %.3f s of the thread's CPU (aim under %.1f s): %s\n", what, seconds,
+                ThreadCpuSeconds() - cpuStart, aim, Verdict(seconds < aim));
+    return seconds < aim;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,30 +183,39 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "the panel did not open\n");
             return 1;
         }
-        const double open = SecondsSince(start);
-        std::printf("open: %.3f s, %.3f s of the thread's CPU (aim under %.1f s): %s\n", open,
-                    ThreadCpuSeconds() - cpu, kOpenAimSeconds, Verdict(open < kOpenAimSeconds));
-        status |= open < kOpenAimSeconds ? 0 : 2;
+        status |= ReportTime("open", start, cpu, kOpenAimSeconds) ? 0 : 2;
 
         // Connect refresh: what a controller's connect does to the open panels, until the loop is free again.
         start = std::chrono::steady_clock::now();
         cpu = ThreadCpuSeconds();
         manager.RefreshAllPanels();
         RunUntil(*loop, [&] { return !loop->Pending(); }, 120);
-        const double refresh = SecondsSince(start);
-        std::printf("connect refresh: %.3f s, %.3f s of the thread's CPU (aim under %.1f s): %s\n", refresh,
-                    ThreadCpuSeconds() - cpu, kRefreshAimSeconds, Verdict(refresh < kRefreshAimSeconds));
-        status |= refresh < kRefreshAimSeconds ? 0 : 4;
+        status |= ReportTime("connect refresh", start, cpu, kRefreshAimSeconds) ? 0 : 4;
+
+        // Hand-over at a connect: a second start's command line sent as the link connects again (the refresh
+        // and the configuration query on the loop first), until the console has taken it.
+        start = std::chrono::steady_clock::now();
+        cpu = ThreadCpuSeconds();
+        app.CallAfter([&app, id = controller->GetId()] {
+            app.GetDirectory().OnConnectionMessage(NControllerDirectory::kConnected, id);
+        });
+        std::future<bool> handOver = std::async(std::launch::async, [] {
+            const auto console = ConsoleInstance::FindRunningInstance();
+            return console && ConsoleInstance::SendCommandLine(*console, {}, 1);
+        });
+        RunUntil(*loop, [&] { return handOver.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 120);
+        if (!handOver.get()) {
+            std::fprintf(stderr, "the hand-over was not taken\n");
+            return 1;
+        }
+        status |= ReportTime("hand-over at a connect", start, cpu, kAnswerAimSeconds) ? 0 : 32;
 
         // Close: the panel's frame closed as File > Exit closes it, until the frame is gone.
         start = std::chrono::steady_clock::now();
         cpu = ThreadCpuSeconds();
         frame->Close(true);
         RunUntil(*loop, [&] { return panels.GetDocuments().empty(); }, 120);
-        const double close = SecondsSince(start);
-        std::printf("close: %.3f s, %.3f s of the thread's CPU (aim under %.1f s): %s\n", close,
-                    ThreadCpuSeconds() - cpu, kCloseAimSeconds, Verdict(close < kCloseAimSeconds));
-        status |= close < kCloseAimSeconds ? 0 : 16;
+        status |= ReportTime("close", start, cpu, kAnswerAimSeconds) ? 0 : 16;
 
         // Idle: the samples open and showing the machine's values, nobody touching anything.
         for (const char* sample : kSamples) {
@@ -214,6 +237,19 @@ int main(int argc, char** argv)
                     Verdict(share < kIdleCoreShareAim), load);
         status |= share < kIdleCoreShareAim ? 0 : 8;
 
+        // Stop signal: the large panel open again beside the samples, a kill as a session's end sends it, until
+        // the console's main window is gone.
+        large = panels.OpenPanel(&panelPath, false, nullptr, true);
+        frame = large ? panels.FrameOf(*large) : nullptr;
+        if (!frame || !RunUntil(*loop, [&] { return frame->IsShown() && !loop->Pending(); }, 120)) {
+            std::fprintf(stderr, "the panel did not open again\n");
+            return 1;
+        }
+        start = std::chrono::steady_clock::now();
+        cpu = ThreadCpuSeconds();
+        std::raise(SIGTERM);
+        RunUntil(*loop, [&] { return app.GetMainFrame() == nullptr; }, 120);
+        status |= ReportTime("stop signal", start, cpu, kAnswerAimSeconds) ? 0 : 64;
         if (CMainFrame* main = app.GetMainFrame())
             main->Close(true);
         RunUntil(*loop, [&] { return app.GetMainFrame() == nullptr; }, 10);
