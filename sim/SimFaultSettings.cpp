@@ -17,4 +17,11 @@ bool SimFaultSettings::TakeSynchronizationRequest()
     return wanted;
 }
 
+std::chrono::milliseconds SimFaultSettings::TakeAnswerDelay()
+{
+    const auto delay = m_answerDelay;
+    m_answerDelay = std::chrono::milliseconds{0};
+    return delay;
+}
+
 }  // namespace sim

@@ -3,6 +3,8 @@
 // they are switched off; counted faults spoil that many of the next frames they apply to and then
 // wear off, so a test can watch the master recover.
 
+#include <chrono>
+
 namespace sim {
 
 class SimFaultSettings {
@@ -23,12 +25,16 @@ public:
     void InjectWrongToggle(int count) { m_wrongToggle += count; }
     // The next CLM is answered with a synchronization request.
     void RequestSynchronization() { m_syncRequest = true; }
+    // The next answer leaves `delay` late, as from a controller whose transmitter stalls; the answers
+    // behind it wait on the line behind it.
+    void DelayNextAnswer(std::chrono::milliseconds delay) { m_answerDelay = delay; }
 
     // Each Take* reports whether the fault applies to the frame at hand and uses it up.
     bool TakeBadFcs() { return Take(m_badFcs); }
     bool TakeWrongStartByte() { return Take(m_wrongStart); }
     bool TakeWrongToggle() { return Take(m_wrongToggle); }
     bool TakeSynchronizationRequest();
+    std::chrono::milliseconds TakeAnswerDelay();
 
 private:
     static bool Take(int& count);
@@ -39,6 +45,7 @@ private:
     int m_wrongStart = 0;
     int m_wrongToggle = 0;
     bool m_syncRequest = false;
+    std::chrono::milliseconds m_answerDelay{0};
 };
 
 }  // namespace sim

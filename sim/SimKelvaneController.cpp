@@ -67,7 +67,7 @@ std::optional<SimKelvaneController::Bytes> SimKelvaneController::Dispatch(const 
         break;
     }
     if (!reply.empty())
-        replies.push_back({after, std::move(reply)});
+        replies.push_back({after, std::move(reply), station->Faults().TakeAnswerDelay()});
     return std::nullopt;
 }
 

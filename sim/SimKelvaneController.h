@@ -26,6 +26,7 @@ namespace sim {
 struct SimReply {
     std::size_t after = 0;
     std::vector<std::uint8_t> bytes;
+    std::chrono::milliseconds delay{0};   // held back beyond the line's own time (a fault)
 };
 
 class SimKelvaneController {

@@ -91,7 +91,8 @@ bool SimLineDriver::ReadAndAnswer()
     const auto length = static_cast<std::size_t>(n);
     m_pacer.MasterBytesRead(length, SimLinePacer::Clock::now());
     for (SimReply& reply : m_controller.Feed(chunk.data(), length)) {
-        const auto start = m_pacer.ScheduleAnswer(reply.after, reply.bytes.size(), SimLinePacer::Clock::now());
+        const auto start =
+            m_pacer.ScheduleAnswer(reply.after, reply.bytes.size(), SimLinePacer::Clock::now()) + reply.delay;
         m_outgoing.push_back({std::move(reply.bytes), start, 0});
     }
     return true;
@@ -103,10 +104,10 @@ void SimLineDriver::SendDue()
     const auto now = SimLinePacer::Clock::now();
     while (!m_outgoing.empty() && !m_stopping) {
         Outgoing& answer = m_outgoing.front();
+        if (now < answer.start)
+            return;
         std::size_t due = answer.bytes.size();
         if (m_pacer.IsPacing()) {
-            if (now < answer.start)
-                return;
             due = std::min<std::size_t>(due, static_cast<std::size_t>((now - answer.start) / m_pacer.ByteTime()));
             // A slice at a time, as the bytes would arrive; the last bytes whenever they are due.
             if (due < answer.bytes.size() && due < answer.sent + slice)
@@ -126,11 +127,15 @@ int SimLineDriver::MillisecondsToNextDue() const
 {
     if (m_outgoing.empty())
         return -1;
-    if (!m_pacer.IsPacing())
-        return 0;
     const Outgoing& answer = m_outgoing.front();
+    if (!m_pacer.IsPacing())
+        return MillisecondsUntil(answer.start);
     const std::size_t next = std::min(answer.bytes.size(), answer.sent + m_pacer.SliceLength());
-    const auto due = answer.start + m_pacer.ByteTime() * static_cast<SimLinePacer::Clock::rep>(next);
+    return MillisecondsUntil(answer.start + m_pacer.ByteTime() * static_cast<SimLinePacer::Clock::rep>(next));
+}
+
+int SimLineDriver::MillisecondsUntil(SimLinePacer::Clock::time_point due)
+{
     const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - SimLinePacer::Clock::now()).count();
     return static_cast<int>(std::max<long long>(wait, 0));
 }

@@ -48,6 +48,7 @@ private:
     // Writes the answer bytes that are due by now.
     void SendDue();
     int MillisecondsToNextDue() const;
+    static int MillisecondsUntil(SimLinePacer::Clock::time_point due);
 
     SimKelvaneController& m_controller;
     platform::PseudoTerminal& m_line;

@@ -5,6 +5,7 @@
 #include "SimulatedJobLine.h"
 
 #include "NTransactionException.h"
+#include "PCCPStatistics.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,41 @@ TEST_F(JobDownloadEndToEnd, MegabyteJobRunsByteIdentical)
               document->GetTotalLength());
     // The run ended with the controller's "done".
     EXPECT_TRUE(line.Pump([&] { return Job().GetJobInTransit() == nullptr; }, kPatience));
+}
+
+// A controller whose answer now and then leaves late, after the master has given up on it, has the
+// master read the answers behind it as the replies to newer frames until the line is quiet again. The
+// alternating toggles must keep every byte in its place: the job arrives whole and unchanged.
+TEST_F(JobDownloadEndToEnd, LateAnswersNeverChangeTheJob)
+{
+    constexpr std::size_t kStallEvery = 25000;
+    // Well beyond the master's reply wait, however the test stretches it.
+    constexpr auto kStall = 1000ms;
+    const auto document = files.Open(JobKind::Hpgl, "LATE.PLT", MegabyteOfHpgl().substr(0, 200000));
+    Job().StartJob(document, true);
+    std::size_t nextStall = kStallEvery;
+    int stalls = 0;
+    std::optional<sim::SimJob> ran;
+    line.Pump(
+        [&] {
+            const auto current = Sim().Current();
+            if (current && current->text.size() >= nextStall) {
+                line.simulator.Link().ChangeFaults(0, [&](sim::SimFaultSettings& faults) {
+                    faults.DelayNextAnswer(kStall);
+                });
+                nextStall += kStallEvery;
+                ++stalls;
+            }
+            return bool(ran = Sim().WaitFinished(0ms)) || line.ConnectionLostCount() > 0;
+        },
+        kPatience);
+    ASSERT_TRUE(ran) << "no job finished; the link was lost " << line.ConnectionLostCount() << " times ("
+                     << line.LinkReport() << ")";
+    EXPECT_GE(stalls, 5);
+    EXPECT_GE(line.link.GetLinkStatistic(line.controller, PCCPStatistics::PollTimeouts), 5u)
+        << "the late answers were not late for the master";
+    EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    EXPECT_TRUE(ran->text == TextOf(*document)) << "the job arrived changed";
 }
 
 TEST_F(JobDownloadEndToEnd, RunIsDoneOnlyWhenTheControllerSaysSoAndAbortStopsIt)
