@@ -1,6 +1,6 @@
 // The job actions of panel controls in the running console, end to end against the simulated machine on a
-// pseudo-terminal: what each action sends, what the machine makes of it, the dialogs on the way, and a
-// machine that does not answer.
+// pseudo-terminal: what each action sends, what the machine makes of it, the dialogs on the way, the jobs
+// sample's bar of the share sent, and a machine that does not answer.
 
 #include "CMainFrame.h"
 #include "MainFrameJobActions.h"
@@ -9,7 +9,11 @@
 #include "NSelectPreloadedJob.h"
 #include "NControlNotify.h"
 #include "NControllerDirectory.h"
+#include "NBarMeter.h"
 #include "NJobTextDoc.h"
+#include "NPanelDoc.h"
+#include "NPanelDocTemplate.h"
+#include "NPanelFrame.h"
 #include "NPanelManager.h"
 #include "NSelectJobModeDlg.h"
 #include "PPathStore.h"
@@ -20,6 +24,7 @@
 #include "PStatusCache.h"
 #include "ScriptedPrompt.h"
 
+#include "PanelWindowProbes.h"
 #include "ShellTestFixture.h"
 #include "SimJobPath.h"
 #include "MachineLoad.h"
@@ -556,6 +561,33 @@ TEST_F(JobActionsEndToEnd, JobModeSelectSendsTheChosenModeAndSwapsTheUsersPanels
     EXPECT_TRUE(PumpUntil([&] { return !isOpen(preloadedPanel); }));
     EXPECT_TRUE(isOpen(viewedPanel));
     EXPECT_TRUE(PumpUntil([&] { return !Jobs().PreloadedMode(); }));
+}
+
+// The jobs sample's "Sent %" bar shows the share of the job sent while a job sent to be run is in transit: full
+// once the text is all sent, while the machine runs it, and empty again once the machine reports it done.
+TEST_F(JobActionsEndToEnd, TheSentBarShowsTheShareSentUntilTheMachineReportsTheRunDone)
+{
+    auto& panels = dynamic_cast<NPanelManager&>(Frame().GetPanelManager()).GetTemplate();
+    const std::string path = std::string(PANEL_SAMPLES_DIR) + "/Jobs.pdk";
+    NPanelDoc* document = panels.OpenPanel(&path, false, nullptr, true);
+    ASSERT_NE(document, nullptr);
+    NPanelFrame* frame = panels.FrameOf(*document);
+    ASSERT_TRUE(PumpUntil([&] { return frame->IsShown(); }));
+    const std::vector<NBarMeter*> bars = test::WindowsOf<NBarMeter>(*frame->GetViewWindow());
+    ASSERT_EQ(bars.size(), 1u) << "the sample's one bar, \"Sent %\"";
+    const BarMeterModel& sent = bars[0]->GetModel();
+    EXPECT_EQ(sent.GetValue(), 0) << "no job in transit";
+
+    OpenJob("PART.NGM", "M90\nG00 X10\nG01 X20 F600\nM02\n");
+    Jobs().SetHoldRuns(true);
+    ASSERT_TRUE(Press(kRunJob));
+    EXPECT_TRUE(PumpUntil([&] { return Jobs().Current().has_value() && sent.GetValue() == 100; }))
+        << "while the machine runs the job: " << sent.GetValue();
+
+    Jobs().SetHoldRuns(false);
+    ASSERT_TRUE(Finished());
+    EXPECT_TRUE(PumpUntil([&] { return JobSide()->GetJobInTransit() == nullptr && sent.GetValue() == 0; }))
+        << "after the run: " << sent.GetValue();
 }
 
 }  // namespace
