@@ -1,9 +1,13 @@
 #include "WxFileDialogs.h"
 
+#include <gtk/gtk.h>
 #include <wx/filedlg.h>
+
+#include <fnmatch.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -59,6 +63,52 @@ std::string ToolkitPatterns(const std::string& patterns)
     return joined;
 }
 
+// The patterns of one of the dialog's filters.
+struct FilterPatterns {
+    std::vector<std::string> patterns;
+};
+
+// A file whose own name (its bytes, whatever their encoding) matches one of the filter's patterns. GTK matches a
+// filter's patterns against the name as shown, which for a name that is no UTF-8 is a converted one with a note
+// after it: a job named in Windows-1252 would not be listed.
+gboolean NativeNameMatches(const GtkFileFilterInfo* info, gpointer data)
+{
+    if (info->filename == nullptr)
+        return FALSE;
+    const char* slash = std::strrchr(info->filename, '/');
+    const char* name = slash != nullptr ? slash + 1 : info->filename;
+    for (const std::string& pattern : static_cast<const FilterPatterns*>(data)->patterns)
+        if (fnmatch(pattern.c_str(), name, 0) == 0)
+            return TRUE;
+    return FALSE;
+}
+
+// Gives each of the chooser's filters, which wx made from the toolkit filter in its order, a rule that matches
+// the patterns against a file's own name as well.
+void MatchNativeNames(GtkFileChooser* chooser, const std::string& toolkitFilter)
+{
+    const std::vector<std::string> parts = Split(toolkitFilter, '|');
+    GSList* filters = gtk_file_chooser_list_filters(chooser);
+    std::size_t entry = 1;
+    for (GSList* item = filters; item != nullptr && entry < parts.size(); item = item->next, entry += 2) {
+        auto* patterns = new FilterPatterns{Split(parts[entry], ';')};
+        gtk_file_filter_add_custom(GTK_FILE_FILTER(item->data), GTK_FILE_FILTER_FILENAME, NativeNameMatches, patterns,
+                                   [](gpointer data) { delete static_cast<FilterPatterns*>(data); });
+    }
+    g_slist_free(filters);
+}
+
+// The chosen file's own name, bytes as they are; wx's path holds only what converts to text.
+std::string ChosenPath(wxFileDialog& dialog)
+{
+    if (gchar* native = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog.GetHandle()))) {
+        std::string path = native;
+        g_free(native);
+        return path;
+    }
+    return dialog.GetPath().utf8_string();
+}
+
 }  // namespace
 
 std::string WxFileDialogs::ToolkitFilter(const std::string& filter)
@@ -90,12 +140,14 @@ std::optional<std::string> WxFileDialogs::Choose(wxWindow* parent, const FileDia
     // A name of "*" only says which folder to start in.
     if (name == "*")
         name.clear();
-    wxFileDialog dialog(parent, wxString::FromUTF8(request.title), folder, name,
-                        wxString::FromUTF8(ToolkitFilter(request.filter)), style);
+    const std::string toolkitFilter = ToolkitFilter(request.filter);
+    wxFileDialog dialog(parent, wxString::FromUTF8(request.title), folder, name, wxString::FromUTF8(toolkitFilter),
+                        style);
+    MatchNativeNames(GTK_FILE_CHOOSER(dialog.GetHandle()), toolkitFilter);
     dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)
         return std::nullopt;
-    std::string path = dialog.GetPath().utf8_string();
+    std::string path = ChosenPath(dialog);
     if (request.save && !request.defaultExtension.empty() && path.find('.', path.rfind('/') + 1) == std::string::npos)
         path += "." + request.defaultExtension;
     return path;

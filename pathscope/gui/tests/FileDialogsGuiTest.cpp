@@ -1,0 +1,114 @@
+// The toolkit's file dialog, driven through GTK under Xvfb: a job whose name is not UTF-8 (Windows-1252 bytes, as
+// files copied from the machines' old PCs are named) is listed under the job filter and comes back by its bytes.
+
+#include "FileBytes.h"
+#include "TempFolder.h"
+#include "WxFileDialogs.h"
+#include "WxTestFixture.h"
+
+#include <gtk/gtk.h>
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The file chooser dialog on the screen, if one is.
+GtkWidget* ShownFileChooser()
+{
+    GtkWidget* found = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr && found == nullptr; item = item->next)
+        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) && gtk_widget_get_visible(GTK_WIDGET(item->data)))
+            found = GTK_WIDGET(item->data);
+    g_list_free(windows);
+    return found;
+}
+
+// The first tree view inside the widget: the chooser's list of the folder's files.
+GtkTreeView* FileList(GtkWidget* widget)
+{
+    if (GTK_IS_TREE_VIEW(widget))
+        return GTK_TREE_VIEW(widget);
+    if (!GTK_IS_CONTAINER(widget))
+        return nullptr;
+    GtkTreeView* found = nullptr;
+    gtk_container_forall(
+        GTK_CONTAINER(widget),
+        [](GtkWidget* child, gpointer data) {
+            auto** found = static_cast<GtkTreeView**>(data);
+            if (*found == nullptr)
+                *found = FileList(child);
+        },
+        &found);
+    return found;
+}
+
+// The files the dialog lists now.
+int ListedFiles(GtkWidget* dialog)
+{
+    GtkTreeView* list = FileList(dialog);
+    GtkTreeModel* model = list != nullptr ? gtk_tree_view_get_model(list) : nullptr;
+    return model != nullptr ? gtk_tree_model_iter_n_children(model, nullptr) : 0;
+}
+
+class FileDialogsGuiTest : public platform::WxTestFixture {
+protected:
+    // Runs the dialog for the request, the file selected in it as a user would once the folder lists just one
+    // file (OK); when the dialog never lists it within a generous deadline, left with Cancel.
+    std::optional<std::string> ChooseSelecting(const FileDialogRequest& request, const std::string& path)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        bool asked = false;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* dialog = ShownFileChooser();
+            if (dialog == nullptr)
+                return;
+            GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
+            if (!asked) {
+                if (ListedFiles(dialog) == 1)
+                    gtk_file_chooser_select_filename(chooser, path.c_str());
+                asked = ListedFiles(dialog) == 1;
+                if (!asked && Clock::now() > deadline)
+                    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+                return;
+            }
+            gchar* selected = gtk_file_chooser_get_filename(chooser);
+            const bool listed = selected != nullptr && path == selected;
+            g_free(selected);
+            if (listed)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+            else if (Clock::now() > deadline)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        timer.Start(50);
+        std::optional<std::string> chosen = WxFileDialogs().Choose(nullptr, request);
+        timer.Stop();
+        return chosen;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(FileDialogsGuiTest, AJobNamedInWindows1252IsListedAndComesBackByItsBytes)
+{
+    const std::string job = folder / "Gr\xF6\xDF" "e 3\xB0.nc";
+    WriteBytes(job, "M90\r\nG01 X1 Y1\r\nM02\r\n");
+    WriteBytes(folder / "notes.txt", "not a job");
+    FileDialogRequest request;
+    request.title = "Open Job File";
+    request.filter = "CNC Jobs (*.nc)|*.nc|All Files (*.*)|*.*||";
+    request.initialPath = folder / "*";
+    const std::optional<std::string> chosen = ChooseSelecting(request, job);
+    ASSERT_TRUE(chosen) << "the job was never listed under the job filter";
+    EXPECT_EQ(*chosen, job);
+}
+
+}  // namespace
