@@ -117,6 +117,20 @@ TEST_F(ProgramStartupGuiTest, OpenJobFileStartsOnTheJobsListAndRecentJobsFollow)
     EXPECT_EQ(profile.GetProfileString("Recent File List", "File2", "<none>"), "<none>");
 }
 
+TEST_F(ProgramStartupGuiTest, OpenJobFileOpensAJobNamedInWindows1252)
+{
+    const std::string job = WriteJob("job.nc", kJob);
+    ASSERT_TRUE(StartApp({job}));
+    ASSERT_TRUE(WaitForJob());
+    const std::string named = WriteJob("Gr\xF6\xDF" "e.nc", "M90\r\nG01 X7 Y7\r\nM02\r\n");
+    files.answers.push_back(named);
+    Frame().RunCommand(wxID_OPEN);
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(App().State().jobPath, named);
+    EXPECT_EQ(Source().Text(), "M90\r\nG01 X7 Y7\r\nM02\r\n");
+    EXPECT_EQ(App().RecentFiles()->Entries().front(), named);
+}
+
 TEST_F(ProgramStartupGuiTest, ProgramSettingsFromTheMenu)
 {
     const std::string job = WriteJob("job.nc", kJob);
