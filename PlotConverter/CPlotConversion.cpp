@@ -32,6 +32,7 @@ ConversionDialect PlotDialect()
     dialect.readFailureLine = 151;
     dialect.convertFailureLine = 279;
     dialect.languages = kPlotLanguages;
+    dialect.streamsContours = true;
     return dialect;
 }
 

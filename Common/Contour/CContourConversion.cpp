@@ -11,6 +11,7 @@
 #include "Chainor.h"
 #include "Enclavor.h"
 #include "JobFileWriter.h"
+#include "StreamedJob.h"
 #include "FileReplacement.h"
 
 #include <fmt/format.h>
@@ -29,6 +30,11 @@ constexpr const char* kUnknownException = "Unknown exception occured.";
 constexpr double kLinkSteps[] = {0.001, 0.005, 0.01};
 // A table lower than this is taken as not set.
 constexpr double kSmallestTable = 0.1;
+
+bool HasTable(double yHigh)
+{
+    return yHigh >= kSmallestTable;
+}
 
 // A failure raised as a message text; the entry point logs it and turns it into a result code.
 class ConversionFailure : public std::runtime_error {
@@ -67,7 +73,9 @@ void CContourConversion::Probe(Step step) const
 
 int CContourConversion::RefuseNothingToDraw(CErrorLog& log, const CContourList* list, int result)
 {
-    if ((result != kWritten && result != kWrittenWithAnomalies) || list == nullptr || list->Count() != 0)
+    if (result != kWritten && result != kWrittenWithAnomalies)
+        return result;
+    if (list == nullptr || list->Count() + list->PassedOnCount() != 0)
         return result;
     log.Log("The file holds nothing to draw.", kInputUnreadable, 2, "", 0);
     return kInputUnreadable;
@@ -110,6 +118,8 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
         // The tool entries must outlive the contours that point at them.
         CToolList tools;
         CContourList list;
+        ProjectFileParams streamedProject;
+        std::unique_ptr<StreamedJob> streamed = StartStreamedJob(outputPath, projectPath, list, streamedProject);
         int read = ReadInputFile(inputPath, &list, projectPath, &tools);
         if (read == kWrittenWithAnomalies) {
             m_log.Log(fmt::format("Anomalies detected while parsing the file:{}\n", inputPath), read, 2, "", 0);
@@ -120,17 +130,25 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
         }
         Probe(Step::Converting);
         ProjectFileParams project = ReadProject(projectPath);
+        // The steps below then find the list empty and only log as they would; the job is written as chosen.
+        if (streamed)
+            project = streamedProject;
         if (project.linkContours == 1)
             Link(list, project.linkTolerance);
         if (project.embeddContours == 1)
             EmbeddContours(&list, 0, 0);
         OrderRapidMoves(list, project);
         bool invertY = project.invertY == 1 && InvertY(list, project.yHigh, result);
-        if (!RequireJobRange(list, result))
+        if (!RequireJobRange(list, result) || (streamed && streamed->OutOfRange())) {
+            result = kInputUnreadable;
             throw ConversionFailure(fmt::format("A coordinate lies beyond what a job can carry (at most {:.0f}): "
                                                 "no job was written.",
                                                 kLargestJobNumber));
-        WriteJob(outputPath, list, WriterMode(outputPath), invertY, result);
+        }
+        if (streamed)
+            FinishStreamedJob(*streamed, result);
+        else
+            WriteJob(outputPath, list, WriterMode(outputPath), invertY, result);
     } catch (const ConversionFailure& failure) {
         if (result == kWritten)
             result = kInternalFailure;
@@ -144,9 +162,12 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
     return result == kWritten && anomalies ? kWrittenWithAnomalies : result;
 }
 
-ProjectFileParams CContourConversion::ReadProject(const char* projectPath)
+ProjectFileParams CContourConversion::ReadProject(const char* projectPath, bool quiet)
 {
-    CIniFile ini([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
+    CIniFile ini([this, quiet](const std::string& message) {
+        if (!quiet)
+            m_log.Log(message, 0, 0, "", 0);
+    });
     ini.Load(projectPath);  // an unreadable project leaves every key at its default
     // Only what the conversion uses: the other sections may hold tables it has no need to read.
     ProjectFileParams project;
@@ -182,9 +203,35 @@ void CContourConversion::OrderRapidMoves(CContourList& list, const ProjectFilePa
     }
 }
 
+std::unique_ptr<StreamedJob> CContourConversion::StartStreamedJob(const char* outputPath, const char* projectPath,
+                                                              CContourList& list, ProjectFileParams& project)
+{
+    if (!m_dialect.streamsContours)
+        return nullptr;
+    // Read quietly: its complaints are logged where the conversion reads it again, after the input.
+    project = ReadProject(projectPath, true);
+    if (project.linkContours == 1 || project.embeddContours == 1 || project.optimizeSlew != 0)
+        return nullptr;
+    const bool invertY = project.invertY == 1 && HasTable(project.yHigh);
+    auto job = std::make_unique<StreamedJob>(outputPath, WriterMode(outputPath), invertY, project.yHigh,
+                                             m_dialect.languages);
+    if (!job->IsOpen())
+        return nullptr;
+    list.PassOnTo([target = job.get()](std::unique_ptr<CContour> contour) { target->Take(std::move(contour)); });
+    return job;
+}
+
+void CContourConversion::FinishStreamedJob(StreamedJob& job, int& result)
+{
+    if (!job.Finish()) {
+        result = kOutputUnwritable;
+        throw ConversionFailure("Failed to open the output file for writing.");
+    }
+}
+
 bool CContourConversion::InvertY(CContourList& list, double yHigh, int result)
 {
-    if (!(yHigh >= kSmallestTable)) {
+    if (!HasTable(yHigh)) {
         m_log.Log("Table size is not set in the Project file.Y axis invertion skipped.", result, 2, "", 0);
         return false;
     }
@@ -202,14 +249,9 @@ int CContourConversion::WriterMode(const char* outputPath)
 bool CContourConversion::RequireJobRange(CContourList& list, int& result)
 {
     for (CContour* contour = list.First(); contour; contour = list.Next()) {
-        const CBounds3D bounds = contour->GetBounds();
-        if (bounds.IsEmpty())
-            continue;
-        for (const CPoint3D& corner : {bounds.Min(), bounds.Max()}) {
-            if (!IsJobNumber(corner.x) || !IsJobNumber(corner.y) || !IsJobNumber(corner.z)) {
-                result = kInputUnreadable;
-                return false;
-            }
+        if (!InJobRange(*contour)) {
+            result = kInputUnreadable;
+            return false;
         }
     }
     return true;

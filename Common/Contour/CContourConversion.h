@@ -2,7 +2,8 @@
 // One conversion of an input file into a job file, shared by the plot and the drawing converter: read, link,
 // nest, order the rapid moves, mirror Y, write. What differs between the converters (the reader, messages,
 // source names and lines, language codes) comes in a ConversionDialect. Failures inside are raised as
-// messages, logged and turned into the converters' result codes; nothing thrown leaves Convert.
+// messages, logged and turned into the converters' result codes; nothing thrown leaves Convert. A plot that is
+// not linked, nested or ordered is written as it is read (StreamedJob), so that it is never held whole.
 
 #include "JobFileWriter.h"
 #include "ProjectFileParams.h"
@@ -14,6 +15,7 @@
 class CContourList;
 class CErrorLog;
 class CToolList;
+class StreamedJob;
 
 // A converter's reader: Init opens the input and reads the project's reader keys, Translate fills the list.
 class IConversionReader {
@@ -32,6 +34,9 @@ struct ConversionDialect {
     int readFailureLine = 0;       // ... inside ReadInputFile
     int convertFailureLine = 0;    // ... elsewhere in Convert
     JobLanguageCodes languages = kPlotLanguages;
+    // The reader lets go of each contour once the list took it in: a conversion that needs no contour twice
+    // may then write each one as it is read.
+    bool streamsContours = false;
 };
 
 class CContourConversion {
@@ -69,7 +74,12 @@ public:
     void SetStepProbe(StepProbe probe) { m_probe = std::move(probe); }
 
 private:
-    ProjectFileParams ReadProject(const char* projectPath);
+    // The project's keys; its complaints are logged unless quiet.
+    ProjectFileParams ReadProject(const char* projectPath, bool quiet = false);
+    // The job written while the input is read, when the project asks for no linking, nesting or ordering and
+    // the output can be written; the project read for it in `project`. Null otherwise.
+    std::unique_ptr<StreamedJob> StartStreamedJob(const char* outputPath, const char* projectPath,
+                                                  CContourList& list, ProjectFileParams& project);
     void Link(CContourList& list, double tolerance);
     void OrderRapidMoves(CContourList& list, const ProjectFileParams& project);
     // Mirrors in Y about the table height; false (and logged) when the project has no usable table height.
@@ -77,6 +87,7 @@ private:
     // False, with the result set, when a contour reaches beyond the numbers a job may carry (or is not finite).
     static bool RequireJobRange(CContourList& list, int& result);
     void WriteJob(const char* outputPath, CContourList& list, int mode, bool invertY, int& result);
+    static void FinishStreamedJob(StreamedJob& job, int& result);
     void Probe(Step step) const;
 
     CErrorLog& m_log;

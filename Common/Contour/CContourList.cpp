@@ -40,6 +40,11 @@ int CContourList::Add(std::unique_ptr<CContour> contour)
     if (!(length >= kShortestContour) || !std::isfinite(length) || !HasFiniteGeometry(*contour))
         return kRefused;
     m_bounds.AddBounds(contour->GetBounds());
+    if (m_sink) {
+        ++m_passedOn;
+        m_sink(std::move(contour));
+        return 0;
+    }
     m_contours.push_back(std::move(contour));
     return 0;
 }

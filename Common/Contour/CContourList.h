@@ -5,6 +5,7 @@
 #include "CContour.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,11 @@ public:
     // The first contour, taken out of the list; null when the list is empty.
     std::unique_ptr<CContour> RemoveHead();
 
+    // From now on each contour that Add lets in goes to the sink instead of into the list, which keeps only its
+    // bounds and counts it: a conversion that needs no contour twice writes each one as it is read.
+    void PassOnTo(std::function<void(std::unique_ptr<CContour>)> sink) { m_sink = std::move(sink); }
+    std::size_t PassedOnCount() const { return m_passedOn; }
+
     CContour* First();
     CContour* Next();
     std::size_t Count() const { return m_contours.size(); }
@@ -47,4 +53,6 @@ private:
     // each one an allocation.
     std::deque<std::unique_ptr<CContour>> m_contours;
     std::size_t m_cursor = kNoCursor;  // past the end once the traversal has left the list
+    std::function<void(std::unique_ptr<CContour>)> m_sink;
+    std::size_t m_passedOn = 0;
 };

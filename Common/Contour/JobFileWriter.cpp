@@ -5,6 +5,8 @@
 #include "CToolDefinition.h"
 #include "CWriterState.h"
 #include "GeomTolerances.h"
+#include "JobLineWriter.h"
+#include "JobNumberRange.h"
 
 #include <fmt/format.h>
 
@@ -44,29 +46,18 @@ void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& st
     state.positioned = true;
 }
 
-void WriteJobLines(std::FILE* file, CContourList& list, CWriterState& state, bool gcode, bool invertY,
-                   JobLanguageCodes languages)
-{
-    const int mode = gcode ? kGCodeMode : kNativeMode;
-    if (gcode)
-        std::fputs("M90\r\nG90\r\nG75\r\n", file);
-    else
-        fmt::print(file, "start_plot CYCLE_START\r\n{} lang\r\n", invertY ? languages.invertedY : languages.plain);
-    for (CContour* contour = list.First(); contour; contour = list.Next())
-        WriteContourGroup(file, contour, state, mode);
-    std::fputs(gcode ? "M02\r\n" : "end_plot\r\n", file);
-}
-
 }  // namespace
 
 bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages)
 {
     if (!file || !list)
         return false;
-    const bool gcode = mode == kGCodeMode;
-    CWriterState state;
     try {
-        WriteJobLines(file, *list, state, gcode, invertY, languages);
+        JobLineWriter writer(file, mode, invertY, languages);
+        writer.WriteHeader();
+        for (CContour* contour = list->First(); contour; contour = list->Next())
+            writer.Write(*contour);
+        writer.WriteFooter();
     } catch (const std::system_error&) {
         return false;  // the formatted writes throw where the stream refuses bytes
     }
@@ -99,4 +90,16 @@ void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, 
         std::fputs("M22\r\n", file);
     else if (tool)
         fmt::print(file, "{} PU\r\n", tool->toolNumber);
+}
+
+bool InJobRange(const CContour& contour)
+{
+    const CBounds3D bounds = contour.GetBounds();
+    if (bounds.IsEmpty())
+        return true;
+    for (const CPoint3D& corner : {bounds.Min(), bounds.Max()}) {
+        if (!IsJobNumber(corner.x) || !IsJobNumber(corner.y) || !IsJobNumber(corner.z))
+            return false;
+    }
+    return true;
 }

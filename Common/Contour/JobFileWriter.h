@@ -28,3 +28,6 @@ bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY
 // One contour: its nested contours first (innermost first), then its tool change, move, tool down, elements
 // and tool up.
 void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode);
+
+// Whether every corner of the contour's box is a number a job may carry (an empty box is).
+bool InJobRange(const CContour& contour);

@@ -235,20 +235,77 @@ long ConversionGrowthKiB(const std::string& input, const std::string& output, co
 
 // A plot's conversion holds its contours, not many times its text: at its peak it adds less than four times the
 // file's size, with its Y inverted (the least a job host converts) and linked, nested and chained. A node, a
-// vector of tools and three coordinates a point for each stroke took it to 4.7 and 6.9 times.
+// vector of tools and three coordinates a point for each stroke took it to 4.7 and 6.9 times. A plot of
+// one-line strokes (a CAD program's hatching) that needs no linking, nesting or ordering is written as it is
+// read: holding its 400 000 contours took it to more than seven times.
 TEST_F(PlotConverterTest, APlotConvertsInLessThanFourTimesItsSize)
 {
     if (platform::kAddressSanitized)
         GTEST_SKIP() << "AddressSanitizer keeps freed memory aside and adds its own to each allocation";
-    const std::string input = folder / "random.plt";
-    random_plot::Write(input, 1000000);
-    const double fileKiB = static_cast<double>(std::filesystem::file_size(input)) / 1024.0;
-    for (const std::string setting : {"InvertY=1\n", "LinkContours=1\nEmbeddContours=1\n"}) {
-        const std::string project = Project("[CADImporter]\n" + setting + "[Machine_Settings]\nYHigh=10000\n");
-        const long growth = ConversionGrowthKiB(input, folder / "job.tr", project);
-        ASSERT_GE(growth, 0) << setting;
+    const std::string strokes = folder / "random.plt";
+    random_plot::Write(strokes, 1000000);
+    const std::string hatching = folder / "hatching.plt";
+    random_plot::Write(hatching, 400000, 1);
+    const struct {
+        std::string input;
+        std::string setting;
+    } cases[] = {
+        {strokes, "InvertY=1\n"},
+        {strokes, "LinkContours=1\nEmbeddContours=1\n"},
+        {hatching, "InvertY=1\n"},
+        {hatching, "InvertY=0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input + " " + c.setting);
+        const double fileKiB = static_cast<double>(std::filesystem::file_size(c.input)) / 1024.0;
+        const std::string project = Project("[CADImporter]\n" + c.setting + "[Machine_Settings]\nYHigh=10000\n");
+        const long growth = ConversionGrowthKiB(c.input, folder / "job.tr", project);
+        ASSERT_GE(growth, 0);
         EXPECT_LT(static_cast<double>(growth), 4 * fileKiB)
-            << setting << "the conversion added " << growth << " KiB for a file of " << fileKiB << " KiB";
+            << "the conversion added " << growth << " KiB for a file of " << fileKiB << " KiB";
+    }
+}
+
+// A job written as its plot is read is kept only once all of it is: a coordinate out of range after lines were
+// written, a plot with nothing to draw or a failure after the reading leaves the job that was there before as it
+// was, and no temporary file beside it.
+TEST_F(PlotConverterTest, AJobGivenUpLeavesTheOldJobAndNoTemporaryFile)
+{
+    const std::string inRange = "IN;SP1;PU0,0;PD4000,0,4000,4000;PU;";
+    const struct {
+        const char* name;
+        std::string plot;
+        std::string project;
+        bool failAfterReading;
+        int result;
+        const char* message;
+    } cases[] = {
+        {"out of range", inRange + "PU0,0;PD2000000000,0;PU;", "", false, 2, "A coordinate lies beyond"},
+        {"out of range once mirrored", inRange + "PU0,0;PD0,-2000000;PU;",
+         "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=999000\n", false, 2, "A coordinate lies beyond"},
+        {"nothing to draw", "IN;SP1;PU0,0;PU100,100;", "", false, 2, "The file holds nothing to draw."},
+        {"failure after the reading", inRange, "", true, 5, "Unknown exception occured."},
+    };
+    const std::string output = folder / "job.tr";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log);
+        WriteText(folder / "plot.plt", c.plot);
+        WriteText(output, "old job\r\n");
+        const std::string project = Project(c.project);
+        CErrorLog errorLog;
+        errorLog.SetPath(log);
+        CPlotConversion conversion(errorLog);
+        conversion.SetStepProbe([&](CPlotConversion::Step step) {
+            if (c.failAfterReading && step == CPlotConversion::Step::Converting)
+                throw std::bad_alloc();
+        });
+        const std::string input = folder / "plot.plt";
+        EXPECT_EQ(conversion.Convert(input.c_str(), output.c_str(), project.c_str()), c.result);
+        EXPECT_NE(ReadText(log).find(c.message), std::string::npos) << ReadText(log);
+        EXPECT_EQ(ReadText(output), "old job\r\n");
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            EXPECT_EQ(entry.path().filename().string().find("saving"), std::string::npos) << "left behind";
     }
 }
 
