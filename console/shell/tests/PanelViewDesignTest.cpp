@@ -15,7 +15,9 @@
 #include <wx/settings.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace ZEL::test {
 namespace {
@@ -363,12 +365,17 @@ TEST_F(PanelViewDesignTest, TheSetObjectToolMakesTheItemUnderTheReleasePrimary)
     EXPECT_FALSE(Item(0).IsPrimarySelection());
 }
 
-TEST_F(PanelViewDesignTest, AScrolledPanelTakesTheMouseInPanelUnitsAndDrawsItsBoxesWhereTheyAre)
+TEST_F(PanelViewDesignTest, AScrolledPanelTakesTheMouseInPanelUnitsAndDrawsItsBoxesAndLabelsWhereTheyAre)
 {
     panel->frame->SetClientSize(260, 130);
     ASSERT_TRUE(loop->PumpUntil([&] { return panel->view->GetClientSize().y <= 130; }));
     panel->view->Scroll(0, 5);
     ASSERT_EQ(panel->view->DeviceToLogical({0, 0}), (NPoint{0, 50}));
+    const auto labelAt = [&](const NRect& rect) {
+        const std::vector<NRect> labels = panel->view->GetWindowHost().GetLabelRects();
+        return std::find(labels.begin(), labels.end(), rect) != labels.end();
+    };
+    EXPECT_TRUE(labelAt({40, 90, 120, 120})) << "\"Four\" went up with the scroll";
 
     // The box spans (20, 100) to (340, 220) on the panel: its left edge now runs down from about 57 to 169;
     // drawn where it stood before the scroll, it would start at 107.
@@ -384,6 +391,7 @@ TEST_F(PanelViewDesignTest, AScrolledPanelTakesTheMouseInPanelUnitsAndDrawsItsBo
     panel->Drag({80, 105}, {90, 115});
     EXPECT_EQ(Item(4).GetRect(), (NRect{50, 150, 130, 180}));
     EXPECT_EQ(Item(4).GetDeviceRect(), (NRect{50, 100, 130, 130}));
+    EXPECT_TRUE(labelAt({50, 100, 130, 130})) << "its label went with it";
 }
 
 TEST_F(PanelViewDesignTest, LeavingDesignModeClearsTheSelectionAndKeepSelection)
