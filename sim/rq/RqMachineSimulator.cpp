@@ -74,7 +74,8 @@ void RqMachineSimulator::Run() {
     Clock::time_point nextPiece{};
     while (!m_stop) {
         if (m_options.tcp) {
-            if (m_dropRequested.exchange(false)) m_stream.Close();
+            // A drop asked for before the connection was taken in drops it once it is.
+            if (m_stream.IsOpen() && m_dropRequested.exchange(false)) m_stream.Close();
             if (!m_stream.IsOpen() || m_stream.PeerClosed()) {
                 m_stream.Close();
                 if (m_listener.Accept(m_stream, 50)) {

@@ -49,7 +49,7 @@ public:
     // Host-stream bytes, written in pieces cut at the given offsets, each piece a separate write a little
     // after the one before.
     void Send(const std::string& bytes, const std::vector<std::size_t>& cuts = {});
-    // TCP: closes the host's connection; the next one is accepted.
+    // TCP: closes the host's connection, or the next one taken in when none is yet; the next one is accepted.
     void DropConnection();
     // Waits until the condition holds on the machine, or the limit passes.
     bool WaitUntil(const std::function<bool(const RqMachine&)>& condition, std::chrono::milliseconds limit);

@@ -83,7 +83,8 @@ void StationSimulator::Run()
     std::uint8_t buffer[4096];
     while (!m_stop) {
         if (m_options.tcp) {
-            if (m_dropRequested.exchange(false))
+            // A drop asked for before the connection was taken in drops it once it is.
+            if (m_stream.IsOpen() && m_dropRequested.exchange(false))
                 m_stream.Close();
             if (!m_stream.IsOpen() || m_stream.PeerClosed()) {
                 m_stream.Close();

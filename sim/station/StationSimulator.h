@@ -50,7 +50,8 @@ public:
     }
     // Waits until the condition holds on the controller, or the limit passes.
     bool WaitUntil(const std::function<bool(const StationController&)>& condition, std::chrono::milliseconds limit);
-    // TCP: closes the link's connection (the peer goes away); the next one is accepted.
+    // TCP: closes the link's connection (the peer goes away), or the next one taken in when none is yet; the
+    // next one is accepted.
     void DropConnection();
 
 private:

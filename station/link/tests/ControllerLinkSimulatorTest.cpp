@@ -3,6 +3,7 @@
 #include "CControllerLink.h"
 #include "LinkTestSupport.h"
 #include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <ScriptedPrompt.h>
 #include <SimulatedStationLine.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace station {
@@ -292,6 +294,21 @@ TEST_F(LinkTcpTest, APeerThatClosesLeavesTheLinkClosedWithoutAReport)
     EXPECT_EQ(link.Receive(out, 16), -1);
     EXPECT_EQ(link.Send(std::string("x")), -1);
     EXPECT_TRUE(prompt.Shown().empty());
+}
+
+// The link's connect returns once the system has taken the connection, which can be before the simulator's
+// thread has accepted it: a drop asked for in between must still reach it, or the wait above never ends.
+TEST_F(LinkTcpTest, ADropAskedBeforeTheSimulatorTookTheConnectionInStillDropsIt)
+{
+    simulator.DropConnection();
+    // Not needed for the verdict: it only lets the simulator go round without a connection first, as it
+    // did when the drop was lost.
+    std::this_thread::sleep_for(200ms);
+    SerialmarkControllerLink link(environment);
+    ASSERT_TRUE(link.OpenTCP("127.0.0.1", simulator.Port()));
+    std::string out;
+    EXPECT_TRUE(platform::PollUntil([&] { return link.Receive(out, 16) == -1; }, platform::LoadScaled(10s), 10ms))
+        << "the connection was never dropped";
 }
 
 // A controller that reports and hangs up at once: the report is read before the close is.
