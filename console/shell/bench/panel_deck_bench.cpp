@@ -17,6 +17,7 @@
 #include "NPanelManager.h"
 #include "NRealKelvane.h"
 #include "PortMap.h"
+#include "StaticTextPanelFile.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -65,19 +66,6 @@ double ThreadCpuSeconds()
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// A panel of static texts in rows of 100, as a designer would lay out a large table of captions.
-void WritePanel(const std::string& path, int items)
-{
-    std::ofstream out(path);
-    out << "\n[Panel]\nType = User\n\n[Content]\nControls = " << items << "\n";
-    for (int i = 0; i < items; ++i) {
-        const int x = (i % 100) * 60, y = (i / 100) * 20;
-        out << "\n[Control " << i + 1 << "]\nName = Arial\nFamily = 0\nCharSet = 0\nWeight = 400\nHeight = -12\n"
-            << "Text = T" << i << "\nPosition = RECT(" << x << "," << y << "," << x + 56 << "," << y + 18
-            << ")\nType = 102\n";
-    }
 }
 
 // Runs the application's own kind of event loop (blocking while nothing happens, as the console does) until
@@ -140,7 +128,7 @@ int main(int argc, char** argv)
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("GDK_BACKEND", "x11", 0);
     const std::string panelPath = home + "/large.pdk";
-    WritePanel(panelPath, items);
+    test::WriteStaticTextPanelFile(panelPath, items);
 
     sim::KelvaneMessageSimulator simulator{{0}};
     if (!simulator.Start() || !platform::PortMap().SetDevicePath(1, simulator.DevicePath()) ||

@@ -13,6 +13,7 @@
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
 #include "ShellTestFixture.h"
+#include "StaticTextPanelFile.h"
 #include "TestWindowManager.h"
 
 #include <wx/wx.h>
@@ -31,18 +32,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A panel of static texts in rows of 100, as a designer lays out a large table of captions.
+// A panel of static texts in rows of 100, in the test's home.
 std::string WriteStaticTextPanel(int items)
 {
     const std::string path = std::string(std::getenv("CNCSUITE_HOME")) + "/texts" + std::to_string(items) + ".pdk";
-    std::ofstream out(path);
-    out << "\n[Panel]\nType = User\n\n[Content]\nControls = " << items << "\n";
-    for (int i = 0; i < items; ++i) {
-        const int x = (i % 100) * 60, y = (i / 100) * 20;
-        out << "\n[Control " << i + 1 << "]\nName = Arial\nFamily = 0\nCharSet = 0\nWeight = 400\nHeight = -12\n"
-            << "Text = T" << i << "\nPosition = RECT(" << x << "," << y << "," << x + 56 << "," << y + 18
-            << ")\nType = 102\n";
-    }
+    test::WriteStaticTextPanelFile(path, items);
     return path;
 }
 
