@@ -230,14 +230,7 @@ TEST(CncPiecesTest, AJobCutAnywhereRunsAsTheWholeJob)
                 translator.SetFailureHandler(
                     [&](long position, const std::string& reason) { parts.failures.push_back({position, reason}); });
                 translator.DoMotion(nullptr, &sink);
-                const int total = static_cast<int>(job.size());
-                const std::string first = job.substr(0, cut), second = job.substr(cut);
-                translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
-                long position = -1;
-                translator.StepTo(position, false, true);
-                translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(cut), total);
-                position = -1;
-                translator.StepTo(position, false, true);
+                StepThroughInTwoPieces(translator, job, cut);
             }
             parts.texts = sink.texts;
             EXPECT_EQ(parts.texts, whole.texts);

@@ -214,14 +214,7 @@ TEST(HpglPiecesTest, APlotCutAnywhereRunsAsTheWholePlot)
             translator.SetFailureHandler(
                 [&](long position, const std::string& reason) { parts.failures.emplace_back(position, reason); });
             translator.DoMotion(nullptr, &sink);
-            const int total = static_cast<int>(plot.size());
-            const std::string first = plot.substr(0, cut), second = plot.substr(cut);
-            translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
-            long position = -1;
-            translator.StepTo(position, false, true);
-            translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(cut), total);
-            position = -1;
-            translator.StepTo(position, false, true);
+            StepThroughInTwoPieces(translator, plot, cut);
         }
         EXPECT_EQ(sink.texts, whole.texts);
         EXPECT_EQ(parts.failures, whole.failures);

@@ -110,6 +110,20 @@ private:
 // The first text a G&M code job sends.
 inline const char* const kStart = "start_plot CYCLE_START\r";
 
+// Hands `job` to a translator in two pieces cut at `cut`, as a job that arrives over a link comes, and steps
+// through what each piece holds.
+inline void StepThroughInTwoPieces(CTranslator& translator, const std::string& job, std::size_t cut)
+{
+    const int total = static_cast<int>(job.size());
+    const std::string first = job.substr(0, cut), second = job.substr(cut);
+    translator.LoadBuffer(first.data(), static_cast<int>(first.size()), 0, total);
+    long position = -1;
+    translator.StepTo(position, false, true);
+    translator.LoadBuffer(second.data(), static_cast<int>(second.size()), static_cast<int>(cut), total);
+    position = -1;
+    translator.StepTo(position, false, true);
+}
+
 // The texts a motion translator sends for a whole job stepped to the end.
 inline std::vector<std::string> MotionTexts(const std::string& job, const char* projectPath = nullptr)
 {
