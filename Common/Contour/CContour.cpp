@@ -353,7 +353,6 @@ bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
         m_end = element->EndPoint();
     m_bounds.AddBounds(element->GetBounds());
     PushOwn(std::move(element));
-    m_areaCache = 0.0;
     return true;
 }
 
@@ -383,7 +382,6 @@ bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
     } else {
         PushOwn(std::make_unique<CLineSegment>(start, end));
     }
-    m_areaCache = 0.0;
     return true;
 }
 
@@ -490,7 +488,7 @@ void CContour::AddOperation(std::unique_ptr<CContourOperation> operation)
 
 void CContour::SetShape(std::unique_ptr<CRectilinearShape> shape)
 {
-    if (shape || m_details)
+    if (shape || HasDetails())
         EditDetails().shape = std::move(shape);
 }
 
@@ -549,8 +547,9 @@ void CContour::TakeEndsFromElements()
 void CContour::ClearElements()
 {
     m_points.clear();
-    // What is left of the rare parts is whether nested contours are ordered, which outlives the elements.
-    if (m_rare && m_rare->childrenOrdered == 0) {
+    // What is left of the rare parts is whether nested contours are ordered and the details, which outlive the
+    // elements.
+    if (m_rare && m_rare->childrenOrdered == 0 && !m_rare->details) {
         m_rare.reset();
     } else if (m_rare) {
         m_rare->whole.clear();
@@ -568,19 +567,20 @@ CContourDetails::~CContourDetails() = default;
 const CContourDetails& CContour::Details() const
 {
     static const CContourDetails none;
-    return m_details ? *m_details : none;
+    return HasDetails() ? *m_rare->details : none;
 }
 
 CContourDetails& CContour::EditDetails()
 {
-    if (!m_details)
-        m_details = std::make_unique<CContourDetails>();
-    return *m_details;
+    RareParts& rare = EditRare();
+    if (!rare.details)
+        rare.details = std::make_unique<CContourDetails>();
+    return *rare.details;
 }
 
 void CContour::CopyDetailsFrom(const CContour& source, bool noOperations, bool noShape)
 {
-    if (!source.m_details && !m_details)
+    if (!source.HasDetails() && !HasDetails())
         return;  // both at the defaults
     const CContourDetails& from = source.Details();
     CContourDetails& to = EditDetails();
@@ -637,7 +637,6 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
     CGeomElement::CopyFrom(source);
     CopyDetailsFrom(source, noOperations, noShape);
     number = source.number;
-    m_areaCache = source.m_areaCache;
 
     if (!noTools)
         tools = source.tools;
@@ -648,7 +647,6 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         CPoint3D centre = source.m_bounds.Centre();
         m_bounds.AddPoint({centre.x, centre.y, source.m_bounds.Min().z});
         m_bounds.AddPoint({centre.x, centre.y, source.m_bounds.Max().z});
-        m_areaCache = 0.0;
     } else {
         // The copy travels the same way as the source (it took its reversed bit), so it takes the stored order.
         if (!noChildren && !source.Rare().nested.empty()) {
@@ -855,7 +853,6 @@ void CContour::Scale(double sx, double sy, double sz)
         operation->Scale(sx, sy, sz);
     m_bounds.ScaleCorners(sx, sy, sz);
     CGeomElement::Scale(sx, sy, sz);
-    m_areaCache *= sx * sy;
 }
 
 void CContour::Reverse()
@@ -865,7 +862,6 @@ void CContour::Reverse()
         whole.element->Reverse();
     std::swap(m_start, m_end);
     m_flags ^= GeomFlags::kReversed | GeomFlags::kCounterClockwise;
-    m_areaCache = -m_areaCache;
     for (const auto& operation : Details().operations)
         operation->Reverse();
 }
@@ -904,13 +900,11 @@ bool CContour::IntersectScanLine(double y, std::vector<double>& crossings) const
 
 double CContour::SignedArea() const
 {
-    if (std::fabs(m_areaCache) > GeomTol::kPoint)
-        return m_areaCache;
+    // Worked out on each call rather than kept: the nesting asks once a contour, and eight bytes more in every
+    // one of a plot's million strokes would cost more than the sum does.
     double sum = 0.0;
     ForEachOwnElement([&](const CGeomElement& element) { sum += element.SignedArea(); });
-    // Stored, not added to the small value already cached: adding would grow a tiny area on every call.
-    m_areaCache = sum;
-    return m_areaCache;
+    return sum;
 }
 
 int CContour::Intersect(const CGeomElement& other, CPoint3D& point1, CPoint3D& point2) const
@@ -931,7 +925,6 @@ bool CContour::Offset(double distance, int side)
     ForEachOwnElement([&](CGeomElement& element) { allMoved = element.Offset(distance, side) && allMoved; });
     TakeEndsFromElements();
     RecomputeBounds();
-    m_areaCache = 0.0;
     return allMoved;
 }
 

@@ -194,14 +194,14 @@ private:
                         bool noTools);
     void WriteOperation(std::FILE* file, CWriterState& state, CContourOperation& operation);
 
-    std::unique_ptr<CContourDetails> m_details;
     CBounds3D m_bounds;
-    mutable double m_areaCache = 0.0;
     // The own elements as a run of points (see above) and those kept whole, by their stored index.
     PointRun m_points;
-    // What few contours have: lines kept whole, nested contours and their order. A plot's strokes have none of
-    // it, so it is made when first needed.
+    // What few contours have: lines kept whole, nested contours and their order, the details. A plot's strokes
+    // have none of it, so it is made when first needed: each of a plot's million strokes is one heap block, and
+    // every eight bytes kept out of it count.
     struct RareParts {
+        std::unique_ptr<CContourDetails> details;
         std::vector<WholeElement> whole;
         // Nested contours in stored order: the first leadingNested before the own elements, the rest after them.
         // Without own elements all of them count as leading.
@@ -211,6 +211,7 @@ private:
     };
     const RareParts& Rare() const;
     RareParts& EditRare();
+    bool HasDetails() const { return m_rare && m_rare->details; }
     void SetLeadingNested(std::size_t count);
     std::unique_ptr<RareParts> m_rare;
 };

@@ -1,6 +1,6 @@
 // What a plot's strokes cost the heap. A CAD program's plot (hatching, text) is millions of strokes of one line
 // each, so each such stroke is one block, its contour, and its points and tool lie inside it; only a longer
-// stroke gets a block for its points. This program counts every allocation it makes.
+// stroke gets a block for its points. This program counts every allocation it makes, and its bytes.
 
 #include "CContour.h"
 #include "CToolDefinition.h"
@@ -16,12 +16,14 @@
 namespace {
 
 std::atomic<long> allocations{0};
+std::atomic<long> allocatedBytes{0};
 
 }  // namespace
 
 void* operator new(std::size_t size)
 {
     ++allocations;
+    allocatedBytes += static_cast<long>(size);
     if (void* block = std::malloc(size ? size : 1))
         return block;
     throw std::bad_alloc();
@@ -70,6 +72,24 @@ TEST(ContourFootprint, AOneLineStrokeIsOneBlockAndALongerOneTwo)
         EXPECT_EQ(contour->tools.front(), &tool);
         EXPECT_EQ(contour->EndPoint().x, stroke.points.back().x);
     }
+}
+
+// The allocator rounds a block up to a multiple of 16 bytes with 8 of its own: up to 184 bytes a stroke costs 192
+// on the heap, from 185 on 208. With a million strokes held for linking and chaining that is 16 MB.
+TEST(ContourFootprint, AOneLineStrokeFitsInA192ByteHeapBlock)
+{
+    CToolDefinition tool;
+    const std::vector<CPoint3D> points{{0, 0, 1}, {3, 4, 1}};
+    const long before = allocatedBytes;
+    std::unique_ptr<CContour> contour = Stroke(tool, points);
+    EXPECT_LE(allocatedBytes - before, 184);
+    // Nothing a stroke is asked for on its way through the conversion makes it grow.
+    const long built = allocatedBytes;
+    EXPECT_DOUBLE_EQ(contour->SignedArea(), 0.0);
+    contour->Reverse();
+    contour->Scale(1, -1, 1);
+    EXPECT_EQ(contour->Details().name, "");
+    EXPECT_EQ(allocatedBytes, built);
 }
 
 }  // namespace
