@@ -86,7 +86,6 @@ ChainEndIndex::ChainEndIndex(std::uint32_t count, const std::function<Ends(std::
         if (c.reversible)
             m_points.push_back({c.endX, c.endY, std::uint64_t{i} * 2 + 1});
     }
-    m_leafOf.resize(m_points.size());
     m_nodes.reserve(NodeCount(m_points.size()));
     if (!m_points.empty())
         Build(0, static_cast<std::uint32_t>(m_points.size()), kNone);
@@ -119,7 +118,7 @@ void ChainEndIndex::MoveIntoHead(std::uint32_t contour)
         Point& point = m_points[points[i]];
         m_head.push_back({point.x, point.y, Weight(point.y), point.order});
         point.order = kNoOrder;
-        Refresh(m_leafOf[points[i]]);
+        Refresh(LeafOf(points[i]));
     }
     ++m_headContours;
 }
@@ -152,11 +151,8 @@ std::uint32_t ChainEndIndex::Build(std::uint32_t begin, std::uint32_t end, std::
         node.firstOrder = std::min(node.firstOrder, point.order & ~std::uint64_t{1});
     }
     m_nodes.push_back(node);
-    if (end - begin <= kLeafSize) {
-        for (std::uint32_t p = begin; p < end; ++p)
-            m_leafOf[p] = index;
+    if (end - begin <= kLeafSize)
         return index;
-    }
     const std::uint32_t middle = begin + (end - begin) / 2;
     const bool alongX = node.maxX - node.minX >= node.maxY - node.minY;
     const auto first = m_points.begin() + begin, nth = m_points.begin() + middle, last = m_points.begin() + end;
@@ -338,8 +334,17 @@ void ChainEndIndex::Remove(std::uint32_t contour)
         if (p == kNone || m_points[p].order == kNoOrder)
             continue;
         m_points[p].order = kNoOrder;
-        Refresh(m_leafOf[p]);
+        Refresh(LeafOf(p));
     }
+}
+
+std::uint32_t ChainEndIndex::LeafOf(std::uint32_t point) const
+{
+    // A node's points are those of its left child (the node after it) and then those of its right child.
+    std::uint32_t node = 0;
+    while (m_nodes[node].right != kNone)
+        node = point < m_nodes[m_nodes[node].right].begin ? node + 1 : m_nodes[node].right;
+    return node;
 }
 
 void ChainEndIndex::Refresh(std::uint32_t leaf)

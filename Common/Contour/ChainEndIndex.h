@@ -82,6 +82,8 @@ private:
     static std::size_t NodeCount(std::size_t points);
     std::uint32_t Build(std::uint32_t begin, std::uint32_t end, std::uint32_t parent);
     void Refresh(std::uint32_t node);
+    // The leaf that holds a point, found down the tree (a table of them would cost four bytes a point).
+    std::uint32_t LeafOf(std::uint32_t point) const;
     double Bound(const Node& node, double x, double y) const;
     // A point of the head: the first contours left in list order, kept out of the tree in scan order.
     struct HeadPoint {
@@ -111,7 +113,6 @@ private:
     double m_minY = 0, m_height = 1;
     std::vector<Point, HugePageAllocator<Point>> m_points;
     std::vector<Node, HugePageAllocator<Node>> m_nodes;
-    std::vector<std::uint32_t> m_leafOf;    // per point
     std::vector<std::uint32_t> m_pointsOf;  // per contour: its points' indices, two each (kNone for none)
     // The points found that no other point found rules out, in rising cost and so in falling order: once the
     // search is over, the records. Costs and orders (exact as doubles) lie apart, so that a place on the front is

@@ -93,7 +93,7 @@ void CContourLinker::ForEachEnd(Visit&& visit) const
         const int tool = ToolKey(contour);
         for (bool atStart : {true, false}) {
             const CPoint3D p = EndOf(contour, atStart);
-            End end{p.x, p.y, static_cast<std::uint32_t>(i), atStart ? 1u : 0u, tool};
+            End end{p.x, p.y, static_cast<std::uint32_t>(i), atStart ? 1u : 0u};
             visit(end, Spread(CellKey(tool, CellOf(p.x), CellOf(p.y))));
         }
     }
@@ -109,9 +109,9 @@ void CContourLinker::IndexEnds()
         m_linkable[i] = IsLinkable(*m_contours[i]);
         count += m_linkable[i] ? 2 : 0;
     }
-    // About one bucket an end.
+    // About one bucket for two ends: a bucket holds a few more ends to read, and the bucket tables take half the room.
     int bits = 1;
-    while ((std::size_t{1} << bits) < count)
+    while ((std::size_t{2} << bits) < count)
         ++bits;
     m_bucketShift = 64 - bits;
     const std::size_t buckets = std::size_t{1} << bits;
@@ -163,7 +163,8 @@ bool CContourLinker::FindInBucket(std::uint32_t bucket, const CPoint3D& point, i
     std::size_t skipped = 0;
     bool any = false;
     auto meets = [&](const End& candidate) {
-        return candidate.tool == tool && std::hypot(candidate.x - point.x, candidate.y - point.y) <= m_tolerance;
+        return std::hypot(candidate.x - point.x, candidate.y - point.y) <= m_tolerance &&
+               ToolKey(*m_contours[candidate.index]) == tool;
     };
     auto take = [&](const End& candidate) {
         if (!haveFound || candidate.index < found.index ||
@@ -234,6 +235,8 @@ std::unique_ptr<CContour> CContourLinker::Assemble(const std::deque<ChainLink>& 
 int CContourLinker::Link(CContourList& list)
 {
     m_contours.clear();
+    // Room taken once: a vector grown by doubling hands back blocks the allocator then keeps for itself.
+    m_contours.reserve(list.Count());
     while (auto contour = list.RemoveHead())
         m_contours.push_back(std::move(contour));
     m_used.assign(m_contours.size(), false);

@@ -23,13 +23,15 @@ public:
     int Link(CContourList& list);
 
 private:
-    // One free end of a linkable contour, with what the search tests held in place.
+    // One free end of a linkable contour, with the point the search tests held in place; its tool is asked of the
+    // contour only once the point meets. Packed to 20 bytes: a plot's million strokes have two ends each.
+#pragma pack(push, 4)
     struct End {
         double x, y;
         std::uint32_t index : 31;
         std::uint32_t atStart : 1;
-        int tool;
     };
+#pragma pack(pop)
     struct ChainLink {
         std::size_t index;
         bool reversed;
@@ -66,16 +68,17 @@ private:
     std::vector<std::unique_ptr<CContour>> m_contours;
     std::vector<bool> m_used;
     std::vector<bool> m_linkable;  // per contour, as it came in
-    // The ends in buckets of cells (a hash of tool and cell, many cells to a bucket), in list order within a
-    // bucket: one flat array, so that a plot's hundreds of thousands of ends take no allocation each.
+    // The ends in buckets of cells (a hash of tool and cell, many cells to a bucket, about two ends to a bucket),
+    // in list order within a bucket: one flat array, so that a plot's hundreds of thousands of ends take no
+    // allocation each.
     std::vector<End, HugePageAllocator<End>> m_ends;  // read in no order
     std::vector<std::uint32_t> m_bucketBegin;  // per bucket, and one past the last
     std::vector<std::uint32_t> m_bucketEnd;    // per bucket: past the ends kept (used ones are dropped)
     int m_bucketShift = 63;
-    // Two tables of two bits for every eighth of a bucket, each counting up to two the ends of the cells falling
-    // there by a hash of its own: a point's neighbour cells are mostly empty, and its own cell mostly holds only
-    // the end it is; these small tables say so without reading the buckets.
-    static constexpr int kCountersPerBucketLog2 = 3;
+    // Two tables of two bits, sixteen to a bucket (about eight to an end), each counting up to two the ends of the
+    // cells falling there by a hash of its own: a point's neighbour cells are mostly empty, and its own cell mostly
+    // holds only the end it is; these small tables say so without reading the buckets.
+    static constexpr int kCountersPerBucketLog2 = 4;
     std::vector<std::uint64_t> m_occupied[2];
     int m_occupiedShift = 60;
 };

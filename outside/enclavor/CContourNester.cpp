@@ -33,11 +33,14 @@ int CContourNester::Nest(CContourList& list)
         return 0;
     m_box = list.Bounds();
     m_contours.clear();
+    // Room taken once: a vector grown by doubling hands back blocks the allocator then keeps for itself.
+    m_contours.reserve(list.Count());
     while (auto contour = list.RemoveHead())
         m_contours.push_back(std::move(contour));
     int nested = 0;
     try {
         m_raw.clear();
+        m_raw.reserve(m_contours.size());
         for (auto& contour : m_contours)
             m_raw.push_back(contour.get());
         IndexOutlines();
