@@ -177,6 +177,7 @@ void CMainFrameCore::StartRender()
 void CMainFrameCore::RenderStart()
 {
     m_app.rendering.store(true);
+    m_bars.SetReading(true);
     m_dispatcher.ClearMarks();
     if (m_step.IsOn())
         m_step.TurnOff();
@@ -276,6 +277,7 @@ void CMainFrameCore::BuildLists()
     m_source.SetModified(reRendering && m_app.editAllowed);
     if (reRendering)
         --m_app.reRenderCount;
+    m_bars.SetReading(false);
 }
 
 void CMainFrameCore::RenderEnded()
@@ -288,6 +290,7 @@ void CMainFrameCore::RenderEnded()
     m_app.rendering.store(false);
     if (ReRendering())
         --m_app.reRenderCount;
+    m_bars.SetReading(false);
 }
 
 void CMainFrameCore::PostSheetNumber(int sheet)

@@ -1,6 +1,7 @@
 #pragma once
 // The main window's bars as its core drives them: the progress bar over status pane 0, the status panes, the
-// top bar's sheet field, its "of %d" and display boxes, the error list, and the wait cursor.
+// top bar's sheet field, its "of %d" and display boxes, the error list, the wait cursor, and how often the
+// commands' states are brought up to date while a job is read.
 
 #include <string>
 
@@ -22,4 +23,7 @@ public:
     virtual void ShowErrorList(bool shown) = 0;
     virtual void SetErrorListText(const std::string& text) = 0;
     virtual void SetWaitCursor(bool on) = 0;
+    // While a read posts its batches the commands' states stand still, so the frame may bring them up to date
+    // less often; when the read ends every state is brought up to date at once.
+    virtual void SetReading(bool reading) = 0;
 };

@@ -198,6 +198,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
     CreateStatusPanes();
     m_rebar = std::make_unique<CPreviewReBar>(*this);
     wxWindow* toolBar = MakeToolBar();
+    m_toolBar = toolBar;
     wxWindow* topBar = MakeTopBar();
     wxWindow* errorBar = CreateErrorBar();
     wxWindow* views = CreateViews();
@@ -233,6 +234,7 @@ CMainFrame::~CMainFrame()
     m_core.reset();
     m_motionData.reset();
     m_rebar->UnInit();
+    RestoreUpdateInterval();  // a read cut short by the close; the commands are gone with the core
     while (m_waitCursors > 0) {
         --m_waitCursors;
         wxEndBusyCursor();
@@ -856,6 +858,41 @@ void CMainFrame::SetWaitCursor(bool on)
         --m_waitCursors;
         wxEndBusyCursor();
     }
+}
+
+void CMainFrame::SetReading(bool reading)
+{
+    // wx's idle pass after each posted batch of the read brings every tool and window up to date, though no
+    // command changes state before the read ends, and the reader waits for this thread. The interval is wx's own
+    // and shared by every window, so the one in force before the read comes back.
+    if (reading == m_updateIntervalBeforeRead.has_value())
+        return;
+    if (reading) {
+        m_updateIntervalBeforeRead = wxUpdateUIEvent::GetUpdateInterval();
+        if (*m_updateIntervalBeforeRead >= 0 && *m_updateIntervalBeforeRead < kReadingUpdateInterval)
+            wxUpdateUIEvent::SetUpdateInterval(kReadingUpdateInterval);
+        return;
+    }
+    RestoreUpdateInterval();
+    // Reload, the view commands and the rest change state as the read ends: shown at once, not at the next pass.
+    // Not while the core is being closed, as the states are its own.
+    if (m_core)
+        UpdateCommandStates();
+}
+
+void CMainFrame::RestoreUpdateInterval()
+{
+    if (m_updateIntervalBeforeRead)
+        wxUpdateUIEvent::SetUpdateInterval(*m_updateIntervalBeforeRead);
+    m_updateIntervalBeforeRead.reset();
+}
+
+void CMainFrame::UpdateCommandStates()
+{
+    DoMenuUpdates();
+    // The toolbar brings its tools up to date only when asked as the idle pass asks.
+    if (m_toolBar)
+        m_toolBar->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
 }
 
 // ---- IRenderViewFrame

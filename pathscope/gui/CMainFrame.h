@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,9 @@ public:
     wxTextCtrl& SheetFieldControl() { return *m_sheetField; }
     wxGauge& Progress() { return *m_progress; }
     wxCheckBox& ShowBox(int boxId) { return *m_boxes.at(boxId); }
+    // While a job is read, the menus' and toolbar's states are brought up to date at most this often (ms).
+    static constexpr long kReadingUpdateInterval = 250;
+
     // Runs a command of the menus, toolbar or accelerators as they would.
     void RunCommand(int wxId);
     // The command's state as its menu entry shows it after the update.
@@ -107,6 +111,7 @@ public:
     void ShowErrorList(bool shown) override;
     void SetErrorListText(const std::string& text) override;
     void SetWaitCursor(bool on) override;
+    void SetReading(bool reading) override;
 
     // IFrameDialogs
     IStepModeHost::Answer AskFoundBreakpoint(double x, double y) override;
@@ -141,6 +146,8 @@ private:
     wxWindow* CreateViews();
     void BindCommands();
     void PlaceProgress();
+    void UpdateCommandStates();
+    void RestoreUpdateInterval();
     void SetJobTitle(const std::string& title);
     bool ConfirmDiscardEdits();
 
@@ -184,6 +191,8 @@ private:
     std::unique_ptr<CMainFrameCore> m_core;
     std::unique_ptr<CJobSheetCommands> m_jobSheet;  // reads the core's counters
     int m_waitCursors = 0;
+    wxWindow* m_toolBar = nullptr;
+    std::optional<long> m_updateIntervalBeforeRead;  // set while a read is under way
     std::vector<wxAcceleratorEntry> m_keys;  // the window's command keys, menus' and table's
     bool m_closing = false;
 };

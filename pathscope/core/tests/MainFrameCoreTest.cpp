@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -100,8 +101,16 @@ public:
     void ShowErrorList(bool shown) override { errorListShown = shown; }
     void SetErrorListText(const std::string& text) override { errorList = text; }
     void SetWaitCursor(bool on) override { waitCursor = on; }
+    void SetReading(bool on) override
+    {
+        readings.push_back(on);
+        if (onReading)
+            onReading(on);
+    }
 
     std::function<void()> onSheetChanged;
+    std::function<void(bool)> onReading;
+    std::vector<bool> readings;  // each change the frame was told of
     bool progressShown = false;
     int progress = -1;
     std::map<int, std::string> status;
@@ -258,6 +267,28 @@ TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
     EXPECT_FALSE(render.scene.Statistics().rows.empty());
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(frame->Update(frame_command::kValidate)->enabled);
+}
+
+// The frame may bring the commands up to date less often while a read is under way; told that it is over, it
+// brings them up to date at once, so by then they must be in their new state.
+TEST_F(MainFrameCoreTest, TheFrameHearsOfEachReadsEndWithTheCommandsInTheirNewState)
+{
+    std::optional<bool> rotateOnAtEnd;
+    bars.onReading = [&](bool reading) {
+        if (!reading)
+            rotateOnAtEnd = frame->Update(frame_command::kRotate)->enabled;
+    };
+    Open(Write("job.nc", kJob));
+    EXPECT_EQ(bars.readings, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rotateOnAtEnd, std::optional<bool>(true));
+
+    bars.readings.clear();
+    OnUi([&] {
+        frame->RenderStart();
+        frame->RenderEnded();  // a read given up
+    });
+    EXPECT_EQ(bars.readings, (std::vector<bool>{true, false}));
+    EXPECT_EQ(rotateOnAtEnd, std::optional<bool>(false));
 }
 
 TEST_F(MainFrameCoreTest, EndOfJobWarnings)

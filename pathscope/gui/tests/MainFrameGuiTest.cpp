@@ -9,6 +9,7 @@
 #include "OpenHandOver.h"
 #include "SetupDesk.h"
 
+#include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
 #include <wx/gauge.h>
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -606,6 +608,114 @@ TEST_F(MainFrameGuiTest, ALargeJobsTextTakesNoWideCopyOnItsWayIntoTheSourceView)
     const double grown = (PeakKilobytes() - *before) * 1024.0 / static_cast<double>(text.size());
     EXPECT_LT(grown, 4.0) << "the peak grew by " << grown << " times the text";
     EXPECT_EQ(Source().GetLineCount(), static_cast<int>(text.size() / 23) + 1);
+}
+
+// Counts the update events a command's menu entry and tool are sent, wherever they come from.
+class CommandUpdateCount : public wxEventFilter {
+public:
+    explicit CommandUpdateCount(int wxId) : m_id(wxId) { wxEvtHandler::AddFilter(this); }
+    ~CommandUpdateCount() override { wxEvtHandler::RemoveFilter(this); }
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_UPDATE_UI && event.GetId() == m_id)
+            ++events;
+        return Event_Skip;
+    }
+    int events = 0;
+
+private:
+    int m_id;
+};
+
+// What a read of a large job looked like to the window's commands, seen from the event loop.
+struct ReadSeenByCommands {
+    bool opened = false;
+    int idlePasses = 0;     // one after each piece of posted work: a batch, a progress step
+    int updatePasses = 0;   // of those, the ones that brought Rotate's tool up to date
+    bool rotateShownOffDuringRead = false;
+    std::chrono::milliseconds took{0};
+};
+
+class CommandStatesDuringAReadTest : public MainFrameGuiTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameGuiTest::SetUp();
+        std::string text = "M90\r\n";
+        for (int i = 0; i < 300'000; ++i)
+            text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + "\r\n";
+        text += "M02\r\n";
+        jobPath = WriteJob("long.nc", text);
+    }
+
+    // Opens the job in a shown window and runs the read's posted work, each piece followed by an idle pass as the
+    // program's loop does, until the read is over. Toolkit events are left alone, so that nothing but the window's
+    // own code brings the commands up to date between the read's last piece and the caller's look.
+    ReadSeenByCommands ReadJob()
+    {
+        ReadSeenByCommands seen;
+        if (!StartApp({}) || !loop->PumpUntil([&] { return Frame().IsShownOnScreen(); }))
+            return seen;
+        CommandUpdateCount rotateUpdates(kRotate);
+        const auto start = std::chrono::steady_clock::now();
+        const auto deadline = start + platform::LoadScaled(std::chrono::seconds(60));
+        seen.opened = App().OpenDocumentFile(jobPath);
+        if (!seen.opened)
+            return seen;
+        while (!ReadOver() && std::chrono::steady_clock::now() < deadline) {
+            if (!wxTheApp->HasPendingEvents()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
+            }
+            wxTheApp->ProcessPendingEvents();
+            if (ReadOver())
+                break;
+            const int before = rotateUpdates.events;
+            wxTheApp->ProcessIdle();
+            ++seen.idlePasses;
+            if (rotateUpdates.events > before)
+                ++seen.updatePasses;
+            seen.rotateShownOffDuringRead = seen.rotateShownOffDuringRead || !ToolBar().GetToolEnabled(kRotate);
+        }
+        seen.took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        return seen;
+    }
+    bool ReadOver() { return Frame().Core().Loaded() && !App().State().rendering.load(); }
+    wxAuiToolBar& ToolBar()
+    {
+        for (wxWindow* child : Frame().GetChildren())
+            if (auto* bar = wxDynamicCast(child, wxAuiToolBar))
+                return *bar;
+        throw std::runtime_error("no toolbar");
+    }
+};
+
+TEST_F(CommandStatesDuringAReadTest, TheCommandsShowTheirStatesTheMomentAReadEnds)
+{
+    const ReadSeenByCommands seen = ReadJob();
+    ASSERT_TRUE(seen.opened);
+    ASSERT_TRUE(ReadOver()) << "the read did not end";
+    EXPECT_TRUE(seen.rotateShownOffDuringRead) << "no job to turn while it is read";
+    for (int command : {kRotate, kZoom, kPan, kProperties, kZView, kReload}) {
+        EXPECT_TRUE(Frame().GetMenuBar()->FindItem(command)->IsEnabled()) << "menu entry " << command;
+        if (ToolBar().FindTool(command)) {
+            EXPECT_TRUE(ToolBar().GetToolEnabled(command)) << "tool " << command;
+        }
+    }
+    EXPECT_FALSE(Frame().GetMenuBar()->FindItem(kSingleStep)->IsEnabled());
+}
+
+// A read posts a batch of motion every few milliseconds; bringing every tool up to date after each one is work
+// the reader waits for, and no command changes state before the read ends.
+TEST_F(CommandStatesDuringAReadTest, TheCommandsAreNotBroughtUpToDateAfterEveryBatch)
+{
+    const ReadSeenByCommands seen = ReadJob();
+    ASSERT_TRUE(seen.opened);
+    ASSERT_TRUE(ReadOver()) << "the read did not end";
+    const long mostPasses = seen.took.count() / CMainFrame::kReadingUpdateInterval + 2;
+    EXPECT_LE(seen.updatePasses, mostPasses)
+        << seen.updatePasses << " of " << seen.idlePasses << " idle passes in " << seen.took.count() << " ms";
+    EXPECT_GT(seen.idlePasses, 20) << "the read was too short to tell";
 }
 
 TEST_F(MainFrameGuiTest, SaveOfOneSheetAsksForANewName)
