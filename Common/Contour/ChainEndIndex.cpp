@@ -8,8 +8,9 @@
 
 namespace {
 
-// Points per leaf: scanning a few points costs less than descending to each.
-constexpr std::uint32_t kLeafSize = 16;
+// Points per leaf: scanning a few points costs less than descending to each, and the nodes of a plot of a million
+// strokes take a tenth of its memory: leaves of up to 32 points take half the nodes of 16, and no longer.
+constexpr std::uint32_t kLeafSize = 32;
 
 // The chaining's cost of reaching a point: squared distance weighted by the point's height. Every cost and
 // every box bound goes through here, so that both round alike.

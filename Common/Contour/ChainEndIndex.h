@@ -73,7 +73,7 @@ private:
 
     static constexpr std::uint32_t kNone = 0xffffffffu;
     static constexpr std::uint64_t kNoOrder = ~std::uint64_t{0};
-    // No tree is deeper (each level halves more than 16 points, and there are fewer than 2^33): the boxes a
+    // No tree is deeper (each level halves more than a leaf's points, and there are fewer than 2^33): the boxes a
     // search puts aside lie each at a depth of its own.
     static constexpr std::size_t kDeepest = 33;
 
