@@ -39,6 +39,22 @@ void operator delete(void* block, std::size_t) noexcept
     std::free(block);
 }
 
+// Arrays too: the library's own new[] hands on to new, but a sanitizer's runtime takes new[] itself.
+void* operator new[](std::size_t size)
+{
+    return ::operator new(size);
+}
+
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+
 namespace {
 
 // A stroke built as the plot reader builds it: its tool, room for its lines, then the lines one by one.

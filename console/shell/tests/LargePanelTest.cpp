@@ -123,8 +123,9 @@ protected:
 
     static void ExpectWithinASecond(const AnswerTime& time, const std::string& what)
     {
-        // The thread's own time holds on a busy machine; the wall time is stretched by the machine's load.
-        EXPECT_LT(time.cpu, 1s) << what << ": " << time.cpu.count() << " s of the console's time";
+        // The thread's own time holds on a busy machine (a build that checks every memory access runs slower); the
+        // wall time is stretched by the machine's load.
+        EXPECT_LT(time.cpu, Seconds(platform::kBuildSlowdown)) << what << ": " << time.cpu.count() << " s of the console's time";
         EXPECT_LT(time.wall, platform::LoadScaled(1s)) << what << ": " << time.wall.count() << " s";
     }
 

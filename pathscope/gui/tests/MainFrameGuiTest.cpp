@@ -597,6 +597,8 @@ std::optional<long> RestartedPeak()
 // character), with neither a wide copy of every character (four bytes each) on the way nor a copy kept for undo.
 TEST_F(MainFrameGuiTest, ALargeJobsTextTakesNoWideCopyOnItsWayIntoTheSourceView)
 {
+    if (platform::kAddressSanitized)
+        GTEST_SKIP() << "AddressSanitizer adds its own to each allocation";
     ASSERT_TRUE(StartWith(kJob));
     std::string text;
     while (text.size() < (std::size_t{24} << 20))
@@ -684,7 +686,7 @@ protected:
     wxAuiToolBar& ToolBar()
     {
         for (wxWindow* child : Frame().GetChildren())
-            if (auto* bar = wxDynamicCast(child, wxAuiToolBar))
+            if (auto* bar = dynamic_cast<wxAuiToolBar*>(child))
                 return *bar;
         throw std::runtime_error("no toolbar");
     }
