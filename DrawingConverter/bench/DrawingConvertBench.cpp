@@ -7,6 +7,7 @@
 //   DrawingConverterBench [--mix-only]
 
 #include "DrawingConverter.h"
+#include "MachineLoad.h"
 #include "PlotConverter.h"
 
 #include <fmt/format.h>
@@ -26,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+using platform::LoadAverage;
 
 using Clock = std::chrono::steady_clock;
 
@@ -235,12 +238,6 @@ Comparison Compare(const std::string& folder, const char* what, long count, cons
                 p.result, p.seconds, p.megabytes, p.seconds * 1e9 / n, p.megabytes * 1048576 / n,
                 d.seconds / p.seconds, d.megabytes / p.megabytes);
     return {d, p};
-}
-
-double LoadAverage()
-{
-    double load[1] = {0};
-    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 // The mixed drawing, converted a few times: on a shared machine the fastest run of each converter is the one

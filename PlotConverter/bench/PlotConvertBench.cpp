@@ -10,6 +10,7 @@
 //
 //   PlotConverterBench [VECTORS [SHORT_STROKES]]   (defaults 1000000 and 1190000)
 
+#include "MachineLoad.h"
 #include "RandomPlot.h"
 
 #include <fmt/format.h>
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace {
+
+using platform::LoadAverage;
 
 using Clock = std::chrono::steady_clock;
 
@@ -111,12 +114,6 @@ void Print(const char* what, long vectors, const Run& run)
 void Figure(const char* what, double value, const char* unit, const char* aim, bool met)
 {
     std::printf("  %-44s %9.2f %-4s aim %-14s %s\n", what, value, unit, aim, met ? "met" : "NOT MET");
-}
-
-double LoadAverage()
-{
-    double load[1] = {0};
-    return ::getloadavg(load, 1) == 1 ? load[0] : -1;
 }
 
 }  // namespace

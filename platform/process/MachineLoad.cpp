@@ -6,10 +6,16 @@
 
 namespace platform {
 
-double MachineLoadFactor()
+double LoadAverage()
 {
     double load = 0;
-    if (getloadavg(&load, 1) != 1)
+    return getloadavg(&load, 1) == 1 ? load : -1;
+}
+
+double MachineLoadFactor()
+{
+    const double load = LoadAverage();
+    if (load < 0)
         return 1.0;
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     return std::clamp(load / cores, 1.0, kMaxLoadFactor);

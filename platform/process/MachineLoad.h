@@ -6,6 +6,9 @@
 
 namespace platform {
 
+// The load average of the last minute as the system gives it; -1 when it cannot be had.
+double LoadAverage();
+
 // The load average of the last minute per core, never below 1 and at most kMaxLoadFactor.
 double MachineLoadFactor();
 

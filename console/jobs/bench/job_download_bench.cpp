@@ -14,6 +14,7 @@
 #include "SimulatedJobLine.h"
 
 #include "FifoPoster.h"
+#include "MachineLoad.h"
 #include "NCCPMessage.h"
 #include "NoPanelEvents.h"
 #include "PCCPFrame.h"
@@ -21,6 +22,7 @@
 #include "PStatusCache.h"
 #include "PCCPTiming.h"
 #include "RefusingPassthroughSink.h"
+#include "ThreadCpuTime.h"
 
 #include <fmt/core.h>
 
@@ -34,6 +36,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::ThreadCpuSeconds;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
@@ -60,13 +64,6 @@ struct RunResult {
     double pollSeconds = 0;   // CPU time of the polling on the user-interface thread
     std::size_t notices = 0;
 };
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 bool ParseOption(std::string_view argument, std::string_view name, std::size_t& value)
 {
@@ -257,9 +254,7 @@ int main(int argc, char** argv)
                "{:.1f}% of the bare job's time\n",
                polled.masterBytes - bare.masterBytes, requestSeconds, 100 * requestSeconds / bare.seconds);
     const double slowdown = 100 * (polled.seconds / bare.seconds - 1);
-    double load[1] = {-1};
-    ::getloadavg(load, 1);
-    fmt::print("\nFigures (load average {:.1f}):\n  job download time added by the polling {:>8.1f}%   aim <= 5%   {}\n", load[0],
-               slowdown, slowdown <= 5 ? "met" : "NOT MET");
+    fmt::print("\nFigures (load average {:.1f}):\n  job download time added by the polling {:>8.1f}%   aim <= 5%   {}\n",
+               platform::LoadAverage(), slowdown, slowdown <= 5 ? "met" : "NOT MET");
     return bare.identical && polled.identical ? 0 : 1;
 }

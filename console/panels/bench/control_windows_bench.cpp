@@ -6,10 +6,12 @@
 // Run by hand under an X server:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/console/panels/console_panels_windows_bench [seconds] [runs]
 
+#include "MachineLoad.h"
 #include "NAnalogMeter.h"
 #include "NDigitalMeter.h"
 #include "NFont.h"
 #include "PStatusCache.h"
+#include "ThreadCpuTime.h"
 
 #include "WindowTestPanel.h"
 
@@ -34,6 +36,9 @@ using namespace ZEL::test;
 
 namespace {
 
+using platform::LoadAverage;
+using platform::ThreadCpuSeconds;
+
 constexpr int kMeters = 100;
 constexpr int kNumbers = 100;
 constexpr int kRateHz = 20;
@@ -53,18 +58,6 @@ struct Run {
     bool MeetsAims() const { return Ratio() >= kRatioAim && CoreShare() < kCoreShareAim; }
 };
 
-double LoadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 // Each notice gives the control a new value, as a changing axis would.
 void CountingValues(RecordingControl& control, std::atomic<long>& delivered)

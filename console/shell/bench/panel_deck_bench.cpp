@@ -6,10 +6,11 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" sh -c 'openbox & build/console/shell/panel_deck_bench [items] [idle s]'
 
 #include "CMainFrame.h"
-#include "CPanelDeckApp.h"
 #include "ConsoleInstance.h"
+#include "CPanelDeckApp.h"
 #include "DriveMap.h"
 #include "KelvaneMessageSimulator.h"
+#include "MachineLoad.h"
 #include "NControllerDirectory.h"
 #include "NPanelDoc.h"
 #include "NPanelDocTemplate.h"
@@ -18,6 +19,7 @@
 #include "NRealKelvane.h"
 #include "PortMap.h"
 #include "StaticTextPanelFile.h"
+#include "ThreadCpuTime.h"
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
@@ -43,6 +45,9 @@ using namespace ZEL;
 
 namespace {
 
+using platform::LoadAverage;
+using platform::ThreadCpuSeconds;
+
 constexpr double kOpenAimSeconds = 2.0;
 constexpr double kRefreshAimSeconds = 0.5;
 constexpr double kIdleCoreShareAim = 0.05;
@@ -50,18 +55,6 @@ constexpr double kIdleCoreShareAim = 0.05;
 constexpr double kAnswerAimSeconds = 1.0;
 const char* const kSamples[] = {"MachineOperator.pdk", "Operator.pdk", "Jobs.pdk"};
 
-double LoadAverage()
-{
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
-}
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec + t.tv_nsec / 1e9;
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {

@@ -15,6 +15,7 @@
 #include "ShellTestFixture.h"
 #include "StaticTextPanelFile.h"
 #include "TestWindowManager.h"
+#include "ThreadCpuTime.h"
 
 #include <wx/wx.h>
 
@@ -45,9 +46,7 @@ using Seconds = std::chrono::duration<double>;
 // The time the calling thread has run on a core: what the console spent itself, whatever else the machine does.
 Seconds ThreadCpuTime()
 {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return Seconds(t.tv_sec + t.tv_nsec / 1e9);
+    return Seconds(platform::ThreadCpuSeconds());
 }
 
 // What answering something cost the console: the time until the answer, and the user-interface thread's own
