@@ -23,7 +23,8 @@ endif()
 set(CNCSUITE_TEST_COMPILE_OPTIONS $<$<CONFIG:Release>:-O0> -pthread)
 set(CNCSUITE_FUZZ_COMPILE_OPTIONS $<$<CONFIG:Release>:-O1> -pthread)
 
-# Tests run with a private home so that nothing touches the user's registry store.
+# Tests run with a private home so that nothing touches the user's registry store; every test program makes a
+# folder of its own below it (platform/files/tests/PrivateHomeTestMain.cpp).
 set(CNCSUITE_TEST_ENV "CNCSUITE_HOME=${CMAKE_BINARY_DIR}/testhome")
 
 # Libraries and test programs compile in batches of sources (unity build): the headers are parsed, and
@@ -42,7 +43,7 @@ set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CNCSUITE_UNITY_BATCH})
 function(cncsuite_add_test name)
     cmake_parse_arguments(T "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${T_SOURCES})
-    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} platform_test_main GTest::gtest GTest::gmock Threads::Threads)
     # Waits on other threads and programs stretch their limits by the machine's load (MachineLoad.h).
     target_link_libraries(${name} PRIVATE platform_process)
     target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_COMPILE_OPTIONS})
