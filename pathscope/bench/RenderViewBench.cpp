@@ -13,6 +13,7 @@
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs, tarvo-arcs, cnc-cam or tarvo-cam runs that job alone.
+//   RENDER_BENCH_PATH=view or program times the jobs shaped as CAM output through that path alone.
 //   RENDER_BENCH_LISTS=1 also times the frame with the slews, the cuts or the axes switched off.
 
 #include "BenchJobs.h"
@@ -34,12 +35,14 @@
 #include <wx/init.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,32 @@ void PumpWhileNot(platform::WxTestLoop& loop, const std::function<bool()>& done)
     while (!done())
         loop.Pump();
 }
+
+// Notes when the view first shows a frame with the job drawn, and has OpenGL finish it first: the program may
+// draw it within a step the bench's loop does not return from (a paint, or the frame drawn at once after the
+// read), and a frame the bench asked for itself would count one frame too many.
+class FirstJobFrame {
+public:
+    FirstJobFrame(CRenderView& view, const std::atomic<bool>& reading) : m_view(view)
+    {
+        view.SetFrameShownHandler([this, &reading] {
+            if (m_shown || !m_view.ListsBuilt() || reading.load())
+                return;
+            glFinish();
+            m_shown = Clock::now();
+        });
+    }
+    ~FirstJobFrame() { m_view.SetFrameShownHandler(nullptr); }
+    FirstJobFrame(const FirstJobFrame&) = delete;
+    FirstJobFrame& operator=(const FirstJobFrame&) = delete;
+
+    bool Shown() const { return m_shown.has_value(); }
+    double Since(Clock::time_point start) const { return std::chrono::duration<double>(*m_shown - start).count(); }
+
+private:
+    CRenderView& m_view;
+    std::optional<Clock::time_point> m_shown;
+};
 
 // Waits for one more frame painted and for OpenGL to finish it.
 void PaintAndFinish(platform::WxTestLoop& loop, CRenderView& view)
@@ -204,12 +233,16 @@ void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
     frame->view->KeepFrames(false);  // no read-back in the timings
     frame->Show();
     loop.PumpUntil([&] { return frame->view->FramesPainted() > 0; });
-    const auto start = Clock::now();
-    frame->Open(path);
-    PumpWhileNot(loop, [&] { return frame->Idle(); });
-    const double listsBuilt = Since(start);
-    PaintAndFinish(loop, *frame->view);
-    const double firstFrame = Since(start);
+    double firstFrame = 0, listsBuilt = 0;
+    {
+        const FirstJobFrame jobFrame(*frame->view, frame->app.rendering);
+        const auto start = Clock::now();
+        frame->Open(path);
+        PumpWhileNot(loop, [&] { return frame->Idle(); });
+        listsBuilt = Since(start);
+        PumpWhileNot(loop, [&] { return jobFrame.Shown(); });
+        firstFrame = jobFrame.Since(start);
+    }
     const std::size_t viewLines =
         frame->view->Scene().Slews().size() + frame->view->StraightLines() + frame->view->ArcPieces();
 
@@ -333,7 +366,7 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
     }
-    double firstFrame = 0, frameTime = 0;
+    double firstFrame = 0, sourceFilled = 0, frameTime = 0;
     Repaints repaints;
     long peak = 0;
     int sourceLines = 0;
@@ -347,12 +380,15 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
         }
         CMainFrame& frame = *app->Frame();
         CRenderView& view = frame.RenderView();
-        PumpWhileNot(loop, [&] {
-            return frame.Core().Loaded() && !app->State().rendering.load() && !frame.Core().ReadBusy() &&
-                   view.ListsBuilt();
-        });
-        PaintAndFinish(loop, view);
-        firstFrame = Since(start);
+        {
+            const FirstJobFrame jobFrame(view, app->State().rendering);
+            PumpWhileNot(loop, [&] {
+                return frame.Core().Loaded() && !app->State().rendering.load() && !frame.Core().ReadBusy() &&
+                       view.ListsBuilt() && jobFrame.Shown();
+            });
+            sourceFilled = Since(start);
+            firstFrame = jobFrame.Since(start);
+        }
         sourceLines = frame.SourceView().GetLineCount();
 
         constexpr int kFrames = 5;
@@ -374,7 +410,8 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
     std::printf("%s job, %ld lines, %s, opened by PathScope (its window, %d lines in the source view)\n",
                 shape.tarvo ? "Tarvo" : "CNC", lines, Describe(shape).c_str(), sourceLines);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
-    std::printf("  start to first frame             %8.3f s\n", firstFrame);
+    std::printf("  start to first frame             %8.3f s (source view filled at %.3f s)\n", firstFrame,
+                sourceFilled);
     std::printf("  frame at full view (mean of 5)   %8.3f s\n", frameTime);
     std::printf("  bare pass, then one such frame   %8.3f s\n", morphel + frameTime);
     std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
@@ -417,6 +454,9 @@ int main(int argc, char** argv)
     platform::RestartWithHugePageHeap(argv);  // as PathScope starts
     const long lines = argc > 1 ? std::atol(argv[1]) : 1000000;
     const char* only = std::getenv("RENDER_BENCH_ONLY");  // one job by its name below
+    const char* pathOnly = std::getenv("RENDER_BENCH_PATH");
+    const bool viewPath = pathOnly == nullptr || std::string(pathOnly) != "program";
+    const bool programPath = pathOnly == nullptr || std::string(pathOnly) != "view";
     const JobShape shapes[] = {
         {"cnc", false, morphel_bench::kArcEvery},
         {"tarvo", true, morphel_bench::kArcEvery},
@@ -438,8 +478,9 @@ int main(int argc, char** argv)
     for (const JobShape& shape : shapes) {
         if (only != nullptr && shape.name != only)
             continue;
-        inChild([&] { return RunOne(argv, lines, shape); });
-        if (shape.arcEvery == 0)
+        if (viewPath || shape.arcEvery != 0)
+            inChild([&] { return RunOne(argv, lines, shape); });
+        if (programPath && shape.arcEvery == 0)
             inChild([&] { return RunProgram(argv, lines, shape); });
     }
     return failed == 0 ? 0 : 1;

@@ -177,6 +177,7 @@ void CMainFrameCore::StartRender()
 void CMainFrameCore::RenderStart()
 {
     m_app.rendering.store(true);
+    m_sourceWaiting.reset();
     m_bars.SetReading(true);
     m_dispatcher.ClearMarks();
     if (m_step.IsOn())
@@ -226,7 +227,17 @@ void CMainFrameCore::SourceText(std::string text)
 {
     if (m_app.fiducialPass.load() || ReRendering())
         return;
-    m_source.SetText(text);
+    // Filling the control with a large job's text takes a good part of a second, which the job's first frame
+    // need not wait for: the text goes in right after that frame (BuildLists).
+    m_sourceWaiting = std::move(text);
+}
+
+void CMainFrameCore::FillWaitingSource()
+{
+    if (!m_sourceWaiting)
+        return;
+    m_source.SetText(*m_sourceWaiting);
+    m_sourceWaiting.reset();
 }
 
 void CMainFrameCore::RenderDone(const JobReadResults& results)
@@ -270,9 +281,12 @@ void CMainFrameCore::BuildLists()
         m_bars.SetPaneText(kStatusPaneMain, "");
         m_bars.ShowProgress(false);
     }
-    if (!m_app.fiducialPass.load())
-        m_render.Redraw();
     m_app.rendering.store(false);
+    // A text waiting for the source view: the frame is drawn at once, and the text put in after it, within this
+    // same step, so that nothing else sees the job loaded without its text.
+    if (!m_app.fiducialPass.load() && !(m_sourceWaiting && m_render.DrawNow()))
+        m_render.Redraw();
+    FillWaitingSource();
     // A nudged origin is an edit: Save then writes the new preamble.
     m_source.SetModified(reRendering && m_app.editAllowed);
     if (reRendering)
@@ -282,6 +296,7 @@ void CMainFrameCore::BuildLists()
 
 void CMainFrameCore::RenderEnded()
 {
+    FillWaitingSource();
     // An aborted or failed read: nothing to draw, but the next open must not be refused.
     if (!ReRendering()) {
         m_bars.ShowProgress(false);

@@ -136,6 +136,7 @@ public:
 
 private:
     bool ReRendering() const { return m_app.reRenderCount.load() > 0; }
+    void FillWaitingSource();
     void ShowMessage(const std::string& text);
     void WarnAtEndOfJob();
     void StepWithWaitCursor(int mask);
@@ -158,6 +159,7 @@ private:
     CJobValidation m_validation;
     bool m_captureIsWholeFile = false;
     bool m_loaded = false;
+    std::optional<std::string> m_sourceWaiting;  // the job's text, put into the source view after its first frame
     std::function<void()> m_closeWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted work checks that the frame is still here
     CRenderController m_controller;  // last: its destructor joins a read that may still call the members above

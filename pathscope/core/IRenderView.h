@@ -25,4 +25,6 @@ public:
     virtual void SetInteractionMode(int mode) = 0;
     virtual int GetInteractionMode() const = 0;
     virtual void Redraw() = 0;
+    // Draws and shows a frame at once, before the thread goes on; false when it cannot yet (Redraw then).
+    virtual bool DrawNow() = 0;
 };

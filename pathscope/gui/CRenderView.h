@@ -54,6 +54,7 @@ public:
     void SetInteractionMode(int mode) override;
     int GetInteractionMode() const override { return COpenGLHostView::GetInteractionMode(); }
     void Redraw() override { Refresh(false); }
+    bool DrawNow() override { return PaintNow(); }
 
     bool ListsBuilt() const { return m_listsBuilt; }
     // The line pieces the arcs are drawn with now (0 before the first frame with lists).

@@ -120,6 +120,20 @@ void COpenGLWnd::OnPaint(wxPaintEvent&)
     wxPaintDC dc(this);
     if (!AttachOnFirstPaint())
         return;
+    DrawAndShow();
+    DrawOverlay(dc);
+}
+
+bool COpenGLWnd::PaintNow()
+{
+    if (!m_attached || !MakeCurrent())
+        return false;
+    DrawAndShow();
+    return true;
+}
+
+void COpenGLWnd::DrawAndShow()
+{
     FollowClientSize();
     m_openGL.DrawBegin(1);
     DrawScene(0);
@@ -127,7 +141,8 @@ void COpenGLWnd::OnPaint(wxPaintEvent&)
         ReadBackBuffer(m_lastFrame);
     m_openGL.DrawEnd(1);
     ++m_framesPainted;
-    DrawOverlay(dc);
+    if (m_frameShown)
+        m_frameShown();
 }
 
 void COpenGLWnd::ReadBackBuffer(Frame& frame)

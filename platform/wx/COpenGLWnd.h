@@ -17,6 +17,7 @@
 #include <wx/glcanvas.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -50,11 +51,17 @@ public:
     // Draws the scene at once, outside a paint, and reads the back buffer right after the draw: what the window
     // shows, for a printout. An empty frame before the first paint or without a context.
     Frame DrawAndReadBack();
+    // Draws a frame and shows it at once, outside a paint (the overlay waits for the next paint), for work that
+    // must not hold the picture back. False before the first paint, without a context or while the window is
+    // not on the screen: nothing was drawn.
+    bool PaintNow();
 
-    // Tests and tools: keep a read-back of every paint. FramesPainted counts paints that drew.
+    // Tests and tools: keep a read-back of every paint. FramesPainted counts the frames shown, from a paint or
+    // PaintNow; the handler is called right after each is shown.
     void KeepFrames(bool keep) { m_keepFrames = keep; }
     const Frame& LastFrame() const { return m_lastFrame; }
     int FramesPainted() const { return m_framesPainted; }
+    void SetFrameShownHandler(std::function<void()> handler) { m_frameShown = std::move(handler); }
 
     // A wx key code as the virtual key number COpenGL takes (0 for keys it has no number for).
     static unsigned VirtualKey(int wxKeyCode);
@@ -91,6 +98,7 @@ private:
     // Gives the camera the window's size of now, before a frame is drawn.
     void FollowClientSize();
     void ReadBackBuffer(Frame& frame);
+    void DrawAndShow();
     void OnPaint(wxPaintEvent& event);
 
     orbicam::COpenGL m_openGL;
@@ -101,6 +109,7 @@ private:
     bool m_keepFrames = false;
     Frame m_lastFrame;
     int m_framesPainted = 0;
+    std::function<void()> m_frameShown;
 };
 
 }  // namespace platform

@@ -75,12 +75,28 @@ public:
     bool HasPreviousView() const override { return scene.HasPreviousView(); }
     void SetInteractionMode(int m) override { mode = m; }
     int GetInteractionMode() const override { return mode; }
-    void Redraw() override { ++paints; }
+    void Redraw() override
+    {
+        ++paints;
+        ++redraws;
+    }
+    bool DrawNow() override
+    {
+        if (!drawsAtOnce)
+            return false;
+        if (onDrawNow)
+            onDrawNow();
+        ++paints;
+        return true;
+    }
 
     CRenderScene scene;
     std::vector<bool> fits;
     int paints = 0, clears = 0, fiducialClears = 0, growths = 0;
     int mode = 1;
+    int redraws = 0;           // of the paints, those asked for later
+    bool drawsAtOnce = true;   // false: as before the window's first paint
+    std::function<void()> onDrawNow;
 };
 
 class FakeBars : public IFrameBars {
@@ -267,6 +283,40 @@ TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
     EXPECT_FALSE(render.scene.Statistics().rows.empty());
     EXPECT_TRUE(Messages().empty());
     EXPECT_TRUE(frame->Update(frame_command::kValidate)->enabled);
+}
+
+// Filling the source view with a large job's text takes a good part of a second: the job's first frame is drawn
+// at once before it, and the text follows within the same step, so that nothing sees the job loaded without it.
+TEST_F(MainFrameCoreTest, TheJobsFirstFrameIsDrawnAtOnceBeforeItsTextFillsTheSourceView)
+{
+    std::optional<std::string> textWhenDrawn;
+    bool readingWhenDrawn = true;
+    render.onDrawNow = [&] {
+        textWhenDrawn = source.text;
+        readingWhenDrawn = app.rendering.load();
+    };
+    std::optional<std::string> textAtReadsEnd;
+    bars.onReading = [&](bool reading) {
+        if (!reading)
+            textAtReadsEnd = source.text;
+    };
+    Open(Write("part.nc", kJob));
+    ASSERT_TRUE(textWhenDrawn) << "no frame drawn at once";
+    EXPECT_EQ(*textWhenDrawn, "");
+    EXPECT_FALSE(readingWhenDrawn) << "a frame drawn while reading shows grey, not the job";
+    EXPECT_EQ(textAtReadsEnd, std::optional<std::string>(kJob));
+    EXPECT_EQ(source.text, kJob);
+    EXPECT_EQ(render.paints, 1);
+    EXPECT_EQ(render.redraws, 0) << "the frame drawn at once needs no second one";
+
+    // A view that cannot draw yet (before its window's first paint) is asked for a frame; the text goes in all
+    // the same.
+    render.drawsAtOnce = false;
+    const std::string other = "M90\r\nG01 X5 Y5 F10\r\nM02\r\n";
+    Open(Write("other.nc", other));
+    EXPECT_EQ(source.text, other);
+    EXPECT_EQ(render.redraws, 1);
+    EXPECT_TRUE(frame->Loaded());
 }
 
 // The frame may bring the commands up to date less often while a read is under way; told that it is over, it

@@ -103,6 +103,34 @@ TEST_F(COpenGLWndTest, CreatesOnFirstPaintAndDrawsWithTheCamerasMatrices)
     EXPECT_EQ(window->created, 1) << "creation steps run once";
 }
 
+TEST_F(COpenGLWndTest, PaintNowShowsAFrameBeforeItReturnsAndTellsTheHandler)
+{
+    window->OpenGL().SetBackgroundColor(0.0f, 1.0f, 0.0f);  // a frame of this colour has not been painted yet
+    int shown = 0, paintedWhenShown = -1;
+    window->SetFrameShownHandler([&] {
+        ++shown;
+        paintedWhenShown = window->FramesPainted();
+    });
+    const int painted = window->FramesPainted();
+    ASSERT_TRUE(window->PaintNow());
+    EXPECT_EQ(window->FramesPainted(), painted + 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(paintedWhenShown, painted + 1) << "the handler hears of a frame once it counts";
+    const std::uint8_t* corner = &window->LastFrame().rgb[0];
+    EXPECT_TRUE(corner[1] > 200 && corner[0] < 50 && corner[2] < 50) << "the new background, drawn at once";
+
+    // Before its first paint a window has no context to draw with; one that is not on the screen cannot show a
+    // frame: nothing is drawn, and the caller is told.
+    auto* unpainted = new SquareWindow(frame, wxID_ANY, wxDefaultPosition, wxSize(50, 50));
+    EXPECT_FALSE(unpainted->PaintNow());
+    EXPECT_EQ(unpainted->FramesPainted(), 0);
+    EXPECT_EQ(unpainted->created, 0);
+    frame->Hide();
+    EXPECT_FALSE(window->PaintNow());
+    EXPECT_EQ(window->FramesPainted(), painted + 1);
+    EXPECT_EQ(shown, 1);
+}
+
 TEST_F(COpenGLWndTest, APanDragWithTheMouseMovesTheScene)
 {
     window->OpenGL().SetInteractionMode(orbicam::COpenGL::kPanMode);
