@@ -79,29 +79,79 @@ CContour::CContour(const CContour& source) : CContour()
 
 CContour::~CContour() = default;
 
+void CContour::KeptDeleter::operator()(KeptParts* kept) const
+{
+    if (kept && kept->rare)
+        delete static_cast<RareParts*>(kept);
+    else
+        delete kept;
+}
+
 const CContour::RareParts& CContour::Rare() const
 {
     static const RareParts kNone;
-    return m_rare ? *m_rare : kNone;
+    const RareParts* rare = RareBlock();
+    return rare ? *rare : kNone;
 }
 
 CContour::RareParts& CContour::EditRare()
 {
-    if (!m_rare)
-        m_rare = std::make_unique<RareParts>();
-    return *m_rare;
+    if (RareParts* rare = RareBlock())
+        return *rare;
+    auto rare = std::make_unique<RareParts>();
+    rare->bounds = Bounds();
+    m_kept.reset(rare.release());
+    return static_cast<RareParts&>(*m_kept);
 }
 
 void CContour::SetLeadingNested(std::size_t count)
 {
-    if (count != 0 || m_rare)
+    if (count != 0 || RareBlock())
         EditRare().leadingNested = static_cast<std::uint32_t>(count);
 }
 
 void CContour::SetChildrenOrdered(int ordered)
 {
-    if (ordered != 0 || m_rare)
+    if (ordered != 0 || RareBlock())
         EditRare().childrenOrdered = ordered;
+}
+
+// --- the box -------------------------------------------------------------------------------------------------
+
+CBounds3D CContour::PointsBox() const
+{
+    CBounds3D box;
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        box.AddPoint(m_points[i]);
+    return box;
+}
+
+bool CContour::PointsTell(const CBounds3D& box) const
+{
+    // Only a run of up to two points: working out a longer run's box on each reading would cost more than it
+    // saves. Compared bit for bit, so that even the sign of a zero corner reads back as it was set.
+    if (m_points.size() > 2)
+        return false;
+    const CBounds3D told = PointsBox();
+    return std::memcmp(&told, &box, sizeof(CBounds3D)) == 0;
+}
+
+CBounds3D CContour::Bounds() const
+{
+    return m_kept ? m_kept->bounds : PointsBox();
+}
+
+void CContour::SetBounds(const CBounds3D& box)
+{
+    if (RareParts* rare = RareBlock()) {
+        rare->bounds = box;
+    } else if (PointsTell(box)) {
+        m_kept.reset();
+    } else {
+        if (!m_kept)
+            m_kept.reset(new KeptParts);
+        m_kept->bounds = box;
+    }
 }
 
 // --- the stored elements -----------------------------------------------------------------------------------
@@ -167,6 +217,8 @@ void CContour::MakeAllWhole()
 
 std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
 {
+    // The box stays as it was: taking an element out does not shrink it.
+    const CBounds3D box = Bounds();
     std::unique_ptr<CGeomElement> element;
     if (WholeAt(i)) {
         element = DetachWhole(i);
@@ -180,8 +232,8 @@ std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
         m_points.clear();
     } else if (i == 0) {
         m_points.pop_front();
-        if (m_rare) {
-            for (WholeElement& whole : m_rare->whole)
+        if (RareParts* rare = RareBlock()) {
+            for (WholeElement& whole : rare->whole)
                 --whole.index;
         }
     } else {
@@ -189,6 +241,7 @@ std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
     }
     if (m_points.empty())
         SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
+    SetBounds(box);
     return element;
 }
 
@@ -339,6 +392,11 @@ std::unique_ptr<CGeomElement> CContour::RemoveFirst()
 
 bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
 {
+    return AppendOnto(std::move(element), Bounds());
+}
+
+bool CContour::AppendOnto(std::unique_ptr<CGeomElement> element, CBounds3D box)
+{
     if (!element || element->IsContour() || !element->HasFinitePoints())
         return false;
     if (TravelCount() == 0) {
@@ -351,12 +409,13 @@ bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
     // Keep the contour's end and box with its elements, so a contour built by appending alone is whole.
     if (!IsReversed())
         m_end = element->EndPoint();
-    m_bounds.AddBounds(element->GetBounds());
+    box.AddBounds(element->GetBounds());
     PushOwn(std::move(element));
+    SetBounds(box);
     return true;
 }
 
-bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
+bool CContour::AppendLine(CPoint3D start, const CPoint3D& end, CBounds3D box)
 {
     if (!start.IsFinite() || !end.IsFinite())
         return false;
@@ -370,7 +429,7 @@ bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
     if (!IsReversed())
         m_end = end;
     const CLineSegment line(start, end);
-    m_bounds.AddBounds(line.GetBounds());
+    box.AddBounds(line.GetBounds());
     const CPoint3D& from = IsReversed() ? end : start;
     const CPoint3D& to = IsReversed() ? start : end;
     if (m_points.empty())
@@ -382,6 +441,7 @@ bool CContour::AppendLine(CPoint3D start, const CPoint3D& end)
     } else {
         PushOwn(std::make_unique<CLineSegment>(start, end));
     }
+    SetBounds(box);
     return true;
 }
 
@@ -390,11 +450,10 @@ bool CContour::AbsorbLine(const CPoint3D& start, const CPoint3D& end)
     if (!start.IsFinite() || !end.IsFinite())
         return false;
     m_end = end;
-    if (TravelCount() == 0)
-        m_bounds.Reset();
+    CBounds3D box = TravelCount() == 0 ? CBounds3D() : Bounds();
     const CLineSegment line(start, end);
-    m_bounds.AddBounds(line.GetBounds());
-    return AppendLine(start, end);
+    box.AddBounds(line.GetBounds());
+    return AppendLine(start, end, box);
 }
 
 bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
@@ -402,11 +461,11 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
     if (!element || !element->HasFinitePoints())
         return false;
     m_end = element->EndPoint();
-    if (TravelCount() == 0)
-        m_bounds.Reset();
-    m_bounds.AddBounds(element->GetBounds());
+    CBounds3D box = TravelCount() == 0 ? CBounds3D() : Bounds();
+    box.AddBounds(element->GetBounds());
     if (!element->IsContour())
-        return AppendElement(std::move(element));
+        return AppendOnto(std::move(element), box);
+    SetBounds(box);
 
     auto& donor = static_cast<CContour&>(*element);
     if (!donor.HasFlag(GeomFlags::kMarker))
@@ -432,7 +491,7 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
         }
         CPoint3D start, end;
         donor.LinePoints(i, start, end);
-        AppendLine(start, end);
+        AppendLine(start, end, Bounds());
     }
     if (!reversed) {
         for (std::size_t i = leading; i < donor.Rare().nested.size(); ++i)
@@ -449,7 +508,9 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
 {
     if (!contour)
         return false;
-    m_bounds.AddBounds(contour->GetBounds());
+    CBounds3D box = Bounds();
+    box.AddBounds(contour->GetBounds());
+    EditRare().bounds = box;
     if (OwnElementCount() == 0) {
         // With no own element the new one ends the travel: the stored tail, or the head while reversed.
         std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
@@ -469,9 +530,9 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
 std::vector<std::unique_ptr<CContour>> CContour::TakeNestedContours()
 {
     std::vector<std::unique_ptr<CContour>> nested;
-    if (m_rare) {
-        nested = std::move(m_rare->nested);
-        m_rare->nested.clear();
+    if (RareParts* rare = RareBlock()) {
+        nested = std::move(rare->nested);
+        rare->nested.clear();
     }
     SetLeadingNested(0);
     if (IsReversed())
@@ -503,12 +564,14 @@ void CContour::NormaliseOrder(bool nested)
     // Turning the stored order round: the points run the other way, so a reversed line between them becomes
     // the forward line of the turned run.
     const std::size_t own = OwnElementCount();
+    const CBounds3D box = Bounds();
     m_points.Reverse();
-    if (m_rare) {
-        for (WholeElement& whole : m_rare->whole)
+    SetBounds(box);
+    if (RareParts* rare = RareBlock()) {
+        for (WholeElement& whole : rare->whole)
             whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
-        std::reverse(m_rare->whole.begin(), m_rare->whole.end());
-        std::reverse(m_rare->nested.begin(), m_rare->nested.end());
+        std::reverse(rare->whole.begin(), rare->whole.end());
+        std::reverse(rare->nested.begin(), rare->nested.end());
     }
     SetLeadingNested(own == 0 ? static_cast<std::uint32_t>(Rare().nested.size())
                                : static_cast<std::uint32_t>(Rare().nested.size() - Rare().leadingNested));
@@ -518,20 +581,22 @@ void CContour::NormaliseOrder(bool nested)
 
 void CContour::RecomputeBounds()
 {
-    m_bounds.Reset();
+    CBounds3D box;
     if (TravelCount() == 0) {
-        m_bounds.SetZero();
+        box.SetZero();
+        SetBounds(box);
         return;
     }
     for (const auto& nested : Rare().nested)
-        m_bounds.AddBounds(nested->GetBounds());
-    ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
+        box.AddBounds(nested->GetBounds());
+    ForEachOwnElement([&box](const CGeomElement& element) { box.AddBounds(element.GetBounds()); });
     const std::size_t own = OwnElementCount();
     if (own > 0) {
         CLineSegment line;
-        m_bounds.AddPoint(StoredOwn(StoredIndex(0), line).StartPoint());
-        m_bounds.AddPoint(StoredOwn(StoredIndex(own - 1), line).EndPoint());
+        box.AddPoint(StoredOwn(StoredIndex(0), line).StartPoint());
+        box.AddPoint(StoredOwn(StoredIndex(own - 1), line).EndPoint());
     }
+    SetBounds(box);
 }
 
 void CContour::TakeEndsFromElements()
@@ -546,16 +611,20 @@ void CContour::TakeEndsFromElements()
 
 void CContour::ClearElements()
 {
+    // The box stays as it was.
+    const CBounds3D box = Bounds();
     m_points.clear();
     // What is left of the rare parts is whether nested contours are ordered and the details, which outlive the
-    // elements.
-    if (m_rare && m_rare->childrenOrdered == 0 && !m_rare->details) {
-        m_rare.reset();
-    } else if (m_rare) {
-        m_rare->whole.clear();
-        m_rare->nested.clear();
-        m_rare->leadingNested = 0;
+    // elements, and the box.
+    RareParts* rare = RareBlock();
+    if (rare && rare->childrenOrdered == 0 && !rare->details && PointsTell(box)) {
+        m_kept.reset();
+    } else if (rare) {
+        rare->whole.clear();
+        rare->nested.clear();
+        rare->leadingNested = 0;
     }
+    SetBounds(box);
     m_cursor = kNoCursor;
 }
 
@@ -567,7 +636,7 @@ CContourDetails::~CContourDetails() = default;
 const CContourDetails& CContour::Details() const
 {
     static const CContourDetails none;
-    return HasDetails() ? *m_rare->details : none;
+    return HasDetails() ? *RareBlock()->details : none;
 }
 
 CContourDetails& CContour::EditDetails()
@@ -642,11 +711,12 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         tools = source.tools;
 
     ClearElements();
-    m_bounds.Reset();
+    CBounds3D box;
     if (boundsOnly) {
-        CPoint3D centre = source.m_bounds.Centre();
-        m_bounds.AddPoint({centre.x, centre.y, source.m_bounds.Min().z});
-        m_bounds.AddPoint({centre.x, centre.y, source.m_bounds.Max().z});
+        const CBounds3D sourceBox = source.Bounds();
+        CPoint3D centre = sourceBox.Centre();
+        box.AddPoint({centre.x, centre.y, sourceBox.Min().z});
+        box.AddPoint({centre.x, centre.y, sourceBox.Max().z});
     } else {
         // The copy travels the same way as the source (it took its reversed bit), so it takes the stored order.
         if (!noChildren && !source.Rare().nested.empty()) {
@@ -654,17 +724,18 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
             nested.reserve(source.Rare().nested.size());
             for (const auto& child : source.Rare().nested) {
                 nested.push_back(std::make_unique<CContour>(*child));
-                m_bounds.AddBounds(nested.back()->GetBounds());
+                box.AddBounds(nested.back()->GetBounds());
             }
             SetLeadingNested(source.Rare().leadingNested);
         }
         m_points = source.m_points;
         for (const WholeElement& whole : source.Rare().whole)
             EditRare().whole.push_back({whole.index, CloneElement(whole.element.get())});
-        ForEachOwnElement([this](const CGeomElement& element) { m_bounds.AddBounds(element.GetBounds()); });
+        ForEachOwnElement([&box](const CGeomElement& element) { box.AddBounds(element.GetBounds()); });
         if (OwnElementCount() == 0)
             SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
     }
+    SetBounds(box);
     SetChildrenOrdered(noChildren ? 0 : source.ChildrenOrdered());
     return true;
 }
@@ -688,7 +759,7 @@ void CContour::LogSpecifics(const CContour& contour, const char* message)
     text += fmt::format("DXF name : {}.  ", details.dxfName);
     if (details.sheet)
         text += fmt::format("Sheet : {} Sheet number : {}\r\n", details.sheet->name, details.sheet->number);
-    const CBounds3D& box = contour.m_bounds;
+    const CBounds3D box = contour.Bounds();
     text += fmt::format("Bounds : {:.4f} x {:.4f} Min({:.2f}, {:.2f}, {:.2f}) Max({:.2f}, {:.2f}, {:.2f}).  ",
                         box.Width(), box.Height(), box.Min().x, box.Min().y, box.Min().z, box.Max().x, box.Max().y,
                         box.Max().z);
@@ -713,7 +784,7 @@ void CContour::Draw(IGeomDrawSink* sink, CDrawState& state)
         if (details.hideLabel == 0 && state.showLabels && number > 0) {
             std::string label = details.name.empty() ? fmt::format("{}", number)
                                                      : fmt::format("{}[{}]", number, details.name);
-            CPoint3D centre = m_bounds.Centre();
+            CPoint3D centre = Bounds().Centre();
             sink->Text(centre.x, centre.y, 0.0, Widened(label));
         }
         if (!tools.empty() && tools.front() && tools.front()->toolNumber == -1)
@@ -822,6 +893,7 @@ void CContour::Translate(double dx, double dy, double dz)
 {
     if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)
         return;
+    CBounds3D box = Bounds();
     for (const auto& nested : Rare().nested)
         nested->Translate(dx, dy, dz);
     m_points.Transform([&](CPoint3D& point) {
@@ -833,13 +905,15 @@ void CContour::Translate(double dx, double dy, double dz)
         whole.element->Translate(dx, dy, dz);
     for (const auto& operation : Details().operations)
         operation->Translate(dx, dy, dz);
-    if (!m_bounds.IsEmpty())
-        m_bounds.Translate(dx, dy, dz);
+    if (!box.IsEmpty())
+        box.Translate(dx, dy, dz);
+    SetBounds(box);
     CGeomElement::Translate(dx, dy, dz);
 }
 
 void CContour::Scale(double sx, double sy, double sz)
 {
+    CBounds3D box = Bounds();
     for (const auto& nested : Rare().nested)
         nested->Scale(sx, sy, sz);
     m_points.Transform([&](CPoint3D& point) {
@@ -851,7 +925,8 @@ void CContour::Scale(double sx, double sy, double sz)
         whole.element->Scale(sx, sy, sz);
     for (const auto& operation : Details().operations)
         operation->Scale(sx, sy, sz);
-    m_bounds.ScaleCorners(sx, sy, sz);
+    box.ScaleCorners(sx, sy, sz);
+    SetBounds(box);
     CGeomElement::Scale(sx, sy, sz);
 }
 
@@ -876,7 +951,8 @@ bool CContour::IsEqual(const CGeomElement& other, bool ignoreZ) const
     auto sameCorner = [ignoreZ](const CPoint3D& a, const CPoint3D& b) {
         return ignoreZ ? SamePointXY(a, b, GeomTol::kPoint) : SamePoint(a, b, GeomTol::kPoint);
     };
-    if (!sameCorner(m_bounds.Min(), contour.m_bounds.Min()) || !sameCorner(m_bounds.Max(), contour.m_bounds.Max()))
+    const CBounds3D mine = Bounds(), theirBox = contour.Bounds();
+    if (!sameCorner(mine.Min(), theirBox.Min()) || !sameCorner(mine.Max(), theirBox.Max()))
         return false;
     std::vector<std::unique_ptr<CGeomElement>> theirs;
     theirs.reserve(contour.OwnElementCount());
@@ -892,7 +968,8 @@ bool CContour::IsEqual(const CGeomElement& other, bool ignoreZ) const
 
 bool CContour::IntersectScanLine(double y, std::vector<double>& crossings) const
 {
-    if (m_bounds.IsEmpty() || y < m_bounds.Min().y - GeomTol::kAlong || y > m_bounds.Max().y + GeomTol::kAlong)
+    const CBounds3D box = Bounds();
+    if (box.IsEmpty() || y < box.Min().y - GeomTol::kAlong || y > box.Max().y + GeomTol::kAlong)
         return true;
     ForEachOwnElement([&](const CGeomElement& element) { element.IntersectScanLine(y, crossings); });
     return true;

@@ -123,7 +123,7 @@ public:
     bool CopyFrom(const CGeomElement& other) override;
     std::uint8_t GetType() const override { return kGeomContour; }
     bool IsContour() const override { return true; }
-    CBounds3D GetBounds() const override { return m_bounds; }
+    CBounds3D GetBounds() const override { return Bounds(); }
     void Reverse() override;
     bool IntersectScanLine(double y, std::vector<double>& crossings) const override;
     double SignedArea() const override;
@@ -185,8 +185,10 @@ private:
     CPoint3D StoredTailEnd() const;
     // Adds an own element at the tail of the stored run, as points when it is a plain line that continues it.
     void PushOwn(std::unique_ptr<CGeomElement> element);
-    // AppendElement of a plain line given by its points.
-    bool AppendLine(CPoint3D start, const CPoint3D& end);
+    // AppendElement onto the box the contour has until then.
+    bool AppendOnto(std::unique_ptr<CGeomElement> element, CBounds3D box);
+    // AppendElement of a plain line given by its points, onto the box the contour has until then.
+    bool AppendLine(CPoint3D start, const CPoint3D& end, CBounds3D box);
     void TakeEndsFromElements();
     void ClearElements();
     void CopyDetailsFrom(const CContour& source, bool noOperations, bool noShape);
@@ -194,13 +196,27 @@ private:
                         bool noTools);
     void WriteOperation(std::FILE* file, CWriterState& state, CContourOperation& operation);
 
-    CBounds3D m_bounds;
+    // The box. A lone line with nothing else to it (a plot's million strokes) has the box of its two points, so
+    // it is worked out from them; any other box is kept beside the contour. Every change of the points or the
+    // box ends in SetBounds with the box the contour has from then on, so the box read is always the one set.
+    CBounds3D Bounds() const;
+    void SetBounds(const CBounds3D& box);
+    CBounds3D PointsBox() const;
+    // Whether the points alone tell the box, bit for bit: a box kept for them would be wasted.
+    bool PointsTell(const CBounds3D& box) const;
+
     // The own elements as a run of points (see above) and those kept whole, by their stored index.
     PointRun m_points;
+    // A box the points cannot tell, in a block of its own.
+    struct KeptParts {
+        CBounds3D bounds;
+        bool rare = false;  // the block is RareParts
+    };
     // What few contours have: lines kept whole, nested contours and their order, the details. A plot's strokes
     // have none of it, so it is made when first needed: each of a plot's million strokes is one heap block, and
-    // every eight bytes kept out of it count.
-    struct RareParts {
+    // every eight bytes kept out of it count. It keeps the box too, told by the points or not.
+    struct RareParts : KeptParts {
+        RareParts() { rare = true; }
         std::unique_ptr<CContourDetails> details;
         std::vector<WholeElement> whole;
         // Nested contours in stored order: the first leadingNested before the own elements, the rest after them.
@@ -209,11 +225,17 @@ private:
         std::uint32_t leadingNested = 0;
         int childrenOrdered = 0;
     };
+    struct KeptDeleter {
+        void operator()(KeptParts* kept) const;
+    };
     const RareParts& Rare() const;
     RareParts& EditRare();
-    bool HasDetails() const { return m_rare && m_rare->details; }
+    // The rare parts, null while there are none.
+    RareParts* RareBlock() const { return m_kept && m_kept->rare ? static_cast<RareParts*>(m_kept.get()) : nullptr; }
+    bool HasDetails() const { return RareBlock() && RareBlock()->details; }
     void SetLeadingNested(std::size_t count);
-    std::unique_ptr<RareParts> m_rare;
+    // Null, a box alone, or the rare parts with the box.
+    std::unique_ptr<KeptParts, KeptDeleter> m_kept;
 };
 
 template <class Visit>

@@ -8,7 +8,9 @@
 #include "ContourErrorLog.h"
 #include "IGeomDrawSink.h"
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -323,6 +325,80 @@ TEST(Contour, BoundsOnlyCopyKeepsTheCentreAndHeight)
     EXPECT_POINT_NEAR(copy.GetBounds().Max(), 2, 1, 0);
     EXPECT_EQ(copy.GetBounds().Min().z, -1);
     EXPECT_EQ(copy.GetBounds().Max().z, 3);
+}
+
+// A lone line's box is worked out from its two points; wherever that would not give the box the contour was
+// given, bit for bit, the box is kept as given.
+TEST(Contour, TheBoxReadsBackAsItWasSetWhateverThePointsTell)
+{
+    constexpr double kNegativeZero = -0.0;
+    auto stroke = [](CPoint3D from, CPoint3D to) {
+        auto contour = std::make_unique<CContour>();
+        contour->AbsorbLine(from, to);
+        return contour;
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<CContour>()> make;
+        CPoint3D min, max;
+    } cases[] = {
+        {"a lone line", [&] { return stroke({3, 1, 2}, {1, 4, 2}); }, {1, 1, 2}, {3, 4, 2}},
+        {"mirrored and moved as a plot's Y is inverted",
+         [&] {
+             auto c = stroke({3, 1, 2}, {1, 4, 2});
+             c->Scale(1, -1, 1);
+             c->Translate(0, 600, 0);
+             return c;
+         },
+         {1, 596, 2}, {3, 599, 2}},
+        {"its only line taken out: the box stays",
+         [&] {
+             auto c = stroke({3, 1, 2}, {1, 4, 2});
+             c->RemoveFirst();
+             return c;
+         },
+         {1, 1, 2}, {3, 4, 2}},
+        {"turned round and stored the other way: a zero corner keeps its sign",
+         [&] {
+             auto c = stroke({0, 1, 0}, {kNegativeZero, 2, 0});
+             c->Reverse();
+             c->NormaliseOrder();
+             return c;
+         },
+         {0, 1, 0}, {0, 2, 0}},
+        {"another line absorbed",
+         [&] {
+             auto c = stroke({0, 0, 0}, {1, 1, 0});
+             c->Absorb(stroke({1, 1, 0}, {5, -2, 0}));
+             return c;
+         },
+         {0, -2, 0}, {5, 1, 0}},
+        {"a line appended that does not start where the last one ends",
+         [&] {
+             auto c = stroke({0, 0, 0}, {1, 1, 0});
+             c->AppendElement(std::make_unique<CLineSegment>(CPoint3D{7, 7, 0}, CPoint3D{2, 3, 0}));
+             return c;
+         },
+         {0, 0, 0}, {2, 3, 0}},
+        {"a contour nested in it",
+         [&] {
+             auto c = stroke({0, 0, 0}, {1, 1, 0});
+             c->AddNestedContour(stroke({-4, 2, 0}, {-3, 3, 0}));
+             return c;
+         },
+         {-4, 0, 0}, {1, 3, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CContour> contour = c.make();
+        const CBounds3D box = contour->GetBounds();
+        for (auto [got, want] : {std::pair{box.Min(), c.min}, std::pair{box.Max(), c.max}}) {
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+            EXPECT_EQ(got.z, want.z);
+            EXPECT_EQ(std::signbit(got.x), std::signbit(want.x));
+        }
+    }
 }
 
 TEST(Contour, CopyTakesToolsOperationsAndShape)
