@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <system_error>
+#include <thread>
 
 namespace screen_arcs {
 
@@ -82,6 +84,45 @@ float* WriteArcLines(const CPreviewElement& arc, int segments, float* out, const
         fromY = y;
     }
     return out;
+}
+
+void WritePlannedArcs(const CPreviewElementList& elements, const ArcPlan& plan, float* out, unsigned runs,
+                      const screen_lines::LineFilter& partFilter)
+{
+    const screen_lines::LineFilter all;
+    const auto writeRun = [&](std::size_t from, std::size_t to) {
+        if (from >= to)
+            return;
+        float* at = out + 6 * plan.arcs[from].firstLine;
+        for (std::size_t i = from; i < to; ++i) {
+            const PlannedArc& arc = plan.arcs[i];
+            at = WriteArcLines(elements[arc.element], arc.pieces, at, arc.part ? partFilter : all);
+        }
+    };
+    // Runs of about equal lines: the arcs' first lines rise with their place in the plan.
+    runs = std::max(runs, 1u);
+    std::vector<std::size_t> bounds{0};
+    for (unsigned run = 1; run < runs; ++run) {
+        const std::size_t line = plan.lines / runs * run + plan.lines % runs * run / runs;
+        bounds.push_back(static_cast<std::size_t>(
+            std::lower_bound(plan.arcs.begin(), plan.arcs.end(), line,
+                             [](const PlannedArc& arc, std::size_t first) { return arc.firstLine < first; }) -
+            plan.arcs.begin()));
+    }
+    bounds.push_back(plan.arcs.size());
+    std::vector<std::thread> threads;
+    std::vector<unsigned> here{0};
+    for (unsigned run = 1; run < runs; ++run) {
+        try {
+            threads.emplace_back(writeRun, bounds[run], bounds[run + 1]);
+        } catch (const std::system_error&) {
+            here.push_back(run);
+        }
+    }
+    for (const unsigned run : here)
+        writeRun(bounds[run], bounds[run + 1]);
+    for (std::thread& thread : threads)
+        thread.join();
 }
 
 }  // namespace screen_arcs

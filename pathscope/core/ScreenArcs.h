@@ -7,6 +7,7 @@
 #include "CPreviewElement.h"
 #include "ScreenLines.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace screen_arcs {
@@ -35,5 +36,24 @@ float* WriteArcLines(const CPreviewElement& arc, int segments, float* out,
 
 // The same lines appended to `vertices`.
 void AppendArcLines(const CPreviewElement& arc, int segments, std::vector<float>& vertices);
+
+// An arc of a list as a view draws it: the pieces it is cut into, and the place of its first line among the lines
+// of all the arcs planned before it.
+struct PlannedArc {
+    std::size_t element = 0;  // in the list
+    std::size_t firstLine = 0;
+    int pieces = 0;
+    bool part = false;  // only the pieces the plan's filter takes
+};
+struct ArcPlan {
+    std::vector<PlannedArc> arcs;  // in the list's order
+    std::size_t lines = 0;
+};
+
+// Writes the planned arcs' lines from `out`, each at its place: the arcs in `runs` runs of about equal lines,
+// side by side, each run but the first on a thread of its own (a run whose thread cannot start is written on
+// this one). `partFilter` is the filter of the arcs planned in part; called from several threads.
+void WritePlannedArcs(const CPreviewElementList& elements, const ArcPlan& plan, float* out, unsigned runs,
+                      const screen_lines::LineFilter& partFilter);
 
 }  // namespace screen_arcs

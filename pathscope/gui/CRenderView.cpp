@@ -15,6 +15,9 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 namespace {
 
@@ -438,7 +441,54 @@ bool LeftCutArea(const orbicam::ViewMatrix& cutToWindow, const orbicam::ViewMatr
     return false;
 }
 
+// The arcs are written in runs side by side on several threads once there are enough pieces to outweigh a
+// thread's start; the rasteriser's own threads are idle while its next frame's lines are made.
+constexpr std::size_t kLinesPerThread = 200000;
+constexpr unsigned kMostCutThreads = 4;
+
+unsigned CutThreads(std::size_t lines)
+{
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t worth = std::max<std::size_t>(1, lines / kLinesPerThread);
+    return static_cast<unsigned>(std::min({cores, std::size_t{kMostCutThreads}, worth}));
+}
+
 }  // namespace
+
+CRenderView::PlannedArcCuts::PlannedArcCuts(std::function<ArcPlan()> plan, bool besideOtherWork)
+    : m_plan(std::move(plan))
+{
+    if (!besideOtherWork)
+        return;
+    try {
+        m_thread = std::thread([this] {
+            try {
+                m_result = m_plan();
+            } catch (...) {
+                m_failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        // No thread: planned on this thread when asked.
+    }
+}
+
+CRenderView::PlannedArcCuts::~PlannedArcCuts()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+const CRenderView::ArcPlan& CRenderView::PlannedArcCuts::Plan()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_failure)
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    if (!m_result)
+        m_result = m_plan();
+    return *m_result;
+}
 
 void CRenderView::UploadLines(bool step)
 {
@@ -500,14 +550,18 @@ std::size_t CRenderView::StraightLines() const
 void CRenderView::DrawCuts()
 {
     const CutView now = CurrentCutView();
-    if (StraightCutsNeedMerging(now))
+    const bool merge = StraightCutsNeedMerging(now);
+    std::optional<PlannedArcCuts> planned;
+    if (ArcsNeedCutting(now))
+        planned.emplace([this, now] { return PlanArcCuts(now); }, merge);
+    if (merge)
         MergeStraightCuts(now);
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
         lines.lines->Draw();
     }
-    if (ArcsNeedCutting(now))
-        CutArcs(now);
+    if (planned)
+        CutArcs(now, planned->Plan());
     SetPreviewColor(kArcColor);
     m_arcs.Draw();
 }
@@ -516,6 +570,9 @@ CRenderView::CutView CRenderView::CurrentCutView() const
 {
     CutView view;
     view.pixelsPerUnit = 1.0 / OpenGL().WorldUnitsPerPixel();
+    // Normalised window units per world unit, across and up (half the window is one unit).
+    view.unitsAcross = 2.0 * view.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
+    view.unitsUp = 2.0 * view.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
     view.toWindow = OpenGL().ProjectionMatrix() * OpenGL().ModelViewMatrix();
     OpenGL().GetLookRotations(view.rotations);
     return view;
@@ -534,51 +591,47 @@ bool CRenderView::ArcsNeedCutting(const CutView& now) const
     return LeftCutArea(cut.toWindow, now.toWindow);
 }
 
-void CRenderView::CutArcs(const CutView& now)
+CRenderView::ArcPlan CRenderView::PlanArcCuts(const CutView& now) const
 {
-    // Normalised window units per world unit, across and up (half the window is one unit).
-    const double unitsAcross = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowWidth(), 1);
-    const double unitsUp = 2.0 * now.pixelsPerUnit / std::max(OpenGL().WindowHeight(), 1);
     const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
     const screen_lines::LineFilter inCutArea = [&](const double from[3], const double to[3]) {
         return LineMayBeInCutArea(from, to, now.toWindow);
     };
-    const screen_lines::LineFilter all;
-    // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
-    // makes no copy of a million pieces and asks for no new memory. An arc left out counts no pieces; of one that
-    // reaches out of the cut area (a large one, seen close), only the pieces that may lie inside it count, written
-    // once here to count them.
-    struct Cut {
-        int pieces = 0;
-        bool part = false;
-    };
-    std::vector<Cut> plan;
+    // An arc left out gets no place; of one that reaches out of the cut area (a large one, seen close), only the
+    // pieces that may lie inside it count, written once here to count them.
+    ArcPlan plan;
     std::vector<float> scratch(static_cast<std::size_t>(screen_arcs::kMostSegments + 1) * 6);
-    std::size_t lines = 0;
-    for (const CPreviewElement& arc : cuts) {
+    for (std::size_t element = 0; element < cuts.size(); ++element) {
+        const CPreviewElement& arc = cuts[element];
         if (arc.segmentKind != CPreviewElement::kArc)
             continue;
-        Cut& cut = plan.emplace_back();
-        const InCutArea within = ArcInCutArea(arc, now.toWindow, unitsAcross, unitsUp);
+        const InCutArea within = ArcInCutArea(arc, now.toWindow, now.unitsAcross, now.unitsUp);
         if (within == InCutArea::kNone)
             continue;
+        screen_arcs::PlannedArc& cut = plan.arcs.emplace_back();
+        cut.element = element;
+        cut.firstLine = plan.lines;
         cut.pieces = screen_arcs::SegmentCount(arc.parameters[0], screen_arcs::DrawnSweep(arc), now.pixelsPerUnit);
         cut.part = within == InCutArea::kPart;
-        if (cut.part)
-            lines += static_cast<std::size_t>(
-                         screen_arcs::WriteArcLines(arc, cut.pieces, scratch.data(), inCutArea) - scratch.data()) / 6;
-        else
-            lines += static_cast<std::size_t>(screen_arcs::LineCount(arc, cut.pieces));
+        const std::ptrdiff_t lines =
+            cut.part ? (screen_arcs::WriteArcLines(arc, cut.pieces, scratch.data(), inCutArea) - scratch.data()) / 6
+                     : screen_arcs::LineCount(arc, cut.pieces);
+        plan.lines += static_cast<std::size_t>(lines);
     }
-    m_arcs.Fill(lines, [&](float* out) {
-        auto next = plan.begin();
-        for (const CPreviewElement& arc : cuts) {
-            if (arc.segmentKind != CPreviewElement::kArc)
-                continue;
-            const Cut cut = *next++;
-            if (cut.pieces > 0)
-                out = screen_arcs::WriteArcLines(arc, cut.pieces, out, cut.part ? inCutArea : all);
-        }
+    return plan;
+}
+
+void CRenderView::CutArcs(const CutView& now, const ArcPlan& plan)
+{
+    const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
+    const screen_lines::LineFilter inCutArea = [&](const double from[3], const double to[3]) {
+        return LineMayBeInCutArea(from, to, now.toWindow);
+    };
+    // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
+    // makes no copy of a million pieces and asks for no new memory. Each arc has its place in the storage from
+    // the count, so runs of them are written side by side.
+    m_arcs.Fill(plan.lines, [&](float* out) {
+        screen_arcs::WritePlannedArcs(cuts, plan, out, CutThreads(plan.lines), inCutArea);
     });
     m_arcsCutFor = now;
 }

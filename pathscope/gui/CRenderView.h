@@ -14,13 +14,16 @@
 #include "IRenderView.h"
 #include "IRenderViewFrame.h"
 #include "OutlineFontLists.h"
+#include "ScreenArcs.h"
 
 #include <GL/gl.h>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 class CProxRestartDlg;
@@ -100,12 +103,33 @@ private:
     // area about the window then was left out. Cut or merged again when the view has left that area.
     struct CutView {
         double pixelsPerUnit = 0;
+        double unitsAcross = 0, unitsUp = 0;  // normalised window units per world unit
         orbicam::ViewMatrix toWindow;  // world to normalised window coordinates
         float rotations[3] = {0, 0, 0};
     };
     CutView CurrentCutView() const;
     bool ArcsNeedCutting(const CutView& now) const;
-    void CutArcs(const CutView& now);
+    using ArcPlan = screen_arcs::ArcPlan;
+    // An arc plan made on a thread of its own beside other work (the straight cuts merged meanwhile), or, without
+    // that work or a thread, on this thread when it is asked for.
+    class PlannedArcCuts {
+    public:
+        PlannedArcCuts(std::function<ArcPlan()> plan, bool besideOtherWork);
+        ~PlannedArcCuts();
+        PlannedArcCuts(const PlannedArcCuts&) = delete;
+        PlannedArcCuts& operator=(const PlannedArcCuts&) = delete;
+        const ArcPlan& Plan();
+
+    private:
+        std::function<ArcPlan()> m_plan;
+        std::optional<ArcPlan> m_result;
+        std::exception_ptr m_failure;
+        std::thread m_thread;
+    };
+    // The arcs that may be seen from the view: of one that reaches out of the cut area, only the pieces that may
+    // lie inside it.
+    ArcPlan PlanArcCuts(const CutView& now) const;
+    void CutArcs(const CutView& now, const ArcPlan& plan);
     bool StraightCutsNeedMerging(const CutView& now) const;
     void MergeStraightCuts(const CutView& now);
     void CompilePoints() const;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -162,4 +163,54 @@ TEST(ScreenArcsTest, AFilterKeepsExactlyThePiecesItTakes)
     ASSERT_GT(expected.size(), 0u);
     ASSERT_LT(expected.size(), all.size());
     EXPECT_EQ(kept, expected) << "the same points, as the arc drawn whole has them";
+}
+
+// Planned arcs written in runs side by side, on several threads, land each at its place: the lines are those of
+// the arcs written one after another, whatever the number of runs, with pieces of every count, straight
+// elements and left-out arcs between them, and arcs planned in part.
+TEST(ScreenArcsTest, PlannedArcsWrittenInRunsMatchTheArcsWrittenInTurn)
+{
+    CPreviewElementList elements;
+    ArcPlan plan;
+    const auto rightOfCentre = [](const double from[3], const double to[3]) { return from[0] > 10 || to[0] > 10; };
+    std::vector<float> inTurn;
+    for (int i = 0; i < 3000; ++i) {
+        if (i % 7 == 3) {
+            elements.push_back(CPreviewElement{});  // a straight cut, not planned
+            continue;
+        }
+        elements.push_back(Arc(0.5 + i % 97, i % 360, i % 360 + 15 + i % 300, -i % 5));
+        if (i % 11 == 5)
+            continue;  // an arc the view leaves out
+        PlannedArc& arc = plan.arcs.emplace_back();
+        arc.element = elements.size() - 1;
+        arc.firstLine = plan.lines;
+        arc.pieces = 1 + i % 200;
+        arc.part = i % 13 == 0;
+        const std::size_t before = inTurn.size();
+        inTurn.resize(before + static_cast<std::size_t>(arc.pieces) * 6);
+        float* end = WriteArcLines(elements.back(), arc.pieces, inTurn.data() + before,
+                                   arc.part ? screen_lines::LineFilter(rightOfCentre) : screen_lines::LineFilter());
+        inTurn.resize(static_cast<std::size_t>(end - inTurn.data()));
+        plan.lines = inTurn.size() / 6;
+    }
+    ASSERT_GT(plan.lines, 100000u);
+    for (const unsigned runs : {1u, 2u, 3u, 8u}) {
+        SCOPED_TRACE(runs);
+        std::vector<float> written(inTurn.size(), std::numeric_limits<float>::quiet_NaN());
+        WritePlannedArcs(elements, plan, written.data(), runs, rightOfCentre);
+        EXPECT_EQ(0, std::memcmp(written.data(), inTurn.data(), inTurn.size() * sizeof(float)))
+            << "a run written at the wrong place, or not at all";
+    }
+
+    // More runs than arcs, and no arcs at all, write what there is.
+    ArcPlan two;
+    two.arcs = {plan.arcs[0], plan.arcs[1]};
+    two.arcs[1].firstLine = static_cast<std::size_t>(plan.arcs[0].pieces);
+    two.lines = two.arcs[1].firstLine + static_cast<std::size_t>(plan.arcs[1].pieces);
+    std::vector<float> few(two.lines * 6 + 6, -1.0f);
+    WritePlannedArcs(elements, two, few.data(), 5, rightOfCentre);
+    EXPECT_EQ(0, std::memcmp(few.data(), inTurn.data(), two.lines * 6 * sizeof(float)));
+    EXPECT_EQ(few.back(), -1.0f) << "nothing written past the plan's lines";
+    WritePlannedArcs(elements, ArcPlan{}, nullptr, 4, rightOfCentre);
 }
