@@ -1,6 +1,7 @@
 #include "CRenderView.h"
 
 #include "CProxRestartDlg.h"
+#include "CWorkBeside.h"
 #include "OriginNudge.h"
 #include "PathScopeProfile.h"
 #include "PreviewCursors.h"
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -455,47 +455,12 @@ unsigned CutThreads(std::size_t lines)
 
 }  // namespace
 
-CRenderView::PlannedArcCuts::PlannedArcCuts(std::function<ArcPlan()> plan, bool besideOtherWork)
-    : m_plan(std::move(plan))
-{
-    if (!besideOtherWork)
-        return;
-    try {
-        m_thread = std::thread([this] {
-            try {
-                m_result = m_plan();
-            } catch (...) {
-                m_failure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread: planned on this thread when asked.
-    }
-}
-
-CRenderView::PlannedArcCuts::~PlannedArcCuts()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-const CRenderView::ArcPlan& CRenderView::PlannedArcCuts::Plan()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_failure)
-        std::rethrow_exception(std::exchange(m_failure, nullptr));
-    if (!m_result)
-        m_result = m_plan();
-    return *m_result;
-}
-
 void CRenderView::UploadLines(bool step)
 {
     const CPreviewElementList& slews = m_scene.Slews(step);
     FillLines(m_slews, slews, slews.size(), [](const CPreviewElement&) { return true; });
 
-    // The straight cuts are merged for the scale of the first frame that draws them (MergeStraightCuts): here
+    // The straight cuts are merged for the scale of the first frame that draws them (DrawCuts): here
     // only counted, a buffer per colour that has any.
     std::map<std::uint32_t, std::size_t> counts;
     for (const CPreviewElement& cut : m_scene.Cuts(step))
@@ -520,7 +485,7 @@ bool CRenderView::StraightCutsNeedMerging(const CutView& now) const
            LeftCutArea(m_straightMergedFor->toWindow, now.toWindow);
 }
 
-void CRenderView::MergeStraightCuts(const CutView& now)
+void CRenderView::WriteMergedStraightCuts(const CutView& now)
 {
     const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
     const auto inCutArea = [&](const double from[3], const double to[3]) {
@@ -531,11 +496,17 @@ void CRenderView::MergeStraightCuts(const CutView& now)
         const auto wanted = [colour](const CPreviewElement& cut) {
             return cut.segmentKind != CPreviewElement::kArc && CutColor(cut.segmentKind) == colour;
         };
-        lines.lines->FillUpTo(lines.pieces, [&](float* out) {
+        lines.lines->WriteUpTo(lines.pieces, [&](float* out) {
             const float* end = screen_lines::WriteMergedLines(cuts, wanted, now.pixelsPerUnit, out, inCutArea);
             return static_cast<std::size_t>(end - out) / 6;
         });
     }
+}
+
+void CRenderView::UploadMergedStraightCuts(const CutView& now)
+{
+    for (ColouredLines& lines : m_straightCuts)
+        lines.lines->UploadWritten();
     m_straightMergedFor = now;
 }
 
@@ -551,17 +522,28 @@ void CRenderView::DrawCuts()
 {
     const CutView now = CurrentCutView();
     const bool merge = StraightCutsNeedMerging(now);
-    std::optional<PlannedArcCuts> planned;
-    if (ArcsNeedCutting(now))
-        planned.emplace([this, now] { return PlanArcCuts(now); }, merge);
+    const bool cut = ArcsNeedCutting(now);
+    // When both are needed, the straight cuts are merged and the arcs planned on threads of their own, and the
+    // merging goes on while this thread fills the arcs' buffer: each reads only the scene and writes only its
+    // own lines.
+    std::optional<ArcPlan> plan;
+    std::optional<platform::CWorkBeside> merging, planning;
     if (merge)
-        MergeStraightCuts(now);
+        merging.emplace([this, &now] { WriteMergedStraightCuts(now); }, cut);
+    if (cut) {
+        planning.emplace([this, &now, &plan] { plan = PlanArcCuts(now); }, merge);
+        planning->Wait();
+        CutArcs(now, *plan);
+    }
+    if (merge) {
+        merging->Wait();
+        UploadMergedStraightCuts(now);
+    }
+    // The straight cuts first, as ever: where an arc meets one, the arc's colour shows.
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
         lines.lines->Draw();
     }
-    if (planned)
-        CutArcs(now, planned->Plan());
     SetPreviewColor(kArcColor);
     m_arcs.Draw();
 }

@@ -19,11 +19,9 @@
 #include <GL/gl.h>
 
 #include <array>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class CProxRestartDlg;
@@ -110,28 +108,14 @@ private:
     CutView CurrentCutView() const;
     bool ArcsNeedCutting(const CutView& now) const;
     using ArcPlan = screen_arcs::ArcPlan;
-    // An arc plan made on a thread of its own beside other work (the straight cuts merged meanwhile), or, without
-    // that work or a thread, on this thread when it is asked for.
-    class PlannedArcCuts {
-    public:
-        PlannedArcCuts(std::function<ArcPlan()> plan, bool besideOtherWork);
-        ~PlannedArcCuts();
-        PlannedArcCuts(const PlannedArcCuts&) = delete;
-        PlannedArcCuts& operator=(const PlannedArcCuts&) = delete;
-        const ArcPlan& Plan();
-
-    private:
-        std::function<ArcPlan()> m_plan;
-        std::optional<ArcPlan> m_result;
-        std::exception_ptr m_failure;
-        std::thread m_thread;
-    };
     // The arcs that may be seen from the view: of one that reaches out of the cut area, only the pieces that may
     // lie inside it.
     ArcPlan PlanArcCuts(const CutView& now) const;
     void CutArcs(const CutView& now, const ArcPlan& plan);
     bool StraightCutsNeedMerging(const CutView& now) const;
-    void MergeStraightCuts(const CutView& now);
+    // The merged lines written outside the buffers (no OpenGL: on any thread), then put into them.
+    void WriteMergedStraightCuts(const CutView& now);
+    void UploadMergedStraightCuts(const CutView& now);
     void CompilePoints() const;
     void CompileBounds(const SceneExtents& extents) const;
     void CompileSheetBox() const;

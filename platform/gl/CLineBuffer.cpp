@@ -29,15 +29,33 @@ bool CLineBuffer::Bind()
 
 bool CLineBuffer::FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
 {
+    return WriteUpTo(mostLines, write) && UploadWritten();
+}
+
+bool CLineBuffer::WriteUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write)
+{
+    m_writtenLines = 0;
+    m_writeFailed = false;
     if (mostLines > m_writtenRoom) {
         m_written.reset(new (std::nothrow) float[mostLines * kFloatsPerLine]);
         m_writtenRoom = m_written ? mostLines : 0;
         if (!m_written) {
+            m_writeFailed = true;
             m_vertexCount = 0;  // nothing drawn rather than stale lines
             return false;
         }
     }
-    const std::size_t lineCount = std::min(write(m_written.get()), mostLines);
+    m_writtenLines = std::min(write(m_written.get()), mostLines);
+    return true;
+}
+
+bool CLineBuffer::UploadWritten()
+{
+    if (m_writeFailed) {
+        m_vertexCount = 0;
+        return false;
+    }
+    const std::size_t lineCount = m_writtenLines;
     return Fill(lineCount, [&](float* out) { std::copy_n(m_written.get(), lineCount * kFloatsPerLine, out); });
 }
 
@@ -101,6 +119,7 @@ void CLineBuffer::Abandon()
     m_storageBytes = 0;
     m_written.reset();
     m_writtenRoom = 0;
+    m_writtenLines = 0;
 }
 
 }  // namespace platform::gl

@@ -26,6 +26,11 @@ public:
     // for the next such fill, and the buffer holds only what was written: the driver zeroes new storage whole,
     // and lines merged for the screen are often a small part of the most there could be.
     bool FillUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
+    // FillUpTo in its two steps, for lines made on another thread: WriteUpTo writes them outside the buffer and
+    // calls no OpenGL (any thread, while nothing else uses this buffer); UploadWritten puts them into the buffer,
+    // in the context. False where the memory or the storage could not be had: no lines.
+    bool WriteUpTo(std::size_t mostLines, const std::function<std::size_t(float*)>& write);
+    bool UploadWritten();
     // Draws the lines in the current colour; nothing when there are none.
     void Draw() const;
     void Release();
@@ -44,6 +49,8 @@ private:
     // nothing.
     std::unique_ptr<float[]> m_written;
     std::size_t m_writtenRoom = 0;  // in lines
+    std::size_t m_writtenLines = 0;
+    bool m_writeFailed = false;
 };
 
 }  // namespace platform::gl

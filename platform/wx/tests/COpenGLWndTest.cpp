@@ -2,6 +2,7 @@
 // the first paint, the scene is drawn with COpenGL's matrices and read back from the back buffer, the mouse
 // drives the camera, and the outline-font lists have Arial's metrics.
 
+#include "CLineBuffer.h"
 #include "COpenGLWnd.h"
 #include "OutlineFontLists.h"
 #include "WxTestFixture.h"
@@ -10,6 +11,7 @@
 #include <wx/frame.h>
 
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -19,6 +21,7 @@ public:
     using COpenGLWnd::COpenGLWnd;
     int created = 0;
     bool fontBuilt = false;
+    const platform::gl::CLineBuffer* lines = nullptr;  // drawn in green over the square
     std::vector<platform::gl::GlyphMetrics> metrics;
 
 protected:
@@ -37,6 +40,11 @@ protected:
         glVertex3d(11, 11, 0);
         glVertex3d(10, 11, 0);
         glEnd();
+        if (lines) {
+            glDisable(GL_DEPTH_TEST);
+            glColor3f(0, 1, 0);
+            lines->Draw();
+        }
     }
 };
 
@@ -129,6 +137,44 @@ TEST_F(COpenGLWndTest, PaintNowShowsAFrameBeforeItReturnsAndTellsTheHandler)
     EXPECT_FALSE(window->PaintNow());
     EXPECT_EQ(window->FramesPainted(), painted + 1);
     EXPECT_EQ(shown, 1);
+}
+
+// Lines made on another thread go into the buffer only when uploaded in the context, and are then drawn.
+TEST_F(COpenGLWndTest, LinesWrittenOnAnotherThreadAreDrawnOnceUploaded)
+{
+    platform::gl::CLineBuffer lines;
+    bool written = false;
+    std::thread writer([&] {
+        written = lines.WriteUpTo(8, [](float* out) {
+            // Three lines across the square's middle, a pixel or two apart.
+            for (const float y : {10.49f, 10.5f, 10.51f}) {
+                const float line[6] = {10.2f, y, 0, 10.8f, y, 0};
+                out = std::copy(line, line + 6, out);
+            }
+            return std::size_t{3};
+        });
+    });
+    writer.join();
+    ASSERT_TRUE(written);
+    EXPECT_EQ(lines.LineCount(), 0u) << "nothing in the buffer before the upload";
+    ASSERT_TRUE(window->MakeCurrent());
+    ASSERT_TRUE(lines.UploadWritten());
+    EXPECT_EQ(lines.LineCount(), 3u);
+    window->lines = &lines;
+    PixelAt(10.5, 10.5);  // a frame with them
+    const auto at = window->OpenGL().GetWorldPointWindowCoordinates(10.5, 10.5, 0);
+    ASSERT_TRUE(at);
+    auto& shown = const_cast<platform::COpenGLWnd::Frame&>(window->LastFrame());
+    bool green = false;
+    for (int dy = -3; dy <= 3; ++dy) {
+        const std::uint8_t* p = shown.Pixel(int(at->x), std::clamp(int(at->y) + dy, 0, shown.height - 1));
+        green = green || (p[1] > 200 && p[0] < 50 && p[2] < 50);
+    }
+    EXPECT_TRUE(green) << "the lines over the square's middle";
+    EXPECT_TRUE(IsRed(PixelAt(10.5, 10.2))) << "the square away from them";
+    window->lines = nullptr;
+    ASSERT_TRUE(window->MakeCurrent());
+    lines.Release();
 }
 
 TEST_F(COpenGLWndTest, APanDragWithTheMouseMovesTheScene)
