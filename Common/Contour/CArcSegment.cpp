@@ -221,14 +221,14 @@ void CArcSegment::Rotate(double sine, double cosine, double cx, double cy)
         MakeFullCircle();
         return;
     }
-    CGeomElement::Rotate(sine, cosine, cx, cy);
+    CSegment::Rotate(sine, cosine, cx, cy);
     m_startAngle = AngleOf(m_start);
     m_endAngle = AngleOf(m_end);
 }
 
 void CArcSegment::Translate(double dx, double dy, double dz)
 {
-    CGeomElement::Translate(dx, dy, dz);
+    CSegment::Translate(dx, dy, dz);
     m_centre.x += dx;
     m_centre.y += dy;
     m_centre.z += dz;
@@ -242,7 +242,7 @@ void CArcSegment::Scale(double sx, double sy, double sz)
         MirrorOpenArc(sx, sy, sz);
         return;
     }
-    CGeomElement::Scale(sx, sy, sz);
+    CSegment::Scale(sx, sy, sz);
     m_centre = {m_centre.x * sx, m_centre.y * sy, m_centre.z * sz};
     m_radius = std::fabs(sx) * m_radius;
     if (closed) {
@@ -263,7 +263,7 @@ void CArcSegment::MirrorOpenArc(double sx, double sy, double sz)
     auto scaled = [&](const CPoint3D& p) { return CPoint3D{p.x * sx, p.y * sy, p.z * sz}; };
     CPoint3D mid = scaled(MidPoint());
     bool wasCounterClockwise = IsCounterClockwise();
-    CGeomElement::Scale(sx, sy, sz);
+    CSegment::Scale(sx, sy, sz);
     m_centre = scaled(m_centre);
     m_radius = std::fabs(sx) * m_radius;
     SetCounterClockwise(false);
@@ -283,7 +283,7 @@ bool CArcSegment::IsEqual(const CGeomElement& other, bool ignoreZ) const
 
 bool CArcSegment::CopyFrom(const CGeomElement& other)
 {
-    CGeomElement::CopyFrom(other);
+    CSegment::CopyFrom(other);
     if (other.GetType() == kGeomArc) {
         const auto& arc = static_cast<const CArcSegment&>(other);
         m_centre = arc.m_centre;

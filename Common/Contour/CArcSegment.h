@@ -2,9 +2,9 @@
 // A circular element. Angles are radians in [0, 2π]; flags bit 7 set means counterclockwise. A full circle is
 // stored from 0 to 2π (counterclockwise) or from 2π to 0 (clockwise), its start and end point at angle 0.
 
-#include "CGeomElement.h"
+#include "CSegment.h"
 
-class CArcSegment : public CGeomElement {
+class CArcSegment : public CSegment {
 public:
     CArcSegment() = default;
 

@@ -18,22 +18,6 @@ void CBounds3D::SetZero()
     *this = CBounds3D(CPoint3D{}, CPoint3D{});
 }
 
-void CBounds3D::AddPoint(const CPoint3D& p)
-{
-    m_minX = std::min(m_minX, p.x);
-    m_minY = std::min(m_minY, p.y);
-    m_minZ = std::min(m_minZ, p.z);
-    m_maxX = std::max(m_maxX, p.x);
-    m_maxY = std::max(m_maxY, p.y);
-    m_maxZ = std::max(m_maxZ, p.z);
-}
-
-void CBounds3D::AddBounds(const CBounds3D& other)
-{
-    AddPoint(other.Min());
-    AddPoint(other.Max());
-}
-
 bool CBounds3D::IsDisjoint(const CBounds3D& other, double tolerance) const
 {
     return other.m_minX > m_maxX + tolerance || other.m_maxX < m_minX - tolerance ||

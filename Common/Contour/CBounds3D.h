@@ -4,6 +4,8 @@
 
 #include "CPoint3D.h"
 
+#include <algorithm>
+
 class CBounds3D {
 public:
     static constexpr double kEmptyMin = 1e20;
@@ -19,8 +21,21 @@ public:
     void SetZero();
     bool IsEmpty() const { return m_minX > m_maxX; }
 
-    void AddPoint(const CPoint3D& p);
-    void AddBounds(const CBounds3D& other);
+    // Inline: a plot's contours take their boxes in millions of times.
+    void AddPoint(const CPoint3D& p)
+    {
+        m_minX = std::min(m_minX, p.x);
+        m_minY = std::min(m_minY, p.y);
+        m_minZ = std::min(m_minZ, p.z);
+        m_maxX = std::max(m_maxX, p.x);
+        m_maxY = std::max(m_maxY, p.y);
+        m_maxZ = std::max(m_maxZ, p.z);
+    }
+    void AddBounds(const CBounds3D& other)
+    {
+        AddPoint(other.Min());
+        AddPoint(other.Max());
+    }
     // Apart by more than the tolerance in x or in y; z is not tested.
     bool IsDisjoint(const CBounds3D& other, double tolerance) const;
     // Inside in x and y, the box widened by the tolerance.

@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -99,7 +100,7 @@ CContour::RareParts& CContour::EditRare()
     if (RareParts* rare = RareBlock())
         return *rare;
     auto rare = std::make_unique<RareParts>();
-    rare->bounds = Bounds();
+    static_cast<Frame&>(*rare) = CurrentFrame();
     m_kept.reset(rare.release());
     return static_cast<RareParts&>(*m_kept);
 }
@@ -116,41 +117,54 @@ void CContour::SetChildrenOrdered(int ordered)
         EditRare().childrenOrdered = ordered;
 }
 
-// --- the box -------------------------------------------------------------------------------------------------
+// --- the box and the ends ----------------------------------------------------------------------------------
 
-CBounds3D CContour::PointsBox() const
-{
-    CBounds3D box;
-    for (std::size_t i = 0; i < m_points.size(); ++i)
-        box.AddPoint(m_points[i]);
-    return box;
-}
-
-bool CContour::PointsTell(const CBounds3D& box) const
+bool CContour::PointsTell(const Frame& frame) const
 {
     // Only a run of up to two points: working out a longer run's box on each reading would cost more than it
-    // saves. Compared bit for bit, so that even the sign of a zero corner reads back as it was set.
+    // saves. Compared bit for bit, so that even the sign of a zero reads back as it was set.
     if (m_points.size() > 2)
         return false;
-    const CBounds3D told = PointsBox();
-    return std::memcmp(&told, &box, sizeof(CBounds3D)) == 0;
+    auto same = [](const CPoint3D& a, const CPoint3D& b) {
+        return std::bit_cast<std::uint64_t>(a.x) == std::bit_cast<std::uint64_t>(b.x) &&
+               std::bit_cast<std::uint64_t>(a.y) == std::bit_cast<std::uint64_t>(b.y) &&
+               std::bit_cast<std::uint64_t>(a.z) == std::bit_cast<std::uint64_t>(b.z);
+    };
+    const Frame told = ToldFrame();
+    return same(told.start, frame.start) && same(told.end, frame.end) &&
+           same(told.bounds.Min(), frame.bounds.Min()) && same(told.bounds.Max(), frame.bounds.Max());
+}
+
+CContour::Frame CContour::CurrentFrame() const
+{
+    return m_kept ? static_cast<const Frame&>(*m_kept) : ToldFrame();
 }
 
 CBounds3D CContour::Bounds() const
 {
-    return m_kept ? m_kept->bounds : PointsBox();
+    return m_kept ? m_kept->bounds : ToldFrame().bounds;
 }
 
-void CContour::SetBounds(const CBounds3D& box)
+CPoint3D CContour::StartPoint() const
+{
+    return m_kept ? m_kept->start : ToldStart();
+}
+
+CPoint3D CContour::EndPoint() const
+{
+    return m_kept ? m_kept->end : ToldEnd();
+}
+
+void CContour::SetFrame(const Frame& frame)
 {
     if (RareParts* rare = RareBlock()) {
-        rare->bounds = box;
-    } else if (PointsTell(box)) {
+        static_cast<Frame&>(*rare) = frame;
+    } else if (PointsTell(frame)) {
         m_kept.reset();
     } else {
         if (!m_kept)
             m_kept.reset(new KeptParts);
-        m_kept->bounds = box;
+        static_cast<Frame&>(*m_kept) = frame;
     }
 }
 
@@ -217,8 +231,8 @@ void CContour::MakeAllWhole()
 
 std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
 {
-    // The box stays as it was: taking an element out does not shrink it.
-    const CBounds3D box = Bounds();
+    // The box and the ends stay as they were: taking an element out does not change them.
+    const Frame frame = CurrentFrame();
     std::unique_ptr<CGeomElement> element;
     if (WholeAt(i)) {
         element = DetachWhole(i);
@@ -241,7 +255,7 @@ std::unique_ptr<CGeomElement> CContour::DetachOwn(std::size_t i)
     }
     if (m_points.empty())
         SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
-    SetBounds(box);
+    SetFrame(frame);
     return element;
 }
 
@@ -392,15 +406,15 @@ std::unique_ptr<CGeomElement> CContour::RemoveFirst()
 
 bool CContour::AppendElement(std::unique_ptr<CGeomElement> element)
 {
-    return AppendOnto(std::move(element), Bounds());
+    return AppendOnto(std::move(element), CurrentFrame());
 }
 
-bool CContour::AppendOnto(std::unique_ptr<CGeomElement> element, CBounds3D box)
+bool CContour::AppendOnto(std::unique_ptr<CGeomElement> element, Frame frame)
 {
     if (!element || element->IsContour() || !element->HasFinitePoints())
         return false;
     if (TravelCount() == 0) {
-        m_start = element->StartPoint();
+        frame.start = element->StartPoint();
     } else {
         const CPoint3D tailEnd = StoredTailEnd();
         if (DiffersXY(element->StartPoint(), tailEnd, GeomTol::kAngle))
@@ -408,28 +422,28 @@ bool CContour::AppendOnto(std::unique_ptr<CGeomElement> element, CBounds3D box)
     }
     // Keep the contour's end and box with its elements, so a contour built by appending alone is whole.
     if (!IsReversed())
-        m_end = element->EndPoint();
-    box.AddBounds(element->GetBounds());
+        frame.end = element->EndPoint();
+    frame.bounds.AddBounds(element->GetBounds());
     PushOwn(std::move(element));
-    SetBounds(box);
+    SetFrame(frame);
     return true;
 }
 
-bool CContour::AppendLine(CPoint3D start, const CPoint3D& end, CBounds3D box)
+bool CContour::AppendLine(CPoint3D start, const CPoint3D& end, Frame& frame)
 {
     if (!start.IsFinite() || !end.IsFinite())
         return false;
     if (TravelCount() == 0) {
-        m_start = start;
+        frame.start = start;
     } else {
         const CPoint3D tailEnd = StoredTailEnd();
         if (DiffersXY(start, tailEnd, GeomTol::kAngle))
             start = tailEnd;
     }
     if (!IsReversed())
-        m_end = end;
+        frame.end = end;
     const CLineSegment line(start, end);
-    box.AddBounds(line.GetBounds());
+    frame.bounds.AddBounds(line.GetBounds());
     const CPoint3D& from = IsReversed() ? end : start;
     const CPoint3D& to = IsReversed() ? start : end;
     if (m_points.empty())
@@ -441,7 +455,7 @@ bool CContour::AppendLine(CPoint3D start, const CPoint3D& end, CBounds3D box)
     } else {
         PushOwn(std::make_unique<CLineSegment>(start, end));
     }
-    SetBounds(box);
+    SetFrame(frame);
     return true;
 }
 
@@ -449,23 +463,27 @@ bool CContour::AbsorbLine(const CPoint3D& start, const CPoint3D& end)
 {
     if (!start.IsFinite() || !end.IsFinite())
         return false;
-    m_end = end;
-    CBounds3D box = TravelCount() == 0 ? CBounds3D() : Bounds();
+    Frame frame = CurrentFrame();
+    frame.end = end;
+    if (TravelCount() == 0)
+        frame.bounds.Reset();
     const CLineSegment line(start, end);
-    box.AddBounds(line.GetBounds());
-    return AppendLine(start, end, box);
+    frame.bounds.AddBounds(line.GetBounds());
+    return AppendLine(start, end, frame);
 }
 
 bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
 {
     if (!element || !element->HasFinitePoints())
         return false;
-    m_end = element->EndPoint();
-    CBounds3D box = TravelCount() == 0 ? CBounds3D() : Bounds();
-    box.AddBounds(element->GetBounds());
+    Frame frame = CurrentFrame();
+    frame.end = element->EndPoint();
+    if (TravelCount() == 0)
+        frame.bounds.Reset();
+    frame.bounds.AddBounds(element->GetBounds());
     if (!element->IsContour())
-        return AppendOnto(std::move(element), box);
-    SetBounds(box);
+        return AppendOnto(std::move(element), frame);
+    SetFrame(frame);
 
     auto& donor = static_cast<CContour&>(*element);
     if (!donor.HasFlag(GeomFlags::kMarker))
@@ -491,7 +509,8 @@ bool CContour::Absorb(std::unique_ptr<CGeomElement> element)
         }
         CPoint3D start, end;
         donor.LinePoints(i, start, end);
-        AppendLine(start, end, Bounds());
+        Frame current = CurrentFrame();
+        AppendLine(start, end, current);
     }
     if (!reversed) {
         for (std::size_t i = leading; i < donor.Rare().nested.size(); ++i)
@@ -508,9 +527,10 @@ bool CContour::AddNestedContour(std::unique_ptr<CContour> contour)
 {
     if (!contour)
         return false;
-    CBounds3D box = Bounds();
-    box.AddBounds(contour->GetBounds());
-    EditRare().bounds = box;
+    Frame frame = CurrentFrame();
+    frame.bounds.AddBounds(contour->GetBounds());
+    EditRare();
+    SetFrame(frame);
     if (OwnElementCount() == 0) {
         // With no own element the new one ends the travel: the stored tail, or the head while reversed.
         std::vector<std::unique_ptr<CContour>>& nested = EditRare().nested;
@@ -564,9 +584,8 @@ void CContour::NormaliseOrder(bool nested)
     // Turning the stored order round: the points run the other way, so a reversed line between them becomes
     // the forward line of the turned run.
     const std::size_t own = OwnElementCount();
-    const CBounds3D box = Bounds();
+    const Frame frame = CurrentFrame();
     m_points.Reverse();
-    SetBounds(box);
     if (RareParts* rare = RareBlock()) {
         for (WholeElement& whole : rare->whole)
             whole.index = static_cast<std::uint32_t>(own - 1 - whole.index);
@@ -576,16 +595,23 @@ void CContour::NormaliseOrder(bool nested)
     SetLeadingNested(own == 0 ? static_cast<std::uint32_t>(Rare().nested.size())
                                : static_cast<std::uint32_t>(Rare().nested.size() - Rare().leadingNested));
     m_flags &= ~GeomFlags::kReversed;
+    SetFrame(frame);
     m_cursor = kNoCursor;
 }
 
 void CContour::RecomputeBounds()
 {
+    Frame frame = CurrentFrame();
+    frame.bounds = ComputedBounds();
+    SetFrame(frame);
+}
+
+CBounds3D CContour::ComputedBounds() const
+{
     CBounds3D box;
     if (TravelCount() == 0) {
         box.SetZero();
-        SetBounds(box);
-        return;
+        return box;
     }
     for (const auto& nested : Rare().nested)
         box.AddBounds(nested->GetBounds());
@@ -596,35 +622,35 @@ void CContour::RecomputeBounds()
         box.AddPoint(StoredOwn(StoredIndex(0), line).StartPoint());
         box.AddPoint(StoredOwn(StoredIndex(own - 1), line).EndPoint());
     }
-    SetBounds(box);
+    return box;
 }
 
-void CContour::TakeEndsFromElements()
+void CContour::TakeEndsFromElements(Frame& frame) const
 {
     const std::size_t own = OwnElementCount();
     if (own == 0)
         return;
     CLineSegment line;
-    m_start = StoredOwn(StoredIndex(0), line).StartPoint();
-    m_end = StoredOwn(StoredIndex(own - 1), line).EndPoint();
+    frame.start = StoredOwn(StoredIndex(0), line).StartPoint();
+    frame.end = StoredOwn(StoredIndex(own - 1), line).EndPoint();
 }
 
 void CContour::ClearElements()
 {
-    // The box stays as it was.
-    const CBounds3D box = Bounds();
+    // The box and the ends stay as they were.
+    const Frame frame = CurrentFrame();
     m_points.clear();
     // What is left of the rare parts is whether nested contours are ordered and the details, which outlive the
-    // elements, and the box.
+    // elements, and the frame.
     RareParts* rare = RareBlock();
-    if (rare && rare->childrenOrdered == 0 && !rare->details && PointsTell(box)) {
+    if (rare && rare->childrenOrdered == 0 && !rare->details && PointsTell(frame)) {
         m_kept.reset();
     } else if (rare) {
         rare->whole.clear();
         rare->nested.clear();
         rare->leadingNested = 0;
     }
-    SetBounds(box);
+    SetFrame(frame);
     m_cursor = kNoCursor;
 }
 
@@ -704,6 +730,7 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
                               bool boundsOnly, bool noTools)
 {
     CGeomElement::CopyFrom(source);
+    Frame frame{CBounds3D(), source.StartPoint(), source.EndPoint()};
     CopyDetailsFrom(source, noOperations, noShape);
     number = source.number;
 
@@ -711,7 +738,7 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         tools = source.tools;
 
     ClearElements();
-    CBounds3D box;
+    CBounds3D& box = frame.bounds;
     if (boundsOnly) {
         const CBounds3D sourceBox = source.Bounds();
         CPoint3D centre = sourceBox.Centre();
@@ -735,7 +762,7 @@ bool CContour::CopyFromSource(const CContour& source, bool noChildren, bool noOp
         if (OwnElementCount() == 0)
             SetLeadingNested(static_cast<std::uint32_t>(Rare().nested.size()));
     }
-    SetBounds(box);
+    SetFrame(frame);
     SetChildrenOrdered(noChildren ? 0 : source.ChildrenOrdered());
     return true;
 }
@@ -764,10 +791,9 @@ void CContour::LogSpecifics(const CContour& contour, const char* message)
                         box.Width(), box.Height(), box.Min().x, box.Min().y, box.Min().z, box.Max().x, box.Max().y,
                         box.Max().z);
     text += fmt::format("Entity Count : {}\r\n", contour.ElementCount());
-    text += fmt::format("Start Point : ({:.2f}, {:.2f}, {:.2f}).  ", contour.m_start.x, contour.m_start.y,
-                        contour.m_start.z);
-    text += fmt::format("End Point : ({:.2f}, {:.2f}, {:.2f})\r\n", contour.m_end.x, contour.m_end.y,
-                        contour.m_end.z);
+    const CPoint3D start = contour.StartPoint(), end = contour.EndPoint();
+    text += fmt::format("Start Point : ({:.2f}, {:.2f}, {:.2f}).  ", start.x, start.y, start.z);
+    text += fmt::format("End Point : ({:.2f}, {:.2f}, {:.2f})\r\n", end.x, end.y, end.z);
     log->Log(text, 0, 0, "", 0);
 }
 
@@ -789,7 +815,8 @@ void CContour::Draw(IGeomDrawSink* sink, CDrawState& state)
         }
         if (!tools.empty() && tools.front() && tools.front()->toolNumber == -1)
             return;
-        sink->MoveTo(m_start.x, m_start.y, m_start.z);
+        const CPoint3D start = StartPoint();
+        sink->MoveTo(start.x, start.y, start.z);
         ForEachOwnElement([&](CGeomElement& element) { element.Draw(sink, state); });
     } catch (...) {
         LogUnknownContourException(kDrawFailureLine);
@@ -866,6 +893,7 @@ void CContour::WriteOperation(std::FILE* file, CWriterState& state, CContourOper
 
 void CContour::Rotate(double sine, double cosine, double cx, double cy)
 {
+    Frame frame = CurrentFrame();
     // Each point turns as the ends of the lines that meet on it would.
     for (const auto& nested : Rare().nested)
         nested->Rotate(sine, cosine, cx, cy);
@@ -874,12 +902,14 @@ void CContour::Rotate(double sine, double cosine, double cx, double cy)
         whole.element->Rotate(sine, cosine, cx, cy);
     for (const auto& operation : Details().operations)
         operation->Rotate(sine, cosine, cx, cy);
-    RecomputeBounds();
+    frame.bounds = ComputedBounds();
     if (OwnElementCount() == 0) {
-        CGeomElement::Rotate(sine, cosine, cx, cy);
-        return;
+        frame.start = RotatePoint(frame.start, sine, cosine, cx, cy);
+        frame.end = RotatePoint(frame.end, sine, cosine, cx, cy);
+    } else {
+        TakeEndsFromElements(frame);
     }
-    TakeEndsFromElements();
+    SetFrame(frame);
 }
 
 bool CContour::RotateByAngle(double angle, double cx, double cy)
@@ -893,7 +923,7 @@ void CContour::Translate(double dx, double dy, double dz)
 {
     if (std::fabs(dx) < GeomTol::kAngle && std::fabs(dy) < GeomTol::kAngle && std::fabs(dz) < GeomTol::kAngle)
         return;
-    CBounds3D box = Bounds();
+    Frame frame = CurrentFrame();
     for (const auto& nested : Rare().nested)
         nested->Translate(dx, dy, dz);
     m_points.Transform([&](CPoint3D& point) {
@@ -905,15 +935,19 @@ void CContour::Translate(double dx, double dy, double dz)
         whole.element->Translate(dx, dy, dz);
     for (const auto& operation : Details().operations)
         operation->Translate(dx, dy, dz);
-    if (!box.IsEmpty())
-        box.Translate(dx, dy, dz);
-    SetBounds(box);
-    CGeomElement::Translate(dx, dy, dz);
+    if (!frame.bounds.IsEmpty())
+        frame.bounds.Translate(dx, dy, dz);
+    for (CPoint3D* end : {&frame.start, &frame.end}) {
+        end->x += dx;
+        end->y += dy;
+        end->z += dz;
+    }
+    SetFrame(frame);
 }
 
 void CContour::Scale(double sx, double sy, double sz)
 {
-    CBounds3D box = Bounds();
+    Frame frame = CurrentFrame();
     for (const auto& nested : Rare().nested)
         nested->Scale(sx, sy, sz);
     m_points.Transform([&](CPoint3D& point) {
@@ -925,18 +959,24 @@ void CContour::Scale(double sx, double sy, double sz)
         whole.element->Scale(sx, sy, sz);
     for (const auto& operation : Details().operations)
         operation->Scale(sx, sy, sz);
-    box.ScaleCorners(sx, sy, sz);
-    SetBounds(box);
-    CGeomElement::Scale(sx, sy, sz);
+    frame.bounds.ScaleCorners(sx, sy, sz);
+    for (CPoint3D* end : {&frame.start, &frame.end}) {
+        end->x *= sx;
+        end->y *= sy;
+        end->z *= sz;
+    }
+    SetFrame(frame);
 }
 
 void CContour::Reverse()
 {
     // A line kept as points turns round with the reversed bit; whole elements turn themselves.
+    Frame frame = CurrentFrame();
     for (const WholeElement& whole : Rare().whole)
         whole.element->Reverse();
-    std::swap(m_start, m_end);
+    std::swap(frame.start, frame.end);
     m_flags ^= GeomFlags::kReversed | GeomFlags::kCounterClockwise;
+    SetFrame(frame);
     for (const auto& operation : Details().operations)
         operation->Reverse();
 }
@@ -996,12 +1036,14 @@ int CContour::Intersect(const CGeomElement& other, CPoint3D& point1, CPoint3D& p
 
 bool CContour::Offset(double distance, int side)
 {
+    Frame frame = CurrentFrame();
     // Each line moves on its own, so the lines part from the shared points.
     MakeAllWhole();
     bool allMoved = true;
     ForEachOwnElement([&](CGeomElement& element) { allMoved = element.Offset(distance, side) && allMoved; });
-    TakeEndsFromElements();
-    RecomputeBounds();
+    TakeEndsFromElements(frame);
+    frame.bounds = ComputedBounds();
+    SetFrame(frame);
     return allMoved;
 }
 

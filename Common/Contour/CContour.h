@@ -15,6 +15,7 @@
 #include "ContourTools.h"
 #include "PointRun.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -124,6 +125,8 @@ public:
     std::uint8_t GetType() const override { return kGeomContour; }
     bool IsContour() const override { return true; }
     CBounds3D GetBounds() const override { return Bounds(); }
+    CPoint3D StartPoint() const override;
+    CPoint3D EndPoint() const override;
     void Reverse() override;
     bool IntersectScanLine(double y, std::vector<double>& crossings) const override;
     double SignedArea() const override;
@@ -153,6 +156,11 @@ public:
     int number = 0;
 
 private:
+    // The box and the ends (see below).
+    struct Frame {
+        CBounds3D bounds;
+        CPoint3D start, end;
+    };
     // Beside number, so that the two share eight bytes: a plot has hundreds of thousands of contours.
     std::uint32_t m_cursor = kNoCursor;  // a place in travel order (a contour never holds 2^32 elements)
 
@@ -185,36 +193,44 @@ private:
     CPoint3D StoredTailEnd() const;
     // Adds an own element at the tail of the stored run, as points when it is a plain line that continues it.
     void PushOwn(std::unique_ptr<CGeomElement> element);
-    // AppendElement onto the box the contour has until then.
-    bool AppendOnto(std::unique_ptr<CGeomElement> element, CBounds3D box);
-    // AppendElement of a plain line given by its points, onto the box the contour has until then.
-    bool AppendLine(CPoint3D start, const CPoint3D& end, CBounds3D box);
-    void TakeEndsFromElements();
+    // AppendElement onto the box and ends the contour has until then.
+    bool AppendOnto(std::unique_ptr<CGeomElement> element, Frame frame);
+    // AppendElement of a plain line given by its points, onto the box and ends the contour has until then (the
+    // frame given, which it changes on its way).
+    bool AppendLine(CPoint3D start, const CPoint3D& end, Frame& frame);
+    // The box, or the ends, the elements give.
+    CBounds3D ComputedBounds() const;
+    void TakeEndsFromElements(Frame& frame) const;
     void ClearElements();
     void CopyDetailsFrom(const CContour& source, bool noOperations, bool noShape);
     bool CopyFromSource(const CContour& source, bool noChildren, bool noOperations, bool noShape, bool boundsOnly,
                         bool noTools);
     void WriteOperation(std::FILE* file, CWriterState& state, CContourOperation& operation);
 
-    // The box. A lone line with nothing else to it (a plot's million strokes) has the box of its two points, so
-    // it is worked out from them; any other box is kept beside the contour. Every change of the points or the
-    // box ends in SetBounds with the box the contour has from then on, so the box read is always the one set.
+    // The box and the ends. A lone line with nothing else to it (a plot's million strokes) has the box of its two
+    // points and starts and ends on them, so they are worked out from the points; any other frame is kept beside
+    // the contour. Every change of the points, the reversed flag, the box or the ends reads the frame first and
+    // ends in SetFrame with the frame the contour has from then on, so what is read is always what was set.
+    Frame CurrentFrame() const;
+    void SetFrame(const Frame& frame);
     CBounds3D Bounds() const;
-    void SetBounds(const CBounds3D& box);
+    Frame ToldFrame() const;
     CBounds3D PointsBox() const;
-    // Whether the points alone tell the box, bit for bit: a box kept for them would be wasted.
-    bool PointsTell(const CBounds3D& box) const;
+    // The first and the last point in travel order; the origin without points.
+    CPoint3D ToldStart() const;
+    CPoint3D ToldEnd() const;
+    // Whether the points alone tell the frame, bit for bit: a frame kept for them would be wasted.
+    bool PointsTell(const Frame& frame) const;
 
     // The own elements as a run of points (see above) and those kept whole, by their stored index.
     PointRun m_points;
-    // A box the points cannot tell, in a block of its own.
-    struct KeptParts {
-        CBounds3D bounds;
+    // A frame the points cannot tell, in a block of its own.
+    struct KeptParts : Frame {
         bool rare = false;  // the block is RareParts
     };
     // What few contours have: lines kept whole, nested contours and their order, the details. A plot's strokes
     // have none of it, so it is made when first needed: each of a plot's million strokes is one heap block, and
-    // every eight bytes kept out of it count. It keeps the box too, told by the points or not.
+    // every eight bytes kept out of it count. It keeps the frame too, told by the points or not.
     struct RareParts : KeptParts {
         RareParts() { rare = true; }
         std::unique_ptr<CContourDetails> details;
@@ -234,9 +250,46 @@ private:
     RareParts* RareBlock() const { return m_kept && m_kept->rare ? static_cast<RareParts*>(m_kept.get()) : nullptr; }
     bool HasDetails() const { return RareBlock() && RareBlock()->details; }
     void SetLeadingNested(std::size_t count);
-    // Null, a box alone, or the rare parts with the box.
+    // Null, a frame alone, or the rare parts with the frame.
     std::unique_ptr<KeptParts, KeptDeleter> m_kept;
 };
+
+// Inline: a plot's million strokes ask for them several times each on their way through a conversion.
+inline CBounds3D CContour::PointsBox() const
+{
+    CBounds3D box;
+    for (std::size_t i = 0; i < m_points.size(); ++i)
+        box.AddPoint(m_points[i]);
+    return box;
+}
+
+inline CPoint3D CContour::ToldStart() const
+{
+    if (m_points.empty())
+        return {};
+    return IsReversed() ? m_points.back() : m_points[0];
+}
+
+inline CPoint3D CContour::ToldEnd() const
+{
+    if (m_points.empty())
+        return {};
+    return IsReversed() ? m_points[0] : m_points.back();
+}
+
+inline CContour::Frame CContour::ToldFrame() const
+{
+    if (m_points.size() != 2)
+        return {PointsBox(), ToldStart(), ToldEnd()};
+    // A lone line, read once; the corners as an empty box taking in the two points in turn would have them.
+    const CPoint3D first = m_points[0], second = m_points[1];
+    auto low = [](double a, double b) { return std::min(std::min(CBounds3D::kEmptyMin, a), b); };
+    auto high = [](double a, double b) { return std::max(std::max(CBounds3D::kEmptyMax, a), b); };
+    Frame frame{CBounds3D({low(first.x, second.x), low(first.y, second.y), low(first.z, second.z)},
+                          {high(first.x, second.x), high(first.y, second.y), high(first.z, second.z)}),
+                IsReversed() ? second : first, IsReversed() ? first : second};
+    return frame;
+}
 
 template <class Visit>
 void CContour::ForEachOwnElement(Visit&& visit) const

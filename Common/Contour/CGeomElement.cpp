@@ -22,7 +22,10 @@ CPoint3D RotatePoint(const CPoint3D& p, double sine, double cosine, double cx, d
 void CGeomElement::Draw(IGeomDrawSink* sink, CDrawState&)
 {
     if (sink)
-        sink->MoveTo(m_start.x, m_start.y, m_start.z);
+    {
+        const CPoint3D start = StartPoint();
+        sink->MoveTo(start.x, start.y, start.z);
+    }
 }
 
 void CGeomElement::WriteNative(std::FILE*, CWriterState&)
@@ -45,36 +48,26 @@ void CGeomElement::WriteAxisWords(std::FILE* file, const CWriterState& state) co
 {
     if (!file)
         return;
-    if (std::fabs(m_end.x - state.lastPoint.x) > GeomTol::kPoint)
-        fmt::print(file, " X{:.5f}", m_end.x);
-    if (std::fabs(m_end.y - state.lastPoint.y) > GeomTol::kPoint)
-        fmt::print(file, " Y{:.5f}", m_end.y);
-    if (std::fabs(m_end.z - state.lastPoint.z) > GeomTol::kPoint)
-        fmt::print(file, " Z{:.5f}", m_end.z + state.ZOffset());
+    const CPoint3D end = EndPoint();
+    if (std::fabs(end.x - state.lastPoint.x) > GeomTol::kPoint)
+        fmt::print(file, " X{:.5f}", end.x);
+    if (std::fabs(end.y - state.lastPoint.y) > GeomTol::kPoint)
+        fmt::print(file, " Y{:.5f}", end.y);
+    if (std::fabs(end.z - state.lastPoint.z) > GeomTol::kPoint)
+        fmt::print(file, " Z{:.5f}", end.z + state.ZOffset());
 }
 
-void CGeomElement::Rotate(double sine, double cosine, double cx, double cy)
+// The base element has no geometry to move.
+void CGeomElement::Rotate(double, double, double, double)
 {
-    m_start = RotatePoint(m_start, sine, cosine, cx, cy);
-    m_end = RotatePoint(m_end, sine, cosine, cx, cy);
 }
 
-void CGeomElement::Translate(double dx, double dy, double dz)
+void CGeomElement::Translate(double, double, double)
 {
-    for (CPoint3D* p : {&m_start, &m_end}) {
-        p->x += dx;
-        p->y += dy;
-        p->z += dz;
-    }
 }
 
-void CGeomElement::Scale(double sx, double sy, double sz)
+void CGeomElement::Scale(double, double, double)
 {
-    for (CPoint3D* p : {&m_start, &m_end}) {
-        p->x *= sx;
-        p->y *= sy;
-        p->z *= sz;
-    }
 }
 
 bool CGeomElement::IsEqual(const CGeomElement& other, bool ignoreZ) const
@@ -84,18 +77,16 @@ bool CGeomElement::IsEqual(const CGeomElement& other, bool ignoreZ) const
     auto same = [ignoreZ](const CPoint3D& a, const CPoint3D& b) {
         return ignoreZ ? SamePointXY(a, b, GeomTol::kPoint) : SamePoint(a, b, GeomTol::kPoint);
     };
-    return same(m_start, other.m_start) && same(m_end, other.m_end);
+    return same(StartPoint(), other.StartPoint()) && same(EndPoint(), other.EndPoint());
 }
 
 bool CGeomElement::IsClosed() const
 {
-    return SamePoint(m_start, m_end, GeomTol::kPoint);
+    return SamePoint(StartPoint(), EndPoint(), GeomTol::kPoint);
 }
 
 bool CGeomElement::CopyFrom(const CGeomElement& other)
 {
-    m_start = other.m_start;
-    m_end = other.m_end;
     m_flags = other.m_flags;
     m_power = other.m_power;
     return true;
@@ -134,15 +125,13 @@ std::unique_ptr<CGeomElement> CGeomElement::SplitAt(const CPoint3D&)
     return nullptr;
 }
 
-bool CGeomElement::SetStartPoint(const CPoint3D& point)
+bool CGeomElement::SetStartPoint(const CPoint3D&)
 {
-    m_start = point;
     return true;
 }
 
-bool CGeomElement::SetEndPoint(const CPoint3D& point)
+bool CGeomElement::SetEndPoint(const CPoint3D&)
 {
-    m_end = point;
     return true;
 }
 
@@ -159,11 +148,11 @@ bool CGeomElement::PointAtDistanceAlong(double distance, CPoint3D& out, bool fro
     if (!allowBeyond && (distance < -GeomTol::kAlong || distance > length + GeomTol::kAlong))
         return false;
     if (std::fabs(distance) < GeomTol::kAlong) {
-        out = m_start;
+        out = StartPoint();
         return true;
     }
     if (std::fabs(length - distance) < GeomTol::kAlong) {
-        out = m_end;
+        out = EndPoint();
         return true;
     }
     return PointAlong(distance, length, out);
@@ -181,12 +170,12 @@ bool CGeomElement::TangentAt(const CPoint3D&, CLineSegment&) const
 
 bool CGeomElement::StartTangent(CLineSegment& tangent) const
 {
-    return TangentAt(m_start, tangent);
+    return TangentAt(StartPoint(), tangent);
 }
 
 bool CGeomElement::EndTangent(CLineSegment& tangent) const
 {
-    return TangentAt(m_end, tangent);
+    return TangentAt(EndPoint(), tangent);
 }
 
 bool CGeomElement::OffsetPoint(const CPoint3D&, double, int, CPoint3D&) const
@@ -201,21 +190,23 @@ int CGeomElement::ClosestPoint(const CPoint3D& point, CPoint3D& closest, double&
 
 int CGeomElement::ClosestEnd(const CPoint3D& point, CPoint3D& closest, double& distance) const
 {
-    double toStart = DistanceXY(point, m_start);
-    double toEnd = DistanceXY(point, m_end);
+    const CPoint3D start = StartPoint(), end = EndPoint();
+    double toStart = DistanceXY(point, start);
+    double toEnd = DistanceXY(point, end);
     if (toStart <= toEnd) {
-        closest = m_start;
+        closest = start;
         distance = toStart;
         return kClosestAtStart;
     }
-    closest = m_end;
+    closest = end;
     distance = toEnd;
     return kClosestAtEnd;
 }
 
 CPoint3D CGeomElement::MidPoint() const
 {
-    return {(m_start.x + m_end.x) / 2, (m_start.y + m_end.y) / 2, (m_start.z + m_end.z) / 2};
+    const CPoint3D start = StartPoint(), end = EndPoint();
+    return {(start.x + end.x) / 2, (start.y + end.y) / 2, (start.z + end.z) / 2};
 }
 
 bool CGeomElement::IsPointOn(const CPoint3D& point, double tolerance) const
@@ -225,7 +216,7 @@ bool CGeomElement::IsPointOn(const CPoint3D& point, double tolerance) const
 
 bool CGeomElement::IsNearEnd(const CPoint3D& point, double tolerance) const
 {
-    return SamePointXY(point, m_start, tolerance) || SamePointXY(point, m_end, tolerance);
+    return SamePointXY(point, StartPoint(), tolerance) || SamePointXY(point, EndPoint(), tolerance);
 }
 
 bool CGeomElement::MergeOverlap(CGeomElement& other)

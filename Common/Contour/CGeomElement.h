@@ -1,6 +1,7 @@
 #pragma once
-// One element of a drawing: a straight line, a circular arc or (CContour) a whole contour. Elements are owned by
-// the contour that holds them and destroyed through the virtual destructor.
+// One element of a drawing: a straight line, a circular arc (both CSegment) or (CContour) a whole contour. Elements
+// are owned by the contour that holds them and destroyed through the virtual destructor. Each kind keeps its ends
+// its own way: a plot's one-line contour tells them from its points instead of holding them twice.
 
 #include "CBounds3D.h"
 #include "CPoint3D.h"
@@ -64,8 +65,9 @@ public:
     virtual bool IsPointOn(const CPoint3D& point, double tolerance) const;
     virtual bool MergeOverlap(CGeomElement& other);
 
-    const CPoint3D& StartPoint() const { return m_start; }
-    const CPoint3D& EndPoint() const { return m_end; }
+    // The base element has no geometry: its ends are the origin.
+    virtual CPoint3D StartPoint() const { return {}; }
+    virtual CPoint3D EndPoint() const { return {}; }
     std::uint8_t Flags() const { return m_flags; }
     void SetFlags(std::uint8_t flags) { m_flags = flags; }
     bool HasFlag(std::uint8_t bit) const { return (m_flags & bit) != 0; }
@@ -77,7 +79,7 @@ public:
         m_flags = on ? (m_flags | GeomFlags::kCounterClockwise) : (m_flags & ~GeomFlags::kCounterClockwise);
     }
     // Start and end points both free of NaN and infinity.
-    bool HasFinitePoints() const { return m_start.IsFinite() && m_end.IsFinite(); }
+    bool HasFinitePoints() const { return StartPoint().IsFinite() && EndPoint().IsFinite(); }
     // The G-code axis words of the end point for the axes that moved by more than 0.0001 since the last point.
     void WriteAxisWords(std::FILE* file, const CWriterState& state) const;
 
@@ -96,8 +98,6 @@ protected:
     // The point at a distance from the start, strictly between the ends; length is Length().
     virtual bool PointAlong(double distance, double length, CPoint3D& out) const;
 
-    CPoint3D m_end;
-    CPoint3D m_start;
     std::uint8_t m_flags = 0;
     int m_power = -1;
 };

@@ -1,9 +1,9 @@
 #pragma once
 // A straight element from its start point to its end point.
 
-#include "CGeomElement.h"
+#include "CSegment.h"
 
-class CLineSegment : public CGeomElement {
+class CLineSegment : public CSegment {
 public:
     CLineSegment() = default;
     CLineSegment(const CPoint3D& start, const CPoint3D& end) { SetPoints(start, end); }

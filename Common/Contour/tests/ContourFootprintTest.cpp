@@ -1,6 +1,7 @@
 // What a plot's strokes cost the heap. A CAD program's plot (hatching, text) is millions of strokes of one line
-// each, so each such stroke is one block, its contour, and its points and tool lie inside it, its box worked out
-// from its points; only a longer stroke gets blocks for its points and its box. This program counts every allocation it makes, and its bytes.
+// each, so each such stroke is one block, its contour, and its points and tool lie inside it, its box and ends
+// worked out from its points; only a longer stroke gets blocks for its points and for its box and ends. This
+// program counts every allocation it makes, and its bytes.
 
 #include "CContour.h"
 #include "CToolDefinition.h"
@@ -71,7 +72,7 @@ std::unique_ptr<CContour> Stroke(CToolDefinition& tool, const std::vector<CPoint
 TEST(ContourFootprint, AOneLineStrokeIsOneBlock)
 {
     CToolDefinition tool;
-    // A longer stroke has a block for its points and one for its box, which its points do not tell on demand.
+    // A longer stroke has a block for its points and one for its box and ends, which its points do not tell.
     const struct {
         std::vector<CPoint3D> points;
         long blocks;
@@ -91,15 +92,15 @@ TEST(ContourFootprint, AOneLineStrokeIsOneBlock)
     }
 }
 
-// The allocator rounds a block up to a multiple of 16 bytes with 8 of its own: up to 136 bytes a stroke costs 144
-// on the heap, from 137 on 160. With a million strokes held for linking and chaining that is 16 MB.
-TEST(ContourFootprint, AOneLineStrokeFitsInA144ByteHeapBlock)
+// The allocator rounds a block up to a multiple of 16 bytes with 8 of its own: up to 88 bytes a stroke costs 96 on
+// the heap, from 89 on 112. With a million strokes held for linking and chaining that is 16 MB.
+TEST(ContourFootprint, AOneLineStrokeFitsInA96ByteHeapBlock)
 {
     CToolDefinition tool;
     const std::vector<CPoint3D> points{{0, 0, 1}, {3, 4, 1}};
     const long before = allocatedBytes;
     std::unique_ptr<CContour> contour = Stroke(tool, points);
-    EXPECT_LE(allocatedBytes - before, 136);
+    EXPECT_LE(allocatedBytes - before, 88);
     // Nothing a stroke is asked for on its way through the conversion makes it grow.
     const long built = allocatedBytes;
     EXPECT_DOUBLE_EQ(contour->SignedArea(), 0.0);
@@ -108,6 +109,7 @@ TEST(ContourFootprint, AOneLineStrokeFitsInA144ByteHeapBlock)
     contour->Scale(1, -1, 1);
     contour->Translate(0, 600, 0);
     EXPECT_EQ(contour->GetBounds().Max().y, 600);
+    EXPECT_EQ(contour->StartPoint().y, 596);
     EXPECT_EQ(contour->Details().name, "");
     EXPECT_EQ(allocatedBytes, built);
 }

@@ -327,9 +327,9 @@ TEST(Contour, BoundsOnlyCopyKeepsTheCentreAndHeight)
     EXPECT_EQ(copy.GetBounds().Max().z, 3);
 }
 
-// A lone line's box is worked out from its two points; wherever that would not give the box the contour was
-// given, bit for bit, the box is kept as given.
-TEST(Contour, TheBoxReadsBackAsItWasSetWhateverThePointsTell)
+// A lone line's box and ends are worked out from its two points; wherever that would not give what the contour
+// was given, bit for bit, they are kept as given.
+TEST(Contour, TheBoxAndTheEndsReadBackAsTheyWereSetWhateverThePointsTell)
 {
     constexpr double kNegativeZero = -0.0;
     auto stroke = [](CPoint3D from, CPoint3D to) {
@@ -340,9 +340,15 @@ TEST(Contour, TheBoxReadsBackAsItWasSetWhateverThePointsTell)
     const struct {
         const char* what;
         std::function<std::unique_ptr<CContour>()> make;
-        CPoint3D min, max;
+        CPoint3D min, max, start, end;
     } cases[] = {
-        {"a lone line", [&] { return stroke({3, 1, 2}, {1, 4, 2}); }, {1, 1, 2}, {3, 4, 2}},
+        {"a lone line", [&] { return stroke({3, 1, 2}, {1, 4, 2}); }, {1, 1, 2}, {3, 4, 2}, {3, 1, 2}, {1, 4, 2}},
+        {"turned round", [&] {
+             auto c = stroke({3, 1, 2}, {1, 4, 2});
+             c->Reverse();
+             return c;
+         },
+         {1, 1, 2}, {3, 4, 2}, {1, 4, 2}, {3, 1, 2}},
         {"mirrored and moved as a plot's Y is inverted",
          [&] {
              auto c = stroke({3, 1, 2}, {1, 4, 2});
@@ -350,14 +356,22 @@ TEST(Contour, TheBoxReadsBackAsItWasSetWhateverThePointsTell)
              c->Translate(0, 600, 0);
              return c;
          },
-         {1, 596, 2}, {3, 599, 2}},
-        {"its only line taken out: the box stays",
+         {1, 596, 2}, {3, 599, 2}, {3, 599, 2}, {1, 596, 2}},
+        {"its only line taken out: the box and the ends stay",
          [&] {
              auto c = stroke({3, 1, 2}, {1, 4, 2});
              c->RemoveFirst();
              return c;
          },
-         {1, 1, 2}, {3, 4, 2}},
+         {1, 1, 2}, {3, 4, 2}, {3, 1, 2}, {1, 4, 2}},
+        {"empty and moved: the ends move from the origin",
+         [&] {
+             auto c = std::make_unique<CContour>();
+             c->Translate(5, 6, 7);
+             return c;
+         },
+         {CBounds3D::kEmptyMin, CBounds3D::kEmptyMin, CBounds3D::kEmptyMin},
+         {CBounds3D::kEmptyMax, CBounds3D::kEmptyMax, CBounds3D::kEmptyMax}, {5, 6, 7}, {5, 6, 7}},
         {"turned round and stored the other way: a zero corner keeps its sign",
          [&] {
              auto c = stroke({0, 1, 0}, {kNegativeZero, 2, 0});
@@ -365,34 +379,35 @@ TEST(Contour, TheBoxReadsBackAsItWasSetWhateverThePointsTell)
              c->NormaliseOrder();
              return c;
          },
-         {0, 1, 0}, {0, 2, 0}},
+         {0, 1, 0}, {0, 2, 0}, {kNegativeZero, 2, 0}, {0, 1, 0}},
         {"another line absorbed",
          [&] {
              auto c = stroke({0, 0, 0}, {1, 1, 0});
              c->Absorb(stroke({1, 1, 0}, {5, -2, 0}));
              return c;
          },
-         {0, -2, 0}, {5, 1, 0}},
+         {0, -2, 0}, {5, 1, 0}, {0, 0, 0}, {5, -2, 0}},
         {"a line appended that does not start where the last one ends",
          [&] {
              auto c = stroke({0, 0, 0}, {1, 1, 0});
              c->AppendElement(std::make_unique<CLineSegment>(CPoint3D{7, 7, 0}, CPoint3D{2, 3, 0}));
              return c;
          },
-         {0, 0, 0}, {2, 3, 0}},
+         {0, 0, 0}, {2, 3, 0}, {0, 0, 0}, {2, 3, 0}},
         {"a contour nested in it",
          [&] {
              auto c = stroke({0, 0, 0}, {1, 1, 0});
              c->AddNestedContour(stroke({-4, 2, 0}, {-3, 3, 0}));
              return c;
          },
-         {-4, 0, 0}, {1, 3, 0}},
+         {-4, 0, 0}, {1, 3, 0}, {0, 0, 0}, {1, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::unique_ptr<CContour> contour = c.make();
         const CBounds3D box = contour->GetBounds();
-        for (auto [got, want] : {std::pair{box.Min(), c.min}, std::pair{box.Max(), c.max}}) {
+        for (auto [got, want] : {std::pair{box.Min(), c.min}, std::pair{box.Max(), c.max},
+                                 std::pair{contour->StartPoint(), c.start}, std::pair{contour->EndPoint(), c.end}}) {
             EXPECT_EQ(got.x, want.x);
             EXPECT_EQ(got.y, want.y);
             EXPECT_EQ(got.z, want.z);
