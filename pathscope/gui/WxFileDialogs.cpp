@@ -1,5 +1,7 @@
 #include "WxFileDialogs.h"
 
+#include "Windows1252.h"
+
 #include <gtk/gtk.h>
 #include <wx/filedlg.h>
 
@@ -109,6 +111,17 @@ std::string ChosenPath(wxFileDialog& dialog)
     return dialog.GetPath().utf8_string();
 }
 
+// Starts the chooser in the folder, on the file of an open dialog, by their bytes: wx takes both as text, so a
+// folder or name that is no UTF-8 would be lost and the dialog start in the working folder instead.
+void StartAtNativePath(GtkFileChooser* chooser, const std::string& folder, const std::string& file, bool save)
+{
+    if (!folder.empty())
+        gtk_file_chooser_set_current_folder(chooser, folder.c_str());
+    // A save dialog's name field holds text: such a name cannot be offered there as it stands.
+    if (!save && !file.empty())
+        gtk_file_chooser_set_filename(chooser, file.c_str());
+}
+
 }  // namespace
 
 std::string WxFileDialogs::ToolkitFilter(const std::string& filter)
@@ -128,21 +141,18 @@ std::optional<std::string> WxFileDialogs::Choose(wxWindow* parent, const FileDia
     long style = request.save ? wxFD_SAVE : wxFD_OPEN;
     if (!request.save && request.mustExist)
         style |= wxFD_FILE_MUST_EXIST;
-    const wxString initial = wxString::FromUTF8(request.initialPath);
-    wxString folder, name;
-    const auto slash = initial.find_last_of('/');
-    if (slash != wxString::npos) {
-        folder = initial.substr(0, slash);
-        name = initial.substr(slash + 1);
-    } else {
-        name = initial;
-    }
+    const std::string& initial = request.initialPath;
+    const auto slash = initial.rfind('/');
+    const std::string folder = slash != std::string::npos ? initial.substr(0, slash) : std::string();
+    std::string name = slash != std::string::npos ? initial.substr(slash + 1) : initial;
     // A name of "*" only says which folder to start in.
     if (name == "*")
         name.clear();
     const std::string toolkitFilter = ToolkitFilter(request.filter);
-    wxFileDialog dialog(parent, wxString::FromUTF8(request.title), folder, name, wxString::FromUTF8(toolkitFilter),
-                        style);
+    wxFileDialog dialog(parent, wxString::FromUTF8(request.title), wxString::FromUTF8(folder),
+                        wxString::FromUTF8(name), wxString::FromUTF8(toolkitFilter), style);
+    if (!IsValidUtf8(folder) || !IsValidUtf8(name))
+        StartAtNativePath(GTK_FILE_CHOOSER(dialog.GetHandle()), folder, name.empty() ? name : initial, request.save);
     MatchNativeNames(GTK_FILE_CHOOSER(dialog.GetHandle()), toolkitFilter);
     dialog.SetFilterIndex(request.filterIndex);
     if (dialog.ShowModal() != wxID_OK)

@@ -1,5 +1,6 @@
 // The toolkit's file dialog, driven through GTK under Xvfb: a job whose name is not UTF-8 (Windows-1252 bytes, as
-// files copied from the machines' old PCs are named) is listed under the job filter and comes back by its bytes.
+// files copied from the machines' old PCs are named) is listed under the job filter and comes back by its bytes,
+// and the dialog starts in such a job's folder, on the job.
 
 #include "FileBytes.h"
 #include "TempFolder.h"
@@ -11,7 +12,9 @@
 #include <wx/timer.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 
@@ -29,6 +32,34 @@ GtkWidget* ShownFileChooser()
             found = GTK_WIDGET(item->data);
     g_list_free(windows);
     return found;
+}
+
+// A file name the chooser gives, as bytes; empty for none.
+std::string Taken(gchar* name)
+{
+    std::string bytes = name != nullptr ? name : "";
+    g_free(name);
+    return bytes;
+}
+
+// Where the chooser stands: its folder and the file selected in it.
+struct ChooserPlace {
+    std::string folder;
+    std::string selected;  // in an expected place, empty for any: GTK may select a folder's first file itself
+    bool Reaches(const ChooserPlace& expected) const
+    {
+        return folder == expected.folder && (expected.selected.empty() || selected == expected.selected);
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const ChooserPlace& place)
+{
+    return out << "folder \"" << place.folder << "\", selected \"" << place.selected << "\"";
+}
+
+ChooserPlace PlaceOf(GtkFileChooser* chooser)
+{
+    return {Taken(gtk_file_chooser_get_current_folder(chooser)), Taken(gtk_file_chooser_get_filename(chooser))};
 }
 
 // The first tree view inside the widget: the chooser's list of the folder's files.
@@ -94,6 +125,28 @@ protected:
         return chosen;
     }
 
+    // Runs the dialog for the request and leaves it with Cancel once it stands at the expected place, or when it
+    // has not come there within a generous deadline (the chooser reads its folder in the background); where it
+    // stood last.
+    ChooserPlace StartingPlace(const FileDialogRequest& request, const ChooserPlace& expected)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        ChooserPlace seen;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* dialog = ShownFileChooser();
+            if (dialog == nullptr)
+                return;
+            seen = PlaceOf(GTK_FILE_CHOOSER(dialog));
+            if (seen.Reaches(expected) || Clock::now() > deadline)
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        timer.Start(50);
+        WxFileDialogs().Choose(nullptr, request);
+        timer.Stop();
+        return seen;
+    }
+
     TempFolder folder;
 };
 
@@ -109,6 +162,34 @@ TEST_F(FileDialogsGuiTest, AJobNamedInWindows1252IsListedAndComesBackByItsBytes)
     const std::optional<std::string> chosen = ChooseSelecting(request, job);
     ASSERT_TRUE(chosen) << "the job was never listed under the job filter";
     EXPECT_EQ(*chosen, job);
+}
+
+TEST_F(FileDialogsGuiTest, TheDialogStartsInTheFolderOfAJobNamedInAnyBytes)
+{
+    struct Case {
+        const char* folder;  // inside the test's folder
+        const char* job;
+        bool namesTheJob;  // the initial path names the job, not "*"
+    };
+    const Case cases[] = {
+        {"Auftr\xE4ge", "Teil 1.nc", true},
+        {"jobs", "Gr\xF6\xDF" "e 3\xB0.nc", true},
+        {"Auftr\xE4ge", "Teil 1.nc", false},
+        {"K\xFChler \xBD", "Gr\xF6\xDF" "e.nc", true},
+    };
+    for (const Case& c : cases) {
+        const std::string jobFolder = folder / c.folder;
+        ASSERT_TRUE(std::filesystem::create_directories(jobFolder) || std::filesystem::is_directory(jobFolder));
+        const std::string job = jobFolder + "/" + c.job;
+        WriteBytes(job, "M90\r\nM02\r\n");
+        FileDialogRequest request;
+        request.title = "Open Job File";
+        request.filter = "CNC Jobs (*.nc)|*.nc|All Files (*.*)|*.*||";
+        request.initialPath = c.namesTheJob ? job : jobFolder + "/*";
+        const ChooserPlace expected{jobFolder, c.namesTheJob ? job : std::string()};
+        const ChooserPlace seen = StartingPlace(request, expected);
+        EXPECT_TRUE(seen.Reaches(expected)) << request.initialPath << ": " << seen;
+    }
 }
 
 }  // namespace
