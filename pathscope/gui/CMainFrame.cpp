@@ -1,14 +1,17 @@
 #include "CMainFrame.h"
 
+#include "CFileDropTarget.h"
 #include "CFoundBreakpointDlg.h"
 #include "CPreviewReBar.h"
 #include "CRenderScene.h"
 #include "CRenderView.h"
 #include "CSourceView.h"
+#include "DroppedUriList.h"
 #include "FrameCommandIds.h"
 #include "IPrompt.h"
 #include "PathScopeProfile.h"
 #include "SetupDesk.h"
+#include "Windows1252.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -220,7 +223,7 @@ CMainFrame::CMainFrame(const CMainFrameServices& services)
         JobSheetParts{*this, *m_render, m_core->Dispatcher(), m_app, m_profile, m_services.prompt,
                       [this] { m_rebar->ShowErrorBand(false); }},
         m_services.jobSheet);
-    DragAcceptFiles(true);
+    SetDropTarget(new CFileDropTarget([this](const std::string& uriList) { OpenDroppedFile(uriList); }));
     BindCommands();
     m_keys = AcceleratorKeys();
     m_render->OnInitialUpdate();
@@ -422,7 +425,7 @@ wxWindow* CMainFrame::CreateViews()
     m_splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D | wxSP_LIVE_UPDATE);
     m_splitter->SetMinimumPaneSize(20);
     m_source = new CSourceView(m_splitter, m_app, m_profile,
-                               [this](const std::string& path) { CallAfter([this, path] { OpenDocumentFile(path); }); },
+                               [this](const std::string& uriList) { OpenDroppedFile(uriList); },
                                wxSize(kViewSize, kViewSize));
     m_render = new CRenderView(m_splitter, *this, m_app, m_profile, m_services.prompt, wxSize(kViewSize, kViewSize));
     m_splitter->SplitVertically(m_source, m_render, kViewSize);
@@ -437,7 +440,6 @@ void CMainFrame::BindCommands()
     m_sheetField->Bind(wxEVT_TEXT, &CMainFrame::OnSheetText, this);
     m_sheetSpin->Bind(wxEVT_SPIN_UP, &CMainFrame::OnSheetSpin, this);
     m_sheetSpin->Bind(wxEVT_SPIN_DOWN, &CMainFrame::OnSheetSpin, this);
-    Bind(wxEVT_DROP_FILES, &CMainFrame::OnDropFiles, this);
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &CMainFrame::OnCharHook, this);
 }
@@ -691,12 +693,23 @@ bool CMainFrame::ErrorListDoubleClick(const wxPoint& point)
 
 // ---- dropped files, opening
 
-void CMainFrame::OnDropFiles(wxDropFilesEvent& event)
+void CMainFrame::OpenDroppedFile(const std::string& uriList)
 {
-    if (event.GetNumberOfFiles() > 0) {
-        const std::string path = event.GetFiles()[0].utf8_string();
-        CallAfter([this, path] { OpenDocumentFile(path); });
+    const std::vector<std::string> uris = UrisOfList(uriList);
+    if (uris.empty())
+        return;
+    // The drop is still under way: the job opens, or the refusal is shown, once the desktop has its answer.
+    const std::optional<std::string> path = LocalPathOfUri(uris.front());
+    if (!path) {
+        const std::string& uri = uris.front();
+        const std::string shown = IsValidUtf8(uri) ? uri : Windows1252ToUtf8(uri);
+        CallAfter([this, shown] {
+            m_services.prompt.MessageBox("Cannot open \"" + shown + "\": it is not a file on this computer.", kCaption,
+                                         platform::MB_OK | platform::MB_ICONWARNING);
+        });
+        return;
     }
+    CallAfter([this, opened = *path] { OpenDocumentFile(opened); });
 }
 
 bool CMainFrame::ConfirmDiscardEdits()

@@ -75,6 +75,9 @@ public:
     // Opens a job as the application does: "Save Changes?" for edited text, the sheet field back to 1 without a
     // read, then the document's open. False when nothing was opened.
     bool OpenDocumentFile(const std::string& path);
+    // A drop of files on the window or the source view, the desktop's URI list in bytes: the first file opens
+    // once the drop is over; one that is not on this computer is refused with a message naming it.
+    void OpenDroppedFile(const std::string& uriList);
 
     CMainFrameCore& Core() { return *m_core; }
     CPathScopeDoc& Document() { return m_document; }
@@ -157,7 +160,6 @@ private:
     void OnSheetText(wxCommandEvent& event);
     void OnSheetSpin(wxSpinEvent& event);
     void OnErrorListDoubleClick(wxMouseEvent& event);
-    void OnDropFiles(wxDropFilesEvent& event);
     void OnClose(wxCloseEvent& event);
 
     void OpenProject();

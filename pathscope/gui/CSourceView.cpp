@@ -1,5 +1,6 @@
 #include "CSourceView.h"
 
+#include "CUriListDataObject.h"
 #include "FrameCommandIds.h"
 #include "PathScopeProfile.h"
 #include "SourceDisplayText.h"
@@ -21,7 +22,7 @@ public:
     explicit SourceDropTarget(CSourceView& view) : m_view(view)
     {
         auto* composite = new wxDataObjectComposite;
-        m_files = new wxFileDataObject;
+        m_files = new CUriListDataObject;
         m_text = new wxTextDataObject;
         composite->Add(m_files, true);
         composite->Add(m_text);
@@ -39,7 +40,7 @@ public:
             return wxDragNone;
         auto* composite = static_cast<wxDataObjectComposite*>(GetDataObject());
         if (composite->GetReceivedFormat() == wxDF_FILENAME) {
-            m_view.DropFiles(m_files->GetFilenames());
+            m_view.OpenDroppedFiles(m_files->UriList());
             return wxDragNone;
         }
         if (m_view.GetReadOnly())
@@ -49,7 +50,7 @@ public:
 
 private:
     CSourceView& m_view;
-    wxFileDataObject* m_files;  // owned by the composite
+    CUriListDataObject* m_files;  // owned by the composite
     wxTextDataObject* m_text;
 };
 
@@ -61,10 +62,10 @@ wxColour ColourOfWord(std::uint32_t word)
 
 }  // namespace
 
-CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile, OpenFile openFile,
-                         const wxSize& size)
+CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile,
+                         OpenDroppedFile openDroppedFile, const wxSize& size)
     : wxStyledTextCtrl(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL | wxHSCROLL),
-      m_app(app), m_profile(profile), m_openFile(std::move(openFile))
+      m_app(app), m_profile(profile), m_openDroppedFile(std::move(openDroppedFile))
 {
     // UTF-8, read and written as raw bytes (the job's line ends stay as they are); lines in Windows-1252 are
     // shown converted, and their characters marked as they move with the edits.
@@ -292,8 +293,8 @@ void CSourceView::OnGoToBookmark(wxCommandEvent&)
     wxStyledTextCtrl::SetSelection(m_bookmarkStart, m_bookmarkEnd);  // the control's own positions
 }
 
-void CSourceView::DropFiles(const wxArrayString& files)
+void CSourceView::OpenDroppedFiles(const std::string& uriList)
 {
-    if (!files.empty() && m_openFile)
-        m_openFile(files[0].utf8_string());
+    if (m_openDroppedFile)
+        m_openDroppedFile(uriList);
 }

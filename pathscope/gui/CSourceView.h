@@ -18,10 +18,11 @@
 
 class CSourceView : public wxStyledTextCtrl, public ISourceView {
 public:
-    using OpenFile = std::function<void(const std::string& path)>;
+    // Opens the first file of a drop, given as the desktop's URI list in bytes.
+    using OpenDroppedFile = std::function<void(const std::string& uriList)>;
 
-    CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile, OpenFile openFile,
-                const wxSize& size = wxDefaultSize);
+    CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppProfile& profile,
+                OpenDroppedFile openDroppedFile, const wxSize& size = wxDefaultSize);
 
     // ISourceView
     void SetText(const std::string& text) override;
@@ -40,8 +41,8 @@ public:
     void Clear() override;
     // The context menu as it opens at a right click.
     wxMenu* BuildContextMenu() const;
-    // A dropped list of files: the first one is opened; the drop itself is refused.
-    void DropFiles(const wxArrayString& files);
+    // A dropped list of files, the desktop's URI list in bytes: the first one is opened; the drop itself is refused.
+    void OpenDroppedFiles(const std::string& uriList);
 
 private:
     void ApplyNormalTextStyle();
@@ -60,7 +61,7 @@ private:
 
     CPathScopeAppState& m_app;
     const CAppProfile& m_profile;
-    OpenFile m_openFile;
+    OpenDroppedFile m_openDroppedFile;
     int m_bookmarkStart = 0, m_bookmarkEnd = 0;
     bool m_wrapped = false;
     bool m_frozen = false;

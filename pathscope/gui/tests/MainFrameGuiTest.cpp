@@ -9,9 +9,11 @@
 #include "OpenHandOver.h"
 #include "SetupDesk.h"
 
+#include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
 #include <wx/checkbox.h>
 #include <wx/dialog.h>
+#include <wx/dnd.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -20,7 +22,9 @@
 #include <wx/uiaction.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -36,6 +40,48 @@ const std::string kSheet2 = "M90\r\nG01 X2 Y2 F10\r\nG01 X3 Y2\r\nM02\r\n";
 // Errors on lines 3 and 7.
 constexpr const char* kBadJob =
     "M90\r\nG00 X0 Y0\r\nG01 X1 Q2\r\nG01 X2 Y2\r\nG00 X0\r\nG01 X3\r\nG01 x1\r\nM02\r\n";
+
+// The URI a desktop gives for a local file: every byte but the unreserved ones and "/" escaped.
+std::string FileUri(const std::string& path)
+{
+    std::string uri = "file://";
+    for (const unsigned char byte : path) {
+        if (std::isalnum(byte) || std::strchr("/-._~", byte) != nullptr)
+            uri += static_cast<char>(byte);
+        else
+            uri += {'%', "0123456789ABCDEF"[byte >> 4], "0123456789ABCDEF"[byte & 0xF]};
+    }
+    return uri;
+}
+
+// Hands a window's drop target a list of files as GTK delivers a drop: a selection of the type "text/uri-list"
+// holding the desktop's bytes, here fetched from a selection the test owns. False when the window takes no drop.
+bool DropOn(wxWindow& window, const std::string& uriList)
+{
+    wxDropTarget* target = window.GetDropTarget();
+    if (target == nullptr)
+        return false;
+    GtkClipboard* selection = gtk_clipboard_get(gdk_atom_intern_static_string("CNCSUITE_TEST_DROP"));
+    GtkTargetEntry entry{const_cast<gchar*>("text/uri-list"), 0, 0};
+    std::string offered = uriList;
+    gtk_clipboard_set_with_data(
+        selection, &entry, 1,
+        [](GtkClipboard*, GtkSelectionData* data, guint, gpointer list) {
+            const auto* bytes = static_cast<const std::string*>(list);
+            gtk_selection_data_set(data, gdk_atom_intern_static_string("text/uri-list"), 8,
+                                   reinterpret_cast<const guchar*>(bytes->data()), static_cast<gint>(bytes->size()));
+        },
+        nullptr, &offered);
+    GtkSelectionData* data = gtk_clipboard_wait_for_contents(selection, gdk_atom_intern_static_string("text/uri-list"));
+    gtk_clipboard_clear(selection);
+    if (data == nullptr)
+        return false;
+    target->GTKSetDragData(data);
+    target->OnData(10, 10, wxDragCopy);
+    target->GTKSetDragData(nullptr);
+    gtk_selection_data_free(data);
+    return true;
+}
 
 class MainFrameGuiTest : public PathScopeAppFixture {
 protected:
@@ -840,20 +886,39 @@ TEST_F(MainFrameGuiTest, SourceContextMenuAndBookmark)
     EXPECT_EQ(Source().GetSelectionEnd(), 15);
 }
 
-TEST_F(MainFrameGuiTest, DroppedFileOpens)
+TEST_F(MainFrameGuiTest, ADroppedFileOpensByItsBytesOnTheWindowAndTheSourceView)
 {
     ASSERT_TRUE(StartWith(kJob));
-    const std::string other = WriteJob("other.nc", kSheet2);
-    auto* names = new wxString[2]{wxString::FromUTF8(other), "ignored.nc"};  // the event deletes them
-    wxDropFilesEvent drop(wxEVT_DROP_FILES, 2, names);
-    Frame().GetEventHandler()->ProcessEvent(drop);
+    const std::string other = WriteJob("Gr\xF6\xDF" "e 3\xB0 #1.nc", kSheet2);
+    ASSERT_TRUE(DropOn(Frame(), FileUri(other) + "\r\n" + FileUri(jobPath) + "\r\n"));
     ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2; }));
     ASSERT_TRUE(WaitForJob());
-    EXPECT_EQ(App().State().jobPath, other);
+    EXPECT_EQ(App().State().jobPath, other) << "the first file of the drop, by its bytes";
 
-    Source().DropFiles(wxArrayString(1, wxString::FromUTF8(jobPath)));
+    ASSERT_TRUE(DropOn(Source(), "# the desktop's note\r\nfile://localhost" + FileUri(jobPath).substr(7)));
     ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kJob; }));
     ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(App().State().jobPath, jobPath);
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+TEST_F(MainFrameGuiTest, ADroppedFileNotOnThisComputerIsRefusedByName)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const std::string elsewhere = "file://otherhost" + jobPath;
+    const std::pair<wxWindow*, std::string> drops[] = {
+        {&Frame(), "http://example.com/jobs/a.nc\r\n" + FileUri(jobPath)},
+        {&Source(), elsewhere},
+    };
+    for (const auto& [window, list] : drops) {
+        const std::size_t shownBefore = prompt.Shown().size();
+        ASSERT_TRUE(DropOn(*window, list));
+        ASSERT_TRUE(loop->PumpUntil([&] { return prompt.Shown().size() > shownBefore; })) << list;
+        const std::string uri = list.substr(0, list.find('\r'));
+        EXPECT_EQ(Messages().back(), "Cannot open \"" + uri + "\": it is not a file on this computer.");
+        EXPECT_EQ(App().State().jobPath, jobPath);
+        EXPECT_EQ(Source().Text(), kJob);
+    }
 }
 
 }  // namespace
