@@ -21,9 +21,6 @@ constexpr int kCodeHandshake = 5;
 constexpr int kCodeDiscardNul = 9;
 // Each pass of WaitFor waits this long on the port for its byte, so that a long wait does not spin.
 constexpr int kWaitPassMs = 5;
-// A status byte the controller has sent may still be on its way when a busy PC looks for it: each read waits up
-// to this long for its byte, and returns at once when it is there.
-constexpr int kStatusByteWaitMs = 500;
 
 // 0xAD before one of these is an ordinary byte, not the start of a block.
 bool OpensBlock(int next)
@@ -267,7 +264,8 @@ std::uint8_t BasicControllerLink<Build>::ReadStatusByte()
     if (!m_open)
         return 0;
     std::string data;
-    return ReadPort(data, 2, kStatusByteWaitMs) > 0 ? static_cast<std::uint8_t>(data[0]) : 0;
+    const int waitMs = static_cast<int>(m_env.statusByteWait.count());
+    return ReadPort(data, 2, waitMs) > 0 ? static_cast<std::uint8_t>(data[0]) : 0;
 }
 
 template <typename Build>

@@ -29,6 +29,9 @@ struct LinkEnvironment {
     SerialPortFactory serialPorts;              // none: termios ports
     PortResolver resolvePort;                   // none: "COMn" through the COM-port map
     std::chrono::milliseconds connectLimit{20000};
+    // A status byte the controller has sent may still be on its way when a busy PC looks for it: each read waits
+    // up to this long for its byte, and returns at once when it is there.
+    std::chrono::milliseconds statusByteWait{500};
     std::function<std::tm()> localTime;         // none: the system's local time
 };
 

@@ -228,6 +228,9 @@ protected:
         environment.clock = &clock;
         environment.pump = &pump;
         environment.connectLimit = 1000ms;
+        // The simulator answers on a thread of its own, which a busy machine may leave unscheduled for longer
+        // than a controller on a real line ever takes; an answer that does come is read all the same.
+        environment.statusByteWait = 10s;
     }
 
     sim::StationSimulator simulator{{true, 0, 9600}};

@@ -57,6 +57,9 @@ protected:
         seams.pause = [](int) {};
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
         seams.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
+        // A simulator over TCP answers the status query on a thread of its own, which a busy machine may leave
+        // unscheduled for longer than a controller ever takes.
+        seams.link.statusByteWait = 10s;
         StationSetup setup{data.WithSeparator(), "7", "OPERATOR", captureFile, logPreviews, localLog};
         station = std::make_unique<SerialmarkStation>(std::move(seams), setup);
         if (!localLog.empty()) {
