@@ -1,24 +1,14 @@
 #include "DroppedUriList.h"
 
-#include <cctype>
+#include "Cp1252Text.h"
 
 namespace {
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 int HexValue(char c)
 {
     if (c >= '0' && c <= '9')
         return c - '0';
-    const int lower = std::tolower(static_cast<unsigned char>(c));
+    const char lower = ToLower1252(c);
     return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
 }
 
@@ -67,7 +57,7 @@ std::vector<std::string> UrisOfList(std::string_view list)
 
 std::optional<std::string> LocalPathOfUri(std::string_view uri)
 {
-    if (!StartsWithNoCase(uri, "file:"))
+    if (!EqualsNoCase1252(uri.substr(0, 5), "file:"))
         return std::nullopt;
     std::string_view rest = uri.substr(5);
     if (rest.substr(0, 2) == "//") {
@@ -76,7 +66,7 @@ std::optional<std::string> LocalPathOfUri(std::string_view uri)
         if (slash == std::string_view::npos)
             return std::nullopt;
         const std::string_view host = rest.substr(0, slash);
-        if (!host.empty() && !(host.size() == 9 && StartsWithNoCase(host, "localhost")))
+        if (!host.empty() && !EqualsNoCase1252(host, "localhost"))
             return std::nullopt;
         rest.remove_prefix(slash);
     }

@@ -40,6 +40,7 @@ TEST(DroppedUriListTest, LocalFilesGiveTheirPathInBytes)
         {"/jobs/a.nc", std::nullopt},
         {"file:jobs/a.nc", std::nullopt},
         {"file:", std::nullopt},
+        {"file", std::nullopt},
         {"file:///jobs/a%2Fb.nc", std::nullopt},
         {"file:///jobs/a%00.nc", std::nullopt},
         {"file:///jobs/a%4", std::nullopt},
