@@ -523,18 +523,13 @@ void CRenderView::DrawCuts()
     const CutView now = CurrentCutView();
     const bool merge = StraightCutsNeedMerging(now);
     const bool cut = ArcsNeedCutting(now);
-    // When both are needed, the straight cuts are merged and the arcs planned on threads of their own, and the
-    // merging goes on while this thread fills the arcs' buffer: each reads only the scene and writes only its
-    // own lines.
-    std::optional<ArcPlan> plan;
-    std::optional<platform::CWorkBeside> merging, planning;
+    // When both are needed, the straight cuts are merged on a thread of their own while this thread plans the
+    // arcs and fills their buffer: each reads only the scene and writes only its own lines.
+    std::optional<platform::CWorkBeside> merging;
     if (merge)
         merging.emplace([this, &now] { WriteMergedStraightCuts(now); }, cut);
-    if (cut) {
-        planning.emplace([this, &now, &plan] { plan = PlanArcCuts(now); }, merge);
-        planning->Wait();
-        CutArcs(now, *plan);
-    }
+    if (cut)
+        CutArcs(now, PlanArcCuts(now));
     if (merge) {
         merging->Wait();
         UploadMergedStraightCuts(now);
