@@ -1,10 +1,11 @@
 #include "ScreenArcs.h"
 
+#include "CWorkBeside.h"
+
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
-#include <system_error>
-#include <thread>
 
 namespace screen_arcs {
 
@@ -110,19 +111,12 @@ void WritePlannedArcs(const CPreviewElementList& elements, const ArcPlan& plan, 
             plan.arcs.begin()));
     }
     bounds.push_back(plan.arcs.size());
-    std::vector<std::thread> threads;
-    std::vector<unsigned> here{0};
-    for (unsigned run = 1; run < runs; ++run) {
-        try {
-            threads.emplace_back(writeRun, bounds[run], bounds[run + 1]);
-        } catch (const std::system_error&) {
-            here.push_back(run);
-        }
-    }
-    for (const unsigned run : here)
-        writeRun(bounds[run], bounds[run + 1]);
-    for (std::thread& thread : threads)
-        thread.join();
+    std::deque<platform::CWorkBeside> beside;
+    for (unsigned run = 1; run < runs; ++run)
+        beside.emplace_back([&writeRun, &bounds, run] { writeRun(bounds[run], bounds[run + 1]); }, true);
+    writeRun(bounds[0], bounds[1]);
+    for (platform::CWorkBeside& work : beside)
+        work.Wait();
 }
 
 }  // namespace screen_arcs
