@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -98,14 +99,49 @@ void RemoveAbandonedTemporaries(const std::string& path)
     ::closedir(dir);
 }
 
+// The user may not write the file itself (its own permission, such as a file made read-only): a replacement
+// through a temporary and a rename would only need the folder's, and would overwrite it without a word. A file
+// that does not exist yet is the folder's business, which making the temporary checks. The superuser, whom the
+// system lets write anything, is held to the mode: a file without any write bit was made read-only on purpose,
+// as a read-only file on Windows stays so for an administrator.
+int WriteRefusal(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (::geteuid() == 0)
+        return (status.st_mode & 0222) == 0 && !S_ISDIR(status.st_mode) ? EACCES : 0;
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
+        return 0;
+    return errno;
+}
+
+// Runs when a program or library holding the file layer is loaded, so that every program saving through it has
+// the file-size signal ignored before its first write.
+const bool kFileSizeSignalIgnored = (IgnoreFileSizeSignal(), true);
+
 }  // namespace
+
+void IgnoreFileSizeSignal()
+{
+    // A limit on file size then fails the write with EFBIG, which the save reports; a caller that chose a handler
+    // of its own keeps it.
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO))
+        std::signal(SIGXFSZ, SIG_IGN);
+}
 
 FileReplacement::FileReplacement(const std::string& requestedPath) : m_path(ResolveLink(requestedPath))
 {
+    (void)kFileSizeSignalIgnored;
+    IgnoreFileSizeSignal();
     if (m_path.empty()) {
         m_error = ENOENT;
         return;
     }
+    if ((m_error = WriteRefusal(m_path)) != 0)
+        return;
     RemoveAbandonedTemporaries(m_path);
     m_tempPath = TemporaryPattern(m_path);
     const int fd = ::mkstemp(m_tempPath.data());

@@ -8,10 +8,13 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -149,6 +152,79 @@ TEST_F(ReplaceFileContentsTest, AStreamedReplacementShowsOnlyOnceCommitted)
     EXPECT_EQ(nowhere.File(), nullptr);
     EXPECT_FALSE(nowhere.Commit(error));
     EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct PermissionCase {
+    const char* name;
+    mode_t mode;
+    bool replaced;
+};
+
+// The target's own permission decides, though the folder would allow the rename; a refusal makes no temporary
+// file and leaves the old contents and mode.
+TEST_F(ReplaceFileContentsTest, AFileTheUserMayNotWriteIsRefusedBeforeAnyTemporaryIsMade)
+{
+    const PermissionCase cases[] = {
+        {"read-only for all", 0444, false},
+        {"read and run only", 0555, false},
+        {"no access at all", 0000, false},
+        {"owner may write", 0644, true},
+        {"owner only may write", 0600, true},
+    };
+    for (const PermissionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("project.qva", "old");
+        const std::string path = (folder / "project.qva").string();
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        std::string error;
+        {
+            FileReplacement replacement(path);
+            EXPECT_EQ(replacement.File() != nullptr, c.replaced);
+            if (!c.replaced)
+                EXPECT_EQ(Names(), std::vector<std::string>{"project.qva"}) << "a temporary was made";
+        }
+        EXPECT_EQ(ReplaceFileContents(path, "new", error), c.replaced);
+        EXPECT_EQ(error, c.replaced ? "" : "Permission denied");
+        struct stat status {};
+        ASSERT_EQ(::stat(path.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, c.mode);
+        ::chmod(path.c_str(), 0644);
+        std::ifstream after(path);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), c.replaced ? "new" : "old");
+        EXPECT_EQ(Names(), std::vector<std::string>{"project.qva"});
+        fs::remove(path);
+    }
+}
+
+// A limit on file size, which by default ends the process with a signal, fails the save with the system's text:
+// run in a child that starts with the default disposition, as a program does.
+TEST_F(ReplaceFileContentsTest, AFileSizeLimitIsAWriteErrorNotTheEndOfTheProgram)
+{
+    Write("job.tr", "old");
+    const std::string path = (folder / "job.tr").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string error;
+        const bool saved = ReplaceFileContents(path, std::string(1 << 20, 'x'), error);
+        ::_exit(!saved && error == "File too large" ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    std::ifstream after(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"job.tr"});
 }
 
 }  // namespace
