@@ -275,7 +275,10 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
     request.startTime = m_startTime;
     request.userId = m_setup.userId;
     SerialNumberIssuer issuer(m_job, *m_seams.prompt, m_setup.stationId);
-    IssuedSerials issued = issuer.Issue(request, Now());
+    // Every part of the run is numbered for the run's start, the time its Log rows carry: the next part, or the
+    // next run, then compares its date with the date this number was made for. A part numbered for a later
+    // reading would make every part after midnight look like the first of a new day, and reset again.
+    IssuedSerials issued = issuer.Issue(request);
     if (!issued.duplicates.empty() && !EngraveAgain(issuer, issued, request)) {
         m_abort = true;
         return;

@@ -4,10 +4,9 @@
 
 namespace serialmark {
 
-void SerialNumberIssuer::Decide(const IssueRequest& request, const std::tm& now, IssuedSerials& issued,
-                                platform::IPrompt& prompt)
+void SerialNumberIssuer::Decide(const IssueRequest& request, IssuedSerials& issued, platform::IPrompt& prompt)
 {
-    SerialRun run{prompt, now, m_stationId, false};
+    SerialRun run{prompt, request.startTime, m_stationId, false};
     const SerialChoice first =
         ChooseSerialNumber(SerialRequest{request.rule, request.height, request.overrideNumber, false, ""}, m_job, run);
     issued.abort = first.abort;
@@ -67,18 +66,18 @@ bool SerialNumberIssuer::WriteRows(const IssueRequest& request, IssuedSerials& i
     return true;
 }
 
-IssuedSerials SerialNumberIssuer::Issue(const IssueRequest& request, const std::tm& now)
+IssuedSerials SerialNumberIssuer::Issue(const IssueRequest& request)
 {
     IssuedSerials issued;
     DeferredPrompt held;
     if (!request.log) {
-        Decide(request, now, issued, held);
+        Decide(request, issued, held);
         held.ShowHeld(m_prompt);
         return issued;
     }
     try {
         m_job.InLogTransaction(held, [&] {
-            Decide(request, now, issued, held);
+            Decide(request, issued, held);
             if (issued.first.empty()) {
                 return false;
             }

@@ -25,7 +25,9 @@ struct IssueRequest {
     std::string overrideNumber;   // empty unless the operator entered one for this part
     bool secondSpindle = false;   // a two-spindle part: a second number follows the first
     bool log = true;              // write the Log rows (a preview that logs nothing: false)
-    std::tm startTime{};          // the run's start, the rows' EventTime
+    // The run's start: the rows' EventTime, and the one reading of the clock that the numbers' date elements
+    // and the resets of their counters are taken from, so that a number's date is always its row's.
+    std::tm startTime{};
     std::string userId;
 };
 
@@ -48,9 +50,9 @@ public:
     {
     }
 
-    // Decides the part's numbers at `now` and, when the request logs, writes their rows unless one of them is
+    // Decides the part's numbers for the run's start and, when the request logs, writes their rows unless one of them is
     // a duplicate. Throws platform::SqliteError when the job file fails.
-    IssuedSerials Issue(const IssueRequest& request, const std::tm& now);
+    IssuedSerials Issue(const IssueRequest& request);
 
     // Writes the rows of numbers that the operator chose to engrave again, as they are. A file whose unique
     // index refuses them keeps its one row of each; false when a row could not be written otherwise. Throws
@@ -58,7 +60,7 @@ public:
     bool RecordAgain(IssuedSerials& issued, const IssueRequest& request);
 
 private:
-    void Decide(const IssueRequest& request, const std::tm& now, IssuedSerials& issued, platform::IPrompt& prompt);
+    void Decide(const IssueRequest& request, IssuedSerials& issued, platform::IPrompt& prompt);
     std::vector<std::string> Duplicates(const IssuedSerials& issued);
     bool WriteRows(const IssueRequest& request, IssuedSerials& issued, bool acceptRefusedDuplicates);
 

@@ -1,0 +1,301 @@
+// Runs of several parts that cross midnight, a month's end, a year's end and a daylight-saving change: the
+// numbers of the job file's Log are checked against a model of the rule computed here from each row's
+// EventTime (the run's start), and no number stands in the Log twice. Time passes as the run waits, through the
+// run's own pauses, so a run of five parts started a few seconds before midnight ends on the next day.
+
+#include "EngravingRun.h"
+#include "ScriptedPrompt.h"
+#include "SerialmarkTestSupport.h"
+#include "TempRegistryHome.h"
+
+#include <MachineLoad.h>
+#include <StationSimulator.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace serialmark {
+namespace {
+
+using namespace std::chrono_literals;
+using platform::ScriptedPrompt;
+using test::TempFolder;
+
+// The process's time zone for the life of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ")) {
+            m_old = old;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_old) {
+            ::setenv("TZ", m_old->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+// The station's clock: an instant that moves on only while the run pauses, `stretch` times as fast.
+struct PausedClock {
+    std::time_t start = 0;
+    long long elapsedMs = 0;
+    int stretch = 1;
+
+    std::tm Now() const
+    {
+        const std::time_t now = start + static_cast<std::time_t>(elapsedMs / 1000);
+        std::tm local{};
+        ::localtime_r(&now, &local);
+        return local;
+    }
+    void Pause(int milliseconds) { elapsedMs += static_cast<long long>(milliseconds) * stretch; }
+};
+
+std::time_t Utc(int year, int month, int day, int hour, int minute = 0)
+{
+    std::tm utc = test::Date(year, month, day, hour, minute);
+    return ::timegm(&utc);
+}
+
+// What a rule makes, modelled independently of the station's composer: the text before the counter from the
+// date, the counter's width and how it restarts.
+struct RuleModel {
+    const char* rule;
+    std::string (*prefix)(int year, int month, int day);
+    int width;
+    bool daily;   // else monthly
+};
+
+char MonthLetterOf(int year, int month)
+{
+    return ((year - 1995) / 10 % 2 == 0 ? "NPQRSTUVWXYZ" : "ABCDEFGHJKLM")[month - 1];
+}
+
+std::string TwoDigits(int value)
+{
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) + static_cast<char>('0' + value % 10);
+}
+
+const RuleModel kRules[] = {
+    {"SN%5X%1X%4X-%R4d",
+     [](int y, int m, int d) { return "SN" + TwoDigits(y % 100) + MonthLetterOf(y, m) + TwoDigits(d) + "-"; }, 4,
+     true},
+    {"D%4X-%R3d", [](int, int, int d) { return "D" + TwoDigits(d) + "-"; }, 3, true},
+    {"M%5X%1X-%r3d", [](int y, int m, int) { return "M" + TwoDigits(y % 100) + MonthLetterOf(y, m) + "-"; }, 3,
+     false},
+};
+
+struct Boundary {
+    const char* what;
+    const char* zone;
+    std::time_t instant;   // when the local date changes (or the clock jumps across midnight)
+};
+
+struct LoggedRow {
+    std::string eventTime;
+    std::string serial;
+};
+
+std::vector<LoggedRow> LoggedRows(const std::string& jobFile)
+{
+    platform::SqliteConnection db(jobFile);
+    auto query = db.Prepare("SELECT EventTime, SerialNumber FROM Log ORDER BY rowid");
+    std::vector<LoggedRow> rows;
+    while (query.Step()) {
+        rows.push_back({query.Text(0), query.Text(1)});
+    }
+    return rows;
+}
+
+// The link's clock: its fixed pauses pass at once (the station's clock moves on through the run's own pauses),
+// while its waits for an answer from the controller still run in real time.
+class SkippingClock final : public platform::IClock {
+public:
+    TimePoint Now() const override { return std::chrono::steady_clock::now() + m_skipped; }
+    void SleepFor(Duration d) override { m_skipped += d; }
+
+private:
+    Duration m_skipped{};
+};
+
+class SerialNumberMidnightTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        test::WriteTestFont(data, "0123456789-ABCDEFGHIJKLMNOPQRSTUVWXYZ", "PU0,0;\nPD500,2000;\n");
+        ASSERT_TRUE(simulator.Start());
+        CConfigRegistry config;
+        config.SetDefaultConnection("0009");
+        config.SetType("0009", 2);
+        config.SetIP("0009", "127.0.0.1");
+        config.SetIPPort("0009", simulator.Port());
+        simulator.With([](sim::StationController& c) {
+            c.SetToolTimes(5, 5, 0);
+            c.SetCompletion('0', 0ms);
+        });
+    }
+
+    std::string JobFile() const { return data.File("Part.tsq"); }
+
+    // A fresh job with `rule` whose Log ends with `lastSerial`, made at `lastTime` (local text).
+    void MakeJob(const std::string& rule, const std::string& lastTime, const std::string& lastSerial)
+    {
+        std::filesystem::remove(JobFile());
+        test::MakeDatabase(JobFile(), std::string(test::kCurrentLayout) +
+                                          "INSERT INTO JobParameters VALUES (2.5, 0, 1, 10.0, 1, 10.0, 12.7);"
+                                          "INSERT INTO SerialNumber VALUES (1, '" + rule +
+                                          "', 0, 1.0, 1.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
+                                          "INSERT INTO TextItems VALUES (0, 'N-1', 0, 5.0, 0.0, 0.5, 'Left', "
+                                          "'Bottom', 'Left', 'FONT', 0);"
+                                          "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, "
+                                          "'Left', 0);"
+                                          "INSERT INTO Log VALUES ('" + lastTime + "', 'OP', '" + lastSerial +
+                                          "', 0, 'Normal Completion');");
+    }
+
+    void SetGrid(int xReps, int yReps)
+    {
+        platform::SqliteConnection db(JobFile());
+        db.Prepare("UPDATE JobParameters SET XReps = ?1, YReps = ?2").Bind(1, xReps).Bind(2, yReps).Step();
+    }
+
+    // One press of Engrave, polled as timer 105 does until the run is idle again.
+    void RunGrid(PausedClock& clock, int xReps, int yReps)
+    {
+        SetGrid(xReps, yReps);
+        bool timerRunning = false;
+        StationSeams seams;
+        seams.prompt = &prompt;
+        seams.statusTimer = [&](bool start) { timerRunning = start; };
+        seams.localTime = [&] { return clock.Now(); };
+        seams.pause = [&](int milliseconds) { clock.Pause(milliseconds); };
+        seams.link.clock = &linkClock;
+        StationView view;
+        EngravingRun run(std::move(seams), StationSetup{data.WithSeparator(), "7", "OP", "", false, ""}, view);
+        run.Engrave({"Part", JobFile(), false});
+        const auto limit = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
+        while (run.Running() && timerRunning && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(2ms);
+            run.OnTimer();
+        }
+        ASSERT_FALSE(run.Running()) << view.status;
+        EXPECT_EQ(view.status, " Idle...");
+    }
+
+    TempRegistryHome registry;
+    TempFolder data;
+    ScriptedPrompt prompt;
+    SkippingClock linkClock;
+    sim::StationSimulator simulator{{true, 0, 9600}};
+};
+
+// Checks the Log against the model: each number is made for its row's date and counts on from the row before,
+// or restarts when that row's date lies on another day (month), and no number stands twice.
+void ExpectTheLogFollowsTheRule(const std::vector<LoggedRow>& rows, const RuleModel& model)
+{
+    std::set<std::string> seen;
+    std::optional<std::tm> previousDate;
+    long previousCounter = 0;
+    long modulus = 1;
+    for (int i = 0; i < model.width; ++i) {
+        modulus *= 10;
+    }
+    for (const LoggedRow& row : rows) {
+        SCOPED_TRACE(row.eventTime + " " + row.serial);
+        EXPECT_TRUE(seen.insert(row.serial).second) << "a number the Log holds already";
+        int year = 0, month = 0, day = 0;
+        ASSERT_EQ(std::sscanf(row.eventTime.c_str(), "%d-%d-%d", &year, &month, &day), 3);
+        const std::string prefix = model.prefix(year, month, day);
+        ASSERT_EQ(row.serial.size(), prefix.size() + static_cast<std::size_t>(model.width));
+        EXPECT_EQ(row.serial.substr(0, prefix.size()), prefix) << "the date elements are not the row's date";
+        const long counter = std::stol(row.serial.substr(prefix.size()));
+        if (previousDate) {
+            const bool restarts = model.daily ? (previousDate->tm_mon != month - 1 || previousDate->tm_mday != day)
+                                              : previousDate->tm_mon != month - 1;
+            EXPECT_EQ(counter, restarts ? 0 : (previousCounter + 1) % modulus);
+        }
+        previousDate = test::Date(year, month, day);
+        previousCounter = counter;
+    }
+}
+
+TEST_F(SerialNumberMidnightTest, RunsAcrossADateChangeNeverLogANumberTwice)
+{
+    const Boundary boundaries[] = {
+        {"midnight", "Europe/Berlin", Utc(2026, 12, 16, 23)},
+        {"the end of a month", "Europe/Berlin", Utc(2027, 1, 31, 23)},
+        {"the end of a year", "Europe/Berlin", Utc(2026, 12, 31, 23)},
+        {"summer time starting at midnight (00:00 becomes 01:00)", "America/Sao_Paulo", Utc(2018, 11, 4, 3)},
+        {"summer time ending at midnight (00:00 becomes 23:00 again)", "America/Sao_Paulo", Utc(2019, 2, 17, 2)},
+    };
+    // Seconds before the boundary at which the first run starts, and how fast time passes while the run waits.
+    const int leads[] = {40, 17, 6, 2};
+    const int stretches[] = {5, 12};
+    unsigned seed = 7;
+    auto pick = [&seed](int count) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(count));
+    };
+    int sequence = 0;
+    std::size_t shownBefore = 0;
+    for (const Boundary& boundary : boundaries) {
+        ScopedTimeZone zone(boundary.zone);
+        for (const int lead : leads) {
+            const int stretch = stretches[sequence % 2];
+            const RuleModel& model = kRules[sequence % 3];
+            ++sequence;
+            SCOPED_TRACE(std::string(boundary.what) + ", rule " + model.rule + ", first run " +
+                         std::to_string(lead) + " s before, time x" + std::to_string(stretch));
+            PausedClock clock{boundary.instant - lead, 0, stretch};
+            // The Log ends with a number made earlier on the day before the boundary.
+            std::time_t earlier = boundary.instant - 3 * 3600;
+            std::tm before{};
+            ::localtime_r(&earlier, &before);
+            const std::string counter = model.width == 4 ? "0041" : "041";
+            MakeJob(model.rule, CJobDatabase::FormatEventTime(before),
+                    model.prefix(before.tm_year + 1900, before.tm_mon + 1, before.tm_mday) + counter);
+            // Two or three runs one after another, each of 1 to 5 parts in X and 1 or 2 rows in Y.
+            const int runs = 2 + pick(2);
+            for (int r = 0; r < runs; ++r) {
+                RunGrid(clock, 1 + pick(5), 1 + pick(2));
+                clock.elapsedMs += 1000 * pick(20);
+            }
+            const auto shown = prompt.ShownTexts();
+            EXPECT_EQ(shown.size(), shownBefore) << shown.back();
+            shownBefore = shown.size();
+            const auto rows = LoggedRows(JobFile());
+            EXPECT_GT(rows.size(), static_cast<std::size_t>(runs));
+            ExpectTheLogFollowsTheRule(rows, model);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace serialmark
