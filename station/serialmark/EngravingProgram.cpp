@@ -41,6 +41,31 @@ std::optional<long> CharacterAdvance(const PrivateProfile& metrics, int code)
     return sum;
 }
 
+// A character of a message: as it stands when it is printable ASCII or a whole UTF-8 character, else its
+// byte value, so that the message itself stays readable text.
+std::string CharacterName(const std::string& text, std::size_t at)
+{
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead >= 0x20 && lead < 0x7F) {
+        return fmt::format("'{}'", static_cast<char>(lead));
+    }
+    const std::size_t length = lead >= 0xF0 && lead < 0xF5 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    bool whole = length > 0 && at + length <= text.size();
+    for (std::size_t i = 1; whole && i < length; ++i) {
+        whole = (static_cast<unsigned char>(text[at + i]) & 0xC0) == 0x80;
+    }
+    if (whole) {
+        return "'" + text.substr(at, length) + "'";
+    }
+    return fmt::format("byte 0x{:02X}", lead);
+}
+
+std::string MissingDefinition(const std::string& text, std::size_t at)
+{
+    return fmt::format("ERROR: Specified font does not contain a definition for the character {} (ASCII {})",
+                       CharacterName(text, at), static_cast<int>(static_cast<signed char>(text[at])));
+}
+
 long Thousandths(double value)
 {
     return static_cast<long>(value * 1000.0);
@@ -85,17 +110,17 @@ void EngravingProgram::AppendSpindle(int spindle)
     AppendCommand(fmt::format("SP{};ZO1007,{};", spindle, spindle));
 }
 
-void EngravingProgram::EngraveText(const TextPlacement& item, bool millimetres)
+bool EngravingProgram::EngraveText(const TextPlacement& item, bool millimetres)
 {
     if (item.font.empty()) {
         Show("Invalid FontDir (none specified)");
-        return;
+        return false;
     }
     const std::string folder = ResolveDataPath(m_env.dataDir, item.font);
     const auto metricsPath = FindFileIgnoringCase(folder, "Metrics.fm");
     if (!metricsPath) {
         Show("Invalid FontDir (no METRICS.FM file)");
-        return;
+        return false;
     }
     const PrivateProfile metrics(*metricsPath);
     long setHeight = metrics.GetInt("Font Metrics", "SetHeight", 2000);
@@ -105,7 +130,7 @@ void EngravingProgram::EngraveText(const TextPlacement& item, bool millimetres)
     // A height the scale cannot be taken from (it would truncate to 0 and divide by it) refuses the item.
     if (!(item.height > 0.0) || static_cast<long>(setHeight / item.height) <= 0) {
         Show(kInvalidHeight);
-        return;
+        return false;
     }
     if (item.pause) {
         AppendCommand("ZO1005,0;");
@@ -116,14 +141,13 @@ void EngravingProgram::EngraveText(const TextPlacement& item, bool millimetres)
     const long scale = static_cast<long>(setHeight / item.height);
 
     long widthSum = 0;
-    for (const char character : item.text) {
+    for (const char& character : item.text) {
         Pump();
         const int code = static_cast<signed char>(character);
         const auto advance = CharacterAdvance(metrics, code);
         if (!advance) {
-            Show(fmt::format("ERROR: Specified font does not contain a definition for the character '{}' (ASCII {})",
-                             character, code));
-            return;
+            Show(MissingDefinition(item.text, static_cast<std::size_t>(&character - item.text.data())));
+            return false;
         }
         widthSum += *advance;
     }
@@ -154,13 +178,39 @@ void EngravingProgram::EngraveText(const TextPlacement& item, bool millimetres)
         const long advance = CharacterAdvance(metrics, code).value_or(0);
         if (!AppendGlyph(folder, code)) {
             AppendCommand("ZO1011,0;");
-            return;
+            return false;
         }
         offset += static_cast<double>(advance) / static_cast<double>(setHeight) * item.height;
         AppendCommand(fmt::format("ZO1011,{};", Thousandths(offset)));
     }
     AppendCommand("ZO148,0;");
     AppendCommand("ZO1011,0;");
+    return true;
+}
+
+std::optional<std::string> EngravingProgram::WhyNotEngravable(const std::string& text, const std::string& font) const
+{
+    if (font.empty()) {
+        return std::string("Invalid FontDir (none specified)");
+    }
+    const std::string folder = ResolveDataPath(m_env.dataDir, font);
+    const auto metricsPath = FindFileIgnoringCase(folder, "Metrics.fm");
+    if (!metricsPath) {
+        return fmt::format("Invalid FontDir (no METRICS.FM file): {}", folder);
+    }
+    const PrivateProfile metrics(*metricsPath);
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const int code = static_cast<signed char>(text[at]);
+        if (!CharacterAdvance(metrics, code)) {
+            return MissingDefinition(text, at);
+        }
+        const std::string glyph = fmt::format("{:03d}.plt", code);
+        if (!FindFileIgnoringCase(folder, glyph)) {
+            return fmt::format("ERROR: The font {} has no glyph file {} for the character {}", folder, glyph,
+                               CharacterName(text, at));
+        }
+    }
+    return std::nullopt;
 }
 
 bool EngravingProgram::AppendGlyph(const std::string& folder, int code)

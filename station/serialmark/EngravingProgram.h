@@ -9,6 +9,7 @@
 #include <IPrompt.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace serialmark {
@@ -52,9 +53,13 @@ public:
     int AppendCommand(const std::string& command);
     void AppendStart(double diameter, double feedRate);
     void AppendEnd() { AppendCommand("SP0;"); }
-    // `millimetres`: the job's units are millimetres (the font's set height is then scaled by 25.4).
-    void EngraveText(const TextPlacement& item, bool millimetres);
+    // `millimetres`: the job's units are millimetres (the font's set height is then scaled by 25.4). False when
+    // the text was not engraved whole.
+    bool EngraveText(const TextPlacement& item, bool millimetres);
     void EngraveGraphic(const GraphicPlacement& item);
+    // Why `text` cannot be engraved whole in the font folder `font`: no folder named, no Metrics.fm, a
+    // character without its metrics or its glyph file (the message names it). None when every character can.
+    std::optional<std::string> WhyNotEngravable(const std::string& text, const std::string& font) const;
 
     const std::string& Text() const { return m_text; }
 

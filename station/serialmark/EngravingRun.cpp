@@ -23,6 +23,7 @@ constexpr const char* kDuplicateWarning =
     "over or by somebody changing the starting serial number to a number lower than entries in the job log or by "
     "overriding the serial number to one that has already been engraved. ";
 constexpr std::size_t kJobNameInLocalLog = 19;
+constexpr const char* kNotEngraved = "Not Engraved";
 constexpr const char* kNotStarted = "Run not started: the job file could not be opened.";
 
 // After No to the duplicate warning the Log still ends where it did, so the next Engrave would propose the same
@@ -211,6 +212,7 @@ void EngravingRun::RunEngraveJob()
     SetStatus("Translating HPGL...");
     m_program.Clear();
     m_abort = false;
+    m_refused = false;
     m_endReport.Reset();
     m_link.CheckReady();
     Pause(100);
@@ -229,7 +231,7 @@ void EngravingRun::RunEngraveJob()
         }
         SetBusy(false);
         m_job.Close();
-        SetStatus("Idle...");
+        SetStatus(m_refused ? "Run stopped: the font cannot engrave the job." : "Idle...");
         return;
     }
     StreamProgram(run);
@@ -239,6 +241,12 @@ void EngravingRun::BuildItems(unsigned run)
 {
     CJobItemList items;
     BuildItemList(m_job, items);
+    // A part is engraved whole or not at all: a character that a font lacks would leave a text cut short, or
+    // the part without its number while the Log counts it as numbered.
+    if (const auto why = WhyItemsNotEngravable(items)) {
+        RefuseEngraving(*why);
+        return;
+    }
     for (const auto& item : items) {
         if (!StillRunning(run)) {
             return;
@@ -274,11 +282,18 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
     request.log = !m_preview || m_setup.logPreviews;
     request.startTime = m_startTime;
     request.userId = m_setup.userId;
+    request.whyNotEngravable = [this, &item](const std::string& number) {
+        return m_program.WhyNotEngravable(number, item.font);
+    };
     SerialNumberIssuer issuer(m_job, *m_seams.prompt, m_setup.stationId);
     // Every part of the run is numbered for the run's start, the time its Log rows carry: the next part, or the
     // next run, then compares its date with the date this number was made for. A part numbered for a later
     // reading would make every part after midnight look like the first of a new day, and reset again.
     IssuedSerials issued = issuer.Issue(request);
+    if (!issued.notEngravable.empty()) {
+        RefuseEngraving(issued.notEngravable);
+        return;
+    }
     if (!issued.duplicates.empty() && !EngraveAgain(issuer, issued, request)) {
         m_abort = true;
         return;
@@ -287,11 +302,22 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
     if (issued.first.empty() || !StillRunning(run)) {
         return;
     }
-    EngraveSerialText(item, issued.first, item.spindle);
+    // The font was checked, but its files may still fail to read: a part whose number is not engraved whole
+    // is not sent, and its rows say so.
+    bool engraved = EngraveSerialText(item, issued.first, item.spindle);
     m_firstSerial = issued.first;
-    if (!issued.second.empty()) {
-        EngraveSerialText(item, issued.second, item.spindle == "Left" ? "Right" : "Left");
+    if (engraved && !issued.second.empty()) {
+        engraved = EngraveSerialText(item, issued.second, item.spindle == "Left" ? "Right" : "Left");
         m_secondSerial = issued.second;
+    }
+    if (!engraved) {
+        m_abort = true;
+        for (const std::int64_t row : issued.logRows) {
+            if (row != 0) {
+                m_job.UpdateLogRow(row, 0, kNotEngraved);
+            }
+        }
+        return;
     }
     if (issued.logged) {
         m_view.lastSerial = " " + (m_secondSerial.empty() ? m_firstSerial : m_secondSerial);
@@ -320,9 +346,42 @@ bool EngravingRun::EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issue
     return issuer.RecordAgain(issued, request);
 }
 
-void EngravingRun::EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle)
+std::optional<std::string> EngravingRun::WhyItemsNotEngravable(const CJobItemList& items) const
 {
-    m_program.EngraveText({number, item.pause, item.x + m_xOffset, item.y + m_yOffset, item.height, item.xRef,
+    for (const auto& item : items) {
+        if (item->type == CJobItem::TextItem) {
+            if (auto why = m_program.WhyNotEngravable(item->text, item->font)) {
+                return fmt::format("The text \"{}\" cannot be engraved: {}", item->text, *why);
+            }
+        } else if (item->type == CJobItem::SerialNumberItem && item->height > 0.0) {
+            // The date elements are the run's start's, and a counter may reach every character of its type.
+            const std::string characters =
+                m_overrideSerial.empty()
+                    ? CharactersOfRule(item->text, SerialRun{*m_seams.prompt, m_startTime, m_setup.stationId, false})
+                    : m_overrideSerial;
+            if (characters.empty()) {
+                continue;
+            }
+            if (auto why = m_program.WhyNotEngravable(characters, item->font)) {
+                const std::string what = m_overrideSerial.empty() ? "of the rule " + item->text
+                                                                   : m_overrideSerial;
+                return fmt::format("The serial number {} cannot be engraved: {}", what, *why);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void EngravingRun::RefuseEngraving(const std::string& why)
+{
+    m_abort = true;
+    m_refused = true;
+    Report(why + "\n\nNothing of this part was engraved or logged.");
+}
+
+bool EngravingRun::EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle)
+{
+    return m_program.EngraveText({number, item.pause, item.x + m_xOffset, item.y + m_yOffset, item.height, item.xRef,
                            item.yRef, spindle, item.rotation, item.font},
                           m_parameters.millimetres);
 }

@@ -24,6 +24,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace serialmark {
@@ -79,9 +80,13 @@ private:
     bool OpenDefaultConnection();
     void RunEngraveJob();
     void BuildItems(unsigned run);
+    // Why the part's items cannot be engraved whole in their fonts: a text item's character, or one that the
+    // serial-number rule (or the override) can make; none when all can.
+    std::optional<std::string> WhyItemsNotEngravable(const CJobItemList& items) const;
+    void RefuseEngraving(const std::string& why);
     void EngraveSerialItems(const CJobItem& item, unsigned run);
     bool EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request);
-    void EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
+    bool EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
     bool StreamProgram(unsigned run);
     void NextRepeat();
     void JobEnded(const std::string& status, char letter);
@@ -115,6 +120,7 @@ private:
     unsigned m_run = 0;   // counts runs and cancels: a build or stream checks that its run still stands
     bool m_preview = false;
     bool m_abort = false;
+    bool m_refused = false;   // the part cannot be engraved whole: nothing of it is sent or logged
     bool m_captureOpen = false;
     std::fstream m_capture;
     std::tm m_startTime{};

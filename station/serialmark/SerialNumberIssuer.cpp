@@ -38,6 +38,21 @@ std::vector<std::string> SerialNumberIssuer::Duplicates(const IssuedSerials& iss
     return duplicates;
 }
 
+bool SerialNumberIssuer::Engravable(const IssueRequest& request, IssuedSerials& issued)
+{
+    for (const std::string* number : {&issued.first, &issued.second}) {
+        if (number->empty() || !request.whyNotEngravable) {
+            continue;
+        }
+        if (auto why = request.whyNotEngravable(*number)) {
+            issued.notEngravable = "The serial number " + *number + " cannot be engraved: " + *why;
+            issued.abort = true;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool SerialNumberIssuer::WriteRows(const IssueRequest& request, IssuedSerials& issued, bool acceptRefusedDuplicates)
 {
     issued.logRows[0] = issued.logRows[1] = 0;
@@ -72,13 +87,14 @@ IssuedSerials SerialNumberIssuer::Issue(const IssueRequest& request)
     DeferredPrompt held;
     if (!request.log) {
         Decide(request, issued, held);
+        Engravable(request, issued);
         held.ShowHeld(m_prompt);
         return issued;
     }
     try {
         m_job.InLogTransaction(held, [&] {
             Decide(request, issued, held);
-            if (issued.first.empty()) {
+            if (issued.first.empty() || !Engravable(request, issued)) {
                 return false;
             }
             issued.duplicates = Duplicates(issued);

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +31,8 @@ struct IssueRequest {
     // and the resets of their counters are taken from, so that a number's date is always its row's.
     std::tm startTime{};
     std::string userId;
+    // Why a number cannot be engraved whole (a character the font lacks); such a number gets no row.
+    std::function<std::optional<std::string>(const std::string& number)> whyNotEngravable;
 };
 
 struct IssuedSerials {
@@ -40,6 +44,7 @@ struct IssuedSerials {
     bool abort = false;                    // nothing may be sent (an invalid counter, a row not written)
     bool logged = false;                   // the rows of both numbers were written
     std::vector<std::string> duplicates;   // numbers the Log holds already: nothing was written
+    std::string notEngravable;             // why a number cannot be engraved: nothing was written
 };
 
 class SerialNumberIssuer {
@@ -62,6 +67,8 @@ public:
 private:
     void Decide(const IssueRequest& request, IssuedSerials& issued, platform::IPrompt& prompt);
     std::vector<std::string> Duplicates(const IssuedSerials& issued);
+    // False, with the reason kept, when a number cannot be engraved whole.
+    bool Engravable(const IssueRequest& request, IssuedSerials& issued);
     bool WriteRows(const IssueRequest& request, IssuedSerials& issued, bool acceptRefusedDuplicates);
 
     CJobDatabase& m_job;

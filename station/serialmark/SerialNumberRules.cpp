@@ -117,6 +117,30 @@ std::string PreviousValue(const SerialField& field, const std::string& previous,
 
 }  // namespace
 
+std::string CharactersOfRule(const std::string& rule, const SerialRun& run)
+{
+    // The rule's errors are shown when a number is composed from it, not here.
+    class Unshown final : public IPrompt {
+    public:
+        int MessageBox(const std::string&, const std::string&, unsigned) override { return IDOK; }
+    } unshown;
+    SerialRun quiet{unshown, run.now, run.stationId, false};
+    const ParsedRule parsed = Parse(rule, quiet);
+    std::string characters;
+    std::size_t next = 0;
+    for (const SerialField& field : parsed.fields) {
+        characters += parsed.pattern.substr(next, field.position - next);
+        if (field.width > 0) {
+            for (char c = FirstOf(field.type); c <= LastOf(field.type); ++c) {
+                characters += c;
+            }
+        }
+        next = field.position + static_cast<std::size_t>(field.width);
+    }
+    characters += parsed.pattern.substr(std::min(next, parsed.pattern.size()));
+    return characters;
+}
+
 std::string DefaultField(char type, int width, IPrompt& prompt)
 {
     if (!IsCounterType(type)) {

@@ -25,6 +25,10 @@ struct SerialRun {
 std::string BuildSerialNumber(const std::string& rule, const std::string& previous, bool monthChanged,
                               bool dayChanged, SerialRun& run);
 
+// Every character a number made by the rule for `run.now` can hold: its literal text and date and station
+// elements, and every character of each counter's type. Rule errors are not shown here.
+std::string CharactersOfRule(const std::string& rule, const SerialRun& run);
+
 // `width` characters of the type's first character ('0', 'A', 'a').
 std::string DefaultField(char type, int width, platform::IPrompt& prompt);
 

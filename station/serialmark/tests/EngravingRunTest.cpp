@@ -62,6 +62,7 @@ protected:
         };
         seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
         seams.pause = [](int) {};
+        seams.link.clock = linkClock;
         seams.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
         run = std::make_unique<EngravingRun>(std::move(seams),
                                              StationSetup{data.WithSeparator(), "7", "OPERATOR", "", false, ""}, view);
@@ -97,6 +98,8 @@ protected:
     StationView view;
     bool timerRunning = false;
     std::function<void()> pumpHook;
+    test::SkippingClock skippingClock;
+    platform::IClock* linkClock = nullptr;   // the next run's link clock; none: the real clock
     std::unique_ptr<EngravingRun> run;
 };
 
@@ -370,6 +373,65 @@ TEST_F(EngravingRunTest, AJobFileThatCannotBeOpenedIsNamedOnceAndTheRunDoesNotSt
         EXPECT_FALSE(r.Running());
         EXPECT_FALSE(timerRunning);
         EXPECT_EQ(Received().find("start_plot"), std::string::npos);
+    }
+}
+
+// A part is engraved whole or not at all: a character that the font lacks, in a text item or in a number the rule
+// (or the override) can make, stops the run before anything of the part is sent or logged, and the message names
+// the character. The font of these jobs draws "0123456789SN-" only.
+TEST_F(EngravingRunTest, ACharacterTheFontLacksStopsThePartBeforeAnythingIsSentOrLogged)
+{
+    struct Case {
+        const char* what;
+        std::string rule;
+        std::string text;
+        std::string overrideNumber;
+        std::string lastNumber;
+        std::string named;   // how the message names the character
+    };
+    const Case cases[] = {
+        {"a literal of the rule", "SN#%4d", "N-1", "", "SN#0007", "'#' (ASCII 35)"},
+        {"a UTF-8 letter of the rule", "SN\xC3\xA4%4d", "N-1", "", "SN-0007", "'\xC3\xA4' (ASCII -61)"},
+        {"a lower-case rule", "sn-%4d", "N-1", "", "sn-0007", "'s' (ASCII 115)"},
+        {"letters a counter can reach", "SN-%2C", "N-1", "", "SN-AA", "'A' (ASCII 65)"},
+        {"the month letter of the run's date", "SN%1X-%3d", "N-1", "", "SNM-007", "'M' (ASCII 77)"},
+        {"a text item", "SN-%4d", "N#1", "", "SN-0007", "'#' (ASCII 35)"},
+        {"an override number", "SN-%4d", "N-1", "SN_0100", "SN-0007", "'_' (ASCII 95)"},
+        {"a character the previous number carries into the next", "%1d%1d", "N-1", "", "#1", "'#' (ASCII 35)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(JobFile());
+        test::MakeDatabase(JobFile(), std::string(test::kCurrentLayout) +
+                                          "INSERT INTO JobParameters VALUES (2.5, 0, 2, 10.0, 1, 0.0, 12.7);"
+                                          "INSERT INTO SerialNumber VALUES (1, '" + c.rule +
+                                          "', 0, 1.0, 1.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
+                                          "INSERT INTO TextItems VALUES (0, '" + c.text +
+                                          "', 0, 5.0, 0.0, 0.5, 'Left', 'Bottom', 'Left', 'FONT', 0);"
+                                          "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, 'Left', 0);"
+                                          "INSERT INTO Log VALUES ('2026-12-01 08:00:00', 'OP', '" + c.lastNumber +
+                                          "', 0, 'OLD');");
+        const std::size_t shown = prompt.Shown().size();
+        const std::size_t receivedBefore = Received().size();
+        linkClock = &skippingClock;
+        auto& r = Run();
+        linkClock = nullptr;
+        r.SetOverrideSerial(c.overrideNumber);
+        ::testing::internal::CaptureStderr();
+        r.Engrave(Job());
+        const std::string logged = ::testing::internal::GetCapturedStderr();
+        ASSERT_EQ(prompt.Shown().size(), shown + 1) << prompt.ShownTexts().back();
+        const std::string message = prompt.Shown().back().text;
+        EXPECT_NE(message.find("the character " + c.named), std::string::npos) << message;
+        EXPECT_NE(message.find("Nothing of this part was engraved or logged."), std::string::npos) << message;
+        EXPECT_NE(logged.find(message.substr(0, 30)), std::string::npos) << logged;
+        EXPECT_FALSE(r.Running());
+        EXPECT_FALSE(timerRunning);
+        EXPECT_FALSE(r.Link().IsOpen());
+        EXPECT_EQ(view.status, " Run stopped: the font cannot engrave the job.");
+        EXPECT_EQ(view.lastSerial, "");
+        EXPECT_TRUE(test::LogRows(JobFile()).empty()) << test::LogRows(JobFile()).front().serial;
+        EXPECT_EQ(Received().find("start_plot", receivedBefore), std::string::npos);
     }
 }
 

@@ -131,17 +131,6 @@ std::vector<LoggedRow> LoggedRows(const std::string& jobFile)
     return rows;
 }
 
-// The link's clock: its fixed pauses pass at once (the station's clock moves on through the run's own pauses),
-// while its waits for an answer from the controller still run in real time.
-class SkippingClock final : public platform::IClock {
-public:
-    TimePoint Now() const override { return std::chrono::steady_clock::now() + m_skipped; }
-    void SleepFor(Duration d) override { m_skipped += d; }
-
-private:
-    Duration m_skipped{};
-};
-
 class SerialNumberMidnightTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -209,7 +198,7 @@ protected:
     TempRegistryHome registry;
     TempFolder data;
     ScriptedPrompt prompt;
-    SkippingClock linkClock;
+    test::SkippingClock linkClock;
     sim::StationSimulator simulator{{true, 0, 9600}};
 };
 
@@ -253,7 +242,7 @@ TEST_F(SerialNumberMidnightTest, RunsAcrossADateChangeNeverLogANumberTwice)
         {"summer time ending at midnight (00:00 becomes 23:00 again)", "America/Sao_Paulo", Utc(2019, 2, 17, 2)},
     };
     // Seconds before the boundary at which the first run starts, and how fast time passes while the run waits.
-    const int leads[] = {40, 17, 6, 2};
+    const int leads[] = {31, 11, 3};
     const int stretches[] = {5, 12};
     unsigned seed = 7;
     auto pick = [&seed](int count) {

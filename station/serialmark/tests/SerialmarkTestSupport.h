@@ -2,10 +2,12 @@
 // Helpers of Serialmark's core tests: a temporary folder, job files made from SQL text, and dates.
 
 #include "CConfigRegistry.h"
+#include "IClock.h"
 #include "SqliteConnection.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +114,17 @@ inline void MakePartJob(const std::string& path, int xReps, double dx, int yReps
                            "INSERT INTO GraphicItems VALUES (0, 'logo.plt', 0, 0.0, 0.0, 1.0, 'Left', 0);" +
                            logRows);
 }
+
+// A link clock whose fixed pauses pass at once, while the link's waits for an answer from the controller still
+// run in real time (they poll the port until their deadline).
+class SkippingClock final : public platform::IClock {
+public:
+    TimePoint Now() const override { return std::chrono::steady_clock::now() + m_skipped; }
+    void SleepFor(Duration d) override { m_skipped += d; }
+
+private:
+    Duration m_skipped{};
+};
 
 struct LogRow {
     std::string serial;
