@@ -4,21 +4,19 @@
 #include "CContour.h"
 #include "CContourList.h"
 #include "CErrorLog.h"
-#include "CIniFile.h"
 #include "CLineSegment.h"
 #include "CToolEntry.h"
 #include "CToolList.h"
 #include "GeomFlags.h"
 #include "HpglCommandTable.h"
-#include "NumberText.h"
-#include "ProjectFileParams.h"
+#include "HpglNumberReader.h"
+#include "JobNumberRange.h"
 
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -30,22 +28,11 @@
 
 namespace {
 
-constexpr double kDefaultResolution = 1021.0;
 constexpr double kRadiansPerDegree = 0.0174532925199433;
 constexpr double kFullTurnDegrees = 360.0;
-// The reader keeps a number's characters in a buffer of this size, terminator included.
-constexpr std::size_t kNumberBufferSize = 20;
-// The largest number a plot file can spell within that buffer.
-constexpr double kLargestNumber = 1e19;
 constexpr char kEndOfText = '\x1A';
-
-// A resolution that keeps every coordinate a finite number of the same sign. Zero or below, infinity, NaN,
-// a subnormal or one so small that the largest number over it overflows would turn coordinates into
-// infinities or nothing, and the job would come out empty without a word.
-bool IsUsableResolution(double resolution)
-{
-    return std::isnormal(resolution) && resolution > 0.0 && std::isfinite(kLargestNumber / resolution);
-}
+// How much of a statement an anomaly line shows.
+constexpr std::size_t kShownStatement = 40;
 
 // Anomalies reported line by line; later ones are only counted.
 constexpr int kReportedAnomalies = 11;
@@ -55,11 +42,6 @@ constexpr std::size_t kBufferPadding = 10;
 bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
 }
 
 bool IsStatementEnd(char c)
@@ -112,7 +94,7 @@ int CHpglReader::Init(const char* path, const char* projectPath, CContourList* c
         ReadProjectSettings(projectPath);
 
     auto first = std::make_unique<CToolEntry>();
-    first->toolNumber = static_cast<short>(m_penMap[1]);
+    first->toolNumber = static_cast<short>(m_settings.ToolOfPen(1));
     first->toolKind = CToolDefinition::kReaderToolKind;
     m_toolEntry = m_tools->Add(std::move(first));
     return kOk;
@@ -145,16 +127,9 @@ bool CHpglReader::LoadFile(const char* path)
 
 void CHpglReader::ReadProjectSettings(const char* projectPath)
 {
-    CIniFile ini;
-    ini.Load(projectPath);
-    ProjectFileParams project;
-    project.ReadHpgl(ini);
-    project.ReadCadImporter(ini);
-    m_xyResolution = IsUsableResolution(project.xyResolution) ? project.xyResolution : kDefaultResolution;
-    m_zResolution = IsUsableResolution(project.zResolution) ? project.zResolution : kDefaultResolution;
-    for (std::size_t pen = 1; pen <= 8; ++pen)
-        m_penMap[pen] = project.pens[pen - 1];
-    m_ignoreList = project.ignoreCommands;
+    m_settings = HpglPlotSettings::Load(projectPath);
+    m_xyResolution = m_settings.xyResolution;
+    m_zResolution = m_settings.zResolution;
 }
 
 // --- statements ----------------------------------------------------------------------------------------------
@@ -173,6 +148,8 @@ int CHpglReader::Translate()
 {
     while (m_cursor && m_cursor < m_end) {
         m_anomalyReason.clear();
+        m_statementStart = m_cursor;
+        m_commandName.clear();
         if (!ParseStatement())
             ReportAnomaly();
         m_lineNumber += std::exchange(m_textLineFeeds, 0);
@@ -185,8 +162,10 @@ int CHpglReader::Translate()
     EndContour();
     if (m_anomalyCount == 0)
         return kOk;
-    if (m_log)
+    if (m_log) {
         m_log->Log(fmt::format("Total number of anomalies detected : {}", m_anomalyCount), 0, 0, "", 0);
+        m_log->Log(AnomalySummary(), 0, 0, "", 0);
+    }
     return kAnomalies;
 }
 
@@ -195,10 +174,10 @@ bool CHpglReader::ParseStatement()
     int code = ReadCommand();
     if (code < 0)
         return false;
-    m_numberTooLong = false;
+    m_badNumber = false;
     try {
-        // A number too long to read makes the statement an anomaly even where the command goes on without it.
-        return Dispatch(code) && !m_numberTooLong;
+        // A number that cannot be read makes the statement an anomaly even where the command goes on without it.
+        return Dispatch(code) && !m_badNumber;
     } catch (...) {
         return false;
     }
@@ -229,6 +208,7 @@ int CHpglReader::ReadCommand()
         return -1;
     char first = m_cursor[0];
     char second = m_cursor[1];
+    m_commandName = {first, second};
     m_cursor += 2;
     // A label's blanks are its own text; only then may the blanks before numbers go.
     if (!PassTextParameter(first, second))
@@ -255,7 +235,7 @@ bool CHpglReader::PassTextParameter(char first, char second)
 int CHpglReader::LookupCommand(char first, char second, bool& unknown) const
 {
     int code = HpglCommand::Lookup(first, second);
-    unknown = code == HpglCommand::kNone && !HpglCommand::IsIgnored(first, second, m_ignoreList);
+    unknown = code == HpglCommand::kNone && !HpglCommand::IsIgnored(first, second, m_settings.ignoreList);
     return code;
 }
 
@@ -279,7 +259,10 @@ bool CHpglReader::Dispatch(int code)
     case kZZ: return DoZZ();
     case kOT: return DoOT();
     case kSC: return DoSC();
-    case kSF: case kVS: case kEA: case kER: case kEW: case kIN: case kDF: case kNone:
+    case kSF: return DoFeed(false);
+    case kVS: return DoFeed(true);
+    case kEA: case kER: case kEW: return NotCut();
+    case kIN: case kDF: case kNone:
     case kTC: case kOH: case kOA: case kOI: case kOE: case kIP: case kZO: case kZW:
         return Accept();
     default:
@@ -303,43 +286,49 @@ void CHpglReader::SkipSeparators()
     }
 }
 
+std::string CHpglReader::StatementShown() const
+{
+    std::string shown;
+    for (const char* p = m_statementStart; p && p < m_end && shown.size() < kShownStatement; ++p) {
+        if (IsStatementEnd(*p) && !shown.empty())
+            break;
+        if (static_cast<unsigned char>(*p) >= ' ' && *p != ';')
+            shown += *p;
+    }
+    return shown;
+}
+
 void CHpglReader::ReportAnomaly()
 {
     ++m_anomalyCount;
+    // Every anomaly counts for its command, also those past the reported lines.
+    ++m_anomaliesByCommand[m_commandName.empty() ? StatementShown().substr(0, 2) : m_commandName];
     if (!m_log || m_anomalyCount > kReportedAnomalies)
         return;
     if (m_anomalyCount == 1)
         m_log->Log(fmt::format("The following anomalies detected in the file {}", m_path), 0, 0, "", 0);
+    const std::string statement = StatementShown();
     if (m_anomalyReason.empty())
-        m_log->Log(fmt::format("An invalid command found at LineNumber:{}", m_lineNumber), 0, 0, "", 0);
+        m_log->Log(fmt::format("An invalid command found at LineNumber:{}: {}", m_lineNumber, statement), 0, 0, "",
+                   0);
     else
-        m_log->Log(fmt::format("{} at LineNumber:{}", m_anomalyReason, m_lineNumber), 0, 0, "", 0);
+        m_log->Log(fmt::format("{} at LineNumber:{}: {}", m_anomalyReason, m_lineNumber, statement), 0, 0, "", 0);
     if (m_anomalyCount == kReportedAnomalies)
         m_log->Log("Too many anomalies. Anomaly reporting disabled.", 0, 0, "", 0);
 }
 
-// --- numbers -------------------------------------------------------------------------------------------------
-
-namespace {
-
-// What atof makes of a collected run of digits, points and signs, read in place: a plot holds millions of
-// numbers. atof takes one leading sign, '+' too, and then the longest decimal number; from_chars takes the
-// same number after an optional '-'. Nothing else can differ: the run has no blanks, letters or exponent,
-// and is too short to overflow.
-double ParseCollectedNumber(std::string_view digits)
+std::string CHpglReader::AnomalySummary() const
 {
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (!digits.empty() && digits.front() == '-')
-            return 0.0;
+    std::string summary = "Anomalies by command:";
+    const char* separator = " ";
+    for (const auto& [command, count] : m_anomaliesByCommand) {
+        summary += fmt::format("{}{} {}", separator, command.empty() ? "(none)" : command, count);
+        separator = ", ";
     }
-    double value = 0.0;
-    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc())
-        return 0.0;
-    return value;
+    return summary;
 }
 
-}  // namespace
+// --- numbers -------------------------------------------------------------------------------------------------
 
 void CHpglReader::SkipSpaces()
 {
@@ -347,50 +336,31 @@ void CHpglReader::SkipSpaces()
         ++m_cursor;
 }
 
-bool CHpglReader::CollectNumber(std::string_view& digits, bool integer)
+bool CHpglReader::Accepted(const HpglNumber::Reading& reading)
 {
-    SkipSpaces();
-    const char* p = m_cursor;
-    if (integer) {
-        while (p < m_end && (IsDigit(*p) || *p == '-' || *p == '+'))
-            ++p;
-    } else {
-        while (p < m_end && IsDigit(*p))
-            ++p;
-        while (p < m_end && (*p == '.' || *p == '-' || *p == '+')) {
-            ++p;
-            while (p < m_end && IsDigit(*p))
-                ++p;
-        }
+    if (reading.status == HpglNumber::Status::kNumber) {
+        m_cursor = reading.next;
+        return true;
     }
-    std::size_t length = static_cast<std::size_t>(p - m_cursor);
-    // A run longer than the number buffer is refused whole rather than cut to a different value.
-    if (length >= kNumberBufferSize)
-        m_numberTooLong = true;
-    if (length == 0 || length >= kNumberBufferSize)
-        return false;
-    digits = std::string_view(m_cursor, length);
-    m_cursor = p;
-    if (!AtEnd() && *m_cursor == ',')
-        ++m_cursor;
-    return true;
+    if (reading.status != HpglNumber::Status::kNone) {
+        // Refused whole rather than read as another value: the statement is an anomaly.
+        m_badNumber = true;
+        m_anomalyReason = reading.reason;
+    }
+    return false;
 }
 
 bool CHpglReader::ReadInt(int& value)
 {
-    std::string_view digits;
-    if (!CollectNumber(digits, true))
-        return false;
-    value = ParseIntLikeAtoi(digits);
-    return true;
+    return Accepted(HpglNumber::ReadInt(m_cursor, m_end, value));
 }
 
 bool CHpglReader::ReadDouble(double& value)
 {
-    std::string_view digits;
-    if (!CollectNumber(digits, false))
+    HpglNumber::Reading reading = HpglNumber::Read(m_cursor, m_end);
+    if (!Accepted(reading))
         return false;
-    value = ParseCollectedNumber(digits);
+    value = reading.value;
     return true;
 }
 
@@ -436,7 +406,13 @@ bool CHpglReader::ReadCoordinateList()
         m_current = point;
         index = 0;
     }
-    return index == 0;  // a point left incomplete is dropped
+    if (index == 0)
+        return true;
+    // A point left incomplete is dropped: its lone number is no point to go to.
+    if (m_anomalyReason.empty())
+        m_anomalyReason = fmt::format("{}: a point of {} of its {} numbers is not drawn", m_commandName, index,
+                                      components);
+    return false;
 }
 
 bool CHpglReader::DoPA()
@@ -451,7 +427,7 @@ bool CHpglReader::DoPR()
     return ReadCoordinateList();
 }
 
-bool CHpglReader::DoPD()
+void CHpglReader::LowerPen()
 {
     if (!m_contour) {
         m_contour = std::make_unique<CContour>();
@@ -461,8 +437,12 @@ bool CHpglReader::DoPD()
     m_penDown = 1;
     if (TwoDimensional())
         m_current.z = m_penDownHeight;
-    ReadCoordinateList();
-    return true;
+}
+
+bool CHpglReader::DoPD()
+{
+    LowerPen();
+    return ReadCoordinateList();
 }
 
 bool CHpglReader::DoPU()
@@ -471,8 +451,7 @@ bool CHpglReader::DoPU()
     m_penDown = 0;
     if (TwoDimensional())
         m_current.z = m_penUpHeight;
-    ReadCoordinateList();
-    return true;
+    return ReadCoordinateList();
 }
 
 bool CHpglReader::ReadArcCentre(bool relative, CPoint3D& centre, double& sweep)
@@ -509,8 +488,19 @@ bool CHpglReader::DrawArc(const CPoint3D& centre, double sweepDegrees)
     double dx = m_current.x - centre.x;
     double dy = m_current.y - centre.y;
     double radius = std::hypot(dx, dy);
-    // No sweep or no radius draws nothing: stored with equal angles, such an arc would count as a full circle.
-    if (sweepDegrees == 0.0 || radius == 0.0)
+    // An arc about its own start point has no circle to cut: refused, not passed over.
+    if (radius == 0.0) {
+        m_anomalyReason = fmt::format("{}: an arc of radius 0 (its centre is its start point) is not cut",
+                                      m_commandName);
+        return false;
+    }
+    if (!IsJobNumber(sweepDegrees)) {
+        m_anomalyReason = fmt::format("{}: a sweep of {:.0f} degrees, beyond the range of a job (at most {:.0f}),",
+                                      m_commandName, sweepDegrees, kLargestJobNumber);
+        return false;
+    }
+    // No sweep draws nothing: stored with equal angles, such an arc would count as a full circle.
+    if (sweepDegrees == 0.0)
         return true;
     // A whole turn or more is one full circle, drawn as two halves so that it keeps its start point.
     double sweep = std::clamp(sweepDegrees, -kFullTurnDegrees, kFullTurnDegrees);
@@ -541,10 +531,20 @@ bool CHpglReader::DoCI()
         return false;
     double chord = 0.0;
     ReadDouble(chord);
-    if (!m_penDown)
-        return true;
+    if (!(radius > 0.0)) {
+        m_anomalyReason = fmt::format("CI: a circle of radius {} is not cut (the radius must be above 0)", radius);
+        return false;
+    }
+    // A circle is drawn whatever the pen's state: the plotter raises the pen, lowers it on the circle, and
+    // raises it after; a stroke in progress ends there and goes on from the centre once the pen is down again.
+    // It is cut where the pen cuts: at the pen-down height, also when the pen stood up.
+    const bool strokeOpen = m_penDown != 0;
+    EndContour();
+    CPoint3D centre = m_current;
+    if (TwoDimensional())
+        centre.z = m_penDownHeight;
     auto circle = std::make_unique<CArcSegment>();
-    circle->SetArc(m_current, radius / m_xyResolution, 0.0, 2 * std::numbers::pi,
+    circle->SetArc(centre, radius / m_xyResolution, 0.0, 2 * std::numbers::pi,
                    GeomFlags::kCounterClockwise | GeomFlags::kRapid, 0);
     auto contour = std::make_unique<CContour>();
     contour->Absorb(std::move(circle));
@@ -554,6 +554,8 @@ bool CHpglReader::DoCI()
     entry->toolKind = CToolDefinition::kReaderToolKind;
     contour->tools.push_back(m_tools->Add(std::move(entry)));
     m_contours->Add(std::move(contour));
+    if (strokeOpen)
+        LowerPen();
     return true;
 }
 
@@ -562,9 +564,14 @@ bool CHpglReader::DoSP()
     int pen = 0;
     if (!ReadInt(pen))
         return false;
-    if (pen == m_toolNumber)
+    if (pen < 0) {
+        m_anomalyReason = fmt::format("SP{}: no pen has a negative number", pen);
+        return false;
+    }
+    // The same tool again goes on with the stroke; another ends it (the plotter raises the pen to change it).
+    int tool = m_settings.ToolOfPen(pen);
+    if (tool == m_toolNumber)
         return true;
-    int tool = pen >= 1 && pen <= 8 ? m_penMap[static_cast<std::size_t>(pen)] : pen;
     CToolEntry* entry = m_tools->Find(static_cast<short>(tool));
     if (!entry) {
         auto created = std::make_unique<CToolEntry>();
@@ -575,6 +582,7 @@ bool CHpglReader::DoSP()
     m_toolEntry = entry;
     m_toolNumber = tool;
     EndContour();
+    m_penDown = 0;
     return true;
 }
 
@@ -623,12 +631,53 @@ bool CHpglReader::DoZS()
     double xy = 0.0;
     if (!ReadDouble(xy))
         return false;
-    if (IsUsableResolution(xy))
+    // A resolution that cannot scale the plot is refused; the one before stays.
+    bool usable = HpglPlotSettings::IsUsableResolution(xy);
+    if (usable)
         m_xyResolution = xy;
     double z = 0.0;
-    if (ReadDouble(z) && IsUsableResolution(z))
-        m_zResolution = z;
+    if (ReadDouble(z)) {
+        if (HpglPlotSettings::IsUsableResolution(z))
+            m_zResolution = z;
+        else
+            usable = false;
+    }
+    if (!usable)
+        m_anomalyReason = "ZS: a resolution must be a number above 0; the one before stays";
+    return usable;
+}
+
+bool CHpglReader::DoFeed(bool up)
+{
+    // The job file carries no feeds, so none is applied here; a value the controller could not use is still
+    // reported, as the translator refuses it.
+    const char* name = up ? "VS" : "SF";
+    double speed = 0.0;
+    if (!ReadDouble(speed))
+        return true;
+    if (!(speed > 0.0)) {
+        m_anomalyReason = fmt::format("{}: a speed of {} is not one a machine can move at", name, speed);
+        return false;
+    }
+    double second = 0.0;
+    if (!ReadDouble(second))
+        return true;
+    if (up) {
+        m_anomalyReason = fmt::format("VS: a speed for pen {} alone is not applied", second);
+        return false;
+    }
+    if (!(second > 0.0)) {
+        m_anomalyReason = fmt::format("SF: a speed of {} is not one a machine can move at", second);
+        return false;
+    }
     return true;
+}
+
+bool CHpglReader::NotCut()
+{
+    // Edge rectangles and wedges are outlines the job does not cut: named, so that nothing goes missing unsaid.
+    m_anomalyReason = fmt::format("{}: the edge of a rectangle or wedge is not cut", m_commandName);
+    return false;
 }
 
 bool CHpglReader::DoZZ()

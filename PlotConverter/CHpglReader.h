@@ -5,9 +5,12 @@
 
 #include "CPoint3D.h"
 #include "FileTextBuffer.h"
+#include "HpglNumberReader.h"
+#include "HpglPlotSettings.h"
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,13 +65,17 @@ private:
     void SkipSeparators();
     bool ReadInt(int& value);
     bool ReadDouble(double& value);
-    // Collects the characters of a number into `digits`; false when there are none or too many.
-    bool CollectNumber(std::string_view& digits, bool leadingDigitsOnly);
+    // Takes a number that was read; a number that cannot be read makes the statement an anomaly.
+    bool Accepted(const HpglNumber::Reading& reading);
     void SkipSpaces();
     // Gives the memory of the text already parsed back to the system, a few megabytes at a time.
     void ReleaseParsedText();
     void EndContour();
     void ReportAnomaly();
+    // The statement in progress as an anomaly line shows it.
+    std::string StatementShown() const;
+    // Each command's number of anomalies, in one line.
+    std::string AnomalySummary() const;
 
     bool ReadCoordinateList();
     void AddLineTo(const CPoint3D& point);
@@ -77,6 +84,8 @@ private:
     bool DrawArc(const CPoint3D& centre, double sweepDegrees);
     bool ReadArcCentre(bool relative, CPoint3D& centre, double& sweep);
 
+    // Opens a stroke at the current point, if none is open, with the pen at its cutting height.
+    void LowerPen();
     bool DoPA();
     bool DoPD();
     bool DoPR();
@@ -93,6 +102,8 @@ private:
     bool DoZZ();
     bool DoOT();
     bool DoSC();
+    bool DoFeed(bool up);
+    bool NotCut();
     bool Accept() { return true; }
     bool Refuse() { return false; }
 
@@ -116,18 +127,20 @@ private:
     int m_relative = 0;
     int m_toolNumber = 0;
     int m_penDown = 0;
-    std::array<int, 9> m_penMap{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    HpglPlotSettings m_settings = HpglPlotSettings::Load(nullptr);
     double m_penDownHeight = 0.0;
     double m_penUpHeight = 0.0;
-    double m_xyResolution = 1021.0;
-    double m_zResolution = 1021.0;
+    double m_xyResolution = HpglPlotSettings::kDefaultResolution;
+    double m_zResolution = HpglPlotSettings::kDefaultResolution;
     std::string m_path;
     int m_lineNumber = 1;
-    std::string m_ignoreList;
     int m_anomalyCount = 0;
+    std::map<std::string, int> m_anomaliesByCommand;
+    const char* m_statementStart = nullptr;
+    std::string m_commandName;  // the two letters of the statement in progress, once read
     // What the anomaly of the statement in progress is, where a handler can say more than "an invalid command".
     std::string m_anomalyReason;
-    bool m_numberTooLong = false;
+    bool m_badNumber = false;
     char m_labelTerminator;
     // Line feeds inside the text of the statement just read, counted once its anomaly has named its line.
     int m_textLineFeeds = 0;

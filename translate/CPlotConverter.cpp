@@ -4,10 +4,9 @@
 #include "CAbort.h"
 #include "CCharStream.h"
 #include "HpglCommandTable.h"
+#include "HpglNumberReader.h"
 #include "JobNumberRange.h"
-#include "NumberText.h"
 #include "PreviewDrawing.h"
-#include "PrivateProfile.h"
 
 #include <fmt/format.h>
 
@@ -18,12 +17,10 @@
 namespace {
 
 constexpr int kMoveColour = 0x00FFFF;
-constexpr double kDefaultXYResolution = 1021.0;
-constexpr double kDefaultZResolution = 1.0;
 constexpr double kArcChord = 2.0;
+constexpr double kFullTurn = 360.0;
 constexpr double kCircleChord = 5.0;
 constexpr double kFinestChord = 0.01;
-constexpr std::size_t kMaxNumberLength = 19;
 constexpr std::size_t kMaxTextLength = 255;
 constexpr int kMaxLineEndLength = 4;
 
@@ -45,13 +42,6 @@ void RequireJobNumbers(std::initializer_list<double> values)
 
 bool IsLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// A resolution from the project: not a positive number takes the default.
-double UsableResolution(const std::string& text, double fallback)
-{
-    double value = ParseDoubleLikeAtof(text);
-    return value > 0.0 && std::isfinite(value) ? value : fallback;
-}
-
 // A chord (step) angle that cannot stall the preview's arc loop.
 double UsableChord(double chord, double fallback)
 {
@@ -66,6 +56,7 @@ CPlotConverter::CPlotConverter(const char* projectPath) : m_labelTerminator(Hpgl
 {
     SetProjectPath(projectPath);
     m_hasProject = projectPath != nullptr;
+    UseSettings(HpglPlotSettings::Load(nullptr));
     if (m_hasProject)
         LoadProjectFileParams();
 }
@@ -74,14 +65,17 @@ CPlotConverter::~CPlotConverter() = default;
 
 bool CPlotConverter::LoadProjectFileParams()
 {
-    PrivateProfile profile(ProjectPath());
-    m_xyResolution = UsableResolution(profile.GetString("Hpgl", "XYResolution", "1021.0", 24), kDefaultXYResolution);
-    m_zResolution = UsableResolution(profile.GetString("Hpgl", "ZResolution", "1.0", 24), kDefaultZResolution);
-    for (int pen = 0; pen < 8; ++pen)
-        m_penMap[static_cast<std::size_t>(pen)] = profile.GetInt("Hpgl", fmt::format("Pen{}", pen + 1), 1);
-    // The plot converter's own list, so that a plot it converts is one this translates.
-    m_ignoreList = profile.GetString("CADImporter", "IgnoreCommands", HpglCommand::kDefaultIgnoreList, kMaxTextLength);
+    // The plot converter's own settings and defaults, so that a plot it converts is one this cuts alike.
+    UseSettings(HpglPlotSettings::Load(ProjectPath().c_str()));
     return true;
+}
+
+void CPlotConverter::UseSettings(const HpglPlotSettings& settings)
+{
+    m_xyResolution = settings.xyResolution;
+    m_zResolution = settings.zResolution;
+    m_penMap = settings.penTools;
+    m_ignoreList = settings.ignoreList;
 }
 
 const char* CPlotConverter::LastCmdEnd(const char* begin, const char* end)
@@ -166,48 +160,34 @@ void CPlotConverter::PassStatement()
         in.Get();
 }
 
-// The characters of one number parameter, blanks skipped and the comma after it taken; a run longer than a
-// number can be fails the command.
-std::string CPlotConverter::CollectNumber(bool withPoint)
+// The plot reader's reading of numbers; a number that cannot be read fails the command with the reason.
+bool CPlotConverter::TakeNumber(const HpglNumber::Reading& reading)
 {
-    CCharStream& in = *m_stream;
-    std::string number;
-    for (;;) {
-        int c = in.Peek();
-        if (IsDigit(c) || c == '-' || (withPoint && c == '.')) {
-            number += static_cast<char>(in.Get());
-            if (number.size() > kMaxNumberLength)
-                throw BadParameter{fmt::format("a number longer than {} characters", kMaxNumberLength)};
-        } else if (c == ' ') {
-            in.Get();
-        } else {
-            // "1e18" would read as 1 and leave "e18" behind: a number of the plot has no exponent.
-            if (!number.empty() && (c == 'e' || c == 'E'))
-                throw BadParameter{fmt::format("\"{}{}...\" is not a number of the plot (no exponents)", number,
-                                               static_cast<char>(c))};
-            if (c == ',')
-                in.Get();
-            break;
-        }
-    }
-    return number;
+    if (reading.status == HpglNumber::Status::kNone)
+        return false;
+    if (reading.status != HpglNumber::Status::kNumber)
+        throw BadParameter{reading.reason};
+    m_stream->Seek(m_stream->Tell() + (reading.next - (m_stream->Text() + m_stream->Tell())));
+    return true;
 }
 
 bool CPlotConverter::GetDoubleParameter(double& value)
 {
-    const std::string number = CollectNumber(true);
-    if (number.empty())
+    const char* at = m_stream->Text() + m_stream->Tell();
+    const HpglNumber::Reading reading = HpglNumber::Read(at, m_stream->Text() + m_stream->Length());
+    if (!TakeNumber(reading))
         return false;
-    value = ParseDoubleLikeAtof(number);
+    value = reading.value;
     return true;
 }
 
 bool CPlotConverter::GetIntParameter(int& value)
 {
-    const std::string number = CollectNumber(false);
-    if (number.empty())
+    const char* at = m_stream->Text() + m_stream->Tell();
+    int read = 0;
+    if (!TakeNumber(HpglNumber::ReadInt(at, m_stream->Text() + m_stream->Length(), read)))
         return false;
-    value = ParseIntLikeAtoi(number);
+    value = read;
     return true;
 }
 
@@ -236,9 +216,7 @@ void CPlotConverter::ResetParser()
     m_lastCoordinateIndex = 1;
     m_relative = 0;
     m_currentPen = 1;
-    m_xyResolution = kDefaultXYResolution;
-    m_zResolution = kDefaultZResolution;
-    m_penMap.fill(1);
+    UseSettings(HpglPlotSettings::Load(nullptr));
     if (m_hasProject)
         LoadProjectFileParams();
     if (m_device)
@@ -378,6 +356,9 @@ bool CPlotConverter::DoCommand(int& code)
         case HpglCommand::kEA:
         case HpglCommand::kER:
         case HpglCommand::kEW:
+            // Outlines the plot converter does not cut either: named, so that nothing goes missing unsaid.
+            return Refuse(fmt::format("{}: the edge of a rectangle or wedge is not cut",
+                                      m_stream->Slice(m_commandAt, m_commandAt + 2)));
         case HpglCommand::kIP:
             code = HpglCommand::kNone;
             return true;
@@ -458,9 +439,10 @@ void CPlotConverter::MovePoints(const std::vector<double>& numbers)
             k = 0;
         }
     }
-    // An incomplete last point: PA moves with what it has, PR drops it.
-    if (k > 0 && !m_relative)
-        send();
+    // An incomplete last point is dropped, as the plot converter drops it: a lone number is no point to go to.
+    if (k > 0)
+        throw BadParameter{fmt::format("{}: a point of {} of its {} numbers is not drawn",
+                                       m_stream->Slice(m_commandAt, m_commandAt + 2), k, size)};
 }
 
 bool CPlotConverter::DoPA()
@@ -498,6 +480,11 @@ bool CPlotConverter::DoArc(bool absolute)
     double a = 0.0, b = 0.0, sweep = 0.0, chord = kArcChord;
     if (!GetDoubleParameter(a) || !GetDoubleParameter(b) || !GetDoubleParameter(sweep))
         return false;
+    if (!IsJobNumber(sweep))
+        throw BadParameter{fmt::format("a sweep of {:.0f} degrees, beyond the range of a job (at most {:.0f})", sweep,
+                                       kLargestJobNumber)};
+    // A turn or more is one whole circle, as the plot converter cuts it: not the same circle cut again.
+    sweep = std::clamp(sweep, -kFullTurn, kFullTurn);
     if (GetDoubleParameter(chord))
         chord = UsableChord(chord, kArcChord);
     double sx = 0.0, sy = 0.0;
@@ -505,11 +492,14 @@ bool CPlotConverter::DoArc(bool absolute)
     const double cx = absolute ? a / m_xyResolution : sx + a / m_xyResolution;
     const double cy = absolute ? b / m_xyResolution : sy + b / m_xyResolution;
     const double radius = distance(sx, sy, cx, cy);
+    if (radius == 0.0)
+        return Refuse(fmt::format("{}: an arc of radius 0 (its centre is its start point) is not cut",
+                                  absolute ? "AA" : "AR"));
+    // No sweep cuts nothing; sent, an arc from an angle to itself could be taken for a whole circle.
+    if (sweep == 0.0)
+        return true;
     const double startAngle = xatan2(sy - cy, sx - cx) * kDegreesPerRadian;
     RequireJobNumbers({cx, cy, radius});
-    if (!IsJobNumber(startAngle + sweep))
-        throw BadParameter{fmt::format("a sweep of {:.0f} degrees, beyond the range of a job (at most {:.0f})", sweep,
-                                       kLargestJobNumber)};
     m_device->Arc(cx, cy, radius, startAngle, startAngle + sweep, chord, kArcColour);
     return true;
 }
@@ -525,6 +515,8 @@ bool CPlotConverter::DoCI()
         return false;
     if (GetDoubleParameter(chord))
         chord = UsableChord(chord, kCircleChord);
+    if (!(radius > 0.0))
+        return Refuse(fmt::format("CI: a circle of radius {} is not cut (the radius must be above 0)", radius));
     radius /= m_xyResolution;
     RequireJobNumbers({radius});
     const bool penWasDown = m_device->PenDown() != 0;
@@ -559,7 +551,12 @@ bool CPlotConverter::DoSP()
     }
     if (pen < 0)
         return Refuse(fmt::format("SP{}: no pen has a negative number", pen));
-    m_currentPen = pen <= 8 ? m_penMap[static_cast<std::size_t>(pen - 1)] : pen;
+    const int tool = pen <= static_cast<int>(m_penMap.size()) ? m_penMap[static_cast<std::size_t>(pen - 1)] : pen;
+    // Another tool is not lowered where the last one cut: the pen goes up for the change, as the plot converter
+    // ends the stroke there, and comes down again with the next PD.
+    if (tool != m_currentPen && m_device->PenDown() != 0)
+        m_device->Pen(m_currentPen, 0, true);
+    m_currentPen = tool;
     m_device->ToolChange(m_currentPen);
     return true;
 }
@@ -567,13 +564,22 @@ bool CPlotConverter::DoSP()
 bool CPlotConverter::DoFeedrate(bool up)
 {
     const char* name = up ? "set_up_feedrate" : "set_down_feedrate";
+    const char* command = up ? "VS" : "SF";
     double down = 0.0, raised = 9999.99;
     if (!GetDoubleParameter(down)) {
         m_device->SendText(fmt::format("9999.99 0 {}\r", name).c_str());
         m_device->SendText(fmt::format("9999.99 1 {}\r", name).c_str());
         return true;
     }
-    GetDoubleParameter(raised);
+    // A speed the machine cannot move at is refused before anything is sent.
+    if (!(down > 0.0))
+        return Refuse(fmt::format("{}: a speed of {} is not one a machine can move at", command, down));
+    const bool second = GetDoubleParameter(raised);
+    // VS's second number names a pen, not a speed: sent as a feed, the pen number would set the machine's speed.
+    if (second && up)
+        return Refuse(fmt::format("VS: a speed for pen {} alone is not applied", raised));
+    if (!(raised > 0.0))
+        return Refuse(fmt::format("{}: a speed of {} is not one a machine can move at", command, raised));
     m_device->SendText(fmt::format("{:f} 0 {}\r", down, name).c_str());
     m_device->SendText(fmt::format("{:f} 1 {}\r", raised, name).c_str());
     return true;
@@ -635,10 +641,17 @@ bool CPlotConverter::DoZS()
     double xy = 0.0, z = 0.0;
     if (!GetDoubleParameter(xy))
         return false;
-    m_xyResolution = xy == 0.0 ? 1.0 : xy;
-    if (GetDoubleParameter(z))
-        m_zResolution = z == 0.0 ? 1.0 : z;
-    return true;
+    // A resolution that cannot scale the plot is refused, as the plot converter refuses it; the one before stays.
+    bool usable = HpglPlotSettings::IsUsableResolution(xy);
+    if (usable)
+        m_xyResolution = xy;
+    if (GetDoubleParameter(z)) {
+        if (HpglPlotSettings::IsUsableResolution(z))
+            m_zResolution = z;
+        else
+            usable = false;
+    }
+    return usable || Refuse("ZS: a resolution must be a number above 0; the one before stays");
 }
 
 bool CPlotConverter::DoZZ()
@@ -676,8 +689,8 @@ bool CPlotConverter::DoZO()
         return true;
     const double distance = value * 0.001;
     if (code == 148) {
-        m_xyResolution = kDefaultXYResolution;
-        m_zResolution = kDefaultZResolution;
+        m_xyResolution = HpglPlotSettings::kDefaultResolution;
+        m_zResolution = HpglPlotSettings::kDefaultResolution;
     } else if (code >= 1000 && code <= 1002) {
         m_device->SetOffsetAxis(code - 1000, distance);
     } else if (code == 1008) {

@@ -4,6 +4,8 @@
 // to tool numbers through the project's pen table. Nothing is translated before IN opens the plot.
 
 #include "CTranslator.h"
+#include "HpglNumberReader.h"
+#include "HpglPlotSettings.h"
 #include "TranslateExport.h"
 
 #include <array>
@@ -33,7 +35,8 @@ public:
 protected:
     bool GetCommand(int& code);
     bool GetCommandToken(const char* name, int& code);
-    std::string CollectNumber(bool withPoint);
+    // Takes a number that was read, moving the stream past it; false when none stands here.
+    bool TakeNumber(const HpglNumber::Reading& reading);
     bool GetIntParameter(int& value);
     bool GetDoubleParameter(double& value);
     bool GetStringParameter(std::string& text);
@@ -70,6 +73,7 @@ protected:
 
 private:
     bool HasProject() const { return m_hasProject; }
+    void UseSettings(const HpglPlotSettings& settings);
     // The numbers that follow a command, up to the first character that is none.
     std::vector<double> ReadNumbers();
     void MovePoints(const std::vector<double>& numbers);
@@ -92,9 +96,9 @@ private:
     int m_lastCoordinateIndex = 1;
     int m_relative = 0;
     int m_currentPen = 1;
-    std::array<int, 8> m_penMap{1, 1, 1, 1, 1, 1, 1, 1};
-    double m_xyResolution = 1021.0;
-    double m_zResolution = 1.0;
+    std::array<int, HpglPlotSettings::kPens> m_penMap = HpglPlotSettings().penTools;
+    double m_xyResolution = HpglPlotSettings::kDefaultResolution;
+    double m_zResolution = HpglPlotSettings::kDefaultResolution;
     bool m_hasProject = false;
     long m_commandAt = 0;  // where the name of the command in progress stands
     // Names of commands outside the table that are passed over without a failure.

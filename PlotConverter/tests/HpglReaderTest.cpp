@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReaderCase{"Sample", "IN;SP1;PU0,0;PD100,0,100,100;PU;", "", 0,
                    {"T1 from " + O + " L 0.09794,0.00000,0.00000 L 0.09794,0.09794,0.00000"}},
-        ReaderCase{"PenDownEndingInsideAPointDropsIt", "SP1;PD10,10,20;PU;", "", 0,
+        ReaderCase{"PenDownEndingInsideAPointDropsItAsAnAnomaly", "SP1;PD10,10,20;PU;", "", 8,
                    {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
         ReaderCase{"PlotAbsoluteEndingInsideAPointIsAnAnomaly", "SP1;PD;PA10,10,20;PU;", "", 8,
                    {"T1 from " + O + " L 0.00979,0.00979,0.00000"}},
@@ -77,15 +77,29 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LabelWithoutTerminatorTakesTheRest", "SP1;PD1021,0;LBABC;PD2042,0;PU;",
                    "[CADImporter]\nIgnoreCommands=LB\n", 8, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"PenMappedToTool", "SP2;PD1021,0;SP2;PD2042,0;PU;", "[Hpgl]\nPen2=5\n", 0,
-                   {"T5 from " + O + " L 1.00000,0.00000,0.00000",
-                    "T5 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+                   {"T5 from " + O + " L 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        // Another tool ends the stroke and raises the pen: no line is drawn until the next PD.
+        ReaderCase{"AnotherPenEndsTheStrokeAndRaisesThePen", "SP1;PD1021,0;SP2;PA2042,0;PD;PA2042,1021;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000",
+                    "T2 from 2.00000,0.00000,0.00000 L 2.00000,1.00000,0.00000"}},
+        ReaderCase{"NegativePenIsAnAnomaly", "SP-2;PD1021,0;PU;", "", 8, {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"SamePenAgainChangesNothing", "SP2;PD1021,0;SP2;PD2042,0;PU;", "", 0,
                    {"T2 from " + O + " L 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
-        ReaderCase{"CircleWithPenUpDrawsNothing", "SP1;PU1021,1021;CI5;", "", 0, {}},
-        ReaderCase{"CircleWithPenDownComesBeforeTheOpenStroke", "SP1;PU1021,1021;PD;CI5;PD2042,1021;PU;", "", 0,
-                   {"T1 from 1.00490,1.00000,0.00000 A(1.00000,1.00000 0.00490 0.00000>6.28319 ccw) "
+        // The plotter lowers the pen for a circle whatever its state, at the pen-down height.
+        ReaderCase{"CircleWithPenUpIsDrawn", "SP1;ZD-1021;PU1021,1021;CI5;", "", 0,
+                   {"T1 from 1.00490,1.00000,-1.00000 A(1.00000,1.00000 0.00490 0.00000>6.28319 ccw) "
+                    "1.00490,1.00000,-1.00000"}},
+        ReaderCase{"CircleSplitsTheOpenStroke", "SP1;PU0,1021;PD1021,1021;CI5;PD2042,1021;PU;", "", 0,
+                   {"T1 from 0.00000,1.00000,0.00000 L 1.00000,1.00000,0.00000",
+                    "T1 from 1.00490,1.00000,0.00000 A(1.00000,1.00000 0.00490 0.00000>6.28319 ccw) "
                     "1.00490,1.00000,0.00000",
                     "T1 from 1.00000,1.00000,0.00000 L 2.00000,1.00000,0.00000"}},
+        ReaderCase{"CircleOfNoRadiusIsAnAnomaly", "SP1;PD;CI0;CI-1;PU;", "", 8, {}},
+        ReaderCase{"ArcOfNoRadiusIsAnAnomaly", "SP1;PU1021,0;PD;AA1021,0,90;AR0,0,45;PD2042,0;PU;", "", 8,
+                   {"T1 from 1.00000,0.00000,0.00000 L 2.00000,0.00000,0.00000"}},
+        ReaderCase{"EdgesAreAnomalies", "SP1;PD;EA1021,1021;ER10,10;EW5,0,90;PU;", "", 8, {}},
+        ReaderCase{"SpeedsAMachineCannotUseAreAnomalies", "SP1;VS5;SF5,9;VS-5;VS20,2;SF0;PD1021,0;PU;", "", 8,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"CircleBeforeTheFirstPenTakesPenOnesTool", "PD;CI1021;PU;", "[Hpgl]\nPen1=7\n", 0,
                    {"T7 from 1.00000,0.00000,0.00000 A(0.00000,0.00000 1.00000 0.00000>6.28319 ccw) "
                     "1.00000,0.00000,0.00000"}},
@@ -110,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"T1 from " + O + " L 1.00000,2.00000,0.00000"}},
         ReaderCase{"ThreeDimensionalPoints", "ZZ1;SP1;PD1021,2042,3063;PU;", "", 0,
                    {"T1 from " + O + " L 1.00000,2.00000,3.00000"}},
-        ReaderCase{"ScaleZeroKeepsXySetsZ", "ZS0,2000;ZZ1;SP1;PD1021,1021,2000;PU;", "", 0,
+        ReaderCase{"ScaleZeroKeepsXySetsZAsAnAnomaly", "ZS0,2000;ZZ1;SP1;PD1021,1021,2000;PU;", "", 8,
                    {"T1 from " + O + " L 1.00000,1.00000,1.00000"}},
         ReaderCase{"ProjectResolutions", "ZZ1;SP1;PD100,200,50;PU;", "[Hpgl]\nXYResolution=100\nZResolution=50\n",
                    0, {"T1 from " + O + " L 1.00000,2.00000,1.00000"}},
@@ -137,6 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"CommentRunsToTheEndOfItsStatement", "SP1;//PD1021,0;\nPD2042,0;PU;", "", 0,
                    {"T1 from " + O + " L 2.00000,0.00000,0.00000"}},
         ReaderCase{"LoneSlashIsAnAnomaly", "SP1;/PD1021,0;PU;", "", 8, {}},
+        ReaderCase{"NumbersSeparatedBySignsAndBlanksAroundCommas", "SP1;PD1021-0 , 1021+1021;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000 L 1.00000,1.00000,0.00000"}},
         ReaderCase{"NumbersSeparatedBySpaces", "SP1;PD 1021 0 1021,1021;PU;", "", 0,
                    {"T1 from " + O + " L 1.00000,0.00000,0.00000 L 1.00000,1.00000,0.00000"}},
         ReaderCase{"NumberTooLongIsAnAnomaly", "SP1;PD1021,0;PA123456789012345678901,0;PU;", "", 8,
@@ -145,20 +161,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"SpeckIsDropped", "SP1;PD;PA0,0;PU;", "", 0, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Numbers are read in place; each must come out as atof reads the same run of digits, points and signs.
+// Numbers are read in place; a number comes out as atof reads it, and a run that is no number of a plot (two
+// signs, two points, a sign or point alone, an exponent, 20 characters) makes the statement an anomaly.
 class HpglNumberTest : public HpglReaderTest {};
 
 TEST_F(HpglNumberTest, NumbersReadAsAtofReadsThem)
 {
-    const char* texts[] = {"2042",   "+2042", "+-2042", "-2042", "-.5",  "+.5",  "2042.", "0002042.250",
-                           "10.5.5", "10-5",  "10+5",   ".",     "-",    "+",    "-0",   "1234567890123456789",
-                           "0.1",    "3.3"};
+    const char* texts[] = {"2042", "+2042", "-2042", "-.5", "+.5", "2042.", "0002042.250", "-0",
+                           "1234567890123456789", "0.1", "3.3"};
     for (const char* text : texts) {
         CToolList tools;
         CContourList list;
-        Read(std::string("SP1;PU0,-1021;PD") + text + ",1021;PU;", "", list, tools);
+        EXPECT_EQ(Read(std::string("SP1;PU0,-1021;PD") + text + ",1021;PU;", "", list, tools), 0) << text;
         ASSERT_NE(list.First(), nullptr) << text;
         EXPECT_EQ(list.First()->EndPoint().x, std::atof(text) / 1021.0) << text;
+    }
+    const char* refused[] = {"+-2042", "10.5.5", ".", "-", "+", "1e3", "12345678901234567890"};
+    for (const char* text : refused) {
+        CToolList tools;
+        CContourList list;
+        EXPECT_EQ(Read(std::string("SP1;PU0,-1021;PD") + text + ",1021;PU;", "", list, tools), 8) << text;
+        EXPECT_EQ(list.First(), nullptr) << text;
     }
 }
 
@@ -210,11 +233,13 @@ TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
     EXPECT_EQ(reader.Translate(), 8);
     EXPECT_EQ(LogMessages(folder / "log.txt"),
               (std::vector<std::string>{"The following anomalies detected in the file " + path,
-                                        "An invalid command found at LineNumber:4",
-                                        "An invalid command found at LineNumber:5",
-                                        "An invalid command found at LineNumber:6",
-                                        "Scaling (SC) is not applied, the plot is read in plotter units, at LineNumber:7",
-                                        "Total number of anomalies detected : 4"}));
+                                        "An invalid command found at LineNumber:4: XX1",
+                                        "An invalid command found at LineNumber:5: LBA",
+                                        "An invalid command found at LineNumber:6: QQ",
+                                        "Scaling (SC) is not applied, the plot is read in plotter units, at "
+                                        "LineNumber:7: SC0,10,0,10",
+                                        "Total number of anomalies detected : 4",
+                                        "Anomalies by command: LB 1, QQ 1, SC 1, XX 1"}));
 }
 
 }  // namespace

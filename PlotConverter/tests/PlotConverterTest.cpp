@@ -338,9 +338,10 @@ TEST_F(PlotConverterTest, AnomaliesGiveEightWithACompleteJob)
     EXPECT_EQ(ReadText(output), ReadText(kData + "/sample.tr"));
     EXPECT_EQ(LogMessages(log),
               (std::vector<std::string>{"The following anomalies detected in the file " + folder / "odd.plt",
-                                        "An invalid command found at LineNumber:1",
-                                        "An invalid command found at LineNumber:1",
+                                        "An invalid command found at LineNumber:1: XX",
+                                        "An invalid command found at LineNumber:1: QQ1",
                                         "Total number of anomalies detected : 2",
+                                        "Anomalies by command: QQ 1, XX 1",
                                         "Anomalies detected while parsing the file:" + folder / "odd.plt"}));
 }
 
@@ -348,14 +349,19 @@ TEST_F(PlotConverterTest, ManyAnomaliesListElevenAndCountAll)
 {
     std::string plot = "IN;\n";
     for (int i = 0; i < 20; ++i)
-        plot += "XX;\n";
+        plot += i % 4 == 3 ? "EA10,10;\n" : "XX;\n";
     WriteText(folder / "bad.plt", plot + "SP1;PD10,10;PU;\n");
     EXPECT_EQ(Convert(folder / "bad.plt", folder / "job.tr", Project("")), 8);
     std::vector<std::string> expected{"The following anomalies detected in the file " + folder / "bad.plt"};
-    for (int line = 2; line <= 12; ++line)
-        expected.push_back("An invalid command found at LineNumber:" + std::to_string(line));
+    for (int line = 2; line <= 12; ++line) {
+        expected.push_back(line % 4 == 1 ? "EA: the edge of a rectangle or wedge is not cut at LineNumber:" +
+                                               std::to_string(line) + ": EA10,10"
+                                         : "An invalid command found at LineNumber:" + std::to_string(line) + ": XX");
+    }
     expected.push_back("Too many anomalies. Anomaly reporting disabled.");
     expected.push_back("Total number of anomalies detected : 20");
+    // Counted by command, also past the lines reported one by one.
+    expected.push_back("Anomalies by command: EA 5, XX 15");
     expected.push_back("Anomalies detected while parsing the file:" + folder / "bad.plt");
     EXPECT_EQ(LogMessages(log), expected);
 }
@@ -385,7 +391,7 @@ TEST_F(PlotConverterTest, SkippedAndIgnoredCommandsGiveZero)
 {
     // SC alone switches scaling off: nothing to say. Scaling itself is an anomaly (the plot reader's tests).
     WriteText(folder / "quiet.plt", "IN;IP0,0,4000,4000;SC;DF;PW0.35;LT;WU0;SP1;VS10;SF;"
-                                    "EA10,10;ER5,5;EW5,0,90;TC;OH;OA;OI;OE;ZO;ZW;\n"
+                                    "TC;OH;OA;OI;OE;ZO;ZW;\n"
                                     "PU0,0;PD100,0,100,100;PU;");
     EXPECT_EQ(Convert(folder / "quiet.plt", folder / "job.tr", Project("")), 0) << ReadText(log);
     EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));

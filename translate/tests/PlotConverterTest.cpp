@@ -49,8 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"InOpensThePlot", "", "PA100,200;IN;PA100,200;", Opened({"0.098 0.196 AC\r"})},
         PlotCase{"DefaultResolution", "", "IN;PA1021,2042;", Opened({"1.000 2.000 AC\r"})},
         PlotCase{"ResolutionZeroTakesTheDefault", "XYResolution=0\r\n", "IN;PA1021,0;", Opened({"1.000 0.000 AC\r"})},
-        PlotCase{"IncompletePaPointMoves", kRes10.c_str(), "IN;PA10,20,30;",
-                 Opened({"1.000 2.000 AC\r", "3.000 2.000 AC\r"})},
+        PlotCase{"IncompletePaPointIsDropped", kRes10.c_str(), "IN;PA10,20,30;", Opened({"1.000 2.000 AC\r"})},
+        PlotCase{"LoneNumberOfPdIsNoStroke", "", "IN;PD1021,1021,2042;", Opened({"1 PD\r", "1.000 1.000 AC\r"})},
+        PlotCase{"BlankSeparatesNumbers", kRes10.c_str(), "IN;PA10 20,30 40;",
+                 Opened({"1.000 2.000 AC\r", "3.000 4.000 AC\r"})},
+        PlotCase{"SignSeparatesNumbers", kRes10.c_str(), "IN;PA10-20+30-40;",
+                 Opened({"1.000 -2.000 AC\r", "3.000 -4.000 AC\r"})},
         PlotCase{"PrWithOneNumberSendsNothing", kRes10.c_str(), "IN;PA10,20;PR5;", Opened({"1.000 2.000 AC\r"})},
         PlotCase{"PrAddsToThePoint", kRes10.c_str(), "IN;PA10,20;PR5,5,-10,0;",
                  Opened({"1.000 2.000 AC\r", "1.500 2.500 AC\r", "0.500 2.500 AC\r"})},
@@ -81,10 +85,11 @@ INSTANTIATE_TEST_SUITE_P(
                  Opened({"9999.99 0 set_down_feedrate\r", "9999.99 1 set_down_feedrate\r"})},
         PlotCase{"FeedsOneNumber", "", "IN;SF5;",
                  Opened({"5.000000 0 set_down_feedrate\r", "9999.990000 1 set_down_feedrate\r"})},
-        PlotCase{"UpFeeds", "", "IN;VS2,3.5;",
-                 Opened({"2.000000 0 set_up_feedrate\r", "3.500000 1 set_up_feedrate\r"})},
+        PlotCase{"UpFeed", "", "IN;VS2;", Opened({"2.000000 0 set_up_feedrate\r", "9999.990000 1 set_up_feedrate\r"})},
+        // VS's second number is a pen: never sent as a feed. Speeds a machine cannot move at are not sent.
+        PlotCase{"SpeedsAMachineCannotUseAreRefused", "", "IN;VS20,2;VS-5;SF0;SF5,-1;", Opened({})},
         PlotCase{"ZzTwoFailsZzOneSwitchesToTriples", kRes10.c_str(), "IN;ZZ2;ZZ1;PA10,20,30;",
-                 Opened({"tarvo_3d\r", "1.000 2.000 30.000 U\r"})},
+                 Opened({"tarvo_3d\r", "1.000 2.000 0.029 U\r"})},
         PlotCase{"DepthMoves", "ZResolution=2\r\n", "IN;ZA10;ZR-4;", Opened({"0.000 0.000 5.000 U\r",
                                                                             "0.000 0.000 3.000 U\r"})},
         PlotCase{"PenDepth", "ZResolution=2\r\n", "IN;ZD5;", Opened({"2.500 set_pen_depth\r"})},
@@ -108,9 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"SemicolonBeforeInResetsModes", kRes10.c_str(), "ZS1;PR;IN;PA10,10;", Opened({"1.000 1.000 AC\r"})}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(HpglTranslatorTest, WithoutProjectEveryPenIsToolOne)
+// The plot converter's defaults: pen n is tool n, 1021 plot units per unit in Z as in XY.
+TEST(HpglTranslatorTest, WithoutProjectPenNIsToolN)
 {
-    EXPECT_EQ(MotionTexts("IN;SP5;PD;"), Opened({"1 tool_change\r", "1 PD\r"}));
+    EXPECT_EQ(MotionTexts("IN;SP5;PD;"), Opened({"5 tool_change\r", "5 PD\r"}));
+    ProjectFile project("[Hpgl]\r\nPen1=3\r\n");
+    EXPECT_EQ(MotionTexts("IN;SP5;PD;SP1;ZD-2042;", project.Path()),
+              Opened({"5 tool_change\r", "5 PD\r", "5 PU\r", "3 tool_change\r", "-2.000 set_pen_depth\r"}));
 }
 
 TEST(HpglTranslatorTest, TextsKeepThePointUnderAGermanLocale)
@@ -231,7 +240,9 @@ TEST(PlotRefusalTest, NumbersAndPointsOutOfRangeFailTheirCommand)
         const char* reason;
     };
     const Case cases[] = {
-        {"exponent", "AA0,0,1e18,5;", "\"1e...\" is not a number of the plot (no exponents)"},
+        {"exponent", "AA0,0,1e18,5;", "\"1e\" is not a number of the plot (no exponents"},
+        {"second decimal point", "PA1.5.5,0;", "\"1.5.\" is not a number of the plot"},
+        {"sign without digits", "PA-,0;", "\"-\" is not a number"},
         {"sweep beyond the range", "AA0,0,1000000000,5;", "a sweep of 1000000000 degrees, beyond the range of a job"},
         {"scaling", "SC0,100,0,100;", "SC: the plot's scaling is not applied"},
         {"point beyond the range", "PA1021000000000,0;", "beyond the range of a job"},
