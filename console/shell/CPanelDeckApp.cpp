@@ -48,7 +48,11 @@ CPanelDeckApp::CPanelDeckApp() : m_showCommand(SW_SHOWNORMAL)
     m_pollTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { PollControllers(0); });
 }
 
-CPanelDeckApp::~CPanelDeckApp() = default;
+CPanelDeckApp::~CPanelDeckApp()
+{
+    // A start that ended in InitInstance never ran ExitInstance: the handler must not outlive the application.
+    platform::RegSetStoreFailureHandler({});
+}
 
 bool CPanelDeckApp::InitInstance()
 {
@@ -57,6 +61,7 @@ bool CPanelDeckApp::InitInstance()
     if (ConsoleInstance::TransferToRunningInstance(Arguments(), m_showCommand, m_prompt, m_instanceLock))
         return false;
     CloseOnStopSignals();
+    WatchStoreFailures();
     m_docManager->LoadRecentFiles();
     m_profileLoaded = true;
     CreateJobTemplates();
@@ -69,6 +74,7 @@ bool CPanelDeckApp::InitInstance()
 
     PPanelDeckCommandLine commandLine;
     commandLine.Parse(Arguments());
+    m_silent = commandLine.IsSilent();
     if (commandLine.ShouldConnect())
         m_directory->ConnectAll(true);
     // The console never opens an empty document at start-up.
@@ -81,19 +87,37 @@ bool CPanelDeckApp::InitInstance()
     IPlacedWindow& placed = m_mainFrame->GetPlacedWindow();
     if (const auto refused = PWindowPlacement::Restore(CMainFrame::kSection, placed, m_showCommand))
         Report(PWindowPlacement::DamageText(*refused, placed.WorkArea()), commandLine.IsSilent());
-    ReportUnreadableStores(commandLine.IsSilent());
+    ReportUnreadableStores();
     return true;
 }
 
-void CPanelDeckApp::ReportUnreadableStores(bool silent)
+void CPanelDeckApp::ReportUnreadableStores()
 {
     for (platform::HKEY hive : {platform::HKEY_CURRENT_USER, platform::HKEY_LOCAL_MACHINE}) {
         const std::string failure = platform::RegStoreFailure(hive);
-        if (failure.empty())
+        if (failure.empty() || !m_storeFailures.MarkShown(failure))
             continue;
         Report(failure + "\n\nPanelDeck runs without the settings, users and panels kept there until the store is "
                          "repaired or removed.",
-               silent);
+               m_silent);
+    }
+}
+
+void CPanelDeckApp::WatchStoreFailures()
+{
+    platform::RegSetStoreFailureHandler([this](const std::string& sentence) {
+        // Any thread, inside whatever read or wrote the setting: the box waits for the event loop.
+        if (m_storeFailures.Keep(sentence))
+            CallAfter([this] { ShowWaitingStoreFailures(); });
+    });
+}
+
+void CPanelDeckApp::ShowWaitingStoreFailures()
+{
+    for (const std::string& sentence : m_storeFailures.TakeWaiting()) {
+        Report(sentence + "\n\nPanelDeck cannot read or keep the settings, users and panels kept there until the "
+                          "store is repaired or removed.",
+               m_silent);
     }
 }
 
@@ -117,6 +141,9 @@ int CPanelDeckApp::ExitInstance()
     // Stops the comms threads while everything they post to still exists.
     m_controllerFinder.reset();
     m_directory.reset();
+    // What failed on the way out (the recent files, the user's panel set) is still named.
+    platform::RegSetStoreFailureHandler({});
+    ShowWaitingStoreFailures();
     return 0;
 }
 

@@ -14,6 +14,7 @@
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
 #include "SingleInstanceLock.h"
+#include "StoreFailureReports.h"
 #include "WxMessagePoster.h"
 #include "WxModalDialogs.h"
 #include "WxPropertySheetRunner.h"
@@ -96,7 +97,11 @@ private:
     void StopPolling();
     void CloseOnStopSignals();
     // Names every registry store that cannot be opened. The console runs on without what the store holds.
-    void ReportUnreadableStores(bool silent);
+    void ReportUnreadableStores();
+    // A store that fails later (a damaged page, a lock another program holds) is named too, once, by the
+    // registry's failure handler: its sentence waits for the user-interface thread.
+    void WatchStoreFailures();
+    void ShowWaitingStoreFailures();
     // A box over the main window, or a line on stderr while the window stays hidden.
     void Report(const std::string& text, bool silent);
     void OnStopSignal();
@@ -122,6 +127,8 @@ private:
     platform::SingleInstanceLock m_instanceLock{"PanelDeck"};
     std::unique_ptr<ConsoleInstance> m_instance;
     bool m_profileLoaded = false;
+    bool m_silent = false;   // started with "silent": reports go to stderr while no window is shown
+    StoreFailureReports m_storeFailures;
     CMainFrame* m_mainFrame = nullptr;
     int m_showCommand;
     static constexpr int kCloseRetryMs = 100;

@@ -91,12 +91,6 @@ std::optional<HiveDirectory::Hive> HiveDirectory::HiveOf(HKEY key)
     return std::nullopt;
 }
 
-std::string HiveDirectory::HiveName(Hive hive)
-{
-    const std::string file = FileName(hive);
-    return file.substr(0, file.rfind('.'));
-}
-
 LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::string* why)
 {
     const std::string folder = Folder();

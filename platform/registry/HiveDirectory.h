@@ -32,8 +32,6 @@ public:
 
     // The predefined key's hive, or nothing for any other key.
     static std::optional<Hive> HiveOf(HKEY key);
-    // "HKEY_CURRENT_USER" and so on.
-    static std::string HiveName(Hive hive);
 
     // The store of a hive in the current folder, opened (and the folder created) when needed. `why` (may be
     // null) receives on failure what is wrong, as the end of a sentence (RegistryStore::Open).

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "HiveDirectory.h"
 #include "KeyHandleTable.h"
 #include "RegistryNames.h"
+#include "StoreFailures.h"
 
 namespace platform {
 
@@ -14,10 +16,29 @@ namespace {
 
 using Entry = KeyHandleTable::Entry;
 
+// The sentence for a hive's store that cannot be opened (RegStoreFailure).
+std::string OpenFailureSentence(HiveDirectory::Hive hive, LONG opened, const std::string& why)
+{
+    const std::string path = HiveDirectory::Folder() + "/" + HiveDirectory::FileName(hive);
+    return storefailures::Sentence(path, (opened == ERROR_BADDB ? "is damaged: " : "cannot be opened: ") + why);
+}
+
+// Every call that reaches a store starts here: it forgets the thread's last store failure, and a hive whose
+// store cannot be opened is reported.
 LONG Resolve(HKEY key, Entry& entry)
 {
+    storefailures::ClearLast();
     if (!key) {
         return ERROR_INVALID_HANDLE;
+    }
+    if (const auto hive = HiveDirectory::HiveOf(key)) {
+        entry.key = RegistryStore::kRootKey;
+        std::string why;
+        const LONG opened = HiveDirectory::Instance().Store(*hive, entry.store, &why);
+        if (opened != ERROR_SUCCESS) {
+            storefailures::Report(OpenFailureSentence(*hive, opened, why));
+        }
+        return opened;
     }
     return KeyHandleTable::Instance().Resolve(key, entry);
 }
@@ -62,13 +83,16 @@ std::string RegStoreFailure(HKEY predefined)
     if (opened == ERROR_SUCCESS) {
         return {};
     }
-    const std::string path = HiveDirectory::Folder() + "/" + HiveDirectory::FileName(*hive);
-    return "The registry store of " + HiveDirectory::HiveName(*hive) + " (" + path + ")" +
-           (opened == ERROR_BADDB ? " is damaged: " : " cannot be opened: ") + why + ".";
+    return OpenFailureSentence(*hive, opened, why);
 }
+
+std::string RegLastStoreFailure() { return storefailures::Last(); }
+
+void RegSetStoreFailureHandler(RegStoreFailureHandler handler) { storefailures::SetHandler(std::move(handler)); }
 
 LONG RegCreateKeyEx(HKEY parent, const std::string& subkey, HKEY* out, DWORD* disposition)
 {
+    storefailures::ClearLast();
     if (!out) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -94,6 +118,7 @@ LONG RegCreateKeyEx(HKEY parent, const std::string& subkey, HKEY* out, DWORD* di
 
 LONG RegOpenKeyEx(HKEY parent, const std::string& subkey, HKEY* out)
 {
+    storefailures::ClearLast();
     if (!out) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -136,6 +161,7 @@ LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, std::vector
 
 LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, std::uint8_t* data, DWORD* size)
 {
+    storefailures::ClearLast();
     if (data && !size) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -167,6 +193,7 @@ LONG RegQueryValueEx(HKEY key, const std::string& name, DWORD* type, std::uint8_
 
 LONG RegSetValueEx(HKEY key, const std::string& name, DWORD type, const void* data, std::size_t size)
 {
+    storefailures::ClearLast();
     if ((!data && size != 0) || regnames::CheckValueName(name) != ERROR_SUCCESS ||
         size > std::numeric_limits<DWORD>::max()) {
         return ERROR_INVALID_PARAMETER;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +63,10 @@ constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_KEY_DELETED = 1018;
 
-// Longest key name part (between backslashes) and deepest nesting that the store accepts, as on Windows.
+// Longest key name part (between backslashes), longest value name and deepest nesting that the store accepts,
+// as on Windows.
 constexpr std::size_t kMaxKeyNameLength = 255;
+constexpr std::size_t kMaxValueNameLength = 16383;
 constexpr int kMaxKeyDepth = 512;
 
 // Creates the subkey (and every missing key on its path) or opens it when it exists. An empty subkey opens
@@ -128,5 +131,18 @@ std::string RegistryFolder();
 // registry/HKEY_CURRENT_USER.db) is damaged: its root key has a parent."; empty when it opens (or for any other
 // key).
 std::string RegStoreFailure(HKEY predefined);
+
+// Why the last registry call made on this thread failed, when its store was the cause: a sentence as above that
+// names the hive, its file and what is wrong ("... is damaged: database disk image is malformed.", "... is locked
+// by another program ..."). Empty when that call succeeded or failed for another reason (a missing key or value,
+// a name too long, a deleted key): the result code tells those.
+std::string RegLastStoreFailure();
+
+// A function that hears every failure of a store, with the sentence of RegLastStoreFailure: on the thread that
+// met it, when the registry holds no lock of its own (the handler may use the registry). A program whose
+// settings are read and written by layers that answer only true or false learns so that they did not work, and
+// why. An empty function removes the handler.
+using RegStoreFailureHandler = std::function<void(const std::string& sentence)>;
+void RegSetStoreFailureHandler(RegStoreFailureHandler handler);
 
 }  // namespace platform

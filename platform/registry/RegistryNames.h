@@ -9,9 +9,6 @@
 
 namespace platform::regnames {
 
-// Longest value name, as on Windows.
-constexpr std::size_t kMaxValueNameLength = 16383;
-
 // The name with 'a'..'z' turned into 'A'..'Z' and every other byte kept. Names are compared, and ordered for
 // enumeration, by this form; the Windows registry compares upper-cased names too.
 std::string Fold(const std::string& name);

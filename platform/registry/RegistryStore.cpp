@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include "RegistryNames.h"
+#include "StoreFailures.h"
 
 namespace platform {
 
@@ -85,22 +86,63 @@ LONG RegistryStore::MapError(int sqliteCode)
     }
 }
 
+namespace {
+
+// What a failed statement says about the hive file, as the middle of a sentence that names it (StoreFailures.h).
+std::string FailureState(const SqliteError& error)
+{
+    const std::string what = error.what();
+    switch (error.Code()) {
+    case SQLITE_NOTADB:
+        return "is damaged: it is not a registry store";
+    case SQLITE_CORRUPT:
+        return "is damaged: " + what;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "is locked by another program, which has held it for longer than " +
+               std::to_string(kBusyTimeoutMs / 1000) + " seconds";
+    case SQLITE_READONLY:
+    case SQLITE_FULL:
+        return "cannot be written: " + what;
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+    case SQLITE_AUTH:
+        return "cannot be opened: " + what;
+    case SQLITE_IOERR:
+        return "cannot be read or written: " + what;
+    default:
+        return "cannot be used: " + what;
+    }
+}
+
+}  // namespace
+
+// The work runs under the store's lock; a failure is reported (StoreFailures.h) after the lock is let go.
 template <typename Work>
 LONG RegistryStore::Guarded(Work&& work)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (getpid() != m_pid || !m_db) {
-        return ERROR_INVALID_HANDLE;
+    LONG result = ERROR_SUCCESS;
+    std::string state;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (getpid() != m_pid || !m_db) {
+            return ERROR_INVALID_HANDLE;
+        }
+        try {
+            return work();
+        } catch (const SqliteError& e) {
+            result = MapError(e.Code());
+            state = FailureState(e);
+        } catch (const std::bad_alloc&) {
+            result = ERROR_OUTOFMEMORY;
+            state = "cannot be used: out of memory";
+        } catch (...) {
+            result = ERROR_BADDB;
+            state = "cannot be used: an unexpected failure";
+        }
     }
-    try {
-        return work();
-    } catch (const SqliteError& e) {
-        return MapError(e.Code());
-    } catch (const std::bad_alloc&) {
-        return ERROR_OUTOFMEMORY;
-    } catch (...) {
-        return ERROR_BADDB;
-    }
+    storefailures::Report(storefailures::Sentence(m_path, state));
+    return result;
 }
 
 namespace {
@@ -463,7 +505,8 @@ LONG RegistryStore::DeleteTree(KeyId parent, const std::vector<std::string>& pat
             return found;
         }
         if (LiesBelowItself(target)) {
-            return ERROR_BADDB;   // deleting it would delete the keys above it, the root too
+            // Deleting it would delete the keys above it, the root too.
+            throw SqliteError(SQLITE_CORRUPT, "a key lies below itself");
         }
         DeleteBelow(target, !path.empty());
         write.Commit();

@@ -1,10 +1,15 @@
-// The console on a registry store it cannot open: it starts all the same and names the store, its file and what
-// is wrong in a box, where before it started with no word and an empty list of users.
+// The console on a registry store it cannot open, or one with a page damaged past what the opening checks: it
+// starts all the same and names the store, its file and what is wrong in a box, once, where before it started
+// with no word and an empty list of users.
 
 #include "AnsweringHook.h"
 #include "CMainFrame.h"
+#include "DamagedStoreFile.h"
+#include "NRegistryKey.h"
+#include "PanelDeckDocManager.h"
 #include "Registry.h"
 #include "ShellTestFixture.h"
+#include "TempRegistryHome.h"
 
 #include <wx/msgdlg.h>
 
@@ -42,6 +47,43 @@ TEST_F(DamagedStoreTest, TheConsoleStartsAndNamesAStoreItCannotOpen)
                              0),
               0u)
         << boxes[0];
+}
+
+// Every value the console reads at start and writes at exit lies on the damaged page: many reads and writes
+// fail, and the user is told once.
+TEST_F(DamagedStoreTest, APageDamagedAfterTheOpenIsNamedOnceWhenTheConsoleMeetsIt)
+{
+    const std::string file = platform::RegistryFolder() + "/HKEY_CURRENT_USER.db";
+    {
+        NRegistryKey recent("Recent File List");
+        ASSERT_TRUE(recent.SetString("File1", "/jobs/MARKER-RECENT.ngm"));
+    }
+    ASSERT_TRUE(regtest::DamagePageHolding(file, "MARKER-RECENT"));
+    {
+        TempRegistryHome other;   // the damaged file is opened anew when the folder comes back, as at a start
+        ASSERT_EQ(platform::RegSetDword(platform::HKEY_CURRENT_USER, "Software", "V", 1), platform::ERROR_SUCCESS);
+    }
+
+    std::vector<std::string> boxes;
+    test::AnsweringHook answer([&](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog))
+            boxes.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    });
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
+    // More reads and writes that fail alike; then everything posted before a marker of our own has run.
+    App().GetDocManager()->LoadRecentFiles();
+    App().GetDocManager()->SaveRecentFiles();
+    bool markerRan = false;
+    App().CallAfter([&] { markerRan = true; });
+    ASSERT_TRUE(PumpUntil([&] { return markerRan; }));
+    StopApp();   // the exit writes the recent files and the placement again
+
+    const std::string sentence =
+        "The registry store of HKEY_CURRENT_USER (" + file + ") is damaged: database disk image is malformed.";
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_EQ(boxes[0].rfind(sentence + "\n", 0), 0u) << boxes[0];
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DamagedStoreFile.h"
 #include "MachineLoad.h"
 #include "PollUntil.h"
 #include "Registry.h"
@@ -224,6 +225,112 @@ TEST(RegCommandTest, AStoreWithoutPermissionIsNamedWithTheReason)
     const Outcome r = RunReg(home, {"add", "HKCU\\Software\\B", "/v", "V", "/d", "y", "/f"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "ERROR: The registry store of HKEY_CURRENT_USER (" + file + ") cannot be opened: Permission denied.\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string ValueData(int i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "V%03d", i);
+    return std::string("MARKER-") + name + "-" + std::string(200, 'd');
+}
+
+std::string ValueName(int i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "V%03d", i);
+    return name;
+}
+
+// A page inside the store is damaged after the store was made: every command that reaches it names the store
+// file and the damage and fails; a query shows what it can read and still fails, instead of leaving values out
+// without a word; nothing says "Access is denied.".
+TEST(RegCommandTest, ADamagedPageInsideTheStoreIsNamedByEveryCommandThatMeetsIt)
+{
+    TempRegistryHome home;
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, "Software\\Many", ValueName(i), ValueData(i)), ERROR_SUCCESS);
+    }
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, "Software\\Kept", "Kept", "yes"), ERROR_SUCCESS);
+    const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+    ASSERT_TRUE(regtest::DamagePageHolding(file, "MARKER-V150-"));
+    const std::string damage =
+        "ERROR: The registry store of HKEY_CURRENT_USER (" + file + ") is damaged: database disk image is malformed.";
+
+    Outcome r = RunReg(home, {"query", "HKCU", "/s"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, damage + " The values of HKEY_CURRENT_USER\\Software\\Many after the last one shown could not be read.\n");
+    EXPECT_NE(r.out.find("\nHKEY_CURRENT_USER\\Software\\Kept\n"), std::string::npos) << "the walk goes on";
+
+    for (const std::vector<std::string>& args : {
+             std::vector<std::string>{"query", "HKCU\\Software\\Many", "/v", "V150"},
+             std::vector<std::string>{"add", "HKCU\\Software\\Many", "/v", "V150", "/d", "y", "/f"},
+             std::vector<std::string>{"delete", "HKCU\\Software\\Many", "/va", "/f"},
+         }) {
+        r = RunReg(home, args);
+        EXPECT_EQ(r.exitCode, 1) << args[0];
+        EXPECT_EQ(r.err, damage + "\n") << args[0];
+    }
+}
+
+// Another program holds the store's write lock for longer than a writer waits: reading goes on, and the write
+// is refused with the store named as locked, not as "Access is denied.".
+TEST(RegCommandTest, AStoreLockedByAnotherProgramIsNamedAsLocked)
+{
+    TempRegistryHome home;
+    ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "x", "/f"}).exitCode, 0);
+    const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    Outcome r = RunReg(home, {"query", "HKCU\\Software\\A", "/v", "V"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    r = RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "y", "/f"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "ERROR: The registry store of HKEY_CURRENT_USER (" + file +
+                         ") is locked by another program, which has held it for longer than 10 seconds.\n");
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\A", "V"), "x");
+}
+
+// Names past the registry's limits are refused with what is wrong; names at the limits are taken.
+TEST(RegCommandTest, NamesPastTheLimitsAreRefusedWithTheReason)
+{
+    TempRegistryHome home;
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string err;
+    };
+    const std::string keyAtLimit(255, 'k');
+    const std::string valueAtLimit(16383, 'v');
+    const std::vector<Case> cases = {
+        {{"add", "HKCU\\Software\\A", "/v", valueAtLimit, "/d", "x", "/f"}, 0, ""},
+        {{"add", "HKCU\\Software\\A", "/v", valueAtLimit + "v", "/d", "x", "/f"},
+         1,
+         "ERROR: Invalid value name: it is 16384 characters long, and a value name holds at most 16383.\n"},
+        {{"add", "HKCU\\Software\\" + keyAtLimit, "/v", "V", "/d", "x", "/f"}, 0, ""},
+        {{"add", "HKCU\\Software\\" + keyAtLimit + "k", "/v", "V", "/d", "x", "/f"},
+         1,
+         "ERROR: Invalid key name: a part of it is 256 characters long, and a key name holds at most 255.\n"},
+        {{"query", "HKCU\\Software\\\\A"},
+         1,
+         "ERROR: Invalid key name: it has an empty part (a backslash at its start or two in a row).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " of a key path of " + std::to_string(c.args[1].size()) + " characters, " +
+                     std::to_string(c.args.size()) + " arguments");
+        const Outcome r = RunReg(home, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.err, c.err);
+    }
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\A", valueAtLimit), "x");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DamagedStoreFile.h"
 #include "TempRegistryHome.h"
 
 using namespace platform;
@@ -527,6 +531,93 @@ TEST(RegistryDamageTest, WalksOfAStoreDamagedWhileOpenStopAtTheCycle)
     EXPECT_EQ(RegCopyTree(software, "", target), ERROR_BADDB);
     RegCloseKey(software);
     RegCloseKey(target);
+}
+
+}  // namespace
+
+namespace {
+
+// Hears the store failures for the life of the object.
+class HeardFailures {
+public:
+    HeardFailures()
+    {
+        RegSetStoreFailureHandler([this](const std::string& sentence) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_heard.push_back(sentence);
+        });
+    }
+    ~HeardFailures() { RegSetStoreFailureHandler({}); }
+    HeardFailures(const HeardFailures&) = delete;
+    HeardFailures& operator=(const HeardFailures&) = delete;
+
+    std::vector<std::string> Take()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::exchange(m_heard, {});
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_heard;
+};
+
+// A page inside the store damaged after it opened cleanly: each call that meets it fails, leaves the sentence
+// that names the store and the damage as the thread's last store failure and tells the handler; a call that
+// does not reach the page, and a call that fails for a reason of its own, leave no store failure.
+TEST(RegistryDamageTest, EveryCallThatMeetsADamagedPageNamesTheStore)
+{
+    TempRegistryHome home;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "V" + std::to_string(1000 + i);
+        ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, "Software\\Many", name, "MARKER-" + name + std::string(200, 'd')),
+                  ERROR_SUCCESS);
+    }
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, "Software\\Kept", "Kept", "yes"), ERROR_SUCCESS);
+    const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+    ASSERT_TRUE(regtest::DamagePageHolding(file, "MARKER-V1150"));
+    {
+        TempRegistryHome other;   // the damaged file is opened anew when the folder comes back
+        ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, "Software", "V", 1), ERROR_SUCCESS);
+    }
+    const std::string sentence =
+        "The registry store of HKEY_CURRENT_USER (" + file + ") is damaged: database disk image is malformed.";
+    HeardFailures heard;
+
+    HKEY many = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Many", &many), ERROR_SUCCESS);
+    EXPECT_EQ(RegLastStoreFailure(), "");
+    const std::string data(10, 'x');
+    const std::vector<std::function<LONG()>> meetingTheDamage = {
+        [&] { return RegQueryValueEx(many, "V1150", nullptr, nullptr); },
+        [&] { return RegSetValueEx(many, "V1150", REG_SZ, data.c_str(), data.size() + 1); },
+        [&] { return RegDeleteValue(many, "V1150"); },
+        [&] {
+            LONG result = ERROR_SUCCESS;
+            for (DWORD i = 0; (result = RegEnumValue(many, i, nullptr, nullptr)) == ERROR_SUCCESS; ++i) {
+            }
+            return result;
+        },
+        [&] { return RegDeleteTree(HKEY_CURRENT_USER, "Software\\Many"); },
+    };
+    for (std::size_t i = 0; i < meetingTheDamage.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        EXPECT_EQ(meetingTheDamage[i](), ERROR_BADDB);
+        EXPECT_EQ(RegLastStoreFailure(), sentence);
+        EXPECT_EQ(heard.Take(), std::vector<std::string>{sentence});
+    }
+    RegCloseKey(many);
+    EXPECT_EQ(RegLastStoreFailure(), sentence) << "closing a key keeps the failure for the caller to read";
+
+    HKEY kept = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", &kept), ERROR_SUCCESS);
+    EXPECT_EQ(RegLastStoreFailure(), "");
+    EXPECT_EQ(RegQueryValueEx(kept, "Missing", nullptr, nullptr), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegLastStoreFailure(), "");
+    EXPECT_EQ(RegSetValueEx(kept, std::string(kMaxValueNameLength + 1, 'n'), REG_SZ, "", 1), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegLastStoreFailure(), "");
+    RegCloseKey(kept);
+    EXPECT_TRUE(heard.Take().empty());
 }
 
 }  // namespace

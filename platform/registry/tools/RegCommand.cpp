@@ -14,11 +14,50 @@ namespace {
 const char* const kNotFound = "The system was unable to find the specified registry key or value.";
 const char* const kDone = "The operation completed successfully.";
 
-// Why a key could not be opened or created: the store of its hive when that is what failed, else the fallback.
-std::string OpenFailureText(HKEY root, const std::string& fallback)
+// Why a call failed: the store's own sentence (its file and what is wrong) when the store was the cause, else
+// what the result code says.
+std::string FailureText(LONG result)
 {
-    const std::string store = RegStoreFailure(root);
-    return store.empty() ? fallback : store;
+    const std::string store = RegLastStoreFailure();
+    if (!store.empty()) {
+        return store;
+    }
+    switch (result) {
+    case ERROR_FILE_NOT_FOUND:
+        return kNotFound;
+    case ERROR_KEY_DELETED:
+        return "The registry key was deleted by another program meanwhile.";
+    case ERROR_ACCESS_DENIED:
+        return "Access is denied.";
+    case ERROR_OUTOFMEMORY:
+        return "Not enough memory.";
+    default:
+        return "The registry refused the operation (error " + std::to_string(result) + ").";
+    }
+}
+
+// What is wrong with a subkey path that the registry refuses as a key name.
+std::string KeyNameFault(const std::string& subkey)
+{
+    if (!subkey.empty() && subkey.front() == '\\') {
+        return "Invalid key name: it has an empty part (a backslash at its start or two in a row).";
+    }
+    std::size_t start = 0;
+    while (start < subkey.size()) {
+        std::size_t end = subkey.find('\\', start);
+        if (end == std::string::npos) {
+            end = subkey.size();
+        }
+        if (end == start) {
+            return "Invalid key name: it has an empty part (a backslash at its start or two in a row).";
+        }
+        if (end - start > kMaxKeyNameLength) {
+            return "Invalid key name: a part of it is " + std::to_string(end - start) +
+                   " characters long, and a key name holds at most " + std::to_string(kMaxKeyNameLength) + ".";
+        }
+        start = end + 1;
+    }
+    return "Invalid key name.";
 }
 
 std::string DamagedKeyText(const std::string& keyDisplay)
@@ -281,7 +320,7 @@ int RegCommand::Query(const Options& options)
 {
     HKEY key = nullptr;
     if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
-        return Fail(opened == ERROR_FILE_NOT_FOUND ? kNotFound : OpenFailureText(options.root, kNotFound));
+        return Fail(opened == ERROR_INVALID_PARAMETER ? KeyNameFault(options.subkey) : FailureText(opened));
     }
     if (options.valueName) {
         // Found by enumeration, to show the name as it is stored.
@@ -289,23 +328,36 @@ int RegCommand::Query(const Options& options)
         std::string name;
         DWORD type = REG_NONE;
         std::vector<std::uint8_t> data;
+        LONG result = ERROR_SUCCESS;
         bool found = false;
-        for (DWORD i = 0; !found && RegEnumValue(key, i, &name, &type, &data) == ERROR_SUCCESS; ++i) {
+        for (DWORD i = 0; !found && (result = RegEnumValue(key, i, &name, &type, &data)) == ERROR_SUCCESS; ++i) {
             found = Upper(name) == wanted;
         }
         RegCloseKey(key);
         if (!found) {
-            return Fail(kNotFound);
+            return Fail(result == ERROR_NO_MORE_ITEMS ? kNotFound : FailureText(result));
         }
         m_out << "\n" << options.keyDisplay << "\n" << ValueLine(name, type, data) << "\n\n";
         return 0;
     }
+    return QueryTree(key, options);
+}
 
-    // One block per key: its path, its values; then its subkeys, as blocks (/s) or as paths.
+// One block per key: its path, its values; then its subkeys, as blocks (/s) or as paths. A key that cannot be
+// read whole is named on standard error with the reason, the walk goes on with the others, and the command
+// fails: nothing is left out without a word.
+int RegCommand::QueryTree(HKEY key, const Options& options)
+{
     struct Pending {
         HKEY key;
         std::string display;
         int depth;
+    };
+    bool complete = true;
+    // what: "The values of KEY after the last one shown", "KEY", ...
+    const auto unreadable = [&](const std::string& what, LONG result) {
+        m_err << "ERROR: " << FailureText(result) << " " << what << " could not be read.\n";
+        complete = false;
     };
     std::vector<Pending> stack{{key, options.keyDisplay, 0}};
     while (!stack.empty()) {
@@ -323,24 +375,36 @@ int RegCommand::Query(const Options& options)
         std::string name;
         DWORD type = REG_NONE;
         std::vector<std::uint8_t> data;
-        for (DWORD i = 0; RegEnumValue(current.key, i, &name, &type, &data) == ERROR_SUCCESS; ++i) {
+        LONG result = ERROR_SUCCESS;
+        for (DWORD i = 0; (result = RegEnumValue(current.key, i, &name, &type, &data)) == ERROR_SUCCESS; ++i) {
             m_out << ValueLine(name, type, data) << "\n";
         }
+        if (result != ERROR_NO_MORE_ITEMS) {
+            unreadable("The values of " + current.display + " after the last one shown", result);
+        }
         std::vector<Pending> children;
-        for (DWORD i = 0; RegEnumKeyEx(current.key, i, &name) == ERROR_SUCCESS; ++i) {
+        for (DWORD i = 0; (result = RegEnumKeyEx(current.key, i, &name)) == ERROR_SUCCESS; ++i) {
             const std::string display = current.display + "\\" + name;
-            HKEY child = nullptr;
             if (!options.recursive) {
                 m_out << (i == 0 ? "\n" : "") << display << "\n";
-            } else if (RegOpenKeyEx(current.key, name, &child) == ERROR_SUCCESS) {
-                children.push_back({child, display, current.depth + 1});
+                continue;
             }
+            HKEY child = nullptr;
+            const LONG opened = RegOpenKeyEx(current.key, name, &child);
+            if (opened == ERROR_SUCCESS) {
+                children.push_back({child, display, current.depth + 1});
+            } else if (opened != ERROR_FILE_NOT_FOUND) {   // deleted by another program since it was listed
+                unreadable(display, opened);
+            }
+        }
+        if (result != ERROR_NO_MORE_ITEMS) {
+            unreadable("The subkeys of " + current.display + " after the last one listed", result);
         }
         RegCloseKey(current.key);
         stack.insert(stack.end(), children.rbegin(), children.rend());   // the first child is printed first
     }
     m_out << "\n";
-    return 0;
+    return complete ? 0 : 1;
 }
 
 int RegCommand::Add(const Options& options)
@@ -370,15 +434,24 @@ int RegCommand::Add(const Options& options)
         return Fail("Invalid syntax. Specify REG_SZ, REG_DWORD or REG_BINARY for '/t'.");
     }
 
+    if (options.valueName && options.valueName->size() > kMaxValueNameLength) {
+        return Fail("Invalid value name: it is " + std::to_string(options.valueName->size()) +
+                    " characters long, and a value name holds at most " + std::to_string(kMaxValueNameLength) + ".");
+    }
+
     HKEY key = nullptr;
     const LONG created = RegCreateKeyEx(options.root, options.subkey, &key);
     if (created != ERROR_SUCCESS) {
-        return Fail(created == ERROR_INVALID_PARAMETER ? "Invalid key name."
-                                                       : OpenFailureText(options.root, "Access is denied."));
+        return Fail(created == ERROR_INVALID_PARAMETER ? KeyNameFault(options.subkey) : FailureText(created));
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
-        const bool exists = RegQueryValueEx(key, *options.valueName, nullptr, nullptr) == ERROR_SUCCESS;
+        const LONG found = RegQueryValueEx(key, *options.valueName, nullptr, nullptr);
+        if (found != ERROR_SUCCESS && found != ERROR_FILE_NOT_FOUND) {
+            RegCloseKey(key);
+            return Fail(FailureText(found));
+        }
+        const bool exists = found == ERROR_SUCCESS;
         const std::string shown = options.valueName->empty() ? "(Default)" : *options.valueName;
         if (exists && !options.force && !Confirm("Value " + shown + " exists, overwrite")) {
             RegCloseKey(key);
@@ -389,7 +462,7 @@ int RegCommand::Add(const Options& options)
     }
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
-        return Fail("Access is denied.");
+        return Fail(FailureText(result));
     }
     m_out << kDone << "\n";
     return 0;
@@ -399,7 +472,7 @@ int RegCommand::Delete(const Options& options)
 {
     HKEY key = nullptr;
     if (const LONG opened = RegOpenKeyEx(options.root, options.subkey, &key); opened != ERROR_SUCCESS) {
-        return Fail(opened == ERROR_FILE_NOT_FOUND ? kNotFound : OpenFailureText(options.root, kNotFound));
+        return Fail(opened == ERROR_INVALID_PARAMETER ? KeyNameFault(options.subkey) : FailureText(opened));
     }
     LONG result = ERROR_SUCCESS;
     if (options.valueName) {
@@ -418,8 +491,13 @@ int RegCommand::Delete(const Options& options)
         }
         std::vector<std::string> names;
         std::string name;
-        for (DWORD i = 0; RegEnumValue(key, i, &name, nullptr) == ERROR_SUCCESS; ++i) {
+        DWORD i = 0;
+        while ((result = RegEnumValue(key, i, &name, nullptr)) == ERROR_SUCCESS) {
             names.push_back(name);
+            ++i;
+        }
+        if (result == ERROR_NO_MORE_ITEMS) {
+            result = ERROR_SUCCESS;
         }
         for (const std::string& each : names) {
             if (result == ERROR_SUCCESS) {
@@ -441,14 +519,8 @@ int RegCommand::Delete(const Options& options)
     if (key) {
         RegCloseKey(key);
     }
-    if (result == ERROR_FILE_NOT_FOUND) {
-        return Fail(kNotFound);
-    }
-    if (result == ERROR_BADDB) {
-        return Fail(DamagedKeyText(options.keyDisplay));
-    }
     if (result != ERROR_SUCCESS) {
-        return Fail("Access is denied.");
+        return Fail(FailureText(result));
     }
     m_out << kDone << "\n";
     return 0;

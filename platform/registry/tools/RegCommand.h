@@ -10,11 +10,14 @@
 // any letter case; the argument after /v, /t and /d is taken as it is (a /d of "/dev/ttyUSB0" is data).
 // REG_DWORD data is decimal or 0x-hex; REG_BINARY data is hex digit pairs. Without /f, overwriting a value
 // and deleting ask first on standard input. Text is UTF-8 in the store as on the terminal, so it passes
-// unchanged. Exit code 0 on success, 1 on failure (with "ERROR: ..." on standard error).
+// unchanged. Exit code 0 on success, 1 on failure (with "ERROR: ..." on standard error); a store that cannot be
+// read or written is named with its file and what is wrong, and a query that could not read every value fails.
 
 #include <iosfwd>
 #include <string>
 #include <vector>
+
+#include "Registry.h"
 
 namespace platform {
 
@@ -29,6 +32,7 @@ private:
     struct Options;
 
     int Query(const Options& options);
+    int QueryTree(HKEY key, const Options& options);
     int Add(const Options& options);
     int Delete(const Options& options);
     bool Confirm(const std::string& question);
