@@ -18,9 +18,11 @@ public:
     virtual std::string GetPanelFile(std::size_t index) const = 0;
     // The panel frame's placement and the panel's zoom into the key.
     virtual void WritePanelPlacement(std::size_t index, NRegistryKey& key) const = 0;
+    enum class Opening { Opened, NotFound, NotOpened };
     // Opens the file in a visible frame placed as the key says (a dialog panel only after its question) and
-    // tells its view the lock tool; false when it was not opened.
-    virtual bool OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool) = 0;
+    // tells its view the lock tool. NotFound: there is no such file (its folder may not be mounted); NotOpened:
+    // it could not be read or was refused, and the user was told.
+    virtual Opening OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool) = 0;
 };
 
 }  // namespace ZEL

@@ -16,8 +16,8 @@ public:
     virtual void SaveUserSet(const std::string& user) = 0;
     // Closes every open panel without questions.
     virtual void CloseAllPanels() = 0;
-    // A message about the user's stored settings that were damaged and read in part.
-    virtual void TellStoreDamage(const std::string& text) = 0;
+    // A message about the user's stored settings: damaged and read in part, or naming panels not found.
+    virtual void TellAboutStoredSet(const std::string& text) = 0;
 };
 
 }  // namespace ZEL

@@ -131,4 +131,16 @@ bool NDirectoryList::ListFiles(std::vector<std::string>& names, const std::strin
     return !names.empty();
 }
 
+std::vector<std::string> NDirectoryList::UnreadableFolders() const
+{
+    std::vector<std::string> unreadable;
+    for (const std::string& folder : m_folders) {
+        std::error_code error;
+        std::filesystem::directory_iterator listing(folder, error);
+        if (error)
+            unreadable.push_back(folder + ": " + error.message());
+    }
+    return unreadable;
+}
+
 }  // namespace ZEL

@@ -32,6 +32,9 @@ public:
     // The names of the regular files matching the pattern ('*' and '?', letter case ignored) in every folder,
     // in folder order; a name found in several folders is listed once per folder. True when any was found.
     bool ListFiles(std::vector<std::string>& names, const std::string& pattern) const;
+    // The folders whose files cannot be listed (not there, not mounted yet, not a folder, no permission), each
+    // as "folder: reason", in order.
+    std::vector<std::string> UnreadableFolders() const;
 
 private:
     std::vector<std::string> m_folders;

@@ -17,11 +17,21 @@ NFileListDialog::NFileListDialog(const std::string& keyPath, const std::string& 
     m_files = new wxListBox(this, kFiles, wxDefaultPosition, wxSize(320, 220), 0, nullptr,
                             wxLB_SINGLE | wxLB_SORT | wxLB_HSCROLL);
     top->Add(m_files, 1, wxEXPAND | wxALL, 8);
-    top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(top);
 
     NRegistryKey key(keyPath);
     m_folders.Load(key);
+    // A folder not mounted yet lists nothing: the list says why it lacks that folder's files.
+    const std::vector<std::string> unreadable = m_folders.UnreadableFolders();
+    if (!unreadable.empty()) {
+        std::string text = unreadable.size() == 1 ? "This folder cannot be read:" : "These folders cannot be read:";
+        for (const std::string& folder : unreadable)
+            text += "\n" + folder;
+        m_unreadable = new wxStaticText(this, kUnreadableFolders, wxString::FromUTF8(text));
+        top->Add(m_unreadable, 0, wxLEFT | wxRIGHT, 8);
+    }
+    top->Add(CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(top);
+
     std::vector<std::string> names;
     m_folders.ListFiles(names, pattern);
     for (const std::string& name : names)

@@ -1,6 +1,7 @@
 #pragma once
 // "Select": the files of one pattern found in the folders of a user's folder list, sorted; OK (enabled by a
-// selection) gives the full path of the chosen name in the first folder that holds it.
+// selection) gives the full path of the chosen name in the first folder that holds it. Folders that cannot be
+// read (not mounted yet, say) are named under the list.
 
 #include "NDirectoryList.h"
 
@@ -9,6 +10,7 @@
 #include <string>
 
 class wxListBox;
+class wxStaticText;
 
 namespace ZEL {
 
@@ -16,6 +18,7 @@ class NFileListDialog : public wxDialog {
 public:
     static constexpr int kDialogId = 318;
     static constexpr int kFiles = 1045;
+    static constexpr int kUnreadableFolders = 1046;
 
     // keyPath: the folder list's key below the console's profile ("Panel Manager\<user>\Panels").
     NFileListDialog(const std::string& keyPath, const std::string& pattern, wxWindow* parent);
@@ -23,12 +26,15 @@ public:
     // After OK: the chosen file's full path; empty when nothing was chosen or the file is gone.
     const std::string& GetPath() const { return m_path; }
     wxListBox* GetFileList() const { return m_files; }
+    // The note that names the folders that cannot be read; null when every folder could be.
+    wxStaticText* GetUnreadableNote() const { return m_unreadable; }
 
 private:
     void OnOk(wxCommandEvent& event);
 
     NDirectoryList m_folders;
     wxListBox* m_files = nullptr;
+    wxStaticText* m_unreadable = nullptr;
     std::string m_path;
 };
 

@@ -203,18 +203,21 @@ void NPanelManager::LoadUserSet(const std::string& user)
     const PUserPanelSet::Loaded loaded = PUserPanelSet::Load(user, *this);
     m_lockTool = loaded.lockTool;
     m_directory = loaded.directory;
+    m_storedSet = loaded.stored;
     if (!loaded.damage.empty())
-        TellStoreDamage(loaded.damage);
+        TellAboutStoredSet(loaded.damage);
+    if (!loaded.notFound.empty())
+        TellAboutStoredSet(PUserPanelSet::NotFoundText(user, loaded.notFound));
 }
 
-void NPanelManager::TellStoreDamage(const std::string& text)
+void NPanelManager::TellAboutStoredSet(const std::string& text)
 {
     m_services.prompt.MessageBox(text, kConsoleCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void NPanelManager::SaveUserSet(const std::string& user)
 {
-    const int written = PUserPanelSet::Save(user, *this, m_lockTool, m_directory);
+    const int written = PUserPanelSet::Save(user, *this, m_lockTool, m_directory, &m_storedSet);
     // Frames already closing are still counted until they go.
     const auto closing = std::count_if(m_template.GetFrames().begin(), m_template.GetFrames().end(), IsClosing);
     m_openPanelCount = written + static_cast<int>(closing);
@@ -240,14 +243,16 @@ void NPanelManager::WritePanelPlacement(std::size_t index, NRegistryKey& key) co
     NPanelFrame::WritePlacement(*OpenFrames().at(index), key);
 }
 
-bool NPanelManager::OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool)
+NPanelManager::Opening NPanelManager::OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool)
 {
+    if (!NPanelDocTemplate::FileExists(path))
+        return Opening::NotFound;   // named with the others at the end of the log-on
     NPanelDoc* document = m_template.OpenPanel(&path, true, &key, true);
     if (!document)
-        return false;
+        return Opening::NotOpened;
     m_template.FrameOf(*document)->PostToView(lockTool ? ID_LOCK_TOOL_ON : ID_LOCK_TOOL_OFF);
     ++m_openPanelCount;
-    return true;
+    return Opening::Opened;
 }
 
 void NPanelManager::OnPanelFrameActivated(NPanelFrame& frame, bool active)

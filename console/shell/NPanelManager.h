@@ -17,6 +17,7 @@
 #include "IUserPanelManager.h"
 #include "NPanelDocTemplate.h"
 #include "PDialogCommands.h"
+#include "PUserPanelSet.h"
 #include "PUserSession.h"
 #include "WxDialogPanelHost.h"
 
@@ -92,13 +93,13 @@ public:
     void LoadUserSet(const std::string& user) override;
     void SaveUserSet(const std::string& user) override;
     void CloseAllPanels() override { m_template.CloseAllDocuments(); }
-    void TellStoreDamage(const std::string& text) override;
+    void TellAboutStoredSet(const std::string& text) override;
 
     // IPanelSetHost: the open panels, not those already closing.
     std::size_t CountPanels() const override { return OpenFrames().size(); }
     std::string GetPanelFile(std::size_t index) const override;
     void WritePanelPlacement(std::size_t index, NRegistryKey& key) const override;
-    bool OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool) override;
+    Opening OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockTool) override;
 
 private:
     std::vector<NPanelFrame*> OpenFrames() const;
@@ -148,6 +149,8 @@ private:
     int m_currentTool = 1;
     // The user's "Directory", kept from log-on to log-off.
     std::string m_directory;
+    // What the log-on found of the stored set, so that a set whose panels were not all found is kept.
+    PUserPanelSet::Loaded::Stored m_storedSet;
     DesignModeWindows m_designWindows;
     PUserSession m_session{*this};
     WxDialogPanelHost m_dialogHost;

@@ -12,7 +12,7 @@ bool PUserSession::LogOnUser(const std::string& name)
     if (!m_profile.LogOn(name, m_manager))
         return false;
     for (const std::string& damage : AddBuiltInPanelNames(name))
-        m_manager.TellStoreDamage(damage);
+        m_manager.TellAboutStoredSet(damage);
     return true;
 }
 

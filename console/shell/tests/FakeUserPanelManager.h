@@ -8,6 +8,7 @@
 #include "NRegistryKey.h"
 #include "PUserPanelSet.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,20 +37,23 @@ public:
         const PUserPanelSet::Loaded loaded = PUserPanelSet::Load(user, *this);
         lockTool = loaded.lockTool;
         directory = loaded.directory;
+        stored = loaded.stored;
         if (!loaded.damage.empty())
-            TellStoreDamage(loaded.damage);
+            TellAboutStoredSet(loaded.damage);
+        if (!loaded.notFound.empty())
+            TellAboutStoredSet(PUserPanelSet::NotFoundText(user, loaded.notFound));
     }
     void SaveUserSet(const std::string& user) override
     {
         log.push_back("save " + user);
-        PUserPanelSet::Save(user, *this, lockTool, directory);
+        PUserPanelSet::Save(user, *this, lockTool, directory, &stored);
     }
     void CloseAllPanels() override
     {
         log.push_back("close all");
         panels.clear();
     }
-    void TellStoreDamage(const std::string& text) override { damage.push_back(text); }
+    void TellAboutStoredSet(const std::string& text) override { damage.push_back(text); }
 
     // IPanelSetHost
     std::size_t CountPanels() const override { return panels.size(); }
@@ -58,13 +62,15 @@ public:
     {
         key.SetDword("Left", static_cast<NRegistryKey::DWORD>(panels.at(index).left));
     }
-    bool OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockToolOn) override
+    Opening OpenStoredPanel(const std::string& path, const NRegistryKey& key, bool lockToolOn) override
     {
         if (path == unreadableFile)
-            return false;
+            return Opening::NotOpened;
+        if (std::find(missingFiles.begin(), missingFiles.end(), path) != missingFiles.end())
+            return Opening::NotFound;
         panels.push_back({path, static_cast<int>(key.GetDword("Left", 0))});
         openedWithLockTool.push_back(lockToolOn);
-        return true;
+        return Opening::Opened;
     }
 
     std::vector<Panel> panels;
@@ -73,6 +79,8 @@ public:
     bool lockTool = false;
     std::string directory;
     std::string unreadableFile;
+    std::vector<std::string> missingFiles;   // not found
+    PUserPanelSet::Loaded::Stored stored;    // what the last load found
     std::vector<bool> openedWithLockTool;
     std::vector<std::string> log;
     std::vector<std::string> damage;

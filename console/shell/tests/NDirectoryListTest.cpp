@@ -93,6 +93,22 @@ TEST_F(NDirectoryListTest, FilesAreListedPerFolderAndTheEarlierFolderWins)
     EXPECT_EQ(names, (Strings{"MAIN.PDK"}));
 }
 
+// A folder that is not there (a share not mounted yet) or is no folder is named with the reason; the folders
+// that can be read are not.
+TEST_F(NDirectoryListTest, FoldersThatCannotBeReadAreNamedWithTheReason)
+{
+    NDirectoryList list;
+    list.Add(Folder("one"));
+    list.Add(Folder("missing"));
+    list.Add(Folder("one/notes.txt"));
+    list.Add(Folder("two"));
+    EXPECT_EQ(list.UnreadableFolders(), (Strings{Folder("missing") + ": No such file or directory",
+                                                 Folder("one/notes.txt") + ": Not a directory"}));
+    NDirectoryList readable;
+    readable.Add(Folder("one"));
+    EXPECT_TRUE(readable.UnreadableFolders().empty());
+}
+
 TEST_F(NDirectoryListTest, FoldersCompareExactly)
 {
     NDirectoryList list;

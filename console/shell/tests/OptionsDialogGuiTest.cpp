@@ -24,6 +24,7 @@
 #include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -275,8 +276,12 @@ TEST_F(OptionsDialogGuiTest, TheFileListOffersEachFolderFileAndGivesTheEarlierFo
     NRegistryKey key("Panel Manager\\bob\\Panels");
     NRegistryKey(key, "Path 1").SetString("Name", (root / "a").string());
     NRegistryKey(key, "Path 2").SetString("Name", (root / "b").string());
+    NRegistryKey(key, "Path 3").SetString("Name", (root / "not mounted").string());
     NFileListDialog dialog("Panel Manager\\bob\\Panels", "*.pdk", owner);
     EXPECT_EQ(dialog.GetTitle(), "Select");
+    ASSERT_NE(dialog.GetUnreadableNote(), nullptr) << "the missing folder is named";
+    EXPECT_EQ(dialog.GetUnreadableNote()->GetLabel().utf8_string(),
+              "This folder cannot be read:\n" + (root / "not mounted").string() + ": No such file or directory");
     const int result = Run(dialog, [&] {
         EXPECT_EQ(Rows(*dialog.GetFileList()), (Strings{"extra.PDK", "main.pdk", "main.pdk"}));
         // GTK selects a list's first row when the list takes the focus; OK follows the selection.

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace ZEL {
 namespace {
@@ -130,6 +131,67 @@ TEST_F(PUserPanelSetTest, ADamagedPanelCountOpensThePanelsThereAndIsToldOnce)
     manager.panels.clear();
     manager.LoadUserSet("Bob");
     EXPECT_TRUE(manager.damage.empty()) << "mended by the save";
+}
+
+// A stored panel whose file is not there at log-on (a folder mounted late, a set from another computer) is named
+// once and stays in the set: the log-off keeps the stored set, with the open panels' new placements, as long as
+// the user has not changed which panels are open; a changed set is saved as what is open.
+TEST_F(PUserPanelSetTest, APanelNotFoundAtLogOnIsNamedAndKeptUntilTheUserChangesTheSet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<test::FakeUserPanelManager::Panel>&)> change;
+        Strings filesAfter;   // "File" of "Panel 1" .. "Panel n" after the log-off
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [](auto&) {}, {"/p/a.pdk", "/mnt/gone.pdk", "/p/c.pdk"}},
+        {"one closed", [](auto& panels) { panels.pop_back(); }, {"/p/a.pdk"}},
+        {"one opened", [](auto& panels) { panels.push_back({"/p/d.pdk", 77}); },
+         {"/p/a.pdk", "/p/c.pdk", "/p/d.pdk"}},
+        {"another file in a frame", [](auto& panels) { panels[1].file = "/p/e.pdk"; }, {"/p/a.pdk", "/p/e.pdk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.panels = {{"/p/a.pdk", 10}, {"/mnt/gone.pdk", 20}, {"/p/c.pdk", 30}};
+        PUserPanelSet::Save("Bob", manager, false, "");
+        manager.panels.clear();
+        manager.damage.clear();
+        manager.missingFiles = {"/mnt/gone.pdk"};
+
+        manager.LoadUserSet("Bob");
+        ASSERT_EQ(manager.panels.size(), 2u);
+        ASSERT_EQ(manager.damage.size(), 1u);
+        EXPECT_NE(manager.damage[0].find("user \"Bob\""), std::string::npos) << manager.damage[0];
+        EXPECT_NE(manager.damage[0].find("\n/mnt/gone.pdk\n"), std::string::npos) << manager.damage[0];
+        manager.panels[0].left = 11;   // moved by the user
+        c.change(manager.panels);
+        manager.SaveUserSet("Bob");
+
+        const NRegistryKey user(UserSection("Bob"));
+        EXPECT_EQ(user.GetDword("Panel Count", 0), c.filesAfter.size());
+        Strings files;
+        for (std::size_t i = 1; i <= c.filesAfter.size(); ++i)
+            files.push_back(NRegistryKey(UserSection("Bob") + "\\Panel " + std::to_string(i)).GetString("File", ""));
+        EXPECT_EQ(files, c.filesAfter);
+        EXPECT_EQ(NRegistryKey(UserSection("Bob") + "\\Panel 1").GetDword("Left", 0), 11u);
+        EXPECT_EQ(NRegistryKey(kPanelManagerSection).GetString("Profile", ""), "Bob");
+    }
+
+    // Mounted at last: the kept set opens whole, where it was.
+    manager.panels = {{"/p/a.pdk", 10}, {"/mnt/gone.pdk", 20}, {"/p/c.pdk", 30}};
+    PUserPanelSet::Save("Bob", manager, false, "");
+    manager.panels.clear();
+    manager.missingFiles = {"/mnt/gone.pdk"};
+    manager.LoadUserSet("Bob");
+    manager.SaveUserSet("Bob");
+    manager.panels.clear();
+    manager.damage.clear();
+    manager.missingFiles.clear();
+    manager.LoadUserSet("Bob");
+    ASSERT_EQ(manager.panels.size(), 3u);
+    EXPECT_EQ(manager.panels[1].file, "/mnt/gone.pdk");
+    EXPECT_EQ(manager.panels[1].left, 20);
+    EXPECT_TRUE(manager.damage.empty());
 }
 
 TEST_F(PUserPanelSetTest, SavingKeepsTheUsersOtherKeys)

@@ -198,6 +198,36 @@ TEST_F(PanelManagerTest, LogOffSavesTheOpenPanelsAndLogOnBringsTheSavedOnesBack)
     }
 }
 
+// A set whose first panel lies in a folder not mounted yet: the log-on opens the other, names the missing one in
+// one box, and the log-off leaves the set as it was stored, so the panel comes back once its folder is there.
+TEST_F(PanelManagerTest, APanelNotFoundAtLogOnIsNamedOnceAndStaysInTheSet)
+{
+    const std::string missing = (folder / "not mounted" / "cell.pdk").string();
+    const std::string here = CopyOfSample("Operator.pdk", "here.pdk");
+    {
+        NRegistryKey user(std::string("Panel Manager\\") + kUser);
+        user.SetDword("Panel Count", 2);
+        NRegistryKey(user, "Panel 1").SetString("File", missing);
+        NRegistryKey(user, "Panel 2").SetString("File", here);
+    }
+    LogOn(kUser);
+    ASSERT_EQ(Template().GetFrames().size(), 1u);
+    EXPECT_EQ(Template().GetFrames()[0]->GetDocument().GetPathName(), here);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_NE(prompt.Shown()[0].text.find("\n" + missing + "\n"), std::string::npos) << prompt.Shown()[0].text;
+
+    Command(ID_USER_LOG_OFF);
+    EXPECT_TRUE(AllPanelsGone());
+    const NRegistryKey user(std::string("Panel Manager\\") + kUser);
+    EXPECT_EQ(user.GetDword("Panel Count", 0), 2u);
+    NRegistryKey panel;
+    ASSERT_TRUE(user.OpenSubKey("Panel 1", panel));
+    EXPECT_EQ(panel.GetString("File", ""), missing);
+    ASSERT_TRUE(user.OpenSubKey("Panel 2", panel));
+    EXPECT_EQ(panel.GetString("File", ""), here);
+    EXPECT_NE(panel.GetDword("Right", 0), 0u) << "the open panel's placement is written";
+}
+
 TEST_F(PanelManagerTest, OpenOffersThePanelFilesOfTheUsersFolders)
 {
     LogOn(kUser);
