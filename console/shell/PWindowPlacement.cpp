@@ -22,6 +22,15 @@ void WriteInt(NRegistryKey& key, const char* name, int value)
     key.SetDword(name, static_cast<NRegistryKey::DWORD>(value));
 }
 
+// The stored show command for a start that asks for a normal window. A window closed while hidden (a silent
+// start) stored SW_HIDE: restoring that would start the console with no window and no word, so it, and any
+// number that is no show command, opens the window normally.
+int StoredShowCommand(const NRegistryKey& key)
+{
+    const int stored = ReadInt(key, "Show", SW_SHOWNORMAL);
+    return stored > SW_HIDE && stored <= kLastShowCommand ? stored : SW_SHOWNORMAL;
+}
+
 }  // namespace
 
 PWindowPlacement::PWindowPlacement(int screenWidth, int screenHeight)
@@ -48,7 +57,7 @@ void PWindowPlacement::Read(const std::string& section, int requestedShow)
 {
     const NRegistryKey key(section);
     length = kLength;
-    showCommand = requestedShow == SW_SHOWNORMAL ? ReadInt(key, "Show", SW_SHOWNORMAL) : requestedShow;
+    showCommand = requestedShow == SW_SHOWNORMAL ? StoredShowCommand(key) : requestedShow;
     flags = ReadInt(key, "Flags", 0);
     minPosition = Point{ReadInt(key, "MinX", 0), ReadInt(key, "MinY", 0)};
     maxPosition = Point{ReadInt(key, "MaxX", 0), ReadInt(key, "MaxY", 0)};

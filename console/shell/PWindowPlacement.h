@@ -21,6 +21,9 @@ constexpr int SW_MINIMIZE = 6;
 constexpr int SW_SHOWMINNOACTIVE = 7;
 constexpr int SW_SHOWNA = 8;
 constexpr int SW_RESTORE = 9;
+constexpr int SW_SHOWDEFAULT = 10;
+constexpr int SW_FORCEMINIMIZE = 11;
+constexpr int kLastShowCommand = SW_FORCEMINIMIZE;
 
 struct PWindowPlacement {
     struct Point {
@@ -45,7 +48,7 @@ struct PWindowPlacement {
     // Writes the values in the order listed above.
     void Write(const std::string& section) const;
     // Reads the values with their defaults; the show command is the stored one only when the
-    // requested one is SW_SHOWNORMAL.
+    // requested one is SW_SHOWNORMAL, and never one that hides the window.
     void Read(const std::string& section, int requestedShow);
     // Whether the normal rectangle overlaps the screen (0, 0, width, height).
     bool IsOnScreen(int screenWidth, int screenHeight) const;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ZEL {
 namespace {
@@ -73,6 +75,28 @@ TEST_F(PWindowPlacementTest, ARequestedShowCommandOtherThanNormalWins)
     PWindowPlacement::Restore("General", silent, SW_HIDE);
     ASSERT_TRUE(silent.applied.has_value());
     EXPECT_EQ(silent.applied->showCommand, SW_HIDE);
+}
+
+// A window closed while hidden (a silent start) stored SW_HIDE; a normal start must show its window all the
+// same. Numbers that are no show command count as normal; the stored show commands are kept.
+TEST_F(PWindowPlacementTest, AStoredShowCommandThatHidesTheWindowOpensItNormally)
+{
+    const std::vector<std::pair<long, int>> cases = {
+        {SW_HIDE, SW_SHOWNORMAL},           {-1, SW_SHOWNORMAL},
+        {12, SW_SHOWNORMAL},                {SW_SHOWMINIMIZED, SW_SHOWMINIMIZED},
+        {SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED}, {SW_FORCEMINIMIZE, SW_FORCEMINIMIZE},
+    };
+    for (const auto& [stored, shown] : cases) {
+        FakeWindow closing;
+        closing.placement.normal = {10, 40, 300, 200};
+        PWindowPlacement::Save("General", closing);
+        NRegistryKey("General").SetDword("Show", static_cast<NRegistryKey::DWORD>(stored));
+
+        FakeWindow starting;
+        PWindowPlacement::Restore("General", starting, SW_SHOWNORMAL);
+        ASSERT_TRUE(starting.applied.has_value()) << stored;
+        EXPECT_EQ(starting.applied->showCommand, shown) << stored;
+    }
 }
 
 TEST_F(PWindowPlacementTest, NothingStoredShowsTheWindowAsRequested)
