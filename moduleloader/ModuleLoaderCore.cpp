@@ -46,9 +46,21 @@ std::string DbiRefusal(const std::string& file, long result) {
     }
 }
 
-std::string PartialUpdateMessage(const std::string& name) {
-    return "ERROR: Could not store module " + name +
-           ". The Machine Tool now holds only part of its modules: run the update again before using it.";
+std::string StoreFailed(const std::string& name) { return "ERROR: Could not store module " + name + "."; }
+
+// A single download erases nothing: only the module sent may be left incomplete.
+std::string SingleDownloadFailed(const std::string& name) {
+    return StoreFailed(name) + " Nothing else on the Machine Tool was changed, but its " + name +
+           " may now be incomplete: download it again before using the Machine Tool.";
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+        text += items[i];
+    }
+    return text;
 }
 
 }  // namespace
@@ -325,7 +337,7 @@ void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
         return;
     }
     try {
-        if (!DownloadModule(text)) Message(PartialUpdateMessage(ModuleName(text)));
+        if (!DownloadModule(text)) Message(SingleDownloadFailed(ModuleName(text)));
     } catch (const std::exception& failure) {
         Message(failure.what());
     }
@@ -423,7 +435,11 @@ void ModuleLoaderCore::btnUpdate_Click() {
     }
     const Outcome outcome = RunUpdate();
     m_checkedModules.clear();
-    if (outcome != Outcome::Finished) return UpdateFailed();
+    if (outcome != Outcome::Finished) {
+        // A quiet run ends here; anyone watching sees the machine as it now stands.
+        if (!m_bQuiet) ReadMachineAgain();
+        return UpdateFailed();
+    }
     FinishUpdate();
 }
 
@@ -433,57 +449,122 @@ void ModuleLoaderCore::UpdateFailed() {
 }
 
 ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
+    m_progress = {};
     bool firmwareStored = false;
+    auto stoppedClosed = [this](const std::string& message) {
+        StopClosing(WithMachineState(message));
+        return Outcome::StoppedClosed;
+    };
+    auto downloaded = [this](const std::string& text) {
+        if (!DownloadModule(text)) return false;
+        // PARAMS is stored once before the module rows and once more among them.
+        const std::string name = ModuleName(text);
+        if (std::find(m_progress.stored.begin(), m_progress.stored.end(), name) == m_progress.stored.end())
+            m_progress.stored.push_back(name);
+        return true;
+    };
     try {
         m_view.SetBusyPointer(true);
         StartCaptures();
 
         StatusStep(kRebooting);
         m_firmware.Reboot(false);
-        if (!m_comtrell.WaitForKey(kPrompt, 20)) return StopKeepingConnection(kRebootFailed), Outcome::StoppedConnected;
-        if (!DownloadModule("FIRMWARE"))
-            return StopKeepingConnection("ERROR: Could not store firmware"), Outcome::StoppedConnected;
+        if (!m_comtrell.WaitForKey(kPrompt, 20))
+            return StopKeepingConnection(WithMachineState(kRebootFailed)), Outcome::StoppedConnected;
+        if (!downloaded("FIRMWARE"))
+            return StopKeepingConnection(WithMachineState("ERROR: Could not store firmware.")),
+                   Outcome::StoppedConnected;
         firmwareStored = true;
 
         StatusStep("Updating Firmware...");
         m_comtrell.WaitForKey(kFirmwareWritten, 20);
         StatusStep(kRebooting);
         m_firmware.Reboot(false);
-        if (!m_comtrell.WaitForKey(kPrompt, 20)) return StopClosing(kRebootFailed), Outcome::StoppedClosed;
+        if (!m_comtrell.WaitForKey(kPrompt, 20)) return stoppedClosed(kRebootFailed);
 
         m_view.SetProgressText("Formatting files...");
+        m_progress.files = Format::Sent;
         m_comtrell.SendString("format_files\r", 13);
-        if (!m_comtrell.WaitForKey(kPrompt, 5))
-            return StopClosing("ERROR: Invalid or no response to format_files"), Outcome::StoppedClosed;
+        if (!m_comtrell.WaitForKey(kPrompt, 5)) return stoppedClosed("ERROR: Invalid or no response to format_files");
+        m_progress.files = Format::Done;
         m_view.SetProgressText("Formatting params...");
+        m_progress.params = Format::Sent;
         m_comtrell.SendString("format_params\r", 14);
-        if (!m_comtrell.WaitForKey(kPrompt, 20))
-            return StopClosing("ERROR: Invalid or no response to format_params"), Outcome::StoppedClosed;
+        if (!m_comtrell.WaitForKey(kPrompt, 20)) return stoppedClosed("ERROR: Invalid or no response to format_params");
+        m_progress.params = Format::Done;
 
-        if (!DownloadModule("PARAMS")) return StopClosing(PartialUpdateMessage("PARAMS")), Outcome::StoppedClosed;
+        if (!downloaded("PARAMS")) return stoppedClosed(StoreFailed("PARAMS"));
         DisableForm(true);
         for (std::size_t row = ModuleGrid::kFirstModuleRow; row < m_grid.RowCount(); ++row) {
             m_view.SetBusyPointer(true);
             std::string text = m_grid.Cell(row, 0);
             // Every module the machine had was checked to be in the file: one that is not stored now is lost.
-            if (!DownloadModule(text))
-                return StopClosing(PartialUpdateMessage(ModuleName(text))), Outcome::StoppedClosed;
+            if (!downloaded(text)) return stoppedClosed(StoreFailed(ModuleName(text)));
             PumpWhile([] { return true; }, m_timings.modulePause);
             DisableForm(true);
         }
+        // Without the machine's acknowledgement nothing says that it took the update as a whole.
         m_comtrell.SendString("\rack\r", 5);
-        m_comtrell.WaitForKey(kAcknowledge, 2);
+        if (!m_comtrell.WaitForKey(kAcknowledge, 2))
+            return stoppedClosed("ERROR: The Machine Tool did not acknowledge the end of the update.");
         return Outcome::Finished;
     } catch (const std::exception& failure) {
         // A control that fails inside the update ends it as a failure of that step would.
-        if (firmwareStored) {
-            StopClosing(failure.what());
-            return Outcome::StoppedClosed;
-        }
-        StopKeepingConnection(failure.what());
+        if (firmwareStored) return stoppedClosed(failure.what());
+        StopKeepingConnection(WithMachineState(failure.what()));
         return Outcome::StoppedConnected;
     }
 }
+
+std::string ModuleLoaderCore::MachineHoldsAfterStop() const {
+    auto version = [this](const std::string& name) {
+        auto image = std::find_if(m_checkedModules.begin(), m_checkedModules.end(),
+                                  [&](const DbiModuleImage& module) { return module.module.name == name; });
+        return image == m_checkedModules.end() ? name : name + " " + image->module.version;
+    };
+    std::vector<std::string> stored;
+    for (const std::string& name : m_progress.stored) stored.push_back(version(name));
+
+    // The machine's modules as it reported them before the update.
+    std::vector<std::pair<std::string, std::string>> before;
+    if (const std::string& firmware = m_grid.Cell(ModuleGrid::kFirmwareRow, ModuleGrid::kMachineColumn);
+        firmware != ModuleGrid::kMissing)
+        before.emplace_back("FIRMWARE", firmware);
+    for (std::size_t row = ModuleGrid::kFirstModuleRow; row < m_grid.RowCount(); ++row)
+        if (const std::string& held = m_grid.Cell(row, ModuleGrid::kMachineColumn); held != ModuleGrid::kMissing)
+            before.emplace_back(ModuleName(m_grid.Cell(row, 0)), held);
+
+    std::vector<std::string> old, erased, perhapsErased;
+    for (const auto& [name, held] : before) {
+        if (std::find(m_progress.stored.begin(), m_progress.stored.end(), name) != m_progress.stored.end()) continue;
+        const Format format = name == "FIRMWARE" ? Format::NotSent : name == "PARAMS" ? m_progress.params
+                                                                                       : m_progress.files;
+        if (format == Format::Done)
+            erased.push_back(name);
+        else if (format == Format::Sent)
+            perhapsErased.push_back(name);
+        else
+            old.push_back(name + " " + held);
+    }
+    if (stored.empty() && erased.empty() && perhapsErased.empty())
+        return "Nothing was stored: the Machine Tool still holds its old modules" +
+               (old.empty() ? std::string() : " (" + Joined(old) + ")") + ". Run the update again to update it.";
+    std::string text = "The Machine Tool now holds ";
+    text += stored.empty() ? "none of the new modules" : "the new " + Joined(stored);
+    if (!old.empty()) text += ", and still the old " + Joined(old);
+    if (!erased.empty()) text += "; " + Joined(erased) + (erased.size() == 1 ? " was" : " were") + " erased";
+    if (!perhapsErased.empty())
+        text += "; " + Joined(perhapsErased) + " may have been erased";
+    return text + ". Run the update again before using it.";
+}
+
+std::string ModuleLoaderCore::WithMachineState(const std::string& message) const {
+    return message + " " + MachineHoldsAfterStop();
+}
+
+// After a stop the grid's machine column is no longer what the machine holds: the connection is made again
+// and the machine read anew (a machine that cannot be reached leaves the column at "???").
+void ModuleLoaderCore::ReadMachineAgain() { btnSelectConnection_Click(); }
 
 void ModuleLoaderCore::StartCaptures() {
     m_comtrell.SetInputCapture("MU_IN.TXT");

@@ -96,6 +96,13 @@ public:
 
 private:
     enum class Outcome { Finished, StoppedConnected, StoppedClosed };
+    // How far an update changed the machine: what it stored, and which of its areas it had formatted.
+    enum class Format { NotSent, Sent, Done };
+    struct UpdateProgress {
+        std::vector<std::string> stored;   // names of the modules stored, in order
+        Format files = Format::NotSent;    // the modules other than FIRMWARE and PARAMS
+        Format params = Format::NotSent;
+    };
 
     void Message(const std::string& text);
     void LocalFill();
@@ -107,6 +114,10 @@ private:
     bool FileHolds(const std::string& name);
     std::vector<std::string> MachineModules() const;
     void UpdateFailed();
+    // What the machine holds after an update stopped: the new modules, the old ones, the erased ones.
+    std::string MachineHoldsAfterStop() const;
+    std::string WithMachineState(const std::string& message) const;
+    void ReadMachineAgain();
     void StatusStep(const std::string& text);
     void EndCaptures();
     void StopKeepingConnection(const std::string& message);
@@ -142,4 +153,5 @@ private:
     short m_downloadEnd = 0;   // 100 stored, -2 refused or lost
     std::chrono::steady_clock::time_point m_lastProgress;
     int m_exitStatus = 0;
+    UpdateProgress m_progress;
 };

@@ -384,10 +384,14 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
          "ERROR: Could not store firmware", true, true},
         {"a module refused after the formats", nothing,
          atMotion([](sim::RqFirmware::Faults& f) { f.refuseEveryStore = true; }),
-         "ERROR: Could not store module MOTION. The Machine Tool now holds only part of its modules", false, false},
+         "ERROR: Could not store module MOTION. The Machine Tool now holds the new FIRMWARE 3.10 and PARAMS 1.01; MOTION "
+         "was erased. Run the update again before using it.",
+         false, false},
         {"a download that stalls", nothing,
          atMotion([](sim::RqFirmware::Faults& f) { f.stopAcknowledgingAfter = 1000; }),
-         "ERROR: Could not store module MOTION. The Machine Tool now holds only part of its modules", false, false},
+         "ERROR: Could not store module MOTION. The Machine Tool now holds the new FIRMWARE 3.10 and PARAMS 1.01; MOTION "
+         "was erased. Run the update again before using it.",
+         false, false},
         {"another family", [](sim::RqMachine& m) { m.Firmware().SetFamily("RQ16"); }, {},
          "ERROR: The DBI file holds modules of the family RQ32, but the Machine Tool is of the family RQ16", true, true},
         {"no identity reply", [](sim::RqMachine& m) { m.Firmware().FaultSettings().noIdentityReply = true; }, {},
@@ -416,6 +420,75 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
         EXPECT_EQ(ModuleTable(own.rig) == before, c.machineUnchanged);
         EXPECT_EQ(own.core.Form_Unload(), 1);
     }
+}
+
+// The link is cut at a step of the update: the message says which modules the machine holds new, which old and
+// which were erased, and that the update must be run again; the grid shows the machine as it is read again; the
+// program ends with status 1 whenever the machine did not acknowledge the end of the update.
+TEST_F(ModuleLoaderCoreTest, AnUpdateCutOffSaysWhatTheMachineHoldsAndReadsItAgain) {
+    struct Case {
+        const char* what;
+        std::string cutAt;   // what the machine saw last
+        int occurrence;      // of that
+        std::string message;
+        std::vector<std::string> table;   // the machine's modules afterwards
+    };
+    const std::vector<std::string> before = {"FIRMWARE 3.09", "PARAMS 1.00", "MOTION 2.10"};
+    const std::vector<Case> cases = {
+        {"right after the first reboot", "reboot: NOINIT", 1,
+         "ERROR: could not reboot controller to NOINIT level Nothing was stored: the Machine Tool still holds its old "
+         "modules (FIRMWARE 3.09, PARAMS 1.00 and MOTION 2.10). Run the update again to update it.",
+         before},
+        {"after the firmware was stored", "reboot: NOINIT", 2,
+         "ERROR: could not reboot controller to NOINIT level The Machine Tool now holds the new FIRMWARE 3.10, and "
+         "still the old PARAMS 1.00 and MOTION 2.10. Run the update again before using it.",
+         {"FIRMWARE 3.10", "PARAMS 1.00", "MOTION 2.10"}},
+        {"after the last module", "module stored: TOOLS", 1,
+         "The Machine Tool now holds the new FIRMWARE 3.10, PARAMS 1.01, MOTION 2.11 and TOOLS 1.0. Run the update "
+         "again before using it.",
+         fileTable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnMachine own({1500ms, 2s, 10ms});
+        int seen = 0;
+        auto* simulator = &own.rig.simulator;
+        own.rig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            m.SetObserver([&, simulator](const std::string& what) {
+                if (what.rfind(c.cutAt, 0) == 0 && ++seen == c.occurrence) simulator->DropConnection();
+            });
+        });
+        platform::RegSetString(platform::HKEY_CURRENT_USER, kConnectionKey, "DBIFile", dbi);
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "No"});
+        ASSERT_FALSE(own.prompt.ShownTexts().empty());
+        const std::string message = own.prompt.ShownTexts().back();
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        EXPECT_EQ(ModuleTable(own.rig), c.table);
+        // Read again: the firmware row shows what the machine now holds.
+        const std::string firmware = c.table.front().substr(9);
+        EXPECT_TRUE(own.rig.PumpUntil([&] {
+            return own.core.Grid().Cell(ModuleGrid::kFirmwareRow, ModuleGrid::kMachineColumn) == firmware;
+        })) << own.core.Grid().Cell(ModuleGrid::kFirmwareRow, ModuleGrid::kMachineColumn);
+        EXPECT_EQ(own.core.Form_Unload(), 1);
+    }
+}
+
+// A single download that fails erased nothing else: the message says so.
+TEST_F(ModuleLoaderCoreTest, AFailedSingleDownloadSaysThatNothingElseChanged) {
+    ConnectByAddress();
+    onObserve = [](sim::RqMachine& m, const std::string& what) {
+        if (what == "module begins: MOTION") m.Firmware().FaultSettings().refuseEveryStore = true;
+    };
+    ASSERT_TRUE(core.gridModules_MouseUp(true, 4, 0));   // MOTION (3)
+    prompt.Script(IDYES);
+    core.MENU_DOWNLOAD_MODULE_Click();
+    ASSERT_EQ(prompt.ShownTexts().size(), 2u);
+    EXPECT_EQ(prompt.ShownTexts()[1],
+              "ERROR: Could not store module MOTION. Nothing else on the Machine Tool was changed, but its MOTION may "
+              "now be incomplete: download it again before using the Machine Tool.");
 }
 
 }  // namespace
