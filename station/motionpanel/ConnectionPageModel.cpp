@@ -197,15 +197,19 @@ std::string ConnectionPageModel::Refusal() const
 
 std::string ConnectionPageModel::Ok()
 {
+    m_okFailure.clear();
     if (!Refusal().empty())
         return {};
     ConnectionStore store(m_workspace);
     const std::string text = description.substr(0, kDescriptionLimit);
-    if (IsNetwork())
-        return store.WriteConnection(kNetworkConnection, m_subkey, text, std::string(Trimmed(ip)), *TcpPortOf(ipPort),
-                                     0);
-    return store.WriteConnection(kSerialConnection, m_subkey, text, SelectedPortName(), SelectedBaud(),
-                                 SelectedParity());
+    const std::string written =
+        IsNetwork() ? store.WriteConnection(kNetworkConnection, m_subkey, text, std::string(Trimmed(ip)),
+                                            *TcpPortOf(ipPort), 0)
+                    : store.WriteConnection(kSerialConnection, m_subkey, text, SelectedPortName(), SelectedBaud(),
+                                            SelectedParity());
+    if (written.empty())
+        m_okFailure = "The connection \"" + text + "\" was not stored: " + store.WriteFailure();
+    return written;
 }
 
 void ConnectionPageModel::Verify(platform::IPrompt& prompt,

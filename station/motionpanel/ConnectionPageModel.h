@@ -54,6 +54,8 @@ public:
     // OK: writes the connection into the page's subkey; the subkey written (empty on failure, and when
     // Refusal() names a reason: nothing is then written).
     std::string Ok();
+    // Why the last Ok stored nothing: the message the user is shown.
+    const std::string& OkFailure() const { return m_okFailure; }
     // Verify: asks, then runs the echo test at the page's settings on a new link and tells the result.
     void Verify(platform::IPrompt& prompt,
                 const std::function<std::unique_ptr<station::MotionpanelControllerLink>()>& makeLink) const;
@@ -74,6 +76,7 @@ private:
     int m_port = 0;
     int m_baud = 0;
     int m_parity = 0;
+    std::string m_okFailure;
 };
 
 }  // namespace motionpanel

@@ -18,6 +18,17 @@ constexpr unsigned kHighestNumber = 9999;
 
 }  // namespace
 
+bool ConnectionStore::Written(platform::IPrompt& prompt, const std::string& subkey, const std::string& description) const
+{
+    if (!subkey.empty())
+        return true;
+    prompt.MessageBox("The connection \"" + description + "\" was not stored: " + m_failure, kAddCaption,
+                      platform::MB_OK | platform::MB_ICONSTOP);
+    return false;
+}
+
+std::string ConnectionStore::StoreFailure() { return platform::RegStoreFailure(platform::HKEY_CURRENT_USER); }
+
 ConnectionStore::AddResult ConnectionStore::AddConnection(platform::IPrompt& prompt, int type,
                                                           const std::string& description, const std::string& port,
                                                           int baud, int parity)
@@ -36,15 +47,17 @@ ConnectionStore::AddResult ConnectionStore::AddConnection(platform::IPrompt& pro
             const int answer = prompt.MessageBox(FormatString(IDS_PORT_TAKEN, port), kAddCaption,
                                                    platform::MB_YESNOCANCEL | platform::MB_ICONQUESTION);
             if (answer == platform::IDYES)
-                return WriteConnection(type, name, description, port, baud, parity).empty() ? AddResult::Failed
-                                                                                          : AddResult::Overwritten;
+                return Written(prompt, WriteConnection(type, name, description, port, baud, parity), description)
+                           ? AddResult::Overwritten
+                           : AddResult::Failed;
             if (answer != platform::IDNO)
                 return AddResult::Cancelled;
             break;
         }
     }
-    return WriteConnection(type, kNewSubkey, description, port, baud, parity).empty() ? AddResult::Failed
-                                                                                      : AddResult::Added;
+    return Written(prompt, WriteConnection(type, kNewSubkey, description, port, baud, parity), description)
+               ? AddResult::Added
+               : AddResult::Failed;
 }
 
 ConnectionStore::AddResult ConnectionStore::AddFound(platform::IPrompt& prompt, const std::string& itemText)
@@ -56,23 +69,30 @@ ConnectionStore::AddResult ConnectionStore::AddFound(platform::IPrompt& prompt, 
 std::string ConnectionStore::WriteConnection(int type, const std::string& subkey, const std::string& description,
                                              const std::string& portOrIp, int baudOrIpPort, int parity)
 {
+    m_failure.clear();
     const std::string name = subkey == kNewSubkey ? NewSubkey() : subkey;
-    if (name.empty())
+    if (name.empty()) {
+        const std::string store = StoreFailure();
+        m_failure = store.empty() ? std::string("no free connection number (0001 to 9999) could be made.") : store;
         return name;
+    }
     CConfigRegistry config(m_workspace);
-    config.SetType(name, type);
-    config.SetDescription(name, description);
+    bool written = config.SetType(name, type) && config.SetDescription(name, description);
     if (type == kSerialConnection) {
-        config.SetPort(name, portOrIp);
-        config.SetBaud(name, baudOrIpPort);
-        config.SetParity(name, parity);
+        written = written && config.SetPort(name, portOrIp) && config.SetBaud(name, baudOrIpPort) &&
+                  config.SetParity(name, parity);
     } else if (type == kNetworkConnection) {
-        config.SetIP(name, portOrIp);
-        config.SetIPPort(name, baudOrIpPort);
+        written = written && config.SetIP(name, portOrIp) && config.SetIPPort(name, baudOrIpPort);
     }
     std::string defaultName;
-    if (!config.GetDefaultConnection(defaultName))
-        config.SetDefaultConnection(name);
+    if (written && !config.GetDefaultConnection(defaultName))
+        written = config.SetDefaultConnection(name);
+    if (!written) {
+        const std::string store = StoreFailure();
+        m_failure = store.empty() ? "the settings store " + ConnectionsPath() + "\\" + name + " refused the write."
+                                  : store;
+        return {};
+    }
     return name;
 }
 

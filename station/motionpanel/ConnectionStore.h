@@ -30,15 +30,24 @@ public:
     AddResult AddFound(platform::IPrompt& prompt, const std::string& itemText);
 
     // Writes the connection's values into `subkey` ("NEW": the first free number). The subkey written; empty
-    // when no number was free or the key could not be made.
+    // when no number was free, the key could not be made or any value was refused (WriteFailure() says why).
     std::string WriteConnection(int type, const std::string& subkey, const std::string& description,
                                 const std::string& portOrIp, int baudOrIpPort, int parity);
+
+    // Why the last WriteConnection stored nothing or only part, naming the settings store.
+    const std::string& WriteFailure() const { return m_failure; }
+    // Why the user's settings store cannot be opened ("The registry store of HKEY_CURRENT_USER (<file>) is
+    // damaged: ..."); empty when it opens.
+    static std::string StoreFailure();
 
 private:
     std::string ConnectionsPath() const;
     std::string NewSubkey() const;
+    // True when `subkey` was written; else the user is told why the connection was not stored.
+    bool Written(platform::IPrompt& prompt, const std::string& subkey, const std::string& description) const;
 
     std::string m_workspace;
+    std::string m_failure;
 };
 
 }  // namespace motionpanel

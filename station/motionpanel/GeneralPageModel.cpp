@@ -27,6 +27,14 @@ void GeneralPageModel::Open()
 
 bool GeneralPageModel::OfferToAdd(platform::IPrompt& prompt) const
 {
+    // A store that cannot be opened lists no connection though it may hold many: it is named instead, and
+    // nothing is offered that could not be stored.
+    if (const std::string failure = ConnectionStore::StoreFailure(); !failure.empty()) {
+        prompt.MessageBox(failure + "\n\nThe connections kept there cannot be shown or changed until the store is "
+                                    "repaired or removed.",
+                          kAppletName, platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
     return m_items.empty() && prompt.MessageBox(*LoadString(IDS_NO_CONNECTIONS), kAppletName,
                                                 platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDYES;
 }

@@ -117,7 +117,11 @@ bool CControllerPropertyPage1::Accept()
                                               platform::MB_OK | platform::MB_ICONEXCLAMATION);
         return false;
     }
-    m_model.Ok();
+    // A connection the store refused keeps the sheet open with what was typed, so nothing is lost unseen.
+    if (m_model.Ok().empty()) {
+        m_context.dialogs.Prompt().MessageBox(m_model.OkFailure(), kAppletName, platform::MB_OK | platform::MB_ICONSTOP);
+        return false;
+    }
     return true;
 }
 

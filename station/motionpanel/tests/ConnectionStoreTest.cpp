@@ -1,11 +1,15 @@
 #include "CConfigRegistry.h"
 #include "ConnectionPageModel.h"
 #include "ConnectionStore.h"
+#include "MainSheetModel.h"
 
 #include <ScriptedPrompt.h>
 #include <TempRegistryHome.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace motionpanel {
 namespace {
@@ -282,6 +286,57 @@ TEST(ConnectionPageTest, AnUnknownTypeIsReportedAndThePageCloses)
     EXPECT_FALSE(page.Open(prompt));
     ASSERT_EQ(prompt.Shown().size(), 1u);
     EXPECT_EQ(prompt.Shown()[0].text, "Unknown connection type.");
+}
+
+}  // namespace
+}  // namespace motionpanel
+
+namespace motionpanel {
+namespace {
+
+// Overwrites the user's settings store with bytes that are no store: every key stays closed.
+std::string DamageTheStore(TempRegistryHome& home)
+{
+    const std::string file = home.Folder() + "/registry/HKEY_CURRENT_USER.db";
+    std::filesystem::create_directories(home.Folder() + "/registry");
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(8192, 'x');
+    return file;
+}
+
+// A store that cannot be written loses nothing without a word: the sheet's OK says that the connection was not
+// stored and why, a connection added through the wizard is reported the same way, and the General page names
+// the store instead of offering to add a first connection.
+TEST(ConnectionStoreTest, AStoreThatCannotBeWrittenIsNamedAndNothingIsClaimedStored)
+{
+    TempRegistryHome home;
+    const std::string file = DamageTheStore(home);
+
+    ConnectionPageModel page("", kNewSubkey, "Mill 4");
+    platform::ScriptedPrompt prompt;
+    ASSERT_TRUE(page.Open(prompt));
+    page.SelectPort(static_cast<int>(page.PortEntries().size()) - 1);   // network
+    page.ip = "10.0.0.9";
+    page.ipPort = "2101";
+    EXPECT_EQ(page.Ok(), "");
+    EXPECT_TRUE(page.OkFailure().starts_with("The connection \"Mill 4\" was not stored: The registry store of "
+                                             "HKEY_CURRENT_USER (" + file + ")"))
+        << page.OkFailure();
+
+    ConnectionStore store("");
+    EXPECT_EQ(store.AddConnection(prompt, kSerialConnection, "Lathe", "COM2", 9600, 0), Result::Failed);
+    ASSERT_EQ(prompt.ShownTexts().size(), 1u);
+    EXPECT_NE(prompt.ShownTexts()[0].find("\"Lathe\" was not stored: The registry store of HKEY_CURRENT_USER"),
+              std::string::npos)
+        << prompt.ShownTexts()[0];
+
+    MainSheetModel sheet("");
+    sheet.PageShown(MainSheetModel::kGeneral);
+    platform::ScriptedPrompt offer{platform::IDYES};
+    EXPECT_FALSE(sheet.General().OfferToAdd(offer));
+    ASSERT_EQ(offer.ShownTexts().size(), 1u);
+    EXPECT_TRUE(offer.ShownTexts()[0].starts_with("The registry store of HKEY_CURRENT_USER (" + file + ")"))
+        << offer.ShownTexts()[0];
+    EXPECT_EQ(offer.ShownTexts()[0].find("There are currently no connections"), std::string::npos);
 }
 
 }  // namespace
