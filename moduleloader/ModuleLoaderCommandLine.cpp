@@ -2,6 +2,9 @@
 
 #include <Cp1252Text.h>
 
+#include <algorithm>
+#include <cctype>
+
 namespace moduleloader {
 
 std::string JoinArguments(const std::vector<std::string>& arguments) {
@@ -14,12 +17,25 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
     return text;
 }
 
+namespace {
+
+// "/DBI" or "-ip": a switch name, after which "=" or ":" may stand for the blank ("/DBI:rq32.dbi").
+bool IsSwitchName(const std::string& token) {
+    return token.size() > 1 && (token[0] == '/' || token[0] == '-') &&
+           std::all_of(token.begin() + 1, token.end(), [](char c) { return std::isalpha(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+// A value is taken whole: a colon or an equals sign ends only a switch name, so "rq32:v3.dbi" and "C:\x.dbi"
+// stay one path.
 std::vector<std::string> TokenizeCommandLine(const std::string& text, std::size_t maximum) {
     std::vector<std::string> tokens;
     bool inToken = false;
     bool inQuotes = false;
     for (char c : text) {
-        bool separator = c == '\t' || c == ' ' || c == '=' || c == ':';
+        bool separator = c == '\t' || c == ' ' ||
+                         ((c == '=' || c == ':') && inToken && !inQuotes && IsSwitchName(tokens.back()));
         if (separator && !inQuotes) {
             inToken = false;
             inQuotes = false;

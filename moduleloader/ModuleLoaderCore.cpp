@@ -95,7 +95,9 @@ void ModuleLoaderCore::Form_Load(const std::vector<std::string>& tokens) {
     ResetModuleDisplay();
     std::string dbi = moduleloader::GetSwitchValue(tokens, "/DBI");
     if (!dbi.empty()) m_sDBIFile = dbi;
-    const std::string silent = moduleloader::GetSwitchValue(tokens, "/Silent");
+    // Yes and No in any letter case: a script's "/Silent yes" must not leave a window waiting for nobody.
+    const std::string value = moduleloader::GetSwitchValue(tokens, "/Silent");
+    const std::string silent = EqualsNoCase1252(value, "Yes") ? "Yes" : EqualsNoCase1252(value, "No") ? "No" : value;
     // Known before connecting: a refused connection is reported as the rest of a quiet run is.
     m_bQuiet = silent == "Yes";
     std::string address = moduleloader::GetSwitchValue(tokens, "/IP");

@@ -44,7 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"address", {"/IP", "10.0.0.5"}, "/IP", "10.0.0.5"},
         SwitchCase{"switch in any case, quoted path with a blank", {"/dbi", "/tmp/my files/rq32.dbi"}, "/DBI",
                    "/tmp/my files/rq32.dbi"},
-        SwitchCase{"unquoted drive letter cut at the colon", {"/DBI", "C:\\x.dbi"}, "/DBI", "C"},
+        SwitchCase{"an unquoted path with a drive letter taken whole", {"/DBI", "C:\\x.dbi"}, "/DBI", "C:\\x.dbi"},
+        SwitchCase{"an unquoted path with a colon taken whole", {"/DBI", "rq32:v3.dbi"}, "/DBI", "rq32:v3.dbi"},
+        SwitchCase{"a colon after the switch name", {"/DBI:rq32:v3.dbi"}, "/DBI", "rq32:v3.dbi"},
+        SwitchCase{"an equals sign inside a value", {"/DBI", "a=b.dbi"}, "/DBI", "a=b.dbi"},
         SwitchCase{"dash form", {"-ip", "127.0.0.1"}, "/IP", "127.0.0.1"},
         SwitchCase{"equals separates", {"/IP=10.0.0.7"}, "/IP", "10.0.0.7"},
         SwitchCase{"switch as the last token", {"/IP"}, "/IP", ""},
@@ -56,8 +59,9 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"blank switch name", {" ", "x"}, " ", ""},
         SwitchCase{"a path is no switch", {"/ipx", "a"}, "/IP", ""}));
 
-TEST(TokenizeCommandLineTest, SplitsAtBlanksTabsEqualsAndColonsOutsideQuotes) {
-    EXPECT_EQ(TokenizeCommandLine("a\tb=c:d  e"), (Args{"a", "b", "c", "d", "e"}));
+TEST(TokenizeCommandLineTest, SplitsAtBlanksTabsAndAfterASwitchNameAtEqualsAndColonsOutsideQuotes) {
+    EXPECT_EQ(TokenizeCommandLine("/a\t/b=c:d  e"), (Args{"/a", "/b", "c:d", "e"}));
+    EXPECT_EQ(TokenizeCommandLine("-ip:1.2.3.4 /x=/y:z"), (Args{"-ip", "1.2.3.4", "/x", "/y", "z"}));
     EXPECT_EQ(TokenizeCommandLine("\"a b:c\"d e"), (Args{"a b:cd", "e"}));
     EXPECT_EQ(TokenizeCommandLine("x \"\" y"), (Args{"x", "", "y"}));
     EXPECT_EQ(TokenizeCommandLine("   "), Args{});

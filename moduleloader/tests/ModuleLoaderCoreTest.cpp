@@ -277,7 +277,7 @@ TEST_F(ModuleLoaderCoreTest, AChooserThatIsCancelledLeavesTheWindowAsItWas) {
 }
 
 TEST_F(ModuleLoaderCoreTest, ASilentUpdateLeavesTheFilesVersionsAndEndsTheProgramWithoutWindows) {
-    core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"});
+    core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "yes"});   // in any letter case
     EXPECT_TRUE(prompt.ShownTexts().empty()) << prompt.ShownTexts().front();
     EXPECT_EQ(ModuleTable(rig), fileTable);
     EXPECT_EQ(view.progressShown, 0);
