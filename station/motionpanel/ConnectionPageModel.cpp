@@ -85,6 +85,18 @@ bool IsAddressOrHostName(std::string_view text)
     }
 }
 
+// The first `limit` characters of UTF-8 text: a description is never cut inside a character.
+std::string FirstCharacters(const std::string& text, std::size_t limit)
+{
+    std::size_t at = 0;
+    for (std::size_t count = 0; at < text.size() && count < limit; ++count) {
+        do {
+            ++at;
+        } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
+    }
+    return text.substr(0, at);
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -189,7 +201,7 @@ std::string ConnectionPageModel::Refusal() const
         return "The port must be a whole number from 1 to 65535.";
     if (IsNetwork() && !IsAddressOrHostName(Trimmed(ip)))
         return "The IP address must be an IP address (such as 192.168.0.9) or a host name.";
-    const std::string text = description.substr(0, kDescriptionLimit);
+    const std::string text = FirstCharacters(description, kDescriptionLimit);
     if (DescriptionTaken(text))
         return "Another connection is already named \"" + text + "\". Please choose another description.";
     return {};
@@ -201,7 +213,7 @@ std::string ConnectionPageModel::Ok()
     if (!Refusal().empty())
         return {};
     ConnectionStore store(m_workspace);
-    const std::string text = description.substr(0, kDescriptionLimit);
+    const std::string text = FirstCharacters(description, kDescriptionLimit);
     const std::string written =
         IsNetwork() ? store.WriteConnection(kNetworkConnection, m_subkey, text, std::string(Trimmed(ip)),
                                             *TcpPortOf(ipPort), 0)

@@ -4,6 +4,8 @@
 #include "ConnectionStore.h"
 #include "MotionpanelStrings.h"
 
+#include <Windows1252.h>
+
 namespace motionpanel {
 
 void GeneralPageModel::Open()
@@ -52,6 +54,10 @@ void GeneralPageModel::Fill(const std::string& select)
         const int type = config.GetType(name);
         if (!config.GetDescription(name, item.description) || (type != kSerialConnection && type != kNetworkConnection))
             continue;
+        // Names are the store's UTF-8 text; one moved from Windows in its code page reads as that code page does,
+        // so that the list, the sheet and an OK without an edit keep it.
+        if (!IsValidUtf8(item.description))
+            item.description = Windows1252ToUtf8(item.description);
         item.subkey = name;
         item.image = type == kSerialConnection ? 0 : 1;
         item.isDefault = name == defaultName;

@@ -339,5 +339,36 @@ TEST(ConnectionStoreTest, AStoreThatCannotBeWrittenIsNamedAndNothingIsClaimedSto
     EXPECT_EQ(offer.ShownTexts()[0].find("There are currently no connections"), std::string::npos);
 }
 
+// A name moved from Windows in its code page shows as that code page reads it, and OK without an edit keeps it
+// (stored as UTF-8); a long description is cut after its 99th character, never inside one.
+TEST(ConnectionStoreTest, NamesAreTextAndADescriptionIsCutBetweenCharacters)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM1", 9600, 0);
+    CConfigRegistry().SetDescription("0001", "Fr\xE4se Nord");
+    MainSheetModel sheet("");
+    sheet.PageShown(MainSheetModel::kGeneral);
+    ASSERT_EQ(sheet.General().Items().size(), 1u);
+    const std::string shown = sheet.General().Items()[0].description;
+    EXPECT_EQ(shown, "Fr\xC3\xA4se Nord");
+
+    ConnectionPageModel page("", "0001", shown);
+    platform::ScriptedPrompt prompt;
+    ASSERT_TRUE(page.Open(prompt));
+    EXPECT_EQ(page.Ok(), "0001");
+    std::string stored;
+    EXPECT_TRUE(CConfigRegistry().GetDescription("0001", stored));
+    EXPECT_EQ(stored, "Fr\xC3\xA4se Nord");
+
+    std::string long120;
+    for (int i = 0; i < 120; ++i) long120 += "\xC3\xA4";
+    ConnectionPageModel longer("", kNewSubkey, long120);
+    ASSERT_TRUE(longer.Open(prompt));
+    const std::string written = longer.Ok();
+    ASSERT_FALSE(written.empty());
+    EXPECT_TRUE(CConfigRegistry().GetDescription(written, stored));
+    EXPECT_EQ(stored, long120.substr(0, 2 * ConnectionPageModel::kDescriptionLimit));
+}
+
 }  // namespace
 }  // namespace motionpanel
