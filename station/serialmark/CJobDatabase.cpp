@@ -309,7 +309,7 @@ bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId
         // expected refusal of a file that keeps its numbers unique; anything else is worth telling.
         m_lastAddDuplicate = platform::JetErrorNumber(e) == platform::kJetDuplicateValue;
         if (!m_lastAddDuplicate) {
-            ShowError(platform::JetErrorText(e));
+            ReportOpenFailure(fmt::format("The job file {} could not be written:\n\n{}", m_path, platform::JetErrorText(e)));
         }
         return false;
     }

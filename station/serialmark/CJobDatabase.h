@@ -106,7 +106,7 @@ private:
     static void CreateTables(platform::SqliteConnection& db);
     std::optional<std::string> MakeBackup();
     void ShowError(const std::string& text);
-    // A job file that cannot be opened: the box and the program's log (its standard error) name it.
+    // A job file that cannot be opened or written: the box and the program's log (its standard error) name it.
     void ReportOpenFailure(const std::string& text);
     void ShowStepError(const char* step, const std::string& detail);
     void LoadRows();

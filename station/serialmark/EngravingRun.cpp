@@ -28,8 +28,15 @@ constexpr const char* kNotStarted = "Run not started: the job file could not be 
 
 // After No to the duplicate warning the Log still ends where it did, so the next Engrave would propose the same
 // number: the operator is told how the station goes on.
-std::string NotEngravedAgain(const std::string& number)
+std::string NotEngravedAgain(const std::string& number, bool overridden)
 {
+    // An override holds for one run only: the next Engrave counts on from the Log again.
+    if (overridden) {
+        return fmt::format("{0} was not engraved, and nothing was sent.\n\nThe override is used up: the next "
+                           "Engrave counts on from the last number of the job file's Log.  To engrave {0} after "
+                           "all, a supervisor presses Override and enters it again.",
+                           number);
+    }
     return fmt::format("{0} was not engraved, and nothing was sent.\n\nThe next Engrave proposes {0} again, as "
                        "the job file's Log still ends where it did.  To go on, a supervisor presses Override and "
                        "enters the number to engrave in \"Enter Serial Number Override\"; the numbers after it "
@@ -213,6 +220,7 @@ void EngravingRun::RunEngraveJob()
     m_program.Clear();
     m_abort = false;
     m_refused = false;
+    m_notLogged = false;
     m_endReport.Reset();
     m_link.CheckReady();
     Pause(100);
@@ -231,7 +239,9 @@ void EngravingRun::RunEngraveJob()
         }
         SetBusy(false);
         m_job.Close();
-        SetStatus(m_refused ? "Run stopped: the font cannot engrave the job." : "Idle...");
+        SetStatus(m_refused     ? "Run stopped: the font cannot engrave the job."
+                  : m_notLogged ? "Job file error!"
+                                : "Idle...");
         return;
     }
     StreamProgram(run);
@@ -299,6 +309,7 @@ void EngravingRun::EngraveSerialItems(const CJobItem& item, unsigned run)
         return;
     }
     m_abort = m_abort || issued.abort;
+    m_notLogged = m_notLogged || issued.notWritten;
     if (issued.first.empty() || !StillRunning(run)) {
         return;
     }
@@ -339,7 +350,7 @@ bool EngravingRun::EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issue
         if (m_seams.prompt->MessageBox(question, kMessageCaption,
                                        platform::MB_YESNO | platform::MB_ICONEXCLAMATION | platform::MB_DEFBUTTON2) !=
             platform::IDYES) {
-            Show(NotEngravedAgain(number), platform::MB_OK | platform::MB_ICONINFORMATION);
+            Show(NotEngravedAgain(number, !request.overrideNumber.empty()), platform::MB_OK | platform::MB_ICONINFORMATION);
             return false;
         }
     }

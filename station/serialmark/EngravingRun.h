@@ -121,6 +121,7 @@ private:
     bool m_preview = false;
     bool m_abort = false;
     bool m_refused = false;   // the part cannot be engraved whole: nothing of it is sent or logged
+    bool m_notLogged = false;   // the job file refused the part's row: nothing of it is sent
     bool m_captureOpen = false;
     std::fstream m_capture;
     std::tm m_startTime{};

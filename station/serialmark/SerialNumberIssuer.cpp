@@ -103,6 +103,7 @@ IssuedSerials SerialNumberIssuer::Issue(const IssueRequest& request)
             }
             if (!WriteRows(request, issued, false)) {
                 issued.abort = true;   // a part is never engraved without its row
+                issued.notWritten = true;
                 return false;
             }
             return true;
@@ -128,6 +129,7 @@ bool SerialNumberIssuer::RecordAgain(IssuedSerials& issued, const IssueRequest& 
     held.ShowHeld(m_prompt);
     if (!written) {
         issued.abort = true;
+        issued.notWritten = true;
     }
     issued.duplicates.clear();
     return written;

@@ -43,6 +43,7 @@ struct IssuedSerials {
     std::int64_t logRows[2] = {0, 0};      // the keys of the rows of the first and second number; 0: none
     bool abort = false;                    // nothing may be sent (an invalid counter, a row not written)
     bool logged = false;                   // the rows of both numbers were written
+    bool notWritten = false;               // a row could not be written (the job file said why)
     std::vector<std::string> duplicates;   // numbers the Log holds already: nothing was written
     std::string notEngravable;             // why a number cannot be engraved: nothing was written
 };

@@ -435,5 +435,32 @@ TEST_F(EngravingRunTest, ACharacterTheFontLacksStopsThePartBeforeAnythingIsSentO
     }
 }
 
+// An override number the Log holds, refused at the duplicate warning: the override is used up, and the box says
+// that the next Engrave counts on from the Log, as it does.
+TEST_F(EngravingRunTest, AnOverrideRefusedAtTheDuplicateWarningIsSaidToBeUsedUp)
+{
+    MakeJob(1, "SN-0041");
+    simulator.With([](sim::StationController& c) {
+        c.SetToolTimes(5, 5, 0);
+        c.SetCompletion('0', 50ms);
+    });
+    linkClock = &skippingClock;
+    auto& r = Run();
+    linkClock = nullptr;
+    r.SetOverrideSerial("SN-0041");
+    prompt.Script(platform::IDNO);
+    r.Engrave(Job());
+    r.SetOverrideSerial("");
+    ASSERT_GE(prompt.Shown().size(), 2u);
+    const std::string box = prompt.Shown().back().text;
+    EXPECT_TRUE(box.starts_with("SN-0041 was not engraved, and nothing was sent.")) << box;
+    EXPECT_NE(box.find("The override is used up: the next Engrave counts on from the last number"), std::string::npos)
+        << box;
+    EXPECT_EQ(box.find("proposes SN-0041 again"), std::string::npos) << box;
+    r.Engrave(Job());
+    EXPECT_EQ(r.FirstSerial(), "SN-0042");
+    PollUntilIdle();
+}
+
 }  // namespace
 }  // namespace serialmark

@@ -406,7 +406,8 @@ TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithComm
     EXPECT_EQ(rows[0].status, "No EndOfJob Detectd");
 }
 
-// The job file refuses the number's row (here a trigger does): the part is never sent without its row.
+// The job file refuses the number's row (here a trigger does, as a read-only mount would): the part is never
+// sent without its row, and the message and the status line name the job file's failure.
 TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
 {
     {
@@ -415,12 +416,17 @@ TEST_F(SerialmarkStationTest, ARowThatCannotBeWrittenSendsNothing)
     }
     ASSERT_TRUE(simulator.Start());
     auto& s = Station();
+    ::testing::internal::CaptureStderr();
     s.OnEngrave();
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("The job file " + JobFile() + " could not be written:"), std::string::npos) << logged;
     EXPECT_FALSE(s.Running());
-    EXPECT_EQ(s.View().status, " Idle...");
+    EXPECT_EQ(s.View().status, " Job file error!");
     EXPECT_FALSE(timerRunning);
     EXPECT_FALSE(s.Link().IsOpen());
     ASSERT_FALSE(prompt.Shown().empty()) << "the data error is shown";
+    EXPECT_TRUE(prompt.ShownTexts().front().starts_with("The job file " + JobFile() + " could not be written:"))
+        << prompt.ShownTexts().front();
     EXPECT_NE(prompt.ShownTexts().front().find("disk full"), std::string::npos) << prompt.ShownTexts().front();
     EXPECT_TRUE(test::LogRows(JobFile()).empty());
     const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
