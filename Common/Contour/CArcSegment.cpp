@@ -487,6 +487,17 @@ bool CArcSegment::IsPointOn(const CPoint3D& point, double tolerance) const
     return std::fabs(DistanceXY(point, m_centre) - m_radius) < GeomTol::kAngle && InSweep(AngleOf(point));
 }
 
+bool CArcSegment::CoversCircleWith(const CArcSegment& arc) const
+{
+    // Both measured along this arc from its start: where the other begins, and how far the two reach together.
+    const double own = TotalSweep();
+    const double other = arc.TotalSweep();
+    const double from = Sweep(m_startAngle, arc.m_startAngle);
+    const double reach = from <= own + GeomTol::kAngle ? std::max(own, from + other)
+                                                       : (kTwoPi - from) + std::max(own, from + other - kTwoPi);
+    return reach >= kTwoPi - GeomTol::kAngle;
+}
+
 bool CArcSegment::MergeOverlap(CGeomElement& other)
 {
     if (other.GetType() != kGeomArc || GetBounds().IsDisjoint(other.GetBounds(), GeomTol::kPoint))
@@ -499,7 +510,7 @@ bool CArcSegment::MergeOverlap(CGeomElement& other)
         return false;
     bool overlapping = InSweep(arc.m_startAngle) || InSweep(arc.m_endAngle) || arc.InSweep(m_startAngle) ||
                        arc.InSweep(m_endAngle);
-    if (!overlapping)
+    if (!overlapping || CoversCircleWith(arc))
         return false;
     // Both sweeps are measured with the old angles, before either end moves.
     double otherStart = arc.m_startAngle;

@@ -63,6 +63,9 @@ protected:
 private:
     // The sweep of the whole arc: 2π for a full circle.
     double TotalSweep() const;
+    // Whether this arc and another of its circle and direction cover the circle whole together. Merged, one
+    // arc would have to swallow the other's end (the arc that closes a circle): such arcs are not merged.
+    bool CoversCircleWith(const CArcSegment& arc) const;
     // Start and end points from the angles (z of the centre).
     void PointsFromAngles();
     // A full circle in this arc's direction, both points at angle 0.

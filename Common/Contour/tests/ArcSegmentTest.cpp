@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -351,3 +353,58 @@ TEST(ArcDegenerate, ZeroRadiusAndNaNNeverCrash)
 }
 
 }  // namespace
+
+// Merging two arcs of one circle and direction keeps exactly what the two covered: the merged arc covers the
+// angles either covered, or, when they are not merged, both stay. Checked against a count of covered angles over
+// generated pairs: touching, overlapping, contained, and pairs that close the circle together.
+TEST(ArcMerge, KeepsWhatBothArcsCoveredAsAProperty)
+{
+    constexpr int kSamples = 720;
+    auto covers = [](double start, double sweep, bool ccw, double angle) {
+        double along = ccw ? angle - start : start - angle;
+        along = std::fmod(std::fmod(along, 2 * kPi) + 2 * kPi, 2 * kPi);
+        return along <= sweep + 1e-9 || along >= 2 * kPi - 1e-9;
+    };
+    // Sample angles between the multiples of the generated angles (all multiples of 15°), so no sample lies on an end.
+    auto coverage = [&](const std::vector<std::tuple<double, double, bool>>& arcs) {
+        std::vector<bool> covered(kSamples);
+        for (int i = 0; i < kSamples; ++i) {
+            const double angle = (i + 0.5) * 2 * kPi / kSamples;
+            for (const auto& [start, sweep, ccw] : arcs)
+                covered[static_cast<std::size_t>(i)] = covered[static_cast<std::size_t>(i)] || covers(start, sweep, ccw, angle);
+        }
+        return covered;
+    };
+    auto sweepOf = [](const CArcSegment& arc) {
+        if (arc.IsClosed())
+            return 2 * kPi;
+        double sweep = arc.IsCounterClockwise() ? arc.EndAngle() - arc.StartAngle() : arc.StartAngle() - arc.EndAngle();
+        return std::fmod(std::fmod(sweep, 2 * kPi) + 2 * kPi, 2 * kPi);
+    };
+    int merged = 0, kept = 0;
+    for (bool ccw : {true, false}) {
+        for (int a = 0; a < 24; a += 2) {
+            for (int sa = 2; sa < 24; sa += 3) {
+                for (int b = 0; b < 24; b += 1) {
+                    for (int sb = 2; sb < 24; sb += 5) {
+                        const double s1 = a * 15 * kDeg, w1 = sa * 15 * kDeg, s2 = b * 15 * kDeg, w2 = sb * 15 * kDeg;
+                        auto first = Arc(0, 0, 2, s1, ccw ? s1 + w1 : s1 - w1, ccw);
+                        auto second = Arc(0, 0, 2, s2, ccw ? s2 + w2 : s2 - w2, ccw);
+                        const auto before = coverage({{s1, w1, ccw}, {s2, w2, ccw}});
+                        if (first->MergeOverlap(*second)) {
+                            ++merged;
+                            ASSERT_LT(sweepOf(*first), 2 * kPi - 1e-9) << s1 << " " << w1 << " " << s2 << " " << w2;
+                            ASSERT_EQ(coverage({{first->StartAngle(), sweepOf(*first), ccw}}), before)
+                                << s1 << " " << w1 << " " << s2 << " " << w2 << " " << ccw;
+                        } else {
+                            ++kept;
+                            ASSERT_NEAR(first->StartAngle(), std::fmod(s1 + 2 * kPi, 2 * kPi), 1e-9);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(merged, 0);
+    EXPECT_GT(kept, 0);
+}
