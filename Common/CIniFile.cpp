@@ -6,6 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 // A Windows text-mode read ends at Ctrl-Z; files from old editors still carry one.
@@ -32,6 +35,75 @@ void ForEachLine(std::string_view text, OnLine onLine)
 std::string Trimmed(std::string_view text)
 {
     return std::string(TrimBlanks(text));
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+// Whether the text after a closing bracket or quote leaves that bracket or quote the end of what is read:
+// nothing but blanks, or a comment.
+bool IsNothingOrComment(std::string_view rest)
+{
+    rest = TrimBlanks(rest);
+    return rest.empty() || rest.front() == ';' || rest.front() == '#';
+}
+
+// The same after a value's closing quote, where only ";" starts a comment ("#" may stand in a value).
+bool IsNothingOrValueComment(std::string_view rest)
+{
+    rest = TrimBlanks(rest);
+    return rest.empty() || rest.front() == ';';
+}
+
+struct SectionHeader {
+    std::string name;
+    std::string comment;
+};
+
+// "[name]", "[ name ]" or "[name] ; comment"; a line with more after the bracket is no header.
+std::optional<SectionHeader> ParseSectionHeader(std::string_view line)
+{
+    if (line.empty() || line.front() != '[')
+        return std::nullopt;
+    const size_t close = line.find(']');
+    if (close == std::string_view::npos || !IsNothingOrComment(line.substr(close + 1)))
+        return std::nullopt;
+    return SectionHeader{Trimmed(line.substr(1, close - 1)), Trimmed(line.substr(close + 1))};
+}
+
+struct ValueText {
+    std::string value;
+    std::string comment;
+};
+
+// The value after a key's "=": one pair of quotes around it taken off, a trailing comment cut off.
+ValueText ParseValue(std::string_view text)
+{
+    text = TrimBlanks(text);
+    if (!text.empty() && (text.front() == '"' || text.front() == '\'')) {
+        // The first matching quote that only blanks or a comment follow closes the value.
+        for (size_t close = text.find(text.front(), 1); close != std::string_view::npos;
+             close = text.find(text.front(), close + 1)) {
+            if (IsNothingOrValueComment(text.substr(close + 1)))
+                return {std::string(text.substr(1, close - 1)), Trimmed(text.substr(close + 1))};
+        }
+    }
+    for (size_t at = text.find(';'); at != std::string_view::npos; at = text.find(';', at + 1)) {
+        if (at == 0 || IsBlank(text[at - 1]))
+            return {Trimmed(text.substr(0, at)), Trimmed(text.substr(at))};
+    }
+    return {std::string(text), {}};
+}
+
+// The text a value is written as: quoted when it would not read back as it stands (a ";" after a blank, quotes
+// around it).
+std::string WrittenValue(const std::string& value)
+{
+    if (ParseValue(value).value == value)
+        return value;
+    return '"' + value + '"';
 }
 
 // What a setter stores: trimmed, without the characters that would end the written line early.
@@ -63,16 +135,23 @@ bool CIniFile::Load(std::string path)
 
 void CIniFile::ParseLine(std::string_view line, ParseState& state)
 {
-    if (line.empty() || line.front() == '#')
+    if (line.empty())
         return;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-        m_sections.push_back({Trimmed(line.substr(1, line.size() - 2)), {}});
+    if (std::optional<SectionHeader> header = ParseSectionHeader(line)) {
+        m_sections.push_back({std::move(header->name), std::move(header->comment), {}});
         state.current = &m_sections.back();
         return;
     }
     size_t equals = line.find('=');
-    if (equals == std::string_view::npos || equals == 0)
+    if (line.front() == '#' || equals == std::string_view::npos || equals == 0) {
+        // Read by nobody, but the user's own: it stays where it stood.
+        Entry kept{Trimmed(line), {}, {}, false};
+        if (state.current)
+            state.current->entries.push_back(std::move(kept));
+        else
+            m_leadingComments.push_back(std::move(kept.key));
         return;
+    }
     if (state.current == nullptr) {
         // Once per file: a file that is not an INI file at all must not bring up a box for every line.
         if (!state.reportedStrayKey)
@@ -80,16 +159,27 @@ void CIniFile::ParseLine(std::string_view line, ParseState& state)
         state.reportedStrayKey = true;
         return;
     }
-    state.current->entries.push_back({Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1))});
+    ValueText value = ParseValue(line.substr(equals + 1));
+    state.current->entries.push_back(
+        {Trimmed(line.substr(0, equals)), std::move(value.value), std::move(value.comment), true});
 }
 
 std::string CIniFile::Serialize() const
 {
     std::string text(m_utf8Bom ? kUtf8Bom : "");
+    for (const std::string& line : m_leadingComments)
+        text += line + "\n";
+    const auto withComment = [](std::string line, const std::string& comment) {
+        return comment.empty() ? line : line + " " + comment;
+    };
     for (const Section& section : m_sections) {
-        text += "\n[" + section.name + "]\n";
-        for (const Entry& entry : section.entries)
-            text += entry.key + " = " + entry.value + "\n";
+        text += "\n" + withComment("[" + section.name + "]", section.comment) + "\n";
+        for (const Entry& entry : section.entries) {
+            if (entry.isKey)
+                text += withComment(entry.key + " = " + WrittenValue(entry.value), entry.comment) + "\n";
+            else
+                text += entry.key + "\n";
+        }
     }
     return ToTextModeBytes(text);
 }
@@ -105,20 +195,31 @@ bool CIniFile::Save(std::string path)
     return false;
 }
 
-const std::string* CIniFile::FindValue(const std::string& section, const std::string& key) const
+const CIniFile::Entry* CIniFile::FindEntry(const std::string& section, const std::string& key) const
 {
-    const std::string* found = nullptr;
+    const Entry* found = nullptr;
     for (const Section& candidate : m_sections) {
         if (!EqualsNoCase1252(candidate.name, section))
             continue;
         for (const Entry& entry : candidate.entries) {
-            if (EqualsNoCase1252(entry.key, key)) {
-                found = &entry.value;
+            if (entry.isKey && EqualsNoCase1252(entry.key, key)) {
+                found = &entry;
                 break;
             }
         }
     }
     return found;
+}
+
+CIniFile::Entry* CIniFile::FindEntry(const std::string& section, const std::string& key)
+{
+    return const_cast<Entry*>(std::as_const(*this).FindEntry(section, key));
+}
+
+const std::string* CIniFile::FindValue(const std::string& section, const std::string& key) const
+{
+    const Entry* entry = FindEntry(section, key);
+    return entry ? &entry->value : nullptr;
 }
 
 int CIniFile::GetInt(std::string section, std::string key, int defaultValue) const
@@ -144,22 +245,19 @@ void CIniFile::SetString(std::string section, std::string key, std::string value
     section = StorableText(section);
     key = StorableText(key);
     value = StorableText(value);
-    Section* lastMatching = nullptr;
-    for (Section& candidate : m_sections) {
-        if (!EqualsNoCase1252(candidate.name, section))
-            continue;
-        lastMatching = &candidate;
-        for (Entry& entry : candidate.entries) {
-            if (EqualsNoCase1252(entry.key, key)) {
-                entry.value = std::move(value);
-                return;
-            }
-        }
+    // The key every lookup reads, so that what is set is what is read back.
+    if (Entry* read = FindEntry(section, key)) {
+        read->value = std::move(value);
+        return;
     }
+    Section* lastMatching = nullptr;
+    for (Section& candidate : m_sections)
+        if (EqualsNoCase1252(candidate.name, section))
+            lastMatching = &candidate;
     if (lastMatching)
-        lastMatching->entries.push_back({std::move(key), std::move(value)});
+        lastMatching->entries.push_back({std::move(key), std::move(value), {}, true});
     else
-        m_sections.push_back({std::move(section), {{std::move(key), std::move(value)}}});
+        m_sections.push_back({std::move(section), {}, {{std::move(key), std::move(value), {}, true}}});
 }
 
 void CIniFile::SetInt(std::string section, std::string key, int value)
@@ -191,12 +289,14 @@ std::vector<std::string> CIniFile::KeyNames(std::string section) const
     for (const Section& candidate : m_sections)
         if (EqualsNoCase1252(candidate.name, section))
             for (const Entry& entry : candidate.entries)
-                names.push_back(entry.key);
+                if (entry.isKey)
+                    names.push_back(entry.key);
     return names;
 }
 
 void CIniFile::Clear()
 {
+    m_leadingComments.clear();
     m_sections.clear();
     m_loadError = 0;
     m_utf8Bom = false;

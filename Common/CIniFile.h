@@ -1,8 +1,18 @@
 #pragma once
 // An INI-style text file held in memory: read once, asked and changed by section and key, written back whole.
-// Section and key names compare without regard to case. Sections and keys of one name may occur more than
-// once and are kept apart, in file order: a lookup takes the first key of every matching section, and the
-// last section that has it wins; a change goes to the first matching key, or to the last section of that name.
+// It is the one reader of the job tools' project files: every program that reads one reads it through this
+// class, so that all of them take the same value from the same file. The rules of the text:
+// - Lines end in CR LF, LF or CR alone; a Ctrl-Z ends the text; a UTF-8 byte-order mark in front is passed over
+//   (and written again). Blanks around a line, a name and a value do not count.
+// - "[name]" heads a section; a comment after the closing bracket ("[Hpgl] ; pen table") belongs to no name.
+// - "key = value": a value is cut at a comment, a ";" at its start or after a blank ("Pen1 = 7 ; seven" is 7),
+//   and one pair of quotes around it is taken off ("\"7\"" is 7, "\"a ; b\"" is a ; b).
+// - Other lines ("#" comments, lines without a key) are read by nobody and kept as they stand.
+// - Section and key names compare without regard to case. Sections and keys of one name may occur more than
+//   once and are kept apart, in file order: a lookup takes the first key of every matching section, and the
+//   last section that has it wins. A change goes to that very key, the one every reader reads; a key that no
+//   section has goes to the last section of that name.
+// Saving rewrites each key line as "key = value" with its comment, and keeps comment lines where they stood.
 
 #include <functional>
 #include <string>
@@ -53,12 +63,16 @@ public:
     std::string Serialize() const;
 
 private:
+    // A key line, or (isKey false) a line that no lookup reads, kept as it stood.
     struct Entry {
         std::string key;
         std::string value;
+        std::string comment;  // from its ";" on, written after the value
+        bool isKey = true;
     };
     struct Section {
         std::string name;
+        std::string comment;  // after the header's closing bracket
         std::vector<Entry> entries;
     };
 
@@ -68,9 +82,13 @@ private:
     };
 
     void ParseLine(std::string_view line, ParseState& state);
+    // The key a lookup reads: the first of its name in the last matching section that has one.
+    const Entry* FindEntry(const std::string& section, const std::string& key) const;
+    Entry* FindEntry(const std::string& section, const std::string& key);
     const std::string* FindValue(const std::string& section, const std::string& key) const;
     void Report(const std::string& message) const;
 
+    std::vector<std::string> m_leadingComments;  // before the first section
     std::vector<Section> m_sections;
     std::string m_path;
     int m_loadError = 0;

@@ -262,15 +262,6 @@ bool IsReplacedSection(const char* section)
     return section == kPaths || section == kFiles || section == kCnc || section == kHpgl;
 }
 
-// Whether the key reads back as it was set: a later section of the same name that also has it hides a change
-// made in place (a change goes to the first such key, a lookup takes the last).
-bool ReadsBack(const CIniFile& ini, const char* section, const std::string& key, const std::string& text)
-{
-    CIniFile alone;
-    alone.SetString(section, key, text);
-    return ini.GetString(section, key, "") == alone.GetString(section, key, "");
-}
-
 }  // namespace
 
 void ProjectFileParams::WriteEditorSections(CIniFile& ini) const
@@ -298,7 +289,6 @@ std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFi
 {
     const bool layers = WritesLayers(ini);
     const std::vector<EditorKey> old = before.EditorKeys();
-    std::vector<const char*> hidden;
     std::size_t written = 0;
     for (const EditorKey& key : EditorKeys()) {
         if (key.section == kDxf && !layers)
@@ -308,15 +298,10 @@ std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFi
         });
         if (same != old.end() && same->text == key.text)
             continue;
+        // Set where every reader reads it: in a section the file has twice, the copy that is read.
         ini.SetString(key.section, key.key, key.text);
         ++written;
-        if (IsReplacedSection(key.section) && !ReadsBack(ini, key.section, key.key, key.text) &&
-            std::find(hidden.begin(), hidden.end(), key.section) == hidden.end())
-            hidden.push_back(key.section);
     }
-    // A section of the editor's that the file has twice: one section with the values the user saw and changed.
-    if (!hidden.empty())
-        WriteSections(ini, hidden);
     return written;
 }
 

@@ -1,5 +1,7 @@
 #include "CIniFile.h"
 
+#include "Cp1252Text.h"
+
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -79,9 +81,12 @@ struct ChangeCase {
 };
 
 const ChangeCase kChanges[] = {
-    {"ReplacesTheFirstKeyOfTheFirstSectionThatHasIt",
+    {"ReplacesTheKeyEveryLookupReads",
      [](CIniFile& f) { f.SetString("paths", "a", "new"); },
-     "\n[Paths]\nA = new\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = other\n"},
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = new\n\n[Other]\nA = other\n"},
+    {"QuotesAValueThatWouldNotReadBackAsItStands",
+     [](CIniFile& f) { f.SetString("Other", "A", "a ; b"); f.SetString("Other", "Q", "\"q\""); },
+     "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\n\n[Other]\nA = \"a ; b\"\nQ = \"\"q\"\"\n"},
     {"AppendsAMissingKeyToTheLastSectionOfThatName",
      [](CIniFile& f) { f.SetString("Paths", "Z", "z"); },
      "\n[Paths]\nA = first\nA = second\n\n[PATHS]\nA = later\nZ = z\n\n[Other]\nA = other\n"},
@@ -229,11 +234,86 @@ TEST_F(IniFileTest, AFileThatCannotBeOpenedReadsAsDefaultsAndIsCreatedBySave)
     EXPECT_EQ(ReadBytes(folder / "missing.qva"), "\r\n[CNC]\r\nControl = 1\r\n");
 }
 
-TEST_F(IniFileTest, OnlyCommentsAndBlankLinesSaveAsAnEmptyFile)
+TEST_F(IniFileTest, OnlyCommentsAndBlankLinesSaveAsTheCommentsAlone)
 {
     LoadText("# one\r\n\r\n   \r\n# two\r\n");
+    EXPECT_TRUE(ini.KeyNames("").empty());
     ASSERT_TRUE(ini.Save(""));
-    EXPECT_EQ(ReadBytes(folder / "in.ini"), "");
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "# one\r\n# two\r\n");
+}
+
+struct ReadingCase {
+    const char* name;
+    const char* text;
+    const char* section;
+    const char* key;
+    const char* value;  // nullptr: the key is not found
+};
+
+// One rule for each way a hand-kept file differs from what the suite writes.
+const ReadingCase kReadings[] = {
+    {"doubled section: the last", "[Hpgl]\nPen1=7\n[HPGL]\nPen1=3\n", "Hpgl", "Pen1", "3"},
+    {"doubled key: the first of its section", "[Hpgl]\nPen1=7\nPen1=3\n", "Hpgl", "Pen1", "7"},
+    {"key only in the first copy", "[Hpgl]\nPen2=5\n[Hpgl]\nPen1=3\n", "Hpgl", "Pen2", "5"},
+    {"comment after the section name", "[Hpgl] ; pen table\nPen1=7\n", "Hpgl", "Pen1", "7"},
+    {"hash comment after the section name", "[Hpgl]   # pens\nPen1=7\n", "Hpgl", "Pen1", "7"},
+    {"text after the bracket: no header", "[Hpgl] x\nPen1=7\n", "Hpgl", "Pen1", nullptr},
+    {"comment after a value", "[Hpgl]\nPen1 = 7 ; seven\n", "Hpgl", "Pen1", "7"},
+    {"comment right after the equals", "[Hpgl]\nPen1 =; none\n", "Hpgl", "Pen1", ""},
+    {"semicolon inside a word", "[Paths]\nUCPath = a;b\n", "Paths", "UCPath", "a;b"},
+    {"double quotes", "[Hpgl]\nPen1=\"7\"\n", "Hpgl", "Pen1", "7"},
+    {"single quotes", "[Hpgl]\nPen1='7'\n", "Hpgl", "Pen1", "7"},
+    {"quotes then a comment", "[P]\nK = \"a ; b\" ; note\n", "P", "K", "a ; b"},
+    {"quotes at both ends, one pair off", "[P]\nK = \"a\" and \"b\"\n", "P", "K", "a\" and \"b"},
+    {"quote at one end only", "[P]\nK = \"a\" and b\n", "P", "K", "\"a\" and b"},
+    {"unmatched quote", "[P]\nK = \"a\n", "P", "K", "\"a"},
+    {"hash in a value", "[P]\nK = #1 ; first\n", "P", "K", "#1"},
+    {"CR line ends", "[Hpgl]\rPen1=7\rPen2=6\r", "Hpgl", "Pen2", "6"},
+    {"CR LF line ends", "[Hpgl]\r\nPen1=7\r\n", "Hpgl", "Pen1", "7"},
+    {"LF line ends", "[Hpgl]\nPen1=7\n", "Hpgl", "Pen1", "7"},
+    {"byte-order mark", "\xEF\xBB\xBF[Hpgl]\r\nPen1=7\r\n", "Hpgl", "Pen1", "7"},
+    {"blanks everywhere", " \t[ Hpgl ] \n  Pen1\t=\t 7 \n", "hpgl", "pen1", "7"},
+};
+
+TEST_F(IniFileTest, EachKindOfHandKeptLineReadsByOneRule)
+{
+    for (const ReadingCase& c : kReadings) {
+        SCOPED_TRACE(c.name);
+        LoadText(c.text);
+        EXPECT_EQ(ini.GetString(c.section, c.key, "(missing)"), c.value ? c.value : "(missing)");
+    }
+}
+
+// Whatever the file, a key set reads back as set, before and after a save, and no other key's value moves.
+TEST_F(IniFileTest, AKeySetIsTheKeyEveryLookupReads)
+{
+    for (const ReadingCase& c : kReadings) {
+        SCOPED_TRACE(c.name);
+        LoadText(c.text);
+        const std::string otherKey = "Pen2";
+        const std::string other = ini.GetString(c.section, otherKey, "(missing)");
+        ini.SetString(c.section, c.key, "800");
+        EXPECT_EQ(ini.GetString(c.section, c.key, ""), "800");
+        ASSERT_TRUE(ini.Save(""));
+        ASSERT_TRUE(ini.Load(folder / "in.ini"));
+        EXPECT_EQ(ini.GetString(c.section, c.key, ""), "800");
+        if (!EqualsNoCase1252(c.key, otherKey)) {
+            EXPECT_EQ(ini.GetString(c.section, otherKey, "(missing)"), other);
+        }
+    }
+}
+
+TEST_F(IniFileTest, HandCommentsStayAndAnEditedLineKeepsItsOwn)
+{
+    LoadText("# machine 4\r\n[Hpgl] ; pen table\r\n; engraver pens\r\nPen1 = 7 ; seven\r\nPen2=\"2\"\r\n"
+             "\r\n# table\r\n[Machine_Settings]\r\nYHigh = 24.5 ; measured\r\n");
+    EXPECT_EQ(ini.GetInt("Hpgl", "Pen1", 0), 7);
+    ini.SetInt("Hpgl", "Pen1", 3);
+    ini.SetDouble("Machine_Settings", "XHigh", 48);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"),
+              "# machine 4\r\n\r\n[Hpgl] ; pen table\r\n; engraver pens\r\nPen1 = 3 ; seven\r\nPen2 = 2\r\n"
+              "# table\r\n\r\n[Machine_Settings]\r\nYHigh = 24.5 ; measured\r\nXHigh = 48.000000\r\n");
 }
 
 TEST_F(IniFileTest, ReloadingStartsFromEmpty)

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -248,6 +249,89 @@ TEST_F(ProjectEditSessionTest, AFailedSaveKeepsTheOldFileAndTheEditsForAnotherTr
     CIniFile written;
     ASSERT_TRUE(written.Load(folder / "p.qva"));
     EXPECT_EQ(written.GetString("Paths", "UCPath", ""), "/srv/jobs/");
+}
+
+struct DoubledSectionCase {
+    const char* name;
+    const char* text;
+};
+
+// A section the file holds twice: OK changes the copy that is read, so the editor reopens with what was typed
+// and every other reader of the file sees it too.
+TEST_F(ProjectEditSessionTest, AnEditInASectionTheFileHoldsTwiceReopensAsTyped)
+{
+    const DoubledSectionCase cases[] = {
+        {"both copies hold the keys", "[Machine_Settings]\r\nYHigh = 610\r\n[HPGL]\r\nPen1 = 1\r\n"
+                                      "[Machine_Settings]\r\nYHigh = 610\r\n[Hpgl]\r\nPen1 = 1\r\n"},
+        {"the first copy holds the keys", "[Machine_Settings]\r\nYHigh = 610\r\n[HPGL]\r\nPen1 = 1\r\n"
+                                          "[Machine_Settings]\r\nXHigh = 48\r\n[Hpgl]\r\nPen2 = 2\r\n"},
+        {"the last copy holds the keys", "[Machine_Settings]\r\nXHigh = 48\r\n[HPGL]\r\nPen2 = 2\r\n"
+                                         "[machine_settings] ; again\r\nYHigh = 610\r\n[Hpgl]\r\nPen1 = 1\r\n"},
+    };
+    for (const DoubledSectionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(folder / "p.qva", c.text);
+        ProjectEditSession session(folder / "p.qva");
+        ASSERT_TRUE(session.Open(Reporter()));
+        ASSERT_DOUBLE_EQ(session.Params().yHigh, 610);
+        ProjectFileParams edited = session.Params();
+        edited.yHigh = 800;
+        edited.pens[0] = 5;
+        ASSERT_TRUE(session.Commit(edited));
+
+        ProjectEditSession reopened(folder / "p.qva");
+        ASSERT_TRUE(reopened.Open(Reporter()));
+        EXPECT_DOUBLE_EQ(reopened.Params().yHigh, 800);
+        EXPECT_EQ(reopened.Params().pens[0], 5);
+        EXPECT_DOUBLE_EQ(reopened.Params().xHigh, session.Params().xHigh);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A comment after a value is no part of it: the editor shows the value without complaint, and OK keeps the
+// comment, the one on the edited line included.
+TEST_F(ProjectEditSessionTest, TrailingCommentsAreNoDamageAndStayAfterOk)
+{
+    WriteBytes(folder / "p.qva", "; shop copy\r\n[HPGL] ; pen table\r\nPen1 = 7 ; seven\r\nPen2 = \"4\"\r\n"
+                                 "# the engraver\r\nXYResolution = 1016 ; plotter units\r\n");
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_EQ(session.Params().pens[0], 7);
+    EXPECT_EQ(session.Params().pens[1], 4);
+    ProjectFileParams edited = session.Params();
+    edited.pens[0] = 3;
+    ASSERT_TRUE(session.Commit(edited));
+    const std::string written = ReadBytes(folder / "p.qva");
+    for (const char* kept : {"[HPGL] ; pen table\r\n", "Pen1 = 3 ; seven\r\n", "# the engraver\r\n",
+                             "XYResolution = 1016 ; plotter units\r\n"})
+        EXPECT_NE(written.find(kept), std::string::npos) << kept << " missing from\n" << written;
+}
+
+// A project file the user may not write: OK is refused with the file named, the file stays as it was and the
+// edit stays with the sheet for another try once the file may be written.
+TEST_F(ProjectEditSessionTest, OkOnAReadOnlyFileIsRefusedAndTheEditKept)
+{
+    const std::string old = "[HPGL]\r\nPen1 = 1\r\n";
+    WriteBytes(folder / "p.qva", old);
+    ASSERT_EQ(::chmod((folder / "p.qva").c_str(), 0444), 0);
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    ProjectFileParams edited = session.Params();
+    edited.pens[0] = 5;
+    EXPECT_FALSE(session.Commit(edited));
+    EXPECT_EQ(session.ErrorText(), "Error on file " + (folder / "p.qva") + ": Permission denied");
+    EXPECT_EQ(ReadBytes(folder / "p.qva"), old);
+    struct stat status {};
+    ASSERT_EQ(::stat((folder / "p.qva").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0444u);
+    EXPECT_EQ(session.Params().pens[0], 1) << "the refused edit is not taken for the file's";
+
+    ASSERT_EQ(::chmod((folder / "p.qva").c_str(), 0644), 0);
+    ASSERT_TRUE(session.Commit(edited));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "p.qva"));
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 5);
 }
 
 }  // namespace
