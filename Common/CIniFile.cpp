@@ -1,11 +1,14 @@
 #include "CIniFile.h"
 
 #include "Cp1252Text.h"
+#include "FileUpdateLock.h"
 #include "NumberText.h"
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -122,6 +125,7 @@ std::string StorableText(std::string_view text)
 bool CIniFile::Load(std::string path)
 {
     Clear();
+    m_wholeFile = false;
     m_path = std::move(path);
     auto bytes = ReadFileBytes(m_path, m_loadError);
     if (!bytes)
@@ -184,15 +188,46 @@ std::string CIniFile::Serialize() const
     return ToTextModeBytes(text);
 }
 
+bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
+{
+    if (merged.Load(path)) {
+        for (const Change& change : m_changes) {
+            if (change.deletesSection)
+                merged.DeleteSection(change.section);
+            else
+                merged.SetString(change.section, change.key, change.value);
+        }
+        return true;
+    }
+    if (merged.LoadError() == ENOENT) {
+        merged = *this;  // gone since the load: written as this object holds it
+        return true;
+    }
+    Report(fmt::format("Error on file {}: {}", path, std::strerror(merged.LoadError())));
+    return false;
+}
+
 bool CIniFile::Save(std::string path)
 {
     if (path.empty())
         path = m_path;
+    const bool merging = !m_wholeFile && path == m_path;
+    FileUpdateLock lock(path);
+    CIniFile merged;
+    if (merging && !MergeWithFile(path, merged))
+        return false;
     std::string errorText;
-    if (ReplaceFileContents(path, Serialize(), errorText))
-        return true;
-    Report(fmt::format("Error on file {}: {}", path, errorText.substr(0, 1024)));
-    return false;
+    if (!ReplaceFileContents(path, merging ? merged.Serialize() : Serialize(), errorText)) {
+        Report(fmt::format("Error on file {}: {}", path, errorText.substr(0, 1024)));
+        return false;
+    }
+    if (merging) {
+        m_leadingComments = std::move(merged.m_leadingComments);
+        m_sections = std::move(merged.m_sections);
+        m_utf8Bom = merged.m_utf8Bom;
+    }
+    m_changes.clear();
+    return true;
 }
 
 const CIniFile::Entry* CIniFile::FindEntry(const std::string& section, const std::string& key) const
@@ -245,6 +280,7 @@ void CIniFile::SetString(std::string section, std::string key, std::string value
     section = StorableText(section);
     key = StorableText(key);
     value = StorableText(value);
+    m_changes.push_back({section, key, value, false});
     // The key every lookup reads, so that what is set is what is read back.
     if (Entry* read = FindEntry(section, key)) {
         read->value = std::move(value);
@@ -272,6 +308,7 @@ void CIniFile::SetDouble(std::string section, std::string key, double value)
 
 void CIniFile::DeleteSection(std::string section)
 {
+    m_changes.push_back({section, {}, {}, true});
     std::erase_if(m_sections, [&](const Section& s) { return EqualsNoCase1252(s.name, section); });
 }
 
@@ -296,6 +333,8 @@ std::vector<std::string> CIniFile::KeyNames(std::string section) const
 
 void CIniFile::Clear()
 {
+    m_changes.clear();
+    m_wholeFile = true;
     m_leadingComments.clear();
     m_sections.clear();
     m_loadError = 0;

@@ -13,6 +13,8 @@
 //   last section that has it wins. A change goes to that very key, the one every reader reads; a key that no
 //   section has goes to the last section of that name.
 // Saving rewrites each key line as "key = value" with its comment, and keeps comment lines where they stood.
+// A save to the file that was loaded reads it again under a lock that every save takes and makes this object's
+// changes on what it holds now, so that a change another program saved since the load is kept.
 
 #include <functional>
 #include <string>
@@ -40,7 +42,9 @@ public:
 
     // Writes every section (an empty path: the path of the last Load). The old file is replaced only once the
     // new one is completely written; on failure it stays whole, the reporter gets the message and the result
-    // is false.
+    // is false. Saved to the path it was loaded from, the file as it is now gets this object's changes since the
+    // load (the setters' keys and the sections deleted), under a lock of the file's folder that every save holds,
+    // and the object then holds the merged file; a file that is gone meanwhile gets the object whole.
     bool Save(std::string path);
 
     int GetInt(std::string section, std::string key, int defaultValue) const;
@@ -81,7 +85,18 @@ private:
         bool reportedStrayKey = false;
     };
 
+    // A setter's or DeleteSection's change, made again on the file as it is at the save.
+    struct Change {
+        std::string section;
+        std::string key;
+        std::string value;
+        bool deletesSection = false;
+    };
+
     void ParseLine(std::string_view line, ParseState& state);
+    // The bytes to save to the loaded file: this object's changes made on what it holds now. False with the
+    // message reported when it exists but cannot be read.
+    bool MergeWithFile(const std::string& path, CIniFile& merged) const;
     // The key a lookup reads: the first of its name in the last matching section that has one.
     const Entry* FindEntry(const std::string& section, const std::string& key) const;
     Entry* FindEntry(const std::string& section, const std::string& key);
@@ -93,5 +108,7 @@ private:
     std::string m_path;
     int m_loadError = 0;
     bool m_utf8Bom = false;
+    std::vector<Change> m_changes;  // since the load
+    bool m_wholeFile = true;        // no load, or Clear since: the object is the file's whole contents
     Reporter m_reporter;
 };

@@ -14,6 +14,7 @@
 #include <locale>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -378,6 +379,64 @@ TEST_F(IniFileTest, KeyNamesListEverySectionOfTheNameInFileOrder)
               (std::vector<std::string>{"A", "A", "B", "C", "D", "E", "onlyFirst", "A", "F", "G"}));
     EXPECT_EQ(ini.KeyNames("Other"), std::vector<std::string>{"A"});
     EXPECT_TRUE(ini.KeyNames("Missing").empty());
+}
+
+// Two programs that loaded the same file before either saved: the second save keeps the first one's change, and
+// where both set one key the later save's value stands.
+TEST_F(IniFileTest, ASaveKeepsWhatAnotherSavedSinceTheLoad)
+{
+    LoadText("# shop copy\r\n[Hpgl]\r\nPen1 = 1\r\n[Machine_Settings]\r\nYHigh = 610\r\n");
+    CIniFile other;
+    ASSERT_TRUE(other.Load(folder / "in.ini"));
+    other.SetInt("CADImporter", "InvertY", 1);
+    other.SetInt("Hpgl", "Pen2", 9);
+    other.SetInt("Hpgl", "Pen1", 4);
+    ini.SetDouble("Machine_Settings", "YHigh", 800);
+    ini.SetInt("Hpgl", "Pen1", 5);
+    ini.DeleteSection("Gone");
+    ASSERT_TRUE(other.Save(""));
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ini.GetInt("CADImporter", "InvertY", 0), 1) << "the object holds the merged file";
+
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "in.ini"));
+    EXPECT_EQ(written.GetInt("CADImporter", "InvertY", 0), 1);
+    EXPECT_EQ(written.GetInt("Hpgl", "Pen2", 0), 9);
+    EXPECT_EQ(written.GetInt("Hpgl", "Pen1", 0), 5);
+    EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 800);
+    EXPECT_EQ(ReadBytes(folder / "in.ini").rfind("# shop copy\r\n", 0), 0u);
+
+    // Saved elsewhere, the object is written as it stands.
+    ASSERT_TRUE(ini.Save(folder / "copy.ini"));
+    EXPECT_EQ(ReadBytes(folder / "copy.ini"), ReadBytes(folder / "in.ini"));
+}
+
+// Programs saving the same file in a tight loop, each its own keys: none of them is lost.
+TEST_F(IniFileTest, SavesRacingEachOtherLoseNoKey)
+{
+    WriteBytes(folder / "p.qva", "[Machine_Settings]\r\nYHigh = 610\r\n");
+    constexpr int kWriters = 3;
+    constexpr int kKeysEach = 150;
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            for (int k = 0; k < kKeysEach; ++k) {
+                CIniFile file;
+                file.Load(folder / "p.qva");
+                file.SetInt("Writer" + std::to_string(w), "Key" + std::to_string(k), k);
+                file.Save("");
+            }
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "p.qva"));
+    for (int w = 0; w < kWriters; ++w) {
+        for (int k = 0; k < kKeysEach; ++k)
+            EXPECT_EQ(written.GetInt("Writer" + std::to_string(w), "Key" + std::to_string(k), -1), k) << w << "/" << k;
+    }
+    EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 610);
 }
 
 }  // namespace

@@ -1,0 +1,48 @@
+#include "FileUpdateLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace {
+
+// The folder that holds the file itself: a symbolic link is followed, as a save replaces the file it names.
+std::string FolderOfFile(const std::string& path)
+{
+    std::string file = path;
+    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+        file = resolved;
+        std::free(resolved);
+    }
+    const auto slash = file.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+}  // namespace
+
+FileUpdateLock::FileUpdateLock(const std::string& path)
+{
+    m_fd = ::open(FolderOfFile(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    int result;
+    do
+        result = ::flock(m_fd, LOCK_EX);
+    while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+FileUpdateLock::~FileUpdateLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);  // releases the lock
+}
