@@ -7,7 +7,6 @@
 #include "Cp1252Text.h"
 #include "NumberText.h"
 #include "PreviewDrawing.h"
-#include "PrivateProfile.h"
 #include "TranslatorRules.h"
 
 #include <fmt/format.h>
@@ -94,7 +93,7 @@ CCNCTranslator::~CCNCTranslator() = default;
 
 bool CCNCTranslator::LoadProjectFileParams()
 {
-    PrivateProfile profile(ProjectPath());
+    const CIniFile profile = ReadProject();
     const int count = profile.GetInt("Cnc", "MCodeCount", 0);
     // Only keys that stand in the file can match an M code, so a huge count costs nothing; the table keeps
     // their order by index, since the first entry of a number counts.
@@ -102,7 +101,7 @@ bool CCNCTranslator::LoadProjectFileParams()
     for (const std::string& name : profile.KeyNames("Cnc")) {
         long long index = MCodeKeyIndex(name);
         if (index >= 0 && index < count && entries.count(index) == 0)
-            entries[index] = ParseMCode(profile.GetString("Cnc", name, "", kMCodeLength));
+            entries[index] = ParseMCode(profile.GetString("Cnc", name, "").substr(0, kMCodeLength));
     }
     m_mCodes.clear();
     for (const auto& [index, entry] : entries) {

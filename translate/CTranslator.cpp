@@ -19,13 +19,21 @@ CTranslator::~CTranslator()
     m_stream.reset();
 }
 
+CIniFile CTranslator::ReadProjectFile(const std::string& path)
+{
+    CIniFile project;
+    if (!path.empty())
+        project.Load(PrivateProfile::ProfilePath(path));
+    return project;
+}
+
 bool CTranslator::DoMotion(ITranslatorSink*, ITranslatorSink* second, platform::IClock* clock)
 {
     if (second == nullptr)
         return false;
     m_device.reset();
     auto device = std::make_unique<CMotionDevice>(second, clock);
-    device->SetSendAllPenDown(PrivateProfile(m_projectPath).GetInt("Hpgl", "SendAllPenDown", 0));
+    device->SetSendAllPenDown(ReadProject().GetInt("Hpgl", "SendAllPenDown", 0));
     m_device = std::move(device);
     return true;
 }

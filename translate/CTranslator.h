@@ -4,6 +4,7 @@
 // (LoadBuffer, in pieces if it likes) and steps through it. A translator is used by one thread at a time;
 // the library keeps no state outside its objects.
 
+#include "CIniFile.h"
 #include "COutputDevice.h"
 #include "TranslateExport.h"
 #include "TranslatorNotify.h"
@@ -21,6 +22,9 @@ class IClock;
 
 class TRANSLATE_EXPORT CTranslator {
 public:
+    // A project file, read by the job tools' one reader of it (a bare name is one in the suite's data folder);
+    // empty when there is none or it cannot be read, so every key then has its default.
+    static CIniFile ReadProjectFile(const std::string& path);
     CTranslator();
     virtual ~CTranslator();
     CTranslator(const CTranslator&) = delete;
@@ -109,6 +113,7 @@ protected:
     virtual void ResumeAfterFailure(long commandStart);
     void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
     const std::string& ProjectPath() const { return m_projectPath; }
+    CIniFile ReadProject() const { return ReadProjectFile(m_projectPath); }
     // Fails the command in progress with its reason (the first reason given stands); always false.
     bool Refuse(const std::string& reason);
     void ClearFailure() { m_failure.clear(); }

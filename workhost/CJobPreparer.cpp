@@ -308,8 +308,8 @@ RasterParams CJobPreparer::RasterRecord(bool rasterInput) const
     int invert = 0;
     const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
     if (!projectPath.empty()) {
-        // The first section of a name wins here, as the platform's reader of initialisation files has it.
-        const PrivateProfile profile(projectPath);
+        CIniFile profile;
+        profile.Load(PrivateProfile::ProfilePath(projectPath));
         crop = profile.GetInt("Machine_Settings", "Crop", 0);
         invert = profile.GetInt("Machine_Settings", "Invert", 0);
     }

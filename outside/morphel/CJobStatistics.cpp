@@ -1,16 +1,16 @@
 #include "CJobStatistics.h"
 
 #include "NumberText.h"
-#include "PrivateProfile.h"
+#include "CIniFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-double ProfileDouble(const PrivateProfile& project, const char* key, double fallback)
+double ProfileDouble(const CIniFile& project, const char* key, double fallback)
 {
-    const std::string text = project.GetString("JobEstimating", key, "", 64);
+    const std::string text = project.GetString("JobEstimating", key, "");
     if (text.empty())
         return fallback;
     const double value = ParseDoubleLikeAtof(text);
@@ -19,7 +19,7 @@ double ProfileDouble(const PrivateProfile& project, const char* key, double fall
 
 }  // namespace
 
-JobEstimating JobEstimating::Read(const PrivateProfile& project)
+JobEstimating JobEstimating::Read(const CIniFile& project)
 {
     JobEstimating e;
     e.cutSpeed = ProfileDouble(project, "DefaultCutSpeed", e.cutSpeed);

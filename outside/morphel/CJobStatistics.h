@@ -7,7 +7,7 @@
 #include <map>
 #include <vector>
 
-class PrivateProfile;
+class CIniFile;
 
 struct JobEstimating {
     double cutSpeed = 3.0;   // inches per second, when the job sets no feed
@@ -18,7 +18,7 @@ struct JobEstimating {
     int auxDelay = 300;
     bool metric = false;     // job units are millimetres
 
-    static JobEstimating Read(const PrivateProfile& project);
+    static JobEstimating Read(const CIniFile& project);
     // Job units per inch.
     double UnitsPerInch() const { return metric ? 25.4 : 1.0; }
 };

@@ -6,7 +6,7 @@
 #include "CTarvoTranslator.h"
 #include "COriginPorts.h"
 #include "NumberText.h"
-#include "PrivateProfile.h"
+#include "CIniFile.h"
 
 #include <fmt/format.h>
 
@@ -41,14 +41,14 @@ long long ToolCompIndex(const std::string& name)
 }
 
 // The project's tool compensation entries ("%02d%f": tool, then the offset) as the translator's table text.
-std::string ToolCompTable(const PrivateProfile& project, int& entries)
+std::string ToolCompTable(const CIniFile& project, int& entries)
 {
     const int count = project.GetInt("CNC", "ToolCompValCount", 0);
     std::map<long long, std::string> values;
     for (const std::string& name : project.KeyNames("CNC")) {
         const long long index = ToolCompIndex(name);
         if (index >= 0 && index < count && values.count(index) == 0)
-            values[index] = project.GetString("CNC", name, "", 64);
+            values[index] = project.GetString("CNC", name, "");
     }
     std::string table;
     entries = 0;
@@ -95,10 +95,10 @@ CMorphelSession::~CMorphelSession()
 
 void CMorphelSession::Build(int mode, int flags)
 {
-    const PrivateProfile project(m_projectPath);
+    const CIniFile project = CTranslator::ReadProjectFile(m_projectPath);
     const char* path = m_projectPath.empty() ? nullptr : m_projectPath.c_str();
     m_statistics = CJobStatistics(JobEstimating::Read(project));
-    m_drillUnit.Load(project.GetString("Machine_Settings", "GangDrillFile", "", 4096));
+    m_drillUnit.Load(project.GetString("Machine_Settings", "GangDrillFile", ""));
     CMotionRecordDevice::SlewRule rule = CMotionRecordDevice::SlewRule::PenUp;
     if (m_language == JobTextScan::kCnc) {
         int entries = 0;

@@ -1,5 +1,6 @@
 #include "PathScopeProfile.h"
 
+#include "CIniFile.h"
 #include "PrivateProfile.h"
 
 #include <cstring>
@@ -96,10 +97,11 @@ std::string StartJobPath(const std::string& projectFile)
     constexpr std::size_t kPathCapacity = 260;
     if (projectFile.empty())
         return {};
-    const PrivateProfile project(projectFile);
-    std::string folder = project.GetString("PATHS", "TRPath", "", kPathCapacity);
+    CIniFile project;
+    project.Load(PrivateProfile::ProfilePath(projectFile));
+    std::string folder = project.GetString("PATHS", "TRPath", "").substr(0, kPathCapacity);
     if (folder.empty())
-        folder = project.GetString("Paths", "UCPath", "", kPathCapacity);
+        folder = project.GetString("Paths", "UCPath", "").substr(0, kPathCapacity);
     if (folder.empty())
         return {};
     if (folder.back() != '/')
