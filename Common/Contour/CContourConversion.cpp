@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
@@ -81,6 +82,20 @@ int CContourConversion::RefuseNothingToDraw(CErrorLog& log, const CContourList* 
     return kInputUnreadable;
 }
 
+void CContourConversion::RequireProject(const char* projectPath, int& result)
+{
+    // An empty path names no project: every key has its default. One that is named must be there to be read,
+    // or the job would be converted with settings the user never chose.
+    if (*projectPath == '\0')
+        return;
+    CIniFile project;
+    if (project.Load(projectPath))
+        return;
+    result = kBadArgument;
+    throw ConversionFailure(
+        fmt::format("Could not read the project file {}: {}.", projectPath, std::strerror(project.LoadError())));
+}
+
 int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath,
                                    CToolList* tools)
 {
@@ -89,6 +104,7 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
     int result = kWritten;
     std::unique_ptr<IConversionReader> reader;
     try {
+        RequireProject(projectPath, result);
         Probe(Step::Reading);
         reader = m_dialect.makeReader(m_log);
         result = reader->Init(inputPath, projectPath, list, tools);
@@ -115,6 +131,7 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
     int result = kWritten;
     bool anomalies = false;
     try {
+        RequireProject(projectPath, result);
         // The tool entries must outlive the contours that point at them.
         CToolList tools;
         CContourList list;

@@ -76,6 +76,9 @@ public:
 private:
     // The project's keys; its complaints are logged unless quiet.
     ProjectFileParams ReadProject(const char* projectPath, bool quiet = false);
+    // Throws the failure that names a project file that is named but cannot be read (missing, a folder, no
+    // permission), with the result set to kBadArgument.
+    void RequireProject(const char* projectPath, int& result);
     // The job written while the input is read, when the project asks for no linking, nesting or ordering and
     // the output can be written; the project read for it in `project`. Null otherwise.
     std::unique_ptr<StreamedJob> StartStreamedJob(const char* outputPath, const char* projectPath,

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -404,6 +405,45 @@ TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
         EXPECT_NE(said.text.find(kind), std::string::npos) << said.text;
         EXPECT_NE(said.text.find("HKCU\\Software\\Quorvanta"), std::string::npos) << said.text;
     }
+}
+
+// A project file that is named must be read: one that is missing or a folder stops both converters before any
+// job is written, with the project named in their logs, instead of a conversion with settings nobody chose.
+TEST_F(DrawingConverterTest, BothConvertersRefuseANamedProjectFileTheyCannotRead)
+{
+    std::string plotLog = folder / "plot.log";
+    SetHPGLConvertLog(plotLog.c_str());
+    std::filesystem::create_directory(folder / "folder.qva");
+    const struct {
+        std::string project;
+        std::string reason;
+    } projects[] = {
+        {folder / "missing.qva", "No such file or directory"},
+        {folder / "folder.qva", "Is a directory"},
+    };
+    const struct {
+        std::string input;
+        std::string logPath;
+        int (*convert)(const char*, const char*, const char*);
+    } converters[] = {
+        {kData + "/sample.dxf", log, ConvertDXF},
+        {Write("plot.plt", "IN;SP1;PU0,0;PD1000,1000;"), plotLog, ConvertHPGL},
+    };
+    for (const auto& converter : converters) {
+        for (const auto& p : projects) {
+            SCOPED_TRACE(converter.input + " with " + p.project);
+            std::filesystem::remove(converter.logPath);
+            const std::string output = folder / "job.tr";
+            EXPECT_EQ(converter.convert(converter.input.c_str(), output.c_str(), p.project.c_str()), 6);
+            EXPECT_FALSE(std::filesystem::exists(output));
+            const std::vector<std::string> said = LogMessages(converter.logPath);
+            EXPECT_NE(std::find(said.begin(), said.end(),
+                                "Could not read the project file " + p.project + ": " + p.reason + "."),
+                      said.end())
+                << ReadText(converter.logPath);
+        }
+    }
+    SetHPGLConvertLog(nullptr);
 }
 
 }  // namespace

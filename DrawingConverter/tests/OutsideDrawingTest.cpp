@@ -93,7 +93,8 @@ protected:
         SCOPED_TRACE(drawing);
         std::remove(log.c_str());
         std::string job = folder / "job.tr";
-        ASSERT_EQ(ConvertDXF(drawing.c_str(), job.c_str(), (folder / "none.qva").c_str()), 0) << ReadText(log);
+        WriteText(folder / "empty.qva", "");
+        ASSERT_EQ(ConvertDXF(drawing.c_str(), job.c_str(), (folder / "empty.qva").c_str()), 0) << ReadText(log);
         std::vector<OracleEntity> oracle = Oracle(drawing);
         ASSERT_FALSE(oracle.empty());
         std::vector<Segment> cut = JobSegments(ReadText(job));

@@ -164,6 +164,48 @@ TEST_F(PlotConverterTest, CommandPrintsTheReasonBesideTheResult)
     }
 }
 
+// A project file that is named but cannot be read is refused with its name, before any job is written.
+TEST_F(PlotConverterTest, CommandRefusesANamedProjectFileItCannotRead)
+{
+    std::filesystem::create_directory(folder / "folder.qva");
+    const struct {
+        std::string project;
+        const char* reason;
+    } cases[] = {
+        {folder / "missing.qva", "No such file or directory"},
+        {folder / "folder.qva", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        const CommandOutput said = RunCommand(std::string(PLOTCONVERT_COMMAND) + " '" + kData + "/sample.plt' '" +
+                                              folder / "job.tr" + "' '" + c.project + "' '" + log + "' 2>&1");
+        EXPECT_EQ(said.text.substr(0, 2), "6\n") << said.text;
+        EXPECT_NE(said.text.find("Could not read the project file " + c.project + ": " + c.reason + "."),
+                  std::string::npos)
+            << said.text;
+        EXPECT_FALSE(std::filesystem::exists(folder / "job.tr"));
+    }
+}
+
+// A file-size limit fails the job's write with a result and a reason; the program is not ended by the signal
+// that such a limit sends by default, and leaves no part of a job behind.
+TEST_F(PlotConverterTest, CommandUnderAFileSizeLimitReportsTheFailedWrite)
+{
+    std::string plot = "IN;SP1;PU0,0;";
+    for (int i = 1; i <= 400; ++i)
+        plot += "PD" + std::to_string(i * 10) + "," + std::to_string((i % 2) * 1000) + ";";
+    WriteText(folder / "long.plt", plot + "PU;");
+    // As a program started from a shell finds it: the signal at its default, not ignored as in this process.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+    const CommandOutput said = RunCommand("ulimit -f 2; " + std::string(PLOTCONVERT_COMMAND) + " '" + folder /
+                                          "long.plt" + "' '" + folder / "job.tr" + "' '" + Project("") + "' 2>&1");
+    std::signal(SIGXFSZ, oldHandler);
+    ASSERT_TRUE(WIFEXITED(said.status)) << said.text;
+    EXPECT_EQ(WEXITSTATUS(said.status), 1) << "128 + " << SIGXFSZ << " when the signal ended it\n" << said.text;
+    EXPECT_EQ(said.text.substr(0, 2), "3\n") << said.text;
+    EXPECT_FALSE(std::filesystem::exists(folder / "job.tr"));
+}
+
 TEST_F(PlotConverterTest, NullArgumentGivesSixAndLogsNothing)
 {
     std::string input = kData + "/sample.plt";
