@@ -96,4 +96,28 @@ TEST(SourceSaveTest, FailedWriteReportsAndKeepsTheOffsets)
     EXPECT_FALSE(std::filesystem::exists(request.path));
 }
 
+// A job file the user may not write: the save fails with the system's text for the caller to show, the file keeps
+// its contents and mode, and an origin shift stays to be saved again.
+TEST(SourceSaveTest, AReadOnlyFileIsRefusedAndLeftAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.Path() + "/job.nc";
+    std::ofstream(path, std::ios::binary) << "M90\r\nM02\r\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    OriginValues origin{1.5, -2.0, 0.0, 3.0, 4.0};
+    std::string error;
+    SaveRequest request{path, "M90\r\nG01 X1\r\nM02\r\n"};
+    request.originShiftMode = true;
+    request.fileType = 1;
+    EXPECT_EQ(SaveSource(request, origin, error), SaveResult::failed);
+    EXPECT_EQ(error, "Permission denied");
+    EXPECT_EQ(Read(path), "M90\r\nM02\r\n");
+    EXPECT_EQ(origin.offsetX, 1.5) << "the shift is not taken for saved";
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                  std::filesystem::perms::others_read);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary left";
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <thread>
 
@@ -480,44 +481,66 @@ TEST_F(SettingsSheetGuiTest, AFileThatCannotBeReadIsReportedAndNoSheetOpens)
     EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
-TEST_F(SettingsSheetGuiTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEditsForAnotherTry)
+struct WriteBlock {
+    const char* name;
+    const char* reason;
+    void (*block)(const std::string& path, const rlimit& normal);
+    void (*unblock)(const std::string& path, const rlimit& normal);
+};
+
+// A file made read-only, and a full disk (a file-size limit stands in for it).
+const WriteBlock kWriteBlocks[] = {
+    {"ReadOnlyFile", "Permission denied",
+     [](const std::string& path, const rlimit&) { ::chmod(path.c_str(), 0444); },
+     [](const std::string& path, const rlimit&) { ::chmod(path.c_str(), 0644); }},
+    {"FullDisk", "File too large",
+     [](const std::string&, const rlimit& normal) {
+         rlimit limit = normal;
+         limit.rlim_cur = 10;  // less than the one changed key the save writes
+         setrlimit(RLIMIT_FSIZE, &limit);
+     },
+     [](const std::string&, const rlimit& normal) { setrlimit(RLIMIT_FSIZE, &normal); }},
+};
+
+class SheetWriteBlockTest : public SettingsSheetGuiTest, public ::testing::WithParamInterface<WriteBlock> {};
+
+TEST_P(SheetWriteBlockTest, AFileThatCannotBeWrittenKeepsTheSheetOpenWithTheEditsForAnotherTry)
 {
+    const WriteBlock& b = GetParam();
     const std::string path = folder / "project.qva";
     WriteBytes(path, "[HPGL]\r\nPen1 = 1\r\n");
     const std::string before = ReadBytes(path);
     rlimit oldLimit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     bool stillOpen = false;
     std::string bytesAfterFailure;
     script.Wait("the sheet", [] { return FindSheet() != nullptr; });
     ShowPage("HPGL");
-    script.Do("Pen 1 and a full disk", [&] {
+    script.Do("Pen 1 and a blocked write", [&] {
         Control<wxTextCtrl>(Page(), kPen1)->ChangeValue("5");
-        // Tests run as root, where file modes stop no write: a file-size limit makes the save fail.
-        rlimit limit = oldLimit;
-        limit.rlim_cur = 10;   // less than the one changed key the save writes
-        setrlimit(RLIMIT_FSIZE, &limit);
+        b.block(path, oldLimit);
     });
     CloseSheet(wxID_OK);
-    script.Do("the disk has room again", [&] {
-        setrlimit(RLIMIT_FSIZE, &oldLimit);
+    script.Do("the file may be written again", [&] {
+        b.unblock(path, oldLimit);
         stillOpen = FindSheet() != nullptr;
         bytesAfterFailure = ReadBytes(path);
     });
     CloseSheet(wxID_OK);
     Edit(path);
-    setrlimit(RLIMIT_FSIZE, &oldLimit);
-    std::signal(SIGXFSZ, oldHandler);
+    b.unblock(path, oldLimit);
 
     EXPECT_TRUE(stillOpen);
     EXPECT_EQ(bytesAfterFailure, before);
     ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_EQ(prompt.Shown()[0].text, "Error on file " + path + ": File too large");
+    EXPECT_EQ(prompt.Shown()[0].text, "Error on file " + path + ": " + b.reason);
     CIniFile written;
     ASSERT_TRUE(written.Load(path));
     EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 5) << "the edits survived the failed save";
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, SheetWriteBlockTest, ::testing::ValuesIn(kWriteBlocks),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsSheetGuiTest, TheDrillFileButtonOpensTheDrillDialogAndOkStoresItsChoice)
 {
