@@ -101,12 +101,17 @@ ValueText ParseValue(std::string_view text)
 }
 
 // The text a value is written as: quoted when it would not read back as it stands (a ";" after a blank, quotes
-// around it).
+// around it), in the quotes that give it back.
 std::string WrittenValue(const std::string& value)
 {
     if (ParseValue(value).value == value)
         return value;
-    return '"' + value + '"';
+    for (const char quote : {'"', '\''}) {
+        std::string quoted = quote + value + quote;
+        if (ParseValue(quoted).value == value)
+            return quoted;
+    }
+    return value;
 }
 
 // What a setter stores: trimmed, without the characters that would end the written line early.
