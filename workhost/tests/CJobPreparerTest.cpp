@@ -405,8 +405,8 @@ TEST_F(JobPreparerTest, ARasterImageGetsItsRecordBoxAndPictSettings)
     EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(0,0,0)", "SetRubberStampMode(0)", "EnableBox(1)",
                                                      "OutputPICT_UL(1)", "ConvertRaster(logo.bmp)"}));
     EXPECT_EQ(stubs.lastRecord.rasterInput, 1);
-    EXPECT_EQ(stubs.lastRecord.cropX, 9) << "the first section of a name counts";
-    EXPECT_EQ(stubs.lastRecord.cropY, 9);
+    EXPECT_EQ(stubs.lastRecord.cropX, 4) << "the last copy of a section counts, as for every reader of the file";
+    EXPECT_EQ(stubs.lastRecord.cropY, 4);
 }
 
 TEST_F(JobPreparerTest, RasterCodeNineSucceedsOnlyWhenThisCallWroteTheOutput)
