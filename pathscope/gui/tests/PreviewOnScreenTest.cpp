@@ -19,6 +19,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,20 @@ const std::string kProgram = PATHSCOPE_PROGRAM;
 using pathscope_test::WaitFor;
 
 using DisplayPtr = std::unique_ptr<Display, int (*)(Display*)>;
+
+// The walk over the program's windows races the program itself: a window listed by XQueryTree can be gone by
+// the time its attributes or properties are asked for. Xlib's default handler ends the process on that error;
+// here such a window is only one the walk passes over (the failed call returns zero), and any other error still
+// ends the test as before.
+int PassOverVanishedWindows(Display* display, XErrorEvent* error)
+{
+    if (error->error_code == BadWindow || error->error_code == BadDrawable || error->error_code == BadMatch)
+        return 0;
+    char text[256] = {};
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "X error: %s (request %d)\n", text, int(error->request_code));
+    std::abort();
+}
 
 // A 32-bit property of a window (a window id, a process id), if it has one.
 std::optional<unsigned long> CardinalProperty(Display* display, Window window, const char* name, Atom type)
@@ -140,6 +155,7 @@ class PreviewOnScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        XSetErrorHandler(PassOverVanishedWindows);
         std::filesystem::create_directory(folder / "run");
         std::filesystem::permissions(folder / "run", std::filesystem::perms::owner_all);
         ::setenv("XDG_RUNTIME_DIR", (folder / "run").c_str(), 1);
