@@ -136,6 +136,8 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
     NController* controller = FindById(controllerId);
     if (!controller)
         return;
+    if (wParam == kConnected || wParam == kConnectionLost)
+        TellConnectionChange(*controller, wParam == kConnected);
     if (wParam == kConnected) {
         controller->GetConfig().Query();
         if (m_panels)
@@ -143,6 +145,28 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
     } else if (wParam == kConnectionLost && m_prompt && !IsTemporaryName(controller->GetName())) {
         m_prompt->MessageBox("Controller disconnected", kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
     }
+}
+
+// A controller that was lost is said to be back; the one box of a loss goes while the link is retried,
+// so the status line keeps saying that it is waited for.
+void NControllerDirectory::TellConnectionChange(const NController& controller, bool connected)
+{
+    const bool wasLost = m_lostControllers.erase(controller.GetId()) > 0;
+    if (!connected)
+        m_lostControllers.insert(controller.GetId());
+    if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasLost))
+        return;
+    int port = 0;
+    {
+        std::lock_guard lock(m_lock);
+        PCCPMasterStation* station = nullptr;
+        int address = 0;
+        if (m_stations.FindStation(dynamic_cast<const NRealKelvane*>(&controller), station, address))
+            port = station->Port().GetPortNumber();
+    }
+    const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
+    m_statusLine(connected ? fmt::format("{} connected again{}", controller.GetName(), where)
+                           : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where));
 }
 
 NRealKelvane* NControllerDirectory::FindRealAt(int port, int address) const

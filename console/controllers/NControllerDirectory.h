@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,8 @@ public:
     std::uint32_t GetLinkStatistic(const NController& controller, int statisticId) const override;
 
     // WM_CCP_CONNECTION: 0 connected (the configuration is asked for, then the panels refreshed),
-    // 1 connection lost (told to the user while the main window is visible).
+    // 1 connection lost (told to the user while the main window is visible). Both are also said on the
+    // status line: a lost controller is waited for, and comes back by itself when it answers again.
     void OnConnectionMessage(std::uintptr_t wParam, std::intptr_t controllerId);
 
     NRealKelvane* OpenTemporary(int port, int baud);
@@ -71,6 +73,9 @@ public:
     // Where messages to the user go; null while the main window is not visible.
     void SetPrompt(platform::IPrompt* prompt);
     void SetPanelEvents(IPanelEvents* panels) { m_panels = panels; }
+    // Where news of the links goes (the main window's status bar); none: nowhere.
+    using StatusLine = std::function<void(const std::string& text)>;
+    void SetStatusLine(StatusLine line) { m_statusLine = std::move(line); }
 
     std::vector<NController*> Controllers() const;
     std::size_t StationCount() const;
@@ -83,6 +88,7 @@ private:
     NRealKelvane* FindRealAt(int port, int address) const;
     NRealKelvane* CreateTemporary(int port, int baud);
     NRealKelvane* Append(std::unique_ptr<NRealKelvane> controller);
+    void TellConnectionChange(const NController& controller, bool connected);
 
     ControllerFactory m_makeController;
     // Declared before the stations, so that the controllers outlive the comms threads.
@@ -92,6 +98,8 @@ private:
     std::string m_defaultName;
     platform::IPrompt* m_prompt = nullptr;
     IPanelEvents* m_panels = nullptr;
+    StatusLine m_statusLine;
+    std::set<std::intptr_t> m_lostControllers;   // ids of controllers lost and not connected since
     bool m_started = false;
 };
 

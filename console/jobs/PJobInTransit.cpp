@@ -254,6 +254,12 @@ std::string PJobInTransit::FinishedTitle(std::uintptr_t jobNumber) const
     return jobNumber != 0 && jobNumber == m_finishedJobNumber ? m_finishedTitle : std::string();
 }
 
+std::string PJobInTransit::CutOffTitle(std::uintptr_t jobNumber) const
+{
+    std::lock_guard lock(m_lock);
+    return jobNumber != 0 && jobNumber == m_cutOffJobNumber ? m_cutOffTitle : std::string();
+}
+
 void PJobInTransit::FinishPendingAbort()
 {
     bool pending = false;
@@ -287,7 +293,8 @@ void PJobInTransit::EndAsAborted()
         std::lock_guard lock(m_lock);
         if (!m_job || m_abortedJobNumber == m_jobNumber)
             return;
-        jobNumber = m_abortedJobNumber = m_jobNumber;
+        jobNumber = m_abortedJobNumber = m_cutOffJobNumber = m_jobNumber;
+        m_cutOffTitle = m_job->GetTitle();
     }
     m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
 }

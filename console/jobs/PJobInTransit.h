@@ -60,6 +60,9 @@ public:
 
     // WM_JOB_ABORTED (user-interface thread).
     void OnAbortNotice(std::uintptr_t jobNumber);
+    // WM_JOB_ABORTED: the title of the job of that number when a lost link cut it off (EndAsAborted); empty
+    // otherwise.
+    std::string CutOffTitle(std::uintptr_t jobNumber) const;
     // WM_JOB_FINISHED: the title of the job of that number while it is the last run the controller reported
     // done; empty otherwise.
     std::string FinishedTitle(std::uintptr_t jobNumber) const;
@@ -92,6 +95,8 @@ private:
     std::uintptr_t m_jobNumber = 0;       // of the job in transit; 0 for none
     std::uintptr_t m_lastJobNumber = 0;
     std::uintptr_t m_abortedJobNumber = 0;   // ended by a lost link, not yet let go
+    std::uintptr_t m_cutOffJobNumber = 0;    // the last job a lost link ended, and its title
+    std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title
     std::string m_finishedTitle;
 };

@@ -1,10 +1,14 @@
 #include "PCCPCommsThread.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace ZEL {
 
-PCCPCommsThread::PCCPCommsThread(NCCPClient* client, platform::IClock& clock) : m_engine(client, clock) {}
+PCCPCommsThread::PCCPCommsThread(NCCPClient* client, platform::IClock& clock, PCCPPortFactory openPort)
+    : m_engine(client, clock), m_openPort(std::move(openPort))
+{
+}
 
 void PCCPCommsThread::Start()
 {
@@ -16,6 +20,7 @@ void PCCPCommsThread::InstallPort(std::unique_ptr<platform::ISerialPort> port)
     {
         std::lock_guard lock(m_eventMutex);
         m_newPort = std::move(port);
+        m_awaitingDevice = false;
         m_requestedBaud = 0;  // the new port has its settings already
         m_wakeSet = true;
         m_portLive = true;
@@ -47,6 +52,23 @@ void PCCPCommsThread::ReplacePort(std::unique_ptr<platform::ISerialPort> port)
     }
     if (old)
         old->Close();
+}
+
+std::unique_ptr<platform::ISerialPort> PCCPCommsThread::OpenPort(std::uint32_t& error) const
+{
+    error = 0;
+    std::unique_ptr<platform::ISerialPort> port = m_openPort ? m_openPort(m_engine.GetPortNumber(), error) : nullptr;
+    if (!port) {
+        if (error == 0)
+            error = ENODEV;
+        return nullptr;
+    }
+    error = ApplyLineSettings(*port, m_engine.GetBaud());
+    if (error != 0) {
+        port->Close();
+        return nullptr;
+    }
+    return port;
 }
 
 std::uint32_t PCCPCommsThread::ApplyLineSettings(platform::ISerialPort& port, int baud)
@@ -179,6 +201,10 @@ bool PCCPCommsThread::PollWithPort()
     if (AnyAddressLinked())
         return true;
     ReplacePort(nullptr);
+    {
+        std::lock_guard events(m_eventMutex);
+        m_awaitingDevice = !m_newPort;
+    }
     // A stopping engine still has its addresses to shut down; a running one waits for a new port.
     return m_engine.GetRunState() != PCCPEngine::Running;
 }
@@ -196,8 +222,45 @@ bool PCCPCommsThread::AnyAddressLinked() const
 void PCCPCommsThread::WaitForWork()
 {
     std::unique_lock lock(m_eventMutex);
-    m_eventChanged.wait(lock, [this] { return m_wakeSet || m_engine.StopPending(); });
+    const auto woken = [this] { return m_wakeSet || m_engine.StopPending(); };
+    if (!m_awaitingDevice) {
+        m_eventChanged.wait(lock, woken);
+        m_wakeSet = false;
+        return;
+    }
+    // Real time, whatever clock the engine keeps: the device comes back in the world's time.
+    const auto now = std::chrono::steady_clock::now();
+    if (m_nextReopenAt <= now || m_nextReopenAt > now + kReopenInterval)
+        m_nextReopenAt = now + kReopenInterval;
+    const bool wokenEarly = m_eventChanged.wait_until(lock, m_nextReopenAt, woken);
     m_wakeSet = false;
+    if (wokenEarly)
+        return;
+    lock.unlock();
+    TryReopen();
+}
+
+void PCCPCommsThread::TryReopen()
+{
+    // Nobody wants the link any more once every address is switched off; Open starts it again.
+    if (m_engine.GetRunState() != PCCPEngine::Running || !m_engine.AnyAddressEnabled()) {
+        std::lock_guard lock(m_eventMutex);
+        m_awaitingDevice = false;
+        return;
+    }
+    std::uint32_t error = 0;
+    std::unique_ptr<platform::ISerialPort> port = OpenPort(error);
+    if (!port)
+        return;   // not back yet: tried again after the next interval
+    {
+        std::lock_guard lock(m_eventMutex);
+        if (!m_awaitingDevice) {
+            // Open handed over a port of its own meanwhile: that one is used.
+            port->Close();
+            return;
+        }
+    }
+    InstallPort(std::move(port));
 }
 
 }  // namespace ZEL

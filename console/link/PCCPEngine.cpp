@@ -43,7 +43,7 @@ void Accumulate(ReadResult& total, const ReadResult& part)
 }  // namespace
 
 PCCPEngine::PCCPEngine(NCCPClient* client, platform::IClock& clock)
-    : m_client(client), m_clock(clock), m_timing(PCCPTiming::FromBaud(m_baud)),
+    : m_client(client), m_clock(clock), m_timing(PCCPTiming::FromBaud(m_baud.load())),
       m_slots{PCCPSlot(0), PCCPSlot(1), PCCPSlot(2), PCCPSlot(3), PCCPSlot(4), PCCPSlot(5), PCCPSlot(6), PCCPSlot(7)}
 {
 }
@@ -100,6 +100,11 @@ std::uint32_t PCCPEngine::GetStatistic(int address, int id) const
 bool PCCPEngine::AnyAddressActive() const
 {
     return std::any_of(m_slots.begin(), m_slots.end(), [](const PCCPSlot& slot) { return slot.State() != SlotIdle; });
+}
+
+bool PCCPEngine::AnyAddressEnabled() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const PCCPSlot& slot) { return slot.enabled.load(); });
 }
 
 void PCCPEngine::TakeStopRequests()

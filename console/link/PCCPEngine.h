@@ -40,8 +40,9 @@ public:
 
     // Settings (user-interface thread).
     void Configure(int port, int baud);
-    int GetPortNumber() const { return m_portNumber; }
-    int GetBaud() const { return m_baud; }
+    // Read by the comms thread too, when it opens the port again by itself.
+    int GetPortNumber() const { return m_portNumber.load(); }
+    int GetBaud() const { return m_baud.load(); }
     // Takes the timing of the rate the port now runs at; the caller keeps the comms thread out meanwhile.
     void ApplyTiming(int baud) { m_timing = PCCPTiming::FromBaud(baud); }
     const PCCPTiming& Timing() const { return m_timing; }
@@ -53,6 +54,7 @@ public:
     bool IsSlotConnected(int address) const;
     std::uint32_t GetStatistic(int address, int id) const;
     bool AnyAddressActive() const;
+    bool AnyAddressEnabled() const;
     const PCCPSlot& Slot(int address) const { return m_slots[static_cast<std::size_t>(address)]; }
 
     // Stop requests (any thread): the first makes the engine finish its staged CDMs and shut every
@@ -154,8 +156,8 @@ private:
     int m_clientCalls = 0;
     platform::IClock& m_clock;
 
-    int m_portNumber = 1;
-    int m_baud = 9600;
+    std::atomic<int> m_portNumber{1};
+    std::atomic<int> m_baud{9600};
     PCCPTiming m_timing;
 
     std::atomic<RunState> m_runState{Running};

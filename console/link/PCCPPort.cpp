@@ -3,8 +3,6 @@
 #include "ConsoleCaption.h"
 #include "PCCPCommsThread.h"
 
-#include <cerrno>
-
 namespace ZEL {
 
 PCCPPort::PCCPPort(NCCPClient* station) : PCCPPort(station, PCCPPortServices{}) {}
@@ -12,7 +10,7 @@ PCCPPort::PCCPPort(NCCPClient* station) : PCCPPort(station, PCCPPortServices{}) 
 PCCPPort::PCCPPort(NCCPClient* station, PCCPPortServices services) : m_services(std::move(services))
 {
     platform::IClock& clock = m_services.clock ? *m_services.clock : platform::SteadyClock::Instance();
-    m_thread = std::make_shared<PCCPCommsThread>(station, clock);
+    m_thread = std::make_shared<PCCPCommsThread>(station, clock, m_services.openPort);
     m_thread->Start();
 }
 
@@ -40,20 +38,10 @@ bool PCCPPort::Open()
 
 std::unique_ptr<platform::ISerialPort> PCCPPort::OpenConfiguredPort()
 {
-    const PCCPEngine& engine = m_thread->Engine();
     std::uint32_t error = 0;
-    std::unique_ptr<platform::ISerialPort> port =
-        m_services.openPort ? m_services.openPort(engine.GetPortNumber(), error) : nullptr;
-    if (!port) {
-        m_lastError = error ? error : ENODEV;
-        return nullptr;
-    }
-    error = PCCPCommsThread::ApplyLineSettings(*port, engine.GetBaud());
-    if (error != 0) {
+    std::unique_ptr<platform::ISerialPort> port = m_thread->OpenPort(error);
+    if (!port)
         m_lastError = error;
-        port->Close();
-        return nullptr;
-    }
     return port;
 }
 

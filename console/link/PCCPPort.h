@@ -42,7 +42,8 @@ public:
     // (keeping the old rate if the new one is refused); Open then returns true at once, since waiting
     // for a poll to end could wait on a controller lock that the caller holds. A port whose device
     // has gone (a pseudo-terminal's far end closed, an adapter unplugged) counts as not open: Open
-    // opens the port again, and the lost addresses are probed on the new one.
+    // opens the port again, and the lost addresses are probed on the new one. The comms thread also
+    // opens such a port again by itself, as soon as its device can be opened (PCCPCommsThread).
     bool Open();
     std::uint32_t GetLastError() const { return m_lastError; }
 

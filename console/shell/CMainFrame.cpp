@@ -409,9 +409,19 @@ void CMainFrame::OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t cont
     auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
     if (!controller)
         return;
-    if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller))
+    std::string cutOff;
+    if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller)) {
+        cutOff = job->CutOffTitle(jobNumber);
         job->OnAbortNotice(jobNumber);
+    }
     ClearFinishedJob();
+    // A job the lost link cut off is not left looking as if it were still on its way.
+    if (!cutOff.empty() && GetStatusBar()) {
+        const wxCSConv cp1252(wxFONTENCODING_CP1252);
+        SetStatusText("Job " + wxString(cutOff.c_str(), cp1252) + " cut off: the link to " +
+                          wxString(controller->GetName().c_str(), cp1252) + " was lost",
+                      kMessagePane);
+    }
 }
 
 // The operator learns in the status bar that the run the controller was sent is over.
@@ -462,6 +472,7 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     m_services.docManager.CloseDocuments(true);
     m_services.directory.CloseAll();
     m_services.directory.SetPrompt(nullptr);
+    m_services.directory.SetStatusLine(nullptr);
     PWindowPlacement::Save(kSection, m_placement);
     SaveBarState();
     Destroy();
@@ -480,6 +491,10 @@ void CMainFrame::OnShow(wxShowEvent& event)
 {
     // The controllers tell of a lost connection only while the main window is visible.
     m_services.directory.SetPrompt(event.IsShown() ? &m_services.prompt : nullptr);
+    m_services.directory.SetStatusLine([this](const std::string& text) {
+        if (GetStatusBar())
+            SetStatusText(wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252)), kMessagePane);
+    });
     event.Skip();
 }
 

@@ -2,6 +2,9 @@
 
 #include "PseudoTerminal.h"
 
+#include <string>
+#include <vector>
+
 namespace ZEL {
 namespace {
 
@@ -150,6 +153,29 @@ TEST_F(NControllerDirectoryTest, ConnectionNoticesAskTheConfigurationOrWarnTheUs
     directory->CloseTemporary(lent);
     directory->OnConnectionMessage(NControllerDirectory::kConnected, lentId);
     EXPECT_EQ(panels.refreshes, 1);
+}
+
+// The status line says when a controller is lost and waited for, and when it is back; a first connection is
+// nothing to tell, and lent controllers come and go unannounced.
+TEST_F(NControllerDirectoryTest, TheStatusLineTellsOfALostControllerAndItsReturn)
+{
+    directory->Startup();
+    NController* kelvane = directory->Find("");
+    ASSERT_NE(kelvane, nullptr);
+    std::vector<std::string> said;
+    directory->SetStatusLine([&said](const std::string& text) { said.push_back(text); });
+
+    directory->OnConnectionMessage(NControllerDirectory::kConnected, kelvane->GetId());
+    EXPECT_TRUE(said.empty());
+    directory->OnConnectionMessage(NControllerDirectory::kConnectionLost, kelvane->GetId());
+    directory->OnConnectionMessage(NControllerDirectory::kConnected, kelvane->GetId());
+    directory->OnConnectionMessage(NControllerDirectory::kConnected, kelvane->GetId());
+    NRealKelvane* lent = directory->OpenTemporary(2, 115200);
+    ASSERT_NE(lent, nullptr);
+    directory->OnConnectionMessage(NControllerDirectory::kConnectionLost, lent->GetId());
+    directory->OnConnectionMessage(NControllerDirectory::kConnected, lent->GetId());
+    EXPECT_EQ(said, (std::vector<std::string>{"Kelvane00 disconnected: waiting for it to answer again on Com 1",
+                                              "Kelvane00 connected again on Com 1"}));
 }
 
 }  // namespace

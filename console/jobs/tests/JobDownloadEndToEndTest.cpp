@@ -6,10 +6,18 @@
 
 #include "NTransactionException.h"
 #include "PCCPStatistics.h"
+#include "PStatusCache.h"
+
+#include "PollUntil.h"
+#include "PortMap.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <numeric>
+#include <unistd.h>
 
 namespace ZEL {
 namespace {
@@ -213,6 +221,84 @@ TEST_F(JobDownloadEndToEnd, LostLinkAbortsTheDownloadCleanly)
     EXPECT_TRUE(line.Pump([&] { return line.ConnectionLostCount() == 1; }, kPatience));
     EXPECT_TRUE(line.Pump([&] { return line.controller.GetTransactionCount() == 0; }, kPatience));
 }
+
+// The controller's line hangs up in the middle of a download (the controller was power-cycled, its adapter
+// plugged in again) and the controller answers again, on the same device path or on the one the port map names
+// by now. Nothing connects it again by hand: the station opens its port again by itself, the controller's status
+// comes back, and the job the loss cut off ends as aborted instead of staying in transit.
+struct Comeback {
+    const char* name;
+    bool samePath;   // COM1 maps to a link that is pointed at the new device; else the map is changed
+};
+
+class ControllerComesBack : public ::testing::TestWithParam<Comeback> {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/comeback-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string LinkPath() const { return m_folder + "/kelvane"; }
+    // Where the controller answers now, as the user or the device's driver would make it known.
+    void Announce(const std::string& device)
+    {
+        if (GetParam().samePath) {
+            std::filesystem::remove(LinkPath());
+            ASSERT_EQ(::symlink(device.c_str(), LinkPath().c_str()), 0);
+        } else {
+            ASSERT_TRUE(platform::PortMap().SetDevicePath(1, device));
+        }
+    }
+
+    test::SimulatedJobLine line;
+    test::JobTextFiles files;
+
+private:
+    std::string m_folder;
+};
+
+TEST_P(ControllerComesBack, AfterTheLineHungUpMidDownload)
+{
+    std::string error;
+    ASSERT_TRUE(line.ConnectThroughPortMap(error, GetParam().samePath ? LinkPath() : std::string())) << error;
+    const int connections = line.ConnectedCount();
+    line.simulator.Jobs(0).SetPullSize(256);
+    const auto document = files.Open(JobKind::Hpgl, "BIG.PLT", MegabyteOfHpgl());
+    line.job->StartJob(document, false);
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadOffset() > 10000; }, kPatience));
+
+    line.simulator.Stop();   // the controller's end of the line is gone
+    ASSERT_TRUE(line.Pump([&] { return document->GetDownloadState() == kJobDownloadAborted; }, kPatience));
+    EXPECT_FALSE(line.job->GetProgress().inTransit);
+    EXPECT_EQ(line.job->GetJobInTransit(), nullptr);
+    EXPECT_TRUE(line.controller.CanClose());   // nothing is being sent any more: no question at closing
+    EXPECT_TRUE(line.prompt.Shown().empty());
+    ASSERT_TRUE(line.Pump([&] { return line.ConnectionLostCount() == 1; }, kPatience));
+
+    sim::KelvaneMessageSimulator again({0});
+    ASSERT_TRUE(again.Start());
+    again.Messages(0).SetItem(33, 0, 1234);   // the next tool: what the panels show comes from this one now
+    Announce(again.DevicePath());
+    ASSERT_TRUE(line.Pump([&] { return line.ConnectedCount() > connections; }, kPatience)) << line.LinkReport();
+
+    PStatusCache& cache = line.controller.GetStatusCache();
+    cache.Subscribe(33, 0, cache.NewSubscriberId(), 20, true, line.targets.Register(), 0);
+    EXPECT_TRUE(platform::PollUntil(
+        [&] {
+            line.Pump([] { return false; }, std::chrono::milliseconds(5));
+            cache.Poll();
+            return cache.IsValid(33, 0) && cache.GetLong(33, 0) == 1234;
+        },
+        kPatience, std::chrono::milliseconds(10)));
+    EXPECT_EQ(line.ConnectionLostCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, ControllerComesBack,
+                         ::testing::Values(Comeback{"SamePath", true}, Comeback{"NewMappedPath", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ZEL

@@ -2,10 +2,13 @@
 
 #include "NTransactionException.h"
 #include "PatientSerialPort.h"
+#include "PortMap.h"
 #include "PCCPStatistics.h"
 #include "PStatusCache.h"
 #include "TermiosSerialPort.h"
 
+#include <cerrno>
+#include <unistd.h>
 #include <utility>
 
 namespace ZEL::test {
@@ -17,9 +20,6 @@ namespace {
 // Without pacing the line's speed only sets the master's timing: the fastest rate gives the largest
 // payloads and the shortest waits.
 constexpr int kUnpacedBaud = 921600;
-// A reply wait of 40 ms becomes 0.4 s: the link is then lost only after the simulator has gone unheard
-// for seconds, not for the fraction of a second a busy machine can keep a thread waiting.
-constexpr int kReplyPatience = 10;
 
 bool FindAddress(const PCCPMasterStation* station, const NController& controller, int& address)
 {
@@ -41,12 +41,12 @@ std::uint32_t StationLink::GetLinkStatistic(const NController& controller, int i
     return FindAddress(station, controller, address) ? station->GetStatistic(address, id) : 0;
 }
 
-SimulatedJobLine::SimulatedJobLine(int baud)
+SimulatedJobLine::SimulatedJobLine(int baud, int replyPatience)
     : simulator({0}, baud),
       services{poster, platform::SteadyClock::Instance(), link, panels, passthrough, &prompt},
       controller("Kelvane00", services),
       job(std::make_shared<PJobInTransit>(controller, poster, platform::SteadyClock::Instance(), &prompt)),
-      m_baud(baud)
+      m_baud(baud), m_replyPatience(replyPatience)
 {
     controller.SetJob(job);
     controller.SetMainWindow(mainWindow);
@@ -62,14 +62,35 @@ SimulatedJobLine::~SimulatedJobLine()
 
 bool SimulatedJobLine::Connect(std::string& error)
 {
+    return Connect(error, false, {});
+}
+
+bool SimulatedJobLine::ConnectThroughPortMap(std::string& error, const std::string& linkPath)
+{
+    return Connect(error, true, linkPath);
+}
+
+bool SimulatedJobLine::Connect(std::string& error, bool throughPortMap, const std::string& linkPath)
+{
     if (!simulator.Start()) {
         error = "simulator: errno " + std::to_string(simulator.LastError());
         return false;
     }
+    if (!linkPath.empty() && ::symlink(simulator.DevicePath().c_str(), linkPath.c_str()) != 0) {
+        error = "no link " + linkPath + ": errno " + std::to_string(errno);
+        return false;
+    }
+    const std::string mapped = linkPath.empty() ? simulator.DevicePath() : linkPath;
+    if (throughPortMap && !platform::PortMap().SetDevicePath(1, mapped)) {
+        error = "COM1 could not be mapped";
+        return false;
+    }
     PCCPPortServices ports;
-    ports.openPort = [device = simulator.DevicePath()](int, std::uint32_t& openError) {
+    ports.openPort = [fixed = simulator.DevicePath(), throughPortMap, patience = m_replyPatience](
+                         int comNumber, std::uint32_t& openError) {
+        const std::string device = throughPortMap ? platform::PortMap().DevicePath(comNumber) : fixed;
         auto port = std::make_unique<PatientSerialPort>(std::make_unique<platform::TermiosSerialPort>(),
-                                                        kReplyPatience);
+                                                        patience);
         if (!port->Open(device)) {
             openError = port->LastError();
             return std::unique_ptr<platform::ISerialPort>();
@@ -110,6 +131,8 @@ bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::mill
             job->OnAbortNotice(posted->wParam);
         } else if (posted->message == WM_CCP_CONNECTION && posted->wParam == 1) {
             ++m_connectionLost;
+        } else if (posted->message == WM_CCP_CONNECTION && posted->wParam == 0) {
+            ++m_connected;
         } else if (posted->message == WM_STATUS_CHANGED) {
             ++m_statusNotices;
         }

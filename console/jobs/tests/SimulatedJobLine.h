@@ -31,19 +31,29 @@ public:
 
 class SimulatedJobLine {
 public:
-    // baud 0: the simulator answers at once; otherwise it keeps that line's byte time.
-    explicit SimulatedJobLine(int baud = 0);
+    // Without pacing the master waits this many times as long for a reply as on a real line: the link is
+    // then lost only after the simulator has gone unheard for seconds, not for the fraction of a second a
+    // busy machine can keep a thread waiting.
+    static constexpr int kReplyPatience = 10;
+
+    // baud 0: the simulator answers at once; otherwise it keeps that line's byte time. replyPatience 1: the
+    // master keeps the console's own reply time-outs.
+    explicit SimulatedJobLine(int baud = 0, int replyPatience = kReplyPatience);
     ~SimulatedJobLine();
     SimulatedJobLine(const SimulatedJobLine&) = delete;
     SimulatedJobLine& operator=(const SimulatedJobLine&) = delete;
 
     // Starts the simulator and connects the controller; false with the reason in error.
     bool Connect(std::string& error);
+    // As Connect, with COM1 mapped in the port map (the test's own store), which the station resolves afresh
+    // each time it opens its port: to the simulator's device, or to linkPath made a symbolic link to it.
+    bool ConnectThroughPortMap(std::string& error, const std::string& linkPath = {});
 
     // Hands posted notices on until done() holds or the limit passes; false on the limit.
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit);
-    // Connection-lost notices that Pump met.
+    // Connection-lost and connected notices that Pump met.
     int ConnectionLostCount() const { return m_connectionLost; }
+    int ConnectedCount() const { return m_connected; }
     // The link's error counts at the controller's address, for a failure message.
     std::string LinkReport() const;
     // Status notices (WM_STATUS_CHANGED) that Pump met.
@@ -64,7 +74,11 @@ public:
 
 private:
     int m_baud;
+    int m_replyPatience;
+    bool Connect(std::string& error, bool throughPortMap, const std::string& linkPath);
+
     int m_connectionLost = 0;
+    int m_connected = 0;
     std::size_t m_statusNotices = 0;
 };
 

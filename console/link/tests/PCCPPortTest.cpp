@@ -1,6 +1,8 @@
 // The port handle on a real comms thread: opening, line settings, waking, and stopping.
 #include "PCCPPort.h"
 
+#include "PCCPCommsThread.h"
+
 #include "PCCPFakeController.h"
 #include "PCCPFakeSerialPort.h"
 #include "PCCPRecordingClient.h"
@@ -15,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace ZEL::test {
@@ -30,11 +33,13 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 
 class PCCPPortTest : public ::testing::Test {
 protected:
-    // The factory hands out the prepared fake port (once; later calls get fresh ones).
+    // The factory hands out the prepared fake port (once; later calls get fresh ones). The comms thread
+    // calls it too, when it opens a port again by itself.
     PCCPPortServices Services()
     {
         PCCPPortServices services;
         services.openPort = [this](int comNumber, std::uint32_t& error) -> std::unique_ptr<platform::ISerialPort> {
+            std::lock_guard lock(factoryMutex);
             ++factoryCalls;
             openedCom = comNumber;
             if (openError) {
@@ -49,11 +54,20 @@ protected:
         return services;
     }
 
+    // The next port while a comms thread may be asking for one.
+    void Offer(std::unique_ptr<PCCPFakeSerialPort> port, std::uint32_t error)
+    {
+        std::lock_guard lock(factoryMutex);
+        next = std::move(port);
+        openError = error;
+    }
+
+    std::mutex factoryMutex;
     std::unique_ptr<PCCPFakeSerialPort> next = std::make_unique<PCCPFakeSerialPort>();
     PCCPFakeSerialPort* fake = next.get();  // valid while the port lives
     std::uint32_t openError = 0;
-    int factoryCalls = 0;
-    int openedCom = 0;
+    std::atomic<int> factoryCalls{0};
+    std::atomic<int> openedCom{0};
     platform::ScriptedPrompt prompt;
     PCCPRecordingClient client;
 };
@@ -184,7 +198,48 @@ struct GonePort {
     }
 };
 
-TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByTheNextOpen)
+TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByItselfOnceTheDeviceIsBack)
+{
+    PCCPFakeController controllers(*fake);
+    controllers.At(0).present = true;
+    GonePort first;
+    first.Watch(*fake);
+    PCCPPort port(&client, Services());
+    port.Configure(3, 115200);
+    port.EnableSlot(0, true);
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+
+    // The device goes: the controller is told it was lost, and the port is closed and let go, so that
+    // nothing more is written to it. While the device is away, opening it fails now and then.
+    Offer(nullptr, ENOENT);
+    fake->HangUp();
+    ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
+    EXPECT_EQ(first.closes, 1);
+    EXPECT_LE(first.failedWrites, 8) << "only the polls that find the address lost";
+    EXPECT_FALSE(port.IsSlotConnected(0));
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
+    EXPECT_EQ(port.GetStatistic(0, PCCPStatistics::Disconnections), 1u);
+    ASSERT_TRUE(Eventually([&] { return factoryCalls >= 3; }, 10s)) << "tried, found nothing, tried again";
+    EXPECT_EQ(openedCom, 3);
+
+    // The device answers again (on its old path, or on the one the port map names by now): the comms
+    // thread opens it by itself, and the lost address is probed and connected there.
+    auto back = std::make_unique<PCCPFakeSerialPort>();
+    PCCPFakeController again(*back);
+    again.At(0).present = true;
+    Offer(std::move(back), 0);
+    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }, 10s));
+    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0", "connected 0"}));
+
+    // A live port is left as it is.
+    const int calls = factoryCalls;
+    EXPECT_TRUE(port.Open());
+    EXPECT_EQ(factoryCalls, calls);
+}
+
+// Nobody wants a line whose every address was switched off: its device is not looked for any more.
+TEST_F(PCCPPortTest, PortWhoseAddressesAreAllOffIsNotOpenedAgain)
 {
     PCCPFakeController controllers(*fake);
     controllers.At(0).present = true;
@@ -196,30 +251,14 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByTheNextOpen)
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
 
-    // The device goes: the controller is told it was lost, and the port is closed and let go, so that
-    // nothing more is written to it.
+    Offer(nullptr, ENOENT);
+    port.EnableSlot(0, false);
     fake->HangUp();
     ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
-    EXPECT_EQ(first.closes, 1);
-    EXPECT_LE(first.failedWrites, 8) << "only the polls that find the address lost";
-    EXPECT_FALSE(port.IsSlotConnected(0));
-    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
-    EXPECT_EQ(port.GetStatistic(0, PCCPStatistics::Disconnections), 1u);
-
-    // Connecting again opens the port anew (the port map may name another device by now), and the
-    // lost address is probed and connected there.
-    next = std::make_unique<PCCPFakeSerialPort>();
-    PCCPFakeController again(*next);
-    again.At(0).present = true;
-    port.EnableSlot(0, true);
-    ASSERT_TRUE(port.Open());
-    EXPECT_EQ(factoryCalls, 2);
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
-    EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0", "connected 0"}));
-
-    // A live port is left as it is.
-    EXPECT_TRUE(port.Open());
-    EXPECT_EQ(factoryCalls, 2);
+    const int calls = factoryCalls;
+    // Long enough for a few tries, were they made.
+    std::this_thread::sleep_for(4 * PCCPCommsThread::kReopenInterval);
+    EXPECT_LE(factoryCalls, calls + 1);
 }
 
 TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeingFoundLost)
@@ -237,9 +276,10 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeing
     // Open soon after the hang-up, most likely before the address was given up: the new port takes
     // over the polls, and the controller is connected there.
     fake->HangUp();
-    next = std::make_unique<PCCPFakeSerialPort>();
-    PCCPFakeController again(*next);
+    auto replacement = std::make_unique<PCCPFakeSerialPort>();
+    PCCPFakeController again(*replacement);
     again.At(0).present = true;
+    Offer(std::move(replacement), 0);
     ASSERT_TRUE(Eventually([&] {
         port.Open();
         return factoryCalls == 2;
