@@ -232,7 +232,10 @@ void PCCPEngine::ShutDownAddress(PCCPSlot& slot)
 
 int PCCPEngine::ReplyTimeoutMs(const PCCPSlot& slot) const
 {
-    return slot.State() == SlotConnected ? m_timing.pollTimeoutMs : m_timing.idleTimeoutMs;
+    // An address being re-synchronized is still a connected controller (IsSlotConnected): it gets the poll
+    // time-out, not the short wait of one that never answered. A controller late for a moment on a busy line
+    // would otherwise be given up after three 20 ms waits.
+    return IsSlotConnected(slot.Address()) ? m_timing.pollTimeoutMs : m_timing.idleTimeoutMs;
 }
 
 std::size_t PCCPEngine::ReplyReadSize(const PCCPSlot& slot, std::size_t frameLength) const

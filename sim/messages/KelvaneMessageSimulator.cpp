@@ -14,7 +14,7 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
             [this, address](SimMessageController::Bytes payload) { Link().Send(address, std::move(payload)); });
         m_jobs[slot] = std::make_unique<SimJobRunner>(*m_messages[slot]);
         m_machines[slot] = std::make_unique<SimMachine>(*m_messages[slot]);
-        Couple(*m_jobs[slot], *m_machines[slot]);
+        Couple(*m_jobs[slot], *m_machines[slot], &m_pathReader);
         machines.push_back(m_machines[slot].get());
     }
     if (clock == SimMachineClock::RealTime)
@@ -25,11 +25,19 @@ KelvaneMessageSimulator::KelvaneMessageSimulator(const std::vector<int>& address
     });
 }
 
-void KelvaneMessageSimulator::Couple(SimJobRunner& jobs, SimMachine& machine)
+void KelvaneMessageSimulator::Couple(SimJobRunner& jobs, SimMachine& machine, SimPathReader* reader)
 {
     jobs.SetRunStartListener([&machine](const std::string& name) { machine.RunStarted(name); });
-    jobs.SetRunTextListener(
-        [&machine](int typeCode, const std::string& text) { machine.FollowPath(SimJobPath::Read(typeCode, text)); });
+    if (reader) {
+        jobs.SetRunTextListener([&machine, reader](int typeCode, const std::string& text) {
+            const std::uint64_t run = machine.AwaitPath();
+            reader->Read(typeCode, text, [&machine, run](const SimJobPath& path) { machine.FollowPath(path, run); });
+        });
+    } else {
+        jobs.SetRunTextListener([&machine](int typeCode, const std::string& text) {
+            machine.FollowPath(SimJobPath::Read(typeCode, text));
+        });
+    }
     jobs.SetRunEndListener([&machine] { machine.RunEnded(); });
     machine.SetRunTimeUpListener([&jobs] { jobs.RunTimeUp(); });
 }

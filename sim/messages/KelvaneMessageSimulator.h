@@ -7,6 +7,7 @@
 #include "SimJobRunner.h"
 #include "SimMachine.h"
 #include "SimMachineTicker.h"
+#include "SimPathReader.h"
 #include "SimMessageController.h"
 
 #include <array>
@@ -43,13 +44,15 @@ public:
     SimKelvaneController& Link() { return m_line.Controller(); }
 
     // Lets a job memory and a machine follow each other: a run starts and ends the machine's run, and the
-    // machine's run time ends the run.
-    static void Couple(SimJobRunner& jobs, SimMachine& machine);
+    // machine's run time ends the run. With a reader, a run's path is read beside the caller (the line
+    // thread: it goes on answering polls meanwhile); without one, at once.
+    static void Couple(SimJobRunner& jobs, SimMachine& machine, SimPathReader* reader = nullptr);
 
 private:
     std::array<std::unique_ptr<SimMessageController>, SimKelvaneController::kAddressCount> m_messages;
     std::array<std::unique_ptr<SimJobRunner>, SimKelvaneController::kAddressCount> m_jobs;
     std::array<std::unique_ptr<SimMachine>, SimKelvaneController::kAddressCount> m_machines;
+    SimPathReader m_pathReader;   // after the machines: it goes first, while they are still there
     std::unique_ptr<SimMachineTicker> m_ticker;   // none when the test keeps the time
     KelvaneSimulator m_line;
 };

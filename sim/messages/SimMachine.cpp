@@ -309,7 +309,8 @@ bool SimMachine::AdvanceJob(std::chrono::microseconds elapsed)
         m_motionTime = std::min(m_motionTime + elapsed, m_motion->Duration());
         FollowMotion();
     }
-    const bool over = m_motion ? m_motionTime >= m_motion->Duration() : m_jobTime >= m_runLength;
+    // A run whose path is still being read is not over, however long the reading takes.
+    const bool over = !m_pathPending && (m_motion ? m_motionTime >= m_motion->Duration() : m_jobTime >= m_runLength);
     if (m_timeUpTold || !over)
         return false;
     m_timeUpTold = true;
@@ -381,6 +382,8 @@ void SimMachine::RunStarted(const std::string& name)
     std::lock_guard lock(m_mutex);
     if (m_state == SimMachineState::Idle)
         EnterState(SimMachineState::Running);
+    ++m_run;
+    m_pathPending = false;
     m_messages.SetTextItem(kItemJobName, 0, name);
     ResetJobTime();
     Changed();
@@ -388,15 +391,45 @@ void SimMachine::RunStarted(const std::string& name)
 
 void SimMachine::FollowPath(const SimJobPath& path)
 {
+    TakeMotion(path, std::nullopt);
+}
+
+std::uint64_t SimMachine::AwaitPath()
+{
     std::lock_guard lock(m_mutex);
-    if (m_state == SimMachineState::Idle)
-        return;   // the run ended before its text was all there
+    if (m_state != SimMachineState::Idle)
+        m_pathPending = true;
+    return m_run;
+}
+
+void SimMachine::FollowPath(const SimJobPath& path, std::uint64_t run)
+{
+    TakeMotion(path, run);
+}
+
+void SimMachine::TakeMotion(const SimJobPath& path, std::optional<std::uint64_t> run)
+{
+    std::vector<double> start;
+    std::chrono::microseconds longest{};
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == SimMachineState::Idle || (run && *run != m_run))
+            return;   // the run ended before its text was all there, or its path was read
+        start = m_positions;
+        longest = m_runLength;
+    }
+    // A path of many moves takes a while to lay out: the machine's ticker and the line go on meanwhile.
     std::vector<double> origin;
     for (const SimAxisConfig& axis : m_config.axes)
         origin.push_back(axis.startPosition);
-    m_motion.emplace(path, m_config, m_positions, origin, m_runLength);
-    if (m_motion->Empty())
-        m_motion.reset();
+    std::optional<SimMachineMotion> motion(std::in_place, path, m_config, start, origin, longest);
+    if (motion->Empty())
+        motion.reset();
+    std::lock_guard lock(m_mutex);
+    if (m_state == SimMachineState::Idle || (run && *run != m_run))
+        return;
+    m_motion = std::move(motion);
+    m_pathPending = false;
     m_motionTime = std::chrono::microseconds{0};
     m_timeUpTold = false;   // the run's end is decided afresh, now that its path is known
     Changed();
@@ -407,6 +440,8 @@ void SimMachine::RunEnded()
     std::lock_guard lock(m_mutex);
     if (m_state != SimMachineState::Idle)
         EnterState(SimMachineState::Idle);
+    ++m_run;
+    m_pathPending = false;
     m_motion.reset();
     Changed();
 }

@@ -52,6 +52,11 @@ public:
     // start position), at the job's feeds, faster in proportion when the path would outlast the run length.
     // Its run is over when the path is; a job without a path runs for the run length without motion.
     void FollowPath(const SimJobPath& path);
+    // The running job's text is all there and its path is being read beside the line: until the path
+    // comes (FollowPath with the run this returns), the run is not over. The number names the present run.
+    std::uint64_t AwaitPath();
+    // The path read for that run; dropped when another run has begun or the run has ended since.
+    void FollowPath(const SimJobPath& path, std::uint64_t run);
     // The run of a job ended (done, aborted or dropped): the machine is idle again.
     void RunEnded();
     void SetRunLength(std::chrono::milliseconds length);
@@ -87,6 +92,8 @@ private:
     void PublishInitialItems();
     void PublishAcceptedCommands();
     void Changed();
+    // The path's motion is worked out outside the lock, then taken when the run is still the one it is for.
+    void TakeMotion(const SimJobPath& path, std::optional<std::uint64_t> run);
 
     SimMessageController& m_messages;
     const SimMachineConfig m_config;
@@ -105,6 +112,8 @@ private:
     std::optional<SimMachineMotion> m_motion;      // the running job's path, once its text is there
     std::chrono::microseconds m_motionTime{0};     // how far along it the axes are
     bool m_timeUpTold = false;
+    std::uint64_t m_run = 0;      // counts the runs begun and ended
+    bool m_pathPending = false;   // the running job's path is being read
     std::chrono::microseconds m_settlingLeft{0};   // busy after a Stop
     std::function<void()> m_runTimeUpListener;
     unsigned m_changes = 0;

@@ -38,6 +38,16 @@ std::string MegabyteOfHpgl()
     return file;
 }
 
+// A G&M program of many short cutting moves: reading its tool path takes the controller a while once the last
+// byte is there.
+std::string ManyMovesOfGMCode(int moves)
+{
+    std::string file = "M90\r\nG00 X0 Y0\r\nG01 Z-1 F6000\r\n";
+    for (int move = 0; move < moves; ++move)
+        file += "X" + std::to_string(move % 500) + "Y" + std::to_string((move / 500) % 300) + "\r\n";
+    return file + "M02\r\n";
+}
+
 std::string TextOf(const NJobText& job)
 {
     return job.GetText().Slice(0, NRollingBuffer::kToEnd);
@@ -118,6 +128,28 @@ TEST_F(JobDownloadEndToEnd, MegabyteJobRunsByteIdentical)
               document->GetTotalLength());
     // The run ended with the controller's "done".
     EXPECT_TRUE(line.Pump([&] { return Job().GetJobInTransit() == nullptr; }, kPatience));
+}
+
+// However long the controller takes over a large job's path, it answers the master's polls meanwhile: with the
+// console's own reply time-outs the link stays up, and the end the controller reports ends the run as done.
+TEST(JobDownloadEndToEndTiming, LargeRunEndsDoneWithTheLinkKept)
+{
+    test::SimulatedJobLine line(0, 1);
+    std::string error;
+    ASSERT_TRUE(line.Connect(error)) << error;
+    test::JobTextFiles files;
+    line.simulator.Jobs(0).SetPullSize(2000);
+    const auto document = files.Open(JobKind::GMCode, "BIG.NGM", ManyMovesOfGMCode(120000));
+    line.job->StartJob(document, false);
+    ASSERT_TRUE(line.Pump(
+        [&] { return document->GetDownloadState() != kJobDownloading || line.ConnectionLostCount() > 0; }, kPatience));
+    line.Pump([] { return false; }, std::chrono::milliseconds(200));   // a notice of a lost link behind the job's end
+    EXPECT_EQ(line.ConnectionLostCount(), 0) << line.LinkReport() << " at " << document->GetDownloadOffset() << " of "
+                                             << document->GetTotalLength();
+    EXPECT_EQ(document->GetDownloadState(), kJobDownloadDone);
+    const auto ran = line.simulator.Jobs(0).WaitFinished(kPatience);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
 }
 
 // A controller whose answer now and then leaves late, after the master has given up on it, has the
