@@ -29,6 +29,9 @@ public:
     // The download ends as aborted (link lost, console closing, controller going away). May run on
     // the comms thread; must not call back into the controller.
     virtual void EndAsAborted() = 0;
+    // The console has just told the controller to abort execution (user-interface thread): a job it runs
+    // or takes in ends there, so the job in transit is over too, unless the abort is the job side's own.
+    virtual void OnExecutionAborted() = 0;
 };
 
 }  // namespace ZEL

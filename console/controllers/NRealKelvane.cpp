@@ -36,6 +36,16 @@ NCCPMessage StatusQuery(int itemType, int index)
     return message;
 }
 
+// Abort from whichever control or action: the controller ends the job it runs or takes in.
+bool IsExecutionAbort(const NCCPMessage& message)
+{
+    if (message.GetType() != kMessageExecution)
+        return false;
+    NCCPMessage fields(message);
+    fields.SetPosition(0);
+    return fields.GetInt() == kExecutionAbort;
+}
+
 }  // namespace
 
 NRealKelvane::NRealKelvane(std::string name, const NControllerServices& services)
@@ -185,8 +195,14 @@ int NRealKelvane::Queue(int id, const NCCPMessage& message, platform::PostTarget
             throw NTransactionException(kTransactionTimedOut, "");
         return 0;
     }
-    std::lock_guard lock(m_transactionLock);
-    return m_transactions.Queue(id, message, owner, flags);
+    int queued = 0;
+    {
+        std::lock_guard lock(m_transactionLock);
+        queued = m_transactions.Queue(id, message, owner, flags);
+    }
+    if (IsExecutionAbort(message))
+        GetJob()->OnExecutionAborted();
+    return queued;
 }
 
 int NRealKelvane::Post(const NCCPMessage& message, int flags)

@@ -11,6 +11,7 @@ public:
     bool OnJobTransferMessage(NRealKelvane&, int, NCCPMessage&) override { return false; }
     JobTransitProgress GetProgress() const override { return {}; }
     void EndAsAborted() override {}
+    void OnExecutionAborted() override {}
 };
 
 }  // namespace ZEL

@@ -85,7 +85,9 @@ void PJobInTransit::AbortJob()
     FinishPendingAbort();
     const NCCPMessage transferQuery = Fields(kMessageJobTransfer, {kTransferQuery});
     try {
+        m_abortingJob = true;
         m_controller.Post(Fields(kMessageExecution, {kExecutionAbort}), 0);
+        m_abortingJob = false;
         const auto deadline = m_clock.Now() + kAbortWaitLimit;
         while (m_controller.Ask(transferQuery, 0, kQuickTimeoutMs) && m_clock.Now() < deadline) {
         }
@@ -102,6 +104,7 @@ void PJobInTransit::AbortJob()
     } catch (const NTransactionException&) {
         // The controller is unreachable: there is nothing more to abort.
     }
+    m_abortingJob = false;
 }
 
 bool PJobInTransit::IsFinishedDone(int id)
@@ -252,6 +255,14 @@ std::string PJobInTransit::FinishedTitle(std::uintptr_t jobNumber) const
 {
     std::lock_guard lock(m_lock);
     return jobNumber != 0 && jobNumber == m_finishedJobNumber ? m_finishedTitle : std::string();
+}
+
+void PJobInTransit::OnExecutionAborted()
+{
+    // An Abort from a panel ends the run at once: the job actions are free again without waiting for a
+    // "done" that an aborted run never sends.
+    if (!m_abortingJob)
+        Forget(kJobDownloadAborted);
 }
 
 std::string PJobInTransit::CutOffTitle(std::uintptr_t jobNumber) const

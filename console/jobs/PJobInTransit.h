@@ -70,6 +70,7 @@ public:
     bool OnJobTransferMessage(NRealKelvane& controller, int id, NCCPMessage& message) override;
     JobTransitProgress GetProgress() const override;
     void EndAsAborted() override;
+    void OnExecutionAborted() override;
 
 private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
@@ -99,6 +100,8 @@ private:
     std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title
     std::string m_finishedTitle;
+    // AbortJob is under way: its own abort keeps the job, which the caller starts again or lets go of.
+    bool m_abortingJob = false;
 };
 
 }  // namespace ZEL

@@ -63,6 +63,11 @@ public:
         std::lock_guard lock(mutex);
         return progress;
     }
+    void OnExecutionAborted() override
+    {
+        std::lock_guard lock(mutex);
+        ++executionAborts;
+    }
     void EndAsAborted() override
     {
         std::lock_guard lock(mutex);
@@ -79,10 +84,16 @@ public:
         std::lock_guard lock(mutex);
         return aborts;
     }
+    int ExecutionAborts() const
+    {
+        std::lock_guard lock(mutex);
+        return executionAborts;
+    }
 
 private:
     mutable std::mutex mutex;
     JobTransitProgress progress;
+    int executionAborts = 0;
     int aborts = 0;
 };
 

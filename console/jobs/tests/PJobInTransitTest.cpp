@@ -283,6 +283,38 @@ TEST_F(JobInTransitTest, AbortReleasesALeftoverDoneOfTheAbortedRun)
     EXPECT_EQ(document->GetDownloadState(), kJobDownloading);
 }
 
+// An Abort from a panel ends the run at once, however much of it was sent: an aborted run sends no "done" to wait
+// for, the job actions are free again and closing asks nothing. (The job actions' own abort keeps the job, to
+// start it again: above.)
+TEST_F(JobInTransitTest, AnAbortFromAPanelEndsTheRunAtOnce)
+{
+    struct Case {
+        const char* name;
+        int pulled;   // of the job's 300 bytes
+    };
+    const Case cases[] = {{"half sent", 100}, {"all sent, running", 300}};
+    for (const Case& c : cases) {
+        const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", std::string(300, 'x'));
+        job->StartJob(document, false);
+        Drain();
+        FromController({2, c.pulled});
+        Drain();
+        ASSERT_TRUE(job->GetProgress().inTransit) << c.name;
+
+        NCCPMessage abort(kMessageExecution);
+        abort.PutInt(10);
+        Controller().Post(abort, 0);   // as a panel's Abort control sends it
+        EXPECT_FALSE(job->GetProgress().inTransit) << c.name;
+        EXPECT_EQ(job->GetJobInTransit(), nullptr) << c.name;
+        EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted) << c.name;
+        EXPECT_TRUE(Controller().CanClose()) << c.name;
+        std::vector<SentMessage> sent = Drain();
+        ASSERT_EQ(sent.size(), 1u) << c.name;
+        EXPECT_EQ(IntsOf(sent[0], 1), (std::vector<int>{10})) << c.name;
+    }
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
 // A transfer message still arriving stands before the leftover "done": the clean-up goes on past it.
 TEST_F(JobInTransitTest, AbortCleanUpReachesEveryRecord)
 {
