@@ -8,6 +8,8 @@
 #include "CCharStream.h"
 #include "CncReading.h"
 
+#include "OffsetMeeting.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -19,8 +21,29 @@ constexpr double kParallel = 1e-05;
 constexpr double kFullTurn = 6.2831753072;
 constexpr double kReversal = 0.001;
 constexpr double kVertical = 0.0001;
-// How far, relative to the offset radius, a move's offset line may pass the offset circle and still touch it.
-constexpr double kTouching = 1e-9;
+// How far, relative to the coordinates, a move's offset may run backwards and still be a move of length 0.
+constexpr double kRounding = 1e-9;
+
+using Point = std::array<double, 2>;
+
+// The point `offset` to the right of the direction of travel `direction` from `p` (to the left when negative).
+Point ToTheRight(const Point& p, const Point& direction, double offset)
+{
+    return {p[0] + offset * direction[1], p[1] - offset * direction[0]};
+}
+
+// The unit tangent at `point` of an arc about `centre` turning `direction` (-1 clockwise, +1 counter-clockwise).
+Point ArcTangent(const Point& centre, const Point& point, int direction)
+{
+    const double dx = point[0] - centre[0], dy = point[1] - centre[1];
+    const double radius = std::hypot(dx, dy);
+    if (radius == 0.0)
+        return {1.0, 0.0};
+    return {-direction * dy / radius, direction * dx / radius};
+}
+
+// The side of an offset element where the tool stays clear of it: the side the tool is offset to.
+int ClearSide(double sideOffset) { return sideOffset >= 0.0 ? 1 : -1; }
 
 }  // namespace
 
@@ -250,30 +273,40 @@ void CCNCTranslator::CompensatedPoint(double* point)
     }
 }
 
+OffsetElement CCNCTranslator::NextOffset(const Point& corner) const
+{
+    if (m_nextArc) {
+        const NextArc& arc = *m_nextArc;
+        return OffsetElement::Circle(arc.centre, arc.radius + arc.direction * m_sideOffset, arc.direction,
+                                     ClearSide(arc.direction * m_sideOffset));
+    }
+    const double dx = m_next.x - corner[0], dy = m_next.y - corner[1];
+    const double length = std::hypot(dx, dy);
+    const Point direction = length > 0.0 ? Point{dx / length, dy / length} : Point{1.0, 0.0};
+    return OffsetElement::Line(ToTheRight(corner, direction, m_sideOffset), direction, ClearSide(m_sideOffset));
+}
+
+bool CCNCTranslator::NextArcFits() const
+{
+    return !m_nextArc || m_nextArc->radius + m_nextArc->direction * m_sideOffset > 0.0;
+}
+
 bool CCNCTranslator::MeetNextArc(double* point)
 {
-    const NextArc& arc = *m_nextArc;
-    const double offsetRadius = arc.radius + arc.direction * m_sideOffset;
     // An offset that does not fit inside the arc is the arc's own failure, with its own reason.
-    if (!(offsetRadius > 0.0))
+    if (!NextArcFits())
         return true;
-    // The offset line: o + t u, t the distance along the move from its start.
-    const double o[2] = {m_start.x + m_sideOffset * m_start.sine, m_start.y - m_sideOffset * m_start.cosine};
-    const double u[2] = {m_start.cosine, m_start.sine};
-    const double w[2] = {o[0] - arc.centre[0], o[1] - arc.centre[1]};
-    const double along = w[0] * u[0] + w[1] * u[1];
-    const double across = std::fabs(w[0] * u[1] - w[1] * u[0]);  // the centre's distance from the line
-    // A move along the arc's tangent touches the offset circle: rounding must not part them.
-    if (across > offsetRadius * (1.0 + kTouching) + kTouching)
+    const Point corner{m_end.x, m_end.y};
+    const Point direction{m_start.cosine, m_start.sine};
+    const Point offsetEnd = ToTheRight(corner, direction, m_sideOffset);
+    const OffsetElement next = NextOffset(corner);
+    const auto met = FirstMeeting(OffsetElement::Line(offsetEnd, direction, ClearSide(m_sideOffset)), offsetEnd, next);
+    if (!met)
         return Refuse(fmt::format("tool compensation: the offset of the move does not meet the offset of the arc "
                                   "after it (centre {:.3f} {:.3f}, radius {:.3f})",
-                                  arc.centre[0], arc.centre[1], offsetRadius));
-    const double half = std::sqrt(std::max(0.0, offsetRadius * offsetRadius - across * across));
-    // Of the two meeting points, the one nearer the corner; the first along the move when both are as near.
-    const double first = -along - half, second = -along + half;
-    const double t = std::fabs(first - m_start.length) <= std::fabs(second - m_start.length) ? first : second;
-    point[0] = o[0] + t * u[0];
-    point[1] = o[1] + t * u[1];
+                                  next.point[0], next.point[1], next.radius));
+    point[0] = (*met)[0];
+    point[1] = (*met)[1];
     return true;
 }
 
@@ -289,6 +322,16 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     // A move into an arc meets it where the move's offset line meets the arc's offset circle.
     if (m_nextArc && m_compState == 2 && m_start.length != 0.0 && !MeetNextArc(point))
         return false;
+    // Two inner corners closer than the tool allows: the offset between them would run against the move and
+    // cut into the contour on both sides.
+    if (m_start.length != 0.0) {
+        const double along = (point[0] - m_toolAt[0]) * m_start.cosine + (point[1] - m_toolAt[1]) * m_start.sine;
+        const double scale = 1.0 + std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(m_sideOffset);
+        if (along < -kRounding * scale)
+            return Refuse(fmt::format("tool compensation: the move is too short for the tool (its offset would run "
+                                      "{:.3f} backwards between its corners)",
+                                      -along));
+    }
     offset[0] = point[0] - m_end.x;
     offset[1] = point[1] - m_end.y;
     m_start = m_end;
@@ -296,24 +339,54 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     return true;
 }
 
+bool CCNCTranslator::MeetAfterArc(int direction, const Point& centre, double radius, double offsetRadius,
+                                  Point& point)
+{
+    const Point corner{m_end.x, m_end.y};
+    const Point tangent = ArcTangent(centre, corner, direction);
+    const Point offsetEnd = ToTheRight(corner, tangent, m_sideOffset);
+    if (m_compState != 2) {
+        // G40 or M02 after the arc: it ends at the offset of its end (G43 shortens it as a last move).
+        point = {offsetEnd[0] - m_lengthOffset * tangent[0], offsetEnd[1] - m_lengthOffset * tangent[1]};
+        return true;
+    }
+    point = offsetEnd;
+    // An arc after it whose tool does not fit fails by itself; one that goes on along the same circle meets
+    // this one where both offsets pass the corner.
+    if (!NextArcFits())
+        return true;
+    if (m_nextArc && m_nextArc->direction == direction &&
+        distance(centre.data(), m_nextArc->centre.data()) <= ArcRadiusTolerance(radius) &&
+        std::fabs(m_nextArc->radius - radius) <= ArcRadiusTolerance(radius))
+        return true;
+    const OffsetElement next = NextOffset(corner);
+    const auto met = FirstMeeting(
+        OffsetElement::Circle(centre, offsetRadius, direction, ClearSide(direction * m_sideOffset)), offsetEnd, next);
+    if (!met)
+        return Refuse(fmt::format("tool compensation: the offset of the arc (centre {:.3f} {:.3f}, radius {:.3f}) "
+                                  "does not meet the offset of the {} after it",
+                                  centre[0], centre[1], offsetRadius, m_nextArc ? "arc" : "move"));
+    point = *met;
+    return true;
+}
+
 bool CCNCTranslator::CompensateArc(int direction, const double* centre, double* end, double& radius)
 {
     m_end.x = end[0];
     m_end.y = end[1];
-    // A point on the tangent behind the arc's end: the last piece of the arc seen as a straight segment.
-    m_start.x = end[0] + direction * (end[1] - centre[1]);
-    m_start.y = end[1] - direction * (end[0] - centre[0]);
     if (!GetNextCoordinate())
         return false;
-    SetThetaTC(&m_start, m_end);
-    double point[2];
-    CompensatedPoint(point);
     const double offsetRadius = radius + direction * m_sideOffset;
     if (!(offsetRadius > 0.0))
         return Refuse(fmt::format("tool compensation: the tool's offset {:.3f} does not fit inside the arc of radius {:.3f}",
                                   std::fabs(m_sideOffset), radius));
+    const Point middle{centre[0], centre[1]};
+    Point point;
+    if (!MeetAfterArc(direction, middle, radius, offsetRadius, point))
+        return false;
     m_start = m_end;
-    const double reach = distance(point, centre);
+    // On the offset circle, whatever the rounding of the meeting point.
+    const double reach = distance(point.data(), centre);
     if (reach > 0.0) {
         end[0] = centre[0] + (point[0] - centre[0]) * offsetRadius / reach;
         end[1] = centre[1] + (point[1] - centre[1]) * offsetRadius / reach;

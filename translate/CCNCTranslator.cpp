@@ -36,9 +36,32 @@ constexpr int kM90 = 190;
 // numbers, 0.002 or a thousandth of the radius, whichever is larger, and no more.
 constexpr double kArcRadiusTolerance = 0.002;
 constexpr double kArcRadiusRelativeTolerance = 0.001;
+// A compensated arc of no sweep at all: its corners leave nothing of it.
+constexpr double kSmallestSweep = 1e-9;
 // Below this an arc has no radius to speak of: its centre is its end.
 constexpr double kSmallestRadius = 1e-9;
 
+
+// The angles a controller turns an arc `direction` through, from `start` to `finish` (both in [0, 360)):
+// clockwise to a smaller finish, counter-clockwise to a larger one; equal angles make a full turn.
+void TurnFromStartToFinish(int direction, double& start, double& finish)
+{
+    if (direction < 0 && finish >= start)
+        finish -= 360.0;
+    if (direction > 0 && start >= finish)
+        start -= 360.0;
+}
+
+// An angle in degrees brought into (-180, 180].
+double HalfTurnAround(double degrees)
+{
+    double angle = std::fmod(degrees, 360.0);
+    if (angle <= -180.0)
+        angle += 360.0;
+    else if (angle > 180.0)
+        angle -= 360.0;
+    return angle;
+}
 
 // The codes of the dispatch table; M99 is none, every other M code goes to the M-code table.
 bool IsCommand(int code)
@@ -537,15 +560,44 @@ bool CCNCTranslator::DoGArc(int direction)
     if (!OnOneCircle(direction, distance(m_last[u], m_last[v], centre[u], centre[v]), radius))
         return false;
     std::copy(end, end + 3, m_target.begin());
-    // The tool starts where the motion before it left it: on the offset circle, where the offset paths meet.
+    // Angles of points in the arc's plane (u, v).
+    const auto angleOf = [&](double pu, double pv) {
+        const double angle = xatan2(pv - centre[v], pu - centre[u]) * kDegreesPerRadian;
+        return angle < 0.0 ? angle + 360.0 : angle;
+    };
+    // The sweep is the programmed arc's: an arc whose end is its start is a full circle.
     double from[2] = {m_last[u], m_last[v]};
+    double start = angleOf(from[0], from[1]), finish = angleOf(end[u], end[v]);
+    TurnFromStartToFinish(direction, start, finish);
     int colour = kArcColour;
     if (CompensationOn() && u == 0 && v == 1) {
         m_modal = direction < 0 ? 2 : 3;
+        const double programmedSweep = direction * (finish - start);
+        const double programmedStart = start < 0.0 ? start + 360.0 : start;
+        const double programmedFinish = finish < 0.0 ? finish + 360.0 : finish;
+        // The tool starts where the motion before it left it: on the offset circle, where the offset paths meet.
         from[0] = m_toolAt[0];
         from[1] = m_toolAt[1];
+        const TCPOINT segmentBefore = m_start;
         if (!CompensateArc(direction, centre, end, radius))
             return false;
+        start = angleOf(from[0], from[1]);
+        finish = angleOf(end[0], end[1]);
+        TurnFromStartToFinish(direction, start, finish);
+        // The corners move the arc's ends along it: the compensated sweep is the programmed one so moved, which
+        // the two angles alone cannot tell from a sliver or a whole turn.
+        const double angleSweep = direction * (finish - start);
+        double sweep = angleSweep;
+        if (!CompensatedSweep(direction, programmedSweep, start - programmedStart, finish - programmedFinish, sweep)) {
+            m_start = segmentBefore;
+            return false;
+        }
+        if (sweep != angleSweep) {
+            if (direction > 0)
+                start = finish - sweep;
+            else
+                finish = start - sweep;
+        }
         colour = kCompensatedArcColour;
         m_toolAt = {end[0], end[1]};
     }
@@ -554,23 +606,51 @@ bool CCNCTranslator::DoGArc(int direction)
     double feed = 0.0;
     if (GetParameterFloatItem('F', feed))
         m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
-    double start = xatan2(from[1] - centre[v], from[0] - centre[u]) * kDegreesPerRadian;
-    double finish = xatan2(end[v] - centre[v], end[u] - centre[u]) * kDegreesPerRadian;
-    if (start < 0.0)
-        start += 360.0;
-    if (finish < 0.0)
-        finish += 360.0;
-    // An arc whose end is its start is a full circle.
-    if (direction < 0 && finish >= start)
-        finish -= 360.0;
-    if (direction > 0 && start >= finish)
-        start -= 360.0;
-    if (helix)
-        m_device->Helix(centre, radius, start, finish, m_plane, end[w], kArcStep, colour);
-    else
-        m_device->Arc(centre[0], centre[1], radius, start, finish, kArcStep, colour);
+    const auto send = [&](double from, double to, double depth) {
+        if (helix)
+            m_device->Helix(centre, radius, from, to, m_plane, depth, kArcStep, colour);
+        else
+            m_device->Arc(centre[0], centre[1], radius, from, to, kArcStep, colour);
+    };
+    // A compensated whole turn entered and left at different corners runs past its start: a full circle, then
+    // the rest, so that no text asks the controller for more than one turn.
+    const double sweep = direction * (finish - start);
+    if (sweep > 360.0) {
+        const double rest = sweep - 360.0;
+        double at = std::fmod(start, 360.0);
+        if (at < 0.0)
+            at += 360.0;
+        const double turnDepth = m_last[w] + (end[w] - m_last[w]) * 360.0 / sweep;
+        // Both texts in the form of an arc of their own: the turn as a full circle, then what is left of it.
+        if (direction > 0) {
+            send(at - 360.0, at, turnDepth);
+            start = finish - rest;
+        } else {
+            send(at, at - 360.0, turnDepth);
+            start = at;
+            finish = at - rest;
+        }
+    }
+    send(start, finish, end[w]);
     m_last = m_target;
     return true;
+}
+
+bool CCNCTranslator::CompensatedSweep(int direction, double programmedSweep, double startShift, double endShift,
+                                      double& sweep)
+{
+    const double expected = programmedSweep + direction * (HalfTurnAround(endShift) - HalfTurnAround(startShift));
+    sweep += 360.0 * std::round((expected - sweep) / 360.0);
+    if (!(sweep > kSmallestSweep))
+        return Refuse(fmt::format("tool compensation: the arc is too short for the tool (its offset would run {:.3f} "
+                                  "degrees backwards between its corners)",
+                                  std::max(0.0, -expected)));
+    return true;
+}
+
+double CCNCTranslator::ArcRadiusTolerance(double radius)
+{
+    return std::max(kArcRadiusTolerance, kArcRadiusRelativeTolerance * radius);
 }
 
 bool CCNCTranslator::OnOneCircle(int direction, double startRadius, double endRadius)
@@ -578,7 +658,7 @@ bool CCNCTranslator::OnOneCircle(int direction, double startRadius, double endRa
     const char* name = direction < 0 ? "G02" : "G03";
     if (endRadius < kSmallestRadius)
         return Refuse(fmt::format("{}: an arc of radius 0 (its centre is its end)", name));
-    const double tolerance = std::max(kArcRadiusTolerance, kArcRadiusRelativeTolerance * std::max(startRadius, endRadius));
+    const double tolerance = ArcRadiusTolerance(std::max(startRadius, endRadius));
     if (std::fabs(startRadius - endRadius) > tolerance)
         return Refuse(fmt::format("{}: the radius to the end ({:.4f}) differs from the radius to the start ({:.4f}) "
                                   "by more than {:.4f}",

@@ -8,6 +8,7 @@
 #include "CToolCompTable.h"
 #include "CTranslator.h"
 #include "CncWords.h"
+#include "OffsetMeeting.h"
 #include "TCPOINT.h"
 #include "TranslateExport.h"
 
@@ -110,6 +111,22 @@ protected:
     // Where the offset line of the move in progress meets the offset circle of the arc after it; false, with
     // the reason, where they do not meet.
     bool MeetNextArc(double* point);
+    // Where the offset circle of the arc in progress meets the offset of the motion after it (or the offset of
+    // its end before G40); false, with the reason, where they do not meet.
+    bool MeetAfterArc(int direction, const std::array<double, 2>& centre, double radius, double offsetRadius,
+                      std::array<double, 2>& point);
+    // The offset of the motion the look-ahead found after `corner`.
+    OffsetElement NextOffset(const std::array<double, 2>& corner) const;
+    // False when the look-ahead found an arc the tool does not fit inside.
+    bool NextArcFits() const;
+    // The sweep in degrees (above 0) of a compensated arc whose programmed sweep is `programmedSweep`, from
+    // how far its corners moved along it; false, with the reason, when nothing of it is left between them.
+    bool CompensatedSweep(int direction, double programmedSweep, double startShift, double endShift,
+                          double& sweep);
+
+    // How far the radius to an arc's start may differ from the radius to its end: the rounding of the
+    // program's numbers, and no more.
+    static double ArcRadiusTolerance(double radius);
 
     bool CompensationOn() const { return m_compState != 0; }
 

@@ -123,7 +123,17 @@ INSTANTIATE_TEST_SUITE_P(
         CompensationCase{"MoveAlongTheArcsTangent", 2.0, "", "G00 X0 Y-10\nG41\nG01 X0 Y0\nG02 X10 Y0 I5 J0\nG40\n",
                          {"slew_mode\r", "0.000 -10.000 AC\r", "machine_mode\r", "-1.000 0.000 AC\r",
                           "5.000 0.000 6.000 180.000 0.000 R\r"}},
-        CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {}}),
+        CompensationCase{"LastMoveWithoutG40Fails", 2.0, "", "G41\nG01 X10\n", {}},
+        // A full circle stays a whole turn, however its compensated ends fall: in and out where the offset line
+        // meets the offset circle.
+        CompensationCase{"FullCircleStaysWhole", 0.0, "", "G42 I2\nG01 X10 Y0\nG03 X10 Y0 I-10 J0\nG01 X20 Y0\nG40\n",
+                         {"machine_mode\r", "10.954 -1.000 AC\r", "0.000 0.000 11.000 -5.216 354.784 R\r",
+                          "20.000 -1.000 AC\r"}},
+        // Entered and left at different corners, it turns past its start: a whole turn, then the rest.
+        CompensationCase{"FullCircleLeftElsewhereTurnsPastItsStart", 0.0, "",
+                         "G42 I2\nG01 X10 Y0\nG03 X10 Y0 I-10 J0\nG01 X0 Y10\nG40\n",
+                         {"machine_mode\r", "10.954 -1.000 AC\r", "0.000 0.000 11.000 -5.216 354.784 R\r",
+                          "0.000 0.000 11.000 -5.216 2.200 R\r", "0.707 10.707 AC\r"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The y of the first AC text.
