@@ -33,9 +33,11 @@ constexpr int kM02 = 102;
 constexpr int kM90 = 190;
 
 // The start and the end of an arc lie on one circle: their radii may differ by the rounding of the program's
-// numbers, 0.002 or a thousandth of the radius, whichever is larger, and no more.
+// numbers, 0.002 or a thousandth of the radius, whichever is larger, but never by more than 0.1: on a large arc
+// a thousandth would let a start through that is not on its circle.
 constexpr double kArcRadiusTolerance = 0.002;
 constexpr double kArcRadiusRelativeTolerance = 0.001;
+constexpr double kArcRadiusLargestTolerance = 0.1;
 // A compensated arc of no sweep at all: its corners leave nothing of it.
 constexpr double kSmallestSweep = 1e-9;
 // Below this an arc has no radius to speak of: its centre is its end.
@@ -451,6 +453,9 @@ bool CCNCTranslator::UsableValues(int code)
     double value = 0.0;
     if (GetParameterFloatItem('F', value) && value < 0.0)
         return Refuse(fmt::format("F{}: {} is never negative", value, code == 4 ? "a dwell" : "a feed"));
+    // A feed of 0 moves nothing: the machine would wait on the move for ever.
+    if (code != 4 && GetParameterFloatItem('F', value) && value == 0.0)
+        return Refuse(fmt::format("F{}: a feed is above 0", value));
     if (GetParameterFloatItem('S', value) && value < 0.0)
         return Refuse(fmt::format("S{}: a spindle speed is never negative", value));
     if (code == 83 && GetParameterFloatItem('D', value) && !(value > 0.0))
@@ -650,7 +655,7 @@ bool CCNCTranslator::CompensatedSweep(int direction, double programmedSweep, dou
 
 double CCNCTranslator::ArcRadiusTolerance(double radius)
 {
-    return std::max(kArcRadiusTolerance, kArcRadiusRelativeTolerance * radius);
+    return std::max(kArcRadiusTolerance, std::min(kArcRadiusRelativeTolerance * radius, kArcRadiusLargestTolerance));
 }
 
 bool CCNCTranslator::OnOneCircle(int direction, double startRadius, double endRadius)
@@ -801,6 +806,10 @@ bool CCNCTranslator::DoG83()
     double r = 0.0, z = 0.0, depth = 0.0, feed = 0.0;
     if (!GetParameterFloatItem('R', r) || !GetParameterFloatItem('Z', z) || !GetParameterFloatItem('D', depth))
         return Refuse("G83 needs R, Z and D");
+    // Under G91 a height could be a step from the current point or, as common G-code reads it, from R: a drill
+    // that guesses goes too deep.
+    if (m_incremental != 0)
+        return Refuse("G83 under G91: R and Z are heights of the drill, give them under G90");
     GetParameterFloatItem('F', feed);
     m_device->PeckDrill(static_cast<float>(r), static_cast<float>(z), static_cast<float>(depth),
                         static_cast<float>(feed));

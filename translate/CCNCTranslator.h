@@ -83,8 +83,8 @@ protected:
     bool DoM02();
     bool DoM90();
     bool DoMCode(int& code);
-    // False, with the reason, for a value no controller can use: a negative feed, dwell or spindle speed, a
-    // peck depth of 0 or less, a tool number that is not a whole number of 0 or more.
+    // False, with the reason, for a value no controller can use: a feed of 0 or less, a negative dwell or
+    // spindle speed, a peck depth of 0 or less, a tool number that is not a whole number of 0 or more.
     bool UsableValues(int code);
     // False, with the reason, for an arc whose start and end do not lie on one circle, or of radius 0.
     bool OnOneCircle(int direction, double startRadius, double endRadius);

@@ -190,8 +190,10 @@ bool CMotionDevice::PeckDrill(float r, float z, float depth, float feed)
 {
     if (!(feed > 0.0f))
         feed = 0.0f;
-    return Send(fmt::format("{:.3f} {:.3f} {:.3f} {:.3f} cnc_peck_drill\r", static_cast<double>(r),
-                            static_cast<double>(z), static_cast<double>(depth), static_cast<double>(feed)));
+    // R and Z are heights of the drill: they carry the work offset as the moves around the drill do.
+    return Send(fmt::format("{:.3f} {:.3f} {:.3f} {:.3f} cnc_peck_drill\r", static_cast<double>(r) + m_offset[2],
+                            static_cast<double>(z) + m_offset[2], static_cast<double>(depth),
+                            static_cast<double>(feed)));
 }
 
 bool CMotionDevice::Set3DMode(bool on)

@@ -99,6 +99,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"NegativeFeed", "G01 X5 F-100", "F-100: a feed is never negative"},
         RefusalCase{"NegativeRapidZFeed", "G00 Z5 F-1", "F-1: a feed is never negative"},
         RefusalCase{"NegativeArcFeed", "G03 X0 Y10 I-10 J0 F-5", "F-5: a feed is never negative"},
+        RefusalCase{"ZeroFeed", "G01 X5 F0", "F0: a feed is above 0"},
+        RefusalCase{"ZeroRapidZFeed", "G00 Z5 F0", "F0: a feed is above 0"},
+        RefusalCase{"ZeroArcFeed", "G03 X0 Y10 I-10 J0 F0", "F0: a feed is above 0"},
+        RefusalCase{"ZeroPeckFeed", "G83 R1 Z-1 D1 F0", "F0: a feed is above 0"},
         RefusalCase{"NegativeDwell", "G04 F-2", "F-2: a dwell is never negative"},
         RefusalCase{"NegativeSpindleSpeed", "G97 S-500", "S-500: a spindle speed is never negative"},
         RefusalCase{"PeckDepthZero", "G83 R1 Z-1 D0", "D0: the peck depth of G83 is above 0"},
@@ -109,6 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"ArcStartOffItsCircle", "G03 X20 Y10 I20 J10",
                     "G03: the radius to the end (10.0000) differs from the radius to the start (22.3607)"},
         RefusalCase{"HelixStartOffItsCircle", "G02 X20 Y0 Z-1 I3 J0", "G02: the radius to the end"},
+        // A thousandth of a large radius is no rounding: at r = 1000, 0.9 is a start that is not on its circle.
+        RefusalCase{"LargeArcStartOffItsCircle", "G03 X-990.9 Y1000 I-1000.9 J0",
+                    "G03: the radius to the end (1000.0000) differs from the radius to the start (1000.9000) by more "
+                    "than 0.1000"},
         RefusalCase{"ArcOfRadiusZero", "G02 X10 Y0 I0 J0", "G02: an arc of radius 0"},
         RefusalCase{"LongLine", "G01 X1                                                                         "
                                  "                                                           Y1",
@@ -200,11 +208,12 @@ TEST(CncDialectTest, ALineCutByThePieceEndIsNotAFailure)
 TEST(CncDialectTest, ArcsWithinTheRadiusToleranceRun)
 {
     const Translated result = Translate("M90\nG00 X10 Y0\nG03 X0 Y10.0015 I-10 J0\nG75\n"
-                                        "G02 X10 Y-0.0001 I0 J0\nG91\nG03 X-2000 Y0 I-1000 J0.5\nM02\n");
+                                        "G02 X10 Y-0.0001 I0 J0\nG91\nG03 X-2000 Y0 I-1000 J0.5\n"
+                                        "G90\nG74\nG00 X1000 Y0\nG03 X0 Y1000.09 I-1000 J0\nM02\n");
     EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
     EXPECT_EQ(std::count_if(result.texts.begin(), result.texts.end(),
                             [](const std::string& text) { return text.ends_with(" R\r"); }),
-              3);
+              4);
 }
 
 // A job in two pieces, cut anywhere (inside a word, a number, a C text or a line end), sends what the whole job

@@ -99,4 +99,46 @@ TEST(CncWorkOffsetTest, SplinePointsCarryTheOffset)
     EXPECT_EQ(texts, expected);
 }
 
+// The peck drill's heights carry the work offset as the moves around it do; under G91, where a height could be a
+// step from two places, the drill is refused and sends nothing.
+TEST(CncWorkOffsetTest, PeckDrillHeightsFollowTheMovesAroundThem)
+{
+    struct DrillCase {
+        const char* lines;
+        std::vector<std::string> texts;
+        const char* failure;
+    };
+    const std::vector<DrillCase> cases{
+        {"G92 X0 Y0 Z0\nG83 R2 Z-5 D1\nG01 X0 Y0 Z2\n",
+         {"32.000 25.000 1.000 0.000 cnc_peck_drill\r", "machine_mode\r", "10.000 20.000 32.000 U\r"}, ""},
+        {"G92 X0 Y0 Z-3\nG83 R2 Z-5 D1 F100\nG01 X0 Y0 Z2\n",
+         {"35.000 28.000 1.000 100.000 cnc_peck_drill\r", "machine_mode\r", "10.000 20.000 35.000 U\r"}, ""},
+        {"G91\nG83 R2 Z-5 D1\nG01 Z2\n", {"machine_mode\r", "10.000 20.000 32.000 U\r"}, "G83 under G91"},
+    };
+    for (const DrillCase& c : cases) {
+        SCOPED_TRACE(c.lines);
+        std::vector<std::string> failures;
+        RecordingSink sink;
+        {
+            CCNCTranslator translator(nullptr, 0);
+            translator.SetFailureHandler([&](long, const std::string& reason) { failures.push_back(reason); });
+            translator.DoMotion(nullptr, &sink);
+            const std::string job = std::string("M90\nG00 X10 Y20 Z30\n") + c.lines + "M02\n";
+            translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+            long position = -1;
+            translator.StepTo(position, false, true);
+        }
+        std::vector<std::string> expected{"start_plot CYCLE_START\r", "slew_mode\r", "10.000 20.000 30.000 U\r"};
+        expected.insert(expected.end(), c.texts.begin(), c.texts.end());
+        expected.push_back("end_plot\r");
+        EXPECT_EQ(sink.texts, expected);
+        if (*c.failure == '\0') {
+            EXPECT_TRUE(failures.empty()) << failures[0];
+        } else {
+            ASSERT_EQ(failures.size(), 1u);
+            EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+        }
+    }
+}
+
 }  // namespace
