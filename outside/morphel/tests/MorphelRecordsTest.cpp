@@ -43,10 +43,10 @@ TEST(MorphelRecordsTest, SmallJobsOfEachLanguage)
           "16 (2.000000 3.000000) z0.500000..-1.000000 d0.250000 n1"}},
         {"CncBeforeM90NothingIsDrawn", 1, "G00 X5\nM90\nG01 X1\nM02\n",
          {"1 k1 (0.000000 0.000000 0.000000) (1.000000 0.000000 0.000000)"}},
-        {"HpglPenUpIsASlewAndEveryPenIsToolOneWithoutAProject", 2, "IN;SP2;PU1021,0;PD2042,0;AA2042,1021,90;PU;SP0;",
+        {"HpglPenUpIsASlewAndPenNIsToolNWithoutAProject", 2, "IN;SP2;PU1021,0;PD2042,0;AA2042,1021,90;PU;SP0;",
          {"1 k0 (0.000000 0.000000 0.000000) (1.000000 0.000000 0.000000)",
-          "1 k1 (1.000000 0.000000 0.000000) (2.000000 0.000000 0.000000)",
-          "6 k1 (2.000000 0.000000 0.000000) c(2.000000 1.000000) r1.000000 a-90.000000..0.000000 s2.000000"}},
+          "1 k2 (1.000000 0.000000 0.000000) (2.000000 0.000000 0.000000)",
+          "6 k2 (2.000000 0.000000 0.000000) c(2.000000 1.000000) r1.000000 a-90.000000..0.000000 s2.000000"}},
         {"TarvoPenUpIsASlewUntilModesAreUsed", 3,
          "start_plot CYCLE_START\r\n1 lang\r\n2 tool_change\r\n1 1 AC\r\n2 PD\r\n3 1 AC\r\n0 0 1 0 90 R\r\n2 PU\r\n"
          "slew_mode\r\n4 4 AC\r\nmachine_mode\r\n5 4 -1 U\r\nend_plot\r\n",
