@@ -97,9 +97,9 @@ std::optional<CommandUi> CFrameState::Update(int command, const FrameFacts& fact
     }
 }
 
-SheetDecision CFrameState::SheetChanged(int fieldNumber, bool rendering, bool jobShown, int sheetCount) const
+SheetDecision CFrameState::SheetChanged(int fieldNumber, bool reRendering, bool jobShown, int sheetCount) const
 {
-    if (sheetTextGuard || sheetResetRunning || rendering)
+    if (sheetTextGuard || sheetResetRunning || reRendering)
         return SheetDecision::ignore;
     if (jobShown && (fieldNumber < 1 || fieldNumber > sheetCount))
         return SheetDecision::invalid;

@@ -55,10 +55,11 @@ public:
     // The command's enabling and check mark; none for the commands the framework updates itself.
     std::optional<CommandUi> Update(int command, const FrameFacts& facts) const;
 
-    // A changed sheet field: ignored while guarded or while a job is read; out of 1..sheet count while a job is
-    // shown is invalid (the caller says "Invalid sheet number!" and writes the current sheet back, guarded);
-    // otherwise the job is read again and the field's number becomes the current sheet.
-    SheetDecision SheetChanged(int fieldNumber, bool rendering, bool jobShown, int sheetCount) const;
+    // A changed sheet field: ignored while guarded or while an origin nudge's redraw runs; out of 1..sheet count
+    // while a job is shown is invalid (the caller says "Invalid sheet number!" and writes the current sheet back,
+    // guarded); otherwise the job is read again, replacing a read under way, and the field's number becomes the
+    // current sheet.
+    SheetDecision SheetChanged(int fieldNumber, bool reRendering, bool jobShown, int sheetCount) const;
 
 private:
     void ClearModes();

@@ -127,7 +127,7 @@ void CMainFrameCore::ResetSheetFieldForOpen()
 void CMainFrameCore::OnSheetFieldChanged()
 {
     const int number = GetSheetNumber();
-    switch (m_state.SheetChanged(number, m_app.rendering.load(), m_loaded, m_app.sheetCount.load())) {
+    switch (m_state.SheetChanged(number, ReRendering(), m_loaded, m_app.sheetCount.load())) {
     case SheetDecision::ignore: return;
     case SheetDecision::invalid:
         m_prompt.MessageBox("Invalid sheet number!", kCaption, platform::MB_OK);
@@ -169,7 +169,26 @@ void CMainFrameCore::StartRender()
         fiducial = m_app.fiducialPath;
         m_app.fiducialPath.clear();
     }
-    m_controller.Start(MakeJobReadRequest(m_app, pathscope_profile::ReadSettings(m_profile), scene), fiducial);
+    // What the job file is as it is read: a save over it asks first when another program changes it meanwhile.
+    if (!ReRendering())
+        m_jobStamp = StampOfFile(m_app.jobPath);
+    const std::optional<JobReadRequest> replaced =
+        m_controller.Start(MakeJobReadRequest(m_app, pathscope_profile::ReadSettings(m_profile), scene), fiducial);
+    // A nudge's redraw that never began will not count itself done.
+    if (replaced && replaced->reRender && ReRendering())
+        --m_app.reRenderCount;
+    ++m_readsAsked;
+}
+
+void CMainFrameCore::StartReRender()
+{
+    // A read of the job is asked for and not over: it shows the job anew, and the nudge's redraw is not wanted.
+    if (m_controller.Busy()) {
+        if (ReRendering())
+            --m_app.reRenderCount;
+        return;
+    }
+    StartRender();
 }
 
 // ---- the reader's operations
@@ -455,6 +474,16 @@ bool CMainFrameCore::OnErrorListDoubleClick(int lineIndex)
 
 bool CMainFrameCore::Write(const std::string& path, bool asNewFile)
 {
+    // A line in Windows-1252 is written in it: a letter that code page lacks would leave the line in two
+    // encodings, garbled when it is read again.
+    if (const std::optional<ISourceView::UnwritableCharacter> unwritable = m_source.FindUnwritableCharacter()) {
+        ShowMessage("Cannot save " + path + ": line " + std::to_string(unwritable->line + 1) +
+                    " is written in Windows-1252, which has no \"" + unwritable->character +
+                    "\". Remove it or write it another way, then save again.");
+        return false;
+    }
+    if (!MayReplace(path))
+        return false;
     const std::string text = m_source.Text();
     SaveRequest request;
     request.path = path;
@@ -465,13 +494,31 @@ bool CMainFrameCore::Write(const std::string& path, bool asNewFile)
     request.asNewFile = asNewFile;
     std::string error;
     switch (SaveSource(request, m_render.Scene().Origin(), error)) {
-    case SaveResult::saved: m_source.SetModified(false); return true;
+    case SaveResult::saved:
+        m_source.SetModified(false);
+        // The file now holds what is shown (Save As makes it the job's): a later save over it needs no question.
+        m_jobStamp = StampOfFile(path);
+        return true;
     case SaveResult::saveAsNeeded: return SaveAs();
     case SaveResult::failed:
         ShowMessage("Cannot save " + path + ": " + error);
         return false;
     }
     return false;
+}
+
+bool CMainFrameCore::MayReplace(const std::string& path)
+{
+    // Another program changed or replaced the job since it was read: its version would be lost without a word.
+    if (!m_jobStamp || !IsSameFile(path, m_app.jobPath))
+        return true;
+    const std::optional<JobFileStamp> now = StampOfFile(path);
+    if (!now || *now == *m_jobStamp)
+        return true;
+    return m_prompt.MessageBox(path + " has been changed on disk since it was read.\n\nReplace it with the text shown "
+                                      "here?",
+                               kCaption, platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) ==
+           platform::IDYES;
 }
 
 bool CMainFrameCore::Save()
@@ -481,8 +528,23 @@ bool CMainFrameCore::Save()
 
 bool CMainFrameCore::SaveAs()
 {
-    const std::optional<std::string> path = m_dialogs.ChooseSaveAsPath(m_app.jobPath);
-    if (!path || !Write(*path, true))
+    // A text that is not the whole job (one sheet of several, a part the reader left out) is offered a name of its
+    // own: the job's, with Enter, would lose the rest of the job.
+    const bool partial = !m_captureIsWholeFile;
+    const int sheet = std::max(1, m_app.currentSheet);
+    const int sheets = m_app.sheetCount.load();
+    const std::string proposed = partial ? PartialCaptureName(m_app.jobPath, sheet, sheets) : m_app.jobPath;
+    const std::optional<std::string> path = m_dialogs.ChooseSaveAsPath(proposed);
+    if (!path)
+        return false;
+    if (partial && IsSameFile(*path, m_app.jobPath)) {
+        const std::string part = sheets > 1 ? "sheet " + std::to_string(sheet) + " alone" : "the part shown here";
+        if (m_prompt.MessageBox(*path + " holds the whole job.\n\nReplace it with " + part + "?", kCaption,
+                                platform::MB_YESNO | platform::MB_ICONWARNING | platform::MB_DEFBUTTON2) !=
+            platform::IDYES)
+            return false;
+    }
+    if (!Write(*path, true))
         return false;
     // The new file holds exactly the text: later saves may go over it.
     m_captureIsWholeFile = true;

@@ -18,6 +18,7 @@
 #include "ISourceView.h"
 #include "IStepModeHost.h"
 #include "IUiThread.h"
+#include "JobFileStamp.h"
 #include "JobValidation.h"
 #include "SourceSave.h"
 
@@ -98,6 +99,8 @@ public:
 
     // A job opened or reloaded (the document's hint 2): read it on the sheet of the sheet field.
     void StartRender();
+    // How many reads were asked for (opens, reloads, sheet changes, redraws), whether or not another replaced them.
+    int ReadsAsked() const { return m_readsAsked; }
     // The sheet field as a decimal number; 0 when it is not one.
     int GetSheetNumber() const;
     // The render view holds a translated job: display lists were built since the last new scene.
@@ -108,7 +111,7 @@ public:
     void SetInfoText(const std::string& text) override;
     bool IsStepMode() const override { return m_state.stepMode; }
     void PostBreakpointSearch(double x, double y, double tolerance) override;
-    void StartReRender() override { StartRender(); }
+    void StartReRender() override;
 
     // IJobReadFrame: the reader's operations, here on the user-interface thread.
     void RenderStart() override;
@@ -142,6 +145,8 @@ private:
     void StepWithWaitCursor(int mask);
     StepSessionSettings StepSettings();
     bool Write(const std::string& path, bool asNewFile);
+    // False when the path is the job's file, another program changed it since it was read, and the user says No.
+    bool MayReplace(const std::string& path);
 
     CPathScopeAppState& m_app;
     CAppProfile& m_profile;
@@ -159,6 +164,8 @@ private:
     CJobValidation m_validation;
     bool m_captureIsWholeFile = false;
     bool m_loaded = false;
+    int m_readsAsked = 0;
+    std::optional<JobFileStamp> m_jobStamp;  // the job file as it was read or last saved
     std::optional<std::string> m_sourceWaiting;  // the job's text, put into the source view after its first frame
     std::function<void()> m_closeWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted work checks that the frame is still here

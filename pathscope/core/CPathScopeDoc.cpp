@@ -14,7 +14,10 @@ bool CPathScopeDoc::OnOpenDocument(const std::string& path)
 bool CPathScopeDoc::OpenJob(const std::string& requested)
 {
     const std::string path = requested;  // may be the application's own path, which is emptied below
-    if (m_app.rendering.load()) {
+    // A reload replaces a read of the job under way (the reader stops it); another job waits for the read to
+    // end, and so does everything while an origin nudge's redraw runs.
+    const bool nudgeRedraw = m_app.reRenderCount.load() > 0;
+    if ((m_app.rendering.load() && !m_reloading) || nudgeRedraw) {
         m_prompt.MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK);
         return false;
     }

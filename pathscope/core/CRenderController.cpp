@@ -19,7 +19,12 @@ public:
 
     bool Refused() const { return m_refused; }
 
-    void RenderStart() override { Call([&] { m_frame.RenderStart(); }); }
+    void RenderStart() override
+    {
+        m_started = true;
+        Call([&] { m_frame.RenderStart(); });
+    }
+    bool Started() const { return m_started; }
     // The bar's steps wait neither for the thread nor for the records before them.
     void RenderProgress(int kind, int percent) override
     {
@@ -68,6 +73,7 @@ private:
     std::shared_ptr<CFrameLifeline> m_lifeline;
     std::atomic<bool>& m_abort;
     bool m_refused = false;
+    bool m_started = false;
     CMotionBatches m_batches;
 };
 
@@ -80,20 +86,59 @@ CRenderController::~CRenderController()
     m_lifeline->Cut();
 }
 
-void CRenderController::Start(JobReadRequest request, std::string fiducialPath)
+std::optional<JobReadRequest> CRenderController::Start(JobReadRequest request, std::string fiducialPath)
 {
-    // The new read waits for the one before on its own thread: the caller is usually the user-interface thread,
-    // which the read before may still be waiting for (a message after its DONE, the posted sheet number).
-    std::thread previous = std::move(m_thread);
-    m_abort.store(false);
-    ++m_active;
-    m_thread = std::thread([this, previous = std::move(previous), request = std::move(request),
-                            fiducialPath = std::move(fiducialPath)]() mutable {
-        if (previous.joinable())
-            previous.join();
-        Run(std::move(request), std::move(fiducialPath));
-        --m_active;
-    });
+    std::optional<JobReadRequest> replaced;
+    std::lock_guard lock(m_mutex);
+    if (m_next) {
+        // The fiducial job is read once per choice: a read that replaces the one that was to read it reads it.
+        if (fiducialPath.empty())
+            fiducialPath = std::move(m_next->fiducialPath);
+        replaced = std::move(m_next->request);
+    }
+    m_next = Read{std::move(request), std::move(fiducialPath)};
+    // The running read, if there is one, stops at its next block; the thread clears the abort as it takes the
+    // new read.
+    m_abort.store(true);
+    if (!m_busy.load()) {
+        // The thread before, if any, ran out of work under the lock and only has to end: joined at once.
+        if (m_thread.joinable())
+            m_thread.join();
+        m_busy.store(true);
+        m_thread = std::thread([this] { Work(); });
+    }
+    return replaced;
+}
+
+void CRenderController::Abort()
+{
+    std::lock_guard lock(m_mutex);
+    // A read dropped before it began counts as aborted, as the last read asked for.
+    if (m_next) {
+        m_outcome = JobReadOutcome{};
+        m_outcome.result = 1;
+        m_outcome.lastValidSheet = m_next->request.lastValidSheet;
+        m_next.reset();
+    }
+    m_abort.store(true);
+}
+
+void CRenderController::Work()
+{
+    for (;;) {
+        Read read;
+        {
+            std::lock_guard lock(m_mutex);
+            if (!m_next) {
+                m_busy.store(false);
+                return;
+            }
+            read = std::move(*m_next);
+            m_next.reset();
+            m_abort.store(false);
+        }
+        Run(std::move(read.request), std::move(read.fiducialPath));
+    }
 }
 
 void CRenderController::Join()
@@ -113,6 +158,11 @@ void CRenderController::Run(JobReadRequest request, std::string fiducialPath)
     // A pass that ran to its end but whose end the frame never heard of was cut short by the close all the same.
     if (outcome.result == 0 && frame.Refused())
         outcome.result = 1;
+    // A nudge's redraw counts itself done as it ends: one that never began (a file gone, a read stopped before its
+    // start) ends here, or every later read would be taken for a redraw.
+    if (request.reRender && !frame.Started())
+        frame.RenderEnded();
+    std::lock_guard lock(m_mutex);
     m_outcome = outcome;
 }
 

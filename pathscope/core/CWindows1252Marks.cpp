@@ -149,6 +149,33 @@ void CWindows1252Marks::Deleted(int position, int length, Origin origin)
         Replayed(origin, false, position, length);
 }
 
+std::optional<int> CWindows1252Marks::FirstUnwritable(std::string_view shown) const
+{
+    const auto lineBreak = [](char c) { return c == '\n' || c == '\r'; };
+    std::size_t checkedTo = 0;  // every line before this was checked
+    for (const Mark& mark : m_marks) {
+        const auto at = static_cast<std::size_t>(mark.position);
+        if (at >= shown.size())
+            break;
+        if (at < checkedTo)
+            continue;
+        std::size_t start = at;
+        while (start > checkedTo && !lineBreak(shown[start - 1]))
+            --start;
+        std::size_t end = at;
+        while (end < shown.size() && !lineBreak(shown[end]))
+            ++end;
+        for (std::size_t i = start; i < end;) {
+            const std::string_view character = CharacterAt(shown, i);
+            if (!IsAscii(character[0]) && !Utf8ToWindows1252(character))
+                return static_cast<int>(i);
+            i += character.size();
+        }
+        checkedTo = end;
+    }
+    return std::nullopt;
+}
+
 std::string CWindows1252Marks::BytesOf(std::string_view shown) const
 {
     std::string bytes;

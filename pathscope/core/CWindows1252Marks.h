@@ -11,6 +11,7 @@
 #include "SourceDisplayText.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,11 @@ public:
     bool Empty() const { return m_marks.empty(); }
     // Whether a marked character starts in [from, to).
     bool AnyIn(int from, int to) const;
+
+    // The shown position of the first character that Windows-1252 cannot hold in a line that is written in it
+    // (one that holds a marked character): such a line cannot be written in one encoding. Nothing when there is
+    // none.
+    std::optional<int> FirstUnwritable(std::string_view shown) const;
 
     // The bytes of the whole shown text.
     std::string BytesOf(std::string_view shown) const;

@@ -3,6 +3,7 @@
 // byte offsets for positions (CR LF and lone CR kept), its selection and scrolling for step mode and the error
 // list, its read-only state and its modified mark.
 
+#include <optional>
 #include <string>
 
 class ISourceView {
@@ -23,6 +24,13 @@ public:
     virtual void SetFirstVisibleLine(int line) = 0;
     // Off while step mode feeds the text; on again repaints and updates the view.
     virtual void SetRedraw(bool on) = 0;
+    // A character the encoding of its line cannot hold (a letter beyond Windows-1252 typed or pasted into a line
+    // in that code page): its zero-based line and the character itself. Nothing when every line can be written.
+    struct UnwritableCharacter {
+        int line = 0;
+        std::string character;
+    };
+    virtual std::optional<UnwritableCharacter> FindUnwritableCharacter() const = 0;
     virtual bool IsModified() const = 0;
     virtual void SetModified(bool modified) = 0;
 };

@@ -154,6 +154,11 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     }
     file.clear();
     file.seekg(0);
+    // A read replaced before it began leaves the frame alone.
+    if (abort.load()) {
+        outcome.result = 1;
+        return outcome;
+    }
 
     frame.RenderStart();
     frame.RenderProgress(0, 0);

@@ -16,3 +16,14 @@ SaveResult SaveSource(const SaveRequest& request, OriginValues& origin, std::str
         origin = OriginValues{};
     return SaveResult::saved;
 }
+
+std::string PartialCaptureName(const std::string& jobPath, int sheet, int sheetCount)
+{
+    const std::size_t nameStart = jobPath.rfind('/') == std::string::npos ? 0 : jobPath.rfind('/') + 1;
+    std::size_t dot = jobPath.rfind('.');
+    // A name that starts with its only dot (".nc") is all stem.
+    if (dot == std::string::npos || dot <= nameStart)
+        dot = jobPath.size();
+    const std::string mark = sheetCount > 1 ? "-sheet" + std::to_string(sheet) : std::string("-part");
+    return jobPath.substr(0, dot) + mark + jobPath.substr(dot);
+}

@@ -22,3 +22,7 @@ enum class SaveResult { saved, saveAsNeeded, failed };
 
 // On failure `errorText` gets the system's text; the origin values are zeroed only after a written preamble.
 SaveResult SaveSource(const SaveRequest& request, OriginValues& origin, std::string& errorText);
+
+// The name Save As proposes for a capture that is not the whole job, beside the job and never the job itself:
+// "NAME-sheetN.EXT" for sheet N of a job of several sheets, "NAME-part.EXT" for the part a one-sheet job shows.
+std::string PartialCaptureName(const std::string& jobPath, int sheet, int sheetCount);

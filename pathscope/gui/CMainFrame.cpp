@@ -148,11 +148,11 @@ bool IsCheckCommand(int id)
            id == kValidate;
 }
 
-// Texts of the core and of paths: UTF-8, or single bytes when they are not valid UTF-8.
+// Texts of the core and of paths: UTF-8, or the Windows-1252 that a name written on Windows holds when they are
+// not valid UTF-8.
 wxString ToWx(const std::string& text)
 {
-    const wxString converted = wxString::FromUTF8(text);
-    return converted.empty() && !text.empty() ? wxString::From8BitData(text.c_str()) : converted;
+    return wxString::FromUTF8(IsValidUtf8(text) ? text : Windows1252ToUtf8(text));
 }
 
 wxBitmap ToolPicture(const ToolDef& tool)
@@ -656,19 +656,26 @@ void CMainFrame::OnShowBox(wxCommandEvent& event)
 
 void CMainFrame::OnSheetText(wxCommandEvent&)
 {
+    // The spin follows the field, however it changed, so that its arrows are enabled as the number allows.
+    long number = 0;
+    if (m_sheetSpin && m_sheetField->GetValue().ToLong(&number) && number >= m_sheetSpin->GetMin() &&
+        number <= m_sheetSpin->GetMax() &&
+        number != m_sheetSpin->GetValue())
+        m_sheetSpin->SetValue(static_cast<int>(number));
     if (m_core)
         m_core->OnSheetFieldChanged();
 }
 
 void CMainFrame::OnSheetSpin(wxSpinEvent& event)
 {
-    // The spin's value is the field's: a step goes from the number the field holds now.
+    // The field holds the sheet: a step goes from the number it holds now. The step is not vetoed, as the toolkit
+    // answers a veto by setting the old value back, which is a step the other way and so another change of sheet,
+    // without end; the spin is set to the field's number instead, which raises no event.
     long number = 0;
     if (!m_sheetField->GetValue().ToLong(&number))
         number = 0;
     number += event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    number = std::clamp(number, 1L, 999L);
-    event.Veto();
+    number = std::clamp(number, static_cast<long>(m_sheetSpin->GetMin()), static_cast<long>(m_sheetSpin->GetMax()));
     m_sheetSpin->SetValue(static_cast<int>(number));
     SetSheetField(std::to_string(number));
 }
@@ -733,7 +740,7 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
 
 void CMainFrame::SetJobTitle(const std::string& title)
 {
-    SetTitle(wxString::FromUTF8(title.empty() ? std::string(kCaption) : title + " - " + kCaption));
+    SetTitle(title.empty() ? wxString(kCaption) : ToWx(title) + " - " + kCaption);
 }
 
 // ---- IPathScopeDocHost
@@ -800,7 +807,7 @@ std::optional<std::string> CMainFrame::ChooseSaveAsPath(const std::string& initi
 
 void CMainFrame::SavedAs(const std::string& path)
 {
-    SetTitle(wxString::FromUTF8(path));
+    SetTitle(ToWx(path));
     if (m_services.addRecentFile)
         m_services.addRecentFile(path);
 }

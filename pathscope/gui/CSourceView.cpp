@@ -145,6 +145,21 @@ std::string CSourceView::Text() const
     return m_windows1252.Empty() ? shown : m_windows1252.BytesOf(shown);
 }
 
+std::optional<ISourceView::UnwritableCharacter> CSourceView::FindUnwritableCharacter() const
+{
+    if (m_windows1252.Empty())
+        return std::nullopt;
+    const std::string shown = ShownRange(0, GetLength());
+    const std::optional<int> at = m_windows1252.FirstUnwritable(shown);
+    if (!at)
+        return std::nullopt;
+    const std::size_t position = static_cast<std::size_t>(*at);
+    std::size_t length = 1;
+    while (position + length < shown.size() && (static_cast<unsigned char>(shown[position + length]) & 0xC0) == 0x80)
+        ++length;
+    return UnwritableCharacter{wxStyledTextCtrl::LineFromPosition(*at), shown.substr(position, length)};
+}
+
 int CSourceView::ShownPosition(int bytePosition) const
 {
     return m_windows1252.Empty() ? bytePosition : m_windows1252.ShownPosition(bytePosition);

@@ -27,6 +27,7 @@ public:
     // ISourceView
     void SetText(const std::string& text) override;
     std::string Text() const override;
+    std::optional<UnwritableCharacter> FindUnwritableCharacter() const override;
     void SetWrap(bool wrap) override;
     void ApplyFormatting() override;
     void SelectRange(int start, int end) override;

@@ -13,7 +13,7 @@ struct FileDialogRequest {
     int filterIndex = 0;           // the entry shown first, from 0
     std::string defaultExtension;  // without its dot; empty for none
     std::string initialPath;       // the file the dialog opens on
-    bool save = false;             // a save dialog (the folder must exist) rather than an open dialog
+    bool save = false;             // a save dialog (the folder must exist, a file is replaced only after a yes)
     bool mustExist = true;         // open dialogs: the chosen file must exist
 };
 

@@ -138,7 +138,8 @@ std::string WxFileDialogs::ToolkitFilter(const std::string& filter)
 
 std::optional<std::string> WxFileDialogs::Choose(wxWindow* parent, const FileDialogRequest& request)
 {
-    long style = request.save ? wxFD_SAVE : wxFD_OPEN;
+    // A save never replaces a file without the user's yes.
+    long style = request.save ? wxFD_SAVE | wxFD_OVERWRITE_PROMPT : wxFD_OPEN;
     if (!request.save && request.mustExist)
         style |= wxFD_FILE_MUST_EXIST;
     const std::string& initial = request.initialPath;

@@ -96,7 +96,7 @@ TEST(FrameStateTest, SheetSelectorTable)
 {
     struct Case {
         const char* name;
-        bool guard, reset, rendering, jobShown;
+        bool guard, reset, reRendering, jobShown;
         int number, sheetCount;
         SheetDecision decision;
     };
@@ -108,13 +108,15 @@ TEST(FrameStateTest, SheetSelectorTable)
         {"BeforeAnyJob", false, false, false, false, 7, 0, SheetDecision::reload},
         {"Guarded", true, false, false, true, 9, 1, SheetDecision::ignore},
         {"ResetAfterOpen", false, true, false, true, 1, 0, SheetDecision::ignore},
-        {"WhileReading", false, false, true, true, 9, 1, SheetDecision::ignore},
+        {"WhileANudgeRedraws", false, false, true, true, 9, 1, SheetDecision::ignore},
+        // A read under way holds no job shown: the new sheet replaces that read, checked once it is read.
+        {"WhileReading", false, false, false, false, 9, 1, SheetDecision::reload},
     };
     for (const Case& c : cases) {
         CFrameState state;
         state.sheetTextGuard = c.guard;
         state.sheetResetRunning = c.reset;
-        EXPECT_EQ(state.SheetChanged(c.number, c.rendering, c.jobShown, c.sheetCount), c.decision) << c.name;
+        EXPECT_EQ(state.SheetChanged(c.number, c.reRendering, c.jobShown, c.sheetCount), c.decision) << c.name;
     }
 }
 

@@ -43,10 +43,12 @@ public:
     }
     void SetFirstVisibleLine(int line) override { firstVisibleLine = line; }
     void SetRedraw(bool on) override { redraw = on; }
+    std::optional<UnwritableCharacter> FindUnwritableCharacter() const override { return unwritable; }
     bool IsModified() const override { return modified; }
     void SetModified(bool m) override { modified = m; }
 
     std::string text;
+    std::optional<UnwritableCharacter> unwritable;
     bool wrap = false;
     int formatted = 0;
     std::pair<int, int> selection{0, 0};
@@ -577,7 +579,7 @@ TEST_F(MainFrameCoreTest, SaveOfOneSheetAsksForANewFile)
     source.modified = true;
 
     OnUi([&] { EXPECT_FALSE(frame->Save()); });  // Save As cancelled
-    EXPECT_EQ(dialogs.offered, std::vector<std::string>{path});
+    EXPECT_EQ(dialogs.offered, std::vector<std::string>{folder / "two-sheet1.nc"}) << "never the whole job's name";
     EXPECT_EQ(ReadBytes(path), kSheet1 + kSheet2);
     EXPECT_TRUE(source.modified);
 
@@ -618,13 +620,15 @@ TEST_F(MainFrameCoreTest, CloseAsksToSaveEditsAndKeepsTheWindowWhenTheSaveFails)
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);  // the job's path can no longer be written as a file
     prompt.Script(platform::IDYES);
+    prompt.Script(platform::IDYES);  // and yes, over what now stands there
     OnUi([&] { EXPECT_FALSE(frame->Close()); });
     EXPECT_TRUE(source.modified);
     const auto shown = Messages();
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 4u);
     EXPECT_EQ(shown[0], "Save Changes?");
     EXPECT_EQ(shown[1], "Save Changes?");
-    EXPECT_EQ(shown[2].rfind("Cannot save " + path, 0), 0u) << shown[2];
+    EXPECT_EQ(shown[2], path + " has been changed on disk since it was read.\n\nReplace it with the text shown here?");
+    EXPECT_EQ(shown[3].rfind("Cannot save " + path, 0), 0u) << shown[3];
 
     prompt.Script(platform::IDNO);
     bool closed = false;

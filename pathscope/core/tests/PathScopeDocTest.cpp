@@ -81,6 +81,24 @@ TEST_F(PathScopeDocTest, OpenWhileRenderingIsRefusedAndChangesNothing)
     EXPECT_TRUE(host.events.empty());
 }
 
+TEST_F(PathScopeDocTest, AReloadReplacesARunningReadButNotANudgesRedraw)
+{
+    app.jobPath = "/jobs/a.nc";
+    app.rendering = true;
+    doc.Reload();
+    EXPECT_TRUE(prompt.Shown().empty());
+    EXPECT_EQ(host.events, (std::vector<std::string>{"open /jobs/a.nc", "hint 2"}));
+
+    host.events.clear();
+    app.reRenderCount = 1;
+    app.rendering = false;  // asked for, not begun yet
+    doc.Reload();
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text, kStillReadingMessage);
+    EXPECT_TRUE(host.events.empty());
+    EXPECT_EQ(app.jobPath, "/jobs/a.nc");
+}
+
 TEST_F(PathScopeDocTest, FailedOpenLeavesTheJobPathEmpty)
 {
     app.jobPath = "/jobs/a.nc";

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -251,15 +252,68 @@ TEST_F(RenderControllerTest, StartOnTheUserInterfaceThreadNeverWaitsForTheReadBe
     CTaskQueueUiThread ui;
     UiFrame frame(ui);
     CRenderController controller(ui, frame);
-    const JobReadRequest request = Request(Write("a.nc", "M90\r\nG01 X1 Y1 F10\r\nM02\r\n"));
+    const std::string first = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", second = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
     // The first read needs this very thread for its START while the second start is made.
     ui.Run([&] {
-        controller.Start(request);
-        controller.Start(request);
+        controller.Start(Request(Write("a.nc", first)));
+        controller.Start(Request(Write("b.nc", second)));
     });
     controller.Join();
-    EXPECT_EQ(frame.Operations(), (std::vector<std::string>{"START", "SHEET_COUNT 1", "DONE", "START",
-                                                            "SHEET_COUNT 1", "DONE"}));
+    // The second replaced the first: stopped at its start, or before it began.
+    std::vector<std::string> operations = frame.Operations();
+    const std::vector<std::string> secondRead = {"START", "SHEET_COUNT 1", "DONE"};
+    ASSERT_GE(operations.size(), secondRead.size());
+    EXPECT_EQ(std::vector<std::string>(operations.end() - 3, operations.end()), secondRead);
+    operations.resize(operations.size() - 3);
+    EXPECT_TRUE(operations.empty() || operations == (std::vector<std::string>{"START", "ENDED"}))
+        << ::testing::PrintToString(operations);
+    EXPECT_EQ(frame.Text(), second);
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+TEST_F(RenderControllerTest, AStartWhileAReadRunsStopsItAndRunsOnTheSameThread)
+{
+    CTaskQueueUiThread ui;
+    UiFrame frame(ui);
+    CRenderController controller(ui, frame);
+    const int threads = ThreadCount();
+    const std::string longJob = Write("long.nc", LongJob());
+    controller.Start(Request(longJob));
+    ASSERT_TRUE(frame.WaitForNotifications(5));
+    // A burst of starts on the user-interface thread, as from a spin control clicked quickly: each replaces the
+    // one before, and the running read, which needs this thread to end, stops only after the burst.
+    int most = ThreadCount();
+    const std::string last = "M90\r\nG01 X3 Y3 F10\r\nM02\r\n";
+    const std::string lastJob = Write("last.nc", last);
+    const auto started = std::chrono::steady_clock::now();
+    ui.Run([&] {
+        for (int start = 0; start < 50; ++start) {
+            controller.Start(Request(longJob));
+            most = std::max(most, ThreadCount());
+        }
+        controller.Start(Request(lastJob));
+        most = std::max(most, ThreadCount());
+    });
+    ASSERT_TRUE(frame.WaitForLast("DONE"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, platform::LoadScaled(5s)) << "the long read was not stopped";
+    controller.Join();
+    EXPECT_LE(most, threads + 1);
+    EXPECT_EQ(frame.Text(), last);
+    EXPECT_EQ(controller.LastOutcome().result, 0);
+    // Only the first long read began and ended, and only the last read ran to its end.
+    const std::vector<std::string> operations = frame.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "START"), 2) << ::testing::PrintToString(operations);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "ENDED"), 1);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "DONE"), 1);
+    EXPECT_FALSE(frame.Rendering());
 }
 
 TEST_F(RenderControllerTest, PostedSheetNumberIsDroppedOnceTheControllerIsGone)

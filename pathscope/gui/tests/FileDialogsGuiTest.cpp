@@ -147,6 +147,29 @@ protected:
         return seen;
     }
 
+    // Runs the dialog for the request and leaves it with Cancel once it is shown; whether it was set to ask
+    // before it replaces a file, nothing when it never showed within a generous deadline.
+    std::optional<bool> AsksBeforeReplacing(const FileDialogRequest& request)
+    {
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
+        std::optional<bool> asks;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            GtkWidget* dialog = ShownFileChooser();
+            if (dialog == nullptr) {
+                if (Clock::now() > deadline)
+                    timer.Stop();
+                return;
+            }
+            asks = gtk_file_chooser_get_do_overwrite_confirmation(GTK_FILE_CHOOSER(dialog)) != FALSE;
+            gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+        });
+        timer.Start(50);
+        WxFileDialogs().Choose(nullptr, request);
+        timer.Stop();
+        return asks;
+    }
+
     TempFolder folder;
 };
 
@@ -190,6 +213,19 @@ TEST_F(FileDialogsGuiTest, TheDialogStartsInTheFolderOfAJobNamedInAnyBytes)
         const ChooserPlace seen = StartingPlace(request, expected);
         EXPECT_TRUE(seen.Reaches(expected)) << request.initialPath << ": " << seen;
     }
+}
+
+TEST_F(FileDialogsGuiTest, ASaveDialogAsksBeforeItReplacesAFile)
+{
+    const std::string job = folder / "job.nc";
+    WriteBytes(job, "M90\r\nM02\r\n");
+    FileDialogRequest request;
+    request.title = "Save As";
+    request.filter = "All Files (*.*)|*.*";
+    request.initialPath = job;
+    request.save = true;
+    EXPECT_EQ(AsksBeforeReplacing(request), std::optional<bool>(true));
+    EXPECT_EQ(ReadBytes(job), "M90\r\nM02\r\n");
 }
 
 }  // namespace

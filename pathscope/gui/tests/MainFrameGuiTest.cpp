@@ -16,6 +16,7 @@
 #include <wx/dnd.h>
 #include <wx/gauge.h>
 #include <wx/menu.h>
+#include <wx/spinbutt.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -26,10 +27,13 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -81,6 +85,22 @@ bool DropOn(wxWindow& window, const std::string& uriList)
     target->GTKSetDragData(nullptr);
     gtk_selection_data_free(data);
     return true;
+}
+
+// The threads of this process.
+int ThreadCount()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A step of a spin control as the toolkit takes a click on its "+" or "-": the control's own value changes and the
+// toolkit raises its change, which wx turns into the spin's event.
+void SpinStep(wxSpinButton& spin, bool up)
+{
+    gtk_spin_button_spin(GTK_SPIN_BUTTON(spin.GetHandle()), up ? GTK_SPIN_STEP_FORWARD : GTK_SPIN_STEP_BACKWARD, 1);
 }
 
 class MainFrameGuiTest : public PathScopeAppFixture {
@@ -210,6 +230,40 @@ TEST_F(MainFrameGuiTest, AHandOverDuringAReadIsRefusedWithTheReason)
     EXPECT_EQ(App().State().jobPath, jobPath) << "and keeps its job";
 }
 
+TEST_F(MainFrameGuiTest, AHandOverDuringAModalBoxOpensOnceTheBoxIsClosed)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const std::string other = WriteJob("other.nc", kSheet1);
+    std::atomic<int> handled{-1};
+    std::thread secondStart;
+    std::string jobWhileShown;
+    wxDialog box(&Frame(), wxID_ANY, "Save Changes?");
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!box.IsModal())
+            return;
+        if (!secondStart.joinable())
+            secondStart = std::thread([&] {
+                CAppProfile profile = pathscope_profile::MakeProfile();
+                handled = HandOverToRunningInstances(profile, other, std::chrono::seconds(60));
+            });
+        if (handled >= 0) {
+            jobWhileShown = App().State().jobPath;
+            box.EndModal(wxID_CANCEL);
+        }
+    });
+    timer.Start(20);
+    box.ShowModal();
+    timer.Stop();
+    if (secondStart.joinable())
+        secondStart.join();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(jobWhileShown, jobPath) << "nothing opens under the box";
+    EXPECT_TRUE(loop->PumpUntil([&] { return App().State().jobPath == other; })) << "the job opens after it";
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(Source().Text(), kSheet1);
+}
+
 TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
 {
     ASSERT_TRUE(StartApp({}));
@@ -326,6 +380,81 @@ TEST_F(MainFrameGuiTest, SheetFieldOnATwoSheetJob)
     EXPECT_EQ(App().State().currentSheet, 2);
     EXPECT_EQ(count->GetLabel(), "of 2");
     EXPECT_TRUE(ColourNear(Paint(), 2.5, 2, kCutSeen)) << "sheet 2's cut";
+}
+
+TEST_F(MainFrameGuiTest, EveryChangeOfSheetReadsOnceOnOneReadingThread)
+{
+    const auto sheet = [](int n) {
+        return "M90\r\nG01 X" + std::to_string(n) + " Y" + std::to_string(n) + " F10\r\nM02\r\n";
+    };
+    std::string job;
+    for (int n = 1; n <= 6; ++n)
+        job += sheet(n);
+    ASSERT_TRUE(StartWith(job));
+    auto* spin = dynamic_cast<wxSpinButton*>(Frame().FindWindow(kSheetSpin));
+    ASSERT_NE(spin, nullptr);
+    wxTextCtrl& field = Frame().SheetFieldControl();
+    const int threads = ThreadCount();
+    const auto shows = [&](int n) {
+        return loop->PumpUntil([&] { return Source().Text() == sheet(n) && !Frame().Core().ReadBusy(); }) &&
+               WaitForJob();
+    };
+
+    // One click on "+": one read of sheet 2, and nothing after it.
+    int reads = Frame().Core().ReadsAsked();
+    SpinStep(*spin, true);
+    EXPECT_EQ(field.GetValue(), "2");
+    ASSERT_TRUE(shows(2));
+    EXPECT_EQ(Frame().Core().ReadsAsked(), reads + 1);
+    EXPECT_EQ(spin->GetValue(), 2);
+    EXPECT_EQ(App().State().currentSheet, 2);
+
+    // A burst of clicks: each asks for a read that replaces the one before, on the one reading thread.
+    reads = Frame().Core().ReadsAsked();
+    int most = ThreadCount();
+    for (int click = 0; click < 3; ++click) {
+        SpinStep(*spin, true);
+        most = std::max(most, ThreadCount());
+    }
+    EXPECT_EQ(field.GetValue(), "5");
+    EXPECT_LE(most, threads + 1);
+    ASSERT_TRUE(shows(5));
+    EXPECT_EQ(Frame().Core().ReadsAsked(), reads + 3);
+    EXPECT_EQ(App().State().currentSheet, 5);
+
+    // "-" steps back from the field's number, and typing moves the spin along, so its arrows follow the field.
+    reads = Frame().Core().ReadsAsked();
+    SpinStep(*spin, false);
+    EXPECT_EQ(field.GetValue(), "4");
+    ASSERT_TRUE(shows(4));
+    Frame().SetSheetField("1");
+    ASSERT_TRUE(shows(1));
+    EXPECT_EQ(spin->GetValue(), 1);
+    Frame().SetSheetField("3");
+    ASSERT_TRUE(shows(3));
+    EXPECT_EQ(spin->GetValue(), 3);
+    EXPECT_EQ(Frame().Core().ReadsAsked(), reads + 3);
+    EXPECT_TRUE(loop->PumpUntil([&] { return ThreadCount() <= threads; })) << ThreadCount() << " threads, "
+                                                                              << threads << " before";
+}
+
+TEST_F(MainFrameGuiTest, ASheetChosenDuringAReadReplacesThatRead)
+{
+    std::string text = "M90\r\n";
+    for (int i = 0; i < 300'000; ++i)
+        text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + "\r\n";
+    text += "M02\r\n";
+    const std::string second = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
+    jobPath = WriteJob("long.nc", text + second);
+    ASSERT_TRUE(StartApp({jobPath}));
+    ASSERT_TRUE(loop->PumpUntil([&] { return App().State().rendering.load(); }));
+    const int threads = ThreadCount();
+    Frame().SetSheetField("2");
+    EXPECT_TRUE(prompt.Shown().empty()) << prompt.Shown().front().text;
+    EXPECT_LE(ThreadCount(), threads);
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == second && !Frame().Core().ReadBusy(); }));
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(App().State().currentSheet, 2);
 }
 
 TEST_F(MainFrameGuiTest, SheetChangeBeforeAnyJobOnlySetsTheSheet)
@@ -776,10 +905,116 @@ TEST_F(MainFrameGuiTest, SaveOfOneSheetAsksForANewName)
     Frame().RunCommand(kSave);
     ASSERT_EQ(files.requests.size(), 1u);
     EXPECT_TRUE(files.requests[0].save);
-    EXPECT_EQ(files.requests[0].initialPath, jobPath);
+    EXPECT_EQ(files.requests[0].initialPath, folder / "job-sheet1.nc") << "a name of its own, beside the job";
     EXPECT_EQ(ReadBytes(saved), kSheet1 + "G01 X9 Y9\r\n");
     EXPECT_EQ(ReadBytes(jobPath), kSheet1 + kSheet2) << "the whole job is left alone";
     EXPECT_EQ(Frame().GetTitle(), saved);
+}
+
+TEST_F(MainFrameGuiTest, SavingOneSheetOverTheWholeJobTakesAYes)
+{
+    ASSERT_TRUE(StartWith(kSheet1 + kSheet2, {"-E"}));
+    Frame().SetSheetField("2");
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2 && !Frame().Core().ReadBusy(); }));
+    ASSERT_TRUE(WaitForJob());
+    Source().DocumentEnd();
+    Source().AddText("G01 X9 Y9\r\n");
+    const std::size_t shownBefore = prompt.Shown().size();
+
+    // The job's own name chosen, and No: nothing is written, the edits stay.
+    files.answers = {jobPath};
+    prompt.Script(platform::IDNO);
+    EXPECT_FALSE(Frame().Core().Save());
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].initialPath, folder / "job-sheet2.nc");
+    ASSERT_EQ(prompt.Shown().size(), shownBefore + 1);
+    EXPECT_EQ(prompt.Shown().back().text, jobPath + " holds the whole job.\n\nReplace it with sheet 2 alone?");
+    EXPECT_EQ(ReadBytes(jobPath), kSheet1 + kSheet2);
+    EXPECT_TRUE(Source().IsModified());
+
+    // Yes: the user chose it.
+    files.answers = {jobPath};
+    prompt.Script(platform::IDYES);
+    EXPECT_TRUE(Frame().Core().Save());
+    EXPECT_EQ(ReadBytes(jobPath), kSheet2 + "G01 X9 Y9\r\n");
+    EXPECT_FALSE(Source().IsModified());
+}
+
+TEST_F(MainFrameGuiTest, AJobChangedOnDiskIsNotOverwrittenWithoutAYes)
+{
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    Source().DocumentEnd();
+    Source().AddText("G00 X0\r\n");
+    // Another program writes the job meanwhile (a new file in its place, as editors save).
+    const std::string theirs = std::string(kJob) + "G00 X7\r\n";
+    WriteBytes(folder / "theirs.nc", theirs);
+    std::filesystem::rename(folder / "theirs.nc", jobPath);
+
+    struct Case {
+        const char* name;
+        int command;
+    };
+    for (const Case& c : {Case{"Save", kSave}, Case{"Reload", kReload}}) {
+        const std::size_t shownBefore = prompt.Shown().size();
+        prompt.Script(platform::IDNO);
+        Frame().RunCommand(c.command);
+        ASSERT_EQ(prompt.Shown().size(), shownBefore + 1) << c.name;
+        EXPECT_EQ(prompt.Shown().back().text,
+                  jobPath + " has been changed on disk since it was read.\n\nReplace it with the text shown here?")
+            << c.name;
+        EXPECT_EQ(ReadBytes(jobPath), theirs) << c.name;
+        EXPECT_TRUE(Source().IsModified()) << c.name;
+    }
+
+    prompt.Script(platform::IDYES);
+    Frame().RunCommand(kSave);
+    EXPECT_EQ(ReadBytes(jobPath), std::string(kJob) + "G00 X0\r\n");
+    // The file is ours again: the next save asks nothing.
+    Source().AddText("G00 X1\r\n");
+    const std::size_t shownBefore = prompt.Shown().size();
+    Frame().RunCommand(kSave);
+    EXPECT_EQ(prompt.Shown().size(), shownBefore);
+    EXPECT_EQ(ReadBytes(jobPath), std::string(kJob) + "G00 X0\r\nG00 X1\r\n");
+}
+
+TEST_F(MainFrameGuiTest, ALetterWindows1252LacksIsRefusedAtTheSaveByLine)
+{
+    const std::string job = "M90\r\n(M\xFC\xDF)\r\nG01 X5 Y5 F10\r\nM02\r\n";
+    ASSERT_TRUE(StartWith(job, {"-E"}));
+    // A Greek alpha pasted into the Windows-1252 comment of line 2; an e acute beside it that the code page has.
+    Source().GotoPos(Source().PositionFromLine(1) + 1);
+    Source().AddText(wxString::FromUTF8("\xC3\xA9\xCE\xB1"));
+    Frame().RunCommand(kSave);
+    ASSERT_FALSE(prompt.Shown().empty());
+    EXPECT_EQ(prompt.Shown().back().text, "Cannot save " + jobPath +
+                                              ": line 2 is written in Windows-1252, which has no \"\xCE\xB1\". "
+                                              "Remove it or write it another way, then save again.");
+    EXPECT_EQ(ReadBytes(jobPath), job);
+    EXPECT_TRUE(Source().IsModified());
+
+    // Without it the line is saved in its own code page, the e acute as its one byte.
+    Source().GotoPos(Source().PositionFromLine(1) + 5);  // after the alpha: "(", e acute and alpha two bytes each
+    Source().DeleteBack();
+    Frame().RunCommand(kSave);
+    std::string expected = job;
+    expected.insert(6, "\xE9");
+    EXPECT_EQ(ReadBytes(jobPath), expected);
+    EXPECT_FALSE(Source().IsModified());
+}
+
+TEST_F(MainFrameGuiTest, AJobTheUserMayNotWriteIsNotSavedAndKeepsTheEdits)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser may write any file";
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    Source().DocumentEnd();
+    Source().AddText("G00 X0\r\n");
+    std::filesystem::permissions(jobPath, std::filesystem::perms::owner_read);
+    Frame().RunCommand(kSave);
+    ASSERT_FALSE(prompt.Shown().empty());
+    EXPECT_EQ(prompt.Shown().back().text, "Cannot save " + jobPath + ": " + std::strerror(EACCES));
+    EXPECT_EQ(ReadBytes(jobPath), kJob);
+    EXPECT_TRUE(Source().IsModified());
 }
 
 TEST_F(MainFrameGuiTest, FailedSaveKeepsTheEditsAndCloseAsksFirst)
@@ -894,6 +1129,8 @@ TEST_F(MainFrameGuiTest, ADroppedFileOpensByItsBytesOnTheWindowAndTheSourceView)
     ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kSheet2; }));
     ASSERT_TRUE(WaitForJob());
     EXPECT_EQ(App().State().jobPath, other) << "the first file of the drop, by its bytes";
+    EXPECT_EQ(Frame().GetTitle().utf8_string(), "Gr\xC3\xB6\xC3\x9F" "e 3\xC2\xB0 #1.nc - PathScope")
+        << "named as Windows-1252 reads it";
 
     ASSERT_TRUE(DropOn(Source(), "# the desktop's note\r\nfile://localhost" + FileUri(jobPath).substr(7)));
     ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == kJob; }));
