@@ -25,7 +25,9 @@ JobPropertiesRecord JobPropertiesOfScene(const std::array<int, JobPropertiesReco
     JobPropertiesRecord record;
     record.counts = counters;
     const SceneExtents& extents = scene.Extents();
-    if (extents.maximum[0] > extents.minimum[0]) {
+    // The box holds the job once anything grew it: a job of no width (one vertical line) or of a single point
+    // has extents as well, only a job without elements has none.
+    if (extents.maximum[0] >= extents.minimum[0]) {
         record.xMin = extents.minimum[0], record.xMax = extents.maximum[0];
         record.yMin = extents.minimum[1], record.yMax = extents.maximum[1];
         record.zMin = extents.minimum[2], record.zMax = extents.maximum[2];

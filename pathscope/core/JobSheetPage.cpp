@@ -1,11 +1,13 @@
 #include "JobSheetPage.h"
 
 #include "NumberText.h"
+#include "Windows1252.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -24,8 +26,9 @@ std::array<JobSheetRow, 10> Rows(const PageMetrics& page, const std::string& job
     auto tools = [&](const char* a, int i, const char* b, int j, const char* c, int k) {
         return fmt::format("     {}: {:<15}   {}: {:<15}   {}: {:<15}", a, t[i], b, t[j], c, t[k]);
     };
+    // A job named in Windows-1252 bytes prints its name as that code page reads.
     const std::pair<double, std::string> lines[10] = {
-        {2.75, jobPath},
+        {2.75, IsValidUtf8(jobPath) ? jobPath : Windows1252ToUtf8(jobPath)},
         {2.4, "   Material: " + t[kMaterialType]},
         {2.2, "  Thickness: " + t[kThickness]},
         {2.0, "        X,Y: " + t[kXY]},
@@ -84,6 +87,39 @@ JobSheetTexts JobSheetTextsFromJobInformation(const std::array<std::string, kJob
     for (int i = 0; i < kJobSheetFieldCount; ++i)
         texts[i] = dialogTexts[kFromDialog[i]];
     return texts;
+}
+
+std::string ShortenedInTheMiddle(const std::string& text, int width, const std::function<int(const std::string&)>& measure)
+{
+    if (measure(text) <= width)
+        return text;
+    // Character starts: a UTF-8 continuation byte never begins a cut.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            starts.push_back(i);
+    const std::size_t count = starts.size();
+    const auto cut = [&](std::size_t from, std::size_t to) {  // characters [from, to) put out
+        const std::size_t end = to < count ? starts[to] : text.size();
+        return text.substr(0, starts[from]) + "..." + text.substr(end);
+    };
+    // The cut grows around the middle of the folders (the text before the last "/"), or of the whole text.
+    const std::size_t slash = text.rfind('/');
+    std::size_t centre = count / 2;
+    if (slash != std::string::npos && slash > 0)
+        centre = static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(), slash / 2) - starts.begin());
+    const auto shortened = [&](std::size_t removed) {
+        std::size_t from = centre >= removed / 2 ? centre - removed / 2 : 0;
+        from = std::min(from, count - removed);
+        return cut(from, from + removed);
+    };
+    // The fewest characters put out that make it fit: a wider cut prints narrower.
+    std::size_t fits = count, tooFew = 0;
+    while (fits - tooFew > 1) {
+        const std::size_t removed = tooFew + (fits - tooFew) / 2;
+        (measure(shortened(removed)) <= width ? fits : tooFew) = removed;
+    }
+    return shortened(fits);
 }
 
 double InchesFromText(const std::string& text)

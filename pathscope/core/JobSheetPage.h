@@ -5,6 +5,7 @@
 // Pure: nothing is drawn here, so every place can be checked without a printer.
 
 #include <array>
+#include <functional>
 #include <string>
 
 // What a printer device context tells about its page (device pixels and pixels per inch).
@@ -54,6 +55,11 @@ struct BarcodeSize {
 
 JobSheetLayout LayOutJobSheet(const PageMetrics& page, int viewWidth, int viewHeight, const BarcodeSize& barcode,
                               const std::string& jobPath, const JobSheetTexts& texts);
+
+// The text as it fits `width` by `measure` (the printed width of a text): whole when it fits, otherwise with
+// characters of its middle put out for "...", from the middle of its folders first, so that a path keeps its
+// start and its file name as long as room allows. UTF-8 in and out; characters are never split.
+std::string ShortenedInTheMiddle(const std::string& text, int width, const std::function<int(const std::string&)>& measure);
 
 // A profile text read as a number of inches, as atof reads it (text that is no number reads as 0).
 double InchesFromText(const std::string& text);

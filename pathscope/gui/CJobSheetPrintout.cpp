@@ -42,6 +42,13 @@ wxFont FixedFontOfPitch(wxDC& dc, int pixels)
     return font;
 }
 
+// The text as it fits between the rectangle's sides in the device context's font.
+std::string FittingText(wxDC& dc, const std::string& text, const PageRect& where)
+{
+    return ShortenedInTheMiddle(text, where.right - where.left,
+                                [&dc](const std::string& shown) { return dc.GetTextExtent(wxString::FromUTF8(shown)).x; });
+}
+
 }  // namespace
 
 CJobSheetPrintout::CJobSheetPrintout(platform::COpenGLWnd& view, CViewDib& dib, std::string jobPath,
@@ -128,14 +135,16 @@ void CJobSheetPrintout::DrawBarcode(wxDC& dc, const JobSheetLayout& layout, cons
         return;
     }
     DrawStretched(dc, ToImage(symbol), layout.barcode);
-    DrawNote(dc, layout.barcodeText, text);
+    // The barcode's text is a path that may outgrow the page: shortened in its middle, its file name kept.
+    DrawNote(dc, layout.barcodeText, text, true);
 }
 
-void CJobSheetPrintout::DrawNote(wxDC& dc, const PageRect& where, const std::string& text)
+void CJobSheetPrintout::DrawNote(wxDC& dc, const PageRect& where, const std::string& text, bool shortened)
 {
     dc.SetFont(FontOfHeight(dc, wxFontInfo().Family(wxFONTFAMILY_SWISS), Metrics().logPixelsY / 6));
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(wxString::FromUTF8(text), where.left, where.top);
+    const std::string shown = shortened ? FittingText(dc, text, where) : text;
+    dc.DrawText(wxString::FromUTF8(shown), where.left, where.top);
 }
 
 void CJobSheetPrintout::DrawFontBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text)
@@ -161,6 +170,10 @@ void CJobSheetPrintout::DrawRows(wxDC& dc, const JobSheetLayout& layout, int pix
     // page and the rows a fifth of an inch apart do not touch.
     dc.SetFont(FixedFontOfPitch(dc, pixelsPerInch / 12));
     dc.SetTextForeground(*wxBLACK);
-    for (const JobSheetRow& row : layout.rows)
-        dc.DrawText(wxString::FromUTF8(row.text), row.rect.left, row.rect.top);
+    // The job's path is the row that can outgrow the page: shortened in its middle, its file name kept.
+    for (std::size_t i = 0; i < layout.rows.size(); ++i) {
+        const JobSheetRow& row = layout.rows[i];
+        const std::string text = i == 0 ? FittingText(dc, row.text, row.rect) : row.text;
+        dc.DrawText(wxString::FromUTF8(text), row.rect.left, row.rect.top);
+    }
 }

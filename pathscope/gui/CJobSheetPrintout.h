@@ -51,7 +51,8 @@ private:
     void DrawBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text);
     void DrawFontBarcode(wxDC& dc, const JobSheetLayout& layout, const std::string& text);
     // A line of text in the sheet's plain face at the top left of the place given.
-    void DrawNote(wxDC& dc, const PageRect& where, const std::string& text);
+    // `shortened`: a text that may outgrow the rectangle's width loses characters of its middle (a path).
+    void DrawNote(wxDC& dc, const PageRect& where, const std::string& text, bool shortened = false);
     static void DrawRows(wxDC& dc, const JobSheetLayout& layout, int pixelsPerInch);
 
     platform::COpenGLWnd& m_view;

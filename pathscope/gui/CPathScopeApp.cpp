@@ -122,6 +122,12 @@ std::string CPathScopeApp::OpenHandedOver(const std::string& path)
         CallAfter([this] { Prompt().MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK); });
         return kStillReadingMessage;
     }
+    // A box waits for the user's answer ("Save Changes?", a file dialog), and what follows it may open, save or
+    // read over a job opened now: the handed-over job opens once the box is closed.
+    if (m_modalDialogs.AnyRunning()) {
+        m_modalDialogs.WhenNoneRun([this, path] { OpenDocumentFile(path); });
+        return {};
+    }
     return OpenDocumentFile(path) ? std::string() : "the running PathScope did not open the job";
 }
 

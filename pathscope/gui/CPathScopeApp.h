@@ -15,6 +15,7 @@
 #include "SingleInstanceLock.h"
 #include "WxFileDialogs.h"
 #include "WxFolderDialog.h"
+#include "WxModalDialogs.h"
 #include "WxPrompt.h"
 
 #include <wx/app.h>
@@ -96,6 +97,7 @@ private:
     wxWeakRef<CMainFrame> m_frame;  // owned by wx; none once it is destroyed
     std::unique_ptr<CRecentFileMenu> m_recentFiles;
     std::unique_ptr<COpenRequestServer> m_openRequests;
+    platform::WxModalDialogs m_modalDialogs;  // a job handed over while one runs opens once it is closed
 };
 
 wxDECLARE_APP(CPathScopeApp);

@@ -1,5 +1,6 @@
 #include "WxModalDialogs.h"
 
+#include <wx/app.h>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 
@@ -30,6 +31,25 @@ void WxModalDialogs::Exit(wxDialog* dialog)
     const auto found = std::find(m_running.rbegin(), m_running.rend(), dialog);
     if (found != m_running.rend())
         m_running.erase(std::next(found).base());
+    if (m_running.empty() && !m_waiting.empty() && wxTheApp)
+        wxTheApp->CallAfter([this] { RunWaitingWork(); });
+}
+
+void WxModalDialogs::WhenNoneRun(std::function<void()> work)
+{
+    m_waiting.push_back(std::move(work));
+    if (m_running.empty())
+        RunWaitingWork();
+}
+
+void WxModalDialogs::RunWaitingWork()
+{
+    // A dialog that a piece of work opens holds back the pieces after it until it closes.
+    while (m_running.empty() && !m_waiting.empty()) {
+        std::function<void()> work = std::move(m_waiting.front());
+        m_waiting.erase(m_waiting.begin());
+        work();
+    }
 }
 
 bool WxModalDialogs::CancelAll()

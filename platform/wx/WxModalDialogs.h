@@ -5,6 +5,7 @@
 
 #include <wx/modalhook.h>
 
+#include <functional>
 #include <vector>
 
 class wxDialog;
@@ -20,12 +21,20 @@ public:
     // Answers every dialog that runs now with Cancel; true when there was one.
     bool CancelAll();
 
+    bool AnyRunning() const { return !m_running.empty(); }
+    // Runs the work once no dialog runs any more: at once when none does, else right after the last one's
+    // ShowModal has returned (from the event loop), so that what the dialog's caller does next comes first.
+    void WhenNoneRun(std::function<void()> work);
+
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
 
 private:
+    void RunWaitingWork();
+
     std::vector<wxDialog*> m_running;
+    std::vector<std::function<void()>> m_waiting;
 };
 
 }  // namespace platform

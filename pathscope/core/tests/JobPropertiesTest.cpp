@@ -97,13 +97,30 @@ TEST(JobPropertiesTest, EmptyRangesAndOverlongTimesStayOutOfTheRecord)
     EXPECT_EQ(record.estimates[0].seconds, std::numeric_limits<int>::max());
     EXPECT_EQ(record.estimates[1].seconds, 0);
 
-    // A job of one vertical line has no width: no extents at all, as a job without elements.
-    CRenderScene line;
-    const double a[3] = {5, 0, 0}, b[3] = {5, 9, 0};
-    line.AddSegment(1, a, b, 0);
-    record = JobPropertiesOfScene({}, line);
+    // A job without elements has no extents.
+    record = JobPropertiesOfScene({}, CRenderScene{});
     EXPECT_EQ((std::array<float, 4>{record.xMin, record.xMax, record.yMin, record.yMax}), (std::array<float, 4>{}));
-    EXPECT_TRUE(JobPropertiesOfScene({}, CRenderScene{}).estimates.empty());
+    EXPECT_TRUE(record.estimates.empty());
+}
+
+TEST(JobPropertiesTest, AJobWithoutWidthOrHeightShowsItsExtents)
+{
+    struct Case {
+        const char* name;
+        double a[3], b[3];
+        std::array<float, 4> box;  // X min, X max, Y min, Y max
+    };
+    const Case cases[] = {
+        {"a vertical line", {5, 0, 0}, {5, 9, 0}, {5, 5, 0, 9}},
+        {"a horizontal line", {-3, 2, 0}, {4, 2, 0}, {-3, 4, 2, 2}},
+        {"a plunge at one point", {1, 1, 0}, {1, 1, -2}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        CRenderScene scene;
+        scene.AddSegment(1, c.a, c.b, 0);
+        const JobPropertiesRecord record = JobPropertiesOfScene({}, scene);
+        EXPECT_EQ((std::array<float, 4>{record.xMin, record.xMax, record.yMin, record.yMax}), c.box) << c.name;
+    }
 }
 
 TEST(JobPropertiesTest, EstimatesPerToolWithTheirTotals)

@@ -4,8 +4,11 @@
 #include "JobSheetBarcode.h"
 #include "JobSheetPage.h"
 #include "TempRegistryHome.h"
+#include "Windows1252.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +94,49 @@ TEST(JobSheetPageTest, AViewOfNoSizeLeavesAnEmptyPreviewAndThePageStillLaidOut)
     const JobSheetLayout layout = LayOutJobSheet({2480, 3508, 300, 300}, 0, 0, {}, "", NumberedTexts());
     EXPECT_EQ(layout.preview, (PageRect{1240, 150, 1240, 150}));
     EXPECT_EQ(layout.barcode, (PageRect{15, 160, 915, 460}));
+}
+
+TEST(JobSheetPageTest, ALongPathIsShortenedInTheMiddleToFitTheLine)
+{
+    // Fixed pitch, ten units a character (UTF-8 continuation bytes take no room).
+    const auto measure = [](const std::string& text) {
+        return 10 * static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+                   return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+               }));
+    };
+    const std::string longFolders = "/home/operator/jobs/customer-with-a-long-name/2026/december/panels/";
+    struct Case {
+        std::string text;
+        int width;
+        bool keepsFileName;
+    };
+    const Case cases[] = {
+        {"/jobs/PART.NC", 1000, true},
+        {longFolders + "PART-0042.NC", 400, true},
+        {longFolders + "PART-0042.NC", 200, true},
+        {"/home/op/K\xC3\xBChler \xC2\xBD/Gr\xC3\xB6\xC3\x9F" "e/\xC3\xBC\xC3\xBC\xC3\xBC.nc", 150, true},
+        {longFolders + "a-file-name-longer-than-the-line-itself.nc", 200, false},
+        {"no-folders-at-all-in-this-rather-long-name.nc", 200, false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ShortenedInTheMiddle(c.text, c.width, measure);
+        EXPECT_LE(measure(shown), c.width) << shown;
+        EXPECT_TRUE(IsValidUtf8(shown)) << shown;
+        if (measure(c.text) <= c.width) {
+            EXPECT_EQ(shown, c.text);
+            continue;
+        }
+        // What is left is the text's own start and end around one "...", and it takes the whole line.
+        const std::size_t dots = shown.find("...");
+        ASSERT_NE(dots, std::string::npos) << shown;
+        const std::string head = shown.substr(0, dots), tail = shown.substr(dots + 3);
+        EXPECT_EQ(c.text.compare(0, head.size(), head), 0) << shown;
+        EXPECT_EQ(c.text.compare(c.text.size() - tail.size(), tail.size(), tail), 0) << shown;
+        EXPECT_GT(measure(shown), c.width - 20) << shown;
+        const std::string name = c.text.substr(c.text.rfind('/') + 1);
+        if (c.keepsFileName)
+            EXPECT_EQ(shown.compare(shown.size() - name.size(), name.size(), name), 0) << shown;
+    }
 }
 
 TEST(JobSheetPageTest, TheDialogsTextsLandInTheirSheetFields)

@@ -13,6 +13,8 @@
 #include "WxTestFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <wx/cmndata.h>
 #include <wx/generic/printps.h>
 #include <wx/image.h>
@@ -157,8 +159,25 @@ TEST_F(JobSheetPrintGuiTest, APdf417SheetReadsBackAsItsTextWithTheViewFramesAndR
             EXPECT_TRUE(IsDark(page, 1275, frame.top / 2) || IsDark(page, 1275, frame.top / 2 + 1)) << frame.top;
     }
     const std::string postScript = ReadBytes(folder / "sheet200-5.ps");
-    for (const JobSheetRow& row : LayOutJobSheet({5100, 6600, 600, 600}, 400, 300, {}, jobPath, SheetTexts()).rows)
-        EXPECT_NE(postScript.find("(" + row.text + ")"), std::string::npos) << row.text;
+    const auto rows = LayOutJobSheet({5100, 6600, 600, 600}, 400, 300, {}, jobPath, SheetTexts()).rows;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        EXPECT_NE(postScript.find("(" + rows[i].text + ")"), std::string::npos) << rows[i].text;
+    // The path is longer than the page is wide, in the path line and as the barcode's text: the middle of each
+    // gives way and its end, the file's extension, is printed.
+    std::vector<std::string> shortened;
+    for (std::size_t dots = postScript.find("..."); dots != std::string::npos; dots = postScript.find("...", dots + 3)) {
+        const std::size_t open = postScript.rfind('(', dots), close = postScript.find(')', dots);
+        if (open != std::string::npos && close != std::string::npos)
+            shortened.push_back(postScript.substr(open + 1, close - open - 1));
+    }
+    const auto endsWith = [&](const std::string& end) {
+        return std::any_of(shortened.begin(), shortened.end(), [&](const std::string& text) {
+            return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0 &&
+                   text.size() < jobPath.size();
+        });
+    };
+    EXPECT_TRUE(endsWith(".nc")) << ::testing::PrintToString(shortened);
+    EXPECT_TRUE(endsWith(".NC")) << ::testing::PrintToString(shortened);
 }
 
 TEST_F(JobSheetPrintGuiTest, AnAccentedJobNameReadsBackAsWrittenInCapitals)
