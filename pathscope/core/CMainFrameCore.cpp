@@ -196,7 +196,15 @@ void CMainFrameCore::StartReRender()
 void CMainFrameCore::RenderStart()
 {
     m_app.rendering.store(true);
-    m_sourceWaiting.reset();
+    ++m_readGeneration;
+    m_showing = false;
+    // A nudge's redraw keeps the job's text: a text still on its way goes in whole first. A new job's text comes
+    // with its read.
+    if (ReRendering())
+        FillWaitingSource();
+    else
+        m_sourceWaiting.reset();
+    m_source.FinishText();
     m_bars.SetReading(true);
     m_dispatcher.ClearMarks();
     if (m_step.IsOn())
@@ -295,22 +303,63 @@ void CMainFrameCore::BuildLists()
         m_bars.SetPaneText(kStatusPaneMain, "Generating display lists...");
     }
     m_render.BuildDisplayLists(!m_state.stepMode && !reRendering);
-    m_loaded = true;
     if (!reRendering) {
         m_bars.SetPaneText(kStatusPaneMain, "");
         m_bars.ShowProgress(false);
     }
     m_app.rendering.store(false);
-    // A text waiting for the source view: the frame is drawn at once, and the text put in after it, within this
-    // same step, so that nothing else sees the job loaded without its text.
-    if (!m_app.fiducialPass.load() && !(m_sourceWaiting && m_render.DrawNow()))
-        m_render.Redraw();
-    FillWaitingSource();
     // A nudged origin is an edit: Save then writes the new preamble.
     m_source.SetModified(reRendering && m_app.editAllowed);
     if (reRendering)
         --m_app.reRenderCount;
+    if (m_sourceWaiting && !m_app.fiducialPass.load()) {
+        ShowJobInSteps();
+        return;
+    }
+    if (!m_app.fiducialPass.load())
+        m_render.Redraw();
+    FillWaitingSource();
+    m_loaded = true;
     m_bars.SetReading(false);
+}
+
+void CMainFrameCore::ShowJobInSteps()
+{
+    // A large job's first frame and then its text each take seconds: they come as steps of the event loop of
+    // their own, the frame first, so that the read's thread is let go at once and a close asked for meanwhile is
+    // served between them rather than after them all. The job counts as loaded once its text is in, so that
+    // nothing sees it loaded without it.
+    m_showing = true;
+    const int generation = m_readGeneration;
+    PostShowingStep(generation, [this, generation] {
+        if (!m_render.DrawNow())
+            m_render.Redraw();
+        m_source.BeginText(*m_sourceWaiting);
+        m_sourceWaiting.reset();
+        PostTextStep(generation);
+    });
+}
+
+void CMainFrameCore::PostTextStep(int generation)
+{
+    PostShowingStep(generation, [this, generation] {
+        if (!m_source.AddTextStep()) {
+            PostTextStep(generation);
+            return;
+        }
+        m_showing = false;
+        m_loaded = true;
+        m_bars.SetReading(false);
+    });
+}
+
+void CMainFrameCore::PostShowingStep(int generation, std::function<void()> step)
+{
+    // A step is dropped once the window closes or another read begins.
+    m_ui.Post([this, alive = std::weak_ptr<int>(m_alive), generation, step = std::move(step)] {
+        if (alive.lock() && !m_closed && generation == m_readGeneration && m_showing)
+            step();
+    });
 }
 
 void CMainFrameCore::RenderEnded()
@@ -569,6 +618,7 @@ bool CMainFrameCore::Close()
         }
     }
     WaitCursor wait(m_bars);
+    m_closed = true;
     m_controller.Abort();
     m_ui.BeginClosing();
     while (m_closeWait && m_controller.Busy())

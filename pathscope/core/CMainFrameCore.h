@@ -95,7 +95,8 @@ public:
     // For tests and the close: waits until the reading thread is over. Not on the user-interface thread while
     // a read may still call it.
     void JoinRead() { m_controller.Join(); }
-    bool ReadBusy() const { return m_controller.Busy(); }
+    // A read asked for is not over, or the job it read is not shown whole yet.
+    bool ReadBusy() const { return m_controller.Busy() || m_showing; }
 
     // A job opened or reloaded (the document's hint 2): read it on the sheet of the sheet field.
     void StartRender();
@@ -140,6 +141,9 @@ public:
 private:
     bool ReRendering() const { return m_app.reRenderCount.load() > 0; }
     void FillWaitingSource();
+    void ShowJobInSteps();
+    void PostTextStep(int generation);
+    void PostShowingStep(int generation, std::function<void()> step);
     void ShowMessage(const std::string& text);
     void WarnAtEndOfJob();
     void StepWithWaitCursor(int mask);
@@ -165,6 +169,9 @@ private:
     bool m_captureIsWholeFile = false;
     bool m_loaded = false;
     int m_readsAsked = 0;
+    int m_readGeneration = 0;  // counts the reads begun: a step of an earlier read's showing is dropped
+    bool m_showing = false;    // the read is over; its first frame and text are on their way
+    bool m_closed = false;
     std::optional<JobFileStamp> m_jobStamp;  // the job file as it was read or last saved
     std::optional<std::string> m_sourceWaiting;  // the job's text, put into the source view after its first frame
     std::function<void()> m_closeWait;

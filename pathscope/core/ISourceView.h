@@ -12,6 +12,12 @@ public:
 
     // Replaces the whole text, the caret at the start, then applies the formatting.
     virtual void SetText(const std::string& text) = 0;
+    // The same in steps, for a text large enough that filling it takes seconds: BeginText takes the text and
+    // empties the view, each AddTextStep adds a piece of it (read-only meanwhile) and says whether it is whole and
+    // formatted now. FinishText adds whatever is still to come at once.
+    virtual void BeginText(const std::string& text) = 0;
+    virtual bool AddTextStep() = 0;
+    virtual void FinishText() = 0;
     virtual std::string Text() const = 0;
     // Wrapped to the window (HPGL), or no wrapping with a horizontal scroll bar.
     virtual void SetWrap(bool wrap) = 0;

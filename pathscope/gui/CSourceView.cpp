@@ -10,6 +10,7 @@
 #include <wx/menu.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -90,6 +91,13 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
 
 void CSourceView::Clear()
 {
+    // A text still being filled is not wanted any more: the rest of it is not put in.
+    if (m_filling) {
+        SetUndoCollection(true);
+        SetModEventMask(m_filling->reportedChanges);
+        m_filling.reset();
+        Thaw();
+    }
     SetReadOnly(false);
     ReplaceAll([this] { ClearAll(); });
     m_windows1252.Reset({});
@@ -101,14 +109,61 @@ void CSourceView::Clear()
 
 void CSourceView::SetText(const std::string& text)
 {
+    BeginText(text);
+    FinishText();
+}
+
+void CSourceView::BeginText(const std::string& text)
+{
+    FinishText();
+    m_filling = std::make_unique<Filling>();
+    m_filling->display = DisplayTextOf(text);
+    // The control reports no change of the whole text, nor keeps it for an undo (see ReplaceAll), until it is in.
+    m_filling->reportedChanges = GetModEventMask();
+    SetModEventMask(0);
+    SetUndoCollection(false);
     Freeze();
     SetReadOnly(false);
-    const SourceDisplayText display = DisplayTextOf(text);
-    ReplaceAll([&] {
-        ClearAll();
-        AddTextRaw(display.shown.data(), static_cast<int>(display.shown.size()));
-    });
-    m_windows1252.Reset(display);
+    ClearAll();
+    // Room for the whole text at once: grown piece by piece, the control would copy it as it grows.
+    Allocate(static_cast<int>(std::min<std::size_t>(m_filling->display.shown.size() + 1, INT_MAX)));
+    SetReadOnly(true);
+}
+
+bool CSourceView::AddTextStep()
+{
+    if (!m_filling)
+        return true;
+    // About a tenth of a second of filling a step, ended at a line's end so that no character is split.
+    constexpr std::size_t kStepBytes = std::size_t{8} << 20;
+    const std::string& shown = m_filling->display.shown;
+    std::size_t end = std::min(shown.size(), m_filling->added + kStepBytes);
+    if (end < shown.size()) {
+        const std::size_t lineEnd = shown.find_first_of("\r\n", end);
+        end = lineEnd == std::string::npos ? shown.size() : lineEnd + 1;
+    }
+    SetReadOnly(false);
+    AddTextRaw(shown.data() + m_filling->added, static_cast<int>(end - m_filling->added));
+    SetReadOnly(true);
+    m_filling->added = end;
+    if (end < shown.size())
+        return false;
+    EndText();
+    return true;
+}
+
+void CSourceView::FinishText()
+{
+    while (!AddTextStep()) {
+    }
+}
+
+void CSourceView::EndText()
+{
+    const std::unique_ptr<Filling> filled = std::move(m_filling);
+    SetUndoCollection(true);
+    SetModEventMask(filled->reportedChanges);
+    m_windows1252.Reset(filled->display);
     GotoPos(0);
     EmptyUndoBuffer();
     SetSavePoint();

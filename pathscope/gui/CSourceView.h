@@ -13,6 +13,7 @@
 #include <wx/stc/stc.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // ISourceView
     void SetText(const std::string& text) override;
+    void BeginText(const std::string& text) override;
+    bool AddTextStep() override;
+    void FinishText() override;
     std::string Text() const override;
     std::optional<UnwritableCharacter> FindUnwritableCharacter() const override;
     void SetWrap(bool wrap) override;
@@ -50,6 +54,8 @@ private:
     std::string ShownRange(int from, int to) const;
     // Runs a change of the whole text, which the control does not report.
     void ReplaceAll(const std::function<void()>& replace);
+    // Ends a text filled in steps: the marks, the caret at the start, no history, the formatting.
+    void EndText();
     // The control's position of an offset in the job's bytes.
     int ShownPosition(int bytePosition) const;
     void OnTextChanged(wxStyledTextEvent& event);
@@ -68,4 +74,11 @@ private:
     bool m_frozen = false;
     bool m_modified = false;  // set by the program (a nudged origin) beyond the control's own edits
     CWindows1252Marks m_windows1252;
+    // A text being filled in steps: what is shown, how much of it is in, and the change reports held back.
+    struct Filling {
+        SourceDisplayText display;
+        std::size_t added = 0;
+        int reportedChanges = 0;
+    };
+    std::unique_ptr<Filling> m_filling;
 };

@@ -33,6 +33,31 @@ public:
         selection = {0, 0};
         ++formatted;
     }
+    // In two steps: the first half, then the rest.
+    void BeginText(const std::string& t) override
+    {
+        text.clear();
+        filling = t;
+    }
+    bool AddTextStep() override
+    {
+        if (!filling)
+            return true;
+        const std::size_t half = std::max<std::size_t>(1, filling->size() / 2);
+        if (text.size() < half && half < filling->size()) {
+            text = filling->substr(0, half);
+            return false;
+        }
+        SetText(*filling);
+        filling.reset();
+        return true;
+    }
+    void FinishText() override
+    {
+        while (!AddTextStep()) {
+        }
+    }
+    std::optional<std::string> filling;
     std::string Text() const override { return text; }
     void SetWrap(bool w) override { wrap = w; }
     void ApplyFormatting() override { ++formatted; }
@@ -287,8 +312,8 @@ TEST_F(MainFrameCoreTest, OpeningAJobFillsTheViewsAndClearsTheRenderingFlag)
     EXPECT_TRUE(frame->Update(frame_command::kValidate)->enabled);
 }
 
-// Filling the source view with a large job's text takes a good part of a second: the job's first frame is drawn
-// at once before it, and the text follows within the same step, so that nothing sees the job loaded without it.
+// Filling the source view with a large job's text takes seconds: the job's first frame is drawn at once before it,
+// and the text follows in steps of its own; the job counts as loaded, and the read as over, once it is in.
 TEST_F(MainFrameCoreTest, TheJobsFirstFrameIsDrawnAtOnceBeforeItsTextFillsTheSourceView)
 {
     std::optional<std::string> textWhenDrawn;

@@ -1075,6 +1075,50 @@ TEST_F(MainFrameGuiTest, ClosingDuringALongReadEndsWithinFiveSeconds)
     EXPECT_LT(std::chrono::steady_clock::now() - start, platform::LoadScaled(std::chrono::seconds(5)));
 }
 
+// A close asked for as the read of a large job ends, while the window turns the read into its display lists: it is
+// served before the job's first frame and its text, which take seconds each, and the window goes at once.
+TEST_F(MainFrameGuiTest, ACloseAsAReadEndsIsServedBeforeTheJobIsShown)
+{
+    std::string text = "M90\r\n";
+    for (int i = 0; i < 1'500'000; ++i)
+        text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + ".125\r\n";
+    text += "M02\r\n";
+    jobPath = WriteJob("large.nc", text);
+    std::string().swap(text);
+    ASSERT_TRUE(StartApp({jobPath}));
+    ASSERT_TRUE(loop->PumpUntil([&] { return App().State().rendering.load(); }));
+    wxWeakRef<CMainFrame> frame(&Frame());
+    // The gauge goes as the read's results come in: the close is asked for then, as a click on the window's close
+    // box is, from the event loop once the window is free for it.
+    std::optional<std::chrono::steady_clock::time_point> asked;
+    int framesBefore = -1;
+    Frame().Progress().Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown() || asked || !App().State().rendering.load())
+            return;
+        asked = std::chrono::steady_clock::now();
+        framesBefore = Render().FramesPainted();
+        wxTheApp->CallAfter([frame] {
+            if (frame)
+                frame->Close();
+        });
+    });
+    int framesAtClose = -1;
+    int textAtClose = -1;
+    Frame().Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        framesAtClose = Render().FramesPainted();
+        textAtClose = Source().GetLength();
+        event.Skip();
+    });
+    ASSERT_TRUE(loop->PumpUntil([&] { return !frame; }, std::chrono::seconds(300)));
+    ASSERT_TRUE(asked) << "the read's end was never seen";
+    const auto took = std::chrono::steady_clock::now() - *asked;
+    EXPECT_EQ(framesAtClose, framesBefore) << "the close waited for the job's first frame";
+    EXPECT_EQ(textAtClose, 0) << "the close waited for the job's text";
+    EXPECT_LT(took, platform::LoadScaled(std::chrono::seconds(2)))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
 TEST_F(MainFrameGuiTest, ProgramSettingsOkAppliesTheSettingsAndReloads)
 {
     ASSERT_TRUE(StartWith(kJob));
