@@ -13,7 +13,9 @@
 
 #include <malloc.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,12 +129,22 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
     } else {
         const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
         CIniFile project;
-        project.Load(projectPath);
+        const bool projectRead = project.Load(projectPath);
+        // A project file that is there but cannot be read would be written back holding only what this job
+        // changes: the job is refused and the file left as it is. A missing one takes the defaults.
+        const bool projectRefused = !projectRead && !projectPath.empty() && project.LoadError() != ENOENT;
+        if (projectRefused) {
+            m_services.log.LogEntry(fmt::format("{}\nThe project file {} could not be read ({}): the job is not "
+                                                "prepared and the project file is left as it is.",
+                                                jobPath, projectPath, std::strerror(project.LoadError())),
+                                    true, true);
+            result = "ERROR: The project file could not be read.";
+        }
 
         CVarTable table;
-        bool tableRead = true;
+        bool tableRead = !projectRefused;
         try {
-            const std::string text = control.GetPrejobTable();
+            const std::string text = tableRead ? control.GetPrejobTable() : std::string();
             const int parsed = table.Parse(text.c_str());
             if (parsed != CVarTable::kOk && !text.empty())
                 LogRefusal(fmt::format("The machine's pre-job table could not be read (code {}): none of its "

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <unistd.h>
 
 #include <atomic>
@@ -308,6 +311,42 @@ TEST_F(JobPreparerTest, NoDotOrAFailedPrejobTableIsAnError)
     EXPECT_EQ(Prepare(Job("part.dxf")), "ERROR: Failed to get prejob table from controller.");
     EXPECT_TRUE(stubs.calls.empty());
     EXPECT_EQ(pauses.size(), 2u);
+}
+
+// A project file that is there but cannot be read is never written: the job is refused with a message naming the
+// file, which is left as it was. A missing one takes the defaults, as before.
+TEST_F(JobPreparerTest, AProjectFileThatCannotBeReadRefusesTheJobAndIsLeftAsItIs)
+{
+    fake.prejobTable = "TABLE_HI_Y 610.5\n\x04";
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+    } cases[] = {
+        {"a folder of that name", [&] { fs::remove(projectPath); fs::create_directory(projectPath); },
+         [&] { fs::remove(projectPath); }},
+        {"no right to read it", [&] { ::chmod(projectPath.c_str(), 0200); }, [&] { ::chmod(projectPath.c_str(), 0644); }},
+    };
+    for (const auto& c : cases) {
+        if (::geteuid() == 0 && std::string(c.name) == "no right to read it")
+            continue;   // the superuser reads it all the same
+        WriteProject("[DXF]\n[Machine_Settings]\nYHigh=600.0\n");
+        const auto before = fs::last_write_time(projectPath);
+        c.arrange();
+        sent.clear();
+        EXPECT_EQ(Prepare(Job("part.dxf")), "ERROR: The project file could not be read.") << c.name;
+        EXPECT_TRUE(stubs.calls.empty()) << c.name;
+        const std::string text = ReadBytes(log.Path());
+        EXPECT_NE(text.find("The project file " + projectPath + " could not be read"), std::string::npos) << text;
+        c.restore();
+        if (fs::is_regular_file(projectPath)) {
+            EXPECT_EQ(ReadBytes(projectPath), "[DXF]\n[Machine_Settings]\nYHigh=600.0\n") << c.name;
+            EXPECT_EQ(fs::last_write_time(projectPath), before) << c.name;
+        }
+    }
+    // Missing: the defaults, and the job goes on.
+    fs::remove_all(projectPath);
+    EXPECT_NE(Prepare(Job("part.trj")).rfind("ERROR", 0), 0u);
 }
 
 TEST_F(JobPreparerTest, TheTableHeightRewritesYHighOnlyBeyondItsTolerances)
