@@ -13,8 +13,6 @@ using platform::SqliteError;
 
 namespace {
 
-constexpr auto kBusyWait = std::chrono::seconds(5);
-
 bool HasColumn(const std::vector<std::string>& columns, const std::string& wanted)
 {
     // SQLite, like Access, matches column names without regard to case.
@@ -28,7 +26,8 @@ bool HasColumn(const std::vector<std::string>& columns, const std::string& wante
 
 }  // namespace
 
-CJobHistoryDatabase::OpenResult CJobHistoryDatabase::Open(const std::string& path, Creator creator)
+CJobHistoryDatabase::OpenResult CJobHistoryDatabase::Open(const std::string& path, Creator creator,
+                                                          std::chrono::milliseconds busyWait)
 {
     OpenResult result;
     if (IsOpen()) {
@@ -40,7 +39,7 @@ CJobHistoryDatabase::OpenResult CJobHistoryDatabase::Open(const std::string& pat
     try {
         auto db = std::make_unique<SqliteConnection>(path, exists ? SqliteConnection::OpenMode::ExistingOnly
                                                                   : SqliteConnection::OpenMode::CreateIfMissing);
-        db->SetBusyTimeout(kBusyWait);
+        db->SetBusyTimeout(busyWait);
         m_db = std::move(db);
         // Reading the columns is the first statement, so a file that is no database fails here.
         const std::vector<std::string> columns = m_db->TableColumns("JobHistory");

@@ -9,6 +9,7 @@
 
 #include "SqliteConnection.h"
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -37,8 +38,11 @@ public:
     CJobHistoryDatabase(const CJobHistoryDatabase&) = delete;
     CJobHistoryDatabase& operator=(const CJobHistoryDatabase&) = delete;
 
+    // How long a write waits for another program's lock before it fails.
+    static constexpr std::chrono::milliseconds kBusyWait{5000};
+
     // Opens the file, or creates it with the table and its three indexes. Nothing when open already.
-    OpenResult Open(const std::string& path, Creator creator);
+    OpenResult Open(const std::string& path, Creator creator, std::chrono::milliseconds busyWait = kBusyWait);
     void Close();
     bool IsOpen() const { return m_db != nullptr; }
 

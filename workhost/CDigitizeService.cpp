@@ -20,6 +20,7 @@ namespace {
 
 using comtrell::kHostAck;
 constexpr std::size_t kExtensionListLimit = 260;
+constexpr const char* kDigitizeHolder = "Digitize";
 
 // A run's name comes from the machine: it may only name a file inside the Digitize folder.
 bool IsPlainName(const std::string& name)
@@ -168,6 +169,10 @@ void CDigitizeService::StartDigitize(const std::string& name, char typeCode)
         SetStatus("Cannot start: sleep mode is active");
         return;
     }
+    if (m_digitizing && m_s.state.activeService == kDigitizeHolder) {
+        RefuseSecondRun(name, fmt::format("Cannot start: {} is active", kDigitizeHolder));
+        return;
+    }
     if (!m_s.state.activeService.empty()) {
         SetStatus(fmt::format("Cannot start: {} is active", m_s.state.activeService));
         return;
@@ -175,7 +180,7 @@ void CDigitizeService::StartDigitize(const std::string& name, char typeCode)
     if (OutputOpen()) {
         const std::uint8_t accept = 0xAF;
         m_s.control.SendData(&accept, 1);
-        SetStatus("Cannot start: already digitizing!");
+        RefuseSecondRun(name, "Cannot start: already digitizing!");
         return;
     }
     m_typeCode = typeCode;
@@ -189,13 +194,33 @@ void CDigitizeService::StartDigitize(const std::string& name, char typeCode)
         throw;
     }
     SetStatus("Digitizing to " + m_outputPath + "...");
-    m_s.state.activeService = "Digitize";
+    m_s.state.activeService = kDigitizeHolder;
     m_buffer.Reset();
     m_digitizing = true;
     m_dataSinceTick = false;
     m_lastData = Now();
     if (m_s.timer)
         m_s.timer->Start(kTimerId, kIdleCheckMs);
+}
+
+// A start while a run is open would pour a second run into the first one's file: the open run goes on, and the
+// operator at the pendant learns that the second one was not taken.
+void CDigitizeService::RefuseSecondRun(const std::string& name, const std::string& status)
+{
+    SetStatus(status);
+    m_s.logError(fmt::format("Digitize: the run \"{}\" was refused: the run to {} is still open", Printable(name),
+                             m_outputPath));
+    const auto send = [this](const std::string& text) {
+        m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    };
+    try {
+        send("\n");
+        send("cls\n");
+        send("msg Busy: a digitize run is in progress\n");
+        send("-1 kdm_stroke\n");
+    } catch (const ComtrellError&) {
+        // The link is gone: the log line says what happened.
+    }
 }
 
 // Opens the run's file under its temporary name; a refusal when the run has nowhere to go.
@@ -330,19 +355,24 @@ void CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
         m_s.logError(fmt::format("Digitize run to {} ended by {} before its end marker: the {} bytes collected "
                                  "are not written",
                                  m_outputPath, cause, m_buffer.Size()));
+    bool drawn = false;
     if (OutputOpen()) {
         const bool written = end != RunEnd::Abandoned && CommitOutput();
         DiscardOutput();
-        if (written && m_typeCode == '2' && m_s.convert) {
-            const std::size_t dot = m_outputPath.rfind('.');
-            const std::string drawing = m_outputPath.substr(0, dot) + ".dxf";
-            m_s.convert(m_outputPath.c_str(), drawing.c_str());
-        }
+        drawn = written && m_typeCode == '2' && m_s.convert;
     }
     m_buffer.Clear();
     m_digitizing = false;
     SetStatus("Inactive...");
-    m_s.state.activeService.clear();
+    // Only the run's own hold ends: a lost link or sleep ends a run, never the job another service waits for.
+    if (m_s.state.activeService == kDigitizeHolder)
+        m_s.state.activeService.clear();
+    // The run is over before its drawing appears, so whoever sees the drawing sees the machine free.
+    if (drawn) {
+        const std::size_t dot = m_outputPath.rfind('.');
+        const std::string drawing = m_outputPath.substr(0, dot) + ".dxf";
+        m_s.convert(m_outputPath.c_str(), drawing.c_str());
+    }
 }
 
 void CDigitizeService::OnResetDigitize()

@@ -86,6 +86,7 @@ private:
     void FinishDigitize(RunEnd end, const std::string& cause = {});
     bool CreateOutput(const std::string& name);
     void Refuse(const std::string& logText, const std::string& status);
+    void RefuseSecondRun(const std::string& name, const std::string& status);
     void TellPendantToSeeTheLog();
     bool CommitOutput();
     void DiscardOutput();

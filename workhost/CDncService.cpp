@@ -153,9 +153,19 @@ bool CDncService::RefusedByOtherSource(char code)
     const bool ownSession = m_s.state.activeService == kService && code != '2';
     if (!m_s.state.activeService.empty() && !ownSession) {
         RefuseStart(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        // The operator at the pendant waits for the job: the pendant says why it does not come.
+        TellPendantBusy(fmt::format("Busy: {} is active", m_s.state.activeService));
         return true;
     }
     return false;
+}
+
+void CDncService::TellPendantBusy(const std::string& why)
+{
+    Send("\n");
+    Send("cls\n");
+    Send("msg " + why + "\n");
+    Send("-1 kdm_stroke\n");
 }
 
 // A start the pendant asked for and did not get is told in the status and in the session log.
@@ -200,10 +210,7 @@ bool CDncService::RefusedWhileJobInHand(const std::string& what)
         m_s.log(fmt::format("DNC: {} refused: the job {} is still being prepared, sent or run", what,
                             FileName(m_session.jobName)));
     SetStatus("Cannot start: a job is in progress");
-    Send("\n");
-    Send("cls\n");
-    Send("msg Busy: a job is in progress\n");
-    Send("-1 kdm_stroke\n");
+    TellPendantBusy("Busy: a job is in progress");
     return true;
 }
 
@@ -678,7 +685,9 @@ void CDncService::EndSession()
     }
     m_session = DncSession{};
     ++m_sessionSerial;
-    m_s.state.activeService.clear();
+    // The end of a DNC session frees the machine only from DNC: another service's job keeps its hold.
+    if (m_s.state.activeService == kService)
+        m_s.state.activeService.clear();
     if (wasActive)
         PageChanged();
 }

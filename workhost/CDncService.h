@@ -106,6 +106,7 @@ private:
     void SetStatus(const std::string& text);
     bool RefusedByOtherSource(char code);
     void RefuseStart(const std::string& why);
+    void TellPendantBusy(const std::string& why);
     bool RefusedWhileJobInHand(const std::string& what);
     // The session this job began in is still the open one (a lost link or a reset may have ended it while the
     // job was prepared aside).

@@ -8,6 +8,7 @@
 #include "ComtrellError.h"
 #include "IsTarvoSafe.h"
 #include "SortedFolderListing.h"
+#include "TextFileIo.h"
 
 #include <fmt/format.h>
 
@@ -48,6 +49,11 @@ CFolderloopService::CFolderloopService(Services services) : m_s(std::move(servic
 {
     if (!m_s.readLease)
         m_s.readLease = SystemReadLease;
+}
+
+CFolderloopService::~CFolderloopService()
+{
+    ReleaseTakenFile();
 }
 
 void CFolderloopService::LoadSettings()
@@ -164,7 +170,7 @@ bool CFolderloopService::Start(Origin origin)
                               kHostCaption, platform::MB_OK);
         return false;
     }
-    if (origin == Origin::Operator && !FindReadyFile().empty()) {
+    if (origin == Origin::Operator && !FindReadyFile(Readiness::Closed).empty()) {
         const int answer = m_s.prompt.MessageBox(
             "There are already files in the InBox Folder.  Would you like to delete them?", kHostCaption,
             platform::MB_YESNOCANCEL);
@@ -186,7 +192,7 @@ bool CFolderloopService::Start(Origin origin)
 
 bool CFolderloopService::DeleteReadyFiles()
 {
-    for (std::string path = FindReadyFile(); !path.empty(); path = FindReadyFile()) {
+    for (std::string path = FindReadyFile(Readiness::Closed); !path.empty(); path = FindReadyFile(Readiness::Closed)) {
         std::error_code error;
         fs::remove(path, error);   // one that vanished meanwhile is not found again
         if (error) {
@@ -257,13 +263,18 @@ void CFolderloopService::CheckInBox(bool pauseBeforeRun)
     RunJob(path);
 }
 
-std::string CFolderloopService::FindReadyFile()
+std::string CFolderloopService::FindReadyFile(Readiness need)
 {
     const FolderListing listing = SortedFolderListing(m_inBox);
     if (listing.unsafeNames != m_loggedUnsafeNames && listing.unsafeNames > 0)
         m_s.log(fmt::format("Folderloop: {} file name(s) in the InBox hold control characters; they are not run",
                             listing.unsafeNames));
     m_loggedUnsafeNames = listing.unsafeNames;
+    // Files gone from the in-box are forgotten: one of the same name later starts its settle time anew.
+    std::erase_if(m_observed, [&](const auto& seen) {
+        return std::none_of(listing.files.begin(), listing.files.end(),
+                            [&](const FolderListing::Item& file) { return file.path == seen.first; });
+    });
     for (const FolderListing::Item& file : listing.files) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(file.path, error);
@@ -274,27 +285,27 @@ std::string CFolderloopService::FindReadyFile()
             continue;
         if (m_s.typeOfFile(file.path) == JobFileUnknown)
             continue;
-        if (IsReady(file.path))
+        if (IsReady(file.path, need))
             return file.path;
     }
     return {};
 }
 
-bool CFolderloopService::IsReady(const std::string& path)
+bool CFolderloopService::IsReady(const std::string& path, Readiness need)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0)
         return false;
     const int refusal = m_s.readLease(fd);
     ::close(fd);
-    if (refusal == 0) {
-        m_observed.erase(path);
-        return true;
-    }
     if (refusal == EAGAIN || refusal == EBUSY || refusal == EWOULDBLOCK) {
         m_observed.erase(path);   // someone writes it
         return false;
     }
+    if (need == Readiness::Closed && refusal == 0)
+        return true;
+    // Closed now is not finished: a program that opens, appends and closes again is done only once the file
+    // has stood unchanged for the settle time.
     return Steady(path);
 }
 
@@ -308,11 +319,10 @@ bool CFolderloopService::Steady(const std::string& path)
     const bool same = seen != m_observed.end() && seen->second.size == static_cast<std::uintmax_t>(info.st_size) &&
                       seen->second.changed.tv_sec == info.st_mtim.tv_sec &&
                       seen->second.changed.tv_nsec == info.st_mtim.tv_nsec;
-    if (!same) {
-        m_observed[path] = Observation{static_cast<std::uintmax_t>(info.st_size), info.st_mtim, now};
-        return false;
-    }
-    return now - seen->second.since >= kSteadyTime;
+    if (!same)
+        seen = m_observed.insert_or_assign(path, Observation{static_cast<std::uintmax_t>(info.st_size), info.st_mtim, now})
+                   .first;
+    return now - seen->second.since >= m_s.settleTime;
 }
 
 bool CFolderloopService::Send(const std::string& text)
@@ -326,6 +336,7 @@ void CFolderloopService::RunJob(std::string path)
         path.pop_back();
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
+    TakeFile(path);
     m_s.state.jobStartTime = m_s.now();
     // Held from the preparation on: a start from the pendant while this job converts is refused, not run
     // beside it.
@@ -497,14 +508,81 @@ bool CFolderloopService::MoveSentFileToOutBox()
     return MoveSentFileTo(WithSeparator(m_outBox), "the OutBox");
 }
 
+// The file is held open from its choice on, so that the one that ran is known and kept even when another file
+// takes its name while it runs.
+void CFolderloopService::TakeFile(const std::string& path)
+{
+    ReleaseTakenFile();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return;
+    }
+    m_taken = TakenFile{fd, info};
+}
+
+void CFolderloopService::ReleaseTakenFile()
+{
+    if (m_taken)
+        ::close(m_taken->fd);
+    m_taken.reset();
+}
+
+bool CFolderloopService::StillTheFileTaken(const std::string& path) const
+{
+    if (!m_taken)
+        return true;
+    struct stat now {};
+    if (::lstat(path.c_str(), &now) != 0)
+        return false;
+    const struct stat& then = m_taken->info;
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+}
+
+// The bytes of the file that ran, from the descriptor held since its choice.
+std::error_code CFolderloopService::CopyTakenFileTo(const std::string& target) const
+{
+    std::string bytes;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(m_taken->fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::error_code(errno, std::generic_category());
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+    std::string why;
+    if (!ReplaceFileContents(target, bytes, why))
+        return std::make_error_code(std::errc::io_error);
+    return {};
+}
+
 bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::string& what)
 {
     const std::string sent = m_jobPath;
     const std::string target = folder + hosttext::FileName(sent);
     std::error_code error;
-    fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
-    if (!error)
-        fs::remove(sent, error);
+    if (StillTheFileTaken(sent)) {
+        fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
+        if (!error)
+            fs::remove(sent, error);
+    } else {
+        // Another file took the name while the job ran: it stays in the in-box and runs next.
+        error = CopyTakenFileTo(target);
+        if (!error)
+            m_s.log(fmt::format("Folderloop: {} was replaced or removed while its job ran; the file that ran went to "
+                                "{}, a new file of that name stays in the InBox and runs next",
+                                sent, target));
+    }
+    ReleaseTakenFile();
     if (error) {
         // Left in the in-box it would run again at every poll.
         m_s.logError(fmt::format("Folderloop stopped: {} could not be moved to {} {} ({})", sent, what, folder,

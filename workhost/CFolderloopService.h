@@ -3,9 +3,10 @@
 // machine, one after the other, and moves each run file to an out-box folder. It learns of a job's end from the
 // pendant message the host stream hands it; only one job source holds the machine at a time.
 //
-// A file is ready when nobody writes it any more: a read lease is refused while any process has it open for
-// writing; where no lease can be had (another owner, a network file system) the file must keep its size and
-// time for two seconds.
+// A file is ready when nobody writes it any more and it has stood unchanged (size and time) for the settle
+// time: a read lease is refused while any process has it open for writing, and a program that opens, appends
+// and closes again is done only once its file keeps still. The file is held open from its choice on, so that
+// the file moved after the job is the one that ran: a file that took its name meanwhile stays and runs next.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -19,7 +20,11 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <system_error>
+
+#include <sys/stat.h>
 
 class CFolderloopService : public IFolderloopService {
 public:
@@ -55,9 +60,14 @@ public:
         // Takes and at once releases a read lease on the open file: 0, or the errno of the refusal. Empty: the
         // system's lease.
         std::function<int(int fd)> readLease;
+        // How long a file must stand unchanged before it runs.
+        std::chrono::steady_clock::duration settleTime = kSteadyTime;
     };
 
     explicit CFolderloopService(Services services);
+    ~CFolderloopService() override;
+    CFolderloopService(const CFolderloopService&) = delete;
+    CFolderloopService& operator=(const CFolderloopService&) = delete;
 
     // The five settings of the profile section "Folderloop".
     void LoadSettings();
@@ -88,8 +98,11 @@ public:
     void OnTimer(unsigned id);
     void Shutdown();
 
+    // What a file must be to count: closed by every writer (the files already waiting when the operator
+    // starts), or also settled (the files to run).
+    enum class Readiness { Closed, Settled };
     // The first ready file of the in-box in name order, or empty.
-    std::string FindReadyFile();
+    std::string FindReadyFile(Readiness need = Readiness::Settled);
     void RunJob(std::string path);
     bool MoveSentFileToOutBox();
     // Where a job that did not run goes, so that it neither runs again by itself nor lies among the finished
@@ -107,7 +120,11 @@ private:
     void StopNow(const std::string& status);
     bool SameFolder() const;
     bool DeleteReadyFiles();
-    bool IsReady(const std::string& path);
+    bool IsReady(const std::string& path, Readiness need);
+    void TakeFile(const std::string& path);
+    void ReleaseTakenFile();
+    bool StillTheFileTaken(const std::string& path) const;
+    std::error_code CopyTakenFileTo(const std::string& target) const;
     bool Steady(const std::string& path);
     bool Send(const std::string& text);
     void SendFailed(const std::string& path, const std::string& why);
@@ -140,4 +157,10 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     std::map<std::string, Observation> m_observed;
+    // The file of the job in flight, open since its choice, and what it was then.
+    struct TakenFile {
+        int fd;
+        struct stat info;
+    };
+    std::optional<TakenFile> m_taken;
 };

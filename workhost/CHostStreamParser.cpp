@@ -100,19 +100,37 @@ void CHostStreamParser::OpenFrame(std::uint8_t command) {
     m_frameCommand = static_cast<signed char>(command);
     m_frameArgument.clear();
     m_frameTooLong = false;
+    m_frameLength = 0;
 }
 
 void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
     if (m_frameCommand == 0) {
         plainText.push_back(static_cast<char>(b));
-    } else if (m_frameCommand == HostFrame::kDigitizedData && m_services.digitize != nullptr &&
-               m_services.digitize->IsCapturing()) {
-        m_services.digitize->AppendToBuffer(static_cast<char>(b));
+    } else if (m_frameCommand == HostFrame::kDigitizedData && TakeDigitized(b)) {
+        return;
     } else if (m_frameArgument.size() < kMaxFrameText) {
         m_frameArgument.push_back(static_cast<char>(b));
     } else {
         m_frameTooLong = true;
     }
+}
+
+// While a run is open, the bytes of frames 6 go straight into its buffer. A frame that begins ACK "S" is no data
+// but another start message: it is held as text and reaches the Digitize window whole at the frame's end.
+bool CHostStreamParser::TakeDigitized(std::uint8_t b) {
+    IDigitizeService* digitize = m_services.digitize;
+    if (digitize == nullptr || !digitize->IsCapturing()) return false;
+    const std::size_t at = m_frameLength++;
+    if (at == 0 && b == HostFrame::kAck) return false;   // held until the next byte tells
+    if (at == 1 && m_frameArgument.size() == 1) {
+        if (b == 'S') return false;
+        digitize->AppendToBuffer(static_cast<char>(HostFrame::kAck));
+        m_frameArgument.clear();
+    } else if (!m_frameArgument.empty()) {
+        return false;
+    }
+    digitize->AppendToBuffer(static_cast<char>(b));
+    return true;
 }
 
 void CHostStreamParser::EndFrame() {
@@ -129,7 +147,15 @@ void CHostStreamParser::EndFrame() {
         HandPendantFrame();
         break;
     case HostFrame::kDigitizedData:
-        if (m_services.digitize != nullptr) m_services.digitize->OnDigitizeMessage(m_frameArgument);
+        if (m_services.digitize != nullptr) {
+            // A lone ACK held at the start of a data frame is data after all.
+            if (m_frameArgument.size() == 1 && m_frameArgument[0] == static_cast<char>(HostFrame::kAck) &&
+                m_services.digitize->IsCapturing()) {
+                m_services.digitize->AppendToBuffer(m_frameArgument[0]);
+                m_frameArgument.clear();
+            }
+            m_services.digitize->OnDigitizeMessage(m_frameArgument);
+        }
         break;
     case HostFrame::kCaptureFile:
         StartNamedCapture(m_frameArgument);
@@ -212,7 +238,8 @@ void CHostStreamParser::OnLinkLost(bool transferCutOff) {
                                       static_cast<IPendantReceiver*>(m_services.folderloop), m_services.jobQueue}) {
         if (service != nullptr) service->OnLinkLost(transferCutOff);
     }
-    if (m_services.digitize != nullptr) m_services.digitize->FinishDigitize();
+    // Only an open digitize run ends with the link; the other services keep their hold and wait as they said.
+    if (m_services.digitize != nullptr && m_services.digitize->IsCapturing()) m_services.digitize->FinishDigitize();
 }
 
 void CHostStreamParser::OnLinkBack() {

@@ -46,6 +46,7 @@ private:
     void OpenFrame(std::uint8_t command);
     void EndFrame();
     void TakeOrdinary(std::uint8_t b, std::string& plainText);
+    bool TakeDigitized(std::uint8_t b);
     void HandPlainText(std::string& plainText);
     void HandPendantFrame();
     void StartNamedCapture(const std::string& name);
@@ -59,6 +60,8 @@ private:
     signed char m_frameCommand = 0;
     std::string m_frameArgument;
     bool m_resetCapture = false;
+    // Bytes taken in the open frame, wherever they went.
+    std::size_t m_frameLength = 0;
     // The open frame ran past kMaxFrameText.
     bool m_frameTooLong = false;
     // A chunk ended with 0xAD: the next chunk's first byte is its command.

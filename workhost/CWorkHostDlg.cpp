@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -531,12 +532,24 @@ void CWorkHostDlg::OpenJobHistory()
     if (m_jobHistory.IsOpen() || setting.empty())
         return;
     const CJobHistoryDatabase::OpenResult result =
-        m_jobHistory.Open(JobHistoryPath(setting), CJobHistoryDatabase::Creator::JobHost);
+        m_jobHistory.Open(JobHistoryPath(setting), CJobHistoryDatabase::Creator::JobHost,
+                          m_services.jobHistoryBusyWait);
     if (!result.opened) {
         Stamped(fmt::format("Log File Open Error: \n{}\n\nLogging of job files will be disabled.", result.error), true);
         return;
     }
     m_services.services.SetJobHistoryDatabase(m_jobHistory.Connection());
+    std::string backlogError;
+    const std::string backlog = CJobHistoryBacklog::FileFor(JobHistoryPath(setting));
+    if (!m_jobBacklog.Attach(backlog, backlogError))
+        Stamped(fmt::format("JobHistory Error: the rows kept in {} could not be read ({}); the file is left as it is",
+                            backlog, backlogError),
+                true);
+    std::string failure;
+    if (!WriteJobHistoryBacklog(failure))
+        Stamped(fmt::format("JobHistory Error: {} row(s) kept in {} could not be written yet: {}",
+                            m_jobBacklog.Rows().size(), backlog, failure),
+                true);
     if (result.machineTimeAdded)
         m_services.prompt.MessageBox(
             "Old format JobHistory Database has been modified to reflect new structure (MachineTime field added)",
@@ -549,7 +562,9 @@ void CWorkHostDlg::CloseJobHistory()
         return;
     m_services.services.SetJobHistoryDatabase(nullptr);
     m_jobHistory.Close();
+    m_jobBacklog.Detach();
     m_lastJobRow.reset();
+    m_lastRowKept = false;
 }
 
 namespace {
@@ -595,13 +610,54 @@ void CWorkHostDlg::ReportJobLostAtLastEnd()
 void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
     NoteJobUnderWay(false);
+    const std::optional<std::time_t> start = std::exchange(m_services.state.jobStartTime, std::nullopt);
     if (!m_jobHistory.IsOpen())
         return;
-    const std::int64_t row = m_jobHistory.AddJob(jobName, m_services.state.jobStartTime, m_services.now(), code);
-    m_services.state.jobStartTime.reset();
     // A skipped job never ran: the machine time that follows belongs to the job before it.
-    if (code != CJobHistoryDatabase::kFileMissingCode)
-        m_lastJobRow = row;
+    const bool takesMachineTime = code != CJobHistoryDatabase::kFileMissingCode;
+    if (takesMachineTime) {
+        m_lastJobRow.reset();
+        m_lastRowKept = false;
+    }
+    CJobHistoryBacklog::Row row{jobName, start, m_services.now(), code, std::nullopt};
+    std::string failure;
+    if (WriteJobHistoryBacklog(failure)) {
+        try {
+            const std::int64_t id = m_jobHistory.AddJob(row.jobName, row.start, row.stop, row.code);
+            if (takesMachineTime)
+                m_lastJobRow = id;
+            return;
+        } catch (const platform::SqliteError& error) {
+            failure = error.what();
+        }
+    }
+    // The job's end goes on (its session ends, the pendant is released): the row waits for the database.
+    std::string kept;
+    const bool inFile = m_jobBacklog.Add(row, kept);
+    m_lastRowKept = takesMachineTime;
+    Stamped(fmt::format("JobHistory Error: the row of job {} ({}) could not be written: {}\n{}", jobName,
+                        CJobHistoryDatabase::StatusText(code), failure,
+                        inFile ? fmt::format("It is kept in {} and written once the database takes rows again.",
+                                             m_jobBacklog.File())
+                               : fmt::format("It is kept until WorkHost ends and written once the database takes "
+                                             "rows again; it could not be kept in a file ({}).", kept)),
+            true);
+}
+
+bool CWorkHostDlg::WriteJobHistoryBacklog(std::string& failure)
+{
+    if (m_jobBacklog.Empty())
+        return true;
+    try {
+        const std::size_t written = m_jobBacklog.WriteInto(m_jobHistory);
+        Stamped(fmt::format("JobHistory: {} row(s) kept while the database could not take them are written now",
+                            written),
+                false);
+        return true;
+    } catch (const platform::SqliteError& error) {
+        failure = error.what();
+        return false;
+    }
 }
 
 void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
@@ -614,9 +670,26 @@ void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
         return;
     }
     const auto seconds = ReadMachineDouble(table, "JOB_TIME", 0.0, kMaxMachineTimeSeconds, refused);
-    if (!seconds || !m_jobHistory.IsOpen() || !m_lastJobRow)
+    if (!seconds || !m_jobHistory.IsOpen())
         return;
-    m_jobHistory.SetMachineTime(*m_lastJobRow, *seconds);
+    if (m_lastRowKept) {
+        // The row itself waits for the database: the time goes with it.
+        std::string kept;
+        if (!m_jobBacklog.SetLastMachineTime(*seconds, kept) && !kept.empty())
+            Stamped(fmt::format("JobHistory Error: the machine time of {} could not be kept in {} ({})",
+                                m_jobBacklog.Rows().back().jobName, m_jobBacklog.File(), kept),
+                    true);
+        return;
+    }
+    if (!m_lastJobRow)
+        return;
+    try {
+        m_jobHistory.SetMachineTime(*m_lastJobRow, *seconds);
+    } catch (const platform::SqliteError& error) {
+        Stamped(fmt::format("JobHistory Error: the machine time {} of the last job could not be written: {}",
+                            CJobHistoryDatabase::FormatDuration(static_cast<std::int64_t>(*seconds)), error.what()),
+                true);
+    }
 }
 
 std::optional<CJobHistoryDatabase::LastRun> CWorkHostDlg::LookupLastRun(const std::string& jobName)

@@ -7,6 +7,7 @@
 #include "CAppProfile.h"
 #include "CComtrell.h"
 #include "CJobFileTypes.h"
+#include "CJobHistoryBacklog.h"
 #include "CJobHistoryDatabase.h"
 #include "CJobPreparer.h"
 #include "CSessionLog.h"
@@ -77,6 +78,8 @@ public:
         // Where RunWatch lies (WorkHost's own folder).
         std::string programFolder;
         std::function<std::time_t()> now;
+        // How long a JobHistory write waits for another program's lock.
+        std::chrono::milliseconds jobHistoryBusyWait = CJobHistoryDatabase::kBusyWait;
     };
 
     explicit CWorkHostDlg(Services services);
@@ -125,8 +128,10 @@ public:
     // JobHistory.
     void OpenJobHistory();
     void CloseJobHistory();
-    // The row of the job `jobName` (as the service that sent it chose it) that ended with `code`.
+    // The row of the job `jobName` (as the service that sent it chose it) that ended with `code`. A row the
+    // database refuses is kept and written later (CJobHistoryBacklog); it never holds up the job's end.
     void AddJobHistory(char code, const std::string& jobName);
+    const CJobHistoryBacklog& JobHistoryBacklog() const { return m_jobBacklog; }
     // A job handed to the machine is noted in the store until its row is written, so that a WorkHost that was
     // killed meanwhile says at its next start which job's end went unrecorded.
     void NoteJobUnderWay(bool handed);
@@ -156,10 +161,15 @@ private:
     bool BroadcastNamesUs(const char* valueName) const;
     // Takes the connection for this WorkHost; false when another WorkHost runs on it (same session log).
     bool ClaimConnection(const std::string& name);
+    // Writes the rows kept earlier; false with the database's reason when it still refuses them.
+    bool WriteJobHistoryBacklog(std::string& failure);
 
     Services m_services;
     CJobHistoryDatabase m_jobHistory;
+    CJobHistoryBacklog m_jobBacklog;
     std::optional<std::int64_t> m_lastJobRow;
+    // The last job's row waits in the backlog: its machine time goes there.
+    bool m_lastRowKept = false;
     short m_controllerMode = -1;
     pid_t m_runWatch = 0;
     std::unique_ptr<platform::SingleInstanceLock> m_connectionLock;

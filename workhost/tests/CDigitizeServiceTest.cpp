@@ -221,15 +221,26 @@ TEST_F(DigitizeTest, RefusalsInTheirOrder)
     EXPECT_EQ(Sent(), "");
     state.activeService.clear();
 
+    // A second start during the run, as plain text or in a frame 6, is refused on the pendant and in the log;
+    // the open run keeps its file and its data.
+    const std::string busy = "\ncls\nmsg Busy: a digitize run is in progress\n-1 kdm_stroke\n";
     Stream(Frame6("\x06S2xA"));
-    Stream("\x06S2xB\x06");   // a second start during the run: plain text (frame 6 now carries data)
+    Stream("\x06S2xB\x06");
     EXPECT_EQ(status, "Cannot start: Digitize is active");
-    EXPECT_EQ(Sent(), "\xAF");
+    EXPECT_EQ(Sent(), "\xAF" + busy);
+    Stream(Frame6("X1\n"));
+    Stream(Frame6("\x06S2xC\x06"));
+    EXPECT_EQ(Sent(), "\xAF" + busy + busy);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[1].find("the run \"C\" was refused: the run to " + (folder / "ADIG.nc") + " is still open"),
+              std::string::npos)
+        << errors[1];
+    EXPECT_EQ(service->Buffer().Size(), 3u) << "the second start is no data of the first";
 
     state.activeService.clear();   // emptied meanwhile with the file still open
     Stream("\x06S2xB\x06");
     EXPECT_EQ(status, "Cannot start: already digitizing!");
-    EXPECT_EQ(Sent(), "\xAF\xAF");
+    EXPECT_EQ(Sent(), "\xAF" + busy + busy + "\xAF" + busy);
     EXPECT_EQ(service->OutputPath(), folder / "ADIG.nc");
 }
 

@@ -436,7 +436,8 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     for (const std::string code : {"2", "3a.nc", "4 1,2,3", "X", "Ya.nc"}) {
         state.activeService = "JobQ";
         logs.clear();
-        EXPECT_EQ(Msg(kAck + "S" + code), "") << code;
+        // The pendant is told why its job does not come.
+        EXPECT_EQ(Msg(kAck + "S" + code), "\ncls\nmsg Busy: JobQ is active\n-1 kdm_stroke\n") << code;
         EXPECT_EQ(status, "Cannot start: JobQ is active");
         EXPECT_EQ(logs, std::vector<std::string>{"DNC: a start from the pendant was refused. Cannot start: JobQ is active"});
         state.activeService.clear();

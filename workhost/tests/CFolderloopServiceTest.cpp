@@ -132,7 +132,8 @@ protected:
             [this](std::chrono::milliseconds ms) { pauses.push_back(static_cast<int>(ms.count())); },
             [] { return std::time_t{5000}; },
             [this] { return steadyNow; },
-            lease});
+            lease,
+            settleTime});
         service->SetInBox(inBox);
         service->SetOutBox(outBox);
     }
@@ -163,6 +164,8 @@ protected:
     FakeTimer timer;
     ScriptedPrompt prompt;
     std::function<int(int)> lease;   // empty: the system's
+    // Most cases here are about what happens to a ready file: it is ready as soon as it is closed.
+    std::chrono::steady_clock::duration settleTime{};
     std::chrono::steady_clock::time_point steadyNow{};
     std::unique_ptr<CFolderloopService> service;
     std::vector<std::string> prepared, statuses, logs, errors, historyNames;
@@ -286,9 +289,40 @@ TEST_F(FolderloopTest, OnlyReadyFilesRunAndTheFirstInOrder)
     EXPECT_EQ(logs.size(), 1u);
 }
 
+// Closed is not finished: a program that opens, appends and closes again leaves the file closed between its
+// blocks. A file runs only once it has stood unchanged (size and time) for the settle time, whether or not a
+// lease can be had.
+TEST_F(FolderloopTest, AFileMustStandStillForTheSettleTimeLeaseOrNot)
+{
+    settleTime = CFolderloopService::kSteadyTime;
+    for (const bool withLease : {true, false}) {
+        lease = withLease ? std::function<int(int)>() : [](int) { return EACCES; };
+        MakeService();
+        Put("a.nc");
+        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        steadyNow += std::chrono::milliseconds(1999);
+        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        Put("a.nc", "G1 X1\nG1 X2\n");   // another block: the wait begins again
+        steadyNow += std::chrono::milliseconds(1000);
+        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        steadyNow += std::chrono::milliseconds(1999);
+        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        steadyNow += std::chrono::milliseconds(1);
+        EXPECT_EQ(service->FindReadyFile(), inBox + "a.nc") << withLease;
+        // The files already waiting when the operator starts count as soon as nobody writes them.
+        Put("b.nc");
+        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), inBox + "a.nc") << withLease;
+        fs::remove(inBox + "a.nc");
+        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), withLease ? inBox + "b.nc" : "")
+            << withLease;
+        fs::remove(inBox + "b.nc");
+    }
+}
+
 TEST_F(FolderloopTest, WithoutALeaseAFileMustKeepStillForTwoSeconds)
 {
     lease = [](int) { return EACCES; };
+    settleTime = CFolderloopService::kSteadyTime;
     MakeService();
     Put("a.nc");
     EXPECT_EQ(service->FindReadyFile(), "");

@@ -143,12 +143,19 @@ TEST_F(HostStreamParserTest, ALostLinkEndsEachServicesJobAndDropsTheFrameAndTheB
     ASSERT_TRUE(parser.ResetCaptureActive());
     services.calls.list.clear();
     parser.OnLinkLost(true);
+    // No digitize run is open: the digitize service is left alone, and with it whoever holds the machine.
     EXPECT_EQ(services.calls.list, (Calls{"SetInputCapture()", "dnc.LinkLost", "folderloop.LinkLost",
-                                         "jobQueue.LinkLost", "digitize.Finish"}));
+                                         "jobQueue.LinkLost"}));
     EXPECT_FALSE(parser.ResetCaptureActive());
     EXPECT_EQ(parser.FrameCommand(), 0);
     services.calls.list.clear();
     EXPECT_EQ(Parse({"again"}), Plain("again")) << "what comes on the new link is no part of the old frame";
+
+    services.digitize.capturing = true;
+    services.calls.list.clear();
+    parser.OnLinkLost(true);
+    EXPECT_EQ(services.calls.list, (Calls{"dnc.LinkLost", "folderloop.LinkLost", "jobQueue.LinkLost",
+                                         "digitize.Finish"}));
 }
 
 TEST_F(HostStreamParserTest, ASecondResetDuringTheBootCaptureIsIgnored) {

@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
+#include "SqliteConnection.h"
 #include "TempFolder.h"
 #include "MachineLoad.h"
 #include "PollUntil.h"
@@ -503,6 +504,45 @@ TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJu
     ASSERT_TRUE(statement.Step());
     EXPECT_EQ(statement.Text(0), "01:02:05");
     EXPECT_EQ(statement.Text(1), "Normal Completion");
+}
+
+// A row the database refuses (another program holds it past the wait, a full disk) never holds up the job's end:
+// the log names the job, the row waits with the machine time that follows it, and it is written before the next
+// row once the database takes rows again.
+TEST_F(WorkHostDlgTest, ARefusedJobHistoryRowIsKeptNamedInTheLogAndWrittenBeforeTheNext)
+{
+    log.SetSessionLogFile("RQ1");
+    const std::string path = home / "jobs.db";
+    profile.WriteProfileString("", "Database", path);
+    CWorkHostDlg host{{control, profile, fileTypes, log, tray, resources, state, preparer, services, timer, prompt,
+                       [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; },
+                       std::chrono::milliseconds(50)}};
+    host.OpenJobHistory();
+    ASSERT_TRUE(host.JobHistory().IsOpen());
+    {
+        platform::SqliteConnection locker(path);
+        locker.Execute("BEGIN EXCLUSIVE");
+        state.jobStartTime = clock - 30;
+        EXPECT_NO_THROW(host.AddJobHistory('0', "/jobs/held.nc"));
+        EXPECT_FALSE(state.jobStartTime);
+        host.UpdateMachineTime("JOB_TIME 25\n\x04");
+    }
+    ASSERT_EQ(host.JobHistoryBacklog().Rows().size(), 1u);
+    EXPECT_NE(LogText().find("JobHistory Error: the row of job /jobs/held.nc (Normal Completion) could not be written"),
+              std::string::npos)
+        << LogText();
+    EXPECT_TRUE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+
+    host.AddJobHistory('6', "/jobs/next.nc");
+    EXPECT_TRUE(host.JobHistoryBacklog().Empty());
+    EXPECT_FALSE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+    auto statement = host.JobHistory().Connection()->PrepareOnce(
+        "SELECT JobName, TotalTime, COALESCE(MachineTime, ''), JobStatus FROM JobHistory ORDER BY rowid");
+    std::vector<std::string> rows;
+    while (statement.Step())
+        rows.push_back(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2) + "|" + statement.Text(3));
+    EXPECT_EQ(rows, (std::vector<std::string>{"/jobs/held.nc|00:00:30|00:00:25|Normal Completion",
+                                              "/jobs/next.nc|00:00:00||User: Cancelled"}));
 }
 
 // A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.

@@ -24,6 +24,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -177,6 +178,48 @@ TEST_F(FolderloopE2eTest, DroppedJobsRunInOrderAndMoveToTheOutBox)
     EXPECT_EQ(prompt.Shown().size(), 0u);
 }
 
+// A program that posts a job in blocks, opening, appending and closing each time, leaves a closed file between
+// its blocks: the job runs once, whole, after the file has stood still.
+TEST_F(FolderloopE2eTest, AJobWrittenInBlocksRunsOnceWhole)
+{
+    ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+    std::string whole;
+    for (int block = 0; block < 10; ++block) {
+        const std::string bytes = std::string(839, static_cast<char>('a' + block)) + "\n";
+        whole += bytes;
+        std::ofstream(inBox + "posted.job", std::ios::binary | std::ios::app) << bytes;
+        const auto next = std::chrono::steady_clock::now() + 300ms;
+        Until([&] { return std::chrono::steady_clock::now() >= next; });
+    }
+    ASSERT_TRUE(Until([&] { return Rows().size() == 1 && state.activeService.empty(); }));
+    Until([&] { return false; }, 1500ms);   // nothing more runs
+    EXPECT_EQ(JobBytes(), std::vector<std::string>{whole});
+    ASSERT_EQ(Rows().size(), 1u);
+    EXPECT_EQ(Rows()[0].name, inBox + "posted.job");
+    EXPECT_EQ(ReadBytes(outBox + "posted.job"), whole);
+}
+
+// A file put in place of the one that runs, under the same name, is no part of that job: the file that ran goes to
+// the out-box, the new one stays in the in-box and runs next.
+TEST_F(FolderloopE2eTest, AFileReplacedWhileItsJobRunsStaysAndRunsNext)
+{
+    ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(2s); });
+    const std::string first = "G1 X1\n";
+    const std::string second = "G1 X2\nG1 Y2\n";
+    WriteBytes(inBox + "part.job", first);
+    ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
+    WriteBytes(inBox + ".part.job.new", second);
+    fs::rename(inBox + ".part.job.new", inBox + "part.job");
+    ASSERT_TRUE(Until([&] { return Rows().size() == 1; }));
+    EXPECT_EQ(ReadBytes(outBox + "part.job"), first);
+    EXPECT_EQ(ReadBytes(inBox + "part.job"), second);
+    ASSERT_TRUE(Until([&] { return Rows().size() == 2 && state.activeService.empty(); }));
+    EXPECT_EQ(JobBytes(), (std::vector<std::string>{first, second}));
+    EXPECT_EQ(ReadBytes(outBox + "part.job"), second);
+    EXPECT_FALSE(fs::exists(inBox + "part.job"));
+}
+
 TEST_F(FolderloopE2eTest, AResetDuringAJobRecordsItAndFolderloopRunsOn)
 {
     ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
@@ -230,7 +273,11 @@ TEST_F(FolderloopE2eTest, ADigitizeRunWritesTheProgramAndItsDrawing)
         m.SendDigitizeData(program, 100);
         m.SendDigitizeEnd();
     });
-    ASSERT_TRUE(Until([&] { return fs::exists(digitizeFolder + "PART1DIG.dxf"); }));
+    // The run is over (and the machine free) before its drawing appears; the test waits for all it checks.
+    ASSERT_TRUE(Until([&] {
+        return fs::exists(digitizeFolder + "PART1DIG.dxf") && digitizeStatus == "Inactive..." &&
+               state.activeService.empty();
+    }));
     EXPECT_EQ(ReadBytes(digitizeFolder + "PART1DIG.nc"), program);
     const std::string drawing = ReadBytes(digitizeFolder + "PART1DIG.dxf");
     EXPECT_NE(drawing.find("AC1009"), std::string::npos);

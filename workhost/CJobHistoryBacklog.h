@@ -1,0 +1,60 @@
+#pragma once
+// The JobHistory rows the database could not take when their jobs ended (another program held it past the
+// busy wait, the disk was full). They are kept in order, in memory and in a text file beside the database, and
+// written before any newer row once the database takes rows again; a WorkHost that ends meanwhile finds them in
+// the file at its next start. A session never waits on them: the job's end goes on as if the row were written.
+
+#include "CJobHistoryDatabase.h"
+
+#include <cstddef>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CJobHistoryBacklog {
+public:
+    struct Row {
+        std::string jobName;
+        std::optional<std::time_t> start;
+        std::time_t stop = 0;
+        char code = '0';
+        // The machine's working time, when it came while the row waited.
+        std::optional<double> machineSeconds;
+        bool operator==(const Row&) const = default;
+    };
+
+    // The most rows a backlog file is read with: a file grown past it is no backlog this host wrote.
+    static constexpr std::size_t kMaxRows = 100000;
+
+    // The file beside a database file.
+    static std::string FileFor(const std::string& databasePath) { return databasePath + ".unwritten"; }
+
+    // Takes the file of the database just opened: the rows it holds become the backlog. False (with `error`
+    // naming why) when it exists and cannot be read or holds something else; it is then left as it is.
+    bool Attach(const std::string& file, std::string& error);
+    // The database was closed: the rows stay in the file for its next opening.
+    void Detach();
+
+    bool Empty() const { return m_rows.empty(); }
+    const std::string& File() const { return m_file; }
+    const std::vector<Row>& Rows() const { return m_rows; }
+    // Keeps a row the database refused. False (with `error`) when the file could not be written: the row is
+    // then held in memory only.
+    bool Add(Row row, std::string& error);
+    // The machine time of the newest kept row.
+    bool SetLastMachineTime(double seconds, std::string& error);
+    // Writes every kept row into the database in one transaction, oldest first, and empties the backlog and
+    // its file. Throws platform::SqliteError when the database still refuses; nothing is then written.
+    std::size_t WriteInto(CJobHistoryDatabase& database);
+
+    // The file's text of rows, and the rows of a file's text (nothing when the text is no such list).
+    static std::string Format(const std::vector<Row>& rows);
+    static std::optional<std::vector<Row>> Parse(const std::string& text);
+
+private:
+    bool Save(std::string& error);
+
+    std::string m_file;
+    std::vector<Row> m_rows;
+};

@@ -1,0 +1,103 @@
+// The rows kept while the JobHistory database refuses them: their file reads back as written for any name and
+// time, a file that is no such list is refused whole, and the rows reach the database in one transaction.
+
+#include "CJobHistoryBacklog.h"
+#include "FileBytes.h"
+#include "SqliteConnection.h"
+#include "SqliteError.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Row = CJobHistoryBacklog::Row;
+
+TEST(JobHistoryBacklogTest, AnyRowsReadBackAsTheyWereWritten)
+{
+    std::mt19937 random(75);
+    const std::string codes = "0123456789RLNG";
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Row> rows(random() % 6);
+        for (Row& row : rows) {
+            const std::size_t length = random() % 40;
+            for (std::size_t i = 0; i < length; ++i)
+                row.jobName += static_cast<char>(random() % 256);   // every byte, separators and '%' among them
+            if (random() % 2)
+                row.start = static_cast<std::time_t>(random() % 2'000'000'000);
+            row.stop = static_cast<std::time_t>(random() % 2'000'000'000);
+            row.code = codes[random() % codes.size()];
+            if (random() % 2)
+                row.machineSeconds = static_cast<double>(random() % 3'600'000);
+        }
+        const auto read = CJobHistoryBacklog::Parse(CJobHistoryBacklog::Format(rows));
+        ASSERT_TRUE(read) << "round " << round;
+        EXPECT_EQ(*read, rows) << "round " << round;
+    }
+}
+
+TEST(JobHistoryBacklogTest, AFileThatIsNoListOfRowsIsRefusedWhole)
+{
+    const std::string header = "WorkHost JobHistory rows not yet written 1\n";
+    const struct {
+        const char* why;
+        std::string text;
+    } cases[] = {
+        {"another file", "JobName,StartTime\n"},
+        {"a line cut off", header + "0\t\t100\t\tpart.nc"},
+        {"too few fields", header + "0\t100\tpart.nc\n"},
+        {"a code of two characters", header + "00\t\t100\t\tpart.nc\n"},
+        {"a start that is no number", header + "0\tsoon\t100\t\tpart.nc\n"},
+        {"a negative stop", header + "0\t\t-5\t\tpart.nc\n"},
+        {"a stop past the year 9999", header + "0\t\t99999999999999\t\tpart.nc\n"},
+        {"a machine time past its range", header + "0\t\t100\t9999999999\tpart.nc\n"},
+        {"an escape cut off", header + "0\t\t100\t\tpart%2\n"},
+        {"an escape that is no byte", header + "0\t\t100\t\tpart%zz\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(CJobHistoryBacklog::Parse(c.text)) << c.why;
+    EXPECT_TRUE(CJobHistoryBacklog::Parse(header));
+}
+
+TEST(JobHistoryBacklogTest, KeptRowsAreWrittenOnceTheDatabaseTakesThemAndTheirFileGoes)
+{
+    TempFolder home{true};
+    const std::string path = home / "jobs.db";
+    CJobHistoryDatabase database;
+    ASSERT_TRUE(database.Open(path, CJobHistoryDatabase::Creator::JobHost, std::chrono::milliseconds(50)).opened);
+    CJobHistoryBacklog backlog;
+    std::string error;
+    ASSERT_TRUE(backlog.Attach(CJobHistoryBacklog::FileFor(path), error)) << error;
+    ASSERT_TRUE(backlog.Add({"/jobs/a.nc", 1'800'000'000, 1'800'000'065, '0', std::nullopt}, error)) << error;
+    ASSERT_TRUE(backlog.Add({"/jobs/b\tc.nc", std::nullopt, 1'800'000'100, '4', std::nullopt}, error)) << error;
+    ASSERT_TRUE(backlog.SetLastMachineTime(61.9, error)) << error;
+
+    // Another program holds the database: nothing is written, everything is kept.
+    {
+        platform::SqliteConnection locker(path);
+        locker.Execute("BEGIN EXCLUSIVE");
+        EXPECT_THROW(backlog.WriteInto(database), platform::SqliteError);
+        EXPECT_EQ(backlog.Rows().size(), 2u);
+    }
+    // A host started again finds the rows in the file.
+    CJobHistoryBacklog later;
+    ASSERT_TRUE(later.Attach(CJobHistoryBacklog::FileFor(path), error)) << error;
+    EXPECT_EQ(later.Rows(), backlog.Rows());
+    EXPECT_EQ(later.WriteInto(database), 2u);
+    EXPECT_TRUE(later.Empty());
+    EXPECT_FALSE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+
+    auto rows = database.Connection()->PrepareOnce(
+        "SELECT JobName, StartTime, TotalTime, JobStatus, COALESCE(MachineTime, '') FROM JobHistory ORDER BY rowid");
+    std::vector<std::string> texts;
+    while (rows.Step())
+        texts.push_back(rows.Text(0) + "|" + rows.Text(2) + "|" + rows.Text(3) + "|" + rows.Text(4));
+    EXPECT_EQ(texts, (std::vector<std::string>{"/jobs/a.nc|00:01:05|Normal Completion|",
+                                               "/jobs/b\tc.nc|00:00:00|EStop: Cancelled|00:01:01"}));
+}
+
+}  // namespace

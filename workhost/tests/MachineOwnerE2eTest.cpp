@@ -1,0 +1,461 @@
+// Which service holds the machine, end to end over TCP against the simulated machine, with every service of the
+// host in the stream parser: DNC, Folderloop, JobQueue and digitizing, each against every event that can come
+// while it holds the machine (the link lost before, during or after the job's transfer, a machine reset, the
+// machine's own end, a start or browse from the pendant, a JobHistory write the database refuses). Each cell
+// checks the JobHistory rows, the files, and who holds the machine afterwards.
+
+#include "CDigitizeService.h"
+#include "CDncService.h"
+#include "CFolderloopService.h"
+#include "CHostStreamParser.h"
+#include "CHostWindowServices.h"
+#include "CJobQueueDb.h"
+#include "CJobQueueService.h"
+#include "CWorkHostDlg.h"
+#include "ComtrellTestRig.h"
+#include "DncHostBinding.h"
+#include "FileBytes.h"
+#include "FolderloopHostBinding.h"
+#include "HostWindowDoubles.h"
+#include "ScriptedPrompt.h"
+#include "SqliteConnection.h"
+
+#include <Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+enum class Service { Dnc, Folderloop, JobQueue, Digitize };
+enum class Event { LostBefore, LostDuring, LostAfter, Reset, MachineEnd, PendantStart, HistoryRefused };
+
+const char* Name(Service service)
+{
+    switch (service) {
+    case Service::Dnc: return "Dnc";
+    case Service::Folderloop: return "Folderloop";
+    case Service::JobQueue: return "JobQueue";
+    case Service::Digitize: return "Digitize";
+    }
+    return "";
+}
+
+const char* Name(Event event)
+{
+    switch (event) {
+    case Event::LostBefore: return "LinkLostBeforeTheTransfer";
+    case Event::LostDuring: return "LinkLostDuringTheTransfer";
+    case Event::LostAfter: return "LinkLostAfterTheTransfer";
+    case Event::Reset: return "MachineReset";
+    case Event::MachineEnd: return "MachineEnd";
+    case Event::PendantStart: return "PendantStartAndBrowse";
+    case Event::HistoryRefused: return "JobHistoryWriteRefused";
+    }
+    return "";
+}
+
+// How each job ends, as the operator reads it in JobHistory.
+std::string ExpectedStatus(Event event)
+{
+    switch (event) {
+    case Event::LostDuring: return "Link Lost: Cut Off";
+    case Event::Reset: return "MachineTool RESET";
+    case Event::MachineEnd: return "Power Fail: Cancelled";
+    default: return "Normal Completion";
+    }
+}
+
+struct OwnerTestTimer : IHostTimer {
+    void Start(unsigned id, unsigned) override { armed[id] = true; }
+    void Stop(unsigned id) override { armed[id] = false; }
+    std::map<unsigned, bool> armed;
+};
+
+class MachineOwnerE2eTest : public ::testing::TestWithParam<std::tuple<Service, Event>> {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(inBox);
+        fs::create_directories(outBox);
+        fs::create_directories(dncFolder);
+        fs::create_directories(queueFolder);
+        fs::create_directories(digitizeFolder);
+        rig.AddConnection("0002", "RQ1", 2, "Network", rig.simulator.Port());
+        using namespace platform;
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "job");
+        profile.WriteProfileString("", "Database", home + "/JobHistory.db");
+        profile.WriteProfileString("DNC", "Path", dncFolder);
+        profile.WriteProfileString("Digitize", "Path", digitizeFolder);
+        fileTypes.Load(std::nullopt);
+        folderloop.SetInBox(inBox);
+        folderloop.SetOutBox(outBox);
+        folderloop.SetRefreshInterval(1);
+        dnc.SetDncFolder(dncFolder);
+        digitize.LoadFolder();
+        WriteBytes(dncFolder + "other.job", "G1 X9\n");
+
+        CJobQueueDb::Create(queues);
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue("Line");
+        db.AddJob("Line", {queueFolder + "part.job", 1, 1, 0, 0, 0});
+        db.Close();
+        profile.WriteProfileString("JobQ", "Database", queues);
+
+        services.SetDnc(&dnc);
+        sink.parser = &parser;
+        sink.dlg = &dlg;
+        rig.control.SetEventSink(&sink);
+        dlg.OnInitDialog(nullptr);
+        queue.Initialise();
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+    }
+    void TearDown() override
+    {
+        services.SetDnc(nullptr);
+        rig.control.Disconnect();
+    }
+
+    Service TheService() const { return std::get<0>(GetParam()); }
+    Event TheEvent() const { return std::get<1>(GetParam()); }
+
+    bool Until(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(limit);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            rig.pump.PumpFor(10ms);
+            if (timer.armed[CFolderloopService::kTimerId])
+                dlg.Guarded([&] { folderloop.OnTimer(CFolderloopService::kTimerId); });
+        }
+        return true;
+    }
+    template <typename F>
+    auto Machine(F&& f)
+    {
+        return rig.simulator.With(std::forward<F>(f));
+    }
+    bool Executing()
+    {
+        return Machine([](const sim::RqMachine& m) { return m.IsExecuting(); });
+    }
+    std::size_t JobsReceived()
+    {
+        return Machine([](const sim::RqMachine& m) { return m.Jobs().size(); });
+    }
+    bool MachineReceived(const std::string& text)
+    {
+        return Machine([&](const sim::RqMachine& m) { return m.ReceivedText().find(text) != std::string::npos; });
+    }
+
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        auto statement =
+            dlg.JobHistory().Connection()->PrepareOnce("SELECT JobName, JobStatus FROM JobHistory ORDER BY rowid");
+        while (statement.Step())
+            rows.push_back(statement.Text(0) + "|" + statement.Text(1));
+        return rows;
+    }
+
+    void DropLink()
+    {
+        rig.simulator.DropConnection();
+        ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - Offline (Listening to RQ1)"; }, 10s));
+    }
+    void LinkBack()
+    {
+        ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - RQ1" && rig.control.IsConnected(); }, 20s));
+    }
+
+    // The file the service runs, as its JobHistory row names it.
+    std::string JobPath() const
+    {
+        switch (TheService()) {
+        case Service::Dnc: return dncFolder + "part.job";
+        case Service::Folderloop: return inBox + "part.job";
+        case Service::JobQueue: return queueFolder + "part.job";
+        case Service::Digitize: return digitizeFolder + "PARTDIG.job";
+        }
+        return {};
+    }
+
+    // The service asks for its job (Folderloop: it watches and the file arrives).
+    void StartJob(const std::string& bytes)
+    {
+        switch (TheService()) {
+        case Service::Dnc:
+            WriteBytes(JobPath(), bytes);
+            Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S3part.job\x06"); });
+            break;
+        case Service::Folderloop:
+            if (!folderloop.IsRunning())
+                ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+            WriteBytes(JobPath(), bytes);
+            break;
+        case Service::JobQueue:
+            WriteBytes(JobPath(), bytes);
+            Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine\x06"); });
+            break;
+        case Service::Digitize:
+            break;
+        }
+    }
+
+    // The job service's cell: the event comes while its job is asked for, travels or runs.
+    void RunJobCell()
+    {
+        const std::string job = "G1 X1\nG1 Y1\n";
+        const std::string holder = TheService() == Service::Dnc ? "DNC"
+                                   : TheService() == Service::JobQueue ? "JobQ"
+                                                                       : "Folderloop";
+        switch (TheEvent()) {
+        case Event::LostBefore:
+            // The link goes while the service holds nothing yet on the wire (DNC: the pendant browses).
+            if (TheService() == Service::Dnc) {
+                Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S0"); });
+                ASSERT_TRUE(Until([&] { return dnc.SessionActive(); }));
+            } else if (TheService() == Service::Folderloop) {
+                ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+            }
+            DropLink();
+            EXPECT_EQ(state.activeService, "");
+            EXPECT_FALSE(dnc.SessionActive());
+            LinkBack();
+            StartJob(job);
+            break;
+        case Event::LostDuring:
+            StartJob(std::string(300000, 'x') + "\n");
+            ASSERT_TRUE(Until([&] {
+                return Machine([](const sim::RqMachine& m) {
+                    return m.PartialJob() && m.PartialJob()->data.size() > 2000;
+                });
+            }));
+            DropLink();
+            LinkBack();
+            break;
+        case Event::LostAfter:
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(3s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            DropLink();
+            // Nobody else may take the machine while the job's end is awaited.
+            EXPECT_EQ(state.activeService, holder);
+            LinkBack();
+            break;
+        case Event::Reset:
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(60s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            Machine([](sim::RqMachine& m) { m.SendReset("RQ boot\r\n"); });
+            break;
+        case Event::MachineEnd:
+            Machine([](sim::RqMachine& m) { m.SetNextEndCode('3'); });
+            StartJob(job);
+            break;
+        case Event::PendantStart:
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(2s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            Machine([](sim::RqMachine& m) {
+                m.SendPendant("\x06" "S0");
+                m.SendPendant("\x06" "S3other.job\x06");
+            });
+            ASSERT_TRUE(Until([&] { return MachineReceived("msg Busy: "); }));
+            EXPECT_EQ(state.activeService, holder);
+            break;
+        case Event::HistoryRefused:
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            locker = std::make_unique<platform::SqliteConnection>(home + "/JobHistory.db");
+            locker->Execute("BEGIN EXCLUSIVE");
+            // The job's end goes on without its row: the session ends and the machine is free.
+            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            EXPECT_NE(ReadBytes(log.Path()).find("the row of job " + JobPath()), std::string::npos);
+            locker.reset();
+            // The next start writes the kept row.
+            dlg.CloseJobHistory();
+            dlg.OpenJobHistory();
+            EXPECT_TRUE(dlg.JobHistoryBacklog().Empty());
+            break;
+        }
+        const std::vector<std::string> expected{JobPath() + "|" + ExpectedStatus(TheEvent())};
+        ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s))
+            << "rows: " << Rows().size() << ", held by: " << state.activeService;
+        // Nothing comes after: no second row, nobody left holding the machine.
+        Until([] { return false; }, 500ms);
+        EXPECT_EQ(Rows(), expected);
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_FALSE(dnc.SessionActive());
+        EXPECT_FALSE(queue.Executing());
+        // Only the service's own job reached the machine.
+        Machine([&](const sim::RqMachine& m) {
+            for (const sim::RqJob& received : m.Jobs())
+                EXPECT_EQ(received.name, "part.job");
+        });
+        if (TheService() == Service::Folderloop) {
+            const std::string moved = TheEvent() == Event::LostDuring ? outBox + "NotRun/part.job" : outBox + "part.job";
+            EXPECT_TRUE(fs::exists(moved)) << moved;
+            EXPECT_FALSE(fs::exists(inBox + "part.job"));
+        } else {
+            EXPECT_TRUE(fs::exists(JobPath()));
+        }
+    }
+
+    // The digitize cell: the event comes while the run is opened, streams or has ended.
+    void RunDigitizeCell()
+    {
+        const std::string program = std::string(3000, 'y') + "\n";
+        bool written = false;
+        const auto start = [&] { Machine([](sim::RqMachine& m) { m.SendDigitizeStart('0', "PART"); }); };
+        const auto stream = [&] {
+            Machine([&](sim::RqMachine& m) { m.SendDigitizeData(program, 256); });
+            ASSERT_TRUE(Until([&] { return digitize.IsCapturing() && digitize.Buffer().Size() == program.size(); }));
+        };
+        const auto end = [&] {
+            Machine([](sim::RqMachine& m) { m.SendDigitizeEnd(); });
+            ASSERT_TRUE(Until([&] { return !digitize.IsCapturing(); }));
+        };
+        start();
+        ASSERT_TRUE(Until([&] { return digitize.IsCapturing(); }));
+        EXPECT_EQ(state.activeService, "Digitize");
+        switch (TheEvent()) {
+        case Event::LostBefore:
+            DropLink();
+            LinkBack();
+            break;
+        case Event::LostDuring:
+            stream();
+            DropLink();
+            LinkBack();
+            break;
+        case Event::LostAfter:
+            stream();
+            end();
+            DropLink();
+            LinkBack();
+            written = true;
+            break;
+        case Event::Reset:
+            stream();
+            Machine([](sim::RqMachine& m) { m.SendReset("RQ boot\r\n"); });
+            ASSERT_TRUE(Until([&] { return !digitize.IsCapturing(); }));
+            break;
+        case Event::MachineEnd:
+            stream();
+            end();
+            written = true;
+            break;
+        case Event::PendantStart:
+            // A second run and a DNC start are refused on the pendant; the open run goes on into its own file.
+            Machine([](sim::RqMachine& m) {
+                m.SendDigitizeStart('0', "SECOND");
+                m.SendPendant("\x06" "S3other.job\x06");
+            });
+            ASSERT_TRUE(Until([&] {
+                return MachineReceived("msg Busy: a digitize run is in progress") &&
+                       MachineReceived("msg Busy: Digitize is active");
+            }));
+            EXPECT_EQ(state.activeService, "Digitize");
+            stream();
+            end();
+            written = true;
+            break;
+        case Event::HistoryRefused:
+            locker = std::make_unique<platform::SqliteConnection>(home + "/JobHistory.db");
+            locker->Execute("BEGIN EXCLUSIVE");
+            stream();
+            end();
+            locker.reset();
+            written = true;
+            break;
+        }
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_FALSE(digitize.IsCapturing());
+        if (written)
+            EXPECT_EQ(ReadBytes(JobPath()), program);
+        else
+            EXPECT_FALSE(fs::exists(JobPath()));
+        EXPECT_FALSE(fs::exists(digitizeFolder + "SECONDDIG.job"));
+        EXPECT_EQ(JobsReceived(), 0u);
+        EXPECT_TRUE(Rows().empty());
+    }
+
+    // A paced line keeps a job of some size in transfer for seconds.
+    ComtrellTestRig rig{{true, 0, 115200}};
+    const std::string home = rig.home.Path();
+    const std::string inBox = home + "/in/";
+    const std::string outBox = home + "/out/";
+    const std::string dncFolder = home + "/dnc/";
+    const std::string queueFolder = home + "/queued/";
+    const std::string digitizeFolder = home + "/digitized/";
+    const std::string queues = home + "/queues.db";
+    CAppProfile profile{"Quorvanta", "WorkHost"};
+    WorkHostState state;
+    CJobFileTypes fileTypes;
+    CErrorLog errorLog;
+    CSessionLog log{errorLog, home};
+    ConverterFunctions converters;
+    NullShell shell;
+    Icons icons;
+    CTrayIcon tray{145, shell, icons};
+    std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
+    CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
+    CHostWindowServices services;
+    OwnerTestTimer timer;
+    NoTimer hostTimer;
+    platform::ScriptedPrompt prompt{platform::IDNO};
+    CComtrell control{&rig.control};
+    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, hostTimer, prompt,
+                      noPause, [] {}, home, [] { return std::time(nullptr); }, 200ms}};
+    CFolderloopService folderloop{[this] {
+        CFolderloopService::Services bound = BindFolderloopService(FolderloopHost{
+            control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause, {}, {}});
+        bound.settleTime = 300ms;
+        return bound;
+    }()};
+    CPreviewLauncher preview{home, [](const std::string&) {}};
+    CDncService dnc{BindDncService(DncHost{control, profile, state, fileTypes, preparer, log, dlg, preview, noPause,
+                                           [](const std::string&) {}, [](bool) {}})};
+    CJobQueueService queue{CJobQueueService::Services{
+        control, profile, state, prompt, [this](const std::string& path) { return fileTypes.IsBinaryFile(path); },
+        [this](char code, const std::string& jobName) { dlg.AddJobHistory(code, jobName); },
+        [this](const std::string& file) { dlg.SendStartRequest(file); },
+        [this](const std::string& text, bool error) { log.LogEntry(text, error, true); },
+        [this](const ComtrellError& failure) { log.LogDispatchError(failure); }, noPause,
+        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
+    CDigitizeService digitize{BindDigitizeService(DigitizeHost{control, profile, state, log, [](const std::string&) {},
+                                                               {}, timer, noPause})};
+    CHostStreamParser parser{control, HostStreamServices{&digitize, &dnc, &folderloop, &queue, nullptr, &dlg,
+                                                         [this] { return dncFolder; }, {}}};
+    HostSink sink;
+    std::unique_ptr<platform::SqliteConnection> locker;
+};
+
+TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndItsFile)
+{
+    if (TheService() == Service::Digitize)
+        RunDigitizeCell();
+    else
+        RunJobCell();
+    EXPECT_TRUE(prompt.Shown().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ServicesAndEvents, MachineOwnerE2eTest,
+    ::testing::Combine(::testing::Values(Service::Dnc, Service::Folderloop, Service::JobQueue, Service::Digitize),
+                       ::testing::Values(Event::LostBefore, Event::LostDuring, Event::LostAfter, Event::Reset,
+                                         Event::MachineEnd, Event::PendantStart, Event::HistoryRefused)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+}  // namespace
