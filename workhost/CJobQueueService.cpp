@@ -4,6 +4,7 @@
 #include "ComtrellWire.h"
 #include "HostText.h"
 #include "IsTarvoSafe.h"
+#include "StoredFields.h"
 
 #include <fmt/format.h>
 
@@ -56,6 +57,7 @@ CJobQueueService::CJobQueueService(Services services) : m_s(std::move(services))
 void CJobQueueService::Initialise()
 {
     m_path = m_s.profile.GetProfileString("JobQ", "Database");
+    LoadResumePoint();
     OpenDatabase();
     m_executing = false;
     Changed();
@@ -358,6 +360,7 @@ void CJobQueueService::OnExecute(Caller caller)
     if (m_executing) {
         m_s.control.AbortTransfer();
         m_stopped.reset();
+        StoreResumePoint(std::nullopt);
         EndRun("Inactive...", false);
         return;
     }
@@ -400,11 +403,17 @@ void CJobQueueService::OnExecute(Caller caller)
         m_sent = m_finished;
     }
     m_executing = true;
+    StoreResumePoint(RunSoFar());
     EnableEditing(false);
     // Held from before the first job to the end of the run: a run whose first jobs are all missing may
     // already end inside RunCurrentJob.
     m_s.state.activeService = "JobQ";
     RunCurrentJob();
+}
+
+int CJobQueueService::Repetitions(const CJobQueueDb::Row& row)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(row.job.reps, 0, kMaxRepetitions));
 }
 
 bool CJobQueueService::SkipRow(const CJobQueueDb::Row& row, bool combined)
@@ -413,6 +422,8 @@ bool CJobQueueService::SkipRow(const CJobQueueDb::Row& row, bool combined)
     std::string why;
     if (!IsTarvoSafe(path))
         why = "its file name holds control characters";
+    else if (!combined && (row.job.reps < 1 || row.job.reps > kMaxRepetitions))
+        why = fmt::format("its repetition count {} is outside 1 to {}", row.job.reps, kMaxRepetitions);
     else if (!Thousandths(row.job.xOffset) || !Thousandths(row.job.yOffset) || !Thousandths(row.job.zOffset))
         why = "an offset has no whole value in thousandths";
     if (why.empty())
@@ -437,7 +448,7 @@ void CJobQueueService::RunCurrentJob()
             if (unsafe || !fs::is_regular_file(path, ignored)) {
                 if (!unsafe)
                     SkipMissingFile(row, path);
-                m_sent[m_focused] = static_cast<int>(row.job.reps);
+                m_sent[m_focused] = Repetitions(row);
                 m_finished[m_focused] = m_sent[m_focused];
                 SetStatus("ERROR: File not found!");
                 m_s.pause(kNotFoundPause);
@@ -492,10 +503,11 @@ void CJobQueueService::SkipMissingFile(const CJobQueueDb::Row& row, const std::s
 
 bool CJobQueueService::NextJob()
 {
-    if (m_focused >= 0 && m_sent[m_focused] < m_rows[m_focused].job.reps)
+    if (m_focused >= 0 && m_sent[m_focused] < Repetitions(m_rows[m_focused]))
         return true;
     if (SelectNextRow())
         return true;
+    StoreResumePoint(std::nullopt);
     EndRun("Inactive...", true);
     return false;
 }
@@ -526,15 +538,77 @@ void CJobQueueService::StopRun(const std::string& status, bool error)
     EndRun(status, true);
 }
 
-void CJobQueueService::KeepStoppedRun()
+std::optional<CJobQueueService::StoppedRun> CJobQueueService::RunSoFar() const
 {
     const std::string* queue = SelectedName();
     if (!queue)
-        return;
-    StoppedRun stopped{m_path, *queue, {}};
+        return std::nullopt;
+    StoppedRun run{m_path, *queue, {}};
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        stopped.entries.push_back({m_rows[i].sequence, m_rows[i].job.jobName, m_sent[i], m_finished[i]});
-    m_stopped = std::move(stopped);
+        run.entries.push_back({m_rows[i].sequence, m_rows[i].job.jobName, m_sent[i], m_finished[i]});
+    return run;
+}
+
+void CJobQueueService::KeepStoppedRun()
+{
+    m_stopped = RunSoFar();
+    StoreResumePoint(m_stopped);
+}
+
+// Where a run stands is kept in the settings as it goes, so that WorkHost started again after a stop (or after it
+// was ended under a run) resumes the queue there instead of sending its finished jobs again.
+void CJobQueueService::StoreResumePoint(const std::optional<StoppedRun>& run)
+{
+    std::string text;
+    if (run) {
+        text = storedfields::Escape(run->database) + "\n" + storedfields::Escape(run->queue) + "\n";
+        for (const StoppedRun::Entry& entry : run->entries)
+            text += fmt::format("{}\t{}\t{}\t{}\n", entry.sequence, entry.sent, entry.finished,
+                                storedfields::Escape(entry.jobName));
+    }
+    m_s.profile.WriteProfileString("JobQ", kResumeValue, text);
+}
+
+void CJobQueueService::LoadResumePoint()
+{
+    const std::string text = m_s.profile.GetProfileString("JobQ", kResumeValue);
+    if (text.empty())
+        return;
+    std::vector<std::string_view> lines;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t end = rest.find('\n');
+        lines.push_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    const auto refused = [this] {
+        m_s.log("JobQueue: the stored point where a stopped run resumes could not be read; the next run starts "
+                "with the first entry",
+                true);
+    };
+    if (lines.size() < 2) {
+        refused();
+        return;
+    }
+    const auto database = storedfields::Unescape(lines[0]);
+    const auto queue = storedfields::Unescape(lines[1]);
+    if (!database || !queue) {
+        refused();
+        return;
+    }
+    StoppedRun run{*database, *queue, {}};
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::vector<std::string_view> fields = storedfields::Split(lines[i]);
+        const auto sequence = fields.size() == 4 ? storedfields::Integer(fields[0], LLONG_MIN, LLONG_MAX) : std::nullopt;
+        const auto sent = fields.size() == 4 ? storedfields::Integer(fields[1], 0, kMaxRepetitions) : std::nullopt;
+        const auto finished = fields.size() == 4 ? storedfields::Integer(fields[2], 0, kMaxRepetitions) : std::nullopt;
+        const auto jobName = fields.size() == 4 ? storedfields::Unescape(fields[3]) : std::nullopt;
+        if (!sequence || !sent || !finished || !jobName) {
+            refused();
+            return;
+        }
+        run.entries.push_back({*sequence, *jobName, static_cast<int>(*sent), static_cast<int>(*finished)});
+    }
+    m_stopped = std::move(run);
 }
 
 bool CJobQueueService::StoppedRunShown() const
@@ -563,7 +637,7 @@ void CJobQueueService::ShowStoppedRun()
 int CJobQueueService::FirstUnfinishedRow() const
 {
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        if (m_finished[i] < m_rows[i].job.reps)
+        if (m_finished[i] < Repetitions(m_rows[i]))
             return static_cast<int>(i);
     return -1;
 }
@@ -720,6 +794,7 @@ void CJobQueueService::OnJobEnd(char code)
         return;
     }
     ++m_finished[m_focused];
+    StoreResumePoint(RunSoFar());
     if (NextJob())
         RunCurrentJob();
 }

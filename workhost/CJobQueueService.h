@@ -10,7 +10,8 @@
 // A run that stops before its end (a lost link, a job that could not be sent, an E-stop, Cancel All or reset
 // at the machine) is remembered: the next start of that queue, from the window or the pendant, resumes at the
 // first repetition not finished, so no finished job is sent twice, and the "Sent" column keeps showing how far
-// it got. The operator's own Cancel ends the run for good; a run that reaches its end forgets it too.
+// it got. The operator's own Cancel ends the run for good; a run that reaches its end forgets it too. Where a
+// run stands is kept in the settings, so that a WorkHost started again resumes there too.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -31,6 +32,10 @@ public:
     static constexpr const char* kExecuteText = "E&xecute this JobQueue";
     static constexpr const char* kCancelText = "&Cancel JobQueue";
     static constexpr const char* kCaption = "JobQueue";
+    // The most repetitions an entry may ask for (the Queue Job File Information dialog's limit).
+    static constexpr int kMaxRepetitions = 999;
+    // The setting (section "JobQ") that keeps where a stopped run resumes.
+    static constexpr const char* kResumeValue = "StoppedRun";
 
     struct Services {
         CComtrell& control;
@@ -125,6 +130,8 @@ private:
     void OnJobEnd(char code);
     void SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path);
     void KeepStoppedRun();
+    static int Repetitions(const CJobQueueDb::Row& row);
+    void LoadResumePoint();
     bool StoppedRunShown() const;
     void ShowStoppedRun();
     int FirstUnfinishedRow() const;
@@ -152,6 +159,8 @@ private:
         std::vector<Entry> entries;
     };
     std::optional<StoppedRun> m_stopped;
+    std::optional<StoppedRun> RunSoFar() const;
+    void StoreResumePoint(const std::optional<StoppedRun>& run);
     int m_focused = -1;
     // The file of the job in flight: its JobHistory row's name.
     std::string m_jobPath;

@@ -554,6 +554,100 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesAtTheFirstRepetitionNotFinished)
     }
 }
 
+// Where a run stands outlives WorkHost: started again after a stop, or after it was ended under a run, it resumes
+// the queue at the first repetition not finished instead of sending the finished jobs again.
+TEST_F(JobQueueServiceTest, AStoppedRunResumesWhereItStoppedAfterWorkHostStartsAgain)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    const std::string c = JobFile("c.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 2, 0, 0, 0, 0}, {c, 1, 0, 0, 0, 0}});
+    // One WorkHost after another on the same settings, each with its own state.
+    const auto host = [this](WorkHostState& hostState) {
+        return CJobQueueService::Services{
+            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
+            [](char, const std::string&) {}, [](const std::string&) {},
+            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
+            {}};
+    };
+    const struct {
+        const char* name;
+        std::function<void(CJobQueueService&)> stop;
+    } stops[] = {
+        {"lost link", [](CJobQueueService& run) { run.OnLinkLost(true); }},
+        {"E-stop", [](CJobQueueService& run) { run.OnPendantMessage(kAck + "E4" + kAck); }},
+        {"WorkHost ended under the run", [](CJobQueueService&) {}},
+    };
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        WorkHostState firstState;
+        CJobQueueService first{host(firstState)};
+        first.Initialise();
+        first.SelectQueue(0);
+        first.OnExecute();
+        first.OnPendantMessage(kAck + "E0" + kAck);   // a finished
+        first.OnPendantMessage(kAck + "E0" + kAck);   // b's first repetition finished, the second sent
+        stop.stop(first);
+
+        WorkHostState laterState;
+        CJobQueueService later{host(laterState)};
+        later.Initialise();
+        later.SelectQueue(0);
+        EXPECT_TRUE(later.SentShown());
+        Take();
+        later.OnExecute();
+        EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+        EXPECT_EQ(later.FocusedRow(), 1);
+        EXPECT_NE(logs.back().find("JobQueue q resumed at entry 2, repetition 2 of 2"), std::string::npos)
+            << logs.back();
+        later.OnPendantMessage(kAck + "E0" + kAck);
+        later.OnPendantMessage(kAck + "E0" + kAck);
+        EXPECT_FALSE(later.Executing());
+        // A run that reached its end leaves nothing for the next start.
+        WorkHostState thirdState;
+        CJobQueueService third{host(thirdState)};
+        third.Initialise();
+        third.SelectQueue(0);
+        EXPECT_FALSE(third.SentShown());
+        Take();
+    }
+}
+
+// A stored resume point that is no such thing is said in the log and the run starts from the first entry.
+TEST_F(JobQueueServiceTest, AStoredResumePointThatCannotBeReadIsToldAndIgnored)
+{
+    const std::string a = JobFile("a.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}});
+    for (const std::string stored : {std::string("only one line"), dbPath + "\nq\n1\t5000\t0\t" + a + "\n",
+                                     dbPath + "\nq\nx\t1\t0\t" + a + "\n", dbPath + "\nq\n1\t1\t0\n"}) {
+        profile.WriteProfileString("JobQ", CJobQueueService::kResumeValue, stored);
+        logs.clear();
+        service.Initialise();
+        service.SelectQueue(0);
+        EXPECT_FALSE(service.SentShown()) << stored;
+        ASSERT_EQ(logs.size(), 1u) << stored;
+        EXPECT_NE(logs[0].find("could not be read"), std::string::npos) << logs[0];
+    }
+}
+
+// An entry whose repetition count no dialog could give (edited in the database) is skipped with a line in the
+// log, once, and the run goes on.
+TEST_F(JobQueueServiceTest, ARepetitionCountOutOfRangeSkipsTheEntryOnce)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string missing = jobs / "missing.nc";
+    MakeQueue("q", {{missing, 5'000'000'000, 0, 0, 0, 0}, {a, 1, 0, 0, 0, 0}});
+    service.OnExecute();
+    EXPECT_EQ(service.FocusedRow(), 1) << "the first entry was passed over";
+    service.OnPendantMessage(kAck + "E0" + kAck);
+    EXPECT_FALSE(service.Executing());
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs[0].find("JobQueue entry 1 skipped: its repetition count 5000000000 is outside 1 to 999"),
+              std::string::npos)
+        << logs[0];
+}
+
 // The counts of a stopped run follow its entries through a reload; an entry changed meanwhile starts afresh.
 TEST_F(JobQueueServiceTest, AStoppedRunsCountsFollowItsEntriesThroughAReload)
 {
