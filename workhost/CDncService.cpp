@@ -838,6 +838,11 @@ void CDncService::SendFailed(const std::string& path, short code, const std::str
 {
     if (m_s.log)
         m_s.log(fmt::format("An error occured while translating {}\n({}) {}", path, code, description));
+    if (code == comtrell::kErrTranslate) {
+        // A file the translator refused is no last job: a re-send or a replay would only send it again.
+        m_s.profile.WriteProfileString("", "LastFileSent", "");
+        m_s.profile.WriteProfileString("", "OrgLastFileSent", "");
+    }
     Send("\ncls\n");
     // A job the translator refused is a readable file: the reason is in the session log.
     Send(code == comtrell::kErrTranslate ? "msg ERROR:See session log\n" : "msg File Access Error\n");

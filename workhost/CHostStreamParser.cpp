@@ -110,8 +110,12 @@ void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
         return;
     } else if (m_frameArgument.size() < kMaxFrameText) {
         m_frameArgument.push_back(static_cast<char>(b));
-    } else {
+    } else if (!m_frameTooLong) {
+        // Said when it happens: a frame whose end never comes would otherwise vanish without a word.
         m_frameTooLong = true;
+        m_frameArgument.clear();
+        Log("A frame " + std::to_string(static_cast<int>(m_frameCommand)) + " from the machine ran past " +
+            std::to_string(kMaxFrameText) + " bytes: it is refused, and what comes up to its end is dropped");
     }
 }
 
@@ -138,8 +142,6 @@ void CHostStreamParser::EndFrame() {
     m_frameCommand = 0;
     if (std::exchange(m_frameTooLong, false)) {
         m_frameArgument.clear();
-        Log("A frame " + std::to_string(static_cast<int>(command)) + " from the machine longer than " +
-            std::to_string(kMaxFrameText) + " bytes was refused");
         return;
     }
     switch (command) {

@@ -246,6 +246,10 @@ void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
         m_services.services.PendantMessage(kAck + "SX" + kAck);
         return;
     }
+    // The pendant shows the machine's reason only until a key is pressed: the log keeps it with the job.
+    Stamped(fmt::format("The machine refused the job {} at its validation (result {}): {}",
+                        m_services.profile.GetProfileString("", "LastFileSent"), result, hosttext::Printable(reason)),
+            false);
     Send(fmt::format("\ncls\n msg {}\n", reason));
     Send("0 1 POS\n msg Press Any Key...\n");
     Send("99 99 getkey\n");

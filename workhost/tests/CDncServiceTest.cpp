@@ -778,6 +778,9 @@ TEST_F(DncServiceTest, RestartNearAPoint)
     EXPECT_EQ(logs[0], "An error occured while translating " + dnc.Path() + "/a.nc\n(9) line 3: unknown G code");
     EXPECT_FALSE(service->SessionActive());
     EXPECT_EQ(state.activeService, "");
+    // A file the translator refused is no last job: a re-send or replay does not send it again.
+    EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), "");
+    EXPECT_EQ(profile.GetProfileString("", "OrgLastFileSent"), "");
 }
 
 // A lost link ends the session at once: nothing goes into the gone link and nothing is waited for, while the

@@ -189,6 +189,8 @@ TEST_F(HostStreamParserTest, AFrameLongerThanTheProtocolAllowsIsRefusedWithoutGr
         parser.ParseHostStream(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size());
         EXPECT_LE(parser.FrameArgument().size(), CHostStreamParser::kMaxFrameText);
     }
+    // Told when it runs over, whether or not its end ever comes.
+    ASSERT_EQ(services.logLines.size(), 1u);
     EXPECT_EQ(Parse({kEnd}), Calls{});
     ASSERT_EQ(services.logLines.size(), 1u);
     EXPECT_NE(services.logLines[0].find("refused"), std::string::npos) << services.logLines[0];

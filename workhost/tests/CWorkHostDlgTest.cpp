@@ -344,7 +344,12 @@ TEST_F(WorkHostDlgTest, HostResultsGoToTheDncServiceAfterTheKeyWaitOnFailure)
     EXPECT_EQ(services.calls, std::vector<std::string>{"Pendant(\x06SX\x06)"});
     services.calls.clear();
     services.validationPending = true;
+    log.SetSessionLogFile("RQ1");
+    profile.WriteProfileString("", "LastFileSent", "/jobs/part.nc");
     dlg.OnHostResult(3, "Bad");
+    EXPECT_NE(LogText().find("The machine refused the job /jobs/part.nc at its validation (result 3): Bad"),
+              std::string::npos)
+        << LogText();
     EXPECT_EQ(fake.sent, (std::vector<std::string>{"\ncls\n msg Bad\n", "0 1 POS\n msg Press Any Key...\n",
                                                    "99 99 getkey\n", "\ncls\n", "msg Please Stand By...\n"}));
     EXPECT_EQ(fake.events, std::vector<std::string>{"WaitForKey(35,2147483647)"});
