@@ -321,7 +321,14 @@ NJobDocTemplate* CPanelDeckApp::RunOpenFileAsDialog(const std::vector<NJobDocTem
     return dialog.ShowModal() == wxID_OK ? dialog.GetChosenTemplate() : nullptr;
 }
 
+// A hand-over arrives between events, also while a dialog runs modally over the console (a question, a
+// property sheet): it waits for that dialog, so that no file opens and no window comes forward behind it.
 void CPanelDeckApp::OnCommandLineFromInstance(const std::vector<std::string>& args, int showCommand)
+{
+    m_modalDialogs.WhenNoneRun([this, args, showCommand] { CarryOutHandOver(args, showCommand); });
+}
+
+void CPanelDeckApp::CarryOutHandOver(const std::vector<std::string>& args, int showCommand)
 {
     if (!m_mainFrame)
         return;

@@ -133,6 +133,7 @@ private:
     int m_showCommand;
     static constexpr int kCloseRetryMs = 100;
     wxTimer m_closeRetry;  // a close request waiting for a modal dialog to end
+    void CarryOutHandOver(const std::vector<std::string>& args, int showCommand);
     platform::WxModalDialogs m_modalDialogs;
     wxTimer m_pollTimer;
 };

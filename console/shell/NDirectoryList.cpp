@@ -13,6 +13,14 @@ namespace ZEL {
 
 namespace {
 
+// Why the folder's files cannot be listed; no error when they can.
+std::error_code ListingError(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::directory_iterator listing(folder, error);
+    return error;
+}
+
 bool SameLetter(char a, char b)
 {
     return ToLower1252(a) == ToLower1252(b);
@@ -135,12 +143,19 @@ std::vector<std::string> NDirectoryList::UnreadableFolders() const
 {
     std::vector<std::string> unreadable;
     for (const std::string& folder : m_folders) {
-        std::error_code error;
-        std::filesystem::directory_iterator listing(folder, error);
-        if (error)
+        if (const std::error_code error = ListingError(folder))
             unreadable.push_back(folder + ": " + error.message());
     }
     return unreadable;
+}
+
+std::string NDirectoryList::FirstReadableFolder() const
+{
+    for (const std::string& folder : m_folders) {
+        if (!ListingError(folder))
+            return folder;
+    }
+    return {};
 }
 
 }  // namespace ZEL

@@ -35,6 +35,8 @@ public:
     // The folders whose files cannot be listed (not there, not mounted yet, not a folder, no permission), each
     // as "folder: reason", in order.
     std::vector<std::string> UnreadableFolders() const;
+    // The first folder, in order, whose files can be listed; empty when there is none.
+    std::string FirstReadableFolder() const;
 
 private:
     std::vector<std::string> m_folders;

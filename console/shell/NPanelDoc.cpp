@@ -54,6 +54,21 @@ constexpr const char* kDamagedScaleText =
     "The stored zoom {} % of panel {} is damaged: a zoom lies between {} and {} %. The panel is shown at {} %.";
 constexpr double kFitStep = 0.05;
 
+bool IsItemType(int type)
+{
+    switch (type) {
+    case kWidgetStaticBox:
+    case kWidgetStaticText:
+    case kWidgetStaticBitmap:
+    case kWidgetDynamic:
+    case kWidgetOkButton:
+    case kWidgetCancelButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
 std::string ItemSectionName(long number)
 {
     return fmt::sprintf(NPanelDoc::kItemSectionFormat, number);
@@ -138,7 +153,48 @@ bool NPanelDoc::OnOpenDocument(const std::string& path, std::string* reason)
         if (store.IsLoaded())
             ReadPanelAttributes(store);
     }
-    return LoadItems(path, reason);
+    if (!LoadItems(path, reason))
+        return false;
+    TellDroppedItems(path);
+    return true;
+}
+
+// What is wrong with a section that makes no item: a type no item has, or keys of a known type that could not
+// be read.
+std::string NPanelDoc::UnreadableSectionFault(const NIniFile& store)
+{
+    int type = 0;
+    store.GetInt(kTypeKey, type, 0);
+    if (!IsItemType(type))
+        return fmt::format("{} is no item type", type);
+    return fmt::format("its item of type {} could not be read", type);
+}
+
+// An item placed where no window can be (a hand-edited position of millions of units) would give the whole
+// panel a size the view cannot scroll and every zoom a factor that shows nothing: it is refused, not drawn.
+std::string NPanelDoc::PlacementFault(const NWidget& item)
+{
+    const NRect rect = item.GetDesignRect();
+    for (const std::int64_t edge :
+         {std::int64_t{rect.left}, std::int64_t{rect.top}, std::int64_t{rect.right}, std::int64_t{rect.bottom}}) {
+        if (edge < -kLargestViewCoordinate || edge > kLargestViewCoordinate)
+            return fmt::format("its position RECT({},{},{},{}) lies beyond the {} units a panel reaches", rect.left,
+                               rect.top, rect.right, rect.bottom, kLargestViewCoordinate);
+    }
+    return {};
+}
+
+// Named at once, so that the user learns of them before designing, not only at the save that would drop them.
+void NPanelDoc::TellDroppedItems(const std::string& path)
+{
+    if (m_droppedItems == 0)
+        return;
+    std::string text = fmt::format("Panel file {}: {} section(s) make no item and are left out:\n", path, m_droppedItems);
+    for (const std::string& line : m_droppedSections)
+        text += "\n" + line;
+    if (m_droppedItems > static_cast<int>(m_droppedSections.size()))
+        text += fmt::format("\n... and {} more", m_droppedItems - static_cast<int>(m_droppedSections.size()));
+    m_services.prompt.MessageBox(text, kConsoleCaption, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void NPanelDoc::ReadPanelAttributes(const NIniFile& store)
@@ -158,6 +214,7 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
 {
     NIniFile store(path, NIniFile::kReadMode);
     m_droppedItems = 0;
+    m_droppedSections.clear();
     m_droppedItemsConfirmed = false;
     if (!store.IsLoaded()) {
         if (reason)
@@ -172,13 +229,22 @@ bool NPanelDoc::LoadItems(const std::string& path, std::string* reason)
     for (long i = 1; i <= count; ++i) {
         const std::string section = ItemSectionName(i);
         store.SetSection(section);
-        if (auto item = CreateWidgetFromStore(ItemHost(), store)) {
-            m_items.push_back(std::move(item));
-        } else if (!store.GetSectionLines().empty()) {
-            // A section that is there but makes no item would be lost at the next save.
-            if (++m_droppedItems <= kDroppedSectionsNamed)
-                std::fprintf(stderr, "Panel file %s: section [%s] could not be read and is left out\n",
-                             path.c_str(), section.c_str());
+        auto item = CreateWidgetFromStore(ItemHost(), store);
+        std::string fault;
+        if (item)
+            fault = PlacementFault(*item);
+        else if (!store.GetSectionLines().empty())
+            fault = UnreadableSectionFault(store);
+        if (fault.empty()) {
+            if (item)
+                m_items.push_back(std::move(item));
+            continue;
+        }
+        // A section that is there but makes no item would be lost at the next save.
+        if (++m_droppedItems <= kDroppedSectionsNamed) {
+            m_droppedSections.push_back("[" + section + "]: " + fault);
+            std::fprintf(stderr, "Panel file %s: section [%s] could not be read and is left out: %s\n", path.c_str(),
+                         section.c_str(), fault.c_str());
         }
     }
     // A damaged file may have thousands: the first are named, the rest counted.
@@ -327,6 +393,7 @@ bool NPanelDoc::Reload(const std::string& path, std::string* reason)
     if (!CanReadPanelFile(path, reason))
         return false;
     ReloadItems(path);
+    TellDroppedItems(path);
     // The new file's own type and controller, as opening reads them: the panel is the new file now.
     m_panelType = kUserPanel;
     m_controllerName.clear();

@@ -223,6 +223,11 @@ private:
     NSize ScreenSize() const;
     void ReadPanelAttributes(const NIniFile& store);
     void ReloadItems(const std::string& path);
+    // Why an item section is left out; empty when the item can be shown.
+    static std::string UnreadableSectionFault(const NIniFile& store);
+    static std::string PlacementFault(const NWidget& item);
+    // One box naming the sections the last read left out.
+    void TellDroppedItems(const std::string& path);
     bool ConfirmDroppedItems();
     void ApplyTitle();
     std::string ModeTitle(const std::string& title) const;
@@ -243,6 +248,7 @@ private:
     std::string m_title;
     std::string m_controllerName;
     int m_droppedItems = 0;
+    std::vector<std::string> m_droppedSections;   // the first ones, each with what is wrong
     bool m_droppedItemsConfirmed = false;
 };
 

@@ -6,11 +6,14 @@
 #include "IPanelView.h"
 #include "IPrompt.h"
 #include "IUserDialogs.h"
+#include "NDirectoryList.h"
 #include "NFileListDialog.h"
 #include "NPanelDoc.h"
 #include "NPanelFileDialog.h"
 #include "NPanelFrame.h"
+#include "NRegistryKey.h"
 #include "PUserPanelSet.h"
+#include "PanelFileFilter.h"
 #include "PanelOfPanelButton.h"
 #include "PanelJobModeHost.h"
 #include "ShellCommandIds.h"
@@ -301,9 +304,25 @@ void NPanelManager::RefreshAllPanels()
         document->UpdateAllPlacements();
 }
 
+// A name without a folder (a new panel's title, Select's empty name) starts in the user's first panel folder
+// that can be read while no panel prompt has chosen a folder yet, not in the folder PanelDeck was started from.
+std::string NPanelManager::InPanelFolder(const std::string& path) const
+{
+    if (!PanelFileFilter::FolderOf(path).empty() || !NPanelFileDialog::LastPanelFolder().empty() ||
+        !IsUserLoggedOn())
+        return path;
+    NDirectoryList folders;
+    folders.Load(NRegistryKey(UserSection(GetUserName()) + kPanelFoldersKey));
+    const std::string folder = folders.FirstReadableFolder();
+    if (folder.empty())
+        return path;
+    return (folder.ends_with('/') ? folder : folder + "/") + path;
+}
+
 bool NPanelManager::PromptPanelFile(std::string& path, const std::string& title, unsigned flags, bool open)
 {
-    NPanelFileDialog dialog(open, title, path, flags, true, kPanelFilter, &m_services.mainWindow, kPanelExtension);
+    NPanelFileDialog dialog(open, title, InPanelFolder(path), flags, true, kPanelFilter, &m_services.mainWindow,
+                            kPanelExtension);
     if (dialog.ShowModal() != wxID_OK)
         return false;
     path = dialog.GetChosenPath();

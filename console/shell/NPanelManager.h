@@ -81,6 +81,8 @@ public:
 
     // IPanelFileChooser: the panel file dialog, remembering its folder.
     bool PromptPanelFile(std::string& path, const std::string& title, unsigned flags, bool open) override;
+    // The name as the prompt proposes it: in the user's panel folder when it names no folder of its own.
+    std::string InPanelFolder(const std::string& path) const;
 
     // Users: another user's log-on logs the current one off first, and fails when that one cannot go.
     bool LogOnUser(const std::string& name) { return m_session.LogOnUser(name); }

@@ -250,6 +250,42 @@ TEST_F(HandOverTest, HiddenConsoleClosesWhenAnotherProgramAsks)
     EXPECT_EQ(WaitForExit(first, 60s), 0);
 }
 
+// A hand-over that arrives while a box waits for the operator is carried out once the box is answered, not
+// behind it.
+TEST_F(HandOverTest, AHandOverWaitsForAnOpenDialog)
+{
+    auto* app = new RecordingApp;
+    ASSERT_TRUE(StartApp({}, app));
+    ASSERT_NE(App().GetMainFrame(), nullptr);
+    platform::WxModalDialogs dialogs;
+    bool handedOver = false;
+    bool openedBehindTheBox = false;
+    int ticksWithTheBoxUp = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!dialogs.AnyRunning())
+            return;
+        if (!handedOver) {
+            handedOver = true;
+            app->OnCommandLineFromInstance({jobPath}, 1);
+            return;
+        }
+        openedBehindTheBox = openedBehindTheBox || !app->opened.empty();
+        // The box stays up for a while after the hand-over, long enough for a file opened behind it to show.
+        if (openedBehindTheBox || ++ticksWithTheBoxUp >= 10)
+            dialogs.CancelAll();
+    });
+    timer.Start(50);
+    platform::WxPrompt prompt;
+    prompt.SetParent(App().GetMainFrame());
+    prompt.MessageBox("Waiting for the operator", "PanelDeck", platform::MB_OK);
+    timer.Stop();
+    EXPECT_TRUE(handedOver);
+    EXPECT_FALSE(openedBehindTheBox);
+    EXPECT_TRUE(PumpUntil([&] { return !app->opened.empty(); }));
+    EXPECT_EQ(app->opened, std::vector<std::string>{jobPath});
+}
+
 // Ctrl+C while a message box is open: the box is answered with Cancel, then the console closes as File Exit
 // does.
 TEST_F(HandOverTest, StopSignalWithAMessageBoxOpenClosesTheBoxThenTheConsole)

@@ -304,23 +304,46 @@ TEST_F(NPanelDocTest, SectionsThatCannotBeReadAreAskedAboutBeforeTheFirstSave)
     ASSERT_TRUE(Open(path));
     EXPECT_EQ(doc.GetItems().size(), 1u);
     EXPECT_EQ(doc.GetDroppedItemCount(), 2);
+    ASSERT_EQ(prompt.Shown().size(), 1u) << "named at the open";
 
     prompt.Script(platform::IDCANCEL);
     doc.SetModifiedFlag();
     EXPECT_FALSE(doc.DoFileSave());
     EXPECT_TRUE(doc.IsModified());
     EXPECT_EQ(ReadBytes(path), original);
-    ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_EQ(prompt.Shown()[0].text,
+    ASSERT_EQ(prompt.Shown().size(), 2u);
+    EXPECT_EQ(prompt.Shown()[1].text,
               "2 item(s) of this panel could not be read and will be left out. Save anyway?");
-    EXPECT_EQ(prompt.Shown()[0].style & platform::MB_TYPEMASK, platform::MB_OKCANCEL);
+    EXPECT_EQ(prompt.Shown()[1].style & platform::MB_TYPEMASK, platform::MB_OKCANCEL);
 
     prompt.Script(platform::IDOK);
     EXPECT_TRUE(doc.DoFileSave());
     EXPECT_FALSE(doc.IsModified());
     doc.SetModifiedFlag();
     EXPECT_TRUE(doc.DoFileSave());
-    EXPECT_EQ(prompt.Shown().size(), 2u);
+    EXPECT_EQ(prompt.Shown().size(), 3u);
+}
+
+// Sections that make no item, and items placed where no window can be, are named in one box at the open, each
+// with what is wrong; the items that can be shown open, and a stored zoom is not blamed for a far item.
+TEST_F(NPanelDocTest, SectionsLeftOutAreNamedWithTheReasonWhenThePanelOpens)
+{
+    const std::string path = Write(
+        "odd.pdk", "[Content]\r\nControls = 6\r\n" + TextItem(1, "RECT(10,10,90,40)") + Item(2, 999, "RECT(0,0,40,20)") +
+                       Item(3, kWidgetDynamic, "RECT(0,0,9,9)", "Imp = 77\r\n") +
+                       TextItem(4, "RECT(0,0,2000000000,20)") + TextItem(5, "RECT(-40000,0,10,20)") +
+                       TextItem(6, "RECT(32000,32000,32767,32767)"));
+    ASSERT_TRUE(Open(path));
+    EXPECT_EQ(Rects(), (std::vector<NRect>{{10, 10, 90, 40}, {32000, 32000, 32767, 32767}}));
+    EXPECT_EQ(doc.GetDroppedItemCount(), 4);
+    ASSERT_EQ(prompt.Shown().size(), 1u);
+    EXPECT_EQ(prompt.Shown()[0].text,
+              "Panel file " + path + ": 4 section(s) make no item and are left out:\n"
+              "\n[Control 2]: 999 is no item type"
+              "\n[Control 3]: its item of type 108 could not be read"
+              "\n[Control 4]: its position RECT(0,0,2000000000,20) lies beyond the 32767 units a panel reaches"
+              "\n[Control 5]: its position RECT(-40000,0,10,20) lies beyond the 32767 units a panel reaches");
+    EXPECT_EQ(prompt.Shown()[0].style & platform::MB_ICONMASK, platform::MB_ICONEXCLAMATION);
 }
 
 // --- Save As, the save question, Reload and Restore ---

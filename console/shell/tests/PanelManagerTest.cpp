@@ -7,6 +7,7 @@
 #include "CMainFrame.h"
 #include "FakeUserDialogs.h"
 #include "NFileListDialog.h"
+#include "NPanelFileDialog.h"
 #include "NIniFile.h"
 #include "NPanelDoc.h"
 #include "NPanelFrame.h"
@@ -226,6 +227,25 @@ TEST_F(PanelManagerTest, APanelNotFoundAtLogOnIsNamedOnceAndStaysInTheSet)
     ASSERT_TRUE(user.OpenSubKey("Panel 2", panel));
     EXPECT_EQ(panel.GetString("File", ""), here);
     EXPECT_NE(panel.GetDword("Right", 0), 0u) << "the open panel's placement is written";
+}
+
+// A new panel's Save As, and Select, start in the user's first panel folder that is there, until a panel prompt
+// has chosen a folder; never in the folder PanelDeck was started from.
+TEST_F(PanelManagerTest, APanelPromptStartsInTheUsersPanelFolder)
+{
+    LogOn(kUser);
+    {
+        NRegistryKey panels(std::string("Panel Manager\\") + kUser + "\\Panels");
+        NRegistryKey(panels, "Path 1").SetString("Name", (folder / "not mounted").string());
+        NRegistryKey(panels, "Path 2").SetString("Name", folder.string());
+    }
+    ASSERT_TRUE(NPanelFileDialog::LastPanelFolder().empty());
+    EXPECT_EQ(manager->InPanelFolder("Untitled1"), (folder / "Untitled1").string());
+    EXPECT_EQ(manager->InPanelFolder(""), folder.string() + "/");
+    EXPECT_EQ(manager->InPanelFolder("/elsewhere/main.pdk"), "/elsewhere/main.pdk") << "a file's own folder wins";
+    NPanelFileDialog::SetLastPanelFolder("/last");
+    EXPECT_EQ(manager->InPanelFolder("Untitled1"), "Untitled1") << "the last folder chosen wins";
+    NPanelFileDialog::SetLastPanelFolder("");
 }
 
 TEST_F(PanelManagerTest, OpenOffersThePanelFilesOfTheUsersFolders)
