@@ -28,12 +28,6 @@ std::string UpperCase(std::string text)
     return text;
 }
 
-// A path's bytes as text: UTF-8 as it stands, anything else as the Windows-1252 a job written on Windows holds.
-std::string PathText(const std::string& bytes)
-{
-    return IsValidUtf8(bytes) ? bytes : Windows1252ToUtf8(bytes);
-}
-
 std::optional<std::string> PathInsideFolder(const std::string& path, std::string folder)
 {
     while (folder.size() > 1 && folder.back() == '/')
@@ -54,9 +48,9 @@ std::optional<std::string> PathInsideFolder(const std::string& path, std::string
 std::string BarcodeText(const std::string& jobPath, const std::string& dncFolder)
 {
     if (std::optional<std::string> relative = PathInsideFolder(jobPath, dncFolder))
-        return UpperCase(PathText(*relative));
+        return UpperCase(Utf8OrWindows1252(*relative));
     const std::size_t slash = jobPath.rfind('/');
-    return UpperCase(PathText(slash == std::string::npos ? jobPath : jobPath.substr(slash + 1)));
+    return UpperCase(Utf8OrWindows1252(slash == std::string::npos ? jobPath : jobPath.substr(slash + 1)));
 }
 
 std::string LocalDncFolder(const std::string& storedDncPath)

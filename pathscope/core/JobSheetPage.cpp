@@ -28,7 +28,7 @@ std::array<JobSheetRow, 10> Rows(const PageMetrics& page, const std::string& job
     };
     // A job named in Windows-1252 bytes prints its name as that code page reads.
     const std::pair<double, std::string> lines[10] = {
-        {2.75, IsValidUtf8(jobPath) ? jobPath : Windows1252ToUtf8(jobPath)},
+        {2.75, Utf8OrWindows1252(jobPath)},
         {2.4, "   Material: " + t[kMaterialType]},
         {2.2, "  Thickness: " + t[kThickness]},
         {2.0, "        X,Y: " + t[kXY]},

@@ -152,7 +152,7 @@ bool IsCheckCommand(int id)
 // not valid UTF-8.
 wxString ToWx(const std::string& text)
 {
-    return wxString::FromUTF8(IsValidUtf8(text) ? text : Windows1252ToUtf8(text));
+    return wxString::FromUTF8(Utf8OrWindows1252(text));
 }
 
 wxBitmap ToolPicture(const ToolDef& tool)
@@ -709,7 +709,7 @@ void CMainFrame::OpenDroppedFile(const std::string& uriList)
     const std::optional<std::string> path = LocalPathOfUri(uris.front());
     if (!path) {
         const std::string& uri = uris.front();
-        const std::string shown = IsValidUtf8(uri) ? uri : Windows1252ToUtf8(uri);
+        const std::string shown = Utf8OrWindows1252(uri);
         CallAfter([this, shown] {
             m_services.prompt.MessageBox("Cannot open \"" + shown + "\": it is not a file on this computer.", kCaption,
                                          platform::MB_OK | platform::MB_ICONWARNING);

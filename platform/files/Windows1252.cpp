@@ -86,6 +86,11 @@ std::string Windows1252ToUtf8(std::string_view text)
     return out;
 }
 
+std::string Utf8OrWindows1252(std::string_view text)
+{
+    return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     // Runs of ASCII, nearly all of a job's text, are passed eight bytes at a time.

@@ -14,6 +14,10 @@ std::string Windows1252ToUtf8(std::string_view text);
 // page has no byte for. Exactly the inverse of Windows1252ToUtf8 on its results.
 std::optional<std::string> Utf8ToWindows1252(std::string_view text);
 
+// Text as it is shown: UTF-8 as it stands; anything else is taken as the Windows-1252 that a name or a record
+// written on Windows holds, and read as that code page reads it.
+std::string Utf8OrWindows1252(std::string_view text);
+
 // True when the text is well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 

@@ -56,8 +56,7 @@ void GeneralPageModel::Fill(const std::string& select)
             continue;
         // Names are the store's UTF-8 text; one moved from Windows in its code page reads as that code page does,
         // so that the list, the sheet and an OK without an edit keep it.
-        if (!IsValidUtf8(item.description))
-            item.description = Windows1252ToUtf8(item.description);
+        item.description = Utf8OrWindows1252(item.description);
         item.subkey = name;
         item.image = type == kSerialConnection ? 0 : 1;
         item.isDefault = name == defaultName;

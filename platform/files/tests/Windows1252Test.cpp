@@ -83,4 +83,25 @@ TEST(Windows1252Test, Utf8IsCheckedAndItsLatin1FormFound)
     }
 }
 
+TEST(Windows1252Test, TextIsShownAsUtf8OrElseAsWindows1252Reads)
+{
+    struct Case {
+        std::string_view text;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"SN26M17-0000", "SN26M17-0000"},
+        {"Fr\xC3\xA4se Nord", "Fr\xC3\xA4se Nord"},         // UTF-8 stays as it is, never read twice
+        {"Fr\xE4se Nord", "Fr\xC3\xA4se Nord"},              // Windows-1252
+        {"\x80-0001", "\xE2\x82\xAC-0001"},                   // a byte of the code page's own upper controls
+        {"Caf\xC3\xA9 \xE9", "Caf\xC3\x83\xC2\xA9 \xC3\xA9"},    // one stray byte: the whole text is read as 1252
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = Utf8OrWindows1252(c.text);
+        EXPECT_EQ(shown, c.shown) << testing::PrintToString(std::string(c.text));
+        EXPECT_TRUE(IsValidUtf8(shown));
+    }
+}
+
 }  // namespace
