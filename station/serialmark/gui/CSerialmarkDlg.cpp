@@ -6,6 +6,8 @@
 #include "CUsersDlg.h"
 #include "MessageCaption.h"
 
+#include <Windows1252.h>
+
 #include <fmt/core.h>
 
 #include <wx/app.h>
@@ -30,9 +32,15 @@ constexpr const char* kInitialStatus = "   Idle...";
 constexpr const char* kUnknownSerial = "  * Unknown *";
 constexpr const char* kZeroLapse = "00:00:00";
 
+// Texts of the job file, its name and the settings: UTF-8, or the Windows-1252 that those written on Windows hold.
+wxString Shown(const std::string& text)
+{
+    return wxString::FromUTF8(Utf8OrWindows1252(text));
+}
+
 void SetText(wxWindow* control, const std::string& text)
 {
-    const wxString label = wxString::FromUTF8(text);
+    const wxString label = Shown(text);
     if (control->GetLabel() != label) {
         control->SetLabel(label);
         control->Update();
@@ -195,7 +203,7 @@ bool CSerialmarkDlg::Start()
         return false;
     }
     for (const std::string& job : m_station->Jobs()) {
-        m_jobList->Append(wxString::FromUTF8(job));
+        m_jobList->Append(Shown(job));
     }
     m_jobList->SetSelection(0);
     SetText(Control(kUserId), m_setup.userId);
@@ -229,7 +237,11 @@ wxStaticText* CSerialmarkDlg::Text(ControlId id) const
 
 void CSerialmarkDlg::TakeOperatorChoices()
 {
-    m_station->SelectJob(m_jobList->GetStringSelection().utf8_string());
+    // By its place in the list: the name shown is not the file's name where that is not UTF-8.
+    const int selected = m_jobList->GetSelection();
+    const std::vector<std::string>& jobs = m_station->Jobs();
+    if (selected >= 0 && static_cast<std::size_t>(selected) < jobs.size())
+        m_station->SelectJob(jobs[static_cast<std::size_t>(selected)]);
     m_station->SetDualSpindle(m_dual->GetValue());
 }
 

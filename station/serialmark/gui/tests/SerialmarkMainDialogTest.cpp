@@ -75,7 +75,7 @@ protected:
         services.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
         services.showPreview = [this](const std::string& program) { previews.push_back(program); };
         services.chooseOverride = [this] { return overrideChoice; };
-        const StationSetup setup{data.WithSeparator(), "7", user.userId, "", false, ""};
+        const StationSetup setup{data.WithSeparator(), stationId, user.userId, "", false, ""};
         dialog = new CSerialmarkDlg(nullptr, setup, user.super, services);
         started = dialog->Start();
         dialog->Show();
@@ -107,6 +107,7 @@ protected:
     test::TempFolder data;
     PasswordHasher hasher{PasswordHasher::Minimum()};
     ScriptedPrompt prompt;
+    std::string stationId = "7";
     sim::StationSimulator simulator{{false, 0, 19200}};
     CSerialmarkDlg* dialog = nullptr;
     bool started = false;
@@ -169,6 +170,51 @@ TEST_F(SerialmarkMainDialogTest, EngraveShowsCancelWhileBusyThenIdleAndTheLastNu
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "start_plot CYCLE_START");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "end_plot"), lines.end());
+}
+
+// Names and numbers written on Windows hold Windows-1252 bytes: the job file's name, the station's name in the
+// settings and a serial number whose rule carries such a byte (the font has its glyph) show as that code page
+// reads them, and the job chosen in the list is the file of that name.
+TEST_F(SerialmarkMainDialogTest, TextsWrittenOnWindowsShowAsTheirCodePageReads)
+{
+    std::filesystem::remove(data.File("Sample.tsq"));
+    test::WriteTestFont(data, "N-0123456789\xB0", "PU0,0;\nPD500,2000;\n");
+    const std::string jobFile = data.File("Fr\xE4se.tsq");
+    test::MakePartJob(jobFile, 1, 0.0, 1, 0.0, "");
+    {
+        platform::SqliteConnection db(jobFile);
+        auto rule = db.Prepare("UPDATE SerialNumber SET SNRule = ?");
+        rule.Bind(1, std::string("N\xB0%4d"));
+        rule.Step();
+        auto last = db.Prepare("INSERT INTO Log VALUES ('2026-12-01 08:00:00', 'OP', ?, 0, 'OLD')");
+        last.Bind(1, std::string("N\xB0" "0041"));
+        last.Step();
+    }
+    stationId = "Halle \xC4";
+
+    auto& d = LogOnAndShow("OPER", "PW1");
+    ASSERT_TRUE(started);
+    d.DualSpindleBox()->SetValue(false);
+    struct Shown {
+        const char* what;
+        std::string label;
+        std::string expected;
+    };
+    for (const Shown& s : {Shown{"job", d.JobList()->GetStringSelection().utf8_string(), "Fr\xC3\xA4se"},
+                           Shown{"station", Label(Id::kStation), "Halle \xC3\x84"}}) {
+        EXPECT_EQ(s.label, s.expected) << s.what;
+    }
+
+    const std::size_t shownBefore = prompt.Shown().size();
+    Click(Id::kEngrave);
+    ASSERT_TRUE(loop->PumpUntil([&] { return !d.Station().Running(); }, 30s)) << Label(Id::kStatus);
+    for (std::size_t i = shownBefore; i < prompt.Shown().size(); ++i) {
+        ADD_FAILURE() << prompt.Shown()[i].text;
+    }
+    const std::vector<test::LogRow> rows = test::LogRows(jobFile);
+    ASSERT_EQ(rows.size(), 1u) << "the part is logged in the file chosen";
+    EXPECT_EQ(rows[0].serial, "N\xB0" "0042");
+    EXPECT_EQ(Label(Id::kLastSerial), " N\xC2\xB0" "0042");
 }
 
 TEST_F(SerialmarkMainDialogTest, ExitDuringARunAsksAndCancelsTheJobOnYes)
