@@ -169,6 +169,40 @@ TEST_F(MotionpanelWindowsTest, TheSheetListsConnectionsWithIconsAndTheDefaultMar
     loop->Pump();
 }
 
+// A name moved from Windows in its code page (not UTF-8) shows as that code page reads it in the list, and in the
+// connection sheet's caption and description field that Properties... opens.
+TEST_F(MotionpanelWindowsTest, ANameFromWindowsShowsInTheListTheSheetAndItsCaption)
+{
+    ConnectionStore("").WriteConnection(kSerialConnection, kNewSubkey, "A", "COM1", 9600, 0);
+    CConfigRegistry().SetDescription("0001", "Fr\xE4se Nord");
+    AppletContext context = Context();
+    auto* sheet = new CMainPropertySheet(nullptr, "", context);
+    sheet->Show();
+    wxListCtrl* list = sheet->General().List();
+    ASSERT_TRUE(loop->PumpUntil([&] { return list->GetItemCount() == 1; }));
+    EXPECT_EQ(list->GetItemText(0).utf8_string(), "Fr\xC3\xA4se Nord");
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+
+    bool sheetSeen = false;
+    sheet->CallAfter([&] {
+        CControllerPropertySheet* properties = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CControllerPropertySheet*>(window))
+                properties = found;
+        ASSERT_NE(properties, nullptr);
+        sheetSeen = true;
+        EXPECT_EQ(properties->GetTitle().utf8_string(), "Fr\xC3\xA4se Nord Properties");
+        auto* description = static_cast<wxTextCtrl*>(
+            properties->Page().FindWindow(CControllerPropertyPage1::IDC_DESCRIPTION));
+        EXPECT_EQ(description->GetValue().utf8_string(), "Fr\xC3\xA4se Nord");
+        properties->EndModal(wxID_CANCEL);
+    });
+    sheet->General().Properties();
+    EXPECT_TRUE(sheetSeen);
+    sheet->Destroy();
+    loop->Pump();
+}
+
 TEST_F(MotionpanelWindowsTest, AClickOnAColourTextOpensTheColourChoice)
 {
     CConfigRegistry().SetFontColor(1, 0x00AA00);
