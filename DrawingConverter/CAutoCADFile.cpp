@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -45,40 +46,81 @@ private:
     int m_result;
 };
 
-// The log line of each kind that is skipped; null for kinds that are converted or skipped silently.
-const char* SkipLine(std::int16_t kind)
+// Each kind the library delivers: its name in the drawing, and the log line it is skipped with (null for the
+// kinds that are converted).
+struct CadKind {
+    std::int16_t kind;
+    const char* name;
+    const char* skipLine;
+};
+
+constexpr CadKind kKinds[] = {
+    {kCadLine, "LINE", nullptr},
+    {kCadPoint, "POINT", nullptr},
+    {kCadCircle, "CIRCLE", nullptr},
+    {kCadShape, "SHAPE", "A shape entity skipped."},
+    {kCadText, "TEXT", "A text entity skipped."},
+    {kCadArc, "ARC", nullptr},
+    {kCadTrace, "TRACE", "A trace entity skipped."},
+    {kCadSolid, "SOLID", "A solid entity skipped."},
+    {kCadInsert, "INSERT", "An insert entity skipped."},
+    {kCadAttdef, "ATTDEF", "An attdef entity skipped."},
+    {kCadAttrib, "ATTRIB", "An attrib entity skipped."},
+    {kCadPolyline, "POLYLINE", nullptr},
+    {kCadVertex, "VERTEX", "A vertex entity skipped."},
+    {kCad3dFace, "3DFACE", "A 3DFace entity skipped."},
+    {kCadViewport, "VIEWPORT", "A viewport entity skipped."},
+    {kCadEllipse, "ELLIPSE", nullptr},
+    {kCadSpline, "SPLINE", "A spline entity skipped."},
+    {kCadRay, "RAY", "A ray entity skipped."},
+    {kCadXline, "XLINE", "A xline entity skipped."},
+    {kCadMtext, "MTEXT", "A mtext entity skipped."},
+    {kCadLeader, "LEADER", "A leader entity skipped."},
+    {kCadTolerance, "TOLERANCE", "A tolerance entity skipped."},
+    {kCadMline, "MLINE", "A mline  entity skipped."},
+    {kCadLwPolyline, "LWPOLYLINE", nullptr},
+    {kCadHatch, "HATCH", "A hatch entity skipped."},
+    {kCadImage, "IMAGE", "An image entity skipped."},
+    {kCad3dSolid, "3DSOLID", "A 3DSolid entity skipped."},
+    {kCadRegion, "REGION", "A region entity skipped."},
+    {kCadBody, "BODY", "A body entity skipped."},
+};
+
+// A kind that is delivered but stands for nothing in the drawing, skipped without a line.
+constexpr std::int16_t kCadNothing = 15;
+
+const CadKind* FindKind(std::int16_t kind)
 {
-    switch (kind) {
-    case kCadShape: return "A shape entity skipped.";
-    case kCadText: return "A text entity skipped.";
-    case kCadTrace: return "A trace entity skipped.";
-    case kCadSolid: return "A solid entity skipped.";
-    case kCadInsert: return "An insert entity skipped.";
-    case kCadAttdef: return "An attdef entity skipped.";
-    case kCadAttrib: return "An attrib entity skipped.";
-    case kCadVertex: return "A vertex entity skipped.";
-    case kCad3dFace: return "A 3DFace entity skipped.";
-    case kCadViewport: return "A viewport entity skipped.";
-    case kCadSpline: return "A spline entity skipped.";
-    case kCadRay: return "A ray entity skipped.";
-    case kCadXline: return "A xline entity skipped.";
-    case kCadMtext: return "A mtext entity skipped.";
-    case kCadLeader: return "A leader entity skipped.";
-    case kCadTolerance: return "A tolerance entity skipped.";
-    case kCadMline: return "A mline  entity skipped.";
-    case kCadHatch: return "A hatch entity skipped.";
-    case kCadImage: return "An image entity skipped.";
-    case kCad3dSolid: return "A 3DSolid entity skipped.";
-    case kCadRegion: return "A region entity skipped.";
-    case kCadBody: return "A body entity skipped.";
-    default: return nullptr;
+    for (const CadKind& known : kKinds) {
+        if (known.kind == kind)
+            return &known;
     }
+    return nullptr;
 }
+
+const char* KindName(std::int16_t kind)
+{
+    const CadKind* known = FindKind(kind);
+    return known ? known->name : "unknown";
+}
+
+// The $INSUNITS codes a drawing may carry.
+const char* UnitsName(std::int32_t units)
+{
+    static const char* const kNames[] = {"unitless", "inches", "feet", "miles", "millimetres", "centimetres",
+                                         "metres", "kilometres", "microinches", "mils", "yards", "angstroms",
+                                         "nanometres", "microns", "decimetres", "decametres", "hectometres",
+                                         "gigametres", "astronomical units", "light years", "parsecs"};
+    return units >= 0 && units < static_cast<std::int32_t>(std::size(kNames)) ? kNames[units] : "of an unknown kind";
+}
+
+constexpr std::int32_t kUnitless = 0;
+constexpr std::int32_t kMillimetres = 4;
 
 bool IsConvertedKind(std::int16_t kind)
 {
-    return kind == kCadLine || kind == kCadPoint || kind == kCadCircle || kind == kCadArc ||
-           kind == kCadPolyline || kind == kCadEllipse || kind == kCadLwPolyline;
+    const CadKind* known = FindKind(kind);
+    return known && !known->skipLine;
 }
 
 std::string Lower(std::string_view text)
@@ -111,6 +153,35 @@ void CAutoCADFile::Note(const std::string& message)
 {
     if (m_log)
         m_log->Log(message, 0, 0, "", 0);
+}
+
+void CAutoCADFile::Skip(const std::string& what, const std::string& line)
+{
+    Note(line);
+    ++m_skipped[what];
+}
+
+std::string CAutoCADFile::SkippedSummary() const
+{
+    if (m_skipped.empty())
+        return {};
+    std::string summary = "Entities skipped:";
+    const char* separator = " ";
+    for (const auto& [kind, count] : m_skipped) {
+        summary += fmt::format("{}{} {}", separator, kind, count);
+        separator = ", ";
+    }
+    return summary;
+}
+
+std::string CAutoCADFile::UnitsNotConverted()
+{
+    std::int32_t units = kUnitless;
+    if (m_library.GetDrawingUnits(m_handle, &units) != 0 || units == kUnitless || units == kMillimetres)
+        return {};
+    return fmt::format("The drawing's units are {} ($INSUNITS {}), which are not converted: its numbers go into "
+                       "the job as they stand.",
+                       UnitsName(units), units);
 }
 
 std::string CAutoCADFile::LibraryText()
@@ -175,6 +246,17 @@ int CAutoCADFile::Translate()
     int result = kOk;
     try {
         WalkModelSpace();
+        // What did not go into the job as drawn is named, and the job is not reported as a plain success.
+        const std::string skipped = SkippedSummary();
+        if (!skipped.empty()) {
+            Note(skipped);
+            result = kSkipped;
+        }
+        const std::string units = UnitsNotConverted();
+        if (!units.empty()) {
+            Note(units);
+            result = kSkipped;
+        }
     } catch (const ReaderFailure& failure) {
         result = failure.Result();
         Note(failure.what() + LibraryText());
@@ -211,21 +293,25 @@ void CAutoCADFile::WalkModelSpace()
 
 void CAutoCADFile::ConvertEntity(const CadEntityRecord& record)
 {
+    // Left out as the drawing itself shows it: not counted as lost.
     if (record.invisible != 0) {
         Note("An invisible entity skipped.");
         return;
     }
     if (std::fabs(record.extrusion[0]) > kLargestExtrusion || std::fabs(record.extrusion[1]) > kLargestExtrusion) {
-        Note("A entity with extrusion skipped.");
+        Skip(fmt::format("{} out of the XY plane", KindName(record.kind)), "A entity with extrusion skipped.");
         return;
     }
     if (OnHiddenLayer(record.layerId))
         return;
     if (!IsConvertedKind(record.kind)) {
-        if (const char* line = SkipLine(record.kind))
-            Note(line);
-        else if (record.kind != 15)
-            Note("An unknown entity skipped.");
+        const CadKind* known = FindKind(record.kind);
+        if (record.kind == kCadViewport)
+            Note(known->skipLine);  // a view of the drawing, not a part of it
+        else if (known)
+            Skip(known->name, known->skipLine);
+        else if (record.kind != kCadNothing)
+            Skip(KindName(record.kind), "An unknown entity skipped.");
         return;
     }
     std::unique_ptr<CContour> contour;
@@ -282,7 +368,12 @@ std::unique_ptr<CGeomElement> CAutoCADFile::ReadEntity(const CadEntityRecord& re
     default:
         break;
     }
-    if (!element && failureLine)
+    if (element || !failureLine)
+        return element;
+    // A polyline yields nothing only when it has no length to cut; an ellipse may also fail to come out whole.
+    if (record.kind == kCadEllipse)
+        Skip("ELLIPSE not read", failureLine);
+    else
         Note(failureLine);
     return element;
 }

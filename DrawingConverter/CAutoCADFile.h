@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
     static constexpr int kInputUnreadable = 2;
     static constexpr int kInternalFailure = 5;
     static constexpr int kBadArgument = 6;
+    // Converted, but geometry was skipped or the drawing's units are not millimetres: the log names it.
+    static constexpr int kSkipped = 8;
     static constexpr int kLayerLists = 8;
 
     CAutoCADFile(CErrorLog* log, ICadLibrary& library);
@@ -36,7 +39,8 @@ public:
     // Opens the drawing and reads the layer lists of the project (which may be null: every layer then gets
     // tool 1). 0, 2, 5 or 6.
     int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
-    // Converts the whole model space into the contour list: 0, 2 (no entity) or 5.
+    // Converts the whole model space into the contour list: 0, 8 (entities skipped, or units that are not
+    // converted), 2 (no entity) or 5.
     int Translate();
 
     // The tool number of a layer: the first list naming it (case ignored), else 1.
@@ -60,6 +64,12 @@ private:
     CToolDefinition* FindTool(const std::string& layerName);
     std::string LibraryText();
     void Note(const std::string& message);
+    // Logs the line of an entity whose geometry is not converted and counts it under `what` (its kind's name).
+    void Skip(const std::string& what, const std::string& line);
+    // One line naming each kind skipped with its count; empty when nothing was skipped.
+    std::string SkippedSummary() const;
+    // The drawing's units, when they are neither millimetres nor unitless: the line that says so, else empty.
+    std::string UnitsNotConverted();
 
     CErrorLog* m_log;
     ICadLibrary& m_library;
@@ -68,5 +78,6 @@ private:
     CContourList* m_contours = nullptr;
     std::array<std::vector<std::string>, kLayerLists> m_layerLists;
     std::set<std::int32_t> m_hiddenLayersNoted;
+    std::map<std::string, int> m_skipped;
     std::int32_t m_handle = -1;
 };

@@ -60,3 +60,8 @@ std::int32_t CCadLiteLibrary::GetLayerTable(std::int32_t handle, std::int32_t la
 {
     return CDBGetLayerTable(handle, layerId, layer);
 }
+
+std::int32_t CCadLiteLibrary::GetDrawingUnits(std::int32_t handle, std::int32_t* units)
+{
+    return CDBGetDrawingUnits(handle, units);
+}

@@ -19,4 +19,5 @@ public:
     std::int32_t GetFirstVertex(std::int32_t handle, std::int32_t entityId, CadVertexRecord* vertex) override;
     std::int32_t GetNextVertex(std::int32_t handle, CadVertexRecord* vertex) override;
     std::int32_t GetLayerTable(std::int32_t handle, std::int32_t layerId, CadLayerRecord* layer) override;
+    std::int32_t GetDrawingUnits(std::int32_t handle, std::int32_t* units) override;
 };

@@ -20,4 +20,5 @@ public:
     virtual std::int32_t GetFirstVertex(std::int32_t handle, std::int32_t entityId, CadVertexRecord* vertex) = 0;
     virtual std::int32_t GetNextVertex(std::int32_t handle, CadVertexRecord* vertex) = 0;
     virtual std::int32_t GetLayerTable(std::int32_t handle, std::int32_t layerId, CadLayerRecord* layer) = 0;
+    virtual std::int32_t GetDrawingUnits(std::int32_t handle, std::int32_t* units) = 0;
 };

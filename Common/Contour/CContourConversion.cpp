@@ -111,7 +111,7 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
         if (result != kWritten)
             throw ConversionFailure(m_dialect.initFailure);
         result = reader->Translate();
-        if (result != kWritten && !m_dialect.translateFailure.empty())
+        if (result != kWritten && result != kWrittenWithAnomalies && !m_dialect.translateFailure.empty())
             throw ConversionFailure(m_dialect.translateFailure);
     } catch (const ConversionFailure& failure) {
         if (result == kWritten)

@@ -12,6 +12,8 @@ struct EntityCase {
     std::string entities;
     std::vector<std::string> contours;
     std::vector<std::string> log;
+    // 8 where geometry of the drawing is not in the contours.
+    int translate = 0;
 };
 
 class EntityTest : public ::testing::TestWithParam<EntityCase>, protected DrawingReaderFixture {};
@@ -21,7 +23,7 @@ TEST_P(EntityTest, ConvertsOrSkips)
     const EntityCase& c = GetParam();
     ReadOutcome outcome = ReadEntities(c.entities);
     EXPECT_EQ(outcome.init, 0);
-    EXPECT_EQ(outcome.translate, 0);
+    EXPECT_EQ(outcome.translate, c.translate);
     EXPECT_EQ(outcome.contours, c.contours);
     EXPECT_EQ(outcome.log, c.log);
 }
@@ -65,11 +67,32 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"A text entity skipped.", "An insert entity skipped.", "A spline entity skipped.",
                     "A mtext entity skipped.", "A hatch entity skipped.", "A mline  entity skipped.",
-                    "A 3DSolid entity skipped.", "An unknown entity skipped."}},
-        EntityCase{"InvisibleAndExtrudedAreSkipped",
-                   LineEntity(0, 0, 1, 1) + G(60, "1") + LineEntity(0, 0, 1, 1) + G(210, 1.0) + G(230, 0.0),
+                    "A 3DSolid entity skipped.", "An unknown entity skipped.",
+                    "Entities skipped: 3DSOLID 1, HATCH 1, INSERT 1, MLINE 1, MTEXT 1, SPLINE 1, TEXT 1, unknown 1"},
+                   8},
+        EntityCase{"BlocksBesideALineAreCountedByKind",
+                   G(0, "INSERT") + G(2, "HOLE") + LineEntity(0, 0, 5, 0) + G(0, "INSERT") + G(2, "HOLE") +
+                       G(0, "SPLINE") + G(0, "INSERT") + G(2, "HOLE"),
+                   {"T1 from 0.00000,0.00000,0.00000 L 5.00000,0.00000,0.00000"},
+                   {"An insert entity skipped.", "An insert entity skipped.", "A spline entity skipped.",
+                    "An insert entity skipped.", "Entities skipped: INSERT 3, SPLINE 1"},
+                   8},
+        EntityCase{"EllipseThatYieldsNothingIsCounted",
+                   G(0, "ELLIPSE") + V(0, 0) + G(11, 10.0) + G(21, 0.0) + G(40, 0.0) + G(41, 0.0) + G(42, 6.283185307179586),
                    {},
-                   {"An invisible entity skipped.", "A entity with extrusion skipped."}},
+                   {"An error occured while reading an ellipse entity.", "Entities skipped: ELLIPSE not read 1"},
+                   8},
+        EntityCase{"ViewportsAreNoLoss", G(0, "VIEWPORT") + LineEntity(0, 0, 5, 0),
+                   {"T1 from 0.00000,0.00000,0.00000 L 5.00000,0.00000,0.00000"},
+                   {"A viewport entity skipped."}},
+        EntityCase{"InvisibleIsNoLoss", LineEntity(0, 0, 1, 1) + G(60, "1"), {}, {"An invisible entity skipped."}},
+        EntityCase{"ExtrudedIsSkippedAndCounted",
+                   LineEntity(0, 0, 1, 1) + G(210, 1.0) + G(230, 0.0) + G(0, "CIRCLE") + V(0, 0) + G(40, 2) +
+                       G(220, 1.0) + G(230, 0.0),
+                   {},
+                   {"A entity with extrusion skipped.", "A entity with extrusion skipped.",
+                    "Entities skipped: CIRCLE out of the XY plane 1, LINE out of the XY plane 1"},
+                   8},
         EntityCase{"MirroredCircleLiesWhereTheDrawingShowsIt",
                    G(0, "CIRCLE") + V(3, 0) + G(40, 1) + G(230, -1.0),
                    {"T1 from -2.00000,0.00000,0.00000 A(-3.00000,0.00000 1.00000 0.00000>3.14159 ccw) -4.00000,0.00000,0.00000"
@@ -108,6 +131,42 @@ INSTANTIATE_TEST_SUITE_P(
         EntityCase{"PolylineOfCoincidentVertices", Poly(PV(1, 1) + PV(1, 1), 1), {},
                    {"A zero length PolyLine skipped.", "An error occured while reading an Pline entity."}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing's units: millimetres and a drawing that names none go into the contours as they are; any other unit
+// is named, with its code, and the result says the job is not as drawn (its numbers are not converted).
+class DrawingUnitsTest : public ::testing::Test, protected DrawingReaderFixture {};
+
+TEST_F(DrawingUnitsTest, UnitsOtherThanMillimetresAreNamed)
+{
+    const struct {
+        const char* header;
+        int translate;
+        const char* line;
+    } cases[] = {
+        {"", 0, nullptr},
+        {"0", 0, nullptr},
+        {"4", 0, nullptr},
+        {"1", 8, "The drawing's units are inches ($INSUNITS 1), which are not converted: its numbers go into the job as they stand."},
+        {"5", 8, "The drawing's units are centimetres ($INSUNITS 5), which are not converted: its numbers go into the job as they stand."},
+        {"6", 8, "The drawing's units are metres ($INSUNITS 6), which are not converted: its numbers go into the job as they stand."},
+        {"99", 8, "The drawing's units are of an unknown kind ($INSUNITS 99), which are not converted: its numbers go into the job as they stand."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header);
+        std::string header = G(0, "SECTION") + G(2, "HEADER") + G(9, "$ACADVER") + G(1, "AC1015");
+        if (*c.header)
+            header += G(9, "$INSUNITS") + G(70, c.header);
+        header += G(0, "ENDSEC");
+        for (const bool binary : {false, true}) {
+            const std::string text = header + EntitiesDxf(LineEntity(0, 0, 25.4, 0));
+            ReadOutcome outcome = Read(folder.Write("units.dxf", binary ? BinaryDxf(text) : text));
+            EXPECT_EQ(outcome.translate, c.translate) << binary;
+            EXPECT_EQ(outcome.contours,
+                      std::vector<std::string>{"T1 from 0.00000,0.00000,0.00000 L 25.40000,0.00000,0.00000"});
+            EXPECT_EQ(outcome.log, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << binary;
+        }
+    }
+}
 
 class LayerToolTest : public ::testing::Test, protected DrawingReaderFixture {};
 

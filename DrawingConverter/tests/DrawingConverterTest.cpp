@@ -46,6 +46,13 @@ protected:
         return {"Input file:" + input, "Output file:" + output, "Project file:" + project};
     }
 
+    // What converting sample.dxf logs of its one text, which is not cut.
+    static std::vector<std::string> SampleSkips()
+    {
+        return {"A text entity skipped.", "Entities skipped: TEXT 1",
+                "Anomalies detected while parsing the file:" + kData + "/sample.dxf"};
+    }
+
     PlotTestFolder folder;  // also the private home of the registry
     std::string log = folder / "session.log";
 };
@@ -63,9 +70,10 @@ TEST_P(GoldenJobTest, JobMatchesGoldenFile)
 {
     const GoldenCase& c = GetParam();
     std::string output = folder / c.outputName;
-    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project(c.project)), 0) << ReadText(log);
+    // Its one text is not cut: the job is written, with the text named.
+    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project(c.project)), 8) << ReadText(log);
     EXPECT_EQ(ReadText(output), ReadText(kData + "/" + c.golden));
-    EXPECT_EQ(LogMessages(log), std::vector<std::string>{"A text entity skipped."});
+    EXPECT_EQ(LogMessages(log), SampleSkips());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,10 +110,11 @@ TEST_F(DrawingConverterTest, InvertedYMirrorsEveryPointAboutTheTable)
 TEST_F(DrawingConverterTest, InvertYWithoutTableIsLoggedAndTheJobStaysPlain)
 {
     std::string output = folder / "job.tr";
-    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project("[DXF]\nLayers2=Engrave\n[CADImporter]\nInvertY=1\n")), 0);
+    EXPECT_EQ(Convert(kData + "/sample.dxf", output, Project("[DXF]\nLayers2=Engrave\n[CADImporter]\nInvertY=1\n")), 8);
     EXPECT_EQ(ReadText(output), ReadText(kData + "/sample.tr"));
-    EXPECT_EQ(LogMessages(log), (std::vector<std::string>{"A text entity skipped.",
-                                                          "Table size is not set in the Project file.Y axis invertion skipped."}));
+    std::vector<std::string> expected = SampleSkips();
+    expected.push_back("Table size is not set in the Project file.Y axis invertion skipped.");
+    EXPECT_EQ(LogMessages(log), expected);
 }
 
 // A drawing in which nothing is drawn holds no job: it is refused, as an empty plot is, and no job is written.
@@ -306,23 +315,49 @@ TEST_F(DrawingConverterTest, OutputUnderARegularFileGivesThree)
     std::string output = folder / "file/job.tr";
     std::string project = Project("");
     EXPECT_EQ(Convert(kData + "/sample.dxf", output, project), 3);
-    std::vector<std::string> expected{"A text entity skipped.", "Failed to open the output file for writing."};
+    std::vector<std::string> expected = SampleSkips();
+    expected.push_back("Failed to open the output file for writing.");
     for (const std::string& line : Paths(kData + "/sample.dxf", output, project))
         expected.push_back(line);
     EXPECT_EQ(LogMessages(log), expected);
 }
 
-TEST_F(DrawingConverterTest, CommandPrintsTheResultCode)
+// The command prints the result; on stderr it names what the job left out of the drawing, by kind with counts.
+TEST_F(DrawingConverterTest, CommandPrintsTheResultCodeAndNamesWhatItSkipped)
 {
-    std::string command = std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf' '" + folder / "job.tr" +
-                          "' '" + Project("[DXF]\nLayers2=Engrave\n") + "'";
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char line[16] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
-    EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_STREQ(line, "0\n");
-    EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
+    const std::string plate = Write("plate.dxf", EntitiesDxf(LineEntity(0, 0, 80, 0) + G(0, "INSERT") + G(2, "HOLE") +
+                                                             G(0, "INSERT") + G(2, "HOLE") + LineEntity(80, 0, 80, 40) +
+                                                             G(0, "INSERT") + G(2, "HOLE")));
+    const std::string lines = Write("lines.dxf", EntitiesDxf(LineEntity(0, 0, 80, 0) + LineEntity(80, 0, 80, 40)));
+    const struct {
+        std::string input;
+        const char* result;
+        const char* named;  // on stderr, or null where nothing is left out
+    } cases[] = {
+        {kData + "/sample.dxf", "8\n", "Entities skipped: TEXT 1\n"},
+        {plate, "8\n", "Entities skipped: INSERT 3\n"},
+        {lines, "0\n", nullptr},
+    };
+    const std::string project = Project("[DXF]\nLayers2=Engrave\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const std::string errors = folder / "stderr.txt";
+        std::string command = std::string(DXFCONVERT_COMMAND) + " '" + c.input + "' '" + folder / "job.tr" + "' '" +
+                              project + "' 2>'" + errors + "'";
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char line[16] = {};
+        ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+        EXPECT_EQ(::pclose(pipe), 0) << "a job was written";
+        EXPECT_STREQ(line, c.result);
+        const std::string text = ReadText(errors);
+        if (c.named)
+            EXPECT_NE(text.find(c.named), std::string::npos) << text;
+        else
+            EXPECT_EQ(text.find("skipped"), std::string::npos) << text;
+        if (c.input == kData + "/sample.dxf")
+            EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
+    }
 }
 
 TEST_F(DrawingConverterTest, BothConverterLibrariesKeepTheirOwnLogs)

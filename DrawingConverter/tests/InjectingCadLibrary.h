@@ -60,6 +60,10 @@ public:
     {
         return Hit("GetLayerTable") ? 1 : m_real.GetLayerTable(handle, layerId, layer);
     }
+    std::int32_t GetDrawingUnits(std::int32_t handle, std::int32_t* units) override
+    {
+        return Hit("GetDrawingUnits") ? 1 : m_real.GetDrawingUnits(handle, units);
+    }
 
 private:
     bool Hit(const char* call)

@@ -1,7 +1,8 @@
-// Drawings that programs of this system's platform write (pstoedit, gnuplot, ezdxf) convert with 0, and the
-// job agrees with ezdxf's own reading of the same file: every entity it draws lies on the job within its
-// tolerance, the job draws nothing the drawing lacks, and every entity it skips has its log line. The
-// drawings are made at run time; a missing program skips its case.
+// Drawings that programs of this system's platform write (pstoedit, gnuplot, ezdxf) convert, and the job agrees
+// with ezdxf's own reading of the same file: every entity it draws lies on the job within its tolerance, the job
+// draws nothing the drawing lacks, and every entity it skips has its log line. Where geometry is skipped, or the
+// drawing's units are not millimetres, the result is 8 and the log names the skipped kinds with their counts and
+// the units; else 0. The drawings are made at run time; a missing program skips its case.
 
 #include "DrawingConverter.h"
 #include "PlotTestSupport.h"
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <numbers>
 #include <sstream>
 
@@ -49,20 +51,33 @@ struct OracleEntity {
     double tolerance = 0.0;
     std::vector<Point> points;
     std::string skipLine;
+    std::string lostName;  // of a skipped entity whose geometry the job lacks
 };
 
-std::vector<OracleEntity> Oracle(const std::string& drawing)
-{
+struct OracleReading {
+    int units = 0;
     std::vector<OracleEntity> entities;
+};
+
+OracleReading Oracle(const std::string& drawing)
+{
+    OracleReading reading;
     std::istringstream in(Output(Python() + " " + kScripts + "/ezdxf_oracle.py '" + drawing + "'"));
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty())
             continue;
+        if (line[0] == 'U') {
+            reading.units = std::stoi(line.substr(2));
+            continue;
+        }
         OracleEntity entity;
         entity.kind = line[0];
         if (entity.kind == 'S') {
-            entity.skipLine = line.size() > 2 ? line.substr(2) : "";
+            const std::string rest = line.size() > 2 ? line.substr(2) : "";
+            const std::size_t bar = rest.find('|');
+            entity.lostName = rest.substr(0, bar);
+            entity.skipLine = bar == std::string::npos ? rest : rest.substr(bar + 1);
         } else if (entity.kind != 'Z') {
             std::istringstream numbers(line.substr(2));
             if (entity.kind == 'G')
@@ -72,9 +87,34 @@ std::vector<OracleEntity> Oracle(const std::string& drawing)
             for (double x, y; numbers >> x >> y;)
                 entity.points.push_back({x, y});
         }
-        entities.push_back(entity);
+        reading.entities.push_back(entity);
     }
-    return entities;
+    return reading;
+}
+
+// The lines after the entities' own: the lost kinds with their counts, and units that are not converted.
+std::vector<std::string> ExpectedNotes(const OracleReading& reading)
+{
+    std::map<std::string, int> lost;
+    for (const OracleEntity& entity : reading.entities) {
+        if (entity.kind == 'S' && !entity.lostName.empty())
+            ++lost[entity.lostName];
+    }
+    std::vector<std::string> notes;
+    if (!lost.empty()) {
+        std::string summary = "Entities skipped:";
+        for (const auto& [name, count] : lost)
+            summary += (summary.back() == ':' ? " " : ", ") + name + " " + std::to_string(count);
+        notes.push_back(summary);
+    }
+    static const std::map<int, std::string> kUnitNames{{1, "inches"}, {5, "centimetres"}, {6, "metres"}};
+    if (reading.units != 0 && reading.units != 4) {
+        const auto name = kUnitNames.find(reading.units);
+        notes.push_back("The drawing's units are " + (name == kUnitNames.end() ? "?" : name->second) +
+                        " ($INSUNITS " + std::to_string(reading.units) +
+                        "), which are not converted: its numbers go into the job as they stand.");
+    }
+    return notes;
 }
 
 class OutsideDrawingTest : public ::testing::Test {
@@ -94,9 +134,12 @@ protected:
         std::remove(log.c_str());
         std::string job = folder / "job.tr";
         WriteText(folder / "empty.qva", "");
-        ASSERT_EQ(ConvertDXF(drawing.c_str(), job.c_str(), (folder / "empty.qva").c_str()), 0) << ReadText(log);
-        std::vector<OracleEntity> oracle = Oracle(drawing);
+        const int result = ConvertDXF(drawing.c_str(), job.c_str(), (folder / "empty.qva").c_str());
+        const OracleReading reading = Oracle(drawing);
+        const std::vector<OracleEntity>& oracle = reading.entities;
         ASSERT_FALSE(oracle.empty());
+        const std::vector<std::string> notes = ExpectedNotes(reading);
+        ASSERT_EQ(result, notes.empty() ? 0 : 8) << ReadText(log);
         std::vector<Segment> cut = JobSegments(ReadText(job));
         std::vector<Segment> drawn;
         std::vector<std::string> skipLines;
@@ -120,7 +163,11 @@ protected:
             if (line.rfind("Chainor:", 0) != 0)
                 logged.push_back(line);
         }
-        EXPECT_EQ(logged, skipLines);
+        std::vector<std::string> expected = skipLines;
+        expected.insert(expected.end(), notes.begin(), notes.end());
+        if (!notes.empty())
+            expected.push_back("Anomalies detected while parsing the file:" + drawing);
+        EXPECT_EQ(logged, expected);
     }
 
     PlotTestFolder folder;

@@ -1,10 +1,12 @@
 #!/usr/bin/python3
-"""ezdxf's own reading of a drawing, as the outside-drawing test compares it with the converted job: one line
-per model-space entity, in file order.
+"""ezdxf's own reading of a drawing, as the outside-drawing test compares it with the converted job: the
+drawing's units, then one line per model-space entity, in file order.
 
+  U CODE                    the header's $INSUNITS (0 where it has none)
   G TOLERANCE x y x y ...   an entity the converter draws: its outline flattened by ezdxf
   P x y                     a point
-  S TEXT                    an entity the converter skips: the log line it writes
+  S NAME|TEXT               an entity the converter skips: the name it is counted under as lost geometry
+                            (empty where nothing the drawing shows is lost) and the log line it writes
   Z                         an entity too short to draw, dropped without a word
 
 Usage: ezdxf_oracle.py DRAWING"""
@@ -44,26 +46,31 @@ def flattened(entity):
 def describe(entity):
     kind = entity.dxftype()
     if entity.dxf.hasattr("invisible") and entity.dxf.invisible:
-        return "S An invisible entity skipped."
+        return "S |An invisible entity skipped."
     extrusion = entity.dxf.get("extrusion", (0, 0, 1)) if entity.dxf.is_supported("extrusion") else (0, 0, 1)
     if abs(extrusion[0]) > 0.001 or abs(extrusion[1]) > 0.001:
-        return "S A entity with extrusion skipped."
+        return f"S {kind} out of the XY plane|A entity with extrusion skipped."
     if kind == "POINT":
         location = entity.dxf.location
         return f"P {location.x!r} {location.y!r}"
     if kind == "POLYLINE" and (entity.is_poly_face_mesh or entity.is_polygon_mesh):
-        return "S An unknown entity skipped."
+        return "S unknown|An unknown entity skipped."
     if kind in DRAWN:
         tolerance = 0.01 if kind == "ELLIPSE" else 0.001
         points = flattened(entity)
         if sum(a.distance(b) for a, b in zip(points, points[1:])) < 0.0001:
             return "Z"
         return "G " + str(tolerance) + " " + " ".join(f"{p.x!r} {p.y!r}" for p in points)
-    return "S " + SKIPPED.get(kind, "An unknown entity skipped.")
+    if kind == "VIEWPORT":
+        return "S |" + SKIPPED[kind]
+    if kind in SKIPPED:
+        return f"S {kind}|{SKIPPED[kind]}"
+    return "S unknown|An unknown entity skipped."
 
 
 def main():
     doc = ezdxf.readfile(sys.argv[1])
+    print(f"U {doc.header.get('$INSUNITS', 0)}")
     for entity in doc.modelspace():
         print(describe(entity))
 

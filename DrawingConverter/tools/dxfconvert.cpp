@@ -1,6 +1,6 @@
 // dxfconvert INPUT OUTPUT PROJECT: converts one drawing through the DrawingConverter library and prints
 // the result code. A fourth argument names the log file. On stderr: which kind of job was written, and why;
-// for any other result than 0, what the conversion logged (why it failed, or the input's anomalies).
+// for any other result than 0, what the conversion logged (why it failed, or what it skipped).
 
 #include "DrawingConverter.h"
 
@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     // Why it failed, or which anomalies the input had: what the conversion logged.
     if (result != 0)
         std::fputs(log.Text().c_str(), stderr);
-    if (result == 0)
+    // 8: written, but entities were skipped or the units not converted; the lines above name them.
+    if (result == 0 || result == 8)
         std::fprintf(stderr, "%s: wrote %s\n", argv[2], CContourConversion::JobKindNote(argv[2]).c_str());
-    return result == 0 ? 0 : 1;
+    return result == 0 || result == 8 ? 0 : 1;
 }

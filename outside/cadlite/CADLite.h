@@ -69,4 +69,7 @@ CADLITE_EXPORT std::int32_t CDBGetNextEntity(std::int32_t handle, CadEntityRecor
 CADLITE_EXPORT std::int32_t CDBGetFirstVertex(std::int32_t handle, std::int32_t entityId, CadVertexRecord* vertex);
 CADLITE_EXPORT std::int32_t CDBGetNextVertex(std::int32_t handle, CadVertexRecord* vertex);
 CADLITE_EXPORT std::int32_t CDBGetLayerTable(std::int32_t handle, std::int32_t layerId, CadLayerRecord* layer);
+// The drawing's units as its header's $INSUNITS gives them (0 unitless, 1 inches, 4 millimetres, ...); 0 when
+// the header does not say.
+CADLITE_EXPORT std::int32_t CDBGetDrawingUnits(std::int32_t handle, std::int32_t* units);
 }

@@ -293,4 +293,13 @@ std::int32_t CDBGetLayerTable(std::int32_t handle, std::int32_t layerId, CadLaye
     return 0;
 }
 
+std::int32_t CDBGetDrawingUnits(std::int32_t handle, std::int32_t* units)
+{
+    auto drawing = Drawing(handle);
+    if (!drawing || !units)
+        return Fail("No such drawing or record");
+    *units = drawing->insUnits;
+    return 0;
+}
+
 }  // extern "C"

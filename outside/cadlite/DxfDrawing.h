@@ -35,6 +35,8 @@ struct DxfDrawing {
     std::vector<std::int32_t> layerColours;
     std::vector<std::int32_t> layerFlags;
     std::unordered_map<std::string, std::int32_t> layerIds;  // by the name in lower case
+    // The header's $INSUNITS: 0 unitless (also when the header does not say), 1 inches, 4 millimetres, ...
+    std::int32_t insUnits = 0;
 
     // The id of a layer, added when the drawing has not named it yet, in any letter case; the layer keeps the
     // name it was first given.

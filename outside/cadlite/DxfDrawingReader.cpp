@@ -212,14 +212,17 @@ void DrawingParser::SkipSection()
 
 void DrawingParser::ReadHeader()
 {
-    bool versionNext = false;
+    bool versionNext = false, unitsNext = false;
     for (;;) {
         RequireMore();
         if (IsMarker(m_group, "ENDSEC") || IsMarker(m_group, "EOF"))
             break;
         if (versionNext && m_group.code == 1)
             m_utf8 = m_group.text >= "AC1021";  // R2007 and later store UTF-8
+        if (unitsNext && m_group.code == 70)
+            m_drawing.insUnits = static_cast<std::int32_t>(std::clamp(m_reader.Integer(m_group), -32768L, 32767L));
         versionNext = m_group.code == 9 && m_group.text == "$ACADVER";
+        unitsNext = m_group.code == 9 && m_group.text == "$INSUNITS";
         Advance();
     }
     SkipSection();
