@@ -44,6 +44,9 @@ public:
     bool ValidateJob(const std::string& path) { return C().ValidateJob(path); }
     long ReadData(std::uint8_t* buffer, long maximum) { return C().ReadData(buffer, maximum); }
     bool SendData(const std::uint8_t* bytes, long length) { return C().SendData(bytes, length); }
+    // A text command for the machine or its pendant, written in the host's UTF-8: sent with SendData in the
+    // machine's Windows-1252.
+    bool SendText(const std::string& text);
     bool IsExecuting() { return C().IsExecuting(); }
     void SetOnline(long online) { C().SetOnline(online); }
     void ReportException(const ComtrellError& failure) { C().ReportException(failure); }

@@ -211,7 +211,7 @@ void CDigitizeService::RefuseSecondRun(const std::string& name, const std::strin
     m_s.logError(fmt::format("Digitize: the run \"{}\" was refused: the run to {} is still open", Printable(name),
                              m_outputPath));
     const auto send = [this](const std::string& text) {
-        m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+        m_s.control.SendText(text);
     };
     try {
         send("\n");
@@ -270,7 +270,7 @@ void CDigitizeService::Refuse(const std::string& logText, const std::string& sta
 void CDigitizeService::TellPendantToSeeTheLog()
 {
     const auto send = [this](const std::string& text) {
-        m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+        m_s.control.SendText(text);
     };
     try {
         send("\ncls\n");

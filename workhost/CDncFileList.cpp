@@ -1,6 +1,7 @@
 #include "CDncFileList.h"
 
 #include "HostText.h"
+#include "MachineText.h"
 #include "SortedFolderListing.h"
 
 #include <algorithm>
@@ -17,12 +18,10 @@ namespace {
 constexpr std::size_t kFilePathField = 245;
 constexpr std::size_t kFolderPathField = 255;
 
-std::string PadTo(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
-    return text;
-}
+// Widths count the characters the pendant shows, whatever their UTF-8 length here.
+using machinetext::PaddedTo;
+using machinetext::Length;
+using machinetext::Prefix;
 
 // Letter case changes only ASCII letters: names are file-system bytes and may be UTF-8.
 std::string AsciiUpper(std::string text)
@@ -52,9 +51,9 @@ std::string BaseName(const std::string& name)
 std::string FolderDisplay(const std::string& name, int width)
 {
     std::string shown = AsciiUpper(name);
-    if (width >= 3 && shown.size() > static_cast<std::size_t>(width - 2))
-        shown = shown.substr(0, width - 3) + "*";
-    return PadTo("[" + shown + "]", width);
+    if (width >= 3 && Length(shown) > static_cast<std::size_t>(width - 2))
+        shown = Prefix(shown, width - 3) + "*";
+    return PaddedTo("[" + shown + "]", width);
 }
 
 }  // namespace
@@ -63,7 +62,7 @@ std::string CDncFileList::Entry::PaddedPath() const
 {
     if (kind == EntryKind::Blank)
         return {};
-    return PadTo(path, kind == EntryKind::Folder ? kFolderPathField : kFilePathField);
+    return PaddedTo(path, kind == EntryKind::Folder ? kFolderPathField : kFilePathField);
 }
 
 std::string CDncFileList::Entry::Text() const
@@ -127,7 +126,7 @@ void CDncFileList::AddFolderEntries(int width, const std::string& folder)
     int counted = 0;
     if (width > 0) {
         if (!m_root.empty() && folder != m_root) {
-            m_entries.push_back({EntryKind::Parent, PadTo("[..]", width), NormalFolder(folder + "..")});
+            m_entries.push_back({EntryKind::Parent, PaddedTo("[..]", width), NormalFolder(folder + "..")});
             ++counted;
         }
         FolderListing listing = SortedFolderListing(folder);
@@ -180,9 +179,9 @@ void CDncFileList::ShortenNames(int width, const std::vector<std::size_t>& fileE
     }
     for (std::size_t file = 0; file < fileEntries.size(); ++file) {
         Entry& entry = m_entries[fileEntries[file]];
-        if (entry.display.size() >= w && w >= 2)
-            entry.display = entry.display.substr(0, w - 2) + "* ";
-        entry.display = PadTo(entry.display, w);
+        if (Length(entry.display) >= w && w >= 2)
+            entry.display = Prefix(entry.display, w - 2) + "* ";
+        entry.display = PaddedTo(entry.display, w);
         if (!sharesBase[file])
             continue;
         // Files that share a base name show the start of their extension so the operator can tell them apart.
@@ -191,10 +190,10 @@ void CDncFileList::ShortenNames(int width, const std::vector<std::size_t>& fileE
         const auto dot = fileName.rfind('.');
         if (name.empty() || dot == std::string::npos || dot == 0)
             continue;
-        const std::string suffix = fileName.substr(dot, 4) + " ";
-        if (name.size() + suffix.size() > w)
-            name = name.substr(0, w > suffix.size() + 1 ? w - suffix.size() - 1 : 0) + "*";
-        entry.display = PadTo(name + suffix, w);
+        const std::string suffix = Prefix(std::string_view(fileName).substr(dot), 4) + " ";
+        if (Length(name) + Length(suffix) > w)
+            name = Prefix(name, w > Length(suffix) + 1 ? w - Length(suffix) - 1 : 0) + "*";
+        entry.display = PaddedTo(name + suffix, w);
     }
 }
 

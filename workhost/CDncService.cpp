@@ -68,7 +68,13 @@ CDncService::CDncService(Services services)
 
 void CDncService::Send(const std::string& text)
 {
-    m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    m_s.control.SendText(text);
+}
+
+void CDncService::SendAccept()
+{
+    const auto accept = static_cast<std::uint8_t>(kAccept);
+    m_s.control.SendData(&accept, 1);
 }
 
 void CDncService::Pause(int milliseconds)
@@ -192,7 +198,7 @@ void CDncService::OnStartCode(const std::string& text, Origin origin)
     case '5': StartBrowse(true); break;
     case '6': ReadGrid(text, true); StartBrowse(); break;
     case '2': Replay(); break;
-    case '3': Send(std::string(1, kAccept)); RunNamedFile(text); break;
+    case '3': SendAccept(); RunNamedFile(text); break;
     case 'Y': RunNamedFile(text); break;
     case '4': RestartNearPoint(text); break;
     case 'X': Resend(); break;
@@ -252,7 +258,7 @@ void CDncService::StartBrowse(bool singleJob)
         RefuseStart(fmt::format("Cannot start: {} is active", m_s.state.activeService));
         return;
     }
-    Send(std::string(1, kAccept));
+    SendAccept();
     m_s.control.StartHostSession();
     SetStatus("Active");
     m_list.SetRoot(m_dncFolder);
@@ -278,7 +284,7 @@ void CDncService::StartBrowse(bool singleJob)
 
 void CDncService::Replay()
 {
-    Send(std::string(1, kAccept));
+    SendAccept();
     const std::string path = m_s.profile.GetProfileString("", "OrgLastFileSent");
     if (path.empty()) {
         RefuseNoLastJob();
@@ -310,7 +316,7 @@ void CDncService::RunNamedFile(const std::string& text)
 
 void CDncService::RestartNearPoint(const std::string& text)
 {
-    Send(std::string(1, kAccept));
+    SendAccept();
     const std::string last = m_s.profile.GetProfileString("", "LastFileSent");
     if (last.empty()) {
         RefuseNoLastJob();

@@ -102,6 +102,8 @@ private:
     // A new session in place of whatever the last one left.
     void BeginSession(bool singleJob);
     void Send(const std::string& text);
+    // The accept byte: a machine byte, not a text.
+    void SendAccept();
     void Pause(int milliseconds);
     void SetStatus(const std::string& text);
     bool RefusedByOtherSource(char code);

@@ -327,7 +327,7 @@ bool CFolderloopService::Steady(const std::string& path)
 
 bool CFolderloopService::Send(const std::string& text)
 {
-    return m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    return m_s.control.SendText(text);
 }
 
 void CFolderloopService::RunJob(std::string path)

@@ -1,6 +1,7 @@
 #include "CHostStreamParser.h"
 
 #include "HostText.h"
+#include "MachineText.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -156,14 +157,14 @@ void CHostStreamParser::EndFrame() {
                 m_services.digitize->AppendToBuffer(m_frameArgument[0]);
                 m_frameArgument.clear();
             }
-            m_services.digitize->OnDigitizeMessage(m_frameArgument);
+            m_services.digitize->OnDigitizeMessage(machinetext::FromMachine(m_frameArgument));
         }
         break;
     case HostFrame::kCaptureFile:
-        StartNamedCapture(m_frameArgument);
+        StartNamedCapture(machinetext::FromMachine(m_frameArgument));
         break;
     case HostFrame::kMachineTime:
-        if (m_services.machineTime != nullptr) m_services.machineTime->UpdateMachineTime(m_frameArgument);
+        if (m_services.machineTime != nullptr) m_services.machineTime->UpdateMachineTime(machinetext::FromMachine(m_frameArgument));
         break;
     default:
         break;
@@ -172,7 +173,7 @@ void CHostStreamParser::EndFrame() {
 
 void CHostStreamParser::HandPendantFrame() {
     // A copy: a nested call may read the next frame into m_frameArgument while a service handles this one.
-    const std::string text = m_frameArgument;
+    const std::string text = machinetext::FromMachine(m_frameArgument);
     if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(text);
     if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(text);
     if (m_services.jobQueue != nullptr) m_services.jobQueue->OnPendantMessage(text);
@@ -182,7 +183,7 @@ void CHostStreamParser::HandPendantFrame() {
 void CHostStreamParser::HandPlainText(std::string& plainTextRef) {
     if (plainTextRef.empty()) return;
     // Taken out first: a nested call gathers its own text meanwhile.
-    const std::string plainText = std::exchange(plainTextRef, {});
+    const std::string plainText = machinetext::FromMachine(std::exchange(plainTextRef, {}));
     if (m_services.digitize != nullptr) m_services.digitize->OnDigitizeMessage(plainText);
     if (m_services.dnc != nullptr) m_services.dnc->OnPendantMessage(plainText);
     if (m_services.folderloop != nullptr) m_services.folderloop->OnPendantMessage(plainText);

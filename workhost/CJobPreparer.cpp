@@ -85,7 +85,7 @@ CJobPreparer::CJobPreparer(Services services) : m_services(std::move(services))
 
 void CJobPreparer::Send(CComtrell& control, const std::string& text)
 {
-    control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    control.SendText(text);
 }
 
 void CJobPreparer::SendJobType(CComtrell& control, int jobType)

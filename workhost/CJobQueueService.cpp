@@ -343,7 +343,7 @@ void CJobQueueService::OnBrowseDatabase(const std::string& chosen)
 
 void CJobQueueService::SendData(const std::string& bytes)
 {
-    m_s.control.SendData(reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<long>(bytes.size()));
+    m_s.control.SendText(bytes);
 }
 
 void CJobQueueService::OnExecute(Caller caller)
@@ -720,7 +720,8 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
         return;
     }
     try {
-        SendData("\xAF");
+        const std::uint8_t accept = 0xAF;
+        m_s.control.SendData(&accept, 1);
         // The database as the settings name it now: another program or window may have chosen another since.
         m_path = m_s.profile.GetProfileString("JobQ", "Database");
         OpenDatabase();

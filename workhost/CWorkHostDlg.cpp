@@ -50,7 +50,7 @@ void CWorkHostDlg::SetTray(unsigned icon, const std::string& tip)
 
 void CWorkHostDlg::Send(const std::string& text)
 {
-    m_services.control.SendData(reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<long>(text.size()));
+    m_services.control.SendText(text);
 }
 
 std::string CWorkHostDlg::ConnectionTip() const

@@ -4,12 +4,14 @@
 // announced, received byte-exact, run and recorded), replays it, has a job refused, restarts a job near a
 // point, runs a folder of three sheets, and runs JobQueue's combined file that the host hands over.
 
+#include "CDigitizeService.h"
 #include "CHostStreamParser.h"
 #include "CHostWindowServices.h"
 #include "CWorkHostDlg.h"
 #include "ComtrellTestRig.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
+#include "FolderloopHostBinding.h"
 #include "HostDataAck.h"
 #include "HostWindowDoubles.h"
 #include "JobTranslator.h"
@@ -58,6 +60,12 @@ protected:
         services.SetDnc(dnc_.get());
         streamServices.machineTime = &dlg;
         streamServices.dnc = dnc_.get();
+        profile.WriteProfileString("Digitize", "Path", digitized);
+        fs::create_directories(digitized);
+        digitize_ = std::make_unique<CDigitizeService>(BindDigitizeService(
+            DigitizeHost{control, profile, state, log, [](const std::string&) {}, {}, timer, [](std::chrono::milliseconds) {}}));
+        digitize_->LoadFolder();
+        streamServices.digitize = digitize_.get();
         parser = std::make_unique<CHostStreamParser>(control, streamServices);
         sink.parser = parser.get();
         sink.dlg = &dlg;
@@ -101,6 +109,7 @@ protected:
     const std::string home = rig.home.Path();
     const std::string dnc = home + "/dnc";
     const std::string project = home + "/machine.qva";
+    const std::string digitized = home + "/digitized/";
     CAppProfile profile{"Quorvanta", "WorkHost"};
     WorkHostState state;
     CJobFileTypes fileTypes;
@@ -130,6 +139,7 @@ protected:
                       [](std::chrono::milliseconds) {}, [] {}, home, [] { return std::time(nullptr); }}};
     CPreviewLauncher preview{home, [](const std::string&) {}};
     std::unique_ptr<CDncService> dnc_;
+    std::unique_ptr<CDigitizeService> digitize_;
     HostStreamServices streamServices;
     std::unique_ptr<CHostStreamParser> parser;
     HostSink sink;
@@ -544,6 +554,83 @@ TEST_F(DncE2eTest, ALinkLostWhileAPlotConvertsIsHeardAtOnceAndThePlotIsNotSent)
     EXPECT_FALSE(dnc_->SessionActive());
     EXPECT_EQ(state.activeService, "");
     EXPECT_TRUE(Rows().empty());
+}
+
+// Names cross the link in the machine's Windows-1252 and live here in UTF-8: the pendant's page shows a file's
+// letters, running it from the page or by its name from the pendant runs that file, the machine is told its name
+// in its own bytes, and a digitize run names its file in UTF-8. A letter that code page lacks reaches the pendant
+// as '?': the file still runs from its page, and the name the pendant would send for it names no file.
+TEST_F(DncE2eTest, NamesCrossTheLinkInTheMachinesCodePage)
+{
+    struct Case {
+        std::string name;      // the file's base name here, UTF-8
+        std::string machine;   // the same name as the machine's bytes
+        bool named;            // the pendant can name the file
+    };
+    const Case cases[] = {
+        {"plain", "plain", true},
+        {"Pr\u00fcfung", "Pr\xFC" "fung", true},          // a Latin-1 letter
+        {"\u20acuro", "\x80" "uro", true},                  // the euro sign, 0x80 in that code page
+        {"\u0141\u00f3d\u017a", "?\xF3" "d?", false},       // L with stroke and z with acute are not in it
+    };
+    rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(10ms); });
+    std::size_t rows = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.machine);
+        const std::string folder = home + "/names" + std::to_string(&c - cases);
+        const std::string path = folder + "/" + c.name + ".trj";
+        const std::string machinePath = folder + "/" + c.machine + ".trj";
+        fs::create_directories(folder);
+        WriteBytes(path, "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n1 PU\n");
+        dnc_->SetDncFolder(folder);
+
+        // The page shows the name in the pendant's letters (files in lower case), padded to the entry's width of
+        // 10 of them.
+        std::string display = c.machine + std::string(10 - c.machine.size(), ' ');
+        std::transform(display.begin(), display.end(), display.begin(),
+                       [](char letter) { return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter; });
+        Pendant(kAck + "S0");
+        ASSERT_TRUE(Until(PageWith(display)))
+            << Machine<std::string>([](const sim::RqMachine& m) { return m.Pendant().ScreenText(); });
+        Key(43);
+        ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == rows + 1; }, 30s));
+        EXPECT_EQ(Rows()[rows].rfind(path + "|Normal Completion|", 0), 0u) << Rows()[rows];
+        ++rows;
+        rig.simulator.With([&](const sim::RqMachine& m) {
+            EXPECT_EQ(m.Pendant().Variable("RW_PATH"), machinePath);
+            EXPECT_EQ(m.Pendant().Variable("DNC_CYCLE_START"), c.machine + ".trj(1)");
+            EXPECT_TRUE(m.Pendant().Errors().empty()) << m.Pendant().Errors().front();
+        });
+        ASSERT_TRUE(Until(PageWith(display)));
+        Key(13);
+        ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+
+        // The pendant names the file as it showed it.
+        Pendant(kAck + "S3" + c.machine + ".trj" + kAck);
+        if (c.named) {
+            ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == rows + 1; }, 30s));
+            EXPECT_EQ(Rows()[rows].rfind(path + "|Normal Completion|", 0), 0u) << Rows()[rows];
+        ++rows;
+        } else {
+            ASSERT_TRUE(Until([](const sim::RqPendant& p) {
+                return p.Messages() == std::vector<std::string>{"File not found!"};
+            }));
+        }
+        ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); }));
+        EXPECT_EQ(Rows().size(), rows);
+
+        // A digitize run the pendant names writes a file of that name.
+        if (c.named) {
+            rig.simulator.With([&](sim::RqMachine& m) {
+                m.SendDigitizeStart('0', c.machine);
+                m.SendDigitizeData("1 PD\n", 64);
+                m.SendDigitizeEnd();
+            });
+            const std::string written = digitized + c.name + "DIG.trj";
+            ASSERT_TRUE(rig.PumpUntil([&] { return fs::exists(written) && state.activeService.empty(); }, 30s));
+            EXPECT_EQ(ReadBytes(written), "1 PD\n");
+        }
+    }
 }
 
 }  // namespace
