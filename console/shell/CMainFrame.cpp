@@ -23,6 +23,7 @@
 #include "PanelEventsRelay.h"
 #include "ShellCommandIds.h"
 #include "ToolBarBuilder.h"
+#include "WxLockKeys.h"
 #include "WxPrompt.h"
 
 #include <wx/display.h>
@@ -520,9 +521,10 @@ void CMainFrame::UpdateStatusPanes()
 {
     if (!GetStatusBar() || !GetStatusBar()->IsShown())
         return;
-    SetPaneText(kCapsPane, wxGetKeyState(WXK_CAPITAL) ? "CAP" : "");
-    SetPaneText(kNumPane, wxGetKeyState(WXK_NUMLOCK) ? "NUM" : "");
-    SetPaneText(kScrollPane, wxGetKeyState(WXK_SCROLL) ? "SCRL" : "");
+    const platform::WxLockKeys locks = platform::WxLockKeys::Read();
+    SetPaneText(kCapsPane, locks.capsLock ? "CAP" : "");
+    SetPaneText(kNumPane, locks.numLock ? "NUM" : "");
+    SetPaneText(kScrollPane, locks.scrollLock ? "SCRL" : "");
     wxUpdateUIEvent user(ID_INDICATOR_USER);
     user.SetEventObject(this);
     if (m_panelManager->RouteEvent(user) && user.GetSetText())

@@ -19,6 +19,7 @@
 #include "ShellCommandIds.h"
 #include "MachineLoad.h"
 
+#include "DisplayRequests.h"
 #include "GtkWarningCounter.h"
 #include "TestWindowManager.h"
 
@@ -143,6 +144,24 @@ TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
     const std::string shot = SaveScreenshot(Frame(), "PanelDeck-main-window.png");
     EXPECT_FALSE(shot.empty());
     std::printf("Screenshot: %s\n", shot.c_str());
+}
+
+// The console turns idle at the link's poll rate, dozens of times a second. A turn in which nothing changed
+// must cost the display server nothing: the lock panes asked it about the keyboard on every turn, five
+// round trips each, and kept an idle console busy.
+TEST_F(CMainFrameTest, IdleTurnsWhereNothingChangedSendTheDisplayServerNothing)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    PumpFor(200ms);
+    constexpr unsigned long kTurns = 200;
+    const unsigned long before = test::DisplayRequestsSent();
+    for (unsigned long turn = 0; turn < kTurns; ++turn) {
+        wxIdleEvent idle;
+        idle.SetEventObject(&Frame());
+        Frame().ProcessWindowEvent(idle);
+    }
+    EXPECT_LT(test::DisplayRequestsSent() - before, kTurns / 10);
 }
 
 TEST_F(CMainFrameTest, AFailedTransactionNoticeIsSwallowed)
