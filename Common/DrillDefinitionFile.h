@@ -26,7 +26,7 @@ public:
     // the declared count): a number without keys is a gap, however many drills the file declares.
     void Load(const std::string& path);
 
-    // Num_Drills is 1 or more: the drawing is rebuilt. Otherwise the preview keeps what it showed.
+    // Num_Drills is 1 or more.
     bool HasDrills() const { return m_hasDrills; }
     // The drills read, numbered, in order. A drill with a coordinate or diameter that is not a finite number
     // is left out.

@@ -58,17 +58,14 @@ void CDrillPreviewWnd::LoadDrillFile(const std::string& path)
     file.Load(path);
     m_listsStale = true;
     m_notice = file.Refusal();
+    if (m_notice.empty() && (!file.HasDrills() || file.Drills().empty()))
+        m_notice = kNoDrillsNotice;
     if (!m_notice.empty()) {
-        // Nothing of the file shown before may stand for a file that was not read.
+        // Nothing of the file shown before may stand for this one: its axes and description would pass for
+        // this file's.
         m_scene.reset();
         m_drillsShown = false;
         m_description.clear();
-        Refresh(false);
-        return;
-    }
-    if (!file.HasDrills()) {
-        // The drills go; the axes and the description of the file shown before stay.
-        m_drillsShown = false;
         Refresh(false);
         return;
     }

@@ -199,8 +199,16 @@ TEST_F(DrillFileDialogGuiTest, ThePreviewDrawsTheDrillsAxesAndDescription)
 TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPath)
 {
     std::vector<std::string> descriptions;
-    bool redAfterEmpty = true, axesKept = false;
     int painted = 0;
+    // Files without drills, each selected after a file with drills: what the preview shows of it then.
+    const std::vector<std::pair<std::string, std::string>> withoutDrills{
+        {"project.dat", kNotADrillFile},
+        {"none.dat", "[INFORMATION]\r\nDescription=Empty head\r\n[DRILLS]\r\nNum_Drills=0\r\n"},
+        {"nokeys.dat", "[INFORMATION]\r\nDescription=Keys lost\r\n[DRILLS]\r\nNum_Drills=2\r\n"},
+    };
+    std::vector<std::string> shownWithoutDrills;
+    for (const auto& [name, bytes] : withoutDrills)
+        WriteBytes(folder / name, bytes);
     // A drill file too large to read, its drills at the start.
     WriteBytes(folder / "large.dat",
                std::string(kOneDrill) + "[PADDING]\n" + std::string(DrillDefinitionFile::kMaxBytes, ';') + "\n");
@@ -214,19 +222,24 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
     });
     Select(folder / "one.dat");
     script.Wait("the second file", [this] { return dialog->Preview()->Description() == "One drill"; });
-    script.Do("note the frame count", [&] {
-        descriptions.push_back(dialog->Preview()->Description());
-        painted = dialog->Preview()->FramesPainted();
-    });
-    Select(folder / "project.dat");
-    script.Wait("the drills gone", [this] { return !dialog->Preview()->DrillsShown(); });
-    script.Wait("a frame without drills", [&] { return dialog->Preview()->FramesPainted() > painted; });
-    script.Do("check it", [&] {
-        Frame frame = dialog->Preview()->LastFrame();
-        redAfterEmpty = AnyPixel(frame, kRed);
-        axesKept = AnyPixel(frame, kGreen);
-        descriptions.push_back(dialog->Preview()->Description());
-    });
+    script.Do("note the description", [&] { descriptions.push_back(dialog->Preview()->Description()); });
+    for (const auto& file : withoutDrills) {
+        const std::string name = file.first;
+        Select(folder / "one.dat");
+        script.Wait("a file with drills", [this] { return dialog->Preview()->DrillsShown(); });
+        script.Do("note the frame count", [&] { painted = dialog->Preview()->FramesPainted(); });
+        Select(folder / name);
+        script.Wait("the drills gone", [this] { return !dialog->Preview()->DrillsShown(); });
+        script.Wait("a frame without drills", [&] { return dialog->Preview()->FramesPainted() > painted; });
+        script.Do("check it", [&, name] {
+            Frame frame = dialog->Preview()->LastFrame();
+            std::string notice = dialog->Notice().utf8_string();
+            std::replace(notice.begin(), notice.end(), '\n', ' ');  // the label wraps to the preview's width
+            shownWithoutDrills.push_back(name + (AnyPixel(frame, kRed) ? " red" : "") +
+                                         (AnyPixel(frame, kGreen) ? " axes" : "") + " [" +
+                                         dialog->Preview()->Description() + "] " + notice);
+        });
+    }
     bool anythingAfterLarge = true;
     std::string notice;
     script.Do("note the frame count", [&] { painted = dialog->Preview()->FramesPainted(); });
@@ -248,9 +261,11 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
     });
     EXPECT_EQ(Run(folder / "two.dat"), wxID_OK);
     EXPECT_EQ(chosenPath, folder / "two.dat");
-    EXPECT_EQ(descriptions, (std::vector<std::string>{"One drill", "One drill"}));
-    EXPECT_FALSE(redAfterEmpty) << "a file without drills leaves no red";
-    EXPECT_TRUE(axesKept) << "the axes of the file shown before stay";
+    EXPECT_EQ(descriptions, std::vector<std::string>{"One drill"});
+    // Nothing of the file shown before (its drills, axes or description) stands for a file without drills.
+    EXPECT_EQ(shownWithoutDrills, (std::vector<std::string>{"project.dat [] Not shown: the file holds no drills.",
+                                                            "none.dat [] Not shown: the file holds no drills.",
+                                                            "nokeys.dat [] Not shown: the file holds no drills."}));
     EXPECT_FALSE(anythingAfterLarge) << "a file too large to read leaves nothing of the file shown before";
     EXPECT_EQ(notice, "Not shown: the file is larger than 64 KB, too large for a drill definition file.");
 }
