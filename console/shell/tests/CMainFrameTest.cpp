@@ -322,9 +322,9 @@ TEST_F(CMainFrameTest, ARefusedLogOffKeepsTheConsoleOpen)
 // at a first start and at a restart on the placement the first one stored.
 TEST_F(CMainFrameTest, UnderAWindowManagerTheWindowOpensWithoutGtkWarnings)
 {
-    test::TestWindowManager windowManager;
+    platform::TestWindowManager windowManager;
     ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
-    test::GtkWarningCounter warnings;
+    platform::GtkWarningCounter warnings;
     const auto onScreen = [this] { return App().GetMainFrame() && gtk_widget_get_mapped(Frame().GetHandle()); };
 
     ASSERT_TRUE(StartApp({}));

@@ -61,7 +61,7 @@ public:
     std::vector<unsigned> styles;
 };
 
-using test::GtkWarningCounter;
+using platform::GtkWarningCounter;
 
 std::string Repeat(const std::string& piece, int times)
 {

@@ -155,7 +155,7 @@ TEST_F(LargePanelTest, RefreshRepaintsAViewOnceWhateverItsItems)
 // minutes, and the close of ten thousand windows took seconds.
 TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
 {
-    test::TestWindowManager windowManager;
+    platform::TestWindowManager windowManager;
     ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
     ASSERT_TRUE(StartConnected());
     ASSERT_NE(Open(WriteStaticTextPanel(10000)), nullptr) << "the panel did not open";
@@ -180,7 +180,7 @@ TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
 // as long to close, and nothing else was answered meanwhile.
 TEST_F(LargePanelTest, TenThousandItemsOpenTheConsoleAnswersAHandOverAndAStopSignalWithinASecond)
 {
-    test::TestWindowManager windowManager;
+    platform::TestWindowManager windowManager;
     ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
     ASSERT_TRUE(StartConnected());
     const std::string path = WriteStaticTextPanel(10000);

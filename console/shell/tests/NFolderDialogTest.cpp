@@ -80,7 +80,7 @@ TEST_F(NFolderDialogTest, ATypedFoldersPathAndEnterChooseThatFolderWithoutGtkWar
 {
     const std::string chosen = folder / "Panels";
     std::filesystem::create_directory(chosen);
-    test::GtkWarningCounter warnings;
+    platform::GtkWarningCounter warnings;
     TypingOperator operatorAtTheKeys(chosen, 30s);
     test::AnsweringHook hook([&](wxDialog& dialog) {
         operatorAtTheKeys.TypeInto(dialog);

@@ -5,7 +5,7 @@
 
 #include <sys/types.h>
 
-namespace ZEL::test {
+namespace platform {
 
 class TestWindowManager {
 public:
@@ -21,4 +21,4 @@ private:
     bool m_ready = false;
 };
 
-}  // namespace ZEL::test
+}  // namespace platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ZEL::test {
+namespace platform {
 
 class GtkWarningCounter {
 public:
@@ -36,4 +36,4 @@ private:
     std::vector<guint> m_handlers;
 };
 
-}  // namespace ZEL::test
+}  // namespace platform

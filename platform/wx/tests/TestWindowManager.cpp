@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-namespace ZEL::test {
+namespace platform {
 namespace {
 
 using namespace std::chrono_literals;
@@ -42,23 +42,23 @@ bool Supports(Display* display, const char* hint)
 
 TestWindowManager::TestWindowManager()
 {
-    m_process = platform::ChildProcess::Start({"openbox"}).id;
+    m_process = ChildProcess::Start({"openbox"}).id;
     const std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(nullptr), XCloseDisplay);
     if (m_process <= 0 || !display)
         return;
     // Until it supports the hint, or it has ended without.
-    platform::PollUntil(
+    PollUntil(
         [&] {
             m_ready = Supports(display.get(), "_NET_REQUEST_FRAME_EXTENTS");
-            return m_ready || !platform::ChildProcess::IsRunning(m_process);
+            return m_ready || !ChildProcess::IsRunning(m_process);
         },
-        platform::LoadScaled(30s), 50ms);
+        LoadScaled(30s), 50ms);
 }
 
 TestWindowManager::~TestWindowManager()
 {
     if (m_process > 0)
-        platform::ChildProcess::Stop(m_process, 10s);
+        ChildProcess::Stop(m_process, 10s);
 }
 
-}  // namespace ZEL::test
+}  // namespace platform
