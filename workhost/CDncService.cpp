@@ -239,6 +239,8 @@ void CDncService::ReadGrid(const std::string& text, bool withWidth)
 
 void CDncService::BeginSession(bool singleJob)
 {
+    // The pendant began anew: nothing of an earlier session is owed to it.
+    m_afterLoss = AfterLoss::Nothing;
     m_session = DncSession{};
     ++m_sessionSerial;
     m_session.active = true;
@@ -703,8 +705,16 @@ void CDncService::OnLinkLost(bool transferCutOff)
     if (m_s.state.activeService != kService && !m_session.active)
         return;
     m_session.linkLost = true;
+    // Nothing can be sent now: the pendant goes on showing what it showed last ("Converting Hpgl File...",
+    // "Validating Job...", a page) until it is told once the link is back.
+    if (m_session.active) {
+        m_afterLoss = m_session.jobInHand ? AfterLoss::JobNotRun : AfterLoss::EndSession;
+        m_jobLostToLink = m_session.jobName;
+    }
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
         if (!transferCutOff) {
+            // The job runs on and its end comes on the new link: the session stays, and owes nothing yet.
+            m_afterLoss = AfterLoss::Nothing;
             m_session.awaitingEnd = true;
             SetStatus("Waiting for the machine to report the end of the job...");
             return;
@@ -713,6 +723,31 @@ void CDncService::OnLinkLost(bool transferCutOff)
         return;
     }
     EndSession();
+}
+
+void CDncService::OnLinkBack()
+{
+    const AfterLoss owed = std::exchange(m_afterLoss, AfterLoss::Nothing);
+    if (owed == AfterLoss::Nothing || m_session.active)
+        return;
+    try {
+        if (owed == AfterLoss::EndSession) {
+            Send("\nhost_terminate\n");
+            return;
+        }
+        if (m_s.log)
+            m_s.log(fmt::format("DNC: {} did not run: the link to the machine was lost before the machine had it "
+                                "whole", std::exchange(m_jobLostToLink, {})));
+        Send("\ncls\n");
+        Send("msg ERROR:See session log\r");
+        Pause(1500);
+        Send("ifexists host_terminate host_terminate\r");
+        Send("kon\n");
+        Send("-1 kdm_stroke\n");
+    } catch (const ComtrellError& failure) {
+        if (m_s.logDispatchError)
+            m_s.logDispatchError(failure);
+    }
 }
 
 void CDncService::OnEndNeverReported()

@@ -60,6 +60,9 @@ public:
     void OnLinkLost(bool transferCutOff) override;
     bool AwaitsEndAfterLoss() const override { return m_session.awaitingEnd; }
     void OnEndNeverReported() override;
+    // A session the loss ended is ended on the pendant too: a job it was preparing, validating or sending is
+    // told as failed, a page waiting for a key is closed.
+    void OnLinkBack() override;
 
     // Whether a validation asked for by this service still waits for its result; taken by the result.
     bool TakePendingValidation();
@@ -133,8 +136,14 @@ private:
     void SaveSheets();
     void PageChanged();
 
+    // What a session ended by a lost link still owes the pendant, told once the link is back.
+    enum class AfterLoss { Nothing, EndSession, JobNotRun };
+
     Services m_s;
     CDncFileList m_list;
+    AfterLoss m_afterLoss = AfterLoss::Nothing;
+    // The job of AfterLoss::JobNotRun, for the log.
+    std::string m_jobLostToLink;
     std::string m_dncFolder;
     std::string m_resumePath;
     std::string m_typeAhead;

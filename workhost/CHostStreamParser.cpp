@@ -249,6 +249,9 @@ void CHostStreamParser::OnLinkBack() {
     const std::initializer_list<IPendantReceiver*> services{static_cast<IPendantReceiver*>(m_services.dnc),
                                                             static_cast<IPendantReceiver*>(m_services.folderloop),
                                                             m_services.jobQueue};
+    for (IPendantReceiver* service : services) {
+        if (service != nullptr) service->OnLinkBack();
+    }
     const auto awaiting = [&] {
         return std::any_of(services.begin(), services.end(),
                            [](IPendantReceiver* service) { return service != nullptr && service->AwaitsEndAfterLoss(); });

@@ -14,12 +14,14 @@
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
 #include "HostWindowDoubles.h"
+#include "PollUntil.h"
 #include "ScriptedPrompt.h"
 
 #include <Registry.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 
 namespace {
@@ -124,6 +126,49 @@ protected:
         return Until([&] { return shell.tip == "WorkHost - RQ1" && rig.control.IsConnected(); }, 20s);
     }
 
+    // The pendant starts a plot that is converted before it is sent; the link goes while it converts and comes
+    // back before or after the conversion ends. The pendant is then told the job did not run, and nothing is sent.
+    void ConvertAPlotAcrossALoss(bool backBeforeTheEnd)
+    {
+        using platform::HKEY_CURRENT_USER;
+        platform::RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+        WriteBytes(home + "/machine.qva", "[CADImporter]\r\nInvertY=1\r\n");
+        profile.WriteProfileString("", "ProjectFile", home + "/machine.qva");
+        fileTypes.Load(home + "/machine.qva");
+        WriteBytes(home + "/part.plt", "IN;SP1;PU0,0;PD1000,0;PU;\r\n");
+        preparer.SetPump(&rig.pump, 1s);
+
+        const auto toldNotRun = [this] {
+            return MachineAfter().With([](const sim::RqMachine& m) {
+                const sim::RqPendant& pendant = m.Pendant();
+                return pendant.Messages() == std::vector<std::string>{"ERROR:See session log"} &&
+                       pendant.Terminations() == 1 && pendant.KeysOn() && pendant.Strokes() == std::vector<int>{-1};
+            });
+        };
+        std::atomic<bool> toldMeanwhile{false};
+        whileConverting = [&] {
+            DropLink();
+            if (!platform::PollUntil([&] { return !rig.control.IsConnected(); }, 30s, 5ms) || !backBeforeTheEnd)
+                return;
+            toldMeanwhile = platform::PollUntil(toldNotRun, 30s, 5ms);
+        };
+        rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06" "S3part.plt\x06"); });
+        ASSERT_TRUE(Until([&] { return ReadBytes(log.Path()).find("part.plt was not sent") != std::string::npos; }))
+            << ReadBytes(log.Path());
+        EXPECT_EQ(toldMeanwhile, backBeforeTheEnd);
+        ASSERT_TRUE(LinkBack());
+        ASSERT_TRUE(Until(toldNotRun)) << MachineAfter().With([](const sim::RqMachine& m) {
+            return m.Pendant().ScreenText();
+        });
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_FALSE(dnc.SessionActive());
+        EXPECT_TRUE(Rows().empty());
+        MachineAfter().With([](const sim::RqMachine& m) { EXPECT_TRUE(m.Jobs().empty()); });
+        const std::string sessionLog = ReadBytes(log.Path());
+        EXPECT_NE(sessionLog.find("/part.plt did not run: the link to the machine was lost"), std::string::npos)
+            << sessionLog;
+    }
+
     // A paced line keeps a job of some size in transfer for seconds.
     ComtrellTestRig rig{{GetParam() == Line::Tcp, 0, 115200}};
     sim::RqMachineSimulator spare;
@@ -135,7 +180,18 @@ protected:
     CJobFileTypes fileTypes;
     CErrorLog errorLog;
     CSessionLog log{errorLog, home};
-    ConverterFunctions converters;
+    // Runs on the conversion's own thread while a plot converts: what the link does meanwhile.
+    std::function<void()> whileConverting;
+    ConverterFunctions converters = [this] {
+        ConverterFunctions stub;
+        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&) {
+            if (whileConverting)
+                whileConverting();
+            WriteBytes(output, "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n1 PU\n");
+            return 0;
+        };
+        return stub;
+    }();
     NullShell shell;
     Icons icons;
     CTrayIcon tray{145, shell, icons};
@@ -260,6 +316,19 @@ TEST_P(LinkLossE2eTest, AFolderloopJobRunningAcrossALostLinkEndsAsTheMachineRepo
         EXPECT_TRUE(fs::exists(outBox + "run.job"));
     }
     EXPECT_TRUE(folderloop.IsRunning());
+}
+
+// A link lost while a plot converts leaves the pendant on "Converting Hpgl File...": once the link is back it is
+// told that the job did not run and gets its keys back, whether the link came back before the conversion ended
+// (told then, and the plot is not sent when it is ready) or after.
+TEST_P(LinkLossE2eTest, APendantLeftConvertingIsToldOnceTheLinkIsBackAfterTheConversion)
+{
+    ConvertAPlotAcrossALoss(false);
+}
+
+TEST_P(LinkLossE2eTest, APendantLeftConvertingIsToldWhenTheLinkComesBackDuringTheConversion)
+{
+    ConvertAPlotAcrossALoss(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LinkLossE2eTest, ::testing::Values(Line::Tcp, Line::Serial),
