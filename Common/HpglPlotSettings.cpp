@@ -44,6 +44,11 @@ HpglPlotSettings HpglPlotSettings::Load(const char* projectPath)
     }
     CIniFile ini;
     ini.Load(projectPath);
+    return FromIni(ini);
+}
+
+HpglPlotSettings HpglPlotSettings::FromIni(const CIniFile& ini)
+{
     ProjectFileParams project;
     project.ReadHpgl(ini);
     project.ReadCadImporter(ini);

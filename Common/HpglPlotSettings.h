@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+class CIniFile;
 struct ProjectFileParams;
 
 struct HpglPlotSettings {
@@ -24,6 +25,9 @@ struct HpglPlotSettings {
     // resolution that could not scale a plot (below, IsUsableResolution) gives the default too. Without a
     // project (null) the defaults stand and nothing is ignored.
     static HpglPlotSettings Load(const char* projectPath);
+    // The settings of a project file already read (the translator finds a bare project name in the suite's
+    // data folder before it reads it).
+    static HpglPlotSettings FromIni(const CIniFile& ini);
     static HpglPlotSettings FromProject(const ProjectFileParams& project);
 
     // A resolution that keeps every coordinate of a plot a finite number of the same sign. Zero or below,

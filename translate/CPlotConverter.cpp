@@ -66,7 +66,7 @@ CPlotConverter::~CPlotConverter() = default;
 bool CPlotConverter::LoadProjectFileParams()
 {
     // The plot converter's own settings and defaults, so that a plot it converts is one this cuts alike.
-    UseSettings(HpglPlotSettings::Load(ProjectPath().c_str()));
+    UseSettings(HpglPlotSettings::FromIni(ReadProject()));
     return true;
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 struct ReadingCase {
@@ -81,6 +83,27 @@ TEST(ProjectFileReadersTest, EveryReaderTakesTheSameValuesFromAHandKeptFile)
         EXPECT_NEAR(end.first, job[0].points.back().first, 1e-6) << "the translator";
         EXPECT_NEAR(end.second, job[0].points.back().second, 1e-6) << "the translator";
     }
+}
+
+// A project named without a folder is the file of that name in the suite's data folder, for the plot settings as
+// for the rest of what the translator reads.
+TEST(ProjectFileReadersTest, TheTranslatorFindsABareProjectNameInTheDataFolder)
+{
+    PlotTestFolder home;
+    const char* oldHome = std::getenv("CNCSUITE_HOME");
+    const std::string keptHome = oldHome ? oldHome : "";
+    ::setenv("CNCSUITE_HOME", home.Path().c_str(), 1);
+    WriteText(home / "shop.qva", "[Hpgl]\r\nPen1=7\r\nXYResolution=2000.0\r\n");
+    int tool = 0;
+    std::pair<double, double> end{-1, -1};
+    TranslatorReading(MotionTexts(kPlot, "shop.qva"), tool, end);
+    if (oldHome)
+        ::setenv("CNCSUITE_HOME", keptHome.c_str(), 1);
+    else
+        ::unsetenv("CNCSUITE_HOME");
+    EXPECT_EQ(tool, 7);
+    EXPECT_NEAR(end.first, 4000 / 2000.0, 1e-6);
+    EXPECT_NEAR(end.second, 2000 / 2000.0, 1e-6);
 }
 
 }  // namespace
