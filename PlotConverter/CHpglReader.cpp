@@ -434,9 +434,11 @@ void CHpglReader::LowerPen()
         if (m_toolEntry)
             m_contour->tools.push_back(m_toolEntry);
     }
+    if (m_penDown == 0)
+        m_loweredHeight = m_penDownHeight;
     m_penDown = 1;
     if (TwoDimensional())
-        m_current.z = m_penDownHeight;
+        m_current.z = m_loweredHeight;
 }
 
 bool CHpglReader::DoPD()
@@ -554,6 +556,8 @@ bool CHpglReader::DoCI()
     entry->toolKind = CToolDefinition::kReaderToolKind;
     contour->tools.push_back(m_tools->Add(std::move(entry)));
     m_contours->Add(std::move(contour));
+    // The pen went up for the circle and comes down again: at the pen-down height now set.
+    m_penDown = 0;
     if (strokeOpen)
         LowerPen();
     return true;

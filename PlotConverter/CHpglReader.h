@@ -129,6 +129,9 @@ private:
     int m_penDown = 0;
     HpglPlotSettings m_settings = HpglPlotSettings::Load(nullptr);
     double m_penDownHeight = 0.0;
+    // The pen-down height the pen came down at: a ZD with the pen down takes effect when it next comes down,
+    // as on the controller.
+    double m_loweredHeight = 0.0;
     double m_penUpHeight = 0.0;
     double m_xyResolution = HpglPlotSettings::kDefaultResolution;
     double m_zResolution = HpglPlotSettings::kDefaultResolution;

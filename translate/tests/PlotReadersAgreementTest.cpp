@@ -256,6 +256,11 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"LoneNumberOfPlotAbsolute", "IN;SP1;PA10,10,20;PD100,100;PU;"},
         AgreementCase{"LoneNumberOfPenUpAndRelative", "IN;SP1;PU500;PD0,0;PR100,100,50;PU;"},
         AgreementCase{"DepthWithoutZResolution", "IN;SP1;ZD-2042;PU0,0;PD1021,0,1021,1021;PU;"},
+        // A new depth with the pen down is taken when the pen next comes down: after a PU, around a circle, after
+        // a change of tool; a PD while the pen is down does not lower it.
+        AgreementCase{"DepthSetWithThePenDown",
+                      "IN;SP1;PU0,0;PD1021,0;ZD-2042;PD1021,1021;PU;PD0,1021;ZD-1021;PD;PD0,0;CI300;PD1021,0;"
+                      "ZD-500;SP2;PD2042,0;PU;"},
         AgreementCase{"PensWithoutPenKeys", "IN;SP2;PU0,0;PD1021,0;PU;SP3;PD1021,1021;PU;SP9;PD0,0;PU;"},
         AgreementCase{"CircleWithThePenUp", "IN;SP1;PU1021,1021;CI510;PU2042,0;"},
         AgreementCase{"CircleInsideAStroke", "IN;SP1;PU0,0;PD1021,0;CI300;PD1021,1021;PU;"},
@@ -271,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"NumbersThatCannotBeRead", "IN;SP1;PU0,0;PD1e3,5;PD1.2.3,4;PD12345678901234567890,1;PU;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Plots of random statements: moves, arcs, circles, pens, depths (set with the pen up), with the numbers separated by commas, blanks or
+// Plots of random statements: moves, arcs, circles, pens, depths, with the numbers separated by commas, blanks or
 // the next number's sign, some with a lone last number.
 std::string RandomPlot(std::mt19937& random)
 {
@@ -304,9 +309,8 @@ std::string RandomPlot(std::mt19937& random)
         case 6: plot += fmt::format("AR{},{};", numbers(2), sweep(random)); break;
         case 7: plot += fmt::format("CI{};", radius(random)); break;
         case 8: plot += fmt::format("SP{};", pen(random)); break;
-        // A new depth with the pen up: with the pen down, the plot reader takes it at the next PD, the
-        // controller when the pen is next lowered, and a repeated PD is not sent.
-        default: plot += fmt::format("PU;ZD{};", -radius(random)); break;
+        // A new depth, with the pen up or down: both take it when the pen next comes down.
+        default: plot += fmt::format("{}ZD{};", lone(random) < 2 ? "PU;" : "", -radius(random)); break;
         }
     }
     return plot + "PU;";
