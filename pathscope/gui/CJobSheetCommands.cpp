@@ -9,6 +9,8 @@
 #include "JobSheetBarcode.h"
 #include "PathScopeProfile.h"
 
+#include <WxOpeningSize.h>
+
 #include <wx/print.h>
 #include <wx/printdlg.h>
 
@@ -117,6 +119,7 @@ void CJobSheetCommands::Preview()
             m_parts.previewEnded();
     });
     frame->Initialize();
+    platform::GiveOpeningSize(*frame);
     frame->Show();
     m_previewFrame = frame;
 }

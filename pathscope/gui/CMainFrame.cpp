@@ -415,8 +415,10 @@ void CMainFrame::CreateStatusPanes()
 
 void CMainFrame::PlaceProgress()
 {
+    // Before the frame has its size the status bar is narrower than its fixed panes, and the first pane's width
+    // comes out negative; the gauge waits for a real one.
     wxRect pane;
-    if (GetStatusBar() && GetStatusBar()->GetFieldRect(0, pane))
+    if (GetStatusBar() && GetStatusBar()->GetFieldRect(0, pane) && !pane.IsEmpty())
         m_progress->SetSize(pane);
 }
 

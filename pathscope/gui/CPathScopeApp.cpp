@@ -10,6 +10,8 @@
 #include "OpenJobFilter.h"
 #include "PathScopeProfile.h"
 
+#include <WxOpeningSize.h>
+
 #include <filesystem>
 
 wxIMPLEMENT_APP_NO_MAIN(CPathScopeApp);
@@ -56,6 +58,9 @@ bool CPathScopeApp::OnInit()
                                                       [this](const std::string& path) { return OpenDocumentFile(path); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJobFile(); }, wxID_OPEN);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { ShowAbout(); }, wxID_ABOUT);
+    // Laid out at its own size from the first show: under a window manager wx would first lay it out at a
+    // stand-in size of a few pixels, below the menu bar's and the status bar's panes' minimum.
+    platform::GiveOpeningSize(*m_frame);
     m_frame->Show();
     StartOpenRequests();
     if (projectFile.empty())
