@@ -586,64 +586,45 @@ TEST(CompensationPropertyTest, EveryCornerKeepsTheToolsOffsetOrIsRefused)
 // The contours of the shop's programs that were cut wrong: the same checks, and each must be cut.
 TEST(CompensationPropertyTest, TheShopsContoursAreCutOnTheirOffset)
 {
-    const auto contour = [](double r, double heading, const std::function<void(ContourBuilder&)>& build) {
-        ContourBuilder builder(r, {0.0, 0.0}, heading);
-        build(builder);
-        return builder.Finish();
+    // A full circle of radius 10 entered along X by a line and left by a line at `exit` radians.
+    const auto circleLeftAt = [](double exit) {
+        ContourBuilder b(1.0, {0.0, 0.0}, 0.0);
+        b.Line(0.0, 10.0);
+        b.Arc(kPi / 2, 10.0, 1, 2.0 * kPi);
+        b.Line(exit, 10.0);
+        return b.Finish();
+    };
+    // A quarter arc turning left from a line along X, then a line turned `turn` radians from where the arc ends.
+    const auto arcIntoLine = [](double toolRadius, double lead, double arcRadius, double turn, double tail) {
+        ContourBuilder b(toolRadius, {0.0, 0.0}, 0.0);
+        b.Line(0.0, lead);
+        b.Arc(0.0, arcRadius, 1, kPi / 2);
+        b.Line(turn, tail);
+        return b.Finish();
+    };
+    // A quarter arc of radius 10 turning left, then a quarter arc `direction` round turned `turn` radians.
+    const auto arcIntoArc = [](double toolRadius, double turn, double radius, int direction) {
+        ContourBuilder b(toolRadius, {0.0, 0.0}, 0.0);
+        b.Line(0.0, 20.0);
+        b.Arc(0.0, 10.0, 1, kPi / 2);
+        b.Arc(turn, radius, direction, kPi / 2);
+        b.Line(0.0, 20.0);
+        return b.Finish();
     };
     const std::vector<Contour> contours{
-        // A full circle entered and left by lines along the same direction.
-        contour(1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 10.0);
-            b.Arc(kPi / 2, 10.0, 1, 2.0 * kPi);
-            b.Line(-kPi / 2, 10.0);
-        }),
-        // Left by lines at other angles.
-        contour(1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 10.0);
-            b.Arc(kPi / 2, 10.0, 1, 2.0 * kPi);
-            b.Line(-Degrees(60), 10.0);
-        }),
-        contour(1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 10.0);
-            b.Arc(kPi / 2, 10.0, 1, 2.0 * kPi);
-            b.Line(-Degrees(120), 10.0);
-        }),
+        // A full circle entered and left by lines along the same direction, and at other angles.
+        circleLeftAt(-kPi / 2),
+        circleLeftAt(-Degrees(60)),
+        circleLeftAt(-Degrees(120)),
         // An R25 arc into a line at 90 and 120 degrees with 10 and 20 mm tools.
-        contour(5.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 30.0);
-            b.Arc(0.0, 25.0, 1, kPi / 2);
-            b.Line(Degrees(90), 40.0);
-        }),
-        contour(5.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 30.0);
-            b.Arc(0.0, 25.0, 1, kPi / 2);
-            b.Line(Degrees(120), 20.0);
-        }),
-        contour(10.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 60.0);
-            b.Arc(0.0, 25.0, 1, kPi / 2);
-            b.Line(Degrees(120), 20.0);
-        }),
+        arcIntoLine(5.0, 30.0, 25.0, Degrees(90), 40.0),
+        arcIntoLine(5.0, 30.0, 25.0, Degrees(120), 20.0),
+        arcIntoLine(10.0, 60.0, 25.0, Degrees(120), 20.0),
         // An R5 arc into a line at 150 degrees with a 2 mm tool.
-        contour(1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 20.0);
-            b.Arc(0.0, 5.0, 1, kPi / 2);
-            b.Line(Degrees(150), 4.0);
-        }),
+        arcIntoLine(1.0, 20.0, 5.0, Degrees(150), 4.0),
         // Arc into arc, both ways round.
-        contour(1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 20.0);
-            b.Arc(0.0, 10.0, 1, kPi / 2);
-            b.Arc(Degrees(60), 8.0, -1, kPi / 2);
-            b.Line(0.0, 20.0);
-        }),
-        contour(-1.0, 0.0, [](ContourBuilder& b) {
-            b.Line(0.0, 20.0);
-            b.Arc(0.0, 10.0, 1, kPi / 2);
-            b.Arc(Degrees(-45), 6.0, 1, kPi / 2);
-            b.Line(0.0, 20.0);
-        }),
+        arcIntoArc(1.0, Degrees(60), 8.0, -1),
+        arcIntoArc(-1.0, Degrees(-45), 6.0, 1),
     };
     for (const Contour& c : contours) {
         const Expected expected = Expect(c);
