@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -120,7 +121,8 @@ void CDigitizeService::OnDigitizeMessage(const std::string& text)
     if (tail[0] == kHostAck && tail[1] == 'E') {
         m_buffer.Trim(sizeof tail);
         FlushBuffer();
-        FinishDigitize(RunEnd::Marker);
+        if (!FinishDigitize(RunEnd::Marker))
+            TellPendantToSeeTheLog();
     }
 }
 
@@ -134,16 +136,21 @@ void CDigitizeService::AppendToBuffer(char byte)
     } catch (const std::bad_alloc&) {
         m_s.logError(fmt::format("Digitize run to {} cut at {} bytes: no memory for more", m_outputPath,
                                  m_buffer.Size()));
-        FlushBuffer();
-        FinishDigitize(RunEnd::Cut);
+        FinishCut();
         return;
     }
     if (m_buffer.Size() >= m_s.runLimit) {
         m_s.logError(fmt::format("Digitize run to {} cut at {} bytes: no end marker came", m_outputPath,
                                  m_buffer.Size()));
-        FlushBuffer();
-        FinishDigitize(RunEnd::Cut);
+        FinishCut();
     }
+}
+
+void CDigitizeService::FinishCut()
+{
+    FlushBuffer();
+    if (!FinishDigitize(RunEnd::Cut))
+        TellPendantToSeeTheLog();
 }
 
 std::string CDigitizeService::ExtensionFor(char typeCode) const
@@ -347,7 +354,7 @@ void CDigitizeService::DiscardOutput()
     ::unlink(m_temporaryPath.c_str());
 }
 
-void CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
+bool CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
 {
     if (m_s.timer)
         m_s.timer->Stop(kTimerId);
@@ -356,8 +363,10 @@ void CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
                                  "are not written",
                                  m_outputPath, cause, m_buffer.Size()));
     bool drawn = false;
+    bool lost = false;
     if (OutputOpen()) {
         const bool written = end != RunEnd::Abandoned && CommitOutput();
+        lost = end != RunEnd::Abandoned && !written;
         DiscardOutput();
         drawn = written && m_typeCode == '2' && m_s.convert;
     }
@@ -373,6 +382,7 @@ void CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
         const std::string drawing = m_outputPath.substr(0, dot) + ".dxf";
         m_s.convert(m_outputPath.c_str(), drawing.c_str());
     }
+    return !lost;
 }
 
 void CDigitizeService::OnResetDigitize()

@@ -82,8 +82,12 @@ public:
 private:
     enum class RunEnd { Marker, Cut, Abandoned };
 
-    // `cause` names what ended a run abandoned before its marker, for the session log.
-    void FinishDigitize(RunEnd end, const std::string& cause = {});
+    // `cause` names what ended a run abandoned before its marker, for the session log. False when the run's
+    // data could not be written.
+    bool FinishDigitize(RunEnd end, const std::string& cause = {});
+    // A run cut before its marker: what came is written, and a file that cannot be written sends the pendant
+    // to the log.
+    void FinishCut();
     bool CreateOutput(const std::string& name);
     void Refuse(const std::string& logText, const std::string& status);
     void RefuseSecondRun(const std::string& name, const std::string& status);

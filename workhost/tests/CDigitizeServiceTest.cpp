@@ -13,9 +13,11 @@
 
 #include <Registry.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -398,6 +400,32 @@ TEST_F(DigitizeTest, ARunWithoutDataForTheIdleLimitEndsAndFreesTheMachine)
     Stream(Frame6("\x06S2xNEXT"));
     EXPECT_EQ(Sent(), "\xAF");
     EXPECT_EQ(state.activeService, "Digitize");
+}
+
+// A run whose file cannot be written at its end (a full disk, a file size limit) keeps any older file, says so
+// in the log, and sends the pendant to the log, as every run the host could not keep.
+TEST_F(DigitizeTest, ARunWhoseFileCannotBeWrittenIsToldOnThePendant)
+{
+    WriteBytes(folder / "FULLDIG.nc", "older");
+    Stream(Frame6("\x06S2xFULL"));
+    control.sent.clear();
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1024;
+    const auto signalWas = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    Stream(Frame6(Data(4096) + kMarker));
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, signalWas);
+
+    EXPECT_EQ(ReadBytes(folder / "FULLDIG.nc"), "older");
+    EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+    EXPECT_NE(Sent().find("-1 kdm_stroke"), std::string::npos) << Sent();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("FULLDIG.nc could not be written"), std::string::npos) << errors.back();
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_TRUE(converted.empty());
 }
 
 TEST_F(DigitizeTest, FileErrors)
