@@ -113,7 +113,16 @@ void CDigitizeService::ChooseFolder(const std::string& folder)
 void CDigitizeService::OnDigitizeMessage(const std::string& text)
 {
     if (text.size() >= 2 && text[0] == kHostAck && text[1] == 'S') {
+        EndOverrun();
         StartDigitize(RunName(text), text.size() > 2 ? text[2] : '\0');
+        return;
+    }
+    if (m_overrun.counting) {
+        const std::string& tail = m_overrun.tail;
+        if (tail.size() == 4 && tail[0] == kHostAck && tail[1] == 'E') {
+            m_overrun.bytes -= tail.size();   // the marker is no data
+            EndOverrun();
+        }
         return;
     }
     char tail[4];
@@ -128,8 +137,11 @@ void CDigitizeService::OnDigitizeMessage(const std::string& text)
 
 void CDigitizeService::AppendToBuffer(char byte)
 {
-    if (!m_digitizing)
+    if (!m_digitizing) {
+        if (m_overrun.counting)
+            CountOverrun(byte);
         return;
+    }
     m_dataSinceTick = true;
     try {
         m_buffer.Append(byte);
@@ -151,6 +163,32 @@ void CDigitizeService::FinishCut()
     FlushBuffer();
     if (!FinishDigitize(RunEnd::Cut))
         TellPendantToSeeTheLog();
+}
+
+void CDigitizeService::CountOverrun(char byte)
+{
+    m_dataSinceTick = true;
+    ++m_overrun.bytes;
+    if (byte == '\n')
+        ++m_overrun.lines;
+    m_overrun.tail.push_back(byte);
+    if (m_overrun.tail.size() > 4)
+        m_overrun.tail.erase(0, 1);
+}
+
+void CDigitizeService::EndOverrun()
+{
+    if (!std::exchange(m_overrun.counting, false))
+        return;
+    if (m_s.timer && !m_digitizing)
+        m_s.timer->Stop(kTimerId);
+    if (m_overrun.bytes == 0)
+        return;
+    m_s.logError(fmt::format("Digitize run to {} had been ended by a pause of more than {} s: the {} bytes ({} lines) "
+                             "the machine sent for it afterwards were dropped",
+                             m_overrun.run,
+                             std::chrono::duration_cast<std::chrono::seconds>(m_s.idleLimit).count(),
+                             m_overrun.bytes, m_overrun.lines));
 }
 
 std::string CDigitizeService::ExtensionFor(char typeCode) const
@@ -299,7 +337,7 @@ std::chrono::steady_clock::time_point CDigitizeService::Now() const
 
 void CDigitizeService::OnTimer(unsigned id)
 {
-    if (id != kTimerId || !m_digitizing)
+    if (id != kTimerId || !TakesFrameData())
         return;
     const auto now = Now();
     if (m_dataSinceTick) {
@@ -309,14 +347,25 @@ void CDigitizeService::OnTimer(unsigned id)
     }
     if (now - m_lastData < m_s.idleLimit)
         return;
+    if (!m_digitizing) {
+        EndOverrun();
+        return;
+    }
     m_s.logError(fmt::format("Digitize run to {} ended: no data for {} s and no end marker; the {} bytes collected "
                              "are written",
                              m_outputPath,
                              std::chrono::duration_cast<std::chrono::seconds>(now - m_lastData).count(),
                              m_buffer.Size()));
+    const std::string run = m_outputPath;
     FlushBuffer();
     FinishDigitize(RunEnd::Cut);
     TellPendantToSeeTheLog();
+    // The machine may not know its run is over: what it still sends for it is counted and told when it stops.
+    m_overrun = Overrun{true, run, 0, 0, {}};
+    m_dataSinceTick = false;
+    m_lastData = now;
+    if (m_s.timer)
+        m_s.timer->Start(kTimerId, kIdleCheckMs);
 }
 
 void CDigitizeService::FlushBuffer()
@@ -356,6 +405,7 @@ void CDigitizeService::DiscardOutput()
 
 bool CDigitizeService::FinishDigitize(RunEnd end, const std::string& cause)
 {
+    EndOverrun();
     if (m_s.timer)
         m_s.timer->Stop(kTimerId);
     if (end == RunEnd::Abandoned && m_digitizing)

@@ -57,6 +57,7 @@ public:
     // IDigitizeService: the host stream's frame-6 texts and plain text; a reset or sleep ends a run unwritten.
     void OnDigitizeMessage(const std::string& text) override;
     bool IsCapturing() const override { return m_digitizing; }
+    bool TakesFrameData() const override { return m_digitizing || m_overrun.counting; }
     void AppendToBuffer(char byte) override;
     void FinishDigitize() override { FinishDigitize(RunEnd::Abandoned, "a machine reset or sleep mode"); }
 
@@ -87,7 +88,8 @@ private:
     bool FinishDigitize(RunEnd end, const std::string& cause = {});
     // A run cut before its marker: what came is written, and a file that cannot be written sends the pendant
     // to the log.
-    void FinishCut();
+    void FinishCut();    void CountOverrun(char byte);
+    void EndOverrun();
     bool CreateOutput(const std::string& name);
     void Refuse(const std::string& logText, const std::string& status);
     void RefuseSecondRun(const std::string& name, const std::string& status);
@@ -107,6 +109,15 @@ private:
     int m_output = -1;
     bool m_writeFailed = false;
     char m_typeCode = 0;
+    // What the machine still sends for a run its pause ended: counted up to its marker, the next start or
+    // another pause, then told in the log.
+    struct Overrun {
+        bool counting = false;
+        std::string run;
+        std::size_t bytes = 0;
+        std::size_t lines = 0;
+        std::string tail;
+    } m_overrun;
     // Data came since the last tick; the time the last tick saw data.
     bool m_dataSinceTick = false;
     std::chrono::steady_clock::time_point m_lastData;

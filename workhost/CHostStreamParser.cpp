@@ -124,7 +124,7 @@ void CHostStreamParser::TakeOrdinary(std::uint8_t b, std::string& plainText) {
 // but another start message: it is held as text and reaches the Digitize window whole at the frame's end.
 bool CHostStreamParser::TakeDigitized(std::uint8_t b) {
     IDigitizeService* digitize = m_services.digitize;
-    if (digitize == nullptr || !digitize->IsCapturing()) return false;
+    if (digitize == nullptr || !digitize->TakesFrameData()) return false;
     const std::size_t at = m_frameLength++;
     if (at == 0 && b == HostFrame::kAck) return false;   // held until the next byte tells
     if (at == 1 && m_frameArgument.size() == 1) {
@@ -153,7 +153,7 @@ void CHostStreamParser::EndFrame() {
         if (m_services.digitize != nullptr) {
             // A lone ACK held at the start of a data frame is data after all.
             if (m_frameArgument.size() == 1 && m_frameArgument[0] == static_cast<char>(HostFrame::kAck) &&
-                m_services.digitize->IsCapturing()) {
+                m_services.digitize->TakesFrameData()) {
                 m_services.digitize->AppendToBuffer(m_frameArgument[0]);
                 m_frameArgument.clear();
             }
@@ -242,7 +242,7 @@ void CHostStreamParser::OnLinkLost(bool transferCutOff) {
         if (service != nullptr) service->OnLinkLost(transferCutOff);
     }
     // Only an open digitize run ends with the link; the other services keep their hold and wait as they said.
-    if (m_services.digitize != nullptr && m_services.digitize->IsCapturing()) m_services.digitize->FinishDigitize();
+    if (m_services.digitize != nullptr && m_services.digitize->TakesFrameData()) m_services.digitize->FinishDigitize();
 }
 
 void CHostStreamParser::OnLinkBack() {

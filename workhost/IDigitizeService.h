@@ -10,6 +10,9 @@ public:
     virtual void OnDigitizeMessage(const std::string& text) = 0;
     // While capturing, frame-6 bytes go straight into the buffer.
     virtual bool IsCapturing() const = 0;
+    // Frame-6 bytes go to AppendToBuffer: while capturing, and while what the machine still sends for a run that
+    // ended before its marker is counted.
+    virtual bool TakesFrameData() const { return IsCapturing(); }
     virtual void AppendToBuffer(char byte) = 0;
     virtual void FinishDigitize() = 0;
 };

@@ -18,6 +18,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <numeric>
@@ -394,12 +395,69 @@ TEST_F(DigitizeTest, ARunWithoutDataForTheIdleLimitEndsAndFreesTheMachine)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("SLOWDIG.nc ended: no data for 120 s"), std::string::npos) << errors[0];
     EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+    // The timer runs on while the machine may still send for the run, and stops after another quiet pause.
+    EXPECT_EQ(timer.running.count(CDigitizeService::kTimerId), 1u);
+    tick(120);
     EXPECT_TRUE(timer.running.empty());
+    EXPECT_EQ(errors.size(), 1u) << "nothing came after the pause: nothing was dropped";
 
     control.sent.clear();
     Stream(Frame6("\x06S2xNEXT"));
     EXPECT_EQ(Sent(), "\xAF");
     EXPECT_EQ(state.activeService, "Digitize");
+}
+
+// The machine may not know that its pause ended the run: what it still sends for that run is dropped, and the
+// log says how much once it stops, whatever stops it.
+TEST_F(DigitizeTest, WhatTheMachineSendsAfterAPauseEndedItsRunIsDroppedAndTold)
+{
+    const auto tick = [&](int seconds) {
+        clock += std::chrono::seconds(seconds);
+        service->OnTimer(CDigitizeService::kTimerId);
+    };
+    struct Case {
+        const char* stop;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"its end marker", [&] { Stream(Frame6(kMarker)); }},
+        {"the next run", [&] { Stream(Frame6("\x06S2xNEXT")); }},
+        {"another pause", [&] {
+             tick(5);
+             tick(120);
+         }},
+        {"a lost link", [&] { parser->OnLinkLost(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stop);
+        Stream(Frame6("\x06S2xSLOW"));
+        Stream(Frame6("G1 X1\n"));
+        tick(5);
+        tick(120);
+        ASSERT_FALSE(service->IsCapturing());
+        ASSERT_EQ(ReadBytes(folder / "SLOWDIG.nc"), "G1 X1\n");
+        errors.clear();
+
+        Stream(Frame6("G1 X2\nG1 "));
+        Stream(Frame6("X3\n"));
+        EXPECT_TRUE(errors.empty()) << "told once it stops";
+        c.act();
+        const std::string told = "SLOWDIG.nc had been ended by a pause of more than 120 s: the 12 bytes (2 lines) the "
+                                 "machine sent for it afterwards were dropped";
+        EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                                [&](const std::string& error) { return error.find(told) != std::string::npos; }),
+                  1)
+            << (errors.empty() ? std::string() : errors.front());
+        EXPECT_EQ(ReadBytes(folder / "SLOWDIG.nc"), "G1 X1\n");
+
+        // Nothing more is counted or told.
+        service->FinishDigitize();
+        errors.clear();
+        Stream(Frame6("G1 X4\n" + kMarker));
+        tick(125);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(state.activeService, "");
+    }
 }
 
 // A run whose file cannot be written at its end (a full disk, a file size limit) keeps any older file, says so
