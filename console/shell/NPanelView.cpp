@@ -767,6 +767,7 @@ void NPanelView::RepaintAll()
 
 void NPanelView::OnPaint(wxPaintEvent&)
 {
+    m_windowHost.PaintStarts();
     wxAutoBufferedPaintDC dc(this);
     // Inside and outside the panel's extent alike: the items with windows draw themselves as child windows.
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));

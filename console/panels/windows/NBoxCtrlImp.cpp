@@ -52,7 +52,7 @@ void NBoxCtrlImp::Enable(bool enable)
 
 void NBoxCtrlImp::Invalidate() const
 {
-    m_host.GetView().RefreshRect(wxRect(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height()));
+    m_host.Repaint(m_rect);
 }
 
 // An etched frame whose top runs through the middle of the title, with the title on a gap in it.

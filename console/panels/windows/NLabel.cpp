@@ -80,8 +80,7 @@ void NLabel::Move(const NRect& deviceRect)
 
 void NLabel::Invalidate() const
 {
-    if (!m_rect.IsEmpty())
-        m_host.GetView().RefreshRect(wxRect(m_rect.left, m_rect.top, m_rect.Width(), m_rect.Height()));
+    m_host.Repaint(m_rect);
 }
 
 void NLabel::Paint(wxDC& dc) const

@@ -59,6 +59,16 @@ void PanelWindowHost::ScrollDrawnItems(int dx, int dy)
         box->Move(box->GetRect().Offset(dx, dy));
     for (NLabel* label : m_labels)
         label->Shift(dx, dy);
+    if (!m_toRepaint.IsEmpty())
+        m_toRepaint = m_toRepaint.Offset(dx, dy);
+}
+
+void PanelWindowHost::Repaint(const NRect& area)
+{
+    if (area.IsEmpty())
+        return;
+    m_toRepaint = m_toRepaint.United(area);
+    m_view.RefreshRect(wxRect(m_toRepaint.left, m_toRepaint.top, m_toRepaint.Width(), m_toRepaint.Height()));
 }
 
 void PanelWindowHost::PaintBoxes(wxDC& dc) const

@@ -58,12 +58,21 @@ public:
     // The view scrolled its contents (and the item windows) by the distance: the drawn items go with them.
     void ScrollDrawnItems(int dx, int dy);
 
+    // A drawn item's area (in the view's client coordinates) is to be painted again. The view is asked for one
+    // rectangle round all that was asked for since it last painted: the toolkit merges each area into a list of
+    // rectangles, so that thousands of labels leaving or placed anew one by one, each with an area of its own,
+    // cost time in the square of their number (seconds for a panel of ten thousand texts to close).
+    void Repaint(const NRect& area);
+    // The view calls it as its paint begins: all that was asked for until then is being painted.
+    void PaintStarts() { m_toRepaint = {}; }
+
 private:
     wxWindow& m_view;
     platform::IPostTargetRegistry& m_registry;
     DesignMarksPainter m_designMarks;
     std::vector<NBoxCtrlImp*> m_boxes;
     std::list<NLabel*> m_labels;
+    NRect m_toRepaint;  // asked for since the view last painted
 };
 
 }  // namespace ZEL

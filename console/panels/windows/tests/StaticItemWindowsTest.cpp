@@ -19,8 +19,13 @@
 
 #include <wx/dcmemory.h>
 
+#include <gtk/gtk.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace ZEL::test {
 namespace {
@@ -183,6 +188,49 @@ TEST_F(StaticItemWindowsTest, LabelsAreDrawnByTheViewCutAtTheirRectangleAndLeave
 
     label.reset();
     EXPECT_EQ(drawn(paint(everything), moved).dark, 0) << "deleted";
+}
+
+// Thousands of drawn items leaving a shown view, as when the panel closes: everything they covered is repainted,
+// asked for as one area round them. An area each made the toolkit merge every one into its growing list of
+// rectangles, in time that grew with the square of the items (a panel of ten thousand texts took seconds to
+// close).
+TEST_F(StaticItemWindowsTest, DrawnItemsLeavingAShownViewAskForOneAreaToRepaintCoveringThemAll)
+{
+    NStaticText text(&items, NRect{0, 0, 10, 10}, "");
+    NStaticBox box(&items, NRect{0, 0, 10, 10}, "");
+    struct Kind {
+        std::string name;
+        std::function<std::shared_ptr<void>(const NRect&)> make;
+    };
+    const Kind kinds[] = {
+        {"label", [&](const NRect& r) { return std::shared_ptr<void>(panel->itemWindows.CreateLabelWindow(text, r)); }},
+        {"box", [&](const NRect& r) { return std::shared_ptr<void>(panel->itemWindows.CreateBoxWindow(box, r, "")); }},
+    };
+    ASSERT_TRUE(loop->PumpUntil([&] { return panel->view->IsShownOnScreen(); }));
+    GdkWindow* drawing = panel->view->GTKGetDrawingWindow();
+    ASSERT_NE(drawing, nullptr);
+    for (const Kind& kind : kinds) {
+        std::vector<std::shared_ptr<void>> made;
+        std::vector<NRect> rects;
+        for (int i = 0; i < 2000; ++i) {
+            const int x = (i % 40) * 20, y = (i / 40) * 10;
+            rects.push_back({x, y, x + 16, y + 8});
+            made.push_back(kind.make(rects.back()));
+        }
+        // What the making asked for is taken, as a paint would, before they leave.
+        if (cairo_region_t* madeArea = gdk_window_get_update_area(drawing))
+            cairo_region_destroy(madeArea);
+        made.clear();
+        cairo_region_t* area = gdk_window_get_update_area(drawing);
+        ASSERT_NE(area, nullptr) << kind.name << ": nothing asked to be repainted";
+        EXPECT_EQ(cairo_region_num_rectangles(area), 1) << kind.name;
+        for (const NRect& r : rects) {
+            const cairo_rectangle_int_t covered{r.left, r.top, r.Width(), r.Height()};
+            EXPECT_EQ(cairo_region_contains_rectangle(area, &covered), CAIRO_REGION_OVERLAP_IN)
+                << kind.name << " at " << r.left << "," << r.top;
+        }
+        cairo_region_destroy(area);
+    }
 }
 
 }  // namespace
