@@ -6,15 +6,11 @@
 #include "CDigitizeService.h"
 #include "CFolderloopService.h"
 #include "CHostStreamParser.h"
-#include "CHostWindowServices.h"
-#include "CWorkHostDlg.h"
-#include "ComtrellTestRig.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
-#include "HostWindowDoubles.h"
 #include "Revdraw.h"
-#include "ScriptedPrompt.h"
 #include "MachineLoad.h"
+#include "WorkHostE2eFixture.h"
 
 #include <Registry.h>
 
@@ -31,14 +27,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// The test's message loop ticks an armed timer as often as it pumps.
-struct PumpedTimer : IHostTimer {
-    void Start(unsigned id, unsigned) override { armed[id] = true; }
-    void Stop(unsigned id) override { armed[id] = false; }
-    std::map<unsigned, bool> armed;
-};
-
-class FolderloopE2eTest : public ::testing::Test {
+class FolderloopE2eTest : public WorkHostE2eFixture<::testing::Test> {
 protected:
     void SetUp() override
     {
@@ -109,29 +98,9 @@ protected:
         return jobs;
     }
 
-    ComtrellTestRig rig;
-    const std::string home = rig.home.Path();
     const std::string inBox = home + "/in/";
     const std::string outBox = home + "/out/";
     const std::string digitizeFolder = home + "/digitized/";
-    CAppProfile profile{"Quorvanta", "WorkHost"};
-    WorkHostState state;
-    CJobFileTypes fileTypes;
-    CErrorLog errorLog;
-    CSessionLog log{errorLog, home};
-    ConverterFunctions converters;
-    NullShell shell;
-    Icons icons;
-    CTrayIcon tray{145, shell, icons};
-    std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
-    CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
-    CHostWindowServices services;
-    PumpedTimer timer;
-    PumpedTimer hostTimer;
-    platform::ScriptedPrompt prompt{platform::IDNO};
-    CComtrell control{&rig.control};
-    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, hostTimer, prompt,
-                      noPause, [] {}, home, [] { return std::time(nullptr); }}};
     std::vector<std::string> statuses;
     CFolderloopService folderloop{BindFolderloopService(FolderloopHost{
         control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause,
@@ -142,7 +111,6 @@ protected:
         timer, noPause})};
     CHostStreamParser parser{control, HostStreamServices{&digitize, nullptr, &folderloop, nullptr, nullptr, &dlg,
                                                          [this] { return home + "/"; }, {}}};
-    HostSink sink;
 };
 
 TEST_F(FolderloopE2eTest, DroppedJobsRunInOrderAndMoveToTheOutBox)

@@ -7,15 +7,11 @@
 #include "CDncService.h"
 #include "CFolderloopService.h"
 #include "CHostStreamParser.h"
-#include "CHostWindowServices.h"
-#include "CWorkHostDlg.h"
-#include "ComtrellTestRig.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
-#include "HostWindowDoubles.h"
 #include "PollUntil.h"
-#include "ScriptedPrompt.h"
+#include "WorkHostE2eFixture.h"
 
 #include <Registry.h>
 
@@ -29,16 +25,13 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct TickedTimer : IHostTimer {
-    void Start(unsigned id, unsigned) override { armed[id] = true; }
-    void Stop(unsigned id) override { armed[id] = false; }
-    std::map<unsigned, bool> armed;
-};
-
 enum class Line { Tcp, Serial };
 
-class LinkLossE2eTest : public ::testing::TestWithParam<Line> {
+class LinkLossE2eTest : public WorkHostE2eFixture<::testing::TestWithParam<Line>> {
 protected:
+    // A paced line keeps a job of some size in transfer for seconds; plots convert through a stub.
+    LinkLossE2eTest() : WorkHostE2eFixture(WorkHostE2eOptions{{GetParam() == Line::Tcp, 0, 115200}, PlotStub()}) {}
+
     void SetUp() override
     {
         fs::create_directories(inBox);
@@ -169,20 +162,9 @@ protected:
             << sessionLog;
     }
 
-    // A paced line keeps a job of some size in transfer for seconds.
-    ComtrellTestRig rig{{GetParam() == Line::Tcp, 0, 115200}};
-    sim::RqMachineSimulator spare;
-    const std::string home = rig.home.Path();
-    const std::string inBox = home + "/in/";
-    const std::string outBox = home + "/out/";
-    CAppProfile profile{"Quorvanta", "WorkHost"};
-    WorkHostState state;
-    CJobFileTypes fileTypes;
-    CErrorLog errorLog;
-    CSessionLog log{errorLog, home};
-    // Runs on the conversion's own thread while a plot converts: what the link does meanwhile.
-    std::function<void()> whileConverting;
-    ConverterFunctions converters = [this] {
+    // A plot converts to a small job, after whileConverting ran on the conversion's own thread.
+    ConverterFunctions PlotStub()
+    {
         ConverterFunctions stub;
         stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&) {
             if (whileConverting)
@@ -191,19 +173,13 @@ protected:
             return 0;
         };
         return stub;
-    }();
-    NullShell shell;
-    Icons icons;
-    CTrayIcon tray{145, shell, icons};
-    std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
-    CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
-    CHostWindowServices services;
-    TickedTimer timer;
-    NoTimer hostTimer;
-    platform::ScriptedPrompt prompt{platform::IDNO};
-    CComtrell control{&rig.control};
-    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, hostTimer, prompt,
-                      noPause, [] {}, home, [] { return std::time(nullptr); }}};
+    }
+
+    sim::RqMachineSimulator spare;
+    const std::string inBox = home + "/in/";
+    const std::string outBox = home + "/out/";
+    // Runs on the conversion's own thread while a plot converts: what the link does meanwhile.
+    std::function<void()> whileConverting;
     std::string folderloopStatus;
     CFolderloopService folderloop{BindFolderloopService(FolderloopHost{
         control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause,
@@ -214,7 +190,6 @@ protected:
                                            [this](const std::string& text) { dncStatus = text; }, [](bool) {}})};
     CHostStreamParser parser{control, HostStreamServices{nullptr, &dnc, &folderloop, nullptr, nullptr, &dlg,
                                                          [this] { return home + "/"; }, {}}};
-    HostSink sink;
 };
 
 TEST_P(LinkLossE2eTest, AFolderloopJobCutOffInTransferIsRecordedPutAsideAndTheNextFileRunsOnceTheLinkIsBack)

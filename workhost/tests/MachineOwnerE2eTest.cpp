@@ -8,17 +8,13 @@
 #include "CDncService.h"
 #include "CFolderloopService.h"
 #include "CHostStreamParser.h"
-#include "CHostWindowServices.h"
 #include "CJobQueueDb.h"
 #include "CJobQueueService.h"
-#include "CWorkHostDlg.h"
-#include "ComtrellTestRig.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
-#include "HostWindowDoubles.h"
-#include "ScriptedPrompt.h"
 #include "SqliteConnection.h"
+#include "WorkHostE2eFixture.h"
 
 #include <Registry.h>
 
@@ -71,14 +67,11 @@ std::string ExpectedStatus(Event event)
     }
 }
 
-struct OwnerTestTimer : IHostTimer {
-    void Start(unsigned id, unsigned) override { armed[id] = true; }
-    void Stop(unsigned id) override { armed[id] = false; }
-    std::map<unsigned, bool> armed;
-};
-
-class MachineOwnerE2eTest : public ::testing::TestWithParam<std::tuple<Service, Event>> {
+class MachineOwnerE2eTest : public WorkHostE2eFixture<::testing::TestWithParam<std::tuple<Service, Event>>> {
 protected:
+    // A paced line keeps a job of some size in transfer for seconds.
+    MachineOwnerE2eTest() : WorkHostE2eFixture(WorkHostE2eOptions{{true, 0, 115200}, {}, 200ms}) {}
+
     void SetUp() override
     {
         fs::create_directories(inBox);
@@ -196,8 +189,9 @@ protected:
             Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S3part.job\x06"); });
             break;
         case Service::Folderloop:
-            if (!folderloop.IsRunning())
+            if (!folderloop.IsRunning()) {
                 ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+            }
             WriteBytes(JobPath(), bytes);
             break;
         case Service::JobQueue:
@@ -389,33 +383,12 @@ protected:
         EXPECT_TRUE(Rows().empty());
     }
 
-    // A paced line keeps a job of some size in transfer for seconds.
-    ComtrellTestRig rig{{true, 0, 115200}};
-    const std::string home = rig.home.Path();
     const std::string inBox = home + "/in/";
     const std::string outBox = home + "/out/";
     const std::string dncFolder = home + "/dnc/";
     const std::string queueFolder = home + "/queued/";
     const std::string digitizeFolder = home + "/digitized/";
     const std::string queues = home + "/queues.db";
-    CAppProfile profile{"Quorvanta", "WorkHost"};
-    WorkHostState state;
-    CJobFileTypes fileTypes;
-    CErrorLog errorLog;
-    CSessionLog log{errorLog, home};
-    ConverterFunctions converters;
-    NullShell shell;
-    Icons icons;
-    CTrayIcon tray{145, shell, icons};
-    std::function<void(std::chrono::milliseconds)> noPause = [](std::chrono::milliseconds) {};
-    CJobPreparer preparer{{profile, fileTypes, log, state, converters, noPause}};
-    CHostWindowServices services;
-    OwnerTestTimer timer;
-    NoTimer hostTimer;
-    platform::ScriptedPrompt prompt{platform::IDNO};
-    CComtrell control{&rig.control};
-    CWorkHostDlg dlg{{control, profile, fileTypes, log, tray, icons, state, preparer, services, hostTimer, prompt,
-                      noPause, [] {}, home, [] { return std::time(nullptr); }, 200ms}};
     CFolderloopService folderloop{[this] {
         CFolderloopService::Services bound = BindFolderloopService(FolderloopHost{
             control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause, {}, {}});
@@ -436,7 +409,6 @@ protected:
                                                                {}, timer, noPause})};
     CHostStreamParser parser{control, HostStreamServices{&digitize, &dnc, &folderloop, &queue, nullptr, &dlg,
                                                          [this] { return dncFolder; }, {}}};
-    HostSink sink;
     std::unique_ptr<platform::SqliteConnection> locker;
 };
 
