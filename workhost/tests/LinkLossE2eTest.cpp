@@ -114,6 +114,11 @@ protected:
         EXPECT_NE(sessionLog.find("Job " + job + " of "), std::string::npos) << sessionLog;
     }
 
+    // The machine runs the job, as the host hears it: its answer comes after its receipts for the job's last
+    // bytes, so the host knows the job reached the machine whole. (The simulator itself may run the job while the
+    // host, on a busy machine, has not yet read those receipts: a loss then would rightly count as a cut-off.)
+    bool MachineRunsTheWholeJob() { return rig.control.IsExecuting(); }
+
     bool LinkBack()
     {
         return Until([&] { return shell.tip == "WorkHost - RQ1" && rig.control.IsConnected(); }, 20s);
@@ -233,7 +238,7 @@ TEST_P(LinkLossE2eTest, ADncJobRunningAcrossALostLinkIsRecordedByWhatTheMachineR
         m.SetJobTime("7");
         m.SendPendant("\x06" "S3part.job\x06");
     });
-    ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
+    ASSERT_TRUE(Until([&] { return MachineRunsTheWholeJob(); }));
     EXPECT_EQ(state.activeService, "DNC");
     DropLink();
     ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - Offline (Listening to RQ1)"; }, 10s));
@@ -277,7 +282,7 @@ TEST_P(LinkLossE2eTest, AFolderloopJobRunningAcrossALostLinkEndsAsTheMachineRepo
     rig.simulator.With([](sim::RqMachine& m) { m.SetJobRunTime(3s); });
     ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
     WriteBytes(inBox + "run.job", "G1 X1\n");
-    ASSERT_TRUE(Until([&] { return rig.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); }); }));
+    ASSERT_TRUE(Until([&] { return MachineRunsTheWholeJob(); }));
     DropLink();
     ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - Offline (Listening to RQ1)"; }, 10s));
     EXPECT_TRUE(Rows().empty());

@@ -238,7 +238,8 @@ protected:
         case Event::LostAfter:
             Machine([](sim::RqMachine& m) { m.SetJobRunTime(3s); });
             StartJob(job);
-            ASSERT_TRUE(Until([&] { return Executing(); }));
+            // As the host hears it: the answer comes after the machine's receipts for the job's last bytes.
+            ASSERT_TRUE(Until([&] { return rig.control.IsExecuting(); }));
             DropLink();
             // Nobody else may take the machine while the job's end is awaited.
             EXPECT_EQ(state.activeService, holder);
