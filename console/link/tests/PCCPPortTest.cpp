@@ -18,6 +18,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace ZEL::test {
@@ -30,6 +31,22 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 {
     return platform::PollUntil(condition, platform::LoadScaled(limit), 1ms);
 }
+
+// A port whose device goes: what became of it once the comms thread let it go.
+struct GonePort {
+    std::atomic<bool> freed{false};
+    std::atomic<int> closes{0};
+    std::atomic<int> failedWrites{0};
+
+    void Watch(PCCPFakeSerialPort& port)
+    {
+        port.onDestroyed = [this, &port] {
+            closes = port.CloseCount();
+            failedWrites = port.FailedWriteCount();
+            freed = true;
+        };
+    }
+};
 
 class PCCPPortTest : public ::testing::Test {
 protected:
@@ -62,12 +79,28 @@ protected:
         openError = error;
     }
 
+    // A port on the prepared fake device at the COM number, a controller at address 0 connected there, and
+    // the device watched for when the comms thread lets it go; null when the controller did not connect.
+    std::unique_ptr<PCCPPort> OpenConnected(int comNumber, GonePort& device)
+    {
+        fakeControllers.emplace(*fake);
+        fakeControllers->At(0).present = true;
+        device.Watch(*fake);
+        auto port = std::make_unique<PCCPPort>(&client, Services());
+        port->Configure(comNumber, 115200);
+        port->EnableSlot(0, true);
+        if (!port->Open() || !Eventually([&] { return port->IsSlotConnected(0); }))
+            return nullptr;
+        return port;
+    }
+
     std::mutex factoryMutex;
     std::unique_ptr<PCCPFakeSerialPort> next = std::make_unique<PCCPFakeSerialPort>();
     PCCPFakeSerialPort* fake = next.get();  // valid while the port lives
     std::uint32_t openError = 0;
     std::atomic<int> factoryCalls{0};
     std::atomic<int> openedCom{0};
+    std::optional<PCCPFakeController> fakeControllers;  // answering on the prepared fake device
     platform::ScriptedPrompt prompt;
     PCCPRecordingClient client;
 };
@@ -182,33 +215,11 @@ TEST_F(PCCPPortTest, OpenOnAnOpenPortLeavesThePortWithTheRunningThread)
     EXPECT_TRUE(port.IsSlotConnected(0));
 }
 
-// A port whose device goes: what became of it once the comms thread let it go.
-struct GonePort {
-    std::atomic<bool> freed{false};
-    std::atomic<int> closes{0};
-    std::atomic<int> failedWrites{0};
-
-    void Watch(PCCPFakeSerialPort& port)
-    {
-        port.onDestroyed = [this, &port] {
-            closes = port.CloseCount();
-            failedWrites = port.FailedWriteCount();
-            freed = true;
-        };
-    }
-};
-
 TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByItselfOnceTheDeviceIsBack)
 {
-    PCCPFakeController controllers(*fake);
-    controllers.At(0).present = true;
     GonePort first;
-    first.Watch(*fake);
-    PCCPPort port(&client, Services());
-    port.Configure(3, 115200);
-    port.EnableSlot(0, true);
-    ASSERT_TRUE(port.Open());
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+    const std::unique_ptr<PCCPPort> port = OpenConnected(3, first);
+    ASSERT_NE(port, nullptr);
 
     // The device goes: the controller is told it was lost, and the port is closed and let go, so that
     // nothing more is written to it. While the device is away, opening it fails now and then.
@@ -217,9 +228,9 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByItselfOnceTheDev
     ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
     EXPECT_EQ(first.closes, 1);
     EXPECT_LE(first.failedWrites, 8) << "only the polls that find the address lost";
-    EXPECT_FALSE(port.IsSlotConnected(0));
+    EXPECT_FALSE(port->IsSlotConnected(0));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0"}));
-    EXPECT_EQ(port.GetStatistic(0, PCCPStatistics::Disconnections), 1u);
+    EXPECT_EQ(port->GetStatistic(0, PCCPStatistics::Disconnections), 1u);
     ASSERT_TRUE(Eventually([&] { return factoryCalls >= 3; }, 10s)) << "tried, found nothing, tried again";
     EXPECT_EQ(openedCom, 3);
 
@@ -229,30 +240,24 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsClosedAndOpenedAgainByItselfOnceTheDev
     PCCPFakeController again(*back);
     again.At(0).present = true;
     Offer(std::move(back), 0);
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }, 10s));
+    ASSERT_TRUE(Eventually([&] { return port->IsSlotConnected(0); }, 10s));
     EXPECT_EQ(client.Events(), (std::vector<std::string>{"connected 0", "lost 0", "connected 0"}));
 
     // A live port is left as it is.
     const int calls = factoryCalls;
-    EXPECT_TRUE(port.Open());
+    EXPECT_TRUE(port->Open());
     EXPECT_EQ(factoryCalls, calls);
 }
 
 // Nobody wants a line whose every address was switched off: its device is not looked for any more.
 TEST_F(PCCPPortTest, PortWhoseAddressesAreAllOffIsNotOpenedAgain)
 {
-    PCCPFakeController controllers(*fake);
-    controllers.At(0).present = true;
     GonePort first;
-    first.Watch(*fake);
-    PCCPPort port(&client, Services());
-    port.Configure(1, 115200);
-    port.EnableSlot(0, true);
-    ASSERT_TRUE(port.Open());
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+    const std::unique_ptr<PCCPPort> port = OpenConnected(1, first);
+    ASSERT_NE(port, nullptr);
 
     Offer(nullptr, ENOENT);
-    port.EnableSlot(0, false);
+    port->EnableSlot(0, false);
     fake->HangUp();
     ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
     const int calls = factoryCalls;
@@ -263,15 +268,9 @@ TEST_F(PCCPPortTest, PortWhoseAddressesAreAllOffIsNotOpenedAgain)
 
 TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeingFoundLost)
 {
-    PCCPFakeController controllers(*fake);
-    controllers.At(0).present = true;
     GonePort first;
-    first.Watch(*fake);
-    PCCPPort port(&client, Services());
-    port.Configure(1, 115200);
-    port.EnableSlot(0, true);
-    ASSERT_TRUE(port.Open());
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
+    const std::unique_ptr<PCCPPort> port = OpenConnected(1, first);
+    ASSERT_NE(port, nullptr);
 
     // Open soon after the hang-up, most likely before the address was given up: the new port takes
     // over the polls, and the controller is connected there.
@@ -281,27 +280,21 @@ TEST_F(PCCPPortTest, PortWhoseDeviceWentIsReplacedWhileItsAddressesAreStillBeing
     again.At(0).present = true;
     Offer(std::move(replacement), 0);
     ASSERT_TRUE(Eventually([&] {
-        port.Open();
+        port->Open();
         return factoryCalls == 2;
     }));
     ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
     EXPECT_EQ(first.closes, 1);
-    ASSERT_TRUE(Eventually([&] { return port.IsSlotConnected(0); }));
-    const auto polls = port.GetStatistic(0, PCCPStatistics::ValidPollResponses);
-    EXPECT_TRUE(Eventually([&] { return port.GetStatistic(0, PCCPStatistics::ValidPollResponses) > polls + 2; }));
+    ASSERT_TRUE(Eventually([&] { return port->IsSlotConnected(0); }));
+    const auto polls = port->GetStatistic(0, PCCPStatistics::ValidPollResponses);
+    EXPECT_TRUE(Eventually([&] { return port->GetStatistic(0, PCCPStatistics::ValidPollResponses) > polls + 2; }));
 }
 
 TEST_F(PCCPPortTest, PortWhoseDeviceWentStopsAtOnce)
 {
-    PCCPFakeController controllers(*fake);
-    controllers.At(0).present = true;
     GonePort first;
-    first.Watch(*fake);
-    auto port = std::make_unique<PCCPPort>(&client, Services());
-    port->Configure(1, 115200);
-    port->EnableSlot(0, true);
-    ASSERT_TRUE(port->Open());
-    ASSERT_TRUE(Eventually([&] { return port->IsSlotConnected(0); }));
+    std::unique_ptr<PCCPPort> port = OpenConnected(1, first);
+    ASSERT_NE(port, nullptr);
     fake->HangUp();
     ASSERT_TRUE(Eventually([&] { return first.freed.load(); }));
 

@@ -22,54 +22,55 @@
 namespace ZEL {
 namespace {
 
-class DamagedStoreTest : public ShellTestFixture {};
+class DamagedStoreTest : public ShellTestFixture {
+protected:
+    static std::string StoreFile() { return platform::RegistryFolder() + "/HKEY_CURRENT_USER.db"; }
+
+    // One box was shown, naming the store, its file and what is wrong with it.
+    void ExpectNamedOnce(const std::string& wrong) const
+    {
+        ASSERT_EQ(boxes.size(), 1u) << (boxes.empty() ? "" : boxes.back());
+        const std::string sentence =
+            "The registry store of HKEY_CURRENT_USER (" + StoreFile() + ") is damaged: " + wrong;
+        EXPECT_EQ(boxes[0].rfind(sentence + "\n", 0), 0u) << boxes[0];
+    }
+
+    // Every message box the console shows, answered with OK.
+    std::vector<std::string> boxes;
+    test::AnsweringHook answer{[this](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog))
+            boxes.push_back(box->GetMessage().utf8_string());
+        return wxID_OK;
+    }};
+};
 
 TEST_F(DamagedStoreTest, TheConsoleStartsAndNamesAStoreItCannotOpen)
 {
     // A new file of random bytes in place of the user's store (the one this process has open is let go).
-    const std::string file = platform::RegistryFolder() + "/HKEY_CURRENT_USER.db";
+    const std::string file = StoreFile();
     for (const char* suffix : {"", "-wal", "-shm"})
         std::remove((file + suffix).c_str());
     std::ofstream(file, std::ios::binary) << std::string(4096, '\x5A');
 
-    std::vector<std::string> boxes;
-    test::AnsweringHook answer([&](wxDialog& dialog) {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog))
-            boxes.push_back(box->GetMessage().utf8_string());
-        return wxID_OK;
-    });
     ASSERT_TRUE(StartApp({}));
     ASSERT_NE(App().GetMainFrame(), nullptr);
-
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].rfind("The registry store of HKEY_CURRENT_USER (" + file +
-                                 ") is damaged: it is not a registry store.\n",
-                             0),
-              0u)
-        << boxes[0];
+    ExpectNamedOnce("it is not a registry store.");
 }
 
 // Every value the console reads at start and writes at exit lies on the damaged page: many reads and writes
 // fail, and the user is told once.
 TEST_F(DamagedStoreTest, APageDamagedAfterTheOpenIsNamedOnceWhenTheConsoleMeetsIt)
 {
-    const std::string file = platform::RegistryFolder() + "/HKEY_CURRENT_USER.db";
     {
         NRegistryKey recent("Recent File List");
         ASSERT_TRUE(recent.SetString("File1", "/jobs/MARKER-RECENT.ngm"));
     }
-    ASSERT_TRUE(regtest::DamagePageHolding(file, "MARKER-RECENT"));
+    ASSERT_TRUE(regtest::DamagePageHolding(StoreFile(), "MARKER-RECENT"));
     {
         TempRegistryHome other;   // the damaged file is opened anew when the folder comes back, as at a start
         ASSERT_EQ(platform::RegSetDword(platform::HKEY_CURRENT_USER, "Software", "V", 1), platform::ERROR_SUCCESS);
     }
 
-    std::vector<std::string> boxes;
-    test::AnsweringHook answer([&](wxDialog& dialog) {
-        if (auto* box = dynamic_cast<wxMessageDialog*>(&dialog))
-            boxes.push_back(box->GetMessage().utf8_string());
-        return wxID_OK;
-    });
     ASSERT_TRUE(StartApp({}));
     ASSERT_TRUE(PumpUntil([&] { return !boxes.empty(); }));
     // More reads and writes that fail alike; then everything posted before a marker of our own has run.
@@ -80,10 +81,7 @@ TEST_F(DamagedStoreTest, APageDamagedAfterTheOpenIsNamedOnceWhenTheConsoleMeetsI
     ASSERT_TRUE(PumpUntil([&] { return markerRan; }));
     StopApp();   // the exit writes the recent files and the placement again
 
-    const std::string sentence =
-        "The registry store of HKEY_CURRENT_USER (" + file + ") is damaged: database disk image is malformed.";
-    ASSERT_EQ(boxes.size(), 1u) << boxes.back();
-    EXPECT_EQ(boxes[0].rfind(sentence + "\n", 0), 0u) << boxes[0];
+    ExpectNamedOnce("database disk image is malformed.");
 }
 
 }  // namespace

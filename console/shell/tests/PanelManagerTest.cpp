@@ -24,6 +24,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <ostream>
 
 namespace ZEL {
 namespace {
@@ -32,6 +34,40 @@ using namespace std::chrono_literals;
 
 constexpr const char* kUser = "Default User";
 const std::vector<std::string> kMainMenus = {"&File", "&Edit", "&View", "&Panel", "&Users", "&Help"};
+
+// A user's panel set as the store holds it: the count, and the file each numbered panel key names ("" where the
+// key names none).
+struct StoredPanelSet {
+    unsigned long count = 0;
+    std::map<long, std::string> files;
+
+    friend bool operator==(const StoredPanelSet&, const StoredPanelSet&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const StoredPanelSet& set)
+    {
+        out << "count " << set.count;
+        for (const auto& [number, file] : set.files)
+            out << ", Panel " << number << " \"" << file << "\"";
+        return out;
+    }
+};
+
+StoredPanelSet ReadStoredPanelSet(const std::string& userName)
+{
+    const NRegistryKey user(std::string("Panel Manager\\") + userName);
+    StoredPanelSet set{user.GetDword("Panel Count", 0), {}};
+    std::vector<std::string> keys;
+    user.EnumSubKeys(keys);
+    constexpr std::string_view prefix = "Panel ";
+    for (const std::string& key : keys) {
+        if (!key.starts_with(prefix) || key.size() == prefix.size() ||
+            key.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        NRegistryKey panel;
+        if (user.OpenSubKey(key, panel))
+            set.files[std::stol(key.substr(prefix.size()))] = panel.GetString("File", "");
+    }
+    return set;
+}
 
 class PanelManagerTest : public ShellTestFixture {
 protected:
@@ -173,20 +209,9 @@ TEST_F(PanelManagerTest, LogOffSavesTheOpenPanelsAndLogOnBringsTheSavedOnesBack)
     EXPECT_FALSE(manager->IsUserLoggedOn());
     EXPECT_TRUE(UserPaneShows("No User Logged On"));
     EXPECT_TRUE(AllPanelsGone());
-    {
-        const NRegistryKey user(std::string("Panel Manager\\") + kUser);
-        EXPECT_EQ(user.GetDword("Panel Count", 0), 3u);
-        NRegistryKey panel;
-        ASSERT_TRUE(user.OpenSubKey("Panel 1", panel));
-        EXPECT_EQ(panel.GetString("File", ""), first);
-        ASSERT_TRUE(user.OpenSubKey("Panel 2", panel));
-        EXPECT_EQ(panel.GetString("File", ""), second);
-        ASSERT_TRUE(user.OpenSubKey("Panel 3", panel));
-        EXPECT_EQ(panel.GetString("File", "none"), "none");
-        EXPECT_FALSE(user.OpenSubKey("Panel 4", panel));
-        EXPECT_FALSE(user.OpenSubKey("Panel 5", panel));
-        EXPECT_EQ(NRegistryKey("Panel Manager").GetString("Profile", ""), kUser);
-    }
+    EXPECT_EQ(ReadStoredPanelSet(kUser), (StoredPanelSet{3, {{1, first}, {2, second}, {3, ""}}}))
+        << "the old fourth and fifth keys go, the new panel names no file";
+    EXPECT_EQ(NRegistryKey("Panel Manager").GetString("Profile", ""), kUser);
 
     LogOn(kUser);
     ASSERT_EQ(Template().GetFrames().size(), 2u);
@@ -219,13 +244,10 @@ TEST_F(PanelManagerTest, APanelNotFoundAtLogOnIsNamedOnceAndStaysInTheSet)
 
     Command(ID_USER_LOG_OFF);
     EXPECT_TRUE(AllPanelsGone());
+    EXPECT_EQ(ReadStoredPanelSet(kUser), (StoredPanelSet{2, {{1, missing}, {2, here}}}));
     const NRegistryKey user(std::string("Panel Manager\\") + kUser);
-    EXPECT_EQ(user.GetDword("Panel Count", 0), 2u);
     NRegistryKey panel;
-    ASSERT_TRUE(user.OpenSubKey("Panel 1", panel));
-    EXPECT_EQ(panel.GetString("File", ""), missing);
     ASSERT_TRUE(user.OpenSubKey("Panel 2", panel));
-    EXPECT_EQ(panel.GetString("File", ""), here);
     EXPECT_NE(panel.GetDword("Right", 0), 0u) << "the open panel's placement is written";
 }
 
