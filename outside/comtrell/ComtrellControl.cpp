@@ -10,6 +10,7 @@
 #include <Registry.h>
 #include <TcpStream.h>
 #include <TermiosSerialPort.h>
+#include <Windows1252.h>
 
 #include <fmt/format.h>
 
@@ -819,7 +820,8 @@ bool ComtrellControl::FailDownload(const std::string& why) {
 // an acceptance: a code that does not read as one refuses the job as code 1 and says so in the reason.
 void ComtrellControl::ReadRefusal(const std::string& answer, short& code, std::string& reason) {
     const std::size_t blank = std::min(answer.find(' '), answer.size());
-    reason = blank < answer.size() ? answer.substr(blank + 1) : std::string();
+    // The machine writes its reason in Windows-1252; the control's events carry UTF-8 text.
+    reason = blank < answer.size() ? Windows1252ToUtf8(answer.substr(blank + 1)) : std::string();
     int number = 0;
     const auto [end, error] = std::from_chars(answer.data(), answer.data() + blank, number);
     if (error == std::errc() && end == answer.data() + blank && number >= 1 && number <= SHRT_MAX) {

@@ -203,7 +203,8 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     ASSERT_TRUE(rig.PumpUntil([&] { return state.activeService.empty(); })) << "a replay is a single job";
 
     // A refused validation: the reason until a key, then the job ends as cancelled and the session with it.
-    rig.simulator.With([](sim::RqMachine& m) { m.SetValidation(5, "Bad arc"); });
+    // The machine's reason is in its Windows-1252: the pendant gets it back as it was, the log in UTF-8.
+    rig.simulator.With([](sim::RqMachine& m) { m.SetValidation(5, "Bad arc \xB1" "0.5"); });
     Pendant(kAck + "S0");
     ASSERT_TRUE(Until(PageWith("[CONVERT] "))) << "the converted files' folder lists first now";
     Key(26);
@@ -214,7 +215,7 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     std::thread operatorAtTheMachine([&] {
         rig.simulator.WaitUntil([](const sim::RqMachine& m) {
             const auto& shown = m.Pendant().Messages();
-            return m.Pendant().WaitingForKey() && shown.size() == 2 && shown[0] == "Bad arc" &&
+            return m.Pendant().WaitingForKey() && shown.size() == 2 && shown[0] == "Bad arc \xB1" "0.5" &&
                    shown[1] == "Press Any Key...";
         }, 30s);
         rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("#1"); });
@@ -225,6 +226,8 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     ASSERT_TRUE(ended);
     EXPECT_EQ(Rows()[2].rfind(dnc + "/job.trj|Pause: Cancelled|", 0), 0u) << Rows()[2];
     EXPECT_TRUE(Until([&](const sim::RqPendant& p) { return p.Terminations() > terminations; })) << "session ended";
+    EXPECT_NE(ReadBytes(log.Path()).find("at its validation (result 5): Bad arc \u00b1" "0.5"), std::string::npos)
+        << ReadBytes(log.Path());
     EXPECT_EQ(Machine<std::size_t>([](const sim::RqMachine& m) { return m.Jobs().size(); }), 2u);
 
     // Restart the last job near (10, 0): the control sends the rest of the job from there.

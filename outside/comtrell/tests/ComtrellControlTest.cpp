@@ -328,6 +328,7 @@ TEST(ComtrellEventTest, AValidationCodeThatDoesNotReadRefusesTheJob) {
     } cases[] = {
         {"32767 Table busy", "HostResult(32767,Table busy)"},
         {"7", "HostResult(7,)"},
+        {"12 T\xFCr offen \x80", "HostResult(12,T\u00fcr offen \u20ac)"},   // the machine's Windows-1252, as UTF-8
         {"65536 Table busy", "HostResult(1," + unread + " (\"65536\"): Table busy)"},
         {"99999999999 x", "HostResult(1," + unread + " (\"99999999999\"): x)"},
         {"-3 Door open", "HostResult(1," + unread + " (\"-3\"): Door open)"},
