@@ -8,11 +8,10 @@
 #include "GtkWarningCounter.h"
 #include "ModalScript.h"
 #include "PathScopeAppFixture.h"
+#include "StandardErrorCapture.h"
 #include "TestWindowManager.h"
 
-#include <fcntl.h>
 #include <gtk/gtk.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -224,39 +223,6 @@ TEST_F(ProgramStartupGuiTest, AboutShowsTheVersionsOfPathScopeAndMorphel)
     EXPECT_EQ(translator, "1.0.0.1");
 }
 
-// What the process writes to its standard error while this lives (GLib's structured log and pixman write there
-// directly, past GLib's log handlers).
-class StandardErrorCapture {
-public:
-    explicit StandardErrorCapture(std::string path) : m_path(std::move(path))
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int file = ::open(m_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(file, STDERR_FILENO);
-        ::close(file);
-    }
-    ~StandardErrorCapture() { Restore(); }
-    StandardErrorCapture(const StandardErrorCapture&) = delete;
-    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
-
-    // Ends the capture; the text written meanwhile.
-    std::string Restore()
-    {
-        if (m_saved >= 0) {
-            std::fflush(stderr);
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-            m_saved = -1;
-        }
-        return ReadBytes(m_path);
-    }
-
-private:
-    std::string m_path;
-    int m_saved = -1;
-};
-
 // Under a window manager that tells the size of its frames, as on an operator's desktop, wx shows the window
 // once that size is known: PathScope still opens a job of two sheets without a GLib, GTK or pixman warning (the
 // menu bar and the status bar's panes are never laid out at a stand-in size of a few pixels).
@@ -268,7 +234,7 @@ TEST_F(ProgramStartupGuiTest, UnderAWindowManagerTheWindowOpensWithoutWarnings)
     WriteBytes(job, "M90\r\nG00 X0 Y0\r\nG01 X100 Y0 F300\r\nG01 X100 Y50\r\nG01 X0 Y0\r\nM02\r\n"
                     "M90\r\nG00 X0 Y0\r\nG01 X50 Y80 F300\r\nG01 X100 Y0\r\nM02\r\n");
     platform::GtkWarningCounter warnings;
-    StandardErrorCapture standardError(folder / "stderr.txt");
+    platform::StandardErrorCapture standardError(folder / "stderr.txt");
     ASSERT_TRUE(StartApp({job}));
     EXPECT_TRUE(loop->PumpUntil([this] { return gtk_widget_get_mapped(Frame().GetHandle()) != FALSE; }));
     EXPECT_TRUE(WaitForJob());
