@@ -7,6 +7,7 @@
 #include "PPanelPlacement.h"
 #include "PanelAccelerators.h"
 #include "ShellCommandIds.h"
+#include "WxOpeningSize.h"
 
 #include <wx/dcmemory.h>
 #include <wx/display.h>
@@ -107,8 +108,12 @@ void NPanelFrame::InitialUpdateFrame(bool makeVisible)
 {
     if (m_view)
         m_view->OnInitialUpdate();
-    if (makeVisible)
+    if (makeVisible) {
+        // Laid out at its own size at once, not at the stand-in size wx gives it until the window manager
+        // answers: a panel larger than the frame has scroll bars that need the room.
+        platform::GiveOpeningSize(*this);
         Show();
+    }
 }
 
 void NPanelFrame::UpdateTitle(const std::string& documentTitle)

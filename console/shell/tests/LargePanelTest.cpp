@@ -1,10 +1,11 @@
 // Panels of many items in the running console on the simulated machine: refreshing them, as a controller's
 // connect does, repaints each view once whatever its items, and with a panel of ten thousand static texts open
 // under a window manager the console answers File > Exit, a second start's hand-over and a stop signal within
-// a second, at a connect and after.
+// a second, at a connect and after; a panel larger than its frame opens there without a GTK warning.
 
 #include "CMainFrame.h"
 #include "ConsoleInstance.h"
+#include "GtkWarningCounter.h"
 #include "MachineLoad.h"
 #include "NControllerDirectory.h"
 #include "NPanelDoc.h"
@@ -13,10 +14,12 @@
 #include "ScriptedPrompt.h"
 #include "ShellCommandIds.h"
 #include "ShellTestFixture.h"
+#include "StandardErrorCapture.h"
 #include "StaticTextPanelFile.h"
 #include "TestWindowManager.h"
 #include "ThreadCpuTime.h"
 
+#include <gtk/gtk.h>
 #include <wx/wx.h>
 
 #include <chrono>
@@ -174,6 +177,37 @@ TEST_F(LargePanelTest, TenThousandItemsLeaveTheConsoleAnswering)
                             },
                             [this] { return App().GetMainFrame() == nullptr; }),
                         "File > Exit");
+}
+
+// Under a window manager wx shows a frame late, once it knows the size of the manager's frame, and GTK lays the
+// frame out meanwhile at a stand-in size of a few pixels: the view's scroll bars of a panel larger than its
+// frame did not fit in that, a Gtk-CRITICAL at some of the panel's first shows. Each opening is a first show.
+TEST_F(LargePanelTest, UnderAWindowManagerALargePanelOpensWithoutGtkWarnings)
+{
+    platform::TestWindowManager windowManager;
+    ASSERT_TRUE(windowManager.Ready()) << "openbox did not come up";
+    ASSERT_TRUE(StartConnected());
+    const std::string path = WriteStaticTextPanel(2000);
+    // GTK's layout checks write to the standard error past GLib's log handlers.
+    platform::GtkWarningCounter warnings;
+    platform::StandardErrorCapture standardError(std::string(std::getenv("CNCSUITE_HOME")) + "/stderr.txt");
+    for (int opening = 0; opening < 8; ++opening) {
+        NPanelDoc* document = Manager().GetTemplate().OpenPanel(&path, false, nullptr, true);
+        ASSERT_NE(document, nullptr) << "opening " << opening;
+        NPanelFrame* frame = Manager().GetTemplate().FrameOf(*document);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(PumpUntil([&] { return gtk_widget_get_mapped(frame->GetHandle()) != FALSE; }, 60s))
+            << "opening " << opening;
+        PumpFor(50ms);   // the window manager's first configure and the layout after
+        frame->Destroy();
+        ASSERT_TRUE(PumpUntil([&] { return Manager().GetTemplate().FrameOf(*document) == nullptr; }, 10s));
+    }
+    const std::string written = standardError.Restore();
+
+    EXPECT_TRUE(warnings.messages.empty()) << warnings.messages.size() << " warnings, the first: "
+                                           << warnings.messages.front();
+    EXPECT_EQ(written.find("CRITICAL"), std::string::npos) << written;
+    EXPECT_EQ(written.find("WARNING"), std::string::npos) << written;
 }
 
 // Before, each of ten thousand captions was a window of the desktop's own: the panel took seconds to open and
