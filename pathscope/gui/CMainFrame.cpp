@@ -12,6 +12,7 @@
 #include "PathScopeProfile.h"
 #include "SetupDesk.h"
 #include "Windows1252.h"
+#include "WxScreenText.h"
 
 #include <wx/artprov.h>
 #include <wx/aui/auibar.h>
@@ -146,13 +147,6 @@ bool IsCheckCommand(int id)
 {
     return id == kZoom || id == kPan || id == kRotate || id == kDistance || id == kStepMode || id == kBreakpoint ||
            id == kValidate;
-}
-
-// Texts of the core and of paths: UTF-8, or the Windows-1252 that a name written on Windows holds when they are
-// not valid UTF-8.
-wxString ToWx(const std::string& text)
-{
-    return wxString::FromUTF8(Utf8OrWindows1252(text));
 }
 
 wxBitmap ToolPicture(const ToolDef& tool)
@@ -742,7 +736,7 @@ bool CMainFrame::OpenDocumentFile(const std::string& path)
 
 void CMainFrame::SetJobTitle(const std::string& title)
 {
-    SetTitle(title.empty() ? wxString(kCaption) : ToWx(title) + " - " + kCaption);
+    SetTitle(title.empty() ? wxString(kCaption) : platform::ScreenText(title) + " - " + kCaption);
 }
 
 // ---- IPathScopeDocHost
@@ -809,7 +803,7 @@ std::optional<std::string> CMainFrame::ChooseSaveAsPath(const std::string& initi
 
 void CMainFrame::SavedAs(const std::string& path)
 {
-    SetTitle(ToWx(path));
+    SetTitle(platform::ScreenText(path));
     if (m_services.addRecentFile)
         m_services.addRecentFile(path);
 }
@@ -829,7 +823,7 @@ void CMainFrame::SetProgress(int percent)
 
 void CMainFrame::SetPaneText(int pane, const std::string& text)
 {
-    wxFrame::SetStatusText(ToWx(text), pane);
+    wxFrame::SetStatusText(platform::ScreenText(text), pane);
 }
 
 void CMainFrame::SetSheetField(const std::string& text)
@@ -868,7 +862,7 @@ void CMainFrame::ShowErrorList(bool shown)
 
 void CMainFrame::SetErrorListText(const std::string& text)
 {
-    m_errorList->SetValue(ToWx(text));
+    m_errorList->SetValue(platform::ScreenText(text));
 }
 
 void CMainFrame::SetWaitCursor(bool on)

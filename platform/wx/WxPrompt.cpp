@@ -1,5 +1,7 @@
 #include "WxPrompt.h"
 
+#include "WxScreenText.h"
+
 #include <wx/msgdlg.h>
 
 namespace platform {
@@ -73,9 +75,10 @@ int Result(int wxResult, unsigned style)
 
 int WxPrompt::MessageBox(const std::string& text, const std::string& caption, unsigned style)
 {
-    // The core's texts are Windows-1252.
-    const wxString message(text.c_str(), wxCSConv(wxFONTENCODING_CP1252));
-    const wxString title(caption.c_str(), wxCSConv(wxFONTENCODING_CP1252));
+    // A message names files, settings and records as they are stored: UTF-8, or Windows-1252 where written on
+    // Windows.
+    const wxString message = ScreenText(text);
+    const wxString title = ScreenText(caption);
     wxMessageDialog dialog(m_parent, message, title, ButtonStyle(style) | IconStyle(style) | DefaultButtonStyle(style));
     if ((style & MB_TYPEMASK) == MB_ABORTRETRYIGNORE)
         dialog.SetYesNoCancelLabels("&Abort", "&Retry", "&Ignore");

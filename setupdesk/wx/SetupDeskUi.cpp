@@ -2,7 +2,6 @@
 
 #include "FieldText.h"
 #include "ProjectValueRules.h"
-#include "WxPathText.h"
 
 #include <wx/textctrl.h>
 
@@ -13,9 +12,7 @@ int SetupDeskUi::Message(const std::string& text, unsigned style)
         bool asks = buttons == platform::MB_YESNO || buttons == platform::MB_YESNOCANCEL;
         style |= asks ? platform::MB_ICONQUESTION : platform::MB_ICONEXCLAMATION;
     }
-    // Message boxes take Windows-1252; a path in the text is UTF-8 when it came from this desktop.
-    const wxString utf8 = wxString::FromUTF8(text);
-    return m_prompt.MessageBox(utf8.empty() ? text : WxToCp1252(utf8), "SetupDesk", style);
+    return m_prompt.MessageBox(text, "SetupDesk", style);
 }
 
 void SetupDeskUi::Refuse(wxTextCtrl& field, const std::string& message)

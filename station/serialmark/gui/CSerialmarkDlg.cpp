@@ -6,7 +6,7 @@
 #include "CUsersDlg.h"
 #include "MessageCaption.h"
 
-#include <Windows1252.h>
+#include <WxScreenText.h>
 
 #include <fmt/core.h>
 
@@ -32,15 +32,9 @@ constexpr const char* kInitialStatus = "   Idle...";
 constexpr const char* kUnknownSerial = "  * Unknown *";
 constexpr const char* kZeroLapse = "00:00:00";
 
-// Texts of the job file, its name and the settings: UTF-8, or the Windows-1252 that those written on Windows hold.
-wxString Shown(const std::string& text)
-{
-    return wxString::FromUTF8(Utf8OrWindows1252(text));
-}
-
 void SetText(wxWindow* control, const std::string& text)
 {
-    const wxString label = Shown(text);
+    const wxString label = platform::ScreenText(text);
     if (control->GetLabel() != label) {
         control->SetLabel(label);
         control->Update();
@@ -203,7 +197,7 @@ bool CSerialmarkDlg::Start()
         return false;
     }
     for (const std::string& job : m_station->Jobs()) {
-        m_jobList->Append(Shown(job));
+        m_jobList->Append(platform::ScreenText(job));
     }
     m_jobList->SetSelection(0);
     SetText(Control(kUserId), m_setup.userId);
