@@ -6,24 +6,12 @@ namespace machinetext {
 
 namespace {
 
-// The length of the UTF-8 character at the start of `text`, or 0 when it begins with no whole, valid one.
-std::size_t CharacterLength(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text.front());
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4                  ? 4
-                                                                               : 0;
-    if (length == 0 || length > text.size() || !IsValidUtf8(text.substr(0, length)))
-        return 0;
-    return length;
-}
-
 // Calls `take` with each machine character's host bytes, in order; stops when it answers false.
 template <typename Take>
 void EachCharacter(std::string_view text, Take take)
 {
     while (!text.empty()) {
-        const std::size_t length = CharacterLength(text);
+        const std::size_t length = Utf8CharacterLength(text);
         const std::size_t step = length == 0 ? 1 : length;
         if (!take(text.substr(0, step), length != 0))
             return;

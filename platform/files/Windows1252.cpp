@@ -91,6 +91,12 @@ std::string Utf8OrWindows1252(std::string_view text)
     return IsValidUtf8(text) ? std::string(text) : Windows1252ToUtf8(text);
 }
 
+std::size_t Utf8CharacterLength(std::string_view text)
+{
+    std::size_t at = 0;
+    return !text.empty() && NextUtf8(text, at) ? at : 0;
+}
+
 bool IsValidUtf8(std::string_view text)
 {
     // Runs of ASCII, nearly all of a job's text, are passed eight bytes at a time.

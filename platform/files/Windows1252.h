@@ -2,6 +2,7 @@
 // Windows-1252 text, as files written on Windows hold it, turned into UTF-8 for the file system and the screen,
 // and text typed on the screen turned back; the checks of UTF-8 text, and its Latin-1 form where it has one.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,10 @@ std::optional<std::string> Utf8ToWindows1252(std::string_view text);
 // Text as it is shown: UTF-8 as it stands; anything else is taken as the Windows-1252 that a name or a record
 // written on Windows holds, and read as that code page reads it.
 std::string Utf8OrWindows1252(std::string_view text);
+
+// The bytes of the well-formed UTF-8 character that the text starts with; 0 when it starts with none (empty text,
+// a stray or malformed byte).
+std::size_t Utf8CharacterLength(std::string_view text);
 
 // True when the text is well-formed UTF-8 (no overlong form, no surrogate, nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view text);

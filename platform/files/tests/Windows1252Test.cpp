@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -80,6 +81,29 @@ TEST(Windows1252Test, Utf8IsCheckedAndItsLatin1FormFound)
         if (latin1) {
             EXPECT_EQ(*latin1, *c.latin1) << shown;
         }
+    }
+}
+
+// Where a text is cut or counted by characters: the first character's bytes, nothing for a byte that starts none.
+TEST(Windows1252Test, TheFirstCharactersBytesAreFound)
+{
+    const std::pair<std::string_view, std::size_t> cases[] = {
+        {"", 0},
+        {"A\xC3\xA9", 1},
+        {"\xC3\xA9A", 2},
+        {"\xE2\x82\xAC", 3},                // the euro sign
+        {"\xF0\x9F\x94\xA7 tool", 4},
+        {"\xE9t\xE9", 0},                   // a Windows-1252 byte
+        {"\xC3", 0},                          // cut off
+        {"\xE2\x82", 0},
+        {"\x80", 0},                          // a continuation byte alone
+        {"\xC0\xAF", 0},                      // overlong
+        {"\xED\xA0\x80", 0},                 // a surrogate
+        {"\xF4\x90\x80\x80", 0},            // above U+10FFFF
+        {"\xF5\x80\x80\x80", 0},
+    };
+    for (const auto& [text, length] : cases) {
+        EXPECT_EQ(Utf8CharacterLength(text), length) << testing::PrintToString(std::string(text));
     }
 }
 
