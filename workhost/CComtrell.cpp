@@ -7,6 +7,17 @@ IComtrell& CComtrell::C() const {
     return *m_control;
 }
 
+void CComtrell::TellPendantToSeeTheLog(const std::function<void(std::chrono::milliseconds)>& pause)
+{
+    SendText("\ncls\n");
+    SendText("msg ERROR:See session log\r");
+    if (pause)
+        pause(std::chrono::milliseconds(1500));
+    SendText("ifexists host_terminate host_terminate\r");
+    SendText("kon\n");
+    SendText("-1 kdm_stroke\n");
+}
+
 bool CComtrell::SendText(const std::string& text)
 {
     const std::string bytes = machinetext::ToMachine(text);

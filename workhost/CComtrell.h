@@ -4,6 +4,7 @@
 
 #include "IComtrell.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -47,6 +48,9 @@ public:
     // A text command for the machine or its pendant, written in the host's UTF-8: sent with SendData in the
     // machine's Windows-1252.
     bool SendText(const std::string& text);
+    // The end of a job or run the host could not carry out: the pendant shows "ERROR:See session log" while
+    // `pause` blocks (none: no wait), long enough to be read, then gets its keys back.
+    void TellPendantToSeeTheLog(const std::function<void(std::chrono::milliseconds)>& pause);
     bool IsExecuting() { return C().IsExecuting(); }
     void SetOnline(long online) { C().SetOnline(online); }
     void ReportException(const ComtrellError& failure) { C().ReportException(failure); }

@@ -314,17 +314,8 @@ void CDigitizeService::Refuse(const std::string& logText, const std::string& sta
 // The pendant shows why, then gets its keys back, as after any job the host could not run.
 void CDigitizeService::TellPendantToSeeTheLog()
 {
-    const auto send = [this](const std::string& text) {
-        m_s.control.SendText(text);
-    };
     try {
-        send("\ncls\n");
-        send("msg ERROR:See session log\r");
-        if (m_s.pause)
-            m_s.pause(std::chrono::milliseconds(1500));
-        send("ifexists host_terminate host_terminate\r");
-        send("kon\n");
-        send("-1 kdm_stroke\n");
+        m_s.control.TellPendantToSeeTheLog(m_s.pause);
     } catch (const ComtrellError&) {
         // The link is gone: the log line says what happened, and nobody is there to tell.
     }

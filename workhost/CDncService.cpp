@@ -738,12 +738,7 @@ void CDncService::OnLinkBack()
         if (m_s.log)
             m_s.log(fmt::format("DNC: {} did not run: the link to the machine was lost before the machine had it "
                                 "whole", std::exchange(m_jobLostToLink, {})));
-        Send("\ncls\n");
-        Send("msg ERROR:See session log\r");
-        Pause(1500);
-        Send("ifexists host_terminate host_terminate\r");
-        Send("kon\n");
-        Send("-1 kdm_stroke\n");
+        m_s.control.TellPendantToSeeTheLog(m_s.pause);
     } catch (const ComtrellError& failure) {
         if (m_s.logDispatchError)
             m_s.logDispatchError(failure);

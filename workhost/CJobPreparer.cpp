@@ -304,13 +304,7 @@ MachineValueLog CJobPreparer::Refusals() const
 
 void CJobPreparer::EndWithError(CComtrell& control)
 {
-    Send(control, "\ncls\n");
-    Send(control, "msg ERROR:See session log\r");
-    if (m_services.pause)
-        m_services.pause(std::chrono::milliseconds(1500));
-    Send(control, "ifexists host_terminate host_terminate\r");
-    Send(control, "kon\n");
-    Send(control, "-1 kdm_stroke\n");
+    control.TellPendantToSeeTheLog(m_services.pause);
     m_services.log.Refresh();
 }
 
