@@ -88,7 +88,8 @@ private:
     bool FinishDigitize(RunEnd end, const std::string& cause = {});
     // A run cut before its marker: what came is written, and a file that cannot be written sends the pendant
     // to the log.
-    void FinishCut();    void CountOverrun(char byte);
+    void FinishCut();
+    void CountOverrun(char byte);
     void EndOverrun();
     bool CreateOutput(const std::string& name);
     void Refuse(const std::string& logText, const std::string& status);
