@@ -502,7 +502,13 @@ bool CCNCTranslator::DoMove(bool rapid)
             m_compValue = GetToolComp(tool);
         }
         m_modal = rapid ? 0 : 1;
-        if (!NextToolSpot(m_target.data(), offset)) {
+        // A line that moves only Z has no direction to offset along: the tool goes up or down where the last
+        // motion left it (at a corner its meeting point, before G40 the offset of the last end). Taking the next
+        // element's offset instead would put it into the wall at an inside corner or after the path.
+        if (m_target[0] == m_last[0] && m_target[1] == m_last[1]) {
+            offset[0] = m_toolAt[0] - m_target[0];
+            offset[1] = m_toolAt[1] - m_target[1];
+        } else if (!NextToolSpot(m_target.data(), offset)) {
             m_currentTool = tookTool;
             m_compValue = tookValue;
             return false;

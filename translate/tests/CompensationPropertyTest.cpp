@@ -145,11 +145,16 @@ std::optional<Point> Meeting(const Offset& a, const Offset& b, const Point& corn
     return std::nullopt;
 }
 
-// A contour: a lead-in line, then the elements the table varies, the last a line; `text` its program.
+// A contour: a lead-in line, then the elements the table varies, the last a line; `text` its program, made of
+// `head` (up to G41/G42), one line a element in `moves`, and the end.
 struct Contour {
     std::vector<Element> elements;
     double r = 0.0;  // the tool's half value, positive: G42 (right of travel)
+    std::string head;
+    std::vector<std::string> moves;
     std::string text;
+    // Lines that move only Z stand at the lead-in, at every corner and before the end (G40, or M02 alone).
+    bool zOnlyLines = false;
 };
 
 // The program's numbers as the translator reads them, so that the test's contour is the one it cuts.
@@ -162,7 +167,7 @@ public:
     {
         m_contour.r = r;
         m_at = AsWritten(start);
-        m_contour.text = fmt::format("M90\nG90\nG75\nG00 X{:.6f} Y{:.6f}\n{}\n", m_at[0], m_at[1], r > 0 ? "G42" : "G41");
+        m_contour.head = fmt::format("M90\nG90\nG75\nG00 X{:.6f} Y{:.6f}\n{}\n", m_at[0], m_at[1], r > 0 ? "G42" : "G41");
     }
     void Line(double turn, double length)
     {
@@ -170,7 +175,7 @@ public:
         Element e;
         e.from = m_at;
         e.to = AsWritten(m_at + length * Heading(m_heading));
-        m_contour.text += fmt::format("G01 X{:.6f} Y{:.6f}\n", e.to[0], e.to[1]);
+        m_contour.moves.push_back(fmt::format("G01 X{:.6f} Y{:.6f}\n", e.to[0], e.to[1]));
         Add(e);
     }
     // A full circle when `sweep` is a whole turn: its end written as its start.
@@ -188,13 +193,16 @@ public:
         // The translator's radius is the one to the end, its sweep the one between the written angles.
         e.radius = Length(e.to - e.centre);
         e.sweep = full ? 2.0 * kPi : DirectedSweep(start, std::atan2(e.to[1] - e.centre[1], e.to[0] - e.centre[0]), direction);
-        m_contour.text += fmt::format("{} X{:.6f} Y{:.6f} I{:.6f} J{:.6f}\n", direction < 0 ? "G02" : "G03", e.to[0],
-                                      e.to[1], e.centre[0], e.centre[1]);
+        m_contour.moves.push_back(fmt::format("{} X{:.6f} Y{:.6f} I{:.6f} J{:.6f}\n", direction < 0 ? "G02" : "G03",
+                                              e.to[0], e.to[1], e.centre[0], e.centre[1]));
         m_heading += direction * sweep;
         Add(e);
     }
     Contour Finish()
     {
+        m_contour.text = m_contour.head;
+        for (const std::string& move : m_contour.moves)
+            m_contour.text += move;
         m_contour.text += "G40\nM02\n";
         return m_contour;
     }
@@ -516,6 +524,52 @@ private:
 
 constexpr double Degrees(double d) { return d * kPi / 180.0; }
 
+// The contour with a line that moves only Z (a rapid or a feed, up or down) at the lead-in, at every corner and
+// before the end, which is G40 or M02 alone.
+Contour WithZOnlyLines(const Contour& contour, Table& table)
+{
+    const auto zOnly = [&] {
+        return fmt::format("{} Z{:.1f}\n", table.Next() % 2 ? "G00" : "G01",
+                           table.Pick(std::vector<double>{5.0, 2.0, -1.0, -3.5, -6.0}));
+    };
+    Contour with = contour;
+    with.zOnlyLines = true;
+    with.text = contour.head + zOnly();
+    for (const std::string& move : contour.moves)
+        with.text += move + zOnly();
+    with.text += table.Next() % 2 ? "G40\nM02\n" : "M02\n";
+    return with;
+}
+
+// Where the lines that move only Z leave the tool: each where the last motion put it (the contour's start at
+// the lead-in, the meeting point of each corner, the offset end of the last element), never nearer the contour
+// than the tool's offset. "" when they do, else what is wrong.
+std::string CheckZOnlyLines(const Contour& contour, const Expected& expected, const std::vector<std::string>& texts)
+{
+    std::vector<Point> stays;
+    for (const std::string& text : texts) {
+        std::istringstream words(text);
+        double x = 0.0, y = 0.0, z = 0.0;
+        std::string name;
+        if (words >> x >> y >> z >> name && name == "U")
+            stays.push_back({x, y});
+    }
+    const std::vector<Element>& elements = contour.elements;
+    if (stays.size() != elements.size() + 1)
+        return fmt::format("{} lines move only Z, {} were written", stays.size(), elements.size() + 1);
+    const double r = std::fabs(contour.r);
+    for (std::size_t k = 0; k < stays.size(); ++k) {
+        const Point wanted = k == 0 ? elements[0].from : expected.corners[k - 1];
+        if (Length(stays[k] - wanted) > kTextRounding)
+            return fmt::format("Z-only line {} goes down at {:.4f} {:.4f}, the tool stands at {:.4f} {:.4f}", k,
+                               stays[k][0], stays[k][1], wanted[0], wanted[1]);
+        if (k > 0 && Nearest(elements, k - 1, stays[k]) < r - kTextRounding)
+            return fmt::format("Z-only line {} at {:.4f} {:.4f} is {:.4f} from the contour, nearer than {:.4f}", k,
+                               stays[k][0], stays[k][1], Nearest(elements, k - 1, stays[k]), r);
+    }
+    return "";
+}
+
 // One element of the table's contours between the lead-in and the line out.
 void AddElement(ContourBuilder& builder, Table& table, bool arc, double r, bool full)
 {
@@ -565,21 +619,44 @@ std::vector<Contour> GeneratedContours()
     return contours;
 }
 
+// Cuts a contour and checks it: refused where the test expects no path, else cut on its offset, and its lines that
+// move only Z where the tool stands.
+void CheckContour(const Contour& contour)
+{
+    const Expected expected = Expect(contour);
+    if (expected.unclear)
+        return;
+    const Cut cut = CutContour(contour);
+    if (!expected.refusal.empty()) {
+        ASSERT_FALSE(cut.failures.empty()) << "cut, though " << expected.refusal << ":\n" << contour.text;
+        EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << contour.text;
+        return;
+    }
+    ASSERT_TRUE(cut.failures.empty()) << cut.failures[0] << "\n" << contour.text;
+    ASSERT_EQ(CheckPath(contour, expected, Cuts(cut.texts)), "") << contour.text;
+    if (contour.zOnlyLines) {
+        ASSERT_EQ(CheckZOnlyLines(contour, expected, cut.texts), "") << contour.text;
+    }
+}
+
 TEST(CompensationPropertyTest, EveryCornerKeepsTheToolsOffsetOrIsRefused)
 {
     for (const Contour& contour : GeneratedContours()) {
-        const Expected expected = Expect(contour);
-        if (expected.unclear)
-            continue;
-        const Cut cut = CutContour(contour);
-        if (!expected.refusal.empty()) {
-            ASSERT_FALSE(cut.failures.empty()) << "cut, though " << expected.refusal << ":\n" << contour.text;
-            EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << contour.text;
-            continue;
-        }
-        ASSERT_TRUE(cut.failures.empty()) << cut.failures[0] << "\n" << contour.text;
-        const std::string fault = CheckPath(contour, expected, Cuts(cut.texts));
-        ASSERT_EQ(fault, "") << contour.text;
+        CheckContour(contour);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+}
+
+// The same contours with lines that move only Z at the lead-in, at inside, outside and tangent corners and before
+// G40 or M02: each goes up or down where the last motion left the tool, and the path is the same.
+TEST(CompensationPropertyTest, LinesThatMoveOnlyZStayWhereTheToolStands)
+{
+    Table table(84);
+    for (const Contour& contour : GeneratedContours()) {
+        CheckContour(WithZOnlyLines(contour, table));
+        if (::testing::Test::HasFatalFailure())
+            return;
     }
 }
 
@@ -626,12 +703,14 @@ TEST(CompensationPropertyTest, TheShopsContoursAreCutOnTheirOffset)
         arcIntoArc(1.0, Degrees(60), 8.0, -1),
         arcIntoArc(-1.0, Degrees(-45), 6.0, 1),
     };
+    Table table(85);
     for (const Contour& c : contours) {
         const Expected expected = Expect(c);
         ASSERT_EQ(expected.refusal, "") << c.text;
         const Cut cut = CutContour(c);
         ASSERT_TRUE(cut.failures.empty()) << cut.failures[0] << "\n" << c.text;
         EXPECT_EQ(CheckPath(c, expected, Cuts(cut.texts)), "") << c.text;
+        CheckContour(WithZOnlyLines(c, table));
     }
 }
 

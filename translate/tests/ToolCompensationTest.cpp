@@ -64,16 +64,39 @@ INSTANTIATE_TEST_SUITE_P(
                           "11.000 10.000 AC\r"}},
         CompensationCase{"ContinuationLinesAreLookedAhead", 2.0, "", "G42\nG01 X10\nY10\nG40\n",
                          {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 10.000 AC\r"}},
+        // A line that moves only Z is looked past, and goes up or down where the last motion left the tool: at an
+        // outside corner the meeting point of the offsets, not the next element's offset start.
         CompensationCase{"ZOnlyLinesAreLookedPast", 2.0, "", "G42\nG01 X10\nG01 Z-1\nG04 F1\nG01 Y10\nG40\n",
-                         {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 0.000 -1.000 U\r", "1000 delay\r",
+                         {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 -1.000 -1.000 U\r", "1000 delay\r",
                           "11.000 10.000 AC\r"}},
+        // A pocket wall at two depths (6 mm cutter on the left): the plunge at the lead-in goes down where
+        // compensation began, the step down at an inside corner at its meeting point, never into the wall.
+        CompensationCase{"ZOnlyAtAnInsideCornerStaysAtItsMeetingPoint", 6.0, "",
+                         "G00 X0 Y0\nG41\nG01 Z-3\nG01 X40\nG01 Y30\nG01 Z-6\nG01 X0\nG01 Y0\nG01 Z-9\nG01 X40\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 -3.000 U\r",
+                          "37.000 3.000 AC\r", "37.000 27.000 AC\r", "37.000 27.000 -6.000 U\r", "3.000 27.000 AC\r",
+                          "3.000 3.000 AC\r", "3.000 3.000 -9.000 U\r", "40.000 3.000 AC\r"}},
+        // A retract before G40 or M02 goes straight up from the offset end of the last motion.
+        CompensationCase{"ZOnlyBeforeG40StaysAtTheOffsetEnd", 6.0, "",
+                         "G00 X-20 Y0\nG42\nG01 X0 Y0\nG00 Z5\nG40\nG00 X-20\n",
+                         {"slew_mode\r", "-20.000 0.000 AC\r", "machine_mode\r", "0.000 -3.000 AC\r", "slew_mode\r",
+                          "0.000 -3.000 5.000 U\r", "-20.000 0.000 AC\r"}},
+        CompensationCase{"ZOnlyBeforeM02StaysAtTheOffsetEnd", 6.0, "", "G00 X-20 Y0\nG42\nG01 X0 Y0\nG00 Z5\nM02\n",
+                         {"slew_mode\r", "-20.000 0.000 AC\r", "machine_mode\r", "0.000 -3.000 AC\r", "slew_mode\r",
+                          "0.000 -3.000 5.000 U\r"}},
+        // After an arc, the offset of the arc's end.
+        CompensationCase{"ZOnlyAfterAnArcStaysOnItsOffset", 2.0, "",
+                         "G00 X10 Y0\nG42\nG03 X-10 I-10\nG01 Z-2\nG03 X10 I10\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 11.000 0.000 180.000 R\r",
+                          "-11.000 0.000 -2.000 U\r", "0.000 0.000 11.000 -180.000 0.000 R\r"}},
         CompensationCase{"StraightOnKeepsTheOffsetLine", 2.0, "", "G42\nG01 X10\nG01 X20\nG40\n",
                          {"machine_mode\r", "10.000 -1.000 AC\r", "20.000 -1.000 AC\r"}},
         CompensationCase{"ExactReversalEndsThreeRBefore", 2.0, "", "G42\nG01 X10\nG01 X0\nG40\n",
                          {"machine_mode\r", "7.000 -1.000 AC\r", "0.000 1.000 AC\r"}},
-        // G43 lengthens the plunge before the path and the last move of it by half the value.
-        CompensationCase{"G43LengthensTheEnds", 2.0, "", "G43\nG42\nG01 Z-1\nG01 X10\nG01 Y10\nG40\n",
-                         {"machine_mode\r", "-1.000 -1.000 -1.000 U\r", "11.000 -1.000 AC\r",
+        // G43 lengthens the last move of the path by half the value; the plunge before the path goes down where
+        // compensation began, as every line that moves only Z.
+        CompensationCase{"G43LengthensTheLastMove", 2.0, "", "G43\nG42\nG01 Z-1\nG01 X10\nG01 Y10\nG40\n",
+                         {"machine_mode\r", "0.000 0.000 -1.000 U\r", "11.000 -1.000 AC\r",
                           "11.000 11.000 AC\r"}},
         CompensationCase{"G40EndsIt", 2.0, "", "G42\nG01 X10\nG40\nG01 Y10\n",
                          {"machine_mode\r", "10.000 -1.000 AC\r", "10.000 10.000 AC\r"}},
