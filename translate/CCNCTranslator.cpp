@@ -345,6 +345,30 @@ bool CCNCTranslator::TranslateCommandLine()
     return false;
 }
 
+bool CCNCTranslator::OpeningCommandFollows()
+{
+    if (!m_stream)
+        return false;
+    // The command is read as TranslateCommandLine reads it: an M90 whose line holds a word M90 does not take is
+    // refused there and opens nothing.
+    const long start = m_stream->Tell();
+    const std::string failure = LastFailure();
+    const bool lineCut = m_lineCut;
+    int code = kNoModal;
+    bool opens = GetCommand(code) && code == kM90;
+    if (opens) {
+        std::string line;
+        CncWords words;
+        opens = ReadRestOfLine(line) && words.Parse(CncCommandName(kM90), CncLettersOf(kM90), line);
+    }
+    m_lineCut = lineCut;
+    m_stream->Seek(start);
+    ClearFailure();
+    if (!failure.empty())
+        Refuse(failure);
+    return opens;
+}
+
 bool CCNCTranslator::StepTo(long& position, bool extents, bool draw) { return StepThrough(position, extents, draw); }
 
 bool CCNCTranslator::Step(long& position, bool, bool)

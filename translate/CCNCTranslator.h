@@ -30,6 +30,7 @@ public:
     bool LoadProjectFileParams() override;
     const char* LastCmdEnd(const char* begin, const char* end) override;
     bool TranslateCommandLine() override;
+    bool OpeningCommandFollows() override;
 
     double GetToolComp(int tool) override;
     void SetupToolCompTable(const std::string& text) override;

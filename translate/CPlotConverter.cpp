@@ -266,6 +266,38 @@ bool CPlotConverter::TranslateCommandLine()
     return result;
 }
 
+bool CPlotConverter::OpeningCommandFollows()
+{
+    if (!m_stream)
+        return false;
+    // GetCommand's way to the next command's name, without its effects: a ";", a line end or a refused
+    // character before any name is a command of its own.
+    CCharStream& in = *m_stream;
+    const long start = in.Tell();
+    bool opens = false;
+    for (;;) {
+        const int c = in.Peek();
+        if (IsLetter(c)) {
+            in.Get();
+            const int second = in.Get();
+            opens = IsLetter(second) &&
+                    HpglCommand::Lookup(static_cast<char>(c), static_cast<char>(second)) == HpglCommand::kIN;
+            break;
+        }
+        if (c == ';' || c == '\n' || c == '\r' || c == -1)
+            break;
+        in.Get();
+        if (c == '/') {
+            if (in.Peek() != '/')
+                break;
+            for (int skipped = in.Get(); skipped != -1 && skipped != '\n';)
+                skipped = in.Get();
+        }
+    }
+    in.Seek(start);
+    return opens;
+}
+
 bool CPlotConverter::StatementEndFollows() const
 {
     const char* from = m_stream->Text() + m_stream->Tell();

@@ -31,6 +31,7 @@ public:
     const char* LastCmdEnd(const char* begin, const char* end) override;
 
     bool TranslateCommandLine() override;
+    bool OpeningCommandFollows() override;
 
 protected:
     bool GetCommand(int& code);

@@ -102,6 +102,8 @@ void CTranslator::ReportProgress()
 
 void CTranslator::ResumeAfterFailure(long) {}
 
+bool CTranslator::OpeningCommandFollows() { return false; }
+
 void CTranslator::ReadAheadForExtents()
 {
     CCharStream& in = *m_stream;

@@ -55,6 +55,11 @@ public:
     virtual void SetupToolCompTable(const std::string& text);
     // Translates the command at the stream position: one HPGL command or one G&M code line.
     virtual bool TranslateCommandLine() = 0;
+    // Whether the command read next from the stream position is the job's opening command (M90, IN) and runs:
+    // the reading TranslateCommandLine does (blank lines, comments and line numbers before it included), without
+    // translating; the stream, the modes and the device stay as they were. What splits a job into its sheets
+    // asks this before each command, so that it finds the sheets the machine is sent.
+    virtual bool OpeningCommandFollows();
     // For a caller that feeds whole commands and feeds again what it did not consume: translates the command at
     // the stream position as stepping to the end does (a refused one is passed over) and answers the stream
     // position after it; -1 without a text or a device. The carry-over of a refused line is dropped, since the
