@@ -287,6 +287,23 @@ bool CJobDatabase::MoveLastLog()
     return true;
 }
 
+bool CJobDatabase::MoveLastLogOf(const std::string& eventTimeStart)
+{
+    m_logRow.reset();
+    if (!m_open) {
+        return false;
+    }
+    auto last = m_db->Prepare("SELECT EventTime, UserID, SerialNumber, CycleTime, Status, rowid FROM Log "
+                              "WHERE substr(EventTime, 1, ?1) = ?2 ORDER BY rowid DESC LIMIT 1");
+    last.Bind(1, static_cast<std::int64_t>(eventTimeStart.size())).Bind(2, eventTimeStart);
+    if (!last.Step()) {
+        return false;
+    }
+    m_logRow = LogRecord{last.Int(5), last.Text(0), last.Text(1), last.Text(2), static_cast<long>(last.Int(3)),
+                         last.Text(4)};
+    return true;
+}
+
 std::optional<LogRecord> CJobDatabase::ReadLogRow() const { return m_logRow; }
 
 bool CJobDatabase::AddLogRow(const std::tm& eventTime, const std::string& userId, const std::string& serialNumber)

@@ -3,10 +3,11 @@
 // number engraved from it. Opening checks the table layout's version and offers to upgrade an older file; the
 // upgrade runs in one transaction on an exclusive connection, so it completes or leaves the file as it was.
 // The Log is written only through this class; its last row is the last one added (insertion order, never a
-// clock); a row is changed only by its own key (its rowid), never by serial number, since one number may stand
-// in several rows; and a number is decided and its row written inside one write transaction (InLogTransaction), so that
-// stations sharing the file never issue one number twice. Messages go through the prompt; nothing here throws
-// but UpdateLogRow, CountSerialNumber and InLogTransaction.
+// clock), and so is the last row of one date or month; a row is changed only by its own key (its rowid), never
+// by serial number, since one number may stand in several rows; and a number is decided and its row written
+// inside one write transaction (InLogTransaction), so that stations sharing the file never issue one number
+// twice. Messages go through the prompt; nothing here throws but UpdateLogRow, CountSerialNumber and
+// InLogTransaction.
 
 #include "DeferredPrompt.h"
 #include "IPrompt.h"
@@ -61,6 +62,9 @@ public:
     // Moves to the last Log row, the one added last (clocks of stations differ and are set back: the row's
     // time does not order the Log); "Log - No records!" and false when there is none. Throws SqliteError.
     bool MoveLastLog();
+    // Moves to the last Log row added whose EventTime begins with `eventTimeStart` (a date "YYYY-MM-DD" or a
+    // month "YYYY-MM"); false, and no current row, when the Log holds none. Throws SqliteError.
+    bool MoveLastLogOf(const std::string& eventTimeStart);
     // The current Log row; none when there is no current row.
     std::optional<LogRecord> ReadLogRow() const;
 

@@ -66,12 +66,24 @@ SerialChoice ChooseSerialNumber(const SerialRequest& request, CJobDatabase& job,
         choice.number = BuildSerialNumber(request.rule, request.firstSerial, false, false, run);
     } else {
         job.MoveLastLog();
-        const LogRecord last = job.ReadLogRow().value_or(LogRecord{});
+        LogRecord last = job.ReadLogRow().value_or(LogRecord{});
         if (last.status == CJobDatabase::kLogFileInit) {
             choice.number = last.serialNumber;
             choice.initRow = true;
             choice.initRowId = last.rowId;
         } else {
+            // A rule that restarts daily (monthly) counts on from the last number made for the run's date (month),
+            // wherever it stands in the Log: the last row may be another station's, made for the day after (a
+            // run that started before midnight) or the day before (a clock behind), whose counter says nothing
+            // about this date's. Without such a number the last row decides: a date other than the
+            // run's restarts the counter.
+            const RulePeriod period = PeriodOfRule(request.rule);
+            if (period != RulePeriod::None) {
+                const std::string stamp = CJobDatabase::FormatEventTime(run.now);
+                if (job.MoveLastLogOf(stamp.substr(0, period == RulePeriod::Day ? 10 : 7))) {
+                    last = job.ReadLogRow().value_or(last);
+                }
+            }
             // The year is not compared: a row from the same month of another year counts on.
             const auto when = ParseEventTime(last.eventTime);
             const bool monthChanged = when && when->tm_mon != run.now.tm_mon;

@@ -1,7 +1,9 @@
 #pragma once
 // The serial number of the serial-number item of a run: an operator's override as typed, the run's first number
-// counted on for the second spindle, the job file's start row ("LOG FILE INIT") as it stands, or the last Log
-// row's number counted on by the rule. Engraving it belongs to the job driver.
+// counted on for the second spindle, the job file's start row ("LOG FILE INIT") as it stands, or a Log row's
+// number counted on by the rule: for a rule that restarts daily (monthly), the last row made for the run's date
+// (month), and the last row of all when there is none, or for a rule that never restarts. Engraving it belongs
+// to the job driver.
 
 #include "CJobDatabase.h"
 #include "SerialNumberRules.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The serial numbers of one part and their Log rows. The next number continues the job file's Log: its last
-// row (the one added last) counted on by the rule, or the start row ("LOG FILE INIT") as it stands, or the
-// operator's override; a two-spindle part's second number counts on from its first. Deciding the numbers and
+// row (the one added last; for a rule that restarts daily or monthly, the last one made for the run's date or
+// month) counted on by the rule, or the start row ("LOG FILE INIT") as it stands, or the operator's override; a two-spindle part's second number counts on from its first. Deciding the numbers and
 // writing their rows happen in one write transaction on the job file, so two stations, or two runs of one
 // station, sharing the file never decide the same number from the same last row.
 //

@@ -115,17 +115,36 @@ std::string PreviousValue(const SerialField& field, const std::string& previous,
     return value;
 }
 
-}  // namespace
-
-std::string CharactersOfRule(const std::string& rule, const SerialRun& run)
+// The rule's errors are shown when a number is composed from it, not when it is only looked at.
+ParsedRule ParseQuietly(const std::string& rule, const std::tm& now, const std::string& stationId)
 {
-    // The rule's errors are shown when a number is composed from it, not here.
     class Unshown final : public IPrompt {
     public:
         int MessageBox(const std::string&, const std::string&, unsigned) override { return IDOK; }
     } unshown;
-    SerialRun quiet{unshown, run.now, run.stationId, false};
-    const ParsedRule parsed = Parse(rule, quiet);
+    SerialRun quiet{unshown, now, stationId, false};
+    return Parse(rule, quiet);
+}
+
+}  // namespace
+
+RulePeriod PeriodOfRule(const std::string& rule)
+{
+    RulePeriod period = RulePeriod::None;
+    for (const SerialField& field : ParseQuietly(rule, std::tm{}, "").fields) {
+        if (field.resetDaily) {
+            return RulePeriod::Day;
+        }
+        if (field.resetMonthly) {
+            period = RulePeriod::Month;
+        }
+    }
+    return period;
+}
+
+std::string CharactersOfRule(const std::string& rule, const SerialRun& run)
+{
+    const ParsedRule parsed = ParseQuietly(rule, run.now, run.stationId);
     std::string characters;
     std::size_t next = 0;
     for (const SerialField& field : parsed.fields) {

@@ -29,6 +29,11 @@ std::string BuildSerialNumber(const std::string& rule, const std::string& previo
 // elements, and every character of each counter's type. Rule errors are not shown here.
 std::string CharactersOfRule(const std::string& rule, const SerialRun& run);
 
+// The shortest span of dates over which the rule's counters run before one of them restarts: a day when a
+// field restarts daily, a month when one restarts monthly (and none daily), none when no field restarts.
+enum class RulePeriod { None, Month, Day };
+RulePeriod PeriodOfRule(const std::string& rule);
+
 // `width` characters of the type's first character ('0', 'A', 'a').
 std::string DefaultField(char type, int width, platform::IPrompt& prompt);
 

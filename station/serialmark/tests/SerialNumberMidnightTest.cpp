@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -279,6 +280,178 @@ TEST_F(SerialNumberMidnightTest, RunsAcrossADateChangeNeverLogANumberTwice)
             const auto rows = LoggedRows(JobFile());
             EXPECT_GT(rows.size(), static_cast<std::size_t>(runs));
             ExpectTheLogFollowsTheRule(rows, model);
+            if (HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// A station of the shared job: its own controller and its clock, set `offset` seconds off the true time.
+struct SharingStation {
+    std::string user;
+    int offset = 0;
+    std::unique_ptr<sim::StationSimulator> machine = std::make_unique<sim::StationSimulator>(
+        sim::StationSimulatorOptions{true, 0, 9600});
+    ScriptedPrompt prompt;
+    test::SkippingClock linkClock;
+    StationView view;
+    bool timerRunning = false;
+    std::function<std::tm()> clock;
+    std::unique_ptr<EngravingRun> run;
+    int runsLeft = 0;
+    std::set<std::string> startTimes;   // the EventTime of each run it started
+};
+
+struct LoggedRowOf {
+    std::string eventTime;
+    std::string user;
+    std::string serial;
+};
+
+std::vector<LoggedRowOf> LoggedRowsWithUser(const std::string& jobFile)
+{
+    platform::SqliteConnection db(jobFile);
+    auto query = db.Prepare("SELECT EventTime, UserID, SerialNumber FROM Log ORDER BY rowid");
+    std::vector<LoggedRowOf> rows;
+    while (query.Step()) {
+        rows.push_back({query.Text(0), query.Text(1), query.Text(2)});
+    }
+    return rows;
+}
+
+// Checks the Log of several stations against the model: each number is made for the date its station engraved
+// it on (its row's EventTime, the start of one of that station's runs), no number stands twice, and the numbers
+// made for one date (month) count 0, 1, 2, ... in the order they were logged; the first date's count goes on
+// from the job's old row.
+void ExpectEachDateCountsOnOnce(const std::vector<LoggedRowOf>& rows, const RuleModel& model,
+                                const std::map<std::string, const SharingStation*>& stations)
+{
+    std::set<std::string> seen;
+    std::map<std::string, long> lastOfPeriod;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LoggedRowOf& row = rows[i];
+        SCOPED_TRACE(row.user + " " + row.eventTime + " " + row.serial);
+        EXPECT_TRUE(seen.insert(row.serial).second) << "a number issued twice";
+        int year = 0, month = 0, day = 0;
+        ASSERT_EQ(std::sscanf(row.eventTime.c_str(), "%d-%d-%d", &year, &month, &day), 3);
+        if (i > 0) {
+            const auto station = stations.find(row.user);
+            ASSERT_NE(station, stations.end());
+            EXPECT_EQ(station->second->startTimes.count(row.eventTime), 1u) << "not a start of this station's runs";
+        }
+        const std::string prefix = model.prefix(year, month, day);
+        ASSERT_EQ(row.serial.size(), prefix.size() + static_cast<std::size_t>(model.width));
+        EXPECT_EQ(row.serial.substr(0, prefix.size()), prefix) << "not the format of the date it was engraved on";
+        const long counter = std::stol(row.serial.substr(prefix.size()));
+        const std::string period = row.eventTime.substr(0, model.daily ? 10 : 7);
+        const auto last = lastOfPeriod.find(period);
+        if (i > 0) {
+            EXPECT_EQ(counter, last == lastOfPeriod.end() ? 0 : last->second + 1);
+        }
+        lastOfPeriod[period] = counter;
+    }
+}
+
+// Two and three stations engrave from one job file at once, their runs interleaved part by part, around a date
+// change; their clocks differ by up to a few minutes, so for a while one station's parts are made for the day
+// (month, year) before while the other's are made for the day after.
+TEST_F(SerialNumberMidnightTest, StationsSharingAJobFileAcrossADateChangeIssueEveryNumberOnce)
+{
+    const Boundary boundaries[] = {
+        {"midnight", "Europe/Berlin", Utc(2026, 12, 16, 23)},
+        {"the end of a month", "Europe/Berlin", Utc(2027, 1, 31, 23)},
+        {"the end of a year", "Europe/Berlin", Utc(2026, 12, 31, 23)},
+    };
+    // The stations' clocks, in seconds off the true time.
+    const std::vector<std::vector<int>> clockSets = {{0, 70}, {-150, 4, 165}};
+    unsigned seed = 11;
+    auto pick = [&seed](int count) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 16) % static_cast<unsigned>(count));
+    };
+    int sequence = 0;
+    for (const Boundary& boundary : boundaries) {
+        ScopedTimeZone zone(boundary.zone);
+        for (const auto& offsets : clockSets) {
+            const RuleModel& model = kRules[sequence % 3];
+            ++sequence;
+            SCOPED_TRACE(std::string(boundary.what) + ", rule " + model.rule + ", " +
+                         std::to_string(offsets.size()) + " stations");
+            // The true time starts a minute before the boundary and passes 12 times as fast while a run waits.
+            PausedClock trueTime{boundary.instant - 60, 0, 12};
+            std::time_t earlier = boundary.instant - 3 * 3600;
+            std::tm before{};
+            ::localtime_r(&earlier, &before);
+            MakeJob(model.rule, CJobDatabase::FormatEventTime(before),
+                    model.prefix(before.tm_year + 1900, before.tm_mon + 1, before.tm_mday) +
+                        std::string(static_cast<std::size_t>(model.width) - 2, '0') + "41");
+
+            std::vector<std::unique_ptr<SharingStation>> stations;
+            std::map<std::string, const SharingStation*> byUser;
+            for (std::size_t i = 0; i < offsets.size(); ++i) {
+                auto station = std::make_unique<SharingStation>();
+                station->user = std::string(1, static_cast<char>('A' + i));
+                station->offset = offsets[i];
+                station->runsLeft = 3;
+                ASSERT_TRUE(station->machine->Start());
+                station->machine->With([](sim::StationController& c) {
+                    c.SetToolTimes(5, 5, 0);
+                    c.SetCompletion('0', 0ms);
+                });
+                SharingStation& s = *station;
+                StationSeams seams;
+                seams.prompt = &s.prompt;
+                seams.statusTimer = [&s](bool start) { s.timerRunning = start; };
+                s.clock = [&s, &trueTime] {
+                    PausedClock own = trueTime;
+                    own.start += s.offset;
+                    return own.Now();
+                };
+                seams.localTime = s.clock;
+                seams.pause = [&trueTime](int milliseconds) { trueTime.Pause(milliseconds); };
+                seams.link.clock = &s.linkClock;
+                s.run = std::make_unique<EngravingRun>(
+                    std::move(seams), StationSetup{data.WithSeparator(), s.user, s.user, "", false, ""}, s.view);
+                byUser[s.user] = &s;
+                stations.push_back(std::move(station));
+            }
+
+            const auto limit = std::chrono::steady_clock::now() + platform::LoadScaled(120s);
+            for (;;) {
+                std::vector<SharingStation*> busy;
+                for (auto& station : stations) {
+                    if (station->run->Running() || station->runsLeft > 0) {
+                        busy.push_back(station.get());
+                    }
+                }
+                if (busy.empty() || std::chrono::steady_clock::now() > limit) {
+                    break;
+                }
+                SharingStation& s = *busy[static_cast<std::size_t>(pick(static_cast<int>(busy.size())))];
+                if (!s.run->Running()) {
+                    // The next run of this station: 1 to 4 parts in X, 1 or 2 rows in Y, after a pause of up to
+                    // 20 s; it talks to its own controller.
+                    trueTime.elapsedMs += 1000 * pick(21);
+                    SetGrid(1 + pick(4), 1 + pick(2));
+                    CConfigRegistry().SetIPPort("0009", s.machine->Port());
+                    s.startTimes.insert(CJobDatabase::FormatEventTime(s.clock()));
+                    --s.runsLeft;
+                    s.run->Engrave({"Part", JobFile(), false});
+                } else if (s.timerRunning) {
+                    std::this_thread::sleep_for(1ms);
+                    s.run->OnTimer();
+                }
+            }
+            for (auto& station : stations) {
+                SCOPED_TRACE("station " + station->user);
+                EXPECT_FALSE(station->run->Running()) << station->view.status;
+                EXPECT_EQ(station->view.status, " Idle...");
+                EXPECT_TRUE(station->prompt.Shown().empty()) << station->prompt.ShownTexts().front();
+            }
+            const auto rows = LoggedRowsWithUser(JobFile());
+            EXPECT_GE(rows.size(), 1 + 3 * offsets.size());
+            ExpectEachDateCountsOnOnce(rows, model, byUser);
             if (HasFatalFailure()) {
                 return;
             }

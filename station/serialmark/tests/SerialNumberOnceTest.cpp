@@ -50,7 +50,7 @@ class SerialNumberOnceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        test::WriteTestFont(data, "0123456789SNM-", "PU0,0;\nPD500,2000;\n");
+        test::WriteTestFont(data, "0123456789SNLM-", "PU0,0;\nPD500,2000;\n");
     }
 
     void MakeJob(const std::string& rule, const std::string& logRows)
@@ -180,6 +180,59 @@ TEST_F(SerialNumberOnceTest, ClocksSetBackOrRunningAheadDoNotRepeatANumber)
         }
         EXPECT_EQ(numbers, c.numbers);
         EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
+    }
+}
+
+// A rule that restarts daily or monthly counts on from the last number made for the run's date or month, wherever
+// it stands in the Log: two stations share the job, one of them still before midnight (or a month's end).
+TEST_F(SerialNumberOnceTest, ANumberCountsOnFromTheLastOneMadeForItsDateNotFromTheLastRow)
+{
+    struct Case {
+        const char* what;
+        const char* rule;
+        std::string logRows;
+        std::tm now;
+        const char* number;
+    };
+    const std::string aroundMidnight =
+        "INSERT INTO Log VALUES ('2026-12-16 23:59:50', 'A', 'SN16-0042', 0, 'Normal Completion');"
+        "INSERT INTO Log VALUES ('2026-12-17 00:00:02', 'B', 'SN17-0000', 0, 'Normal Completion');"
+        "INSERT INTO Log VALUES ('2026-12-16 23:59:50', 'A', 'SN16-0043', 0, 'Normal Completion');"
+        "INSERT INTO Log VALUES ('2026-12-17 00:00:02', 'B', 'SN17-0001', 0, 'Normal Completion');";
+    const std::vector<Case> cases = {
+        {"the station before midnight, after the other's row of the next day", "SN%4X-%R4d", aroundMidnight,
+         Date(2026, 12, 16, 23, 59, 58), "SN16-0044"},
+        {"the station after midnight, after the other's row of the day before", "SN%4X-%R4d",
+         aroundMidnight + "INSERT INTO Log VALUES ('2026-12-16 23:59:50', 'A', 'SN16-0044', 0, 'Normal Completion');",
+         Date(2026, 12, 17, 0, 0, 9), "SN17-0002"},
+        {"the first number of a day, after the other station's rows of the next day", "SN%4X-%R4d",
+         "INSERT INTO Log VALUES ('2026-12-15 17:00:00', 'A', 'SN15-0009', 0, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-17 00:01:00', 'B', 'SN17-0000', 0, 'Normal Completion');",
+         Date(2026, 12, 16, 23, 58), "SN16-0000"},
+        {"a daily reset that the number's text does not hold", "SN-%R4d",
+         "INSERT INTO Log VALUES ('2026-12-16 23:59:50', 'A', 'SN-0042', 0, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-17 00:00:02', 'B', 'SN-0000', 0, 'Normal Completion');",
+         Date(2026, 12, 16, 23, 59, 55), "SN-0043"},
+        {"a monthly reset across a month's end", "SN%1X-%r3d",
+         "INSERT INTO Log VALUES ('2026-11-30 23:59:00', 'A', 'SNL-007', 0, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-01 00:00:30', 'B', 'SNM-000', 0, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-01 00:00:30', 'B', 'SNM-001', 0, 'Normal Completion');",
+         Date(2026, 11, 30, 23, 59, 40), "SNL-008"},
+        {"a counter that never restarts goes on from the last row", "SN%4X-%4d",
+         "INSERT INTO Log VALUES ('2026-12-16 23:59:50', 'A', 'SN16-0042', 0, 'Normal Completion');"
+         "INSERT INTO Log VALUES ('2026-12-17 00:00:02', 'B', 'SN17-0043', 0, 'Normal Completion');",
+         Date(2026, 12, 16, 23, 59, 55), "SN16-0044"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(JobFile());
+        MakeJob(c.rule, c.logRows);
+        ScriptedPrompt prompt;
+        auto station = MakeStation(prompt, [&] { return c.now; });
+        station->OnPreview();
+        EXPECT_EQ(station->FirstSerial(), c.number);
+        EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
+        EXPECT_TRUE(AllDifferent(LoggedNumbers(JobFile())));
     }
 }
 
