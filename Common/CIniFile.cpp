@@ -4,6 +4,7 @@
 #include "FileUpdateLock.h"
 #include "NumberText.h"
 #include "TextFileIo.h"
+#include "TextFileReading.h"
 
 #include <fmt/format.h>
 
@@ -132,10 +133,14 @@ bool CIniFile::Load(std::string path)
     Clear();
     m_wholeFile = false;
     m_path = std::move(path);
-    auto bytes = ReadFileBytes(m_path, m_loadError);
-    if (!bytes)
+    TextFileReading reading = TextFileReading::Read(m_path);
+    m_loadError = reading.Error();
+    m_loadFailure = reading.Reason();
+    if (!reading.Taken())
         return false;
-    std::string_view text(*bytes);
+    const std::string bytes = reading.TakeBytes();
+    m_loadedEmpty = TextFileReading::HoldsNoText(bytes);
+    std::string_view text(bytes);
     m_utf8Bom = StripUtf8Bom(text);
     ParseState state;
     ForEachLine(text, [&](std::string_view line) { ParseLine(TrimBlanks(line), state); });
@@ -208,7 +213,18 @@ bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
         merged = *this;  // gone since the load: written as this object holds it
         return true;
     }
-    Report(fmt::format("Error on file {}: {}", path, std::strerror(merged.LoadError())));
+    Report(fmt::format("Error on file {}: {}", path, merged.LoadFailure()));
+    return false;
+}
+
+bool CIniFile::MayWriteOver(const std::string& path) const
+{
+    // Only a file of the kind Load takes is replaced: a UTF-16 file or a FIFO read as nothing would otherwise
+    // be replaced by the few keys set on it. One that cannot be read at all is left to the write to report.
+    const TextFileReading target = TextFileReading::Read(path);
+    if (target.Error() != EILSEQ && target.Error() != EINVAL && target.Error() != EISDIR && target.Error() != EFBIG)
+        return true;
+    Report(fmt::format("Error on file {}: {}", path, target.Reason()));
     return false;
 }
 
@@ -219,7 +235,7 @@ bool CIniFile::Save(std::string path)
     const bool merging = !m_wholeFile && path == m_path;
     FileUpdateLock lock(path);
     CIniFile merged;
-    if (merging && !MergeWithFile(path, merged))
+    if (merging ? !MergeWithFile(path, merged) : !MayWriteOver(path))
         return false;
     std::string errorText;
     if (!ReplaceFileContents(path, merging ? merged.Serialize() : Serialize(), errorText)) {
@@ -343,6 +359,8 @@ void CIniFile::Clear()
     m_leadingComments.clear();
     m_sections.clear();
     m_loadError = 0;
+    m_loadFailure.clear();
+    m_loadedEmpty = false;
     m_utf8Bom = false;
 }
 

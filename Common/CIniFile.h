@@ -37,12 +37,18 @@ public:
 
     // Why the last Load returned false: the system's error number, ENOENT when the file does not exist (a
     // caller may then start from defaults) and another (EACCES, EISDIR, EIO...) when it exists but cannot be
-    // read. 0 after a Load that read the file.
+    // read; EINVAL for a FIFO or device (refused unopened), EILSEQ for a file that is not text of the kind read
+    // here (UTF-16, NUL bytes, binary data). 0 after a Load that read the file.
     int LoadError() const { return m_loadError; }
+    // The reason as the user reads it after "Error on file NAME: ", when the last Load returned false.
+    const std::string& LoadFailure() const { return m_loadFailure; }
+    // Whether the last Load read a file that holds no text at all (no byte, or only blanks and line ends).
+    bool LoadedEmpty() const { return m_loadedEmpty; }
 
     // Writes every section (an empty path: the path of the last Load). The old file is replaced only once the
     // new one is completely written; on failure it stays whole, the reporter gets the message and the result
-    // is false. Saved to the path it was loaded from, the file as it is now gets this object's changes since the
+    // is false. A file that Load would refuse (not text of the kind read here, not a regular file) is never
+    // written over. Saved to the path it was loaded from, the file as it is now gets this object's changes since the
     // load (the setters' keys and the sections deleted), under a lock of the file's folder that every save holds,
     // and the object then holds the merged file; a file that is gone meanwhile gets the object whole.
     bool Save(std::string path);
@@ -97,6 +103,8 @@ private:
     // The bytes to save to the loaded file: this object's changes made on what it holds now. False with the
     // message reported when it exists but cannot be read.
     bool MergeWithFile(const std::string& path, CIniFile& merged) const;
+    // Whether a save that does not merge may replace the file there; false with the message reported.
+    bool MayWriteOver(const std::string& path) const;
     // The key a lookup reads: the first of its name in the last matching section that has one.
     const Entry* FindEntry(const std::string& section, const std::string& key) const;
     Entry* FindEntry(const std::string& section, const std::string& key);
@@ -107,6 +115,8 @@ private:
     std::vector<Section> m_sections;
     std::string m_path;
     int m_loadError = 0;
+    std::string m_loadFailure;
+    bool m_loadedEmpty = false;
     bool m_utf8Bom = false;
     std::vector<Change> m_changes;  // since the load
     bool m_wholeFile = true;        // no load, or Clear since: the object is the file's whole contents

@@ -212,9 +212,61 @@ TEST_F(IniFileTest, LoadTellsAMissingFileFromOneThatCannotBeRead)
     WriteBytes(folder / "plain", "x");
     EXPECT_FALSE(ini.Load(folder / "plain/p.qva"));
     EXPECT_EQ(ini.LoadError(), ENOTDIR);
+    EXPECT_EQ(ini.LoadFailure(), "Not a directory");
     LoadText("[A]\n");
     EXPECT_EQ(ini.LoadError(), 0);
     EXPECT_TRUE(reports.empty());
+}
+
+// A project saved as UTF-16, or holding NUL bytes or binary data, is refused with the reason, and no save
+// replaces it: neither one that merges its changes into the file it loaded, nor one that writes an object whole.
+TEST_F(IniFileTest, AFileThatIsNoTextIsRefusedAndNeverSavedOver)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[Hpgl]\r\nPen1=7\r\nXYResolution=2000\r\n"))
+        utf16 += std::string{c, '\0'};
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"UTF-16", utf16, "UTF-16 text"},
+        {"NUL bytes", std::string(300, '\0'), "NUL bytes"},
+        {"binary", "[Hpgl]\r\nPen1=7\x02\x03\r\n", "Binary data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / "p.qva";
+        WriteBytes(path, c.bytes);
+        reports.clear();
+        EXPECT_FALSE(ini.Load(path));
+        EXPECT_EQ(ini.LoadError(), EILSEQ);
+        EXPECT_TRUE(ini.LoadFailure().starts_with(c.reason)) << ini.LoadFailure();
+        EXPECT_TRUE(reports.empty()) << "a refused file is not parsed: " << reports[0];
+        ini.SetInt("Hpgl", "Pen1", 3);
+        EXPECT_FALSE(ini.Save(""));
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+
+        CIniFile fresh([&](const std::string& message) { reports.push_back(message); });
+        fresh.SetInt("Machine_Settings", "YHigh", 610);
+        EXPECT_FALSE(fresh.Save(path));
+        EXPECT_EQ(ReadBytes(path), c.bytes);
+        ASSERT_EQ(reports.size(), 2u);
+        for (const std::string& report : reports)
+            EXPECT_TRUE(report.starts_with("Error on file " + path + ": " + c.reason)) << report;
+    }
+}
+
+TEST_F(IniFileTest, AnEmptyFileIsReadAndToldApart)
+{
+    for (const char* text : {"", "\r\n  \r\n", "\xEF\xBB\xBF"}) {
+        LoadText(text);
+        EXPECT_TRUE(ini.LoadedEmpty());
+    }
+    LoadText("# only a comment\r\n");
+    EXPECT_FALSE(ini.LoadedEmpty());
+    EXPECT_FALSE(ini.Load(folder / "missing.qva"));
+    EXPECT_FALSE(ini.LoadedEmpty());
 }
 
 TEST_F(IniFileTest, SettersDropLineEndsThatWouldForgeKeysOrSections)
