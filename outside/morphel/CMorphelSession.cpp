@@ -151,10 +151,11 @@ long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncW
     m_device->TakeEvents();
     long position = 0;
     while (position < length) {
-        const bool marker = JobTextScan::IsSheetMarker(m_language, text, position, length);
+        // The sheet begins where the translator's reading of its opening command begins (the blank lines,
+        // comments and line numbers before it with it): the break comes just before, so that the command opens
+        // the next step. Only at the text's start, where a step cannot end before it, does it come right after.
         bool sheetAfter = false;
-        if (marker && (m_armed & MorphelBreak::kSheet) && m_markersSeen + 1 == m_sheet) {
-            // The marker opens the next step; only at the step's start does the break come right after it.
+        if (SheetBreakDue() && m_translator->OpeningCommandFollows()) {
             if (original(position) > 0) {
                 code = MorphelBreak::kSheet;
                 return original(position);
@@ -169,13 +170,18 @@ long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncW
             COriginPorts::IsOriginPort(port))
             m_device->SetPort(port, value);
         long next = position;
-        do {
+        for (;;) {
             next = m_translator->StepCommand();
             // Before the plot opens the translators read a line in several bites; it counts as one command.
-        } while (!m_device->PlotOpen() && next > position && next < length && text[next - 1] != '\n' &&
-                 !(m_language == JobTextScan::kHpgl && text[next - 1] == ';') && !m_channel.Aborted());
-        if (marker)
-            ++m_markersSeen;
+            if (m_device->PlotOpen() || next <= position || next >= length || text[next - 1] == '\n' ||
+                (m_language == JobTextScan::kHpgl && text[next - 1] == ';') || m_channel.Aborted())
+                break;
+            // A bite may read the opening command itself ("O M90"): the sheet begins with that bite.
+            if (SheetBreakDue() && m_translator->OpeningCommandFollows()) {
+                code = MorphelBreak::kSheet;
+                return original(next);
+            }
+        }
         if (m_channel.Aborted())
             return original(position);
         position = next > position ? next : length;
@@ -185,6 +191,11 @@ long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncW
             break;
     }
     return original(position);
+}
+
+bool CMorphelSession::SheetBreakDue() const
+{
+    return (m_armed & MorphelBreak::kSheet) && m_device->PlotsStarted() + 1 == m_sheet;
 }
 
 int CMorphelSession::BreakCode(unsigned events) const

@@ -37,6 +37,8 @@ private:
     // answers the caller's consumed count and sets `code`.
     long Run(const char* text, long length, const JobTextScan::CncWidening* widening, int& code);
     int BreakCode(unsigned events) const;
+    // Whether the sheet break is armed for the sheet whose opening command comes next.
+    bool SheetBreakDue() const;
 
     std::recursive_mutex m_lock;
     std::string m_projectPath;
@@ -50,7 +52,6 @@ private:
     int m_outputMask = MorphelBreak::kOutputAll;
     int m_armed = 0;
     int m_sheet = 1;
-    int m_markersSeen = 0;
     double m_maxXRastor = 512.0;
     double m_maxYRastor = 512.0;
     double m_scaling = 0.0;

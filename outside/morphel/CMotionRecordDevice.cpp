@@ -340,6 +340,7 @@ bool CMotionRecordDevice::StartPlot()
         text->StartPlot();
     m_plotOpen = true;
     m_opened = true;
+    ++m_plotsStarted;
     EnsureJobStart();
     return true;
 }

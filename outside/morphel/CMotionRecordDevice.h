@@ -43,6 +43,8 @@ public:
     bool Output() const { return m_output; }
     // Whether an opening command (M90, IN, start_plot) has run in this session.
     bool Opened() const { return m_opened; }
+    // How many opening commands have run in this session: the sheets begun so far.
+    int PlotsStarted() const { return m_plotsStarted; }
     unsigned TakeEvents();
     void ArmPoint(int axes, double x, double y, double tolerance);
     void ReleasePoint() { m_pointHeld = false; }
@@ -108,6 +110,7 @@ private:
     std::unique_ptr<CMotionDevice> m_text;
     bool m_output = true;
     bool m_opened = false;
+    int m_plotsStarted = 0;
     bool m_startSent = false;
     bool m_rapid = false;
     bool m_modeSeen = false;

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -135,6 +136,40 @@ bool CTarvoTranslator::TranslateCommandLine()
         return false;
     }
     return true;
+}
+
+bool CTarvoTranslator::OpeningCommandFollows()
+{
+    if (!m_stream || m_stream->AtEnd())
+        return false;
+    // The line as TranslateCommandLine reads it: refused whole for a number out of range, and the words after
+    // TC are the controller's text.
+    const char* text = m_stream->Text() + m_stream->Tell();
+    const char* end = m_stream->Text() + m_stream->Length();
+    const std::string_view line(text, static_cast<std::size_t>(std::find(text, end, '\n') - text));
+    const std::string failure = LastFailure();
+    bool opens = false;
+    if (AllNumbersInRange(line)) {
+        for (std::size_t at = 0; at < line.size();) {
+            while (at < line.size() && IsBlank(line[at]))
+                ++at;
+            std::size_t stop = at;
+            while (stop < line.size() && !IsBlank(line[stop]))
+                ++stop;
+            const std::string_view token = line.substr(at, stop - at);
+            if (token == "TC")
+                break;
+            if (token == "start_plot") {
+                opens = true;
+                break;
+            }
+            at = stop;
+        }
+    }
+    ClearFailure();
+    if (!failure.empty())
+        Refuse(failure);
+    return opens;
 }
 
 const CTarvoTranslator::Number* CTarvoTranslator::Take(std::size_t count) const

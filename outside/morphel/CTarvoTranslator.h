@@ -25,6 +25,7 @@ public:
     const char* LastCmdEnd(const char* begin, const char* end) override;
     // One line.
     bool TranslateCommandLine() override;
+    bool OpeningCommandFollows() override;
 
 private:
     struct Number {

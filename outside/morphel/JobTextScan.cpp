@@ -10,7 +10,6 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 long LineEnd(const char* text, long at, long count)
 {
@@ -107,36 +106,6 @@ long ConsumableEnd(Language language, const char* text, long count)
             return at + 1;
     }
     return 0;
-}
-
-bool IsSheetMarker(Language language, const char* text, long at, long count)
-{
-    switch (language) {
-    case kCnc: {
-        at = CncWordStart(text, at, count);
-        return at + 3 <= count && std::memcmp(text + at, "M90", 3) == 0 && (at + 3 == count || !IsDigit(text[at + 3]));
-    }
-    case kHpgl:
-        // The characters the HPGL reader passes over before a command; a ";" or line end is a command of its own.
-        while (at < count && !IsLetter(text[at]) && text[at] != ';' && !IsLineEnd(text[at])) {
-            if (text[at] == '/' && at + 1 < count && text[at + 1] == '/')
-                return false;
-            ++at;
-        }
-        return at + 2 <= count && text[at] == 'I' && text[at + 1] == 'N' && (at + 2 == count || !IsLetter(text[at + 2]));
-    case kTarvo: {
-        const long end = LineEnd(text, at, count);
-        static constexpr char kWord[] = "start_plot";
-        constexpr long kLength = sizeof(kWord) - 1;
-        for (long i = at; i + kLength <= end; ++i) {
-            if (std::memcmp(text + i, kWord, kLength) == 0 && (i == at || IsBlank(text[i - 1])) &&
-                (i + kLength == end || IsBlank(text[i + kLength]) || text[i + kLength] == '\r'))
-                return true;
-        }
-        return false;
-    }
-    }
-    return false;
 }
 
 bool ReadPortLine(Language language, const char* text, long at, long count, int& port, int& value, long& next)

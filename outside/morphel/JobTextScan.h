@@ -1,6 +1,6 @@
 #pragma once
 // What a session reads of the job text itself, beside the translators: where the whole commands of a block end,
-// where a sheet begins, the origin port lines that stand before the opening command, and the CNC lines that the
+// the origin port lines that stand before the opening command, and the CNC lines that the
 // controller's dialect allows but the G&M translator refuses (one-digit G and M numbers, "'" comment lines).
 
 #include <string>
@@ -13,9 +13,6 @@ enum Language { kCnc = 1, kHpgl = 2, kTarvo = 3 };
 // The length of the block's whole commands: up to the last CR or LF (CNC, Tarvo), or the last ";", CR or LF
 // (HPGL); 0 when the block holds none.
 long ConsumableEnd(Language language, const char* text, long count);
-
-// Whether the next command from `at` is the job's opening command: M90, IN or a start_plot line.
-bool IsSheetMarker(Language language, const char* text, long at, long count);
 
 // An origin port line at `at` ("G98 P<port> D<value>" or "ZO <port>,<value>;"), with `next` just past it.
 bool ReadPortLine(Language language, const char* text, long at, long count, int& port, int& value, long& next);

@@ -164,6 +164,25 @@ TEST(MorphelStepTest, CountSheetsCountsOpeningCommands)
     }
 }
 
+// A heading before a sheet's opening command is read with it, as the translator reads it: the sheet is still one.
+TEST(MorphelStepTest, CountSheetsCountsSheetsBehindHeadings)
+{
+    struct Case {
+        int fileType;
+        std::string job;
+        int sheets;
+    };
+    const std::vector<Case> cases = {
+        {1, "// Kopf\r\nM90\r\nG00 X1\r\nM02\r\n// Blech 2\r\nM90\r\nG00 X2\r\nM02\r\nN100\r\nM90\r\nM02\r\n", 3},
+        {1, "O0042\r\nM90 X5\r\nM90\r\nG00 X1\r\nM02\r\nO M90\r\nM02\r\n", 2},
+        {2, "// Kopf\nIN;PU0,0;PD1021,0;SP0;\n// Blatt 2\nIN;PU0,0;PD0,1021;SP0;\n", 2},
+    };
+    for (const Case& c : cases) {
+        Received received;
+        EXPECT_EQ(CountSheets(c.fileType, c.job, received), c.sheets) << c.job;
+    }
+}
+
 // The preview's reading loop for one sheet: output suppressed until the sheet's break, then on until the next.
 TEST(MorphelStepTest, ReadingSheetTwoGivesOnlyItsRecordsAndOneJobStart)
 {
