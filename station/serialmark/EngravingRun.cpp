@@ -24,6 +24,7 @@ constexpr const char* kDuplicateWarning =
     "overriding the serial number to one that has already been engraved. ";
 constexpr std::size_t kJobNameInLocalLog = 19;
 constexpr const char* kNotEngraved = "Not Engraved";
+constexpr const char* kNotFinished = "Not Finished";
 constexpr const char* kNotStarted = "Run not started: the job file could not be opened.";
 
 // After No to the duplicate warning the Log still ends where it did, so the next Engrave would propose the same
@@ -93,6 +94,7 @@ void EngravingRun::Engrave(const RunJob& job)
     m_program.Clear();
     m_firstSerial.clear();
     m_secondSerial.clear();
+    m_lastEngraved.clear();
     if (!m_setup.captureFile.empty()) {
         m_capture.open(m_setup.captureFile, std::ios::in | std::ios::out | std::ios::trunc | std::ios::binary);
         m_captureOpen = m_capture.is_open();
@@ -136,6 +138,8 @@ void EngravingRun::StartRun()
     m_xOffset = 0.0;
     m_yOffset = 0.0;
     m_xRemaining = m_parameters.xRepeats;
+    m_part = 1;
+    m_parts = static_cast<long long>(std::max(m_parameters.xRepeats, 1L)) * std::max(m_parameters.yRepeats, 1L);
     RunEngraveJob();
 }
 
@@ -222,7 +226,11 @@ void EngravingRun::RunEngraveJob()
     m_refused = false;
     m_notLogged = false;
     m_endReport.Reset();
-    m_link.CheckReady();
+    if (m_preview) {
+        m_link.CheckReady();
+    } else if (!StationTakesThePart(run)) {
+        return;
+    }
     Pause(100);
     m_program.AppendStart(m_parameters.diameter, m_parameters.feedRate);
     BuildItems(run);
@@ -245,6 +253,60 @@ void EngravingRun::RunEngraveJob()
         return;
     }
     StreamProgram(run);
+}
+
+// A part is numbered and logged only once the controller has said it is ready for it: a number given to a part
+// that never reaches the machine would be spent for nothing. After a recovery command (a controller that was
+// paused or needed a reset) it gets one more look.
+bool EngravingRun::StationTakesThePart(unsigned run)
+{
+    int ready = m_link.CheckReady();
+    if (ready == 0 && StillRunning(run) && m_link.IsOpen()) {
+        ready = m_link.CheckReady();
+    }
+    if (!StillRunning(run)) {
+        return false;   // cancelled meanwhile: the cancel closed everything
+    }
+    if (ready == 1 && m_link.IsOpen()) {
+        return true;
+    }
+    const char* why = !m_link.IsOpen() ? "the link to it is closed."
+                      : ready == 0     ? "it did not become ready after the recovery command."
+                      : ready == 2     ? "it reports that it cannot take a job now."
+                                       : "it does not report ready to the status query (is the link cut, or the "
+                                         "controller switched off?).";
+    Report(fmt::format("The controller is not ready to take {}: {}\n\nThe run stopped here.  {}  No serial number "
+                       "was spent on {}: it was neither numbered nor logged.",
+                       PartOfRun(), why, LastPartEngraved(), PartOfRun()));
+    EndRun("Run stopped: the controller is not ready.");
+    return false;
+}
+
+std::string EngravingRun::PartOfRun() const { return fmt::format("part {} of {}", m_part, m_parts); }
+
+std::string EngravingRun::LastPartEngraved() const
+{
+    // Parts run one after another, each only after the one before it ended normally.
+    if (m_part <= 1) {
+        return "No part of this run was engraved.";
+    }
+    return fmt::format("The last part engraved was part {}{}.", m_part - 1,
+                       m_lastEngraved.empty() ? std::string() : ", " + m_lastEngraved);
+}
+
+bool EngravingRun::MarkPartRows(const char* status)
+{
+    try {
+        for (const std::int64_t row : m_logRows) {
+            if (row != 0) {
+                m_job.UpdateLogRow(row, 0, status);
+            }
+        }
+    } catch (const platform::SqliteError& error) {
+        Report(fmt::format("The job file {} could not be written:\n\n{}", m_jobToRun.path, error.what()));
+        return false;
+    }
+    return true;
 }
 
 void EngravingRun::BuildItems(unsigned run)
@@ -421,6 +483,7 @@ bool EngravingRun::StreamProgram(unsigned run)
         return false;   // cancelled while streaming
     }
     if (!started) {
+        MarkPartRows(kNotEngraved);
         Show("The engraving program could not be handed to the HPGL translator.");
         EndRun("Comm error!");
         return false;
@@ -429,6 +492,18 @@ bool EngravingRun::StreamProgram(unsigned run)
         if (m_link.IsOpen()) {
             SendText("\nend_plot\n");
         }
+        // The part's number went out with the part: it stays spent, and its row says the part was not finished.
+        const std::string numbers = m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
+        const bool marked = MarkPartRows(kNotFinished);
+        std::string text = fmt::format("The link to the controller failed while {} was being sent: the part was "
+                                       "not finished.",
+                                       PartOfRun());
+        if (!numbers.empty()) {
+            text += fmt::format("  Its serial number {} is spent{}.", numbers,
+                                marked ? fmt::format(": the job file's Log keeps it with the status \"{}\"", kNotFinished)
+                                       : std::string());
+        }
+        Report(fmt::format("{}\n\nThe run stopped here.  {}", text, LastPartEngraved()));
         EndRun("Comm error!");
         return false;
     }
@@ -439,6 +514,7 @@ void EngravingRun::NextRepeat()
 {
     if (--m_xRemaining > 0) {
         m_xOffset += m_parameters.xIncrement;
+        ++m_part;
         RunEngraveJob();
         return;
     }
@@ -446,6 +522,7 @@ void EngravingRun::NextRepeat()
         m_yOffset += m_parameters.yIncrement;
         m_xOffset = 0.0;
         m_xRemaining = m_parameters.xRepeats;
+        ++m_part;
         RunEngraveJob();
         return;
     }
@@ -479,6 +556,7 @@ void EngravingRun::OnTimer()
     try {
         JobEnded(completion.status, completion.letter);
         if (*code == '0') {
+            m_lastEngraved = m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
             NextRepeat();
             if (m_running) {
                 Timer(true);

@@ -79,6 +79,16 @@ private:
     void StartRun();
     bool OpenDefaultConnection();
     void RunEngraveJob();
+    // Whether the controller reports ready for the next part; when it does not, the run has been stopped with a
+    // message that names the last part engraved.
+    bool StationTakesThePart(unsigned run);
+    // "part 2 of 6"
+    std::string PartOfRun() const;
+    // The last part of this run that the controller reported engraved, for the messages of a stopped run.
+    std::string LastPartEngraved() const;
+    // Gives the part's Log rows the status (a part that did not run to its end); false after the job file's
+    // failure was shown.
+    bool MarkPartRows(const char* status);
     void BuildItems(unsigned run);
     // Why the part's items cannot be engraved whole in their fonts: a text item's character, or one that the
     // serial-number rule (or the override) can make; none when all can.
@@ -135,6 +145,9 @@ private:
     std::int64_t m_logRows[2] = {0, 0};
     std::int64_t m_localLogRows[2] = {0, 0};
     std::string m_overrideSerial;
+    long long m_part = 0;    // the part of the run being built, sent or run, from 1
+    long long m_parts = 0;   // how many parts the run has
+    std::string m_lastEngraved;   // the number(s) of the run's last part that ended normally; empty: none
     EndReportScanner m_endReport;
     StreamingSink* m_sink = nullptr;   // the sink of the part streaming now
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,7 +57,9 @@ protected:
         seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
         seams.pause = [](int) {};
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
-        seams.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
+        seams.link.resolvePort = [this](const std::string&) {
+            return serialController ? serialController->DevicePath() : simulator.DevicePath();
+        };
         // A simulator over TCP answers the status query on a thread of its own, which a busy machine may leave
         // unscheduled for longer than a controller ever takes.
         seams.link.statusByteWait = 10s;
@@ -83,6 +86,16 @@ protected:
         ASSERT_FALSE(station->Running()) << station->View().status;
     }
 
+    // The default connection becomes "0009", TCP to the controller.
+    static void UseTcpDefaultConnection(const sim::StationSimulator& controller)
+    {
+        CConfigRegistry config;
+        config.SetDefaultConnection("0009");
+        config.SetType("0009", 2);
+        config.SetIP("0009", "127.0.0.1");
+        config.SetIPPort("0009", controller.Port());
+    }
+
     std::vector<std::string> Lines()
     {
         return simulator.With([](sim::StationController& c) { return c.Lines(); });
@@ -92,6 +105,7 @@ protected:
     TempFolder data;
     ScriptedPrompt prompt;
     sim::StationSimulator simulator{{false, 0, 19200}};
+    sim::StationSimulator* serialController = nullptr;   // none: `simulator` is the serial port's controller
     bool logPreviews = false;
     std::string localLog;
     std::string captureFile;
@@ -378,32 +392,134 @@ TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
     EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
 }
 
-// The controller's end of the line goes away in the middle of the stream: the send is refused, the rest of the
-// part is never offered, and the run ends with "Comm error!" instead of retrying for good.
+// The controller's end of the line goes away in the middle of the stream, on a serial port and over TCP: the
+// send is refused, the rest of the part is never offered, and the run ends with "Comm error!" instead of
+// retrying for good. The part's number is spent: its row says the part was not finished, and so does the
+// message, which names the number.
 TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithCommError)
 {
-    ASSERT_TRUE(simulator.Start());
-    int texts = 0;
-    pumpHook = [&] {
-        if (++texts == 4) {
-            simulator.Stop();
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "serial");
+        MakeJob(1, 0.0, 1, 0.0);
+        const std::size_t shownBefore = prompt.Shown().size();
+        sim::StationSimulator controller{{tcp, 0, tcp ? 9600 : 19200}};
+        ASSERT_TRUE(controller.Start());
+        serialController = &controller;
+        if (tcp) {
+            UseTcpDefaultConnection(controller);
+        } else {
+            test::SetSerialDefaultConnection();
         }
+        int texts = 0;
+        pumpHook = [&] {
+            if (++texts == 4) {
+                controller.Stop();
+            }
+        };
+        captureFile = data.File("capture.txt");
+        auto& s = Station();
+        s.OnEngrave();
+        EXPECT_FALSE(s.Running());
+        EXPECT_EQ(s.View().status, " Comm error!");
+        EXPECT_EQ(s.View().engraveLabel, "&Engrave");
+        EXPECT_FALSE(timerRunning);
+        EXPECT_FALSE(s.Link().IsOpen());
+        const std::string captured = test::ReadBytes(captureFile);
+        EXPECT_TRUE(captured.starts_with("start_plot")) << captured;
+        EXPECT_EQ(captured.find("end_plot"), std::string::npos) << "nothing after the refusal: " << captured;
+        const auto rows = test::LogRows(JobFile());
+        ASSERT_EQ(rows.size(), 1u) << "the number keeps its row, so it is never composed again";
+        EXPECT_EQ(rows[0].serial, "SN-0042");
+        EXPECT_EQ(rows[0].status, "Not Finished");
+        const auto shown = prompt.ShownTexts();
+        ASSERT_GT(shown.size(), shownBefore);
+        EXPECT_NE(shown.back().find("part 1 of 1 was being sent: the part was not finished"), std::string::npos)
+            << shown.back();
+        EXPECT_NE(shown.back().find("SN-0042 is spent"), std::string::npos) << shown.back();
+        EXPECT_NE(shown.back().find("No part of this run was engraved."), std::string::npos) << shown.back();
+        pumpHook = {};
+        station.reset();
+        serialController = nullptr;
+    }
+}
+
+// The controller stops answering ready after the first part of a run of three (its link cut, or it switched
+// off), on a serial port and over TCP: the run stops before the second part, which gets no number and no row,
+// with a message that names the last part engraved; the next run goes on with the number that was not spent.
+TEST_F(SerialmarkStationTest, APartTheControllerCannotTakeIsNeitherNumberedNorLogged)
+{
+    struct Case {
+        const char* what;
+        bool tcp;
+        std::uint16_t word;    // the status word the controller answers from the second part's query on
+        bool dropLink;         // TCP: the connection goes away at that query
+        const char* why;
     };
-    captureFile = data.File("capture.txt");
-    auto& s = Station();
-    s.OnEngrave();
-    EXPECT_FALSE(s.Running());
-    EXPECT_EQ(s.View().status, " Comm error!");
-    EXPECT_EQ(s.View().engraveLabel, "&Engrave");
-    EXPECT_FALSE(timerRunning);
-    EXPECT_FALSE(s.Link().IsOpen());
-    const std::string captured = test::ReadBytes(captureFile);
-    EXPECT_TRUE(captured.starts_with("start_plot")) << captured;
-    EXPECT_EQ(captured.find("end_plot"), std::string::npos) << "nothing after the refusal: " << captured;
-    const auto rows = test::LogRows(JobFile());
-    ASSERT_EQ(rows.size(), 1u) << "the number keeps its row, so it is never composed again";
-    EXPECT_EQ(rows[0].serial, "SN-0042");
-    EXPECT_EQ(rows[0].status, "No EndOfJob Detectd");
+    const Case cases[] = {
+        {"serial, no ready status", false, 0x0000, false, "does not report ready"},
+        {"serial, a state the recovery does not end", false, 0x8000, false, "did not become ready"},
+        {"TCP, the connection lost", true, 0x0000, true, "not ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MakeJob(3, 10.0, 1, 0.0);
+        const std::size_t shownBefore = prompt.Shown().size();
+        sim::StationSimulator controller{{c.tcp, 0, c.tcp ? 9600 : 19200}};
+        ASSERT_TRUE(controller.Start());
+        serialController = &controller;
+        if (c.tcp) {
+            UseTcpDefaultConnection(controller);
+        } else {
+            test::SetSerialDefaultConnection();
+        }
+        int asked = 0;
+        controller.With([&](sim::StationController& sc) {
+            sc.SetCompletion('0', 0ms);
+            sim::StationController* self = &sc;
+            sc.SetObserver([&, self](const std::string& what) {
+                // The second part's status query: the controller's answer changes before it is given.
+                if (what.starts_with("status word asked") && ++asked == 2) {
+                    self->SetStatus(c.word, 0);
+                    if (c.dropLink) {
+                        controller.DropConnection();
+                    }
+                }
+            });
+        });
+        auto& s = Station();
+        s.OnEngrave();
+        PollUntilIdle();
+        EXPECT_EQ(s.View().status, " Run stopped: the controller is not ready.");
+        EXPECT_FALSE(s.Link().IsOpen());
+        EXPECT_EQ(s.View().lastSerial, " SN-0042");
+        const auto rows = test::LogRows(JobFile());
+        ASSERT_EQ(rows.size(), 1u) << "no row for a part that never reached the machine";
+        EXPECT_EQ(rows[0].serial, "SN-0042");
+        EXPECT_EQ(rows[0].status, "Normal Completion");
+        const auto shown = prompt.ShownTexts();
+        ASSERT_GT(shown.size(), shownBefore);
+        const std::string& message = shown.back();
+        EXPECT_TRUE(message.starts_with("The controller is not ready to take part 2 of 3: ")) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        EXPECT_NE(message.find("The last part engraved was part 1, SN-0042."), std::string::npos) << message;
+        EXPECT_NE(message.find("No serial number was spent on part 2 of 3"), std::string::npos) << message;
+        const auto lines = controller.With([](sim::StationController& sc) {
+            sc.SetObserver({});
+            sc.SetStatus(0x0200, 0);
+            return sc.Lines();
+        });
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "start_plot CYCLE_START"), 1);
+
+        // The controller is ready again: the next run takes the number that was not spent.
+        platform::SqliteConnection(JobFile()).Execute("UPDATE JobParameters SET XReps = 1");
+        const std::size_t shownAtStop = prompt.Shown().size();
+        s.OnEngrave();
+        PollUntilIdle();
+        EXPECT_EQ(prompt.Shown().size(), shownAtStop) << prompt.ShownTexts().back();
+        EXPECT_EQ(s.View().lastSerial, " SN-0043");
+        station.reset();
+        serialController = nullptr;
+    }
 }
 
 // The job file refuses the number's row (here a trigger does, as a read-only mount would): the part is never
