@@ -632,6 +632,8 @@ void ModuleLoaderCore::FinishUpdate() {
     m_view.HideProgressWindow();
     m_view.SetConnectionText(kNotConnected);
     ResetModuleDisplay();
+    // The window is usable again: Exit and the close box end the program, Select Connection connects anew.
+    DisableForm(false);
     m_view.SetBusyPointer(false);
     if (!m_bQuiet) m_view.ShowCompleteWindow();
     if (m_bSkipConfirm) btnExit_Click();

@@ -476,6 +476,49 @@ TEST_F(ModuleLoaderCoreTest, AnUpdateCutOffSaysWhatTheMachineHoldsAndReadsItAgai
     }
 }
 
+// An update started from the window, however it ends (finished, failed, cut off), leaves Update, Select
+// Connection and Exit enabled: the window can be closed and used again.
+TEST_F(ModuleLoaderCoreTest, EveryEndOfAnUpdateFromTheWindowLeavesItsButtonsEnabled) {
+    struct Case {
+        const char* what;
+        std::function<void(sim::RqMachine&, const std::string&, sim::RqMachineSimulator&)> onObserve;
+        bool finished;
+    };
+    const std::vector<Case> cases = {
+        {"finished", {}, true},
+        {"failed: a module refused",
+         [](sim::RqMachine& m, const std::string& what, sim::RqMachineSimulator&) {
+             if (what == "module begins: MOTION") m.Firmware().FaultSettings().refuseEveryStore = true;
+         },
+         false},
+        {"cut off after the last module",
+         [](sim::RqMachine&, const std::string& what, sim::RqMachineSimulator& simulator) {
+             if (what.rfind("module stored: TOOLS", 0) == 0) simulator.DropConnection();
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OwnMachine own({1500ms, 2s, 10ms});
+        auto* simulator = &own.rig.simulator;
+        own.rig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            if (c.onObserve)
+                m.SetObserver([&c, &m, simulator](const std::string& what) { c.onObserve(m, what, *simulator); });
+        });
+        own.core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi});
+        ASSERT_TRUE(own.rig.PumpUntil([&] { return own.core.Grid().Cell(1, 1) != "???"; }));
+        own.prompt.Script(IDOK);   // the confirmation
+        own.core.btnUpdate_Click();
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+        EXPECT_EQ(own.view.completeShown, c.finished ? 1 : 0);
+        EXPECT_FALSE(own.view.closed);
+        EXPECT_TRUE(own.view.buttonsEnabled);
+        EXPECT_EQ(own.core.Form_Unload(), c.finished ? 0 : 1);
+    }
+}
+
 // A single download that fails erased nothing else: the message says so.
 TEST_F(ModuleLoaderCoreTest, AFailedSingleDownloadSaysThatNothingElseChanged) {
     ConnectByAddress();

@@ -5,6 +5,7 @@
 
 #include "CModuleLoaderApp.h"
 #include "DlgProgress.h"
+#include "frmComplete.h"
 #include "frmMain.h"
 
 #include "FileBytes.h"
@@ -25,6 +26,7 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/treectrl.h>
 
 #include <filesystem>
@@ -195,6 +197,46 @@ TEST_F(ModuleLoaderGuiTest, ARightClickOnAModuleRowOffersItsDownloadAndTheProgre
     Main().openPopup = [&](wxMenu& menu) { offered.push_back(menu.GetMenuItems().front()->GetItemLabel()); };
     RightClick(0, 0);   // the FAMILY CODE row offers it too
     EXPECT_EQ(offered.size(), 1u);
+}
+
+// An update started with the Update button runs to its end; after Ok in "Update Complete" the window is usable
+// again, and its close box (the window manager's close) ends the program.
+TEST_F(ModuleLoaderGuiTest, AfterAFinishedUpdateTheButtonsWorkAndTheCloseBoxEndsTheProgram) {
+    simulator.With([](sim::RqMachine& m) {
+        m.Firmware().EraseModule("IO");   // a module the file lacks would refuse the update
+        m.Firmware().SetFirmwareWriteTime(50ms);
+    });
+    ASSERT_TRUE(StartApp());
+    Connect();
+    // "Update Complete" runs its own loop: it is answered from inside it once it shows.
+    bool completeShown = false;
+    wxTimer ok;
+    ok.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* complete = dynamic_cast<frmComplete*>(window);
+            if (complete && complete->IsModal()) {
+                completeShown = true;
+                complete->EndModal(wxID_OK);
+            }
+        }
+    });
+    ok.Start(50);
+    prompt.Script(platform::IDOK);   // "This will update all modules ..."
+    wxCommandEvent click(wxEVT_BUTTON, Main().btnUpdate->GetId());
+    click.SetEventObject(Main().btnUpdate);
+    Main().btnUpdate->ProcessWindowEvent(click);
+    ok.Stop();
+    EXPECT_TRUE(completeShown);
+    EXPECT_EQ(prompt.ShownTexts().size(), 1u) << prompt.ShownTexts().back();
+    EXPECT_EQ(Main().txtConnection->GetValue(), "(Not Connected)");
+    EXPECT_TRUE(Main().btnUpdate->IsEnabled());
+    EXPECT_TRUE(Main().btnSelectConnection->IsEnabled());
+    EXPECT_TRUE(Main().btnExit->IsEnabled());
+    EXPECT_FALSE(App().Closed());
+
+    Main().Close();   // the close box: a close that may be refused
+    ASSERT_TRUE(loop->PumpUntil([&] { return App().Closed(); }));
+    EXPECT_EQ(App().ExitStatus(), 0);
 }
 
 TEST_F(ModuleLoaderGuiTest, ExitEndsTheProgramAndTheConnection) {
