@@ -76,4 +76,13 @@ std::string GetSwitchValue(const std::vector<std::string>& tokens, const std::st
     return value;
 }
 
+std::string CommandLineRefusal(const std::vector<std::string>& tokens) {
+    if (std::none_of(tokens.begin(), tokens.end(), [](const std::string& token) { return MatchesSwitch(token, "/Silent"); }))
+        return {};
+    // An unattended run that cannot say which it is would open a window and wait there for nobody.
+    const std::string value = GetSwitchValue(tokens, "/Silent");
+    if (EqualsNoCase1252(value, "Yes") || EqualsNoCase1252(value, "No")) return {};
+    return value.empty() ? "/Silent wants Yes or No after it." : "/Silent wants Yes or No after it, not \"" + value + "\".";
+}
+
 }  // namespace moduleloader

@@ -23,4 +23,11 @@ std::vector<std::string> TokenizeCommandLine(const std::string& text, std::size_
 // that has one; empty when there is none.
 std::string GetSwitchValue(const std::vector<std::string>& tokens, const std::string& switchName);
 
+// How the program is called, for a command line it refuses.
+constexpr const char* kUsage = "Usage: ModuleLoader [/DBI <file>] [/IP <address>] [/Silent Yes|No]";
+
+// Why the command line cannot be run: /Silent given without Yes or No (in any letter case) after it; empty when
+// it can.
+std::string CommandLineRefusal(const std::vector<std::string>& tokens);
+
 }  // namespace moduleloader

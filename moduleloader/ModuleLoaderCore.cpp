@@ -14,7 +14,6 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr const char* kRebootFailed = "ERROR: could not reboot controller to NOINIT level";
 constexpr const char* kRebooting = "Rebooting controller...";
 constexpr short kPrompt = '>';
 constexpr short kFirmwareWritten = ':';
@@ -472,7 +471,7 @@ ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
         StatusStep(kRebooting);
         m_firmware.Reboot(false);
         if (!m_comtrell.WaitForKey(kPrompt, 20))
-            return StopKeepingConnection(WithMachineState(kRebootFailed)), Outcome::StoppedConnected;
+            return StopKeepingConnection(WithMachineState(RebootFailed())), Outcome::StoppedConnected;
         if (!downloaded("FIRMWARE"))
             return StopKeepingConnection(WithMachineState("ERROR: Could not store firmware.")),
                    Outcome::StoppedConnected;
@@ -482,7 +481,7 @@ ModuleLoaderCore::Outcome ModuleLoaderCore::RunUpdate() {
         m_comtrell.WaitForKey(kFirmwareWritten, 20);
         StatusStep(kRebooting);
         m_firmware.Reboot(false);
-        if (!m_comtrell.WaitForKey(kPrompt, 20)) return stoppedClosed(kRebootFailed);
+        if (!m_comtrell.WaitForKey(kPrompt, 20)) return stoppedClosed(RebootFailed());
 
         m_view.SetProgressText("Formatting files...");
         m_progress.files = Format::Sent;
@@ -558,6 +557,14 @@ std::string ModuleLoaderCore::MachineHoldsAfterStop() const {
     if (!perhapsErased.empty())
         text += "; " + Joined(perhapsErased) + " may have been erased";
     return text + ". Run the update again before using it.";
+}
+
+// No prompt came after a reboot to NOINIT level: the controller did not come back, or the link went while it
+// rebooted, and then nobody knows whether it did.
+std::string ModuleLoaderCore::RebootFailed() {
+    return m_comtrell.IsConnected()
+               ? "ERROR: could not reboot controller to NOINIT level."
+               : "ERROR: The connection to the Machine Tool was lost after it was asked to reboot to NOINIT level.";
 }
 
 std::string ModuleLoaderCore::WithMachineState(const std::string& message) const {

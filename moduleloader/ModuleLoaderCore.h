@@ -116,6 +116,7 @@ private:
     void UpdateFailed();
     // What the machine holds after an update stopped: the new modules, the old ones, the erased ones.
     std::string MachineHoldsAfterStop() const;
+    std::string RebootFailed();
     std::string WithMachineState(const std::string& message) const;
     void ReadMachineAgain();
     void StatusStep(const std::string& text);

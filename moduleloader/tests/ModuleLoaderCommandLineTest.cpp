@@ -74,3 +74,26 @@ TEST(JoinArgumentsTest, QuotesOnlyWhatWouldSplitOrVanish) {
 }
 
 }  // namespace
+
+TEST(ModuleLoaderCommandLine, SilentIsRefusedWithoutYesOrNoAfterIt) {
+    struct Case {
+        std::vector<std::string> tokens;
+        std::string refusal;
+    };
+    const std::vector<Case> cases = {
+        {{}, ""},
+        {{"/IP", "10.0.0.5"}, ""},
+        {{"/Silent", "Yes"}, ""},
+        {{"/SILENT", "no"}, ""},
+        {{"/Silent", "Yes", "/Silent"}, ""},   // the last /Silent with a value after it counts
+        {{"/Silent"}, "/Silent wants Yes or No after it."},
+        {{"/DBI", "a.dbi", "/Silent"}, "/Silent wants Yes or No after it."},
+        {{"/Silent", "1"}, "/Silent wants Yes or No after it, not \"1\"."},
+        {{"-silent", "Y"}, "/Silent wants Yes or No after it, not \"Y\"."},
+        {{"/Silent", ""}, "/Silent wants Yes or No after it."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.tokens));
+        EXPECT_EQ(moduleloader::CommandLineRefusal(c.tokens), c.refusal);
+    }
+}

@@ -379,7 +379,7 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
     const std::vector<FailureCase> cases = {
         {"no prompt after the NOINIT reboot",
          [](sim::RqMachine& m) { m.Firmware().FaultSettings().noPromptAfterNoInit = true; }, {},
-         "ERROR: could not reboot controller to NOINIT level", true, true},
+         "ERROR: could not reboot controller to NOINIT level. Nothing was stored", true, true},
         {"firmware refused", [](sim::RqMachine& m) { m.Firmware().FaultSettings().refuseEveryStore = true; }, {},
          "ERROR: Could not store firmware", true, true},
         {"a module refused after the formats", nothing,
@@ -436,12 +436,14 @@ TEST_F(ModuleLoaderCoreTest, AnUpdateCutOffSaysWhatTheMachineHoldsAndReadsItAgai
     const std::vector<std::string> before = {"FIRMWARE 3.09", "PARAMS 1.00", "MOTION 2.10"};
     const std::vector<Case> cases = {
         {"right after the first reboot", "reboot: NOINIT", 1,
-         "ERROR: could not reboot controller to NOINIT level Nothing was stored: the Machine Tool still holds its old "
-         "modules (FIRMWARE 3.09, PARAMS 1.00 and MOTION 2.10). Run the update again to update it.",
+         "ERROR: The connection to the Machine Tool was lost after it was asked to reboot to NOINIT level. Nothing "
+         "was stored: the Machine Tool still holds its old modules (FIRMWARE 3.09, PARAMS 1.00 and MOTION 2.10). Run "
+         "the update again to update it.",
          before},
         {"after the firmware was stored", "reboot: NOINIT", 2,
-         "ERROR: could not reboot controller to NOINIT level The Machine Tool now holds the new FIRMWARE 3.10, and "
-         "still the old PARAMS 1.00 and MOTION 2.10. Run the update again before using it.",
+         "ERROR: The connection to the Machine Tool was lost after it was asked to reboot to NOINIT level. The Machine "
+         "Tool now holds the new FIRMWARE 3.10, and still the old PARAMS 1.00 and MOTION 2.10. Run the update again "
+         "before using it.",
          {"FIRMWARE 3.10", "PARAMS 1.00", "MOTION 2.10"}},
         {"after the last module", "module stored: TOOLS", 1,
          "The Machine Tool now holds the new FIRMWARE 3.10, PARAMS 1.01, MOTION 2.11 and TOOLS 1.0. Run the update "

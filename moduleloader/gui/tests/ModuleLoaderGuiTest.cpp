@@ -29,7 +29,13 @@
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+
+extern char** environ;
 
 namespace {
 
@@ -237,6 +243,48 @@ TEST_F(ModuleLoaderGuiTest, AfterAFinishedUpdateTheButtonsWorkAndTheCloseBoxEnds
     Main().Close();   // the close box: a close that may be refused
     ASSERT_TRUE(loop->PumpUntil([&] { return App().Closed(); }));
     EXPECT_EQ(App().ExitStatus(), 0);
+}
+
+// Runs the program and collects its exit code and what it wrote to its standard error.
+ToolRun RunModuleLoader(const std::vector<std::string>& arguments) {
+    ToolRun run;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<std::string> argv = {MODULELOADER_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> args;
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) run.output.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    if (error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+    return run;
+}
+
+// /Silent without Yes or No after it would open the window and wait there for nobody: the program refuses
+// the command line at once, with the usage on its standard error.
+TEST(ModuleLoaderCommandLineRun, SilentWithoutYesOrNoIsRefusedWithTheUsage) {
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"/Silent"}, {"/IP", "127.0.0.1", "/Silent", "1"}, {"/silent", "Y"}, {"-Silent", "Yess"}}) {
+        SCOPED_TRACE(::testing::PrintToString(arguments));
+        const ToolRun run = RunModuleLoader(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_NE(run.output.find("/Silent wants Yes or No after it"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("Usage: ModuleLoader [/DBI <file>] [/IP <address>] [/Silent Yes|No]\n"),
+                  std::string::npos)
+            << run.output;
+    }
 }
 
 TEST_F(ModuleLoaderGuiTest, ExitEndsTheProgramAndTheConnection) {
