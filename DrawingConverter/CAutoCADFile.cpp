@@ -174,6 +174,14 @@ std::string CAutoCADFile::SkippedSummary() const
     return summary;
 }
 
+std::string CAutoCADFile::Losses() const
+{
+    std::string losses = SkippedSummary();
+    if (!m_unitsNote.empty())
+        losses += (losses.empty() ? "" : "\n") + m_unitsNote;
+    return losses;
+}
+
 std::string CAutoCADFile::UnitsNotConverted()
 {
     std::int32_t units = kUnitless;
@@ -252,9 +260,9 @@ int CAutoCADFile::Translate()
             Note(skipped);
             result = kSkipped;
         }
-        const std::string units = UnitsNotConverted();
-        if (!units.empty()) {
-            Note(units);
+        m_unitsNote = UnitsNotConverted();
+        if (!m_unitsNote.empty()) {
+            Note(m_unitsNote);
             result = kSkipped;
         }
     } catch (const ReaderFailure& failure) {

@@ -42,6 +42,9 @@ public:
     // Converts the whole model space into the contour list: 0, 8 (entities skipped, or units that are not
     // converted), 2 (no entity) or 5.
     int Translate();
+    // After a Translate that gave 8: what did not go into the job as drawn, one line each (the kinds skipped with
+    // their counts, units left unconverted); empty otherwise.
+    std::string Losses() const;
 
     // The tool number of a layer: the first list naming it (case ignored), else 1.
     int ToolNumberOfLayer(const std::string& layerName) const;
@@ -79,5 +82,6 @@ private:
     std::array<std::vector<std::string>, kLayerLists> m_layerLists;
     std::set<std::int32_t> m_hiddenLayersNoted;
     std::map<std::string, int> m_skipped;
+    std::string m_unitsNote;
     std::int32_t m_handle = -1;
 };

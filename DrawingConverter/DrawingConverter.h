@@ -10,6 +10,12 @@ extern "C" {
 // writable; 5 the drawing cannot be read (a DWG, a malformed DXF), out of memory or another internal failure;
 // 6 a null argument, a path shorter than 5 characters or an extension other than DXF or DWG.
 DRAWINGCONVERTER_EXPORT int ConvertDXF(const char* inputPath, const char* outputPath, const char* projectPath);
+// As ConvertDXF, for the job host, which knows the machine's table height: a `tableHeight` above 0.01 stands for
+// the project file's [Machine_Settings] YHigh when Y is mirrored (the file may be one the host could not update).
+// On 8, `lost` (when not null, `lostCapacity` bytes) receives what the job lacks of the input, one item a line,
+// the first lost item first, cut to fit and ended by a zero byte; an empty text on every other result.
+DRAWINGCONVERTER_EXPORT int ConvertDXFOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
+                                     double tableHeight, char* lost, int lostCapacity);
 // Names the log file of this library and of the contour linker and nester it calls (null keeps this
 // library's log where it is).
 DRAWINGCONVERTER_EXPORT void SetDXFConvertLog(const char* logPath);

@@ -34,6 +34,17 @@ extern "C" int ConvertDXF(const char* inputPath, const char* outputPath, const c
     }
 }
 
+extern "C" int ConvertDXFOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
+                                double tableHeight, char* lost, int lostCapacity)
+{
+    try {
+        CDrawingConversion conversion(g_log);
+        return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity);
+    } catch (...) {
+        return CDrawingConversion::kInternalFailure;
+    }
+}
+
 extern "C" void SetDXFConvertLog(const char* logPath)
 {
     SetConverterLog(g_log, logPath, kProgramName, reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));

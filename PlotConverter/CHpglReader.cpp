@@ -303,18 +303,29 @@ void CHpglReader::ReportAnomaly()
     ++m_anomalyCount;
     // Every anomaly counts for its command, also those past the reported lines.
     ++m_anomaliesByCommand[m_commandName.empty() ? StatementShown().substr(0, 2) : m_commandName];
-    if (!m_log || m_anomalyCount > kReportedAnomalies)
+    if (m_anomalyCount > kReportedAnomalies)
+        return;
+    const std::string statement = StatementShown();
+    const std::string line =
+        m_anomalyReason.empty()
+            ? fmt::format("An invalid command found at LineNumber:{}: {}", m_lineNumber, statement)
+            : fmt::format("{} at LineNumber:{}: {}", m_anomalyReason, m_lineNumber, statement);
+    if (m_anomalyCount == 1)
+        m_firstAnomaly = line;
+    if (!m_log)
         return;
     if (m_anomalyCount == 1)
         m_log->Log(fmt::format("The following anomalies detected in the file {}", m_path), 0, 0, "", 0);
-    const std::string statement = StatementShown();
-    if (m_anomalyReason.empty())
-        m_log->Log(fmt::format("An invalid command found at LineNumber:{}: {}", m_lineNumber, statement), 0, 0, "",
-                   0);
-    else
-        m_log->Log(fmt::format("{} at LineNumber:{}: {}", m_anomalyReason, m_lineNumber, statement), 0, 0, "", 0);
+    m_log->Log(line, 0, 0, "", 0);
     if (m_anomalyCount == kReportedAnomalies)
         m_log->Log("Too many anomalies. Anomaly reporting disabled.", 0, 0, "", 0);
+}
+
+std::string CHpglReader::Losses() const
+{
+    if (m_anomalyCount == 0)
+        return {};
+    return m_firstAnomaly + "\n" + AnomalySummary();
 }
 
 std::string CHpglReader::AnomalySummary() const

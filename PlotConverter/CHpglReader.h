@@ -45,6 +45,9 @@ public:
     int Translate();
 
     int AnomalyCount() const { return m_anomalyCount; }
+    // After a Translate that gave kAnomalies: the first anomaly as its line reads, then each command's count;
+    // empty otherwise.
+    std::string Losses() const;
 
 private:
     using Handler = bool (CHpglReader::*)();
@@ -138,6 +141,7 @@ private:
     std::string m_path;
     int m_lineNumber = 1;
     int m_anomalyCount = 0;
+    std::string m_firstAnomaly;
     std::map<std::string, int> m_anomaliesByCommand;
     const char* m_statementStart = nullptr;
     std::string m_commandName;  // the two letters of the statement in progress, once read

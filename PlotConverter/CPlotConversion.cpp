@@ -15,6 +15,7 @@ public:
         return m_reader.Init(inputPath, projectPath, list, tools);
     }
     int Translate() override { return CContourConversion::RefuseNothingToDraw(m_log, m_list, m_reader.Translate()); }
+    std::string Losses() const override { return m_reader.Losses(); }
 
 private:
     CErrorLog& m_log;

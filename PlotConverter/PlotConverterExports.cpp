@@ -34,6 +34,17 @@ extern "C" int ConvertHPGL(const char* inputPath, const char* outputPath, const 
     }
 }
 
+extern "C" int ConvertHPGLOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
+                                double tableHeight, char* lost, int lostCapacity)
+{
+    try {
+        CPlotConversion conversion(g_log);
+        return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity);
+    } catch (...) {
+        return CPlotConversion::kInternalFailure;
+    }
+}
+
 extern "C" void SetHPGLConvertLog(const char* logPath)
 {
     SetConverterLog(g_log, logPath, kProgramName, reinterpret_cast<CVersionInfo::ModuleHandle>(&ModuleAnchor));

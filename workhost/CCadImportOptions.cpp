@@ -12,7 +12,7 @@ constexpr int kBidirectionalBit = 0x08;
 }  // namespace
 
 CCadImportOptions::CCadImportOptions(std::string projectFile, DeleteConvertedFiles deleteConvertedFiles)
-    : m_projectFile(std::move(projectFile)), m_deleteConvertedFiles(std::move(deleteConvertedFiles))
+    : m_projectFile(ProjectFilePath(projectFile)), m_deleteConvertedFiles(std::move(deleteConvertedFiles))
 {
 }
 

@@ -379,8 +379,12 @@ bool CDigitizeService::CommitOutput()
     m_output = -1;
     if (whole && closed && std::rename(m_temporaryPath.c_str(), m_outputPath.c_str()) == 0)
         return true;
-    m_s.logError(fmt::format("Digitize: {} could not be written; an older file of that name is kept",
-                             m_outputPath));
+    struct stat older{};
+    if (::stat(m_outputPath.c_str(), &older) == 0)
+        m_s.logError(fmt::format("Digitize: {} could not be written; an older file of that name is kept",
+                                 m_outputPath));
+    else
+        m_s.logError(fmt::format("Digitize: {} could not be written", m_outputPath));
     ::unlink(m_temporaryPath.c_str());
     return false;
 }

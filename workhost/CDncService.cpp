@@ -29,6 +29,25 @@ using hosttext::FileName;
 using hosttext::Trimmed;
 using hosttext::RightTrimmed;
 
+// The first line of a text as one pendant line: control characters cannot end the Tarvo line early, and a long
+// line is cut between characters.
+std::string PendantLine(const std::string& text)
+{
+    constexpr std::size_t kLongest = 80;
+    std::string line = text.substr(0, text.find('\n'));
+    for (char& c : line) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = ' ';
+    }
+    if (line.size() > kLongest) {
+        std::size_t cut = kLongest;
+        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+            --cut;
+        line.resize(cut);
+    }
+    return line;
+}
+
 bool IsRegularFile(const std::string& path)
 {
     std::error_code error;
@@ -258,6 +277,8 @@ void CDncService::StartBrowse(bool singleJob)
         EndSession();
     if (!m_s.state.activeService.empty()) {
         RefuseStart(fmt::format("Cannot start: {} is active", m_s.state.activeService));
+        // The operator at the pendant waits for the page: the pendant says why it does not come.
+        TellPendantBusy(fmt::format("Busy: {} is active", m_s.state.activeService));
         return;
     }
     SendAccept();
@@ -389,6 +410,10 @@ void CDncService::SendPage()
 
 void CDncService::OnPendantKey(int key)
 {
+    if (!m_session.runKeyFor.empty()) {
+        OnRunKey(key);
+        return;
+    }
     const CDncFileList::Entry* selected = m_list.SelectedEntry();
     const CDncFileList::Entry entry = selected ? *selected : CDncFileList::Entry{};
     const std::string path = RightTrimmed(entry.path);
@@ -819,6 +844,47 @@ void CDncService::RunJob(const std::string& path)
         EndSession();
         return;
     }
+    const WorkHostState::ConversionLoss& loss = m_s.state.conversionLoss;
+    if (loss.job == path && !loss.lost.empty()) {
+        AwaitRunKey(prepared, loss.lost);
+        return;
+    }
+    ValidateOrSend(prepared);
+}
+
+// The conversion lost part of the job (entities skipped, anomalies, a size not converted): the operator reads
+// what on the pendant, then runs the job with a key or ends the session with one of its end keys.
+void CDncService::AwaitRunKey(const std::string& prepared, const std::string& lost)
+{
+    m_session.runKeyFor = prepared;
+    Send("\ncls\n");
+    Send("msg !Anomalies detected.See session log for details.\r");
+    Send("msg " + PendantLine(lost) + "\n");
+    Send("99 99 getkey\n");
+    SetStatus(fmt::format("Waiting for a key at the pendant: the conversion of {} lost part of it",
+                          FileName(m_session.jobName)));
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: the conversion of {} lost part of it; the job waits for a key at the pendant to run "
+                            "(keys 13 and 14 end the session):\n{}",
+                            m_session.jobName, lost));
+}
+
+void CDncService::OnRunKey(int key)
+{
+    const std::string prepared = std::exchange(m_session.runKeyFor, {});
+    if (key == 13 || key == 14) {
+        if (m_s.log)
+            m_s.log(fmt::format("DNC: {} was not run: the operator ended the session after its conversion's anomalies",
+                                m_session.jobName));
+        m_session.jobInHand = false;
+        EndSession();
+        return;
+    }
+    ValidateOrSend(prepared);
+}
+
+void CDncService::ValidateOrSend(const std::string& prepared)
+{
     if (m_s.profile.GetProfileString("", "LastFileSent") != prepared)
         m_s.profile.WriteProfileInt("DNC", "JobReps", 0);
     m_s.profile.WriteProfileString("", "LastFileSent", prepared);

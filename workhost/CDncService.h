@@ -130,6 +130,11 @@ private:
     void SendLongInfo(const std::string& path, const std::string& name, std::uintmax_t size, const std::tm& changed);
     void SendShortInfo(const std::string& name, std::uintmax_t size, const std::tm& changed);
     void RefuseMissingFile(const std::string& clear);
+    // A prepared job whose conversion lost part of it waits on the pendant for the operator's key.
+    void AwaitRunKey(const std::string& prepared, const std::string& lost);
+    void OnRunKey(int key);
+    // A prepared job goes on: validated by the machine, or sent at once when it is binary.
+    void ValidateOrSend(const std::string& prepared);
     void SendFailed(const std::string& path, short code, const std::string& description);
     std::string JobName(const std::string& path);
     std::string Root() const;

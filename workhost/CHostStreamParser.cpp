@@ -201,6 +201,7 @@ void CHostStreamParser::StartNamedCapture(const std::string& name) {
 void CHostStreamParser::HandleReset(std::string& plainText) {
     // What came before the reset reaches the receivers before its end code.
     HandPlainText(plainText);
+    Log("Machine Tool Reset Detected");
     IFolderloopService* folderloop = m_services.folderloop;
     bool folderloopWasRunning = folderloop != nullptr && folderloop->IsRunning();
     if (folderloop != nullptr) folderloop->Stop();

@@ -4,7 +4,7 @@
 #include "CVarTable.h"
 #include "ComtrellError.h"
 #include "JobFileType.h"
-#include "PrivateProfile.h"
+#include "ProjectFileAccess.h"
 #include "ProjectFileParams.h"
 #include "ReadMachineValue.h"
 #include "RunAside.h"
@@ -31,6 +31,10 @@ constexpr int kJobTypeNativeRework = 5;
 constexpr int kJobTypeDrawing = 16;
 
 constexpr const char* kNothingToConvert = "ERROR: Nothing to Convert";
+// A converter that reports anomalies without naming them (a raster or native rework).
+constexpr const char* kLostUnnamed = "Anomalies detected: see the converter's lines in the session log";
+// A table height the machine reports only above this.
+constexpr double kKnownTableHeight = 0.01;
 
 // What the machine's pre-job values may be. A table height goes into the project file and into every
 // coordinate of a mirrored drawing; the rubber-stamp values are those the raster options accept.
@@ -117,6 +121,21 @@ std::string CJobPreparer::SourceRecordPath(const std::string& output)
     return output + ".source";
 }
 
+std::string CJobPreparer::LostRecordPath(const std::string& output)
+{
+    return output + ".lost";
+}
+
+void CJobPreparer::NoteLosses(const std::string& jobPath, const std::string& lost, CComtrell& control, bool again)
+{
+    m_services.state.conversionLoss = {jobPath, lost};
+    if (!again)
+        return;  // the conversion's own anomaly line is on the pendant already
+    Send(control, "msg !Anomalies detected.See session log for details.\r");
+    m_services.log.LogEntry(fmt::format("{}\nThe converted job is sent again; its conversion lost:\n{}", jobPath, lost),
+                            true, true);
+}
+
 std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& control)
 {
     std::string result;
@@ -127,19 +146,29 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
     } else if (jobPath.find('.') == std::string::npos) {
         result = "ERROR: Invalid argument.";
     } else {
-        const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
-        CIniFile project;
+        const std::string projectPath = ProjectPath();
+        CIniFile project([this](const std::string& message) { m_projectMessage = message; });
         const bool projectRead = project.Load(projectPath);
-        // A project file that is there but cannot be read would be written back holding only what this job
-        // changes: the job is refused and the file left as it is. A missing one takes the defaults.
-        const bool projectRefused = !projectRead && !projectPath.empty() && project.LoadError() != ENOENT;
-        if (projectRefused) {
+        // A project file that is named but cannot be read would be written back holding only what this job
+        // changes, and its settings would be replaced by defaults the user never chose: the job is refused and
+        // the file left as it is (a missing one is not created). Without a project every key has its default.
+        const bool projectRefused = !projectRead && !projectPath.empty();
+        if (projectRefused && project.LoadError() == ENOENT) {
+            m_services.log.LogEntry(fmt::format("{}\nThe project file {} does not exist: the job is not prepared.",
+                                                jobPath, projectPath),
+                                    true, true);
+            result = "ERROR: The project file does not exist.";
+        } else if (projectRefused) {
             m_services.log.LogEntry(fmt::format("{}\nThe project file {} could not be read ({}): the job is not "
                                                 "prepared and the project file is left as it is.",
-                                                jobPath, projectPath, std::strerror(project.LoadError())),
+                                                jobPath, projectPath,
+                                                project.LoadFailure().empty() ? std::strerror(project.LoadError())
+                                                                              : project.LoadFailure()),
                                     true, true);
             result = "ERROR: The project file could not be read.";
         }
+        m_tableHeight = 0.0;
+        m_services.state.conversionLoss = {jobPath, {}};
 
         CVarTable table;
         bool tableRead = !projectRefused;
@@ -155,10 +184,10 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
         }
         if (tableRead) {
             const auto tableHeight = ReadMachineDouble(table, "TABLE_HI_Y", 0.0, kMaxTableHeight, Refusals());
-            if (tableHeight && ProjectFileParams::UpdateTableHeight(project, *tableHeight)) {
-                project.Save("");
-                DeleteConvertedFiles(jobPath);
-            }
+            if (tableHeight && *tableHeight > kKnownTableHeight)
+                m_tableHeight = *tableHeight;
+            if (tableHeight && ProjectFileParams::UpdateTableHeight(project, *tableHeight))
+                SaveTableHeight(project, jobPath);
             UpdateRubberStamp(project, table, jobPath);
             const bool flush = ReadMachineInt(table, "FLUSH_CONVERTED", 0, 1, Refusals()).value_or(0) != 0;
 
@@ -180,12 +209,38 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
             } else {
                 result = output;
                 SendJobType(control, jobType);
+                // The same converted job goes again: what its conversion lost is said again.
+                const std::string lost = ReadWhole(LostRecordPath(output));
+                if (!lost.empty())
+                    NoteLosses(jobPath, lost, control);
             }
         }
     }
     if (IsError(result))
         EndWithError(control);
     return result;
+}
+
+std::string CJobPreparer::ProjectPath() const
+{
+    return ProjectFilePath(m_services.profile.GetProfileString("", "ProjectFile"));
+}
+
+void CJobPreparer::SaveTableHeight(CIniFile& project, const std::string& jobPath)
+{
+    // The file may be read-only for this user, on a full disk or in a folder that cannot be written: the job
+    // is converted for the machine's height all the same, which the converters take from here, and the
+    // converted jobs made for another height are not reused (their record names the height).
+    m_projectMessage.clear();
+    if (project.Save("")) {
+        DeleteConvertedFiles(jobPath);
+        return;
+    }
+    m_services.log.LogEntry(fmt::format("{}\nThe machine's table height {} could not be written into the project "
+                                        "file: {}. The job is converted for the machine's table height all the same.",
+                                        jobPath, m_tableHeight,
+                                        m_projectMessage.empty() ? "Error on file " + ProjectPath() : m_projectMessage),
+                            true, true);
 }
 
 int CJobPreparer::JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable&) const
@@ -238,14 +293,19 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
     }
 }
 
+std::string CJobPreparer::SourceRecord(const std::string& source) const
+{
+    return fmt::format("{}\n{}", AbsoluteText(source), m_tableHeight);
+}
+
 bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
 {
     const auto outputTime = WriteTime(output);
     const auto sourceTime = WriteTime(source);
     if (!outputTime || !sourceTime || *outputTime < *sourceTime)
         return false;
-    // Made from this very file, not from one of the same name in another folder.
-    return ReadWhole(SourceRecordPath(output)) == AbsoluteText(source);
+    // Made from this very file, not from one of the same name in another folder, for this table height.
+    return ReadWhole(SourceRecordPath(output)) == SourceRecord(source);
 }
 
 std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
@@ -253,6 +313,9 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
 {
     std::error_code error;
     fs::remove(SourceRecordPath(output), error);
+    fs::remove(LostRecordPath(output), error);
+    m_lost.clear();
+    m_linksLostBefore = m_services.state.linksLost;
     Send(control, "\ncls\n");
     std::string result;
     if (jobType == kJobTypeHpgl) {
@@ -287,7 +350,13 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     }
     if (!IsError(result) && result == output) {
         std::ofstream record(SourceRecordPath(output), std::ios::binary | std::ios::trunc);
-        record << AbsoluteText(source);
+        record << SourceRecord(source);
+        if (!m_lost.empty()) {
+            // Kept with the converted job, so that each run of it says again what it lacks.
+            std::ofstream lost(LostRecordPath(output), std::ios::binary | std::ios::trunc);
+            lost << m_lost;
+            NoteLosses(source, m_lost, control, false);
+        }
     }
     return result;
 }
@@ -312,10 +381,10 @@ RasterParams CJobPreparer::RasterRecord(bool rasterInput) const
 {
     int crop = 0;
     int invert = 0;
-    const std::string projectPath = m_services.profile.GetProfileString("", "ProjectFile");
+    const std::string projectPath = ProjectPath();
     if (!projectPath.empty()) {
         CIniFile profile;
-        profile.Load(PrivateProfile::ProfilePath(projectPath));
+        profile.Load(projectPath);
         crop = profile.GetInt("Machine_Settings", "Crop", 0);
         invert = profile.GetInt("Machine_Settings", "Invert", 0);
     }
@@ -340,6 +409,12 @@ std::string CJobPreparer::FinishWrapper(int code, int jobType, const std::string
 {
     if (code != 0 && code != 8)
         return errorText;
+    if (code == 8 && m_lost.empty())
+        m_lost = kLostUnnamed;
+    // A link lost while the converter ran ended the session this job was prepared for: the machine, back or
+    // not, is told nothing of it (its caller sees the loss and does not send it).
+    if (m_services.state.linksLost != m_linksLostBefore)
+        return output;
     SendJobType(control, jobType);
     if (code == 8) {
         Send(control, "msg !Anomalies detected.See session log for details.\r");
@@ -375,17 +450,26 @@ std::string CJobPreparer::ReworkNativeJob(const std::string& source, const std::
 std::string CJobPreparer::ConvertDxfToJob(const std::string& source, const std::string& output, CComtrell& control)
 {
     Send(control, "msg Converting DXF File...\n");
-    const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
-    const int code = Converted(source, control, [&] { return m_services.converters.convertDxf(source, output, project); });
+    const int code = ConvertContours(m_services.converters.convertDxf, source, output, control);
     return FinishWrapper(code, kJobTypeDrawing, source, output, DrawingCodeText(code, false), control);
 }
 
 std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std::string& output, CComtrell& control)
 {
     Send(control, "msg Converting Hpgl File...\n");
-    const std::string project = m_services.profile.GetProfileString("", "ProjectFile");
-    const int code = Converted(source, control, [&] { return m_services.converters.convertHpgl(source, output, project); });
+    const int code = ConvertContours(m_services.converters.convertHpgl, source, output, control);
     return FinishWrapper(code, kJobTypeHpgl, source, output, DrawingCodeText(code, true), control);
+}
+
+int CJobPreparer::ConvertContours(const ConverterFunctions::ContourConverter& convert, const std::string& source,
+                                  const std::string& output, CComtrell& control)
+{
+    const std::string project = ProjectPath();
+    std::string lost;
+    const int code = Converted(source, control, [&] { return convert(source, output, project, m_tableHeight, lost); });
+    if (code == 8)
+        m_lost = lost;
+    return code;
 }
 
 int CJobPreparer::Converted(const std::string& source, CComtrell& control, const std::function<int()>& convert)

@@ -67,8 +67,12 @@ public:
     static std::string RasterJobCodeText(int code);
     static std::string DrawingCodeText(int code, bool hpgl);
 
-    // Beside an output: the source it was made from.
+    // Beside an output: the source it was made from and the table height it was made for.
     static std::string SourceRecordPath(const std::string& output);
+    // Beside an output whose conversion lost part of its source (result 8): what it lost.
+    static std::string LostRecordPath(const std::string& output);
+    // The project file as the settings name it: a bare name lies in the suite's data folder.
+    std::string ProjectPath() const;
 
 private:
     int JobTypeFor(const std::string& jobPath, const CIniFile& project, const CVarTable& table) const;
@@ -76,6 +80,12 @@ private:
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
     bool CanReuse(const std::string& source, const std::string& output) const;
+    std::string SourceRecord(const std::string& source) const;
+    // Writes the machine's table height into the project file; a failed write is logged with the file and why.
+    void SaveTableHeight(CIniFile& project, const std::string& jobPath);
+    // The job's conversion lost `lost`: kept for the job's end; `again` (a converted job reused) tells the pendant
+    // and the session log once more.
+    void NoteLosses(const std::string& jobPath, const std::string& lost, CComtrell& control, bool again = true);
     std::string FinishWrapper(int code, int jobType, const std::string& source, const std::string& output,
                               std::string errorText, CComtrell& control);
     void EndWithError(CComtrell& control);
@@ -89,10 +99,22 @@ private:
     // A converter's call, off the window thread when there is a pump. Meanwhile the control's events are heard
     // (the pendant's next start is refused by its service, a lost link ends the session at once).
     int Converted(const std::string& source, CComtrell& control, const std::function<int()>& convert);
+    // A drawing or plot converter's call with the project file and the machine's table height; keeps what the
+    // conversion lost.
+    int ConvertContours(const ConverterFunctions::ContourConverter& convert, const std::string& source,
+                        const std::string& output, CComtrell& control);
 
     Services m_services;
     platform::IMessagePump* m_pump = nullptr;
     std::chrono::milliseconds m_progressInterval{std::chrono::seconds(5)};
     // A conversion runs: a job that the nested loop lets start meanwhile waits its turn as a refusal.
     bool m_converting = false;
+    // The machine's table height for the job being prepared; 0 when it gave none (the project's YHigh holds).
+    double m_tableHeight = 0.0;
+    // What the conversion in progress lost (its converter's lines), empty when nothing.
+    std::string m_lost;
+    // The project file's last message (why a save failed).
+    std::string m_projectMessage;
+    // WorkHostState::linksLost when the conversion in progress began.
+    unsigned m_linksLostBefore = 0;
 };

@@ -403,6 +403,7 @@ void CJobQueueService::OnExecute(Caller caller)
         m_sent = m_finished;
     }
     m_executing = true;
+    m_pendantOwed = false;
     StoreResumePoint(RunSoFar());
     EnableEditing(false);
     // Held from before the first job to the end of the run: a run whose first jobs are all missing may
@@ -715,8 +716,23 @@ void CJobQueueService::OnQueueRequest(const std::string& text)
 {
     // Reloading the database would empty the running queue's list: refuse first, before anything is sent.
     if (m_executing || !m_s.state.activeService.empty()) {
-        SetStatus(fmt::format("Cannot start: {} is active",
-                              m_s.state.activeService.empty() ? std::string("JobQ") : m_s.state.activeService));
+        const std::string holder = m_s.state.activeService.empty() ? std::string("JobQ") : m_s.state.activeService;
+        SetStatus(fmt::format("Cannot start: {} is active", holder));
+        std::string asked = text.substr(3);
+        if (!asked.empty() && asked.back() == kHostAck)
+            asked.pop_back();
+        m_s.log(fmt::format("JobQueue: the pendant's request for the queue {} was refused. Cannot start: {} is active",
+                            hosttext::Printable(asked), holder),
+                true);
+        // The operator at the pendant waits for the queue: the pendant says why it does not start.
+        try {
+            SendData("\n");
+            SendData("cls\n");
+            SendData(fmt::format("msg Busy: {} is active\n", holder));
+            SendData("-1 kdm_stroke\n");
+        } catch (const ComtrellError& failure) {
+            m_s.logDispatchError(failure);
+        }
         return;
     }
     try {
@@ -755,6 +771,19 @@ void CJobQueueService::OnLinkLost(bool transferCutOff)
         return;
     }
     StopCutOff();
+    // Nothing can be sent now: the pendant shows "Please Stand By..." until it is told once the link is back.
+    m_pendantOwed = true;
+}
+
+void CJobQueueService::OnLinkBack()
+{
+    if (!std::exchange(m_pendantOwed, false) || m_executing)
+        return;
+    try {
+        m_s.control.TellPendantToSeeTheLog(m_s.pause);
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
 }
 
 void CJobQueueService::OnEndNeverReported()

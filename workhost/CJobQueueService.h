@@ -88,6 +88,8 @@ public:
     void OnLinkLost(bool transferCutOff) override;
     bool AwaitsEndAfterLoss() const override { return m_awaitingEnd; }
     void OnEndNeverReported() override;
+    // A run the lost link stopped left the pendant on its last screen: it is told to see the session log.
+    void OnLinkBack() override;
     void RunCurrentJob();
     bool NextJob();
     bool SelectFirstRow();
@@ -167,6 +169,8 @@ private:
     bool m_executing = false;
     // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
     bool m_awaitingEnd = false;
+    // A run stopped while the link was down: the pendant is owed its end once the link is back.
+    bool m_pendantOwed = false;
     bool m_editingEnabled = true;
     std::string m_status = " Inactive...";
 };

@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 8> kSupported{"bmp", "jpg", "tif", "ico",
 
 CRasterImportOptions::CRasterImportOptions(std::string projectFile, CJobFileTypes& fileTypes,
                                            DeleteConvertedFiles deleteConvertedFiles)
-    : m_projectFile(std::move(projectFile)), m_fileTypes(fileTypes),
+    : m_projectFile(ProjectFilePath(projectFile)), m_fileTypes(fileTypes),
       m_deleteConvertedFiles(std::move(deleteConvertedFiles))
 {
 }

@@ -7,6 +7,7 @@
 #include "FindMachineKey.h"
 #include "HostNames.h"
 #include "HostText.h"
+#include "ProjectFileAccess.h"
 #include "ReadMachineValue.h"
 #include "SingleInstanceLock.h"
 #include "SqliteError.h"
@@ -261,7 +262,9 @@ void CWorkHostDlg::OnHostResult(short result, const std::string& reason)
 
 void CWorkHostDlg::OnMachineReset()
 {
-    Stamped("Machine Tool Reset Detected...connection established", true);
+    // The control raises this when a lost link is back: whether the machine was reset meanwhile, only the host
+    // stream tells (its reset bytes), and the stream parser says so when it sees them.
+    Stamped(fmt::format("Connection established: {}", m_services.state.connectionName), true);
     SetTray(kOnlineIcon, ConnectionTip());
     RestartRunWatch(-1);
     m_services.timer.Start(kTimerId, kTimerPeriodMs);
@@ -269,7 +272,8 @@ void CWorkHostDlg::OnMachineReset()
 
 void CWorkHostDlg::OnLinkLost(const std::string& reason, bool transferCutOff)
 {
-    const WorkHostState& state = m_services.state;
+    WorkHostState& state = m_services.state;
+    ++state.linksLost;
     std::string entry = fmt::format("Connection to {} lost: {}", state.connectionName, reason);
     const std::string job = m_services.profile.GetProfileString("", "OrgLastFileSent");
     if (!state.activeService.empty() && state.jobStartTime && transferCutOff)
@@ -503,7 +507,7 @@ void CWorkHostDlg::ProgramSettings(IProgramSettingsDialog& dialog)
         platform::RegSetString(key, "", "CNCExtension", values.cncExtension);
         platform::RegSetString(key, "", "TarvoExtension", values.tarvoExtension);
         platform::RegSetString(key, "", "BinaryExtension", values.binaryExtension);
-        m_services.fileTypes.Load(values.projectFile);
+        m_services.fileTypes.Load(ProjectFilePath(values.projectFile));
         profile.WriteProfileString("", "Database", values.database);
         profile.WriteProfileString("", "ProjectFile", values.projectFile);
         profile.WriteProfileString("", "AutoDBIPath", values.autoDbiPath);
@@ -611,8 +615,19 @@ void CWorkHostDlg::ReportJobLostAtLastEnd()
     m_services.profile.WriteProfileString(kJobUnderWaySection, key, "");
 }
 
+void CWorkHostDlg::ReportConversionLoss(char code, const std::string& jobName)
+{
+    const WorkHostState::ConversionLoss& loss = m_services.state.conversionLoss;
+    if (loss.lost.empty() || loss.job != jobName)
+        return;
+    Stamped(fmt::format("Job {} ended ({}); its conversion lost:\n{}", jobName, CJobHistoryDatabase::StatusText(code),
+                        loss.lost),
+            true);
+}
+
 void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
+    ReportConversionLoss(code, jobName);
     NoteJobUnderWay(false);
     const std::optional<std::time_t> start = std::exchange(m_services.state.jobStartTime, std::nullopt);
     if (!m_jobHistory.IsOpen())

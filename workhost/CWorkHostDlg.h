@@ -163,6 +163,8 @@ private:
     bool ClaimConnection(const std::string& name);
     // Writes the rows kept earlier; false with the database's reason when it still refuses them.
     bool WriteJobHistoryBacklog(std::string& failure);
+    // The job that ended lost part of itself in its conversion: the session log names it and what was lost.
+    void ReportConversionLoss(char code, const std::string& jobName);
 
     Services m_services;
     CJobHistoryDatabase m_jobHistory;

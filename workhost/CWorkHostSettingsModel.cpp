@@ -6,6 +6,7 @@
 #include "CWorkHostDlg.h"
 #include "HostNames.h"
 #include "IPrompt.h"
+#include "ProjectFileAccess.h"
 
 #include <fmt/format.h>
 
@@ -46,7 +47,7 @@ CWorkHostSettingsModel::CaptureBox CWorkHostSettingsModel::InitialCaptureBox(con
 CWorkHostSettingsModel::ImportButtons CWorkHostSettingsModel::ImportButtonsFor(const std::string& projectFile)
 {
     CIniFile ini;
-    ini.Load(projectFile);
+    ini.Load(ProjectFilePath(projectFile));
     return {ini.SectionExists("CADImporter"), ini.SectionExists("RubberStamp")};
 }
 

@@ -8,9 +8,12 @@
 #include <string>
 
 struct ConverterFunctions {
-    // ConvertDXF / ConvertHPGL: (source, output, project file) -> code.
-    std::function<int(const std::string&, const std::string&, const std::string&)> convertDxf;
-    std::function<int(const std::string&, const std::string&, const std::string&)> convertHpgl;
+    // ConvertDXFOnTable / ConvertHPGLOnTable: (source, output, project file, the machine's table height (0: the
+    // project's YHigh), what the job lacks of the source on 8) -> code.
+    using ContourConverter = std::function<int(const std::string& source, const std::string& output,
+                                               const std::string& project, double tableHeight, std::string& lost)>;
+    ContourConverter convertDxf;
+    ContourConverter convertHpgl;
     std::function<void(const std::string&)> setDxfLog;
     std::function<void(const std::string&)> setHpglLog;
 

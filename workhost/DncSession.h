@@ -21,5 +21,7 @@ struct DncSession {
     bool awaitingEnd = false;
     // The job in flight as it was chosen, before any conversion: the name of its JobHistory row.
     std::string jobName;
+    // The prepared job whose conversion lost part of it, waiting for the operator's key to run it.
+    std::string runKeyFor;
     CSheetControlFile sheets;
 };

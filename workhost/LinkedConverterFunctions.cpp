@@ -3,14 +3,31 @@
 #include "DrawingConverter.h"
 #include "PlotConverter.h"
 
+namespace {
+
+// Room for what a conversion lost: the host shows its first line and logs the rest.
+constexpr int kLostCapacity = 2048;
+
+}  // namespace
+
 ConverterFunctions LinkedConverterFunctions()
 {
     ConverterFunctions f;
-    f.convertDxf = [](const std::string& source, const std::string& output, const std::string& project) {
-        return ConvertDXF(source.c_str(), output.c_str(), project.c_str());
+    f.convertDxf = [](const std::string& source, const std::string& output, const std::string& project,
+                      double tableHeight, std::string& lost) {
+        char text[kLostCapacity] = {};
+        const int code = ConvertDXFOnTable(source.c_str(), output.c_str(), project.c_str(), tableHeight, text,
+                                           kLostCapacity);
+        lost = text;
+        return code;
     };
-    f.convertHpgl = [](const std::string& source, const std::string& output, const std::string& project) {
-        return ConvertHPGL(source.c_str(), output.c_str(), project.c_str());
+    f.convertHpgl = [](const std::string& source, const std::string& output, const std::string& project,
+                       double tableHeight, std::string& lost) {
+        char text[kLostCapacity] = {};
+        const int code = ConvertHPGLOnTable(source.c_str(), output.c_str(), project.c_str(), tableHeight, text,
+                                            kLostCapacity);
+        lost = text;
+        return code;
     };
     f.setDxfLog = [](const std::string& path) { SetDXFConvertLog(path.c_str()); };
     f.setHpglLog = [](const std::string& path) { SetHPGLConvertLog(path.c_str()); };

@@ -23,19 +23,7 @@ void EachCharacter(std::string_view text, Take take)
 
 std::string ToMachine(std::string_view hostText)
 {
-    std::string machine;
-    machine.reserve(hostText.size());
-    EachCharacter(hostText, [&](std::string_view character, bool utf8) {
-        if (!utf8) {
-            machine += character;
-        } else if (const auto byte = Utf8ToWindows1252(character)) {
-            machine += *byte;
-        } else {
-            machine += '?';
-        }
-        return true;
-    });
-    return machine;
+    return Utf8ToWindows1252Lossy(hostText);
 }
 
 std::string FromMachine(std::string_view machineText)

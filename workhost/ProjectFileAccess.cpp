@@ -1,5 +1,7 @@
 #include "ProjectFileAccess.h"
 
+#include "PrivateProfile.h"
+
 #include <fmt/format.h>
 
 #include <cerrno>
@@ -10,4 +12,9 @@ std::optional<std::string> LoadProjectFile(CIniFile& ini, const std::string& pat
     if (ini.Load(path) || ini.LoadError() == ENOENT)
         return std::nullopt;
     return fmt::format("Error on file {}: {}", path, std::strerror(ini.LoadError()));
+}
+
+std::string ProjectFilePath(const std::string& setting)
+{
+    return PrivateProfile::ProfilePath(setting);
 }

@@ -24,5 +24,13 @@ struct WorkHostState {
     // When the running job was sent; cleared once its JobHistory row is written.
     std::optional<std::time_t> jobStartTime;
     bool sleepModeActive = false;
+    // How often the link to the machine was lost: what began before a loss can tell that it outlived one.
+    unsigned linksLost = 0;
     RubberStampSettings lastRubberStamp;
+    // What the conversion of the job last prepared lost (a converter's result 8), as the converter names it, for
+    // the pendant before the job runs and the session log when it ends; `lost` is empty when nothing was lost.
+    struct ConversionLoss {
+        std::string job;  // as chosen, before conversion
+        std::string lost;
+    } conversionLoss;
 };

@@ -16,6 +16,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -111,6 +112,8 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
         if (result != kWritten)
             throw ConversionFailure(m_dialect.initFailure);
         result = reader->Translate();
+        if (result == kWrittenWithAnomalies)
+            m_losses = reader->Losses();
         if (result != kWritten && result != kWrittenWithAnomalies && !m_dialect.translateFailure.empty())
             throw ConversionFailure(m_dialect.translateFailure);
     } catch (const ConversionFailure& failure) {
@@ -126,6 +129,7 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
 
 int CContourConversion::Convert(const char* inputPath, const char* outputPath, const char* projectPath)
 {
+    m_losses.clear();
     if (!inputPath || !outputPath || !projectPath)
         return kBadArgument;
     int result = kWritten;
@@ -176,7 +180,27 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
         result = kInternalFailure;
         m_log.Log(kUnknownException, kInternalFailure, 1, m_dialect.sourceName, m_dialect.convertFailureLine);
     }
+    if (!(result == kWritten && anomalies))
+        m_losses.clear();
     return result == kWritten && anomalies ? kWrittenWithAnomalies : result;
+}
+
+int CContourConversion::ConvertOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
+                                       double tableHeight, char* lost, int lostCapacity)
+{
+    if (lost && lostCapacity > 0)
+        *lost = '\0';
+    m_tableHeight = tableHeight;
+    const int result = Convert(inputPath, outputPath, projectPath);
+    if (lost && lostCapacity > 0) {
+        std::size_t length = std::min(m_losses.size(), static_cast<std::size_t>(lostCapacity) - 1);
+        // Cut between characters, never inside one.
+        while (length > 0 && length < m_losses.size() && (static_cast<unsigned char>(m_losses[length]) & 0xC0) == 0x80)
+            --length;
+        std::memcpy(lost, m_losses.data(), length);
+        lost[length] = '\0';
+    }
+    return result;
 }
 
 ProjectFileParams CContourConversion::ReadProject(const char* projectPath, bool quiet)
@@ -190,6 +214,8 @@ ProjectFileParams CContourConversion::ReadProject(const char* projectPath, bool 
     ProjectFileParams project;
     project.ReadCadImporter(ini);
     project.ReadMachineSettings(ini);
+    if (m_tableHeight > kKnownTableHeight)
+        project.yHigh = m_tableHeight;
     return project;
 }
 

@@ -23,6 +23,9 @@ public:
     virtual ~IConversionReader() = default;
     virtual int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) = 0;
     virtual int Translate() = 0;
+    // After a Translate that gave 8: what did not go into the job as the input has it, one line each, the first
+    // lost item first; empty when nothing was lost.
+    virtual std::string Losses() const { return {}; }
 };
 
 struct ConversionDialect {
@@ -73,6 +76,16 @@ public:
 
     void SetStepProbe(StepProbe probe) { m_probe = std::move(probe); }
 
+    // A table height the caller gives (ConvertOnTable) above this stands for the project's [Machine_Settings] YHigh
+    // in the mirroring of Y, whatever the project file says.
+    static constexpr double kKnownTableHeight = 0.01;
+    // After Convert returned 8: what the input held that the job does not (the reader's lines); empty otherwise.
+    const std::string& Losses() const { return m_losses; }
+    // The job host's conversion: Convert for the machine's table height, with Losses copied into `lost` (when not
+    // null, `lostCapacity` bytes: cut between characters to fit, ended by a zero byte).
+    int ConvertOnTable(const char* inputPath, const char* outputPath, const char* projectPath, double tableHeight,
+                       char* lost, int lostCapacity);
+
 private:
     // The project's keys; its complaints are logged unless quiet.
     ProjectFileParams ReadProject(const char* projectPath, bool quiet = false);
@@ -96,4 +109,6 @@ private:
     CErrorLog& m_log;
     ConversionDialect m_dialect;
     StepProbe m_probe;
+    double m_tableHeight = 0.0;
+    std::string m_losses;
 };

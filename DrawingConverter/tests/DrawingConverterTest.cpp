@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace {
 
@@ -57,6 +58,21 @@ protected:
     std::string log = folder / "session.log";
 };
 
+// How many point lines ("x y AC") of the plain job the mirrored one holds at y' = table - y, checked each.
+int MirroredPoints(const std::string& plainJob, const std::string& mirroredJob, double table)
+{
+    int points = 0;
+    for (const auto& [plain, mirrored] : WordsSideBySide(plainJob, mirroredJob)) {
+        if (plain.size() != 3 || plain[2] != "AC")
+            continue;
+        EXPECT_EQ(mirrored.size(), 3u);
+        if (mirrored.size() == 3)
+            EXPECT_NEAR(Number(mirrored[1]), table - Number(plain[1]), 1e-5) << plain[1] << " | " << mirrored[1];
+        ++points;
+    }
+    return points;
+}
+
 struct GoldenCase {
     const char* name;
     const char* project;
@@ -88,23 +104,30 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DrawingConverterTest, InvertedYMirrorsEveryPointAboutTheTable)
 {
     // The golden files themselves: every point line of the mirrored job is y' = 500 - y of the plain one.
-    std::istringstream plain(ReadText(kData + "/sample.tr"));
-    std::istringstream mirrored(ReadText(kData + "/sample-inverted.tr"));
-    std::string a, b;
-    int points = 0;
-    while (std::getline(plain, a) && std::getline(mirrored, b)) {
-        std::istringstream wa(a), wb(b);
-        std::vector<std::string> va, vb;
-        for (std::string w; wa >> w;)
-            va.push_back(w);
-        for (std::string w; wb >> w;)
-            vb.push_back(w);
-        if (va.size() == 3 && va[2] == "AC") {
-            EXPECT_NEAR(Number(vb[1]), 500 - Number(va[1]), 1e-5) << a << " | " << b;
-            ++points;
-        }
-    }
-    EXPECT_GT(points, 5);
+    EXPECT_GT(MirroredPoints(ReadText(kData + "/sample.tr"), ReadText(kData + "/sample-inverted.tr"), 500), 5);
+}
+
+// The job host's table height mirrors the drawing in place of the project's YHigh, and the host hears what the
+// job lacks of the drawing.
+TEST_F(DrawingConverterTest, TheHostsTableHeightMirrorsTheJobAndTheHostHearsWhatWasSkipped)
+{
+    const std::string output = folder / "job.tr";
+    const std::string project =
+        Project("[DXF]\nLayers2=Engrave\n[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=500\n");
+    char lost[128] = "stale";
+    EXPECT_EQ(ConvertDXFOnTable((kData + "/sample.dxf").c_str(), output.c_str(), project.c_str(), 0.0, lost,
+                                sizeof lost), 8);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/sample-inverted.tr"));
+    EXPECT_STREQ(lost, "Entities skipped: TEXT 1");
+
+    EXPECT_EQ(ConvertDXFOnTable((kData + "/sample.dxf").c_str(), output.c_str(), project.c_str(), 800.0, lost,
+                                sizeof lost), 8);
+    EXPECT_GT(MirroredPoints(ReadText(kData + "/sample.tr"), ReadText(output), 800), 5);
+
+    // A drawing that loses nothing leaves the text empty.
+    const std::string whole = Write("line.dxf", EntitiesDxf(LineEntity(0, 0, 10, 10)));
+    EXPECT_EQ(ConvertDXFOnTable(whole.c_str(), output.c_str(), project.c_str(), 800.0, lost, sizeof lost), 0);
+    EXPECT_STREQ(lost, "");
 }
 
 TEST_F(DrawingConverterTest, InvertYWithoutTableIsLoggedAndTheJobStaysPlain)

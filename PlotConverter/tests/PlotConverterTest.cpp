@@ -17,8 +17,10 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <new>
+#include <sstream>
 
 namespace {
 
@@ -385,6 +387,49 @@ TEST_F(PlotConverterTest, AnomaliesGiveEightWithACompleteJob)
                                         "Total number of anomalies detected : 2",
                                         "Anomalies by command: QQ 1, XX 1",
                                         "Anomalies detected while parsing the file:" + folder / "odd.plt"}));
+}
+
+// The job host hands the machine's table height over with the job: it mirrors Y in place of the project's YHigh
+// (which may be a height the host could not write into the file), and the host is told what the job lacks.
+TEST_F(PlotConverterTest, TheHostsTableHeightMirrorsTheJobAndTheHostHearsWhatWasLost)
+{
+    const std::string project = Project("[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=10\n");
+    const std::string output = folder / "job.tr";
+    char lost[256] = "stale";
+    // A height of 0 is no height: the project's own.
+    EXPECT_EQ(ConvertHPGLOnTable((kData + "/shapes.plt").c_str(), output.c_str(), project.c_str(), 0.0, lost,
+                                 sizeof lost), 0);
+    EXPECT_EQ(ReadText(output), ReadText(kData + "/shapes-inverted.tr"));
+    EXPECT_STREQ(lost, "");
+    // Every point of the job mirrored about 800 lies where the one mirrored about 10 lies, moved by 790.
+    EXPECT_EQ(ConvertHPGLOnTable((kData + "/shapes.plt").c_str(), output.c_str(), project.c_str(), 800.0, lost,
+                                 sizeof lost), 0);
+    int points = 0;
+    // A point ("x y AC") and an arc ("cx cy r start sweep R") move by their first Y; the rest stays.
+    for (const auto& [at10, at800] : WordsSideBySide(ReadText(kData + "/shapes-inverted.tr"), ReadText(output))) {
+        ASSERT_EQ(at10.size(), at800.size());
+        if (at10.size() < 3 || (at10.back() != "AC" && at10.back() != "R")) {
+            EXPECT_EQ(at10, at800);
+            continue;
+        }
+        EXPECT_NEAR(Number(at800[0]), Number(at10[0]), 1e-5);
+        EXPECT_NEAR(Number(at800[1]), Number(at10[1]) + 790.0, 1e-4) << at10[1] << " | " << at800[1];
+        for (std::size_t i = 2; i < at10.size(); ++i)
+            EXPECT_EQ(at800[i], at10[i]);
+        ++points;
+    }
+    EXPECT_GT(points, 5);
+
+    WriteText(folder / "odd.plt", "IN;SP1;PU0,0;PD100,0,100,100;XX;PU;QQ1;");
+    EXPECT_EQ(ConvertHPGLOnTable((folder / "odd.plt").c_str(), output.c_str(), Project("").c_str(), 0.0, lost,
+                                 sizeof lost), 8);
+    EXPECT_STREQ(lost, "An invalid command found at LineNumber:1: XX\nAnomalies by command: QQ 1, XX 1");
+    // Cut to the room given, and never past it.
+    char small[12];
+    std::memset(small, 'z', sizeof small);
+    EXPECT_EQ(ConvertHPGLOnTable((folder / "odd.plt").c_str(), output.c_str(), Project("").c_str(), 0.0, small, 9), 8);
+    EXPECT_STREQ(small, "An inval");
+    EXPECT_EQ(small[9], 'z');
 }
 
 TEST_F(PlotConverterTest, ManyAnomaliesListElevenAndCountAll)

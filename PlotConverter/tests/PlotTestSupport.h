@@ -111,6 +111,18 @@ inline std::vector<std::string> Words(const std::string& line)
     return w;
 }
 
+// The lines of two jobs side by side, each as its words, as far as the shorter one goes.
+inline std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> WordsSideBySide(
+    const std::string& first, const std::string& second)
+{
+    std::istringstream a(first);
+    std::istringstream b(second);
+    std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> lines;
+    for (std::string lineA, lineB; std::getline(a, lineA) && std::getline(b, lineB);)
+        lines.emplace_back(Words(lineA), Words(lineB));
+    return lines;
+}
+
 // One stroke of a job: its tool and the points it passes, in output units.
 struct JobStroke {
     int tool = 0;

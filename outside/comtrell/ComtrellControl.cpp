@@ -438,7 +438,8 @@ bool ComtrellControl::ValidateJob(const std::string& path) {
     }
     {
         std::lock_guard lock(m_mutex);
-        m_output += comtrell::EncodeFrame(comtrell::kRequest, std::string(1, comtrell::kAskValidate) + BaseName(path));
+        m_output += comtrell::EncodeFrame(comtrell::kRequest, std::string(1, comtrell::kAskValidate) +
+                                                                 Utf8ToWindows1252Lossy(BaseName(path)));
         m_validations.push_back(Clock::now() + std::chrono::milliseconds(m_timeoutMs.load()));
     }
     m_port->Wake();

@@ -7,13 +7,15 @@
 
 #include "ComtrellWire.h"
 
+#include <Windows1252.h>
+
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 
 struct JobTransfer {
-    std::string name;   // file name without folder
+    std::string name;   // file name without folder, UTF-8 as the host holds it
     char kind = comtrell::kKindBytes;
     std::string data;   // the bytes, unless `file` is set
     std::size_t offset = 0;
@@ -39,7 +41,8 @@ struct JobTransfer {
         if (!begun) {
             begun = true;
             if (module) return comtrell::EncodeFrame(comtrell::kModuleBegin, moduleHeader);
-            return comtrell::EncodeFrame(comtrell::kJobBegin, std::string(1, kind) + name);
+            // The machine reads the name in its code page, as every text on the link.
+            return comtrell::EncodeFrame(comtrell::kJobBegin, std::string(1, kind) + Utf8ToWindows1252Lossy(name));
         }
         std::string chunk = NextChunk();
         if (!chunk.empty()) {

@@ -128,3 +128,23 @@ std::optional<std::string> Utf8ToLatin1(std::string_view text)
     }
     return out;
 }
+
+std::string Utf8ToWindows1252Lossy(std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t length = Utf8CharacterLength(text);
+        if (length == 0) {
+            bytes += text.front();
+            text.remove_prefix(1);
+            continue;
+        }
+        if (const auto byte = Utf8ToWindows1252(text.substr(0, length)))
+            bytes += *byte;
+        else
+            bytes += '?';
+        text.remove_prefix(length);
+    }
+    return bytes;
+}

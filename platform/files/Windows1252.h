@@ -15,6 +15,10 @@ std::string Windows1252ToUtf8(std::string_view text);
 // page has no byte for. Exactly the inverse of Windows1252ToUtf8 on its results.
 std::optional<std::string> Utf8ToWindows1252(std::string_view text);
 
+// The bytes a Windows-1252 machine is sent for UTF-8 text: each character as its byte, '?' for one that code page
+// has no byte for (as Windows sends it), and a byte that is no UTF-8 (already the machine's own) as it is.
+std::string Utf8ToWindows1252Lossy(std::string_view text);
+
 // Text as it is shown: UTF-8 as it stands; anything else is taken as the Windows-1252 that a name or a record
 // written on Windows holds, and read as that code page reads it.
 std::string Utf8OrWindows1252(std::string_view text);

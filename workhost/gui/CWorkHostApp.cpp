@@ -9,6 +9,7 @@
 #include "CJobHistoryDlg.h"
 #include "CJobQueueDlg.h"
 #include "CSessionLogDlg.h"
+#include "ProjectFileAccess.h"
 #include "CWorkHostCommandLineInfo.h"
 #include "CVersionInfo.h"
 #include "CWorkspaceTree.h"
@@ -95,7 +96,7 @@ bool CWorkHostApp::OnInit()
         CWorkspaceTree::SetWorkspace(*m_profile, "");
 
     m_fileTypes = std::make_unique<CJobFileTypes>();
-    m_fileTypes->Load(m_profile->GetProfileString("", "ProjectFile"));
+    m_fileTypes->Load(ProjectFilePath(m_profile->GetProfileString("", "ProjectFile")));
 
     m_errorLog = std::make_unique<CErrorLog>(CErrorLog::DefaultBeside::HostProgram);
     m_errorLog->SetVersion(CVersionInfo(CVersionInfo::ThisModule()).fileVersion);

@@ -461,29 +461,40 @@ TEST_F(DigitizeTest, WhatTheMachineSendsAfterAPauseEndedItsRunIsDroppedAndTold)
 }
 
 // A run whose file cannot be written at its end (a full disk, a file size limit) keeps any older file, says so
-// in the log, and sends the pendant to the log, as every run the host could not keep.
+// in the log (an older file only when there is one), and sends the pendant to the log, as every run the host
+// could not keep.
 TEST_F(DigitizeTest, ARunWhoseFileCannotBeWrittenIsToldOnThePendant)
 {
-    WriteBytes(folder / "FULLDIG.nc", "older");
-    Stream(Frame6("\x06S2xFULL"));
-    control.sent.clear();
-    rlimit was{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    rlimit small = was;
-    small.rlim_cur = 1024;
-    const auto signalWas = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    Stream(Frame6(Data(4096) + kMarker));
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    std::signal(SIGXFSZ, signalWas);
+    for (const bool olderFile : {true, false}) {
+        SCOPED_TRACE(olderFile ? "an older file" : "no older file");
+        fs::remove(folder / "FULLDIG.nc");
+        if (olderFile)
+            WriteBytes(folder / "FULLDIG.nc", "older");
+        errors.clear();
+        Stream(Frame6("\x06S2xFULL"));
+        control.sent.clear();
+        rlimit was{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        rlimit small = was;
+        small.rlim_cur = 1024;
+        const auto signalWas = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        Stream(Frame6(Data(4096) + kMarker));
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, signalWas);
 
-    EXPECT_EQ(ReadBytes(folder / "FULLDIG.nc"), "older");
-    EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
-    EXPECT_NE(Sent().find("-1 kdm_stroke"), std::string::npos) << Sent();
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors.back().find("FULLDIG.nc could not be written"), std::string::npos) << errors.back();
-    EXPECT_EQ(state.activeService, "");
-    EXPECT_TRUE(converted.empty());
+        if (olderFile)
+            EXPECT_EQ(ReadBytes(folder / "FULLDIG.nc"), "older");
+        else
+            EXPECT_FALSE(fs::exists(folder / "FULLDIG.nc"));
+        EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+        EXPECT_NE(Sent().find("-1 kdm_stroke"), std::string::npos) << Sent();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("FULLDIG.nc could not be written"), std::string::npos) << errors.back();
+        EXPECT_EQ(errors.back().find("older file") != std::string::npos, olderFile) << errors.back();
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_TRUE(converted.empty());
+    }
 }
 
 TEST_F(DigitizeTest, FileErrors)

@@ -191,7 +191,8 @@ TEST_F(DncServiceTest, BrowseIsRefusedWithAStatusAndASessionLogLineWhileAsleepOr
     EXPECT_EQ(status, "Cannot start: sleep mode is active");
     state.sleepModeActive = false;
     state.activeService = "Folderloop";
-    EXPECT_EQ(Msg(kAck + "S0"), "");
+    // The operator at the pendant is told why the browse does not open.
+    EXPECT_EQ(Msg(kAck + "S0"), "\ncls\nmsg Busy: Folderloop is active\n-1 kdm_stroke\n");
     EXPECT_EQ(status, "Cannot start: Folderloop is active");
     EXPECT_EQ(state.activeService, "Folderloop");
     EXPECT_EQ(logs, (std::vector<std::string>{
@@ -350,6 +351,65 @@ TEST_F(DncServiceTest, AJobFromThePendantRunsAndRepeats)
     Key(26);
     Key(43);
     EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("b.nc(1)"), std::string::npos);
+}
+
+// A job whose conversion lost part of it waits on the pendant, the loss in view, until the operator presses a key:
+// an end key ends the session and the job does not run; any other key runs it. A job whose conversion lost
+// nothing, or whose loss is another job's, goes on at once.
+TEST_F(DncServiceTest, AJobWhoseConversionLostPartOfItWaitsForTheOperatorsKey)
+{
+    const std::string path = dnc.Path() + "/c.plt";
+    const std::string converted = dnc.Path() + "/cplt.trj";
+    WriteBytes(converted, "start_plot 1\n");
+    prepareAnswer = converted;
+    const std::string lost = "Entities skipped: INSERT 4, TEXT 1\nThe drawing's units are inches";
+    const std::string waiting = "\ncls\nmsg !Anomalies detected.See session log for details.\r"
+                                "msg Entities skipped: INSERT 4, TEXT 1\n99 99 getkey\n";
+    const auto lose = [&] { duringPrepare = [&] { state.conversionLoss = {path, lost}; }; };
+
+    struct Case {
+        const char* name;
+        int key;
+        bool runs;
+    };
+    for (const Case& c : {Case{"an end key", 13, false}, Case{"the other end key", 14, false},
+                          Case{"a run key", 43, true}, Case{"a digit", 5, true}}) {
+        SCOPED_TRACE(c.name);
+        control.validated.clear();
+        history.clear();
+        logs.clear();
+        lose();
+        EXPECT_EQ(Msg(kAck + "S3c.plt" + kAck), kAccept + waiting);
+        EXPECT_TRUE(control.validated.empty());
+        EXPECT_EQ(state.activeService, "DNC");
+        ASSERT_FALSE(logs.empty());
+        EXPECT_NE(logs.back().find(path), std::string::npos) << logs.back();
+        EXPECT_NE(logs.back().find(lost), std::string::npos) << logs.back();
+        // The job waiting is the one in hand: another start is refused.
+        EXPECT_EQ(Msg(kAck + "S3a.nc" + kAck), kBusy);
+
+        const std::string answer = Key(c.key);
+        if (c.runs) {
+            EXPECT_EQ(answer, "\ncls\nmsg Validating Job...\n");
+            EXPECT_EQ(control.validated, std::vector<std::string>{converted});
+            EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), converted);
+            ASSERT_TRUE(service->TakePendingValidation());
+            Msg(kAck + "SX" + kAck, Origin::Host);
+            Msg(kAck + "E0" + kAck);
+            EXPECT_EQ(history, std::vector<char>{'0'});
+        } else {
+            EXPECT_EQ(answer, "\nhost_terminate\n");
+            EXPECT_TRUE(control.validated.empty());
+            EXPECT_TRUE(history.empty()) << "a job that never ran has no row";
+            EXPECT_NE(logs.back().find("was not run"), std::string::npos) << logs.back();
+        }
+        EXPECT_FALSE(service->SessionActive());
+        EXPECT_EQ(state.activeService, "");
+    }
+
+    // The loss of another job holds nothing up.
+    state.conversionLoss = {dnc.Path() + "/b.nc", lost};
+    EXPECT_EQ(Msg(kAck + "S3c.plt" + kAck), kAccept + "\ncls\nmsg Validating Job...\n");
 }
 
 TEST_F(DncServiceTest, BinaryJobsGoUnvalidatedAndFailedSendsEndTheSession)

@@ -125,6 +125,8 @@ TEST_F(HostStreamParserTest, ResetRunsItsStepsInOrderAndCapturesTheBootText) {
     EXPECT_EQ(calls, expected);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Capture"));
     EXPECT_FALSE(parser.ResetCaptureActive());
+    // The reset the stream shows is the one the session log names.
+    EXPECT_EQ(services.logLines, std::vector<std::string>{"Machine Tool Reset Detected"});
 }
 
 TEST_F(HostStreamParserTest, ResetInsideAnOpenFrameAbandonsItSoTheEndCodeReachesTheServices) {
@@ -217,8 +219,11 @@ TEST_F(HostStreamParserTest, WithoutADncFolderNothingIsCapturedAndTheLogSaysSoOn
               services.calls.list.end())
         << "the boot text's ACK is dropped as ever";
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing under the folder WorkHost was started in";
-    ASSERT_EQ(services.logLines.size(), 1u);
-    EXPECT_NE(services.logLines[0].find("no DNC folder is set"), std::string::npos);
+    // Once for the two resets, each of which is named.
+    EXPECT_EQ(services.logLines,
+              (std::vector<std::string>{"Machine Tool Reset Detected",
+                                        "Capture skipped: no DNC folder is set, so the machine's data is not captured",
+                                        "Machine Tool Reset Detected"}));
 }
 
 TEST_F(HostStreamParserTest, AbsentServicesAreSkipped) {

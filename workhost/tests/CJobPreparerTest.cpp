@@ -6,6 +6,7 @@
 
 #include "FileBytes.h"
 #include "MachineLoad.h"
+#include "ModulePaths.h"
 #include "PollUntil.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
@@ -14,12 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <unistd.h>
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -40,6 +43,9 @@ struct ConverterCalls {
     int rubberStampAnswer = 0;
     bool writeOutput = true;
     RasterParams lastRecord{};
+    // The table height each drawing or plot conversion was given, and what one that gives 8 says it lost.
+    std::vector<double> tableHeights;
+    std::string lost = "Entities skipped: INSERT 4, TEXT 1";
 };
 
 class JobPreparerTest : public ::testing::Test {
@@ -74,11 +80,15 @@ protected:
     {
         ConverterFunctions f;
         auto convert = [this](const char* name, int ConverterCalls::*code) {
-            return [this, name, code](const std::string& source, const std::string& output, const std::string& project) {
+            return [this, name, code](const std::string& source, const std::string& output, const std::string& project,
+                                      double tableHeight, std::string& lost) {
                 stubs.calls.push_back(std::string(name) + "(" + fs::path(source).filename().string() + "," +
                                       fs::path(output).filename().string() + "," + project + ")");
+                stubs.tableHeights.push_back(tableHeight);
                 if (stubs.writeOutput)
                     WriteBytes(output, "converted " + source);
+                if (stubs.*code == 8)
+                    lost = stubs.lost;
                 return stubs.*code;
             };
         };
@@ -181,7 +191,8 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     std::atomic<bool> roundsRan{false};
     std::thread::id converterThread;
     ConverterFunctions converters = Stubs();
-    converters.convertHpgl = [&](const std::string&, const std::string& output, const std::string&) {
+    converters.convertHpgl = [&](const std::string&, const std::string& output, const std::string&, double,
+                                 std::string&) {
         converterThread = std::this_thread::get_id();
         platform::PollUntil([&] { return roundsRan.load(); }, platform::LoadScaled(30s), 1ms);
         WriteBytes(output, "converted");
@@ -232,7 +243,8 @@ TEST_F(JobPreparerTest, TheMemoryOfAFinishedConversionIsGivenBack)
     RoundsPump pump;
     ConverterFunctions converters = Stubs();
     // As a plot of short strokes is converted: millions of small pieces, all freed at the end.
-    converters.convertHpgl = [](const std::string&, const std::string& output, const std::string&) {
+    converters.convertHpgl = [](const std::string&, const std::string& output, const std::string&, double,
+                                std::string&) {
         std::vector<std::unique_ptr<char[]>> pieces(3'000'000);
         for (auto& piece : pieces) {
             piece = std::make_unique<char[]>(64);
@@ -344,9 +356,85 @@ TEST_F(JobPreparerTest, AProjectFileThatCannotBeReadRefusesTheJobAndIsLeftAsItIs
             EXPECT_EQ(fs::last_write_time(projectPath), before) << c.name;
         }
     }
-    // Missing: the defaults, and the job goes on.
-    fs::remove_all(projectPath);
-    EXPECT_NE(Prepare(Job("part.trj")).rfind("ERROR", 0), 0u);
+}
+
+// A project that is named but missing is not made up: the job is refused with the file named, and no file of
+// that name is created (a stub would hold only the table height, every other setting lost to defaults).
+TEST_F(JobPreparerTest, ANamedProjectThatIsMissingRefusesTheJobAndIsNotCreated)
+{
+    fake.prejobTable = "TABLE_HI_Y 610.5\n\x04";
+    fs::remove(projectPath);
+    EXPECT_EQ(Prepare(Job("part.trj")), "ERROR: The project file does not exist.");
+    EXPECT_EQ(Prepare(Job("part.dxf")), "ERROR: The project file does not exist.");
+    EXPECT_TRUE(stubs.calls.empty());
+    EXPECT_FALSE(fs::exists(projectPath));
+    EXPECT_NE(ReadBytes(log.Path()).find("The project file " + projectPath + " does not exist"), std::string::npos);
+    EXPECT_EQ(sent.back(), "-1 kdm_stroke\n");
+    // No project named: every key has its default, the job goes on and nothing is written.
+    profile.WriteProfileString("", "ProjectFile", "");
+    EXPECT_EQ(Prepare(Job("part.trj")), dnc + "/part.trj");
+    EXPECT_FALSE(fs::exists(projectPath));
+}
+
+// The converters mirror the job about the table height the machine reports, whether or not the project file
+// takes it: a file that cannot be written (here the disk is full) is named in the session log with the system's
+// reason, and a converted job is reused only for the height it was made for.
+TEST_F(JobPreparerTest, TheMachinesTableHeightReachesTheConverterWhenTheProjectCannotBeWritten)
+{
+    // Large enough that its save runs into a file size limit that the session log and the jobs stay below.
+    const std::string comments(40000, ';');
+    WriteProject("[DXF]\n[Machine_Settings]\nYHigh=600\n" + comments + "\n");
+    const std::string before = ReadBytes(projectPath);
+    fake.prejobTable = "TABLE_HI_Y 800\n\x04";
+    const std::string path = Job("part.dxf");
+
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit oldLimit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+    rlimit limit = oldLimit;
+    limit.rlim_cur = 20000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    const std::string first = Prepare(path);
+    const std::string second = Prepare(path);
+    setrlimit(RLIMIT_FSIZE, &oldLimit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(first, convert + "/partdxf.trj");
+    EXPECT_EQ(second, convert + "/partdxf.trj");
+    EXPECT_EQ(stubs.tableHeights, std::vector<double>{800.0}) << "the second job reuses the first one's conversion";
+    EXPECT_EQ(ReadBytes(projectPath), before);
+    const std::string text = ReadBytes(log.Path());
+    const std::string failure = "The machine's table height 800 could not be written into the project file: Error on "
+                                "file " + projectPath + ": File too large";
+    EXPECT_NE(text.find(failure), std::string::npos) << text;
+    EXPECT_NE(text.find(failure, text.find(failure) + 1), std::string::npos) << "each failed write is logged";
+
+    // Written now: the file takes the height, and the converted job (made for it) stays good.
+    Prepare(path);
+    CIniFile project;
+    project.Load(projectPath);
+    EXPECT_DOUBLE_EQ(project.GetDouble("Machine_Settings", "YHigh", 0), 800.0);
+    // The machine reports another height: the job is converted again, for it; none reported: the project's.
+    fake.prejobTable = "TABLE_HI_Y 750.25\n\x04";
+    Prepare(path);
+    fake.prejobTable = "\x04";
+    Prepare(path);
+    EXPECT_EQ(stubs.tableHeights, (std::vector<double>{800.0, 800.0, 750.25, 0.0}));
+}
+
+// A project named without a folder lies in the suite's data folder, for reading and writing alike, and the
+// converters are handed that very file.
+TEST_F(JobPreparerTest, ABareProjectNameIsTheFileInTheSuitesDataFolder)
+{
+    ASSERT_EQ(fs::path(projectPath).parent_path().string(), SuiteDataFolder());
+    profile.WriteProfileString("", "ProjectFile", "Machine.QVA");
+    fake.prejobTable = "TABLE_HI_Y 800\n\x04";
+    EXPECT_EQ(Prepare(Job("part.dxf")), convert + "/partdxf.trj");
+    EXPECT_EQ(stubs.calls, std::vector<std::string>{"ConvertDXF(part.dxf,partdxf.trj," + projectPath + ")"});
+    CIniFile project;
+    project.Load(projectPath);
+    EXPECT_DOUBLE_EQ(project.GetDouble("Machine_Settings", "YHigh", 0), 800.0);
+    EXPECT_FALSE(fs::exists("Machine.QVA"));
 }
 
 TEST_F(JobPreparerTest, TheTableHeightRewritesYHighOnlyBeyondItsTolerances)
@@ -506,6 +594,62 @@ TEST_F(JobPreparerTest, AnomaliesAreSuccessWithTheirMessage)
     EXPECT_EQ(Prepare(Job("part.plt")), convert + "/partplt.trj");
     EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n",
                                               "msg !Anomalies detected.See session log for details.\r"}));
+}
+
+// A conversion that lost part of the job (result 8) leaves what it lost for the job's run: the pendant and the
+// session log hear it again each time the converted job is used again, until a conversion loses nothing.
+TEST_F(JobPreparerTest, WhatAConversionLostIsKeptWithTheConvertedJobAndToldAgainAtEachRepeat)
+{
+    const std::string path = Job("part.dxf");
+    stubs.dxfCode = 8;
+    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(state.conversionLoss.job, path);
+    EXPECT_EQ(state.conversionLoss.lost, stubs.lost);
+
+    // Another job in between loses nothing.
+    EXPECT_EQ(Prepare(Job("other.trj")), dnc + "/other.trj");
+    EXPECT_EQ(state.conversionLoss.lost, "");
+
+    sent.clear();
+    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(stubs.calls.size(), 1u);
+    EXPECT_EQ(sent, (std::vector<std::string>{"ifexists jobtype 16 jobtype\n",
+                                              "msg !Anomalies detected.See session log for details.\r"}));
+    EXPECT_EQ(state.conversionLoss.job, path);
+    EXPECT_EQ(state.conversionLoss.lost, stubs.lost);
+    EXPECT_NE(ReadBytes(log.Path()).find(path + "\r\nThe converted job is sent again; its conversion lost:\r\n" +
+                                         stubs.lost),
+              std::string::npos)
+        << ReadBytes(log.Path());
+
+    // Converted again without a loss: nothing is told any more.
+    stubs.dxfCode = 0;
+    fake.prejobTable = "FLUSH_CONVERTED 1\n\x04";
+    Prepare(path);
+    fake.prejobTable = "\x04";
+    sent.clear();
+    Prepare(path);
+    EXPECT_EQ(sent, std::vector<std::string>{"ifexists jobtype 16 jobtype\n"});
+    EXPECT_EQ(state.conversionLoss.lost, "");
+}
+
+// A conversion that outlived a lost link ended with the session it was made for: nothing of it reaches the machine
+// (the link may be back by then, in a new session), though the converted job is kept for the next start.
+TEST_F(JobPreparerTest, AConversionThatOutlivedALostLinkSendsNothingAfterIt)
+{
+    WriteProject("[CADImporter]\nOptimizeSlew=2\n");
+    ConverterFunctions converters = Stubs();
+    converters.convertHpgl = [this](const std::string&, const std::string& output, const std::string&, double,
+                                    std::string& lost) {
+        ++state.linksLost;
+        WriteBytes(output, "converted");
+        lost = "An invalid command found at LineNumber:1: XX";
+        return 8;
+    };
+    CJobPreparer preparer2{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
+    EXPECT_EQ(preparer2.PrepareJob(Job("part.plt"), control), convert + "/partplt.trj");
+    EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n"}));
+    EXPECT_TRUE(fs::exists(CJobPreparer::LostRecordPath(convert + "/partplt.trj")));
 }
 
 TEST_F(JobPreparerTest, DeleteConvertedFilesEmptiesTheConvertFolder)

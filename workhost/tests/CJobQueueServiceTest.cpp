@@ -429,6 +429,13 @@ TEST_F(JobQueueServiceTest, ALostLinkStopsTheRunAndRecordsTheJobItCutOff)
     EXPECT_EQ(history.back(), "L " + a);
     ASSERT_FALSE(logs.empty());
     EXPECT_EQ(logs.back(), "E:Stopped: Link Lost: Cut Off");
+    // Once the link is back the pendant, left on "Please Stand By...", is told, once.
+    service.OnLinkBack();
+    EXPECT_EQ(Take(), (std::vector<std::string>{"D:\ncls\n", "D:msg ERROR:See session log\r",
+                                                "D:ifexists host_terminate host_terminate\r", "D:kon\n",
+                                                "D:-1 kdm_stroke\n"}));
+    service.OnLinkBack();
+    EXPECT_TRUE(Take().empty());
 
     // Idle, a lost link changes nothing; the next run starts as usual.
     service.OnLinkLost(true);
@@ -675,6 +682,12 @@ TEST_F(JobQueueServiceTest, AStoppedRunsCountsFollowItsEntriesThroughAReload)
                                                            "T:" + jobs / "other.nc")}));
 }
 
+// What the pendant is sent for a queue request refused while `holder` has the machine.
+std::vector<std::string> Busy(const std::string& holder)
+{
+    return {"D:\n", "D:cls\n", "D:msg Busy: " + holder + " is active\n", "D:-1 kdm_stroke\n"};
+}
+
 TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)
 {
     const std::string a = JobFile("a.nc");
@@ -684,10 +697,12 @@ TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)
     EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 3, "0", "0", "0", "T:" + a)}));
     EXPECT_TRUE(service.Executing());
 
-    // During the run another request changes nothing and sends nothing.
+    // During the run another request changes nothing; the pendant and the session log say why.
     service.OnPendantMessage(kAck + "SQBrackets");
-    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Take(), Busy("JobQ"));
     EXPECT_EQ(service.Status(), " Cannot start: JobQ is active");
+    EXPECT_EQ(logs.back(), "E:JobQueue: the pendant's request for the queue Brackets was refused. Cannot start: JobQ "
+                           "is active");
     EXPECT_TRUE(service.Executing());
     EXPECT_EQ(service.Rows().size(), 1u);
 }
@@ -727,8 +742,10 @@ TEST_F(JobQueueServiceTest, AnUnknownQueueIsAnsweredAndMessagesBecomeStatusTexts
     control.executing = false;
     state.activeService = "Folderloop";
     service.OnPendantMessage(kAck + "SQq");
-    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(Take(), Busy("Folderloop"));
     EXPECT_EQ(service.Status(), " Cannot start: Folderloop is active");
+    EXPECT_EQ(logs.back(), "E:JobQueue: the pendant's request for the queue q was refused. Cannot start: Folderloop "
+                           "is active");
 }
 
 TEST_F(JobQueueServiceTest, ACombinedRunWritesOneFileAndHandsItToDnc)

@@ -368,12 +368,15 @@ TEST_F(WorkHostDlgTest, ALateValidationResultIsLoggedAndDropped)
     EXPECT_NE(LogText().find("Validation result 3 with no job waiting for it: dropped"), std::string::npos);
 }
 
-TEST_F(WorkHostDlgTest, AMachineResetLogsAndStartsTheTimer)
+// The control's event comes when a lost link is back: that is no reset of the machine (the host stream says
+// when there was one), and the log does not claim one.
+TEST_F(WorkHostDlgTest, TheLinkBackLogsTheConnectionAndStartsTheTimer)
 {
     state.connectionName = "RQ1";
     log.SetSessionLogFile("RQ1");
     dlg.OnMachineReset();
-    EXPECT_NE(LogText().find("Machine Tool Reset Detected...connection established"), std::string::npos);
+    EXPECT_NE(LogText().find("Connection established: RQ1"), std::string::npos);
+    EXPECT_EQ(LogText().find("Reset Detected"), std::string::npos);
     EXPECT_EQ(shell.tip, "WorkHost - RQ1");
     EXPECT_TRUE(timer.running);
 }
@@ -487,6 +490,25 @@ TEST_F(WorkHostDlgTest, ProgramSettingsAppliesTheDialogsValues)
     EXPECT_TRUE(fs::exists(home / "history.db"));
     EXPECT_EQ(fake.events, (std::vector<std::string>{"SetProjectFile(" + project + ")", "SetInputCapture()",
                                                      "SetInputCapture(/tmp/in.cap)", "SetOutputCapture()"}));
+}
+
+// A job whose conversion lost part of it is named with what it lost when it ends, by whichever service ran it, at
+// each run of it; the end of another job says nothing of it.
+TEST_F(WorkHostDlgTest, TheEndOfAJobWhoseConversionLostPartOfItNamesWhatWasLost)
+{
+    log.SetSessionLogFile("RQ1");
+    const std::string lost = "Entities skipped: INSERT 4, TEXT 1";
+    state.conversionLoss = {"/jobs/part.dxf", lost};
+    dlg.AddJobHistory('0', "/jobs/other.nc");
+    EXPECT_EQ(LogText().find("its conversion lost"), std::string::npos);
+    dlg.AddJobHistory('0', "/jobs/part.dxf");
+    dlg.AddJobHistory('6', "/jobs/part.dxf");
+    const std::string text = LogText();
+    const std::string first = "Job /jobs/part.dxf ended (Normal Completion); its conversion lost:\r\n" + lost;
+    EXPECT_NE(text.find(first), std::string::npos) << text;
+    EXPECT_NE(text.find("Job /jobs/part.dxf ended (User: Cancelled); its conversion lost:\r\n" + lost),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJustWritten)

@@ -9,6 +9,7 @@
 #include "CHostWindowServices.h"
 #include "CWorkHostDlg.h"
 #include "ComtrellTestRig.h"
+#include "ComtrellWire.h"
 #include "DncHostBinding.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
@@ -120,10 +121,11 @@ protected:
     const ConverterFunctions converters = [this] {
         ConverterFunctions linked = LinkedConverterFunctions();
         linked.convertHpgl = [this, convert = linked.convertHpgl](const std::string& in, const std::string& out,
-                                                                  const std::string& project) {
+                                                                  const std::string& project, double tableHeight,
+                                                                  std::string& lost) {
             if (whileConverting)
                 whileConverting();
-            return convert(in, out, project);
+            return convert(in, out, project, tableHeight, lost);
         };
         return linked;
     }();
@@ -282,7 +284,8 @@ TEST_F(DncE2eTest, MachineNumbersOutOfTheirRangeChangeNothing)
 {
     const std::string projectBefore = ReadBytes(project);
     const std::string reference = home + "/reference.trj";
-    ASSERT_EQ(converters.convertHpgl(dnc + "/part.plt", reference, project), 0);
+    std::string lost;
+    ASSERT_EQ(converters.convertHpgl(dnc + "/part.plt", reference, project, 0.0, lost), 0);
     rig.simulator.With([](sim::RqMachine& m) {
         m.SetPrejobTable("TABLE_HI_Y 1e300\r\nRS_BASE_WIDTH inf\r\nFLUSH_CONVERTED 0\r\n\x04");
         m.SetJobTime("1e300");
@@ -416,8 +419,11 @@ TEST_F(DncE2eTest, BootCapturesOnlyUnderADncFolder)
     }
     fs::current_path(started);
     EXPECT_TRUE(fs::is_empty(elsewhere));
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("no DNC folder is set"), std::string::npos);
+    // Once for the two resets, each of which is named.
+    EXPECT_EQ(logged, (std::vector<std::string>{
+                          "Machine Tool Reset Detected",
+                          "Capture skipped: no DNC folder is set, so the machine's data is not captured",
+                          "Machine Tool Reset Detected"}));
 
     folder = dnc;
     rig.simulator.With([](sim::RqMachine& m) { m.SendReset("RQ controller boot\r\n"); });
@@ -602,6 +608,12 @@ TEST_F(DncE2eTest, NamesCrossTheLinkInTheMachinesCodePage)
         rig.simulator.With([&](const sim::RqMachine& m) {
             EXPECT_EQ(m.Pendant().Variable("RW_PATH"), machinePath);
             EXPECT_EQ(m.Pendant().Variable("DNC_CYCLE_START"), c.machine + ".trj(1)");
+            // The job-begin frame and the validation request name it in the same bytes.
+            ASSERT_FALSE(m.Jobs().empty());
+            EXPECT_EQ(m.Jobs().back().name, c.machine + ".trj");
+            EXPECT_NE(std::find(m.Requests().begin(), m.Requests().end(),
+                                std::string(1, comtrell::kAskValidate) + c.machine + ".trj"),
+                      m.Requests().end());
             EXPECT_TRUE(m.Pendant().Errors().empty()) << m.Pendant().Errors().front();
         });
         ASSERT_TRUE(Until(PageWith(display)));

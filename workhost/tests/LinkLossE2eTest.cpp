@@ -171,7 +171,8 @@ protected:
     ConverterFunctions PlotStub()
     {
         ConverterFunctions stub;
-        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&) {
+        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&, double,
+                                  std::string&) {
             if (whileConverting)
                 whileConverting();
             WriteBytes(output, "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n1 PU\n");

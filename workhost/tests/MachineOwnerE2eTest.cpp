@@ -1,8 +1,9 @@
 // Which service holds the machine, end to end over TCP against the simulated machine, with every service of the
 // host in the stream parser: DNC, Folderloop, JobQueue and digitizing, each against every event that can come
 // while it holds the machine (the link lost before, during or after the job's transfer, a machine reset, the
-// machine's own end, a start or browse from the pendant, a JobHistory write the database refuses). Each cell
-// checks the JobHistory rows, the files, and who holds the machine afterwards.
+// machine's own end, a start or browse from the pendant, a JobHistory write the database refuses, a project file
+// that cannot take the machine's table height, a conversion that lost part of the drawing). Each cell checks the
+// JobHistory rows, the files, and who holds the machine afterwards.
 
 #include "CDigitizeService.h"
 #include "CDncService.h"
@@ -20,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -29,7 +34,17 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 enum class Service { Dnc, Folderloop, JobQueue, Digitize };
-enum class Event { LostBefore, LostDuring, LostAfter, Reset, MachineEnd, PendantStart, HistoryRefused };
+enum class Event {
+    LostBefore,
+    LostDuring,
+    LostAfter,
+    Reset,
+    MachineEnd,
+    PendantStart,
+    HistoryRefused,
+    ProjectUnwritable,
+    ConversionLost,
+};
 
 const char* Name(Service service)
 {
@@ -52,6 +67,8 @@ const char* Name(Event event)
     case Event::MachineEnd: return "MachineEnd";
     case Event::PendantStart: return "PendantStartAndBrowse";
     case Event::HistoryRefused: return "JobHistoryWriteRefused";
+    case Event::ProjectUnwritable: return "ProjectFileCannotBeWritten";
+    case Event::ConversionLost: return "ConversionLostGeometry";
     }
     return "";
 }
@@ -70,7 +87,7 @@ std::string ExpectedStatus(Event event)
 class MachineOwnerE2eTest : public WorkHostE2eFixture<::testing::TestWithParam<std::tuple<Service, Event>>> {
 protected:
     // A paced line keeps a job of some size in transfer for seconds.
-    MachineOwnerE2eTest() : WorkHostE2eFixture(WorkHostE2eOptions{{true, 0, 115200}, {}, 200ms}) {}
+    MachineOwnerE2eTest() : WorkHostE2eFixture(WorkHostE2eOptions{{true, 0, 115200}, PlotConverter(), 200ms}) {}
 
     void SetUp() override
     {
@@ -82,6 +99,10 @@ protected:
         rig.AddConnection("0002", "RQ1", 2, "Network", rig.simulator.Port());
         using namespace platform;
         RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "job");
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+        // The plots are mirrored about the table: the machine reports 12.5, the project holds another height.
+        WriteBytes(project, kProject);
+        profile.WriteProfileString("", "ProjectFile", project);
         profile.WriteProfileString("", "Database", home + "/JobHistory.db");
         profile.WriteProfileString("DNC", "Path", dncFolder);
         profile.WriteProfileString("Digitize", "Path", digitizeFolder);
@@ -111,6 +132,8 @@ protected:
     }
     void TearDown() override
     {
+        if (fileSizeLimit)
+            ::setrlimit(RLIMIT_FSIZE, &*fileSizeLimit);
         services.SetDnc(nullptr);
         rig.control.Disconnect();
     }
@@ -168,12 +191,39 @@ protected:
         ASSERT_TRUE(Until([&] { return shell.tip == "WorkHost - RQ1" && rig.control.IsConnected(); }, 20s));
     }
 
+    // The service prepares its job, and the event is one of its conversion: the job is a plot.
+    bool Converted() const
+    {
+        return (TheService() == Service::Dnc || TheService() == Service::Folderloop) &&
+               (TheEvent() == Event::ProjectUnwritable || TheEvent() == Event::ConversionLost);
+    }
+    std::string JobName() const { return Converted() ? "part.plt" : "part.job"; }
+    // The name the machine is sent the job under.
+    std::string SentName() const { return Converted() ? "partplt.trj" : "part.job"; }
+
+    // A plot converter that mirrors nothing itself: it says which table height it was given and, for the
+    // conversion that loses part of the plot, gives 8 and what was lost.
+    ConverterFunctions PlotConverter()
+    {
+        ConverterFunctions stub;
+        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&,
+                                  double tableHeight, std::string& lost) {
+            tableHeights.push_back(tableHeight);
+            WriteBytes(output, "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n1 PU\n");
+            if (TheEvent() != Event::ConversionLost)
+                return 0;
+            lost = kLost;
+            return 8;
+        };
+        return stub;
+    }
+
     // The file the service runs, as its JobHistory row names it.
     std::string JobPath() const
     {
         switch (TheService()) {
-        case Service::Dnc: return dncFolder + "part.job";
-        case Service::Folderloop: return inBox + "part.job";
+        case Service::Dnc: return dncFolder + JobName();
+        case Service::Folderloop: return inBox + JobName();
         case Service::JobQueue: return queueFolder + "part.job";
         case Service::Digitize: return digitizeFolder + "PARTDIG.job";
         }
@@ -186,7 +236,7 @@ protected:
         switch (TheService()) {
         case Service::Dnc:
             WriteBytes(JobPath(), bytes);
-            Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S3part.job\x06"); });
+            Machine([&](sim::RqMachine& m) { m.SendPendant("\x06" "S3" + JobName() + "\x06"); });
             break;
         case Service::Folderloop:
             if (!folderloop.IsRunning()) {
@@ -281,6 +331,48 @@ protected:
             dlg.OpenJobHistory();
             EXPECT_TRUE(dlg.JobHistoryBacklog().Empty());
             break;
+        case Event::ProjectUnwritable: {
+            // The disk is full for the project file: its save fails, and the job runs for the machine's height.
+            // (The limit leaves room for the settings' store and the session log.)
+            WriteBytes(project, kProject + std::string(3'000'000, ';') + "\n");
+            const std::string before = ReadBytes(project);
+            rlimit limit{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+            fileSizeLimit = limit;
+            limit.rlim_cur = 2'000'000;
+            std::signal(SIGXFSZ, SIG_IGN);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 1; }, 30s)) << ReadBytes(log.Path());
+            ::setrlimit(RLIMIT_FSIZE, &*fileSizeLimit);
+            fileSizeLimit.reset();
+            EXPECT_EQ(ReadBytes(project), before);
+            const bool prepared = TheService() != Service::JobQueue;
+            EXPECT_EQ(ReadBytes(log.Path()).find("could not be written into the project file: Error on file " +
+                                                 project) != std::string::npos,
+                      prepared);
+            EXPECT_EQ(tableHeights, Converted() ? std::vector<double>{12.5} : std::vector<double>{});
+            break;
+        }
+        case Event::ConversionLost:
+            StartJob(job);
+            if (TheService() == Service::Dnc) {
+                // Started from the pendant, it waits there, its loss in view, for the operator's key.
+                ASSERT_TRUE(Until([&] { return MachineReceived("msg " + std::string(kLost) + "\n"); }));
+                Until([] { return false; }, 300ms);
+                EXPECT_EQ(JobsReceived(), 0u);
+                EXPECT_EQ(state.activeService, "DNC");
+                Machine([](sim::RqMachine& m) { m.SendPendant("#43"); });
+            }
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+            if (Converted()) {
+                // Folderloop runs it as ever; every service's session log names the job and its loss at the end.
+                EXPECT_NE(ReadBytes(log.Path()).find("Job " + JobPath() + " ended (Normal Completion); its "
+                                                     "conversion lost:\r\n" + kLost),
+                          std::string::npos)
+                    << ReadBytes(log.Path());
+            }
+            break;
         }
         const std::vector<std::string> expected{JobPath() + "|" + ExpectedStatus(TheEvent())};
         ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s))
@@ -294,12 +386,12 @@ protected:
         // Only the service's own job reached the machine.
         Machine([&](const sim::RqMachine& m) {
             for (const sim::RqJob& received : m.Jobs())
-                EXPECT_EQ(received.name, "part.job");
+                EXPECT_EQ(received.name, SentName());
         });
         if (TheService() == Service::Folderloop) {
-            const std::string moved = TheEvent() == Event::LostDuring ? outBox + "NotRun/part.job" : outBox + "part.job";
+            const std::string moved = (TheEvent() == Event::LostDuring ? outBox + "NotRun/" : outBox) + JobName();
             EXPECT_TRUE(fs::exists(moved)) << moved;
-            EXPECT_FALSE(fs::exists(inBox + "part.job"));
+            EXPECT_FALSE(fs::exists(inBox + JobName()));
         } else {
             EXPECT_TRUE(fs::exists(JobPath()));
         }
@@ -372,6 +464,13 @@ protected:
             locker.reset();
             written = true;
             break;
+        case Event::ProjectUnwritable:
+        case Event::ConversionLost:
+            // Nothing of a digitize run is prepared or converted.
+            stream();
+            end();
+            written = true;
+            break;
         }
         EXPECT_EQ(state.activeService, "");
         EXPECT_FALSE(digitize.IsCapturing());
@@ -390,6 +489,11 @@ protected:
     const std::string queueFolder = home + "/queued/";
     const std::string digitizeFolder = home + "/digitized/";
     const std::string queues = home + "/queues.db";
+    const std::string project = home + "/machine.qva";
+    static constexpr const char* kLost = "Entities skipped: INSERT 4, TEXT 1";
+    const std::string kProject = "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600\n";
+    std::vector<double> tableHeights;
+    std::optional<rlimit> fileSizeLimit;
     CFolderloopService folderloop{[this] {
         CFolderloopService::Services bound = BindFolderloopService(FolderloopHost{
             control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause, {}, {}});
@@ -426,7 +530,8 @@ INSTANTIATE_TEST_SUITE_P(
     ServicesAndEvents, MachineOwnerE2eTest,
     ::testing::Combine(::testing::Values(Service::Dnc, Service::Folderloop, Service::JobQueue, Service::Digitize),
                        ::testing::Values(Event::LostBefore, Event::LostDuring, Event::LostAfter, Event::Reset,
-                                         Event::MachineEnd, Event::PendantStart, Event::HistoryRefused)),
+                                         Event::MachineEnd, Event::PendantStart, Event::HistoryRefused,
+                                         Event::ProjectUnwritable, Event::ConversionLost)),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
