@@ -114,10 +114,16 @@ void SerialmarkStation::ResetLapse(char spindle)
     }
 }
 
-bool SerialmarkStation::ConfirmExit()
+bool SerialmarkStation::ConfirmExit(const AskWhile& ask)
 {
-    if (m_run.Running() && m_prompt->MessageBox(kExitWhileRunning, "TSQ", platform::MB_YESNO) != platform::IDYES) {
-        return false;
+    if (m_run.Running()) {
+        // The run may end while the question is up: the question then has no object, and the exit goes on as
+        // it does while idle.
+        const int answer = ask ? ask(kExitWhileRunning, [this] { return m_run.Running(); })
+                               : m_prompt->MessageBox(kExitWhileRunning, "TSQ", platform::MB_YESNO);
+        if (answer != platform::IDYES && !(answer == 0 && !m_run.Running())) {
+            return false;
+        }
     }
     m_run.Cancel();
     m_run.SetLocalLog(nullptr);

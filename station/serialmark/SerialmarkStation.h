@@ -11,6 +11,7 @@
 
 #include <IPrompt.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,13 @@ public:
     void OnResetLapseA() { ResetLapse('A'); }
     void OnResetLapseB() { ResetLapse('B'); }
     void CancelJob() { m_run.Cancel(); }
-    // Exit, Escape or the close box: while a job runs the operator confirms first (false: the dialog stays);
-    // then the job is cancelled and the local log closed, and the dialog may end.
-    bool ConfirmExit();
+    // Asks `question` and gives IDYES or IDNO, or 0 when the box closed by itself because `stillAsked` turned
+    // false first.
+    using AskWhile = std::function<int(const std::string& question, const std::function<bool()>& stillAsked)>;
+    // Exit, Escape or the close box: while a job runs the operator confirms first, through `ask` (none: the
+    // prompt) (false: the dialog stays); a run that ends while the question is up needs no answer. Then the job
+    // is cancelled and the local log closed, and the dialog may end.
+    bool ConfirmExit(const AskWhile& ask = {});
 
     const StationView& View() const { return m_view; }
     bool Running() const { return m_run.Running(); }

@@ -15,6 +15,8 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/evtloop.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -298,12 +300,33 @@ bool CSerialmarkDlg::OnCancel()
     if (m_ended) {
         return true;
     }
-    if (!m_station->ConfirmExit()) {
+    const SerialmarkStation::AskWhile ask =
+        m_services.askWhile ? m_services.askWhile
+                            : [this](const std::string& question, const std::function<bool()>& stillAsked) {
+                                  return AskWhile(question, stillAsked);
+                              };
+    if (!m_station->ConfirmExit(ask)) {
         return false;
     }
     ShowState();
     EndDialog();
     return true;
+}
+
+int CSerialmarkDlg::AskWhile(const std::string& question, const std::function<bool()>& stillAsked)
+{
+    // The generic box runs a loop of its own, which a check on a timer can end.
+    wxGenericMessageDialog box(this, platform::ScreenText(question), "TSQ", wxYES_NO | wxICON_QUESTION);
+    wxTimer watch;
+    watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (box.IsModal() && !stillAsked()) {
+            box.EndModal(wxID_CANCEL);
+        }
+    });
+    watch.Start(100);
+    const int answer = box.ShowModal();
+    watch.Stop();
+    return answer == wxID_YES ? platform::IDYES : answer == wxID_NO ? platform::IDNO : 0;
 }
 
 void CSerialmarkDlg::EndDialog()

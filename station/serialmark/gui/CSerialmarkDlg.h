@@ -50,6 +50,7 @@ public:
         std::function<std::optional<OverrideChoice>()> chooseOverride;  // none: the override dialog
         std::function<void()> admin;                       // none: the users dialog
         std::function<void(int milliseconds)> pause;       // none: sleep
+        SerialmarkStation::AskWhile askWhile;               // none: a box that closes by itself
         std::string version = "1.0";
     };
 
@@ -68,6 +69,8 @@ public:
     void OnAbout();
     // Exit, Escape, the close box: true when the dialog ended.
     bool OnCancel();
+    // A Yes/No box that closes by itself, answering 0, once `stillAsked` turns false.
+    int AskWhile(const std::string& question, const std::function<bool()>& stillAsked);
     void OnResetLapseA();
     void OnResetLapseB();
     void OnTimer();

@@ -14,18 +14,24 @@
 #include "UsersRepository.h"
 #include "WxTestFixture.h"
 
+#include <MachineLoad.h>
 #include <StationSimulator.h>
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace serialmark {
 namespace {
@@ -75,6 +81,11 @@ protected:
         services.link.resolvePort = [this](const std::string&) { return simulator.DevicePath(); };
         services.showPreview = [this](const std::string& program) { previews.push_back(program); };
         services.chooseOverride = [this] { return overrideChoice; };
+        if (!realExitBox) {
+            services.askWhile = [this](const std::string& question, const std::function<bool()>&) {
+                return prompt.MessageBox(question, "TSQ", platform::MB_YESNO);
+            };
+        }
         const StationSetup setup{data.WithSeparator(), stationId, user.userId, "", false, ""};
         dialog = new CSerialmarkDlg(nullptr, setup, user.super, services);
         started = dialog->Start();
@@ -113,6 +124,7 @@ protected:
     bool started = false;
     std::vector<std::string> previews;
     std::optional<OverrideChoice> overrideChoice;
+    bool realExitBox = false;   // the exit question in its own box, not through the scripted prompt
 };
 
 TEST_F(SerialmarkMainDialogTest, OnlyASupervisorSeesAdminOverrideAndTheResets)
@@ -237,6 +249,44 @@ TEST_F(SerialmarkMainDialogTest, ExitDuringARunAsksAndCancelsTheJobOnYes)
     EXPECT_FALSE(d.Station().Running());
     EXPECT_FALSE(d.TimerRunning());
     EXPECT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
+}
+
+// The run ends while "Job in progress - exit anyway?" is up: the box closes by itself, and the exit goes on as
+// it does while idle, with nothing to cancel.
+TEST_F(SerialmarkMainDialogTest, TheExitQuestionClosesWhenTheRunEndsUnderIt)
+{
+    simulator.With([](sim::StationController& c) { c.SetCompletion('0', 1500ms); });
+    realExitBox = true;
+    auto& d = LogOnAndShow("OPER", "PW1");
+    d.OnEngrave();
+    ASSERT_TRUE(d.Station().Running());
+    bool boxSeen = false;
+    bool boxEndedByTest = false;
+    const auto limit = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
+    wxTimer look;
+    look.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* box = dynamic_cast<wxGenericMessageDialog*>(window);
+            if (!box || !box->IsModal()) {
+                continue;
+            }
+            boxSeen = boxSeen || box->GetMessage() == "WARNING: Job in progress - exit anyway?";
+            if (std::chrono::steady_clock::now() > limit) {
+                boxEndedByTest = true;   // never leave the test waiting
+                box->EndModal(wxID_NO);
+            }
+        }
+    });
+    look.Start(50);
+    d.Close();
+    look.Stop();
+    EXPECT_TRUE(boxSeen);
+    EXPECT_FALSE(boxEndedByTest) << "the box stayed up after the run ended";
+    EXPECT_FALSE(d.IsShown());
+    EXPECT_FALSE(d.Station().Running());
+    const auto ends = simulator.With([](sim::StationController& c) { return std::pair(c.EndReports(), c.AbortedJobs()); });
+    EXPECT_EQ(ends.first, 1);
+    EXPECT_EQ(ends.second, 0) << "a job that ended is not cancelled";
 }
 
 // The Engrave button, pressed again while the part is built, asks to abort; Yes cancels at once.
