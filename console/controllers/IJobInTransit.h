@@ -32,6 +32,19 @@ public:
     // The console has just told the controller to abort execution (user-interface thread): a job it runs
     // or takes in ends there, so the job in transit is over too, unless the abort is the job side's own.
     virtual void OnExecutionAborted() = 0;
+
+    // The link to the controller broke down (comms thread; must not call back into the controller). A loss
+    // ends only what it cuts off: a job still being sent ends as aborted, while a run the controller already
+    // holds whole goes on there and is awaited on the link that comes back.
+    virtual void OnLinkLost() { EndAsAborted(); }
+    // The controller answers again after a loss (user-interface thread).
+    virtual void OnLinkBack() {}
+    // The controller's answer to a transfer query the job side sent (user-interface thread).
+    virtual void OnTransferQueryAnswer(int id, NCCPMessage& reply)
+    {
+        (void)id;
+        (void)reply;
+    }
 };
 
 }  // namespace ZEL

@@ -139,6 +139,8 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
     if (wParam == kConnected || wParam == kConnectionLost)
         TellConnectionChange(*controller, wParam == kConnected);
     if (wParam == kConnected) {
+        if (auto* real = dynamic_cast<NRealKelvane*>(controller))
+            real->OnLinkBack();
         controller->GetConfig().Query();
         if (m_panels)
             m_panels->RefreshAllPanels();
@@ -165,8 +167,10 @@ void NControllerDirectory::TellConnectionChange(const NController& controller, b
             port = station->Port().GetPortNumber();
     }
     const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
-    m_statusLine(connected ? fmt::format("{} connected again{}", controller.GetName(), where)
-                           : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where));
+    m_statusLine(controller,
+                 connected ? fmt::format("{} connected again{}", controller.GetName(), where)
+                           : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where),
+                 !connected);
 }
 
 NRealKelvane* NControllerDirectory::FindRealAt(int port, int address) const

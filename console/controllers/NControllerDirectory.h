@@ -73,8 +73,9 @@ public:
     // Where messages to the user go; null while the main window is not visible.
     void SetPrompt(platform::IPrompt* prompt);
     void SetPanelEvents(IPanelEvents* panels) { m_panels = panels; }
-    // Where news of the links goes (the main window's status bar); none: nowhere.
-    using StatusLine = std::function<void(const std::string& text)>;
+    // Where news of the links goes (the main window's status bar), with the controller it is about and whether
+    // that controller is waited for; none: nowhere.
+    using StatusLine = std::function<void(const NController& controller, const std::string& text, bool waiting)>;
     void SetStatusLine(StatusLine line) { m_statusLine = std::move(line); }
 
     std::vector<NController*> Controllers() const;

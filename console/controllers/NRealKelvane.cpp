@@ -413,7 +413,9 @@ bool NRealKelvane::Dispatch(int id, NCCPMessage& message, NCCPMessage& request)
         }
         return false;   // answered with a refusal when a reply was wanted, as any unhandled message
     case kMessageReply:
-        if (request.GetType() == kMessageStatusQuery && request.GetInt() == kStatusQueryItem41 && request.GetInt() == 0)
+        if (request.GetType() == kMessageJobTransfer)
+            GetJob()->OnTransferQueryAnswer(id, message);
+        else if (request.GetType() == kMessageStatusQuery && request.GetInt() == kStatusQueryItem41 && request.GetInt() == 0)
             ContinueStopWait(id, message);
         return false;
     default:
@@ -456,9 +458,18 @@ void NRealKelvane::OnDisconnected(bool lost)
         std::lock_guard lock(m_statusLock);
         m_requests.Rearm();
     }
-    GetJob()->EndAsAborted();
-    if (lost)
-        PostConnectionNotice(1);
+    // A master shutting the address down ends the job; a broken link ends only what it cut off.
+    if (!lost) {
+        GetJob()->EndAsAborted();
+        return;
+    }
+    GetJob()->OnLinkLost();
+    PostConnectionNotice(1);
+}
+
+void NRealKelvane::OnLinkBack()
+{
+    GetJob()->OnLinkBack();
 }
 
 int NRealKelvane::FillTransmitFrame(std::uint8_t* buffer, int max)

@@ -70,6 +70,8 @@ public:
     // A transaction owned by the main window has ended (WM_CCP_TRANSACTION). Throws
     // NTransactionException for a failed one, after releasing it.
     void OnTransactionDone(int id);
+    // The controller answers again after a lost link (user-interface thread, from WM_CCP_CONNECTION).
+    void OnLinkBack();
 
     // The link callbacks (comms thread).
     void OnConnected();

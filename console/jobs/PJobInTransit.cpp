@@ -154,6 +154,7 @@ void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
     }
     m_job = std::move(job);
     m_jobNumber = ++m_lastJobNumber;
+    m_endOfDataSent = false;
 }
 
 void PJobInTransit::Announce(const NJobText& job)
@@ -168,6 +169,7 @@ void PJobInTransit::Announce(const NJobText& job)
 void PJobInTransit::StartDownload()
 {
     std::lock_guard lock(m_lock);
+    m_endOfDataSent = false;
     if (m_job)
         m_job->StartDownload(&m_controller);
 }
@@ -219,6 +221,10 @@ void PJobInTransit::SendNextChunk(int id, std::size_t count)
     if (!bytes.empty())
         return;
     m_controller.Post(Fields(kMessageJobTransfer, {kTransferEndOfData}), 0);
+    {
+        std::lock_guard lock(m_lock);
+        m_endOfDataSent = m_job != nullptr;
+    }
     if (preloaded)
         Forget(kJobDownloadDone);   // a stored job is complete once its end is sent
 }
@@ -303,6 +309,56 @@ void PJobInTransit::EndAsAborted()
     {
         std::lock_guard lock(m_lock);
         if (!m_job || m_abortedJobNumber == m_jobNumber)
+            return;
+        jobNumber = m_abortedJobNumber = m_cutOffJobNumber = m_jobNumber;
+        m_cutOffTitle = m_job->GetTitle();
+    }
+    m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
+}
+
+void PJobInTransit::OnLinkLost()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_job || m_abortedJobNumber == m_jobNumber)
+            return;
+        if (m_endOfDataSent && m_job->GetDownloadMode() == kJobRunWhileSending) {
+            m_awaitedJobNumber = m_jobNumber;
+            return;
+        }
+    }
+    EndAsAborted();
+}
+
+void PJobInTransit::OnLinkBack()
+{
+    FinishPendingAbort();
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_job || m_awaitedJobNumber != m_jobNumber)
+            return;
+    }
+    try {
+        m_transferQueryId = m_controller.PostNotify(Fields(kMessageJobTransfer, {kTransferQuery}),
+                                                    m_controller.GetMainWindow(), NRealKelvane::kFlagWantsReply);
+    } catch (const NTransactionException&) {
+        // Lost again already: asked when it is back next time.
+    }
+}
+
+void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
+{
+    if (id == 0 || id != m_transferQueryId)
+        return;
+    m_transferQueryId = 0;
+    const bool running = reply.GetInt() != 0;
+    std::uintptr_t jobNumber = 0;
+    {
+        std::lock_guard lock(m_lock);
+        if (!m_job || m_awaitedJobNumber != m_jobNumber)
+            return;   // its "done" came first
+        m_awaitedJobNumber = 0;
+        if (running)
             return;
         jobNumber = m_abortedJobNumber = m_cutOffJobNumber = m_jobNumber;
         m_cutOffTitle = m_job->GetTitle();

@@ -71,6 +71,12 @@ public:
     JobTransitProgress GetProgress() const override;
     void EndAsAborted() override;
     void OnExecutionAborted() override;
+    // A run sent whole is kept through a loss: once the link is back the controller is asked whether it still
+    // runs a job; its "done" then ends the run as usual, and an answer that it runs none (it was restarted
+    // meanwhile) ends the job as cut off.
+    void OnLinkLost() override;
+    void OnLinkBack() override;
+    void OnTransferQueryAnswer(int id, NCCPMessage& reply) override;
 
 private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
@@ -96,6 +102,9 @@ private:
     std::uintptr_t m_jobNumber = 0;       // of the job in transit; 0 for none
     std::uintptr_t m_lastJobNumber = 0;
     std::uintptr_t m_abortedJobNumber = 0;   // ended by a lost link, not yet let go
+    bool m_endOfDataSent = false;            // the job in transit was sent whole, its end of data too
+    std::uintptr_t m_awaitedJobNumber = 0;   // a run sent whole that a lost link left to be asked about
+    int m_transferQueryId = 0;               // the question about it, while unanswered
     std::uintptr_t m_cutOffJobNumber = 0;    // the last job a lost link ended, and its title
     std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title

@@ -105,7 +105,9 @@ wxBEGIN_EVENT_TABLE(CMainFrame, wxAuiMDIParentFrame)
 wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
-    : m_services(services), m_userDialogs(*this, m_services.prompt), m_placement(*this)
+    : m_services(services), m_userDialogs(*this, m_services.prompt),
+      m_statusLine([this](std::intptr_t id) { return dynamic_cast<NRealKelvane*>(m_services.directory.FindById(id)); }),
+      m_placement(*this)
 {
     Create(nullptr, wxID_ANY, kConsoleCaption, wxDefaultPosition, wxSize(800, 600));
     m_panelManager = std::make_unique<NPanelManager>(
@@ -200,7 +202,7 @@ void CMainFrame::CreateStatusPanes()
     const auto width = [this](const char* text) { return GetTextExtent(text).x + 12; };
     const int widths[kPaneCount] = {-1, width("No User Logged On"), width("CAP"), width("NUM"), width("SCRL")};
     SetStatusWidths(kPaneCount, widths);
-    SetStatusText("Ready", kMessagePane);
+    SetStatusText(PStatusLine::kReady, kMessagePane);
 }
 
 void CMainFrame::CreateBars()
@@ -407,54 +409,27 @@ void CMainFrame::OnTransactionNotice(std::uintptr_t transaction, std::intptr_t c
 
 void CMainFrame::OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId)
 {
-    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
-    if (!controller)
-        return;
-    std::string cutOff;
-    if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller)) {
-        cutOff = job->CutOffTitle(jobNumber);
-        job->OnAbortNotice(jobNumber);
-    }
-    ClearFinishedJob();
-    // A job the lost link cut off is not left looking as if it were still on its way.
-    if (!cutOff.empty() && GetStatusBar()) {
-        const wxCSConv cp1252(wxFONTENCODING_CP1252);
-        SetStatusText("Job " + wxString(cutOff.c_str(), cp1252) + " cut off: the link to " +
-                          wxString(controller->GetName().c_str(), cp1252) + " was lost",
-                      kMessagePane);
-    }
+    m_statusLine.OnJobAborted(jobNumber, controllerId);
+    ShowStatusLine();
 }
 
 // The operator learns in the status bar that the run the controller was sent is over.
 void CMainFrame::OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId)
 {
-    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(controllerId));
-    const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
-    const std::string title = job ? job->FinishedTitle(jobNumber) : std::string();
-    if (!title.empty() && GetStatusBar()) {
-        SetStatusText("Job " + wxString(title.c_str(), wxCSConv(wxFONTENCODING_CP1252)) + " finished", kMessagePane);
-        m_finishedJobController = controllerId;
-    }
+    m_statusLine.OnJobFinished(jobNumber, controllerId);
+    ShowStatusLine();
 }
 
-void CMainFrame::ClearFinishedJob()
+void CMainFrame::ClearJobNews(std::intptr_t controllerId)
 {
-    if (!m_finishedJobController)
-        return;
-    m_finishedJobController.reset();
+    m_statusLine.ClearJobNews(controllerId);
+    ShowStatusLine();
+}
+
+void CMainFrame::ShowStatusLine()
+{
     if (GetStatusBar())
-        SetStatusText("Ready", kMessagePane);
-}
-
-// Looked at in idle time: a job sent to the controller since (run while sending or stored) is in transit.
-void CMainFrame::ClearFinishedJobOnceAJobRuns()
-{
-    if (!m_finishedJobController)
-        return;
-    auto* controller = dynamic_cast<NRealKelvane*>(m_services.directory.FindById(*m_finishedJobController));
-    const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
-    if (!job || job->GetProgress().inTransit)
-        ClearFinishedJob();
+        SetPaneText(kMessagePane, wxString(m_statusLine.Text().c_str(), wxCSConv(wxFONTENCODING_CP1252)));
 }
 
 bool CMainFrame::CanEndSession()
@@ -492,9 +467,9 @@ void CMainFrame::OnShow(wxShowEvent& event)
 {
     // The controllers tell of a lost connection only while the main window is visible.
     m_services.directory.SetPrompt(event.IsShown() ? &m_services.prompt : nullptr);
-    m_services.directory.SetStatusLine([this](const std::string& text) {
-        if (GetStatusBar())
-            SetStatusText(wxString(text.c_str(), wxCSConv(wxFONTENCODING_CP1252)), kMessagePane);
+    m_services.directory.SetStatusLine([this](const NController& controller, const std::string& text, bool waiting) {
+        m_statusLine.OnLinkNews(controller, text, waiting);
+        ShowStatusLine();
     });
     event.Skip();
 }
@@ -502,7 +477,8 @@ void CMainFrame::OnShow(wxShowEvent& event)
 void CMainFrame::OnIdle(wxIdleEvent& event)
 {
     UpdateStatusPanes();
-    ClearFinishedJobOnceAJobRuns();
+    if (m_statusLine.ClearJobNewsOnceAJobRuns())
+        ShowStatusLine();
     UpdateTitle();
     event.Skip();
 }
@@ -635,8 +611,8 @@ void CMainFrame::OnOptions(wxCommandEvent&)
 void CMainFrame::OnJobActionNotify(ControlNotifyEvent& event)
 {
     // A pre-loaded job runs on the controller without passing through the console.
-    if (event.GetId() == ID_CONTROL_RUN_SELECTED_JOB)
-        ClearFinishedJob();
+    if (event.GetId() == ID_CONTROL_RUN_SELECTED_JOB && event.GetNotify().controller)
+        ClearJobNews(event.GetNotify().controller->GetId());
     m_jobActions->OnNotify(event.GetId(), event.GetNotify().controller);
 }
 

@@ -11,6 +11,7 @@
 #include "IControlCommandRouter.h"
 #include "IPanelManager.h"
 #include "NPanelDocTemplate.h"
+#include "PStatusLine.h"
 #include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
 #include "WxPlacedWindow.h"
@@ -125,9 +126,10 @@ private:
     void OnJobAbortedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void OnJobFinishedNotice(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void UpdateStatusPanes();
-    // "Job NAME finished" goes once the next job starts on that controller or a job is aborted.
-    void ClearFinishedJob();
-    void ClearFinishedJobOnceAJobRuns();
+    // A job's news ("Job NAME finished", "Job NAME cut off: ...") goes once the next job starts on that
+    // controller or a job of it is aborted.
+    void ClearJobNews(std::intptr_t controllerId);
+    void ShowStatusLine();
     void UpdateTitle();
     void SetPaneText(int pane, const wxString& text);
 
@@ -138,8 +140,8 @@ private:
     std::unique_ptr<IPanelManager> m_panelManager;
     std::unique_ptr<MainFrameJobActions> m_jobActions;
     bool m_activated = false;
-    // The controller whose finished job the message pane shows; none while it shows something else.
-    std::optional<std::intptr_t> m_finishedJobController;
+    // What the message pane says of the controllers' jobs and links.
+    PStatusLine m_statusLine;
     std::string m_configurationFolder;
     WxPlacedWindow m_placement;
     platform::PostTargetId m_postTarget = platform::kNoPostTarget;

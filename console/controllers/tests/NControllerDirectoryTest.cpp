@@ -163,7 +163,7 @@ TEST_F(NControllerDirectoryTest, TheStatusLineTellsOfALostControllerAndItsReturn
     NController* kelvane = directory->Find("");
     ASSERT_NE(kelvane, nullptr);
     std::vector<std::string> said;
-    directory->SetStatusLine([&said](const std::string& text) { said.push_back(text); });
+    directory->SetStatusLine([&said](const NController&, const std::string& text, bool) { said.push_back(text); });
 
     directory->OnConnectionMessage(NControllerDirectory::kConnected, kelvane->GetId());
     EXPECT_TRUE(said.empty());

@@ -112,7 +112,8 @@ bool SimulatedJobLine::Connect(std::string& error, bool throughPortMap, const st
     return true;
 }
 
-bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::milliseconds limit)
+bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                            const std::function<void(const platform::PostedMessage&)>& also)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
@@ -133,9 +134,12 @@ bool SimulatedJobLine::Pump(const std::function<bool()>& done, std::chrono::mill
             ++m_connectionLost;
         } else if (posted->message == WM_CCP_CONNECTION && posted->wParam == 0) {
             ++m_connected;
+            controller.OnLinkBack();   // as the controller directory does
         } else if (posted->message == WM_STATUS_CHANGED) {
             ++m_statusNotices;
         }
+        if (also)
+            also(*posted);
     }
     return true;
 }

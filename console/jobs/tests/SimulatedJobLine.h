@@ -49,8 +49,10 @@ public:
     // each time it opens its port: to the simulator's device, or to linkPath made a symbolic link to it.
     bool ConnectThroughPortMap(std::string& error, const std::string& linkPath = {});
 
-    // Hands posted notices on until done() holds or the limit passes; false on the limit.
-    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit);
+    // Hands posted notices on until done() holds or the limit passes; false on the limit. also: told of each
+    // notice after it was handed on (a test's own main window).
+    bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit,
+              const std::function<void(const platform::PostedMessage&)>& also = {});
     // Connection-lost and connected notices that Pump met.
     int ConnectionLostCount() const { return m_connectionLost; }
     int ConnectedCount() const { return m_connected; }

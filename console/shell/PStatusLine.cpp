@@ -1,0 +1,133 @@
+#include "PStatusLine.h"
+
+#include "NRealKelvane.h"
+#include "PJobInTransit.h"
+
+#include <algorithm>
+
+namespace ZEL {
+
+PStatusLine::PStatusLine(FindController find) : m_find(std::move(find)) {}
+
+void PStatusLine::OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId)
+{
+    NRealKelvane* controller = m_find ? m_find(controllerId) : nullptr;
+    if (!controller)
+        return;
+    std::string cutOff;
+    if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller)) {
+        cutOff = job->CutOffTitle(jobNumber);
+        job->OnAbortNotice(jobNumber);
+    }
+    ClearJobNews(controllerId);
+    // A job the lost link cut off is not left looking as if it were still on its way; the line stays until
+    // that controller gets a job again, whatever its link says meanwhile.
+    if (!cutOff.empty())
+        SetJobNews(controllerId, CutOffText(cutOff, controller->GetName()));
+}
+
+void PStatusLine::OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId)
+{
+    NRealKelvane* controller = m_find ? m_find(controllerId) : nullptr;
+    const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
+    const std::string title = job ? job->FinishedTitle(jobNumber) : std::string();
+    if (!title.empty())
+        SetJobNews(controllerId, FinishedText(title));
+}
+
+void PStatusLine::OnLinkNews(const NController& controller, const std::string& text, bool waiting)
+{
+    SetLinkNews(controller.GetId(), text, waiting);
+}
+
+bool PStatusLine::ClearJobNewsOnceAJobRuns()
+{
+    bool cleared = false;
+    for (const std::intptr_t controllerId : ControllersWithJobNews()) {
+        NRealKelvane* controller = m_find ? m_find(controllerId) : nullptr;
+        const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
+        if (!job || job->GetProgress().inTransit) {
+            ClearJobNews(controllerId);
+            cleared = true;
+        }
+    }
+    return cleared;
+}
+
+std::string PStatusLine::FinishedText(const std::string& title)
+{
+    return "Job " + title + " finished";
+}
+
+std::string PStatusLine::CutOffText(const std::string& title, const std::string& controllerName)
+{
+    return "Job " + title + " cut off: the link to " + controllerName + " was lost";
+}
+
+PStatusLine::News& PStatusLine::Of(std::intptr_t controller)
+{
+    auto it = std::find_if(m_news.begin(), m_news.end(), [controller](const News& n) { return n.controller == controller; });
+    if (it != m_news.end())
+        return *it;
+    m_news.push_back(News{controller, {}, {}, false});
+    return m_news.back();
+}
+
+const PStatusLine::News* PStatusLine::Find(std::intptr_t controller) const
+{
+    auto it = std::find_if(m_news.begin(), m_news.end(), [controller](const News& n) { return n.controller == controller; });
+    return it == m_news.end() ? nullptr : &*it;
+}
+
+void PStatusLine::SetLinkNews(std::intptr_t controller, std::string text, bool waiting)
+{
+    News& news = Of(controller);
+    news.link = std::move(text);
+    news.waiting = waiting;
+}
+
+void PStatusLine::SetJobNews(std::intptr_t controller, std::string text)
+{
+    Of(controller).job = std::move(text);
+}
+
+void PStatusLine::ClearJobNews(std::intptr_t controller)
+{
+    if (const News* news = Find(controller); news && !news->job.empty())
+        Of(controller).job.clear();
+}
+
+bool PStatusLine::HasJobNews(std::intptr_t controller) const
+{
+    const News* news = Find(controller);
+    return news && !news->job.empty();
+}
+
+std::vector<std::intptr_t> PStatusLine::ControllersWithJobNews() const
+{
+    std::vector<std::intptr_t> controllers;
+    for (const News& news : m_news)
+        if (!news.job.empty())
+            controllers.push_back(news.controller);
+    return controllers;
+}
+
+std::string PStatusLine::Text() const
+{
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        if (part.empty())
+            return;
+        if (!text.empty())
+            text += kSeparator;
+        text += part;
+    };
+    for (const News& news : m_news) {
+        add(news.job);
+        if (news.waiting || news.job.empty())
+            add(news.link);
+    }
+    return text.empty() ? kReady : text;
+}
+
+}  // namespace ZEL

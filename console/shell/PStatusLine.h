@@ -1,0 +1,65 @@
+#pragma once
+// What the main window's message pane says of the controllers: per controller the news of its job (a run
+// finished, a job cut off by a lost link) and the news of its link (lost and waited for, connected again).
+// A job's news stays until that controller gets a job again or its news is cleared, whatever its link or
+// another controller says meanwhile: each controller's news has its own place on the line, in the order
+// the controllers were first heard of. Texts are in the controllers' own code page (Windows-1252).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ZEL {
+
+class NController;
+class NRealKelvane;
+
+class PStatusLine {
+public:
+    // The controller of a posted notice; null when it has gone since.
+    using FindController = std::function<NRealKelvane*(std::intptr_t controllerId)>;
+    static constexpr const char* kReady = "Ready";
+    static constexpr const char* kSeparator = "   |   ";
+
+    explicit PStatusLine(FindController find = {});
+
+    // The notices of the job side (WM_JOB_ABORTED, WM_JOB_FINISHED), handed on to it as the main window does:
+    // a job the lost link cut off is named as cut off, a run the controller reports done as finished.
+    void OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId);
+    void OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId);
+    // The controller directory's news of a link.
+    void OnLinkNews(const NController& controller, const std::string& text, bool waiting);
+    // Looked at in idle time: a job's news goes once that controller has a job in transit again.
+    // True when some news went.
+    bool ClearJobNewsOnceAJobRuns();
+
+    static std::string FinishedText(const std::string& title);
+    static std::string CutOffText(const std::string& title, const std::string& controllerName);
+
+    // The link's own words of a controller; waiting: lost and not answering yet.
+    void SetLinkNews(std::intptr_t controller, std::string text, bool waiting);
+    void SetJobNews(std::intptr_t controller, std::string text);
+    void ClearJobNews(std::intptr_t controller);
+    bool HasJobNews(std::intptr_t controller) const;
+    std::vector<std::intptr_t> ControllersWithJobNews() const;
+
+    // The whole line: for each controller its job's news, and its link's news while it is waited for or
+    // when it has no job news; "Ready" when nobody has anything to say.
+    std::string Text() const;
+
+private:
+    struct News {
+        std::intptr_t controller = 0;
+        std::string job;
+        std::string link;
+        bool waiting = false;
+    };
+    News& Of(std::intptr_t controller);
+    const News* Find(std::intptr_t controller) const;
+
+    FindController m_find;
+    std::vector<News> m_news;
+};
+
+}  // namespace ZEL
