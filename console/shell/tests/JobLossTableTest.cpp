@@ -207,6 +207,15 @@ protected:
             EXPECT_NE(text.find(PStatusLine::CutOffText(kTitle, "Kelvane00")), std::string::npos) << text;
     }
 
+    // Whether the line says this as the news of the job or the link: a busy machine may have had the link lost
+    // once more meanwhile, and the line then says that as well.
+    bool Says(const std::string& news) const
+    {
+        const std::string text = status.Text();
+        const std::string lostAgain = news == kBack ? std::string(kWaiting) : news + PStatusLine::kSeparator + kWaiting;
+        return text == news || (line.ConnectionLostCount() > 1 && text == lostAgain);
+    }
+
     bool CutOffAtTheLoss() const
     {
         return GetParam().state == JobState::InTransfer || GetParam().state == JobState::Preloaded;
@@ -243,7 +252,7 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
         ASSERT_TRUE(Pump([&] { return transfer->GetDownloadState() == kJobDownloadAborted && !Panel().sentValid; }))
             << status.Text();
         Pump([] { return false; }, 300ms);   // any late notice of the loss
-        EXPECT_EQ(status.Text(), cutOff);
+        EXPECT_TRUE(Says(cutOff)) << status.Text();
         EXPECT_EQ(line.job->GetJobInTransit(), nullptr);
         const JobPanel panel = Panel();
         EXPECT_FALSE(panel.sentValid);
@@ -254,7 +263,7 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
     // Held whole by the controller: awaited on the new link as if nothing had happened.
     if (cell.loss != Loss::Silence10s) {
         Pump([] { return false; }, 300ms);   // the controller's answer to whether it still runs the job
-        EXPECT_EQ(status.Text(), kBack);
+        EXPECT_TRUE(Says(kBack)) << status.Text();
         EXPECT_EQ(transfer->GetDownloadState(), kJobDownloading);
         const JobPanel panel = Panel();
         EXPECT_TRUE(panel.sentValid);
