@@ -94,31 +94,27 @@ bool CPanelDeckApp::InitInstance()
 void CPanelDeckApp::ReportUnreadableStores()
 {
     for (platform::HKEY hive : {platform::HKEY_CURRENT_USER, platform::HKEY_LOCAL_MACHINE}) {
-        const std::string failure = platform::RegStoreFailure(hive);
+        platform::RegStoreProblem problem = platform::RegStoreProblem::None;
+        const std::string failure = platform::RegStoreFailure(hive, &problem);
         if (failure.empty() || !m_storeFailures.MarkShown(failure))
             continue;
-        Report(failure + "\n\nPanelDeck runs without the settings, users and panels kept there until the store is "
-                         "repaired or removed.",
-               m_silent);
+        Report(StoreFailureReports::BoxText({failure, problem}, true), m_silent);
     }
 }
 
 void CPanelDeckApp::WatchStoreFailures()
 {
-    platform::RegSetStoreFailureHandler([this](const std::string& sentence) {
+    platform::RegSetStoreFailureHandler([this](const std::string& sentence, platform::RegStoreProblem problem) {
         // Any thread, inside whatever read or wrote the setting: the box waits for the event loop.
-        if (m_storeFailures.Keep(sentence))
+        if (m_storeFailures.Keep(sentence, problem))
             CallAfter([this] { ShowWaitingStoreFailures(); });
     });
 }
 
 void CPanelDeckApp::ShowWaitingStoreFailures()
 {
-    for (const std::string& sentence : m_storeFailures.TakeWaiting()) {
-        Report(sentence + "\n\nPanelDeck cannot read or keep the settings, users and panels kept there until the "
-                          "store is repaired or removed.",
-               m_silent);
-    }
+    for (const StoreFailureReports::Failure& failure : m_storeFailures.TakeWaiting())
+        Report(StoreFailureReports::BoxText(failure, false), m_silent);
 }
 
 void CPanelDeckApp::Report(const std::string& text, bool silent)

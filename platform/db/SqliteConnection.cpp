@@ -35,9 +35,10 @@ SqliteConnection::SqliteConnection(const std::string& path, OpenMode mode)
     const int rc = sqlite3_open_v2(path.c_str(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const std::string text = Describe(m_db, rc);
+        const int systemErrno = m_db ? sqlite3_system_errno(m_db) : 0;
         sqlite3_close(m_db);
         m_db = nullptr;
-        throw SqliteError(rc & 0xFF, text, rc);
+        throw SqliteError(rc & 0xFF, text, rc, systemErrno);
     }
     sqlite3_extended_result_codes(m_db, 0);
 }
@@ -56,7 +57,8 @@ SqliteConnection::~SqliteConnection()
 void SqliteConnection::Fail(int code) const
 {
     const int extended = m_db ? sqlite3_extended_errcode(m_db) : code;
-    throw SqliteError(code & 0xFF, Describe(m_db, code), (extended & 0xFF) == (code & 0xFF) ? extended : code);
+    throw SqliteError(code & 0xFF, Describe(m_db, code), (extended & 0xFF) == (code & 0xFF) ? extended : code,
+                      m_db ? sqlite3_system_errno(m_db) : 0);
 }
 
 void SqliteConnection::Execute(const char* sql)

@@ -106,10 +106,11 @@ LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::s
         return ERROR_SUCCESS;
     }
     if (!MakeFolders(folder)) {
+        const int error = errno;
         if (why) {
-            *why = "its folder cannot be made (" + std::string(std::strerror(errno)) + ")";
+            *why = "cannot be opened: its folder cannot be made (" + RegistryStore::ErrnoReason(error) + ")";
         }
-        return ERROR_ACCESS_DENIED;
+        return RegistryStore::ErrnoResult(error);
     }
     std::shared_ptr<RegistryStore> store;
     const LONG result = RegistryStore::Open(path, store, why);
@@ -117,10 +118,11 @@ LONG HiveDirectory::Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::s
         return result;   // not kept: the next call tries again
     }
     if (::stat(path.c_str(), &info) != 0) {
+        const int error = errno;
         if (why) {
-            *why = std::strerror(errno);
+            *why = "cannot be opened: " + RegistryStore::ErrnoReason(error);
         }
-        return ERROR_ACCESS_DENIED;
+        return RegistryStore::ErrnoResult(error);
     }
     entry.path = path;
     entry.device = info.st_dev;

@@ -34,7 +34,7 @@ public:
     static std::optional<Hive> HiveOf(HKEY key);
 
     // The store of a hive in the current folder, opened (and the folder created) when needed. `why` (may be
-    // null) receives on failure what is wrong, as the end of a sentence (RegistryStore::Open).
+    // null) receives on failure what is wrong, as the rest of a sentence that names the store (RegistryStore::Open).
     LONG Store(Hive hive, std::shared_ptr<RegistryStore>& out, std::string* why = nullptr);
 
 private:

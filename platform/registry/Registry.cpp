@@ -16,11 +16,11 @@ namespace {
 
 using Entry = KeyHandleTable::Entry;
 
-// The sentence for a hive's store that cannot be opened (RegStoreFailure).
-std::string OpenFailureSentence(HiveDirectory::Hive hive, LONG opened, const std::string& why)
+// The sentence for a hive's store that cannot be opened (RegStoreFailure); why says what is wrong with it.
+std::string OpenFailureSentence(HiveDirectory::Hive hive, const std::string& why)
 {
     const std::string path = HiveDirectory::Folder() + "/" + HiveDirectory::FileName(hive);
-    return storefailures::Sentence(path, (opened == ERROR_BADDB ? "is damaged: " : "cannot be opened: ") + why);
+    return storefailures::Sentence(path, why);
 }
 
 // Every call that reaches a store starts here: it forgets the thread's last store failure, and a hive whose
@@ -36,7 +36,7 @@ LONG Resolve(HKEY key, Entry& entry)
         std::string why;
         const LONG opened = HiveDirectory::Instance().Store(*hive, entry.store, &why);
         if (opened != ERROR_SUCCESS) {
-            storefailures::Report(OpenFailureSentence(*hive, opened, why));
+            storefailures::Report(OpenFailureSentence(*hive, why), opened);
         }
         return opened;
     }
@@ -71,8 +71,11 @@ LONG WithKey(HKEY root, const std::string& subkey, bool create, Work&& work)
 
 std::string RegistryFolder() { return HiveDirectory::Folder(); }
 
-std::string RegStoreFailure(HKEY predefined)
+std::string RegStoreFailure(HKEY predefined, RegStoreProblem* problem)
 {
+    if (problem) {
+        *problem = RegStoreProblem::None;
+    }
     const auto hive = HiveDirectory::HiveOf(predefined);
     if (!hive) {
         return {};
@@ -83,10 +86,15 @@ std::string RegStoreFailure(HKEY predefined)
     if (opened == ERROR_SUCCESS) {
         return {};
     }
-    return OpenFailureSentence(*hive, opened, why);
+    if (problem) {
+        *problem = storefailures::ProblemOf(opened);
+    }
+    return OpenFailureSentence(*hive, why);
 }
 
 std::string RegLastStoreFailure() { return storefailures::Last(); }
+
+RegStoreProblem RegLastStoreProblem() { return storefailures::LastProblem(); }
 
 void RegSetStoreFailureHandler(RegStoreFailureHandler handler) { storefailures::SetHandler(std::move(handler)); }
 

@@ -56,12 +56,22 @@ constexpr LONG ERROR_FILE_NOT_FOUND = 2;
 constexpr LONG ERROR_ACCESS_DENIED = 5;
 constexpr LONG ERROR_INVALID_HANDLE = 6;
 constexpr LONG ERROR_OUTOFMEMORY = 14;
+constexpr LONG ERROR_WRITE_PROTECT = 19;
+constexpr LONG ERROR_DISK_FULL = 112;
 constexpr LONG ERROR_INVALID_PARAMETER = 87;
 constexpr LONG ERROR_BUSY = 170;
 constexpr LONG ERROR_MORE_DATA = 234;
 constexpr LONG ERROR_NO_MORE_ITEMS = 259;
 constexpr LONG ERROR_BADDB = 1009;
+constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 constexpr LONG ERROR_KEY_DELETED = 1018;
+
+// What a store's failure is, for a caller that advises the user: only a store SQLite finds damaged is mended by
+// repairing or removing its file. A full disk (or a file that may grow no larger), a read-only file system, a
+// missing permission or another program's lock leave the store whole: they are mended where they arise. The
+// result code of the failed call tells the same: ERROR_BADDB, ERROR_DISK_FULL, ERROR_WRITE_PROTECT,
+// ERROR_ACCESS_DENIED, ERROR_BUSY; ERROR_REGISTRY_IO_FAILED or ERROR_OUTOFMEMORY for the rest.
+enum class RegStoreProblem { None, Damaged, NoSpace, ReadOnly, NoPermission, Locked, Unusable };
 
 // Longest key name part (between backslashes), longest value name and deepest nesting that the store accepts,
 // as on Windows.
@@ -130,19 +140,22 @@ std::string RegistryFolder();
 // hive, its file and what is wrong: "The registry store of HKEY_CURRENT_USER (/home/op/.config/cncsuite/
 // registry/HKEY_CURRENT_USER.db) is damaged: its root key has a parent."; empty when it opens (or for any other
 // key).
-std::string RegStoreFailure(HKEY predefined);
+// `problem` (may be null) receives what kind of failure it is (None when the store opens).
+std::string RegStoreFailure(HKEY predefined, RegStoreProblem* problem = nullptr);
 
 // Why the last registry call made on this thread failed, when its store was the cause: a sentence as above that
 // names the hive, its file and what is wrong ("... is damaged: database disk image is malformed.", "... is locked
 // by another program ..."). Empty when that call succeeded or failed for another reason (a missing key or value,
 // a name too long, a deleted key): the result code tells those.
 std::string RegLastStoreFailure();
+// The kind of that failure; None when RegLastStoreFailure is empty.
+RegStoreProblem RegLastStoreProblem();
 
 // A function that hears every failure of a store, with the sentence of RegLastStoreFailure: on the thread that
 // met it, when the registry holds no lock of its own (the handler may use the registry). A program whose
 // settings are read and written by layers that answer only true or false learns so that they did not work, and
 // why. An empty function removes the handler.
-using RegStoreFailureHandler = std::function<void(const std::string& sentence)>;
+using RegStoreFailureHandler = std::function<void(const std::string& sentence, RegStoreProblem problem)>;
 void RegSetStoreFailureHandler(RegStoreFailureHandler handler);
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "RegistryStore.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,50 +71,132 @@ RegistryStore::~RegistryStore()
 
 bool RegistryStore::OwnedByThisProcess() const { return getpid() == m_pid; }
 
-LONG RegistryStore::MapError(int sqliteCode)
+LONG RegistryStore::ErrnoResult(int error)
 {
-    switch (sqliteCode) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return ERROR_BUSY;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-        return ERROR_ACCESS_DENIED;
-    case SQLITE_NOMEM:
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ERROR_DISK_FULL;
+    case EROFS:
+        return ERROR_WRITE_PROTECT;
+    case ENOMEM:
         return ERROR_OUTOFMEMORY;
+    case EIO:
+        return ERROR_REGISTRY_IO_FAILED;
     default:
-        return ERROR_BADDB;
+        return ERROR_ACCESS_DENIED;
+    }
+}
+
+std::string RegistryStore::ErrnoReason(int error)
+{
+    const std::string text = std::strerror(error);
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full (" + text + ")";
+    case EFBIG:
+        return "the file may grow no larger (" + text + ")";
+    case EROFS:
+        return "its file system is read-only";
+    default:
+        return text;
     }
 }
 
 namespace {
 
-// What a failed statement says about the hive file, as the middle of a sentence that names it (StoreFailures.h).
-std::string FailureState(const SqliteError& error)
+// What a failed statement says about the hive file: the result code of the call and the rest of a sentence that
+// names the file (StoreFailures.h). Only a file SQLite finds damaged is called damaged; a disk I/O error is looked
+// at through the system's reason behind it, which tells a full disk, a read-only file system or a missing
+// permission from a failing disk.
+struct StoreFault {
+    LONG result;
+    std::string state;
+};
+
+// The system's reason behind a failed write when SQLite kept none that says more (the errno it saw may have been
+// overwritten by the calls that rolled the write back): the file system read-only or full, a file-size limit that
+// the store or its log has reached, or no right to write the file. 0 when none of these holds.
+int ReasonOfFailedWrite(const std::string& path)
+{
+    const std::string folder = path.substr(0, path.find_last_of('/') + 1);
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) {
+            return EROFS;
+        }
+        if (disk.f_bavail == 0) {
+            return ENOSPC;
+        }
+    }
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        constexpr off_t kLargestWrite = 1 << 20;   // a page of the log and a little more
+        for (const std::string& file : {path, path + "-wal"}) {
+            struct stat info {};
+            if (::stat(file.c_str(), &info) == 0 &&
+                static_cast<rlim_t>(info.st_size) + kLargestWrite > limit.rlim_cur) {
+                return EFBIG;
+            }
+        }
+    }
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) {
+        return EACCES;
+    }
+    return 0;
+}
+
+StoreFault FaultOf(const SqliteError& error, bool opening, const std::string& path)
 {
     const std::string what = error.what();
+    const char* const verb = opening ? "cannot be opened: " : "cannot be written: ";
     switch (error.Code()) {
     case SQLITE_NOTADB:
-        return "is damaged: it is not a registry store";
+        return {ERROR_BADDB, "is damaged: it is not a registry store"};
     case SQLITE_CORRUPT:
-        return "is damaged: " + what;
+        return {ERROR_BADDB, "is damaged: " + what};
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "is locked by another program, which has held it for longer than " +
-               std::to_string(kBusyTimeoutMs / 1000) + " seconds";
-    case SQLITE_READONLY:
+        return {ERROR_BUSY, "is locked by another program, which has held it for longer than " +
+                                std::to_string(kBusyTimeoutMs / 1000) + " seconds"};
+    case SQLITE_NOMEM:
+        return {ERROR_OUTOFMEMORY, "cannot be used: out of memory"};
     case SQLITE_FULL:
-        return "cannot be written: " + what;
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_CANTOPEN:
     case SQLITE_AUTH:
-        return "cannot be opened: " + what;
-    case SQLITE_IOERR:
-        return "cannot be read or written: " + what;
+        break;
     default:
-        return "cannot be used: " + what;
+        return {ERROR_REGISTRY_IO_FAILED, "cannot be used: " + what};
+    }
+    int cause = error.SystemErrno();
+    if (cause != ENOSPC && cause != EDQUOT && cause != EFBIG && cause != EROFS && cause != EACCES && cause != EPERM) {
+        cause = ReasonOfFailedWrite(path);
+    }
+    switch (cause) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+        return {RegistryStore::ErrnoResult(cause), "cannot be written: " + RegistryStore::ErrnoReason(cause)};
+    case EACCES:
+    case EPERM:
+        return {ERROR_ACCESS_DENIED, verb + RegistryStore::ErrnoReason(cause)};
+    default:
+        break;
+    }
+    switch (error.Code()) {
+    case SQLITE_FULL:
+        return {ERROR_DISK_FULL, "cannot be written: the disk is full (" + what + ")"};
+    case SQLITE_IOERR:
+        return {ERROR_REGISTRY_IO_FAILED, "cannot be read or written: " + what};
+    default:
+        return {ERROR_ACCESS_DENIED, opening ? "cannot be opened: it cannot be opened for writing (" + what + ")"
+                                             : "cannot be written: " + what};
     }
 }
 
@@ -131,41 +216,20 @@ LONG RegistryStore::Guarded(Work&& work)
         try {
             return work();
         } catch (const SqliteError& e) {
-            result = MapError(e.Code());
-            state = FailureState(e);
+            StoreFault fault = FaultOf(e, false, m_path);
+            result = fault.result;
+            state = std::move(fault.state);
         } catch (const std::bad_alloc&) {
             result = ERROR_OUTOFMEMORY;
             state = "cannot be used: out of memory";
         } catch (...) {
-            result = ERROR_BADDB;
+            result = ERROR_REGISTRY_IO_FAILED;
             state = "cannot be used: an unexpected failure";
         }
     }
-    storefailures::Report(storefailures::Sentence(m_path, state));
+    storefailures::Report(storefailures::Sentence(m_path, state), result);
     return result;
 }
-
-namespace {
-
-// What an SQLite failure at opening says about the hive file, as the end of a sentence.
-std::string OpenFailureText(const SqliteError& error)
-{
-    switch (error.Code()) {
-    case SQLITE_NOTADB:
-        return "it is not a registry store";
-    case SQLITE_CORRUPT:
-        return error.what();
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-    case SQLITE_AUTH:
-        return "it cannot be opened for writing (" + std::string(error.what()) + ")";
-    default:
-        return error.what();
-    }
-}
-
-}  // namespace
 
 LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>& out, std::string* why)
 {
@@ -174,10 +238,11 @@ LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>
     // same mode.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
+        const int error = errno;
         if (why) {
-            *why = std::strerror(errno);
+            *why = "cannot be opened: " + ErrnoReason(error);
         }
-        return ERROR_ACCESS_DENIED;
+        return ErrnoResult(error);
     }
     ::close(fd);
 
@@ -187,13 +252,14 @@ LONG RegistryStore::Open(const std::string& path, std::shared_ptr<RegistryStore>
         store->InitSchema();
     } catch (const SqliteError& e) {
         store->m_db.reset();
+        StoreFault fault = FaultOf(e, true, path);
         if (why) {
-            *why = OpenFailureText(e);
+            *why = std::move(fault.state);
         }
-        return MapError(e.Code());
+        return fault.result;
     } catch (const std::bad_alloc&) {
         if (why) {
-            *why = "out of memory";
+            *why = "cannot be opened: out of memory";
         }
         return ERROR_OUTOFMEMORY;
     }

@@ -46,11 +46,17 @@ public:
         std::vector<Node> subkeys;
     };
 
-    // Opens the hive file, creating it (mode 0600) and its schema when missing. ERROR_BADDB when the file is
-    // not a hive of this format or its root key is damaged, ERROR_ACCESS_DENIED when it cannot be opened or
-    // written. `why` (may be null) receives on failure what is wrong, as the end of a sentence ("it is not a
-    // registry store", "its root key lists itself as its parent", "Permission denied").
+    // Opens the hive file, creating it (mode 0600) and its schema when missing. ERROR_BADDB only when the file
+    // is damaged (not a hive of this format, a damaged page or root key); a full disk, a read-only file system
+    // and a missing permission give their own codes (Registry.h). `why` (may be null) receives on failure what is
+    // wrong, as the rest of a sentence that names the store ("is damaged: it is not a registry store", "cannot be
+    // opened: Permission denied", "cannot be written: the disk is full (No space left on device)").
     static LONG Open(const std::string& path, std::shared_ptr<RegistryStore>& out, std::string* why = nullptr);
+
+    // A failed file operation's errno as a result code and in words ("the disk is full (No space left on
+    // device)", "its file system is read-only", "Permission denied").
+    static LONG ErrnoResult(int error);
+    static std::string ErrnoReason(int error);
 
     ~RegistryStore();
     RegistryStore(const RegistryStore&) = delete;
@@ -86,7 +92,6 @@ private:
 
     template <typename Work>
     LONG Guarded(Work&& work);
-    static LONG MapError(int sqliteCode);
 
     void InitSchema();
     // Inside a transaction: throws SqliteError (SQLITE_CORRUPT, saying what is wrong) unless the root key

@@ -9,6 +9,7 @@ namespace platform::storefailures {
 namespace {
 
 thread_local std::string lastFailure;
+thread_local RegStoreProblem lastProblem = RegStoreProblem::None;
 
 std::mutex handlerMutex;
 std::shared_ptr<const RegStoreFailureHandler> handler;   // replaced whole, so a call in progress keeps its copy
@@ -27,22 +28,50 @@ std::string Sentence(const std::string& path, const std::string& state)
     return "The registry store of " + HiveNameOf(path) + " (" + path + ") " + state + ".";
 }
 
-void ClearLast() { lastFailure.clear(); }
+void ClearLast()
+{
+    lastFailure.clear();
+    lastProblem = RegStoreProblem::None;
+}
 
-void Report(const std::string& sentence)
+RegStoreProblem ProblemOf(LONG result)
+{
+    switch (result) {
+    case ERROR_SUCCESS:
+        return RegStoreProblem::None;
+    case ERROR_BADDB:
+        return RegStoreProblem::Damaged;
+    case ERROR_DISK_FULL:
+        return RegStoreProblem::NoSpace;
+    case ERROR_WRITE_PROTECT:
+        return RegStoreProblem::ReadOnly;
+    case ERROR_ACCESS_DENIED:
+        return RegStoreProblem::NoPermission;
+    case ERROR_BUSY:
+        return RegStoreProblem::Locked;
+    default:
+        return RegStoreProblem::Unusable;
+    }
+}
+
+void Report(const std::string& sentence, LONG result)
 {
     lastFailure = sentence;
+    lastProblem = ProblemOf(result);
+    const RegStoreProblem problem = lastProblem;
     std::shared_ptr<const RegStoreFailureHandler> current;
     {
         std::lock_guard<std::mutex> lock(handlerMutex);
         current = handler;
     }
     if (current && *current) {
-        (*current)(sentence);
+        (*current)(sentence, problem);
     }
 }
 
 std::string Last() { return lastFailure; }
+
+RegStoreProblem LastProblem() { return lastProblem; }
 
 void SetHandler(RegStoreFailureHandler replacement)
 {

@@ -17,10 +17,15 @@ std::string Sentence(const std::string& path, const std::string& state);
 
 // Forgets this thread's last failure: every registry call starts so.
 void ClearLast();
-// Keeps the sentence as this thread's last failure and hands it to the handler, if one is set. Called with no
-// lock of the registry held: the handler may use the registry.
-void Report(const std::string& sentence);
+// The kind of failure a store's result code names (Registry.h).
+RegStoreProblem ProblemOf(LONG result);
+
+// Keeps the sentence and the kind of the failure (by the failed call's result code) as this thread's last failure
+// and hands them to the handler, if one is set. Called with no lock of the registry held: the handler may use the
+// registry.
+void Report(const std::string& sentence, LONG result);
 std::string Last();
+RegStoreProblem LastProblem();
 
 void SetHandler(RegStoreFailureHandler handler);
 

@@ -542,7 +542,7 @@ class HeardFailures {
 public:
     HeardFailures()
     {
-        RegSetStoreFailureHandler([this](const std::string& sentence) {
+        RegSetStoreFailureHandler([this](const std::string& sentence, RegStoreProblem) {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_heard.push_back(sentence);
         });
