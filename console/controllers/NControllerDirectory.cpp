@@ -71,6 +71,38 @@ void NControllerDirectory::LoadConfiguration()
 void NControllerDirectory::ConnectAll(bool open)
 {
     m_stations.Connect(open);
+    TellMissingPorts();
+}
+
+void NControllerDirectory::SetStatusLine(StatusLine line)
+{
+    m_statusLine = std::move(line);
+    TellMissingPorts();
+}
+
+void NControllerDirectory::TellMissingPorts()
+{
+    if (!m_statusLine)
+        return;
+    std::vector<std::pair<NController*, std::string>> missing;
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& controller : m_controllers) {
+            auto* real = dynamic_cast<NRealKelvane*>(controller.get());
+            PCCPMasterStation* station = nullptr;
+            int address = 0;
+            if (!real || IsTemporaryName(real->GetName()) || !m_stations.FindStation(real, station, address))
+                continue;
+            const std::string text = station->MissingPortText();
+            const bool named = std::any_of(missing.begin(), missing.end(), [&text](const auto& m) { return m.second == text; });
+            if (!text.empty() && !named)
+                missing.emplace_back(real, text);
+        }
+    }
+    for (const auto& [controller, text] : missing) {
+        m_missingPorts.insert(controller->GetId());
+        m_statusLine(*controller, text, true);
+    }
 }
 
 NRealKelvane* NControllerDirectory::Append(std::unique_ptr<NRealKelvane> controller)
@@ -139,14 +171,38 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
     if (wParam == kConnected || wParam == kConnectionLost)
         TellConnectionChange(*controller, wParam == kConnected);
     if (wParam == kConnected) {
+        if (m_lostBoxes)
+            m_lostBoxes->Close(controllerId);
         if (auto* real = dynamic_cast<NRealKelvane*>(controller))
             real->OnLinkBack();
         controller->GetConfig().Query();
         if (m_panels)
             m_panels->RefreshAllPanels();
     } else if (wParam == kConnectionLost && m_prompt && !IsTemporaryName(controller->GetName())) {
-        m_prompt->MessageBox("Controller disconnected", kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
+        if (m_lostBoxes) {
+            m_lostBoxes->Show(controllerId, LostBoxText(*controller));
+        } else if (m_boxesShown.insert(controllerId).second) {
+            // One box a controller: a loss while its box is still up adds none.
+            m_prompt->MessageBox(LostBoxText(*controller), kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
+            m_boxesShown.erase(controllerId);
+        }
     }
+}
+
+std::string NControllerDirectory::LostBoxText(const NController& controller) const
+{
+    int port = 0;
+    {
+        std::lock_guard lock(m_lock);
+        PCCPMasterStation* station = nullptr;
+        int address = 0;
+        if (m_stations.FindStation(dynamic_cast<const NRealKelvane*>(&controller), station, address))
+            port = station->Port().GetPortNumber();
+    }
+    const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
+    return fmt::format("Controller disconnected\n\n{}{} does not answer. PanelDeck connects it again as soon as it "
+                       "answers; this box then closes.",
+                       controller.GetName(), where);
 }
 
 // A controller that was lost is said to be back; the one box of a loss goes while the link is retried,
@@ -154,9 +210,10 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
 void NControllerDirectory::TellConnectionChange(const NController& controller, bool connected)
 {
     const bool wasLost = m_lostControllers.erase(controller.GetId()) > 0;
+    const bool wasMissing = m_missingPorts.erase(controller.GetId()) > 0;
     if (!connected)
         m_lostControllers.insert(controller.GetId());
-    if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasLost))
+    if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasLost && !wasMissing))
         return;
     int port = 0;
     {
@@ -168,7 +225,7 @@ void NControllerDirectory::TellConnectionChange(const NController& controller, b
     }
     const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
     m_statusLine(controller,
-                 connected ? fmt::format("{} connected again{}", controller.GetName(), where)
+                 connected ? fmt::format("{} connected{}{}", controller.GetName(), wasLost ? " again" : "", where)
                            : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where),
                  !connected);
 }

@@ -9,6 +9,7 @@
 // is never held while a port opens or a comms thread stops.
 
 #include "IControllerLink.h"
+#include "ILostControllerBoxes.h"
 #include "IPanelEvents.h"
 #include "PCCPPort.h"
 #include "PStationList.h"
@@ -59,8 +60,9 @@ public:
     std::uint32_t GetLinkStatistic(const NController& controller, int statisticId) const override;
 
     // WM_CCP_CONNECTION: 0 connected (the configuration is asked for, then the panels refreshed),
-    // 1 connection lost (told to the user while the main window is visible). Both are also said on the
-    // status line: a lost controller is waited for, and comes back by itself when it answers again.
+    // 1 connection lost (told to the user while the main window is visible, in one box per controller that
+    // names it and closes when it is back). Both are also said on the status line: a lost controller is
+    // waited for, and comes back by itself when it answers again.
     void OnConnectionMessage(std::uintptr_t wParam, std::intptr_t controllerId);
 
     NRealKelvane* OpenTemporary(int port, int baud);
@@ -72,11 +74,16 @@ public:
 
     // Where messages to the user go; null while the main window is not visible.
     void SetPrompt(platform::IPrompt* prompt);
+    // Where a lost controller's box goes (while the main window is visible); none: a message box of the prompt.
+    void SetLostBoxes(ILostControllerBoxes* boxes) { m_lostBoxes = boxes; }
+    // The text of a lost controller's box.
+    std::string LostBoxText(const NController& controller) const;
     void SetPanelEvents(IPanelEvents* panels) { m_panels = panels; }
     // Where news of the links goes (the main window's status bar), with the controller it is about and whether
     // that controller is waited for; none: nowhere.
     using StatusLine = std::function<void(const NController& controller, const std::string& text, bool waiting)>;
-    void SetStatusLine(StatusLine line) { m_statusLine = std::move(line); }
+    // A port that did not open is named there at once, and while it is waited for.
+    void SetStatusLine(StatusLine line);
 
     std::vector<NController*> Controllers() const;
     std::size_t StationCount() const;
@@ -90,6 +97,8 @@ private:
     NRealKelvane* CreateTemporary(int port, int baud);
     NRealKelvane* Append(std::unique_ptr<NRealKelvane> controller);
     void TellConnectionChange(const NController& controller, bool connected);
+    // Names on the status line each port that did not open, at its first controller.
+    void TellMissingPorts();
 
     ControllerFactory m_makeController;
     // Declared before the stations, so that the controllers outlive the comms threads.
@@ -99,8 +108,11 @@ private:
     std::string m_defaultName;
     platform::IPrompt* m_prompt = nullptr;
     IPanelEvents* m_panels = nullptr;
+    ILostControllerBoxes* m_lostBoxes = nullptr;
+    std::set<std::intptr_t> m_boxesShown;        // ids of controllers whose box (of the prompt) is up
     StatusLine m_statusLine;
     std::set<std::intptr_t> m_lostControllers;   // ids of controllers lost and not connected since
+    std::set<std::intptr_t> m_missingPorts;      // ids of controllers whose port was named missing
     bool m_started = false;
 };
 

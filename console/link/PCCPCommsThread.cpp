@@ -28,6 +28,18 @@ void PCCPCommsThread::InstallPort(std::unique_ptr<platform::ISerialPort> port)
     m_eventChanged.notify_all();
 }
 
+void PCCPCommsThread::AwaitDevice()
+{
+    {
+        std::lock_guard lock(m_eventMutex);
+        if (m_newPort || m_portLive)
+            return;
+        m_awaitingDevice = true;
+        m_wakeSet = true;
+    }
+    m_eventChanged.notify_all();
+}
+
 void PCCPCommsThread::TakeNewPort()
 {
     std::lock_guard portLock(m_portMutex);

@@ -4,7 +4,8 @@
 //
 // A port whose device has gone (HasHungUp) is polled only until every address on it has been found
 // lost; then the thread closes it: nothing is written to a dead device over and over. While an address
-// is still switched on, the thread then tries every kReopenInterval to open the port again, the COM
+// is still switched on, the thread then tries every kReopenInterval to open the port again (as it does
+// for a port that did not open at all, AwaitDevice), the COM
 // number resolved afresh each time (the device may come back under the same path, or the port map may
 // name another one by now), unless Open hands it a new port first. The lost addresses are probed on the
 // new port and come back as their controllers answer.
@@ -48,6 +49,9 @@ public:
     // A newly opened port for the thread: it takes it before its next poll, in place of one whose
     // device has gone.
     void InstallPort(std::unique_ptr<platform::ISerialPort> port);
+    // The port could not be opened (its device is not there yet, an adapter plugged in late): the thread
+    // looks for it every kReopenInterval, as for a port whose device went, while an address is switched on.
+    void AwaitDevice();
 
     // A new port on the engine's COM number with the line settings applied at its baud rate; null with
     // error set (errno, or one of the port's error codes). Any thread.

@@ -87,21 +87,35 @@ bool PCCPMasterStation::Connect(int address, bool open)
     }
     if (!open)
         return true;
-    if (m_port.Open())
+    if (m_port.Open()) {
+        m_openFailure.clear();
         return true;
+    }
     ReportOpenFailure(m_port.GetLastError());
     return false;
 }
 
+std::string PCCPMasterStation::MissingPortText() const
+{
+    if (m_openFailure.empty() || m_port.IsOpen())
+        return {};
+    return fmt::format("Com {} cannot be opened ({}): waiting for it to appear", m_port.GetPortNumber(), m_openFailure);
+}
+
 void PCCPMasterStation::ReportOpenFailure(std::uint32_t error)
 {
-    if (!m_prompt)
-        return;
+    m_openFailure = (error & kCustomerErrorBit) ? fmt::format("PanelDeck error {:08X}", error) : SystemErrorText(error);
     const std::string text =
         (error & kCustomerErrorBit)
             ? fmt::format("PanelDeck error {:08X} on comms startup", error)
             : fmt::format("The following error occurred while trying to open Com {}:\n\n{}", m_port.GetPortNumber(),
                           SystemErrorText(error));
+    if (!m_prompt) {
+        // At start the main window is not there yet: the failure is not lost, and the status bar names the port
+        // while it is waited for.
+        fmt::print(stderr, "PanelDeck: {}\n", text);
+        return;
+    }
     m_prompt->MessageBox(text, kConsoleCaption, platform::MB_OK | platform::MB_ICONSTOP);
 }
 

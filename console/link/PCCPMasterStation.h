@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace ZEL {
 
@@ -36,8 +37,12 @@ public:
     bool FindAddress(const NCCPClient* controller, int& address) const;
 
     // Opens (enables the addresses with a controller and opens the port) or closes (disables) one
-    // address or kAllAddresses. A failed open is reported through the prompt.
+    // address or kAllAddresses. A failed open is reported through the prompt, or on stderr while there is
+    // none; the comms thread then looks for the port until it opens.
     bool Connect(int address, bool open);
+    // While the port that failed to open is still not open: what failed, for the status bar ("Com 1 cannot be
+    // opened (No such file or directory): waiting for it to appear"); empty otherwise.
+    std::string MissingPortText() const;
     std::uint32_t GetStatistic(int address, int id) const { return m_port.GetStatistic(address, id); }
 
     void OnConnected(int address) override;
@@ -55,6 +60,7 @@ private:
     // a controller may look itself up (FindAddress) from inside its callback.
     mutable std::recursive_mutex m_callbackLock;
     platform::IPrompt* m_prompt;
+    std::string m_openFailure;   // why the port last failed to open; empty once it opened
     // Last member: the comms thread is stopped before the controller table goes.
     PCCPPort m_port;
 };

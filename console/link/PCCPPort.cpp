@@ -30,8 +30,10 @@ bool PCCPPort::Open()
     // No port yet, or its device has gone: a port opened anew (the port map may name another device
     // by now) takes the old one's place before the next poll, and the lost addresses are probed there.
     std::unique_ptr<platform::ISerialPort> port = OpenConfiguredPort();
-    if (!port)
+    if (!port) {
+        m_thread->AwaitDevice();   // connected as soon as it can be opened
         return false;
+    }
     m_thread->InstallPort(std::move(port));
     return true;
 }
@@ -44,6 +46,8 @@ std::unique_ptr<platform::ISerialPort> PCCPPort::OpenConfiguredPort()
         m_lastError = error;
     return port;
 }
+
+bool PCCPPort::IsOpen() const { return m_thread->HasLivePort(); }
 
 void PCCPPort::EnableSlot(int address, bool on)
 {

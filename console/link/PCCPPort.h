@@ -44,8 +44,12 @@ public:
     // has gone (a pseudo-terminal's far end closed, an adapter unplugged) counts as not open: Open
     // opens the port again, and the lost addresses are probed on the new one. The comms thread also
     // opens such a port again by itself, as soon as its device can be opened (PCCPCommsThread).
+    // A port that does not open is looked for by the comms thread from then on, while an address is switched
+    // on, and used as soon as it opens.
     bool Open();
     std::uint32_t GetLastError() const { return m_lastError; }
+    // Whether the comms thread has a port whose device is there.
+    bool IsOpen() const;
 
     void EnableSlot(int address, bool on);
     bool IsSlotEnabled(int address) const;

@@ -449,6 +449,8 @@ void CMainFrame::OnClose(wxCloseEvent& event)
     m_services.directory.CloseAll();
     m_services.directory.SetPrompt(nullptr);
     m_services.directory.SetStatusLine(nullptr);
+    m_services.directory.SetLostBoxes(nullptr);
+    m_lostBoxes.CloseAll();
     PWindowPlacement::Save(kSection, m_placement);
     SaveBarState();
     Destroy();
@@ -467,6 +469,7 @@ void CMainFrame::OnShow(wxShowEvent& event)
 {
     // The controllers tell of a lost connection only while the main window is visible.
     m_services.directory.SetPrompt(event.IsShown() ? &m_services.prompt : nullptr);
+    m_services.directory.SetLostBoxes(&m_lostBoxes);
     m_services.directory.SetStatusLine([this](const NController& controller, const std::string& text, bool waiting) {
         m_statusLine.OnLinkNews(controller, text, waiting);
         ShowStatusLine();

@@ -14,6 +14,7 @@
 #include "PStatusLine.h"
 #include "IPostedMessageHandler.h"
 #include "WxMessagePoster.h"
+#include "WxLostControllerBoxes.h"
 #include "WxPlacedWindow.h"
 #include "WxUserDialogs.h"
 
@@ -70,6 +71,7 @@ public:
     // Tests put a panel manager of their own here.
     void SetPanelManager(std::unique_ptr<IPanelManager> manager);
     wxAuiManager& GetBarManager() { return m_bars; }
+    WxLostControllerBoxes& GetLostBoxes() { return m_lostBoxes; }
 
     // Shows the recent-file list in the File menu, above "E&xit".
     void RefreshRecentFiles();
@@ -142,6 +144,7 @@ private:
     bool m_activated = false;
     // What the message pane says of the controllers' jobs and links.
     PStatusLine m_statusLine;
+    WxLostControllerBoxes m_lostBoxes{*this};
     std::string m_configurationFolder;
     WxPlacedWindow m_placement;
     platform::PostTargetId m_postTarget = platform::kNoPostTarget;

@@ -85,6 +85,9 @@ protected:
     platform::ScriptedPrompt prompt;
     std::unique_ptr<NControllerDirectory> directory;
 
+    // The test's own folder (the registry's home): a place for files of its own.
+    const std::string& Folder() const { return m_home; }
+
 private:
     std::string m_home;
 };

@@ -9,6 +9,8 @@
 #include "PollUntil.h"
 
 #include <chrono>
+#include <string>
+#include <unistd.h>
 #include <map>
 #include <utility>
 #include <vector>
@@ -119,6 +121,29 @@ TEST_F(NControllerDirectoryLinkTest, ConfiguredControllerConnectsAndPresentsValu
     EXPECT_DOUBLE_EQ(cache.GetDouble(1, 0), 0.123456);   // metres
     EXPECT_DOUBLE_EQ(cache.GetDouble(1, 1), 90.0);       // degrees
     EXPECT_DOUBLE_EQ(cache.GetDouble(4, 0), 100.0);      // percent
+}
+
+// A port whose device is not there when the console starts (a USB adapter plugged in late) is named on the status
+// line while it is waited for, and its controller connects as soon as the device appears, without a second start.
+TEST_F(NControllerDirectoryLinkTest, APortMissingAtStartConnectsWhenItsDeviceAppears)
+{
+    const std::string late = Folder() + "/late-adapter";
+    MapPort(1, late);
+    std::vector<std::string> said;
+    directory->SetStatusLine([&said](const NController&, const std::string& text, bool) { said.push_back(text); });
+    directory->Startup();
+    directory->ConnectAll(true);
+    NController* kelvane = directory->Find("");
+    ASSERT_NE(kelvane, nullptr);
+    EXPECT_FALSE(directory->IsConnected(*kelvane));
+    EXPECT_EQ(said, (std::vector<std::string>{"Com 1 cannot be opened (No such file or directory): waiting for it to appear"}));
+
+    ASSERT_EQ(::symlink(first.DevicePath().c_str(), late.c_str()), 0);
+    ASSERT_TRUE(DeliverUntilConnected(*kelvane));
+    EXPECT_TRUE(directory->IsConnected(*kelvane));
+    EXPECT_EQ(panels.refreshes, 1);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "Kelvane00 connected on Com 1");
 }
 
 TEST_F(NControllerDirectoryLinkTest, LendingASecondPortLeavesTheConfiguredControllerAlone)

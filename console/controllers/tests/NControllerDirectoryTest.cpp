@@ -145,7 +145,8 @@ TEST_F(NControllerDirectoryTest, ConnectionNoticesAskTheConfigurationOrWarnTheUs
     ASSERT_NE(lent, nullptr);
     directory->OnConnectionMessage(NControllerDirectory::kConnectionLost, lent->GetId());
     ASSERT_EQ(prompt.Shown().size(), 1u);
-    EXPECT_EQ(prompt.Shown()[0].text, "Controller disconnected");
+    EXPECT_EQ(prompt.Shown()[0].text, "Controller disconnected\n\nKelvane00 on Com 1 does not answer. PanelDeck "
+                                      "connects it again as soon as it answers; this box then closes.");
     EXPECT_EQ(prompt.Shown()[0].style & platform::MB_ICONMASK, platform::MB_ICONSTOP);
 
     // A notice of a controller closed since finds nothing.

@@ -5,6 +5,7 @@
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
+#include "WxLostControllerBoxes.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
 #include "NTransactionException.h"
@@ -27,6 +28,7 @@
 #include <wx/bookctrl.h>
 #include <wx/display.h>
 #include <wx/listbox.h>
+#include <wx/stattext.h>
 #include <wx/wx.h>
 
 #include <gtk/gtk.h>
@@ -176,6 +178,44 @@ TEST_F(CMainFrameTest, AFailedTransactionNoticeIsSwallowed)
         {Frame().GetPostTarget(), WM_CCP_TRANSACTION, kUnknownTransaction, controller->GetId()}));
     // The console goes on: its controller still connects.
     EXPECT_TRUE(PumpUntil([&] { return MenuEnabled(ID_LOAD_CONFIGURATION); }));
+}
+
+// Losses of a controller, however many, are told in one box that names it; the box closes once the controller is
+// back, and a box the user closed comes again with the next loss.
+TEST_F(CMainFrameTest, OneLostControllerBoxPerControllerClosedWhenItIsBack)
+{
+    NRealKelvane* controller = StartAppConnected();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    WxLostControllerBoxes& boxes = Frame().GetLostBoxes();
+    const auto notice = [&](std::uintptr_t wParam) {
+        Frame().OnPostedMessage({Frame().GetPostTarget(), WM_CCP_CONNECTION, wParam, controller->GetId()});
+    };
+    for (int loss = 0; loss < 3; ++loss)
+        notice(NControllerDirectory::kConnectionLost);
+    EXPECT_EQ(boxes.OpenCount(), 1u);
+    wxDialog* box = boxes.BoxOf(controller->GetId());
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsShown());
+    EXPECT_FALSE(box->IsModal());
+    bool named = false;
+    for (wxWindow* child : box->GetChildren())
+        if (auto* text = dynamic_cast<wxStaticText*>(child))
+            named = named || text->GetLabel().Contains("Kelvane00 on Com 1 does not answer");
+    EXPECT_TRUE(named);
+    EXPECT_NE(Frame().GetStatusBar()->GetStatusText(0).Find("Kelvane00 disconnected: waiting"), wxNOT_FOUND);
+
+    notice(NControllerDirectory::kConnected);
+    EXPECT_EQ(boxes.OpenCount(), 0u);
+
+    notice(NControllerDirectory::kConnectionLost);
+    ASSERT_NE(boxes.BoxOf(controller->GetId()), nullptr);
+    wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+    boxes.BoxOf(controller->GetId())->ProcessWindowEvent(ok);
+    EXPECT_EQ(boxes.OpenCount(), 0u);
+    notice(NControllerDirectory::kConnectionLost);
+    EXPECT_EQ(boxes.OpenCount(), 1u);
+    notice(NControllerDirectory::kConnected);
 }
 
 TEST_F(CMainFrameTest, CommandsNobodyElseHandlesGoToThePanelManager)

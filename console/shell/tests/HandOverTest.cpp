@@ -5,6 +5,8 @@
 #include "ShellTestFixture.h"
 
 #include "CMainFrame.h"
+#include "WxLostControllerBoxes.h"
+#include "NController.h"
 #include "CommonMessage.h"
 #include "ConsoleInstance.h"
 #include "AtomTable.h"
@@ -156,9 +158,16 @@ TEST_F(HandOverTest, HandOverReconnectsAControllerThatCameBackOnAnotherDevice)
     platform::ScriptedPrompt prompt;
     directory.SetPrompt(&prompt);  // in place of the visible window's message boxes
 
+    // The loss is told in one box that names the controller, whatever the number of losses; it closes once the
+    // controller is back.
+    WxLostControllerBoxes& boxes = App().GetMainFrame()->GetLostBoxes();
+    const std::intptr_t kelvane = directory.Find("")->GetId();
     simulator.Stop();
-    ASSERT_TRUE(PumpUntil([&] { return !connected() && !prompt.Shown().empty(); }));
-    EXPECT_EQ(prompt.Shown()[0].text, "Controller disconnected");
+    ASSERT_TRUE(PumpUntil([&] { return !connected() && boxes.BoxOf(kelvane); }));
+    EXPECT_EQ(boxes.OpenCount(), 1u);
+    EXPECT_EQ(directory.LostBoxText(*directory.Find("")),
+              "Controller disconnected\n\nKelvane00 on Com 1 does not answer. PanelDeck connects it again as soon as "
+              "it answers; this box then closes.");
 
     sim::KelvaneMessageSimulator restarted{{0}};
     ASSERT_TRUE(restarted.Start()) << restarted.LastError();
@@ -167,7 +176,8 @@ TEST_F(HandOverTest, HandOverReconnectsAControllerThatCameBackOnAnotherDevice)
     ASSERT_TRUE(second.Started());
     EXPECT_TRUE(PumpUntil([&] { return second.Status().has_value() && !app->opened.empty() && connected(); }));
     EXPECT_EQ(second.Status(), std::optional<int>(0));
-    EXPECT_EQ(prompt.Shown().size(), 1u) << "the port opened again without complaint";
+    EXPECT_TRUE(prompt.Shown().empty()) << "the port opened again without complaint";
+    EXPECT_TRUE(PumpUntil([&] { return boxes.OpenCount() == 0; })) << "the box went with the loss";
     directory.SetPrompt(nullptr);
 }
 

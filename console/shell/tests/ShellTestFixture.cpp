@@ -32,7 +32,7 @@ protected:
     int Enter(wxDialog* dialog) override
     {
         auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
-        if (!box || box->GetMessage() != "Controller disconnected")
+        if (!box || !box->GetMessage().StartsWith("Controller disconnected"))
             return wxID_NONE;
         std::printf("The console lost the simulated controller for a while (a busy machine); answered its box.\n");
         return wxID_OK;
