@@ -18,12 +18,10 @@ namespace {
 // A Windows text-mode read ends at Ctrl-Z; files from old editors still carry one.
 constexpr char kEndOfText = '\x1A';
 
-// Calls `onLine` for every line, whether it ends in CR LF, LF or CR alone.
+// Calls `onLine` for every line, whether it ends in CR LF, LF or CR alone (the text ends at a Ctrl-Z).
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine onLine)
 {
-    if (auto end = text.find(kEndOfText); end != std::string_view::npos)
-        text = text.substr(0, end);
     while (!text.empty()) {
         size_t end = text.find_first_of("\r\n");
         onLine(text.substr(0, end));
@@ -142,24 +140,29 @@ bool CIniFile::Load(std::string path)
     m_loadedEmpty = TextFileReading::HoldsNoText(bytes);
     std::string_view text(bytes);
     m_utf8Bom = StripUtf8Bom(text);
+    if (auto end = text.find(kEndOfText); end != std::string_view::npos) {
+        m_tail = std::string(text.substr(end));
+        text = text.substr(0, end);
+    }
     ParseState state;
-    ForEachLine(text, [&](std::string_view line) { ParseLine(TrimBlanks(line), state); });
+    ForEachLine(text, [&](std::string_view line) { ParseLine(line, state); });
     return true;
 }
 
-void CIniFile::ParseLine(std::string_view line, ParseState& state)
+void CIniFile::ParseLine(std::string_view asItStood, ParseState& state)
 {
+    const std::string_view line = TrimBlanks(asItStood);
     if (line.empty())
         return;
     if (std::optional<SectionHeader> header = ParseSectionHeader(line)) {
-        m_sections.push_back({std::move(header->name), std::move(header->comment), {}});
+        m_sections.push_back({std::move(header->name), std::move(header->comment), {}, std::string(asItStood)});
         state.current = &m_sections.back();
         return;
     }
     size_t equals = line.find('=');
     if (line.front() == '#' || equals == std::string_view::npos || equals == 0) {
-        // Read by nobody, but the user's own: it stays where it stood.
-        Entry kept{Trimmed(line), {}, {}, false};
+        // Read by nobody, but the user's own: it stays where and as it stood.
+        Entry kept{std::string(asItStood), {}, {}, false, {}};
         if (state.current)
             state.current->entries.push_back(std::move(kept));
         else
@@ -174,8 +177,8 @@ void CIniFile::ParseLine(std::string_view line, ParseState& state)
         return;
     }
     ValueText value = ParseValue(line.substr(equals + 1));
-    state.current->entries.push_back(
-        {Trimmed(line.substr(0, equals)), std::move(value.value), std::move(value.comment), true});
+    state.current->entries.push_back({Trimmed(line.substr(0, equals)), std::move(value.value),
+                                      std::move(value.comment), true, std::string(asItStood)});
 }
 
 std::string CIniFile::Serialize() const
@@ -187,15 +190,19 @@ std::string CIniFile::Serialize() const
         return comment.empty() ? line : line + " " + comment;
     };
     for (const Section& section : m_sections) {
-        text += "\n" + withComment("[" + section.name + "]", section.comment) + "\n";
+        text += "\n" +
+                (section.line.empty() ? withComment("[" + section.name + "]", section.comment) : section.line) +
+                "\n";
         for (const Entry& entry : section.entries) {
-            if (entry.isKey)
-                text += withComment(entry.key + " = " + WrittenValue(entry.value), entry.comment) + "\n";
-            else
+            if (!entry.isKey)
                 text += entry.key + "\n";
+            else if (!entry.line.empty())
+                text += entry.line + "\n";
+            else
+                text += withComment(entry.key + " = " + WrittenValue(entry.value), entry.comment) + "\n";
         }
     }
-    return ToTextModeBytes(text);
+    return ToTextModeBytes(text) + m_tail;
 }
 
 bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
@@ -246,6 +253,35 @@ bool CIniFile::Save(std::string path)
         m_leadingComments = std::move(merged.m_leadingComments);
         m_sections = std::move(merged.m_sections);
         m_utf8Bom = merged.m_utf8Bom;
+        m_tail = std::move(merged.m_tail);
+    }
+    m_changes.clear();
+    return true;
+}
+
+bool CIniFile::Update(std::string path, const UpdateChange& change)
+{
+    FileUpdateLock lock(path);
+    // What the file's lines tell the user was told when it was first read.
+    Reporter reporter = std::exchange(m_reporter, nullptr);
+    const bool loaded = Load(path);
+    m_reporter = std::move(reporter);
+    if (!loaded && m_loadError != ENOENT) {
+        Report(fmt::format("Error on file {}: {}", path, m_loadFailure));
+        return false;
+    }
+    std::string refusal;
+    const UpdateStep step = change(*this, refusal);
+    if (step == UpdateStep::kRefused) {
+        Report(fmt::format("Error on file {}: {}", path, refusal));
+        return false;
+    }
+    if (step == UpdateStep::kWrite) {
+        std::string errorText;
+        if (!ReplaceFileContents(path, Serialize(), errorText)) {
+            Report(fmt::format("Error on file {}: {}", path, errorText.substr(0, 1024)));
+            return false;
+        }
     }
     m_changes.clear();
     return true;
@@ -304,6 +340,8 @@ void CIniFile::SetString(std::string section, std::string key, std::string value
     m_changes.push_back({section, key, value, false});
     // The key every lookup reads, so that what is set is what is read back.
     if (Entry* read = FindEntry(section, key)) {
+        if (read->value != value)
+            read->line.clear();  // written anew; a line set to what it holds stays as it stood
         read->value = std::move(value);
         return;
     }
@@ -312,9 +350,9 @@ void CIniFile::SetString(std::string section, std::string key, std::string value
         if (EqualsNoCase1252(candidate.name, section))
             lastMatching = &candidate;
     if (lastMatching)
-        lastMatching->entries.push_back({std::move(key), std::move(value), {}, true});
+        lastMatching->entries.push_back({std::move(key), std::move(value), {}, true, {}});
     else
-        m_sections.push_back({std::move(section), {}, {{std::move(key), std::move(value), {}, true}}});
+        m_sections.push_back({std::move(section), {}, {{std::move(key), std::move(value), {}, true, {}}}, {}});
 }
 
 void CIniFile::SetInt(std::string section, std::string key, int value)
@@ -362,6 +400,7 @@ void CIniFile::Clear()
     m_loadFailure.clear();
     m_loadedEmpty = false;
     m_utf8Bom = false;
+    m_tail.clear();
 }
 
 void CIniFile::Report(const std::string& message) const

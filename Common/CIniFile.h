@@ -12,7 +12,8 @@
 //   once and are kept apart, in file order: a lookup takes the first key of every matching section, and the
 //   last section that has it wins. A change goes to that very key, the one every reader reads; a key that no
 //   section has goes to the last section of that name.
-// Saving rewrites each key line as "key = value" with its comment, and keeps comment lines where they stood.
+// Saving writes every line it did not change as it stood (a hand-kept file keeps its spacing), a changed or new
+// key as "key = value" with its comment, and keeps comment lines where they stood and what follows a Ctrl-Z.
 // A save to the file that was loaded reads it again under a lock that every save takes and makes this object's
 // changes on what it holds now, so that a change another program saved since the load is kept.
 
@@ -53,6 +54,17 @@ public:
     // and the object then holds the merged file; a file that is gone meanwhile gets the object whole.
     bool Save(std::string path);
 
+    // What an Update's change makes of the file.
+    enum class UpdateStep { kWrite, kUnchanged, kRefused };
+    using UpdateChange = std::function<UpdateStep(CIniFile& now, std::string& refusal)>;
+    // Reads the file again under the lock every save takes, lets `change` make its changes on the file as it is
+    // at that moment and writes it back: a change that depends on what the file holds now (a table to which
+    // another program added a row since this one read it) is made on that, and no save comes in between. A file
+    // that does not exist starts empty (LoadError() ENOENT); one that cannot be read is refused. The change may
+    // refuse with a reason or leave the file untouched. False, with "Error on file NAME: REASON" reported, when
+    // the file could not be read or written or the change refused.
+    bool Update(std::string path, const UpdateChange& change);
+
     int GetInt(std::string section, std::string key, int defaultValue) const;
     std::string GetString(std::string section, std::string key, std::string defaultValue) const;
     double GetDouble(std::string section, std::string key, double defaultValue) const;
@@ -75,15 +87,17 @@ public:
 private:
     // A key line, or (isKey false) a line that no lookup reads, kept as it stood.
     struct Entry {
-        std::string key;
+        std::string key;      // for a line no lookup reads: the line as it stood
         std::string value;
         std::string comment;  // from its ";" on, written after the value
         bool isKey = true;
+        std::string line;     // a key line as it stood; empty once its value is changed, or for a new key
     };
     struct Section {
         std::string name;
         std::string comment;  // after the header's closing bracket
         std::vector<Entry> entries;
+        std::string line;     // the header as it stood; empty for a new section
     };
 
     struct ParseState {
@@ -118,6 +132,7 @@ private:
     std::string m_loadFailure;
     bool m_loadedEmpty = false;
     bool m_utf8Bom = false;
+    std::string m_tail;  // from the first Ctrl-Z on: read by nobody, written back as it was
     std::vector<Change> m_changes;  // since the load
     bool m_wholeFile = true;        // no load, or Clear since: the object is the file's whole contents
     Reporter m_reporter;

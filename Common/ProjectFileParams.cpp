@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -48,6 +50,96 @@ std::vector<std::string> ReadTable(const CIniFile& ini, const char* section, std
             table.push_back(std::move(entry));
     }
     return table;
+}
+
+// A table the editor edits row by row, and what names a row: the fixture number (before the first ","), the M
+// number or the tool number (the first two characters).
+struct EditedTable {
+    const char* section;
+    const char* stem;
+    const char* countKey;
+    std::vector<std::string> ProjectFileParams::*rows;
+    const char* tableName;
+    const char* rowName;
+    bool sorted;  // kept in the order of the row names' text, as the editor lists it
+};
+
+const EditedTable kEditedTables[] = {
+    {kCnc, "MCode", "MCodeCount", &ProjectFileParams::mCodes, "M-code table", "M code", false},
+    {kCnc, "ToolCompVal", "ToolCompValCount", &ProjectFileParams::toolCompValues, "tool compensation table", "tool",
+     false},
+    {kFixtures, "Fixture", "FixtureCount", &ProjectFileParams::fixtures, "fixture table", "fixture", true},
+};
+
+bool IsEditedTableKey(const char* section, const std::string& key)
+{
+    for (const EditedTable& table : kEditedTables)
+        if (section == table.section && key.starts_with(table.stem))
+            return true;
+    return false;
+}
+
+std::string RowName(const EditedTable& table, const std::string& row)
+{
+    return table.rows == &ProjectFileParams::fixtures ? row.substr(0, row.find(',')) : row.substr(0, 2);
+}
+
+// The rows of `base` changed into `mine`, made on `now` (what the file holds): a row that only one side changed
+// takes that side's change. Nothing, with the reason in `clash`, where both changed one row differently or a
+// row name stands twice.
+std::optional<std::vector<std::string>> MergeRows(const EditedTable& table, const std::vector<std::string>& base,
+                                                  const std::vector<std::string>& mine,
+                                                  const std::vector<std::string>& now, std::string& clash)
+{
+    using Rows = std::map<std::string, std::string>;
+    const auto index = [&](const std::vector<std::string>& rows, Rows& named) {
+        for (const std::string& row : rows) {
+            if (!named.emplace(RowName(table, row), row).second) {
+                clash = fmt::format("the {} holds {} {} twice, so the editor's change to the table cannot be "
+                                    "merged with the change another program saved since the editor opened it",
+                                    table.tableName, table.rowName, RowName(table, row));
+                return false;
+            }
+        }
+        return true;
+    };
+    Rows baseRows, mineRows, nowRows;
+    if (!index(base, baseRows) || !index(mine, mineRows) || !index(now, nowRows))
+        return std::nullopt;
+    const auto find = [](const Rows& rows, const std::string& name) -> std::optional<std::string> {
+        auto found = rows.find(name);
+        return found == rows.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    std::map<std::string, std::optional<std::string>> decided;
+    for (const Rows* rows : {&baseRows, &mineRows, &nowRows}) {
+        for (const auto& [name, row] : *rows) {
+            const auto b = find(baseRows, name), m = find(mineRows, name), n = find(nowRows, name);
+            if (m == b)
+                decided[name] = n;
+            else if (n == b || n == m)
+                decided[name] = m;
+            else {
+                clash = fmt::format("{} {} of the {} was changed by another program since the editor opened the "
+                                    "file, and in the editor too: open the file again to see its change",
+                                    table.rowName, name, table.tableName);
+                return std::nullopt;
+            }
+        }
+    }
+    // The file's rows where they stand, then the rows the user added in the editor's order.
+    std::vector<std::string> merged;
+    for (const std::string& row : now)
+        if (const auto& kept = decided[RowName(table, row)])
+            merged.push_back(*kept);
+    for (const std::string& row : mine)
+        if (nowRows.count(RowName(table, row)) == 0)
+            if (const auto& added = decided[RowName(table, row)])
+                merged.push_back(*added);
+    if (table.sorted)
+        std::stable_sort(merged.begin(), merged.end(), [&](const std::string& a, const std::string& b) {
+            return RowName(table, a) < RowName(table, b);
+        });
+    return merged;
 }
 
 std::string_view Slice(std::string_view text, size_t from, size_t count)
@@ -285,13 +377,38 @@ void ProjectFileParams::WriteSections(CIniFile& ini, const std::vector<const cha
     }
 }
 
-std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before) const
+std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before,
+                                                  std::string* clash) const
 {
+    // The tables first: a clash in one leaves the file unwritten.
+    std::vector<std::pair<const EditedTable*, std::vector<std::string>>> tables;
+    for (const EditedTable& table : kEditedTables) {
+        const std::vector<std::string>& mine = this->*table.rows;
+        const std::vector<std::string>& base = before.*table.rows;
+        if (mine == base)
+            continue;
+        const std::vector<std::string> now = ReadTable(ini, table.section, table.stem, table.countKey, {});
+        std::string reason;
+        std::optional<std::vector<std::string>> merged =
+            now == base ? std::optional<std::vector<std::string>>(mine) : MergeRows(table, base, mine, now, reason);
+        if (!merged) {
+            if (clash)
+                *clash = reason;
+            return 0;
+        }
+        tables.emplace_back(&table, std::move(*merged));
+    }
     const bool layers = WritesLayers(ini);
     const std::vector<EditorKey> old = before.EditorKeys();
     std::size_t written = 0;
+    for (const auto& [table, rows] : tables) {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            ini.SetString(table->section, NumberedKey(table->stem, static_cast<int>(i)), rows[i]);
+        ini.SetInt(table->section, table->countKey, static_cast<int>(rows.size()));
+        written += rows.size() + 1;
+    }
     for (const EditorKey& key : EditorKeys()) {
-        if (key.section == kDxf && !layers)
+        if ((key.section == kDxf && !layers) || IsEditedTableKey(key.section, key.key))
             continue;
         const auto same = std::find_if(old.begin(), old.end(), [&](const EditorKey& o) {
             return o.section == key.section && o.key == key.key;

@@ -103,8 +103,12 @@ struct ProjectFileParams {
     // What the project editor writes on OK to a file that exists: only the keys whose value differs from
     // `before` (the values read when the editor opened), each set in place, so that what the user did not
     // change stays as the file has it, also when another program changed it meanwhile. A table the user
-    // changed is written whole with its count. The number of keys set.
-    std::size_t WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before) const;
+    // changed (M codes, tool compensation values, fixtures) is merged row by row with the table as the file
+    // holds it now: the rows the user added, changed or deleted are, the rows another program added, changed or
+    // deleted meanwhile stay so, and the table is written whole with its count. Where both changed the same row
+    // (a fixture of one number, an M code, a tool), or a table holds one number twice, nothing is merged:
+    // `clash` gets the reason and the caller writes nothing. The number of keys set.
+    std::size_t WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before, std::string* clash = nullptr) const;
 
     // What the job host's CAD import options write.
     void WriteCadImportOptions(CIniFile& ini) const;

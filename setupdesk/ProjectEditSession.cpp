@@ -1,5 +1,6 @@
 #include "ProjectEditSession.h"
 
+#include "ProjectFileCheck.h"
 #include "ProjectValueRules.h"
 
 #include <fmt/format.h>
@@ -7,9 +8,9 @@
 #include <cerrno>
 #include <cstring>
 
-bool ProjectEditSession::FailedToRead(int error)
+bool ProjectEditSession::FailedToRead(const std::string& reason)
 {
-    m_errorText = fmt::format("Error on file {}: {}", m_path, std::strerror(error));
+    m_errorText = ProjectFileCheck::Message(m_path, reason);
     return false;
 }
 
@@ -17,8 +18,10 @@ bool ProjectEditSession::Open(const CIniFile::Reporter& reporter)
 {
     m_errorText.clear();
     CIniFile ini(reporter);
-    if (!ini.Load(m_path) && ini.LoadError() != ENOENT)
-        return FailedToRead(ini.LoadError());
+    if (auto refusal = ProjectFileCheck::Load(ini, m_path, ProjectFileCheck::Missing::kDefaults))
+        return FailedToRead(*refusal);
+    if (ini.LoadedEmpty() && reporter)
+        reporter(ProjectFileCheck::EmptyNotice(m_path));
     m_params = ProjectFileParams();
     m_params.Read(ini);
     // The fields show a guess for these (0 for "abc", the largest int for a number that does not fit); the
@@ -34,18 +37,20 @@ bool ProjectEditSession::Commit(const ProjectFileParams& edited)
     m_errorText.clear();
     std::string message;
     CIniFile ini([&](const std::string& text) { message = text; });
-    const bool exists = ini.Load(m_path);
-    if (!exists && ini.LoadError() != ENOENT)
-        return FailedToRead(ini.LoadError());
-    // The user was told of the file's stray lines when it was opened; the save drops them silently.
-    message.clear();
-    if (!exists) {
-        edited.WriteEditorSections(ini);
-    } else if (edited.WriteEditorChanges(ini, m_params) == 0) {
-        m_params = edited;   // nothing changed: the file stays as it is, byte for byte
-        return true;
-    }
-    if (!ini.Save(m_path)) {
+    // Under the lock every save takes, on the file as it is now: a table row another program (another sheet)
+    // added since this one opened is merged with the user's, not written over.
+    const bool saved = ini.Update(m_path, [&](CIniFile& now, std::string& refusal) {
+        if (now.LoadError() == ENOENT) {
+            edited.WriteEditorSections(now);
+            return CIniFile::UpdateStep::kWrite;
+        }
+        const std::size_t written = edited.WriteEditorChanges(now, m_params, &refusal);
+        if (!refusal.empty())
+            return CIniFile::UpdateStep::kRefused;
+        // Nothing changed: the file stays as it is, byte for byte.
+        return written == 0 ? CIniFile::UpdateStep::kUnchanged : CIniFile::UpdateStep::kWrite;
+    });
+    if (!saved) {
         m_errorText = message;
         return false;
     }

@@ -16,7 +16,8 @@ public:
     explicit ProjectEditSession(std::string path) : m_path(std::move(path)) {}
 
     // Reads the file. A file that does not exist reads as defaults (the commit creates it); one that exists
-    // but cannot be read gives false and ErrorText(). What the read tells the user ("PARSE ERROR: ...", the
+    // but cannot be read, or is not a project file's text (UTF-16, NUL bytes, binary data, a FIFO), gives false
+    // and ErrorText(). What the read tells the user ("PARSE ERROR: ...", an empty file read as defaults, the
     // values the editor cannot show as they stand) goes to `reporter`, once per problem.
     bool Open(const CIniFile::Reporter& reporter);
 
@@ -33,7 +34,7 @@ public:
     bool Commit(const ProjectFileParams& edited);
 
 private:
-    bool FailedToRead(int error);
+    bool FailedToRead(const std::string& reason);
 
     std::string m_path;
     ProjectFileParams m_params;

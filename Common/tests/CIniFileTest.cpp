@@ -162,7 +162,7 @@ TEST_F(IniFileTest, AUtf8BomIsPassedOverAndWrittenAgain)
 
     // The mark belongs to the file it was read from: a file without one is written without one.
     LoadText("[Hpgl]\r\nPen1=7\r\n");
-    EXPECT_EQ(ini.Serialize(), "\r\n[Hpgl]\r\nPen1 = 7\r\n");
+    EXPECT_EQ(ini.Serialize(), "\r\n[Hpgl]\r\nPen1=7\r\n");
     // Only at the very start is it a mark; later it is part of a line.
     LoadText("[A]\r\n\xEF\xBB\xBF[B]\r\nk = 1\r\n");
     EXPECT_FALSE(ini.SectionExists("B"));
@@ -368,7 +368,7 @@ TEST_F(IniFileTest, HandCommentsStayAndAnEditedLineKeepsItsOwn)
     ini.SetDouble("Machine_Settings", "XHigh", 48);
     ASSERT_TRUE(ini.Save(""));
     EXPECT_EQ(ReadBytes(folder / "in.ini"),
-              "# machine 4\r\n\r\n[Hpgl] ; pen table\r\n; engraver pens\r\nPen1 = 3 ; seven\r\nPen2 = 2\r\n"
+              "# machine 4\r\n\r\n[Hpgl] ; pen table\r\n; engraver pens\r\nPen1 = 3 ; seven\r\nPen2=\"2\"\r\n"
               "# table\r\n\r\n[Machine_Settings]\r\nYHigh = 24.5 ; measured\r\nXHigh = 48.000000\r\n");
 }
 
@@ -492,6 +492,23 @@ TEST_F(IniFileTest, SavesRacingEachOtherLoseNoKey)
             EXPECT_EQ(written.GetInt("Writer" + std::to_string(w), "Key" + std::to_string(k), -1), k) << w << "/" << k;
     }
     EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 610);
+}
+
+// A hand-kept file keeps the spacing of every line a save does not change, and what follows a Ctrl-Z.
+TEST_F(IniFileTest, ASaveKeepsUnchangedLinesAsTheyStoodAndTheTextAfterACtrlZ)
+{
+    LoadText("  [ Hpgl ]\r\nPen1=7\r\n\tPen2   =  2\r\nXYResolution= 2000 ;plotter\r\n[CNC]\r\nControl=0\r\n"
+             "\x1A" "old editor's tail\r\n\x1A\x1A");
+    ini.SetInt("Hpgl", "Pen2", 2);  // set to what it holds: not changed
+    ini.SetInt("Cnc", "Control", 1);
+    ini.SetInt("Cnc", "MultiQ", 1);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"),
+              "\r\n  [ Hpgl ]\r\nPen1=7\r\n\tPen2   =  2\r\nXYResolution= 2000 ;plotter\r\n\r\n[CNC]\r\nControl = 1\r\n"
+              "MultiQ = 1\r\n\x1A" "old editor's tail\r\n\x1A\x1A");
+    ASSERT_TRUE(ini.Load(folder / "in.ini"));
+    EXPECT_EQ(ini.GetInt("Cnc", "Control", 0), 1);
+    EXPECT_FALSE(ini.SectionExists("old editor's tail"));
 }
 
 }  // namespace

@@ -334,4 +334,85 @@ TEST_F(ProjectEditSessionTest, OkOnAReadOnlyFileIsRefusedAndTheEditKept)
     EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 5);
 }
 
+// Two sheets open on one project, each adding a fixture (and an M code): the second OK merges its rows with the
+// rows the first one saved, so both stand; where both changed one row, the second OK is refused and the file
+// keeps the first one's change.
+TEST_F(ProjectEditSessionTest, TwoSheetsAddingRowsKeepBothAndAClashIsRefused)
+{
+    const std::string path = folder / "p.qva";
+    WriteBytes(path, "[CNC]\r\nMCodeCount=1\r\nMCode00=0700110\r\n[FIXTURES]\r\nFixtureCount=1\r\nFixture00=1,0,0\r\n");
+    ProjectEditSession first(path), second(path);
+    ASSERT_TRUE(first.Open(Reporter()));
+    ASSERT_TRUE(second.Open(Reporter()));
+
+    ProjectFileParams one = first.Params();
+    one.fixtures.push_back("2,10.000000,20.000000");
+    one.mCodes.push_back("0800210");
+    ASSERT_TRUE(first.Commit(one)) << first.ErrorText();
+    ProjectFileParams two = second.Params();
+    two.fixtures.push_back("3,30.000000,40.000000");
+    ASSERT_TRUE(second.Commit(two)) << second.ErrorText();
+
+    ProjectEditSession reopened(path);
+    ASSERT_TRUE(reopened.Open(Reporter()));
+    EXPECT_EQ(reopened.Params().fixtures,
+              (std::vector<std::string>{"1,0,0", "2,10.000000,20.000000", "3,30.000000,40.000000"}));
+    EXPECT_EQ(reopened.Params().mCodes, (std::vector<std::string>{"0700110", "0800210"}));
+
+    // A row one sheet deletes while the other adds one: both changes stand.
+    ProjectEditSession third(path), fourth(path);
+    ASSERT_TRUE(third.Open(Reporter()));
+    ASSERT_TRUE(fourth.Open(Reporter()));
+    ProjectFileParams three = third.Params();
+    three.fixtures.erase(three.fixtures.begin());
+    ASSERT_TRUE(third.Commit(three));
+    ProjectFileParams four = fourth.Params();
+    four.fixtures.push_back("4,0.000000,0.000000");
+    ASSERT_TRUE(fourth.Commit(four));
+    ASSERT_TRUE(reopened.Open(Reporter()));
+    EXPECT_EQ(reopened.Params().fixtures, (std::vector<std::string>{"2,10.000000,20.000000", "3,30.000000,40.000000",
+                                                                    "4,0.000000,0.000000"}));
+
+    // Both change fixture 2: the later OK is refused and the file keeps the earlier one's.
+    ProjectEditSession fifth(path), sixth(path);
+    ASSERT_TRUE(fifth.Open(Reporter()));
+    ASSERT_TRUE(sixth.Open(Reporter()));
+    ProjectFileParams five = fifth.Params();
+    five.fixtures[0] = "2,11.000000,20.000000";
+    ASSERT_TRUE(fifth.Commit(five));
+    const std::string afterFifth = ReadBytes(path);
+    ProjectFileParams six = sixth.Params();
+    six.fixtures[0] = "2,12.000000,20.000000";
+    EXPECT_FALSE(sixth.Commit(six));
+    EXPECT_EQ(sixth.ErrorText(), "Error on file " + path +
+                                     ": fixture 2 of the fixture table was changed by another program since the "
+                                     "editor opened the file, and in the editor too: open the file again to see "
+                                     "its change");
+    EXPECT_EQ(ReadBytes(path), afterFifth);
+}
+
+// A project that is no text of the kind the job tools read is refused when the sheet opens and never written.
+TEST_F(ProjectEditSessionTest, AFileThatIsNoProjectTextIsRefusedAndNeverWritten)
+{
+    std::string utf16 = "\xFF\xFE";
+    for (char c : std::string("[HPGL]\r\nPen1=7\r\n"))
+        utf16 += std::string{c, '\0'};
+    const std::string path = folder / "p.qva";
+    WriteBytes(path, utf16);
+    ProjectEditSession session(path);
+    EXPECT_FALSE(session.Open(Reporter()));
+    EXPECT_EQ(session.ErrorText(), "Error on file " + path +
+                                       ": UTF-16 text, which the job tools do not read (save it as ANSI or UTF-8 text)");
+    ProjectFileParams edited;
+    edited.pens[0] = 3;
+    EXPECT_FALSE(session.Commit(edited));
+    EXPECT_EQ(ReadBytes(path), utf16);
+
+    // An empty file, named on purpose, opens with the defaults and says so once.
+    WriteBytes(path, "");
+    reports.clear();
+    ASSERT_TRUE(session.Open(Reporter()));
+    EXPECT_EQ(reports, std::vector<std::string>{"The project file " + path + " is empty: every setting has its default."});
+}
+
 }  // namespace
