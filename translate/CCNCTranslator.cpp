@@ -137,7 +137,7 @@ bool CCNCTranslator::LoadProjectFileParams()
     DoGSetQuadrantMode(profile.GetInt("Cnc", "MultiQ", 0));
     m_toolCompOverride = profile.GetInt("Cnc", "ToolCompOverride", 0) != 0;
     m_inchesPerSecond = profile.GetInt("Cnc", "InchesPerSecond", 0) != 0;
-    return true;
+    return ProjectRefusal().empty();
 }
 
 const char* CCNCTranslator::LastCmdEnd(const char* begin, const char* end)

@@ -67,7 +67,7 @@ bool CPlotConverter::LoadProjectFileParams()
 {
     // The plot converter's own settings and defaults, so that a plot it converts is one this cuts alike.
     UseSettings(HpglPlotSettings::FromIni(ReadProject()));
-    return true;
+    return ProjectRefusal().empty();
 }
 
 void CPlotConverter::UseSettings(const HpglPlotSettings& settings)

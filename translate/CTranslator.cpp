@@ -5,6 +5,7 @@
 #include "CMotionDevice.h"
 #include "CVideoDevice.h"
 #include "PrivateProfile.h"
+#include "ProjectFileCheck.h"
 
 #include <cmath>
 #include <limits>
@@ -19,17 +20,31 @@ CTranslator::~CTranslator()
     m_stream.reset();
 }
 
-CIniFile CTranslator::ReadProjectFile(const std::string& path)
+CIniFile CTranslator::ReadProjectFile(const std::string& path, std::string* refusal)
 {
     CIniFile project;
-    if (!path.empty())
-        project.Load(PrivateProfile::ProfilePath(path));
+    if (path.empty())
+        return project;
+    const std::string file = PrivateProfile::ProfilePath(path);
+    if (auto reason = ProjectFileCheck::Load(project, file, ProjectFileCheck::Missing::kDefaults)) {
+        if (refusal)
+            *refusal = ProjectFileCheck::Message(file, *reason);
+        return CIniFile();
+    }
     return project;
+}
+
+void CTranslator::SetProjectPath(const char* path)
+{
+    m_projectPath = path ? path : "";
+    m_projectRefusal.clear();
+    const CIniFile project = ReadProjectFile(m_projectPath, &m_projectRefusal);
+    m_projectEmpty = !m_projectPath.empty() && m_projectRefusal.empty() && project.LoadedEmpty();
 }
 
 bool CTranslator::DoMotion(ITranslatorSink*, ITranslatorSink* second, platform::IClock* clock)
 {
-    if (second == nullptr)
+    if (second == nullptr || !m_projectRefusal.empty())
         return false;
     m_device.reset();
     auto device = std::make_unique<CMotionDevice>(second, clock);
@@ -40,7 +55,7 @@ bool CTranslator::DoMotion(ITranslatorSink*, ITranslatorSink* second, platform::
 
 bool CTranslator::DoVideo(ITranslatorSink* geometry, ITranslatorSink* owner)
 {
-    if (geometry == nullptr || owner == nullptr)
+    if (geometry == nullptr || owner == nullptr || !m_projectRefusal.empty())
         return false;
     m_device.reset();
     m_device = std::make_unique<CVideoDevice>(geometry, owner);
@@ -49,7 +64,7 @@ bool CTranslator::DoVideo(ITranslatorSink* geometry, ITranslatorSink* owner)
 
 bool CTranslator::DoDevice(std::unique_ptr<COutputDevice> device)
 {
-    if (!device)
+    if (!device || !m_projectRefusal.empty())
         return false;
     m_device = std::move(device);
     return true;

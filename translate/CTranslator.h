@@ -22,13 +22,22 @@ class IClock;
 
 class TRANSLATE_EXPORT CTranslator {
 public:
-    // A project file, read by the job tools' one reader of it (a bare name is one in the suite's data folder);
-    // empty when there is none or it cannot be read, so every key then has its default.
-    static CIniFile ReadProjectFile(const std::string& path);
+    // A project file, read through the check every reader of one makes (a bare name is one in the suite's data
+    // folder). Empty when none is named or it does not exist, so every key then has its default. One that is
+    // there but cannot be read or is no project text (no right to it, a folder, a FIFO, UTF-16, NUL bytes) is
+    // refused: the result is empty and `refusal`, when given, gets "Error on file NAME: REASON".
+    static CIniFile ReadProjectFile(const std::string& path, std::string* refusal = nullptr);
     CTranslator();
     virtual ~CTranslator();
     CTranslator(const CTranslator&) = delete;
     CTranslator& operator=(const CTranslator&) = delete;
+
+    // Why the project file named at construction was refused ("Error on file NAME: REASON"); empty when it was
+    // read or none was named. A translator whose project was refused takes no device (DoMotion, DoVideo and
+    // DoDevice give false): it never translates a job with settings the user did not choose.
+    const std::string& ProjectRefusal() const { return m_projectRefusal; }
+    // Whether the project file named at construction holds no text at all, so that every key has its default.
+    bool ProjectEmpty() const { return m_projectEmpty; }
 
     // The controller-text device, sending to `second` (`first` is not used); false without a receiver.
     // `clock` paces a receiver that takes texts in parts (the real clock when null).
@@ -116,7 +125,8 @@ protected:
     }
     // Where reading goes on after a command that failed before the end while stepping to the end.
     virtual void ResumeAfterFailure(long commandStart);
-    void SetProjectPath(const char* path) { m_projectPath = path ? path : ""; }
+    // Names the project file and checks it (ProjectRefusal, ProjectEmpty).
+    void SetProjectPath(const char* path);
     const std::string& ProjectPath() const { return m_projectPath; }
     CIniFile ReadProject() const { return ReadProjectFile(m_projectPath); }
     // Fails the command in progress with its reason (the first reason given stands); always false.
@@ -136,6 +146,8 @@ protected:
 
 private:
     std::string m_projectPath;
+    std::string m_projectRefusal;
+    bool m_projectEmpty = false;
     std::string m_carryOver;
     std::string m_joined;
     long m_carriedLength = 0;

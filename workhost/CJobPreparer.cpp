@@ -5,6 +5,7 @@
 #include "ComtrellError.h"
 #include "JobFileType.h"
 #include "ProjectFileAccess.h"
+#include "ProjectFileCheck.h"
 #include "ProjectFileParams.h"
 #include "ReadMachineValue.h"
 #include "RunAside.h"
@@ -161,11 +162,12 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
         } else if (projectRefused) {
             m_services.log.LogEntry(fmt::format("{}\nThe project file {} could not be read ({}): the job is not "
                                                 "prepared and the project file is left as it is.",
-                                                jobPath, projectPath,
-                                                project.LoadFailure().empty() ? std::strerror(project.LoadError())
-                                                                              : project.LoadFailure()),
+                                                jobPath, projectPath, project.LoadFailure()),
                                     true, true);
             result = "ERROR: The project file could not be read.";
+        } else if (projectRead && project.LoadedEmpty()) {
+            m_services.log.LogEntry(fmt::format("{}\n{}", jobPath, ProjectFileCheck::EmptyNotice(projectPath)), true,
+                                    true);
         }
         m_tableHeight = 0.0;
         m_services.state.conversionLoss = {jobPath, {}};

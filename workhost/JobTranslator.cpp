@@ -83,6 +83,10 @@ JobTranslator::Result JobTranslator::Translate(const std::string& job, JobFileTy
         translator->SetFailureHandler([&](long position, const std::string& reason) {
             result.failures.push_back({LineOf(job, position), reason});
         });
+        if (!translator->ProjectRefusal().empty()) {
+            result.failures.push_back({0, translator->ProjectRefusal()});
+            return result;
+        }
         if (!translator->DoMotion(nullptr, &collector)) {
             result.failures.push_back({0, "the translator could not open its output"});
             return result;

@@ -1,17 +1,13 @@
 #include "ProjectFileAccess.h"
 
 #include "PrivateProfile.h"
-
-#include <fmt/format.h>
-
-#include <cerrno>
-#include <cstring>
+#include "ProjectFileCheck.h"
 
 std::optional<std::string> LoadProjectFile(CIniFile& ini, const std::string& path)
 {
-    if (ini.Load(path) || ini.LoadError() == ENOENT)
-        return std::nullopt;
-    return fmt::format("Error on file {}: {}", path, std::strerror(ini.LoadError()));
+    if (auto refusal = ProjectFileCheck::Load(ini, path, ProjectFileCheck::Missing::kDefaults))
+        return ProjectFileCheck::Message(path, *refusal);
+    return std::nullopt;
 }
 
 std::string ProjectFilePath(const std::string& setting)

@@ -4,6 +4,7 @@
 #include "CContourList.h"
 #include "CErrorLog.h"
 #include "CIniFile.h"
+#include "ProjectFileCheck.h"
 #include "CJobFileTypes.h"
 #include "JobNumberRange.h"
 #include "CSlewOptimizer.h"
@@ -90,11 +91,15 @@ void CContourConversion::RequireProject(const char* projectPath, int& result)
     if (*projectPath == '\0')
         return;
     CIniFile project;
-    if (project.Load(projectPath))
-        return;
-    result = kBadArgument;
-    throw ConversionFailure(
-        fmt::format("Could not read the project file {}: {}.", projectPath, std::strerror(project.LoadError())));
+    if (auto refusal = ProjectFileCheck::Load(project, projectPath, ProjectFileCheck::Missing::kRefused)) {
+        result = kBadArgument;
+        throw ConversionFailure(fmt::format("Could not read the project file {}: {}.", projectPath, *refusal));
+    }
+    // Named on purpose, perhaps, but the user learns that nothing in it was used; once for the conversion.
+    if (project.LoadedEmpty() && m_toldEmpty != projectPath) {
+        m_toldEmpty = projectPath;
+        m_log.Log(ProjectFileCheck::EmptyNotice(projectPath), 0, 0, "", 0);
+    }
 }
 
 int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list, const char* projectPath,

@@ -89,8 +89,9 @@ public:
 private:
     // The project's keys; its complaints are logged unless quiet.
     ProjectFileParams ReadProject(const char* projectPath, bool quiet = false);
-    // Throws the failure that names a project file that is named but cannot be read (missing, a folder, no
-    // permission), with the result set to kBadArgument.
+    // Throws the failure that names a project file that is named but cannot be read (missing, a folder, a FIFO,
+    // no permission, not text: UTF-16, NUL bytes, binary data), with the result set to kBadArgument. An empty
+    // one is named in the log once.
     void RequireProject(const char* projectPath, int& result);
     // The job written while the input is read, when the project asks for no linking, nesting or ordering and
     // the output can be written; the project read for it in `project`. Null otherwise.
@@ -107,6 +108,7 @@ private:
     void Probe(Step step) const;
 
     CErrorLog& m_log;
+    std::string m_toldEmpty;  // the empty project file the log has named
     ConversionDialect m_dialect;
     StepProbe m_probe;
     double m_tableHeight = 0.0;

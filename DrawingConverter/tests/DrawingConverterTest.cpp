@@ -36,7 +36,11 @@ protected:
         WriteText(folder / name, bytes);
         return folder / name;
     }
-    std::string Project(const std::string& text) { return Write("project.qva", text); }
+    // A project holding the text; "" gives one that sets nothing (an empty file is told in the log).
+    std::string Project(const std::string& text)
+    {
+        return Write("project.qva", text.empty() ? "# every key at its default\r\n" : text);
+    }
     int Convert(const std::string& input, const std::string& output, const std::string& project)
     {
         return ConvertDXF(input.c_str(), output.c_str(), project.c_str());

@@ -36,9 +36,10 @@ protected:
     }
     void TearDown() override { SetHPGLConvertLog(nullptr); }
 
+    // A project holding the text; "" gives one that sets nothing (an empty file is told in the log).
     std::string Project(const std::string& text)
     {
-        WriteText(folder / "project.qva", text);
+        WriteText(folder / "project.qva", text.empty() ? "# every key at its default\r\n" : text);
         return folder / "project.qva";
     }
     int Convert(const std::string& input, const std::string& output, const std::string& project)
@@ -164,6 +165,17 @@ TEST_F(PlotConverterTest, CommandPrintsTheReasonBesideTheResult)
         EXPECT_EQ(said.substr(0, 2), c.result) << said;
         EXPECT_NE(said.find(c.reason), std::string::npos) << said;
     }
+}
+
+// An empty project file, named on purpose perhaps, converts with every key at its default, and the log says so
+// once.
+TEST_F(PlotConverterTest, AnEmptyProjectIsToldOnceInTheLog)
+{
+    WriteText(folder / "empty.qva", "");
+    const std::string output = folder / "job.tr";
+    EXPECT_EQ(Convert(kData + "/sample.plt", output, folder / "empty.qva"), 0);
+    EXPECT_EQ(LogMessages(log),
+              std::vector<std::string>{"The project file " + (folder / "empty.qva") + " is empty: every setting has its default."});
 }
 
 // A project file that is named but cannot be read is refused with its name, before any job is written.

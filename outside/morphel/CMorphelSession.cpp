@@ -76,7 +76,10 @@ std::unique_ptr<CMorphelSession> CMorphelSession::Create(int mode, MorphelCallba
     }
     std::unique_ptr<CMorphelSession> session(
         new CMorphelSession(callback, context, projectPath ? projectPath : "", language));
-    session->Build(mode, flags);
+    // A project file that is named but refused gives no session: nothing is translated with settings the user
+    // did not choose.
+    if (!session->Build(mode, flags))
+        return nullptr;
     return session;
 }
 
@@ -93,9 +96,12 @@ CMorphelSession::~CMorphelSession()
     m_translator.reset();
 }
 
-void CMorphelSession::Build(int mode, int flags)
+bool CMorphelSession::Build(int mode, int flags)
 {
-    const CIniFile project = CTranslator::ReadProjectFile(m_projectPath);
+    std::string refusal;
+    const CIniFile project = CTranslator::ReadProjectFile(m_projectPath, &refusal);
+    if (!refusal.empty())
+        return false;
     const char* path = m_projectPath.empty() ? nullptr : m_projectPath.c_str();
     m_statistics = CJobStatistics(JobEstimating::Read(project));
     m_drillUnit.Load(project.GetString("Machine_Settings", "GangDrillFile", ""));
@@ -121,8 +127,10 @@ void CMorphelSession::Build(int mode, int flags)
     if (mode == 1)
         device->SendTexts(project.GetInt("Hpgl", "SendAllPenDown", 0));
     m_device = device.get();
-    m_translator->DoDevice(std::move(device));
+    if (!m_translator->DoDevice(std::move(device)))
+        return false;
     BreakSet(0, flags);
+    return true;
 }
 
 int CMorphelSession::Step(const char* text, int& count)

@@ -18,7 +18,7 @@ class CMotionRecordDevice;
 
 class CMorphelSession {
 public:
-    // Null when the file type is none of the three languages.
+    // Null when the file type is none of the three languages, or the project file is named but refused.
     static std::unique_ptr<CMorphelSession> Create(int mode, MorphelCallback callback, void* context,
                                                    const char* projectPath, int fileType, int flags);
     ~CMorphelSession();
@@ -32,7 +32,8 @@ public:
 
 private:
     CMorphelSession(MorphelCallback callback, void* context, std::string projectPath, JobTextScan::Language language);
-    void Build(int mode, int flags);
+    // False when the project file is refused.
+    bool Build(int mode, int flags);
     // Steps through `length` characters of `text`, whose positions `original` turns back into the caller's;
     // answers the caller's consumed count and sets `code`.
     long Run(const char* text, long length, const JobTextScan::CncWidening* widening, int& code);

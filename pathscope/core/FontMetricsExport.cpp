@@ -1,5 +1,7 @@
 #include "FontMetricsExport.h"
 
+#include "ProjectFileCheck.h"
+
 #include "Windows1252.h"
 
 #include <fmt/format.h>
@@ -56,14 +58,17 @@ std::string ExportFontMetrics(const FontMetricsRequest& request, const CIniFile:
     if (request.fontFolder.empty() || key.empty())
         return kFontMetricsMissingInput;
     CIniFile project;
-    const int resolution = project.Load(request.projectFile) ? project.GetInt("HPGL", "XYResolution", 0) : 0;
+    if (auto refusal = ProjectFileCheck::Load(project, request.projectFile, ProjectFileCheck::Missing::kDefaults);
+        refusal && !request.projectFile.empty())
+        return ProjectFileCheck::Message(request.projectFile, *refusal);
+    const int resolution = project.GetInt("HPGL", "XYResolution", 0);
     CIniFile metrics(reporter);
     // A missing file starts empty; the path is kept for the save. A file that exists but cannot be read is not
     // replaced by one holding this character alone.
     const std::string path = request.fontFolder + "/metrics.fm";
     if (!metrics.Load(path) && metrics.LoadError() != ENOENT) {
         if (reporter)
-            reporter(fmt::format("Error on file {}: {}", path, std::strerror(metrics.LoadError())));
+            reporter(ProjectFileCheck::Message(path, metrics.LoadFailure()));
         return {};
     }
     metrics.SetString(kSection, key, FontMetricsValue(request, resolution));

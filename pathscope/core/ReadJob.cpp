@@ -2,6 +2,8 @@
 
 #include "CountSheets.h"
 #include "JobReading.h"
+#include "PrivateProfile.h"
+#include "ProjectFileCheck.h"
 #include "ScopedMorphelSession.h"
 
 #include <algorithm>
@@ -151,6 +153,19 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         frame.Message("This file type is unknown to PathScope. ");
         outcome.result = -1;
         return outcome;
+    }
+    // The job's settings come from the project file: one that is named but refused (no right to it, a folder, a
+    // FIFO, UTF-16, NUL bytes) shows no job, rather than one drawn and estimated with settings never chosen.
+    if (!request.projectFile.empty()) {
+        const std::string project = PrivateProfile::ProfilePath(request.projectFile);
+        CIniFile ini;
+        if (auto refusal = ProjectFileCheck::Load(ini, project, ProjectFileCheck::Missing::kDefaults)) {
+            frame.Message(ProjectFileCheck::Message(project, *refusal));
+            outcome.result = 1;
+            return outcome;
+        }
+        if (ini.LoadedEmpty() && !request.reRender)
+            frame.Message(ProjectFileCheck::EmptyNotice(project));
     }
     file.clear();
     file.seekg(0);

@@ -6,6 +6,7 @@
 // exist here names a file of the suite's data folder, as the job tools read it.
 
 #include "PrivateProfile.h"
+#include "ProjectFileCheck.h"
 #include "Translate.h"
 
 #include <fmt/format.h>
@@ -69,14 +70,15 @@ long LineOf(const std::string& job, long position)
     return 1 + static_cast<long>(std::count(job.begin(), job.begin() + position, '\n'));
 }
 
-// The project file the argument names, or empty (with the reason printed) when there is none.
+// The project file the argument names, or empty (with the reason printed) when there is none. Whatever stands
+// under the name is taken as named (a folder or a FIFO too): the translator's check then refuses it by name.
 std::string ProjectFilePath(const std::string& argument)
 {
     std::error_code error;
-    if (std::filesystem::is_regular_file(argument, error))
+    if (std::filesystem::exists(std::filesystem::symlink_status(argument, error)))
         return std::filesystem::absolute(argument, error).string();
     const std::string inDataFolder = PrivateProfile::ProfilePath(argument);
-    if (inDataFolder != argument && std::filesystem::is_regular_file(inDataFolder, error))
+    if (inDataFolder != argument && std::filesystem::exists(std::filesystem::symlink_status(inDataFolder, error)))
         return inDataFolder;
     std::fprintf(stderr, "jobtranslate: project file %s not found (nor in the current folder, nor as %s)\n",
                  argument.c_str(), inDataFolder.c_str());
@@ -139,6 +141,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s:%ld: %s\n", paths[0].c_str(), LineOf(job, position), reason.c_str());
         ++failures;
     });
+    if (!translator->ProjectRefusal().empty()) {
+        std::fprintf(stderr, "jobtranslate: %s\n", translator->ProjectRefusal().c_str());
+        return 1;
+    }
+    if (translator->ProjectEmpty())
+        std::fprintf(stderr, "jobtranslate: %s\n", ProjectFileCheck::EmptyNotice(projectPath).c_str());
     bool ready = preview ? translator->DoVideo(&records, &status) : translator->DoMotion(nullptr, &texts);
     if (!ready)
         return 1;
