@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -17,32 +20,107 @@ namespace {
 // Large enough that a job of many megabytes goes out in few writes.
 constexpr std::size_t kWriteBuffer = 1 << 16;
 
+// How many symbolic links a chain may have before it is taken for a loop, as the system itself counts.
+constexpr int kMostLinksFollowed = 40;
+
+// What a path's relative names are taken against: its folder with the slash, or nothing for a bare name.
+std::string FolderPrefix(const std::string& path)
+{
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The folder that holds the file, as it is named to the user and to the system.
 std::string FolderOf(const std::string& path)
 {
-    auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// The permissions the replaced file had, or those a newly created file would get under the umask.
-mode_t ModeForReplacement(const std::string& path)
+std::string NameOf(const std::string& path)
 {
-    struct stat old {};
-    if (::stat(path.c_str(), &old) == 0)
-        return old.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return path.substr(path.find_last_of('/') + 1);  // the whole path without a folder
 }
 
-// A symbolic link is followed, so that the file it names is replaced and the link stays.
-std::string ResolveLink(const std::string& path)
+// The file behind a chain of symbolic links: the last target is replaced, so that the edit is where every name
+// reads it and every link stays a link. A target that does not exist yet is the file a save creates.
+std::string FinalTarget(const std::string& path, int& error)
 {
-    std::vector<char> target(4096);
-    ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
-    if (length <= 0)
-        return path;
-    std::string resolved(target.data(), static_cast<size_t>(length));
-    return resolved.front() == '/' ? resolved : FolderOf(path) + resolved;
+    std::string current = path;
+    for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0) {
+            error = errno == ENOENT ? 0 : errno;
+            return current;
+        }
+        if (!S_ISLNK(status.st_mode))
+            return current;
+        std::vector<char> target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : PATH_MAX) + 1);
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
+            error = length < 0 ? errno : EIO;  // empty, or changed while it was read
+            return current;
+        }
+        const std::string next(target.data(), static_cast<std::size_t>(length));
+        current = next.front() == '/' ? next : FolderPrefix(current) + next;
+    }
+    error = ELOOP;
+    return current;
+}
+
+// The folder for a save's temporary file and copy when the file's own folder may not be written.
+std::string TemporaryFolder()
+{
+    const char* given = std::getenv("TMPDIR");
+    struct stat status {};
+    if (given && given[0] == '/' && ::stat(given, &status) == 0 && S_ISDIR(status.st_mode))
+        return given;
+    return "/tmp";
+}
+
+bool WriteAllAt(int fd, const char* data, std::size_t size, off_t offset, std::size_t& written)
+{
+    written = 0;
+    while (written < size) {
+        const ssize_t put = ::pwrite(fd, data + written, size - written, offset + static_cast<off_t>(written));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            return false;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
+// Copies `length` bytes from one file to another at the same offset; `copied` says how far the writes got. False
+// with errno set when a read or a write failed.
+bool CopyRange(int from, int to, off_t offset, off_t length, off_t& copied)
+{
+    std::vector<char> buffer(kWriteBuffer);
+    copied = 0;
+    while (copied < length) {
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<off_t>(length - copied, static_cast<off_t>(buffer.size())));
+        const ssize_t got = ::pread(from, buffer.data(), want, offset + copied);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = EIO;  // the file shrank under us
+            return false;
+        }
+        std::size_t written = 0;
+        const bool whole = WriteAllAt(to, buffer.data(), static_cast<std::size_t>(got), offset + copied, written);
+        copied += static_cast<off_t>(written);
+        if (!whole)
+            return false;
+    }
+    return true;
 }
 
 // A save's temporary file is hidden and carries a marker that only this code writes: ".name.saving-" and mkstemp's
@@ -56,12 +134,18 @@ std::string TemporaryPrefix(std::string_view fileName)
     return "." + std::string(fileName) + std::string(kTemporaryMarker);
 }
 
-// The mkstemp pattern of a temporary file for `path`, in the same folder so that the rename stays on one file system.
-std::string TemporaryPattern(const std::string& path)
+// The mkstemp pattern of a temporary file for the file `fileName`, made in `folder`: the file's own folder, so
+// that the rename stays on one file system, or the temporary folder for a file written in place.
+std::string TemporaryPattern(const std::string& folder, const std::string& fileName)
 {
-    const std::size_t nameStart = path.find_last_of('/') + 1;  // 0 without a folder
-    return path.substr(0, nameStart) + TemporaryPrefix(std::string_view(path).substr(nameStart)) +
-           std::string(kTemporaryUnique);
+    return folder + "/" + TemporaryPrefix(fileName) + std::string(kTemporaryUnique);
+}
+
+// The copy of the old contents kept while a file is written in place. It is named so that no later save takes it
+// for a temporary of its own: should the save be killed half-way, it is what the user restores from.
+std::string CopyPattern(const std::string& folder, const std::string& fileName)
+{
+    return folder + "/" + fileName + ".before-save-" + std::string(kTemporaryUnique);
 }
 
 bool IsTemporaryOf(std::string_view name, std::string_view fileName)
@@ -78,10 +162,9 @@ bool IsTemporaryOf(std::string_view name, std::string_view fileName)
 
 // A save that was killed leaves its temporary file behind. Every save holds a lock on its own temporary file
 // while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
-void RemoveAbandonedTemporaries(const std::string& path)
+void RemoveAbandonedTemporaries(const std::string& folder, const std::string& fileName)
 {
-    const std::string fileName = path.substr(path.find_last_of('/') + 1);  // the whole path without a folder
-    DIR* dir = ::opendir(FolderOf(path).c_str());
+    DIR* dir = ::opendir(folder.c_str());
     if (!dir)
         return;
     while (const dirent* entry = ::readdir(dir)) {
@@ -100,20 +183,22 @@ void RemoveAbandonedTemporaries(const std::string& path)
 }
 
 // The user may not write the file itself (its own permission, such as a file made read-only): a replacement
-// through a temporary and a rename would only need the folder's, and would overwrite it without a word. A file
-// that does not exist yet is the folder's business, which making the temporary checks. The superuser, whom the
-// system lets write anything, is held to the mode: a file without any write bit was made read-only on purpose,
-// as a read-only file on Windows stays so for an administrator.
-int WriteRefusal(const std::string& path)
+// through a temporary and a rename would only need the folder's, and would overwrite it without a word. The
+// superuser, whom the system lets write anything, is held to the mode: a file without any write bit was made
+// read-only on purpose, as a read-only file on Windows stays so for an administrator.
+int WriteRefusal(const std::string& path, const struct stat& status)
 {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? 0 : errno;
     if (::geteuid() == 0)
-        return (status.st_mode & 0222) == 0 && !S_ISDIR(status.st_mode) ? EACCES : 0;
+        return (status.st_mode & 0222) == 0 ? EACCES : 0;
     if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0)
         return 0;
     return errno;
+}
+
+// May the saver make and rename files in the folder?
+bool MayWriteFolder(const std::string& folder)
+{
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
 // Runs when a program or library holding the file layer is loaded, so that every program saving through it has
@@ -132,32 +217,69 @@ void IgnoreFileSizeSignal()
         std::signal(SIGXFSZ, SIG_IGN);
 }
 
-FileReplacement::FileReplacement(const std::string& requestedPath) : m_path(ResolveLink(requestedPath))
+FileReplacement::FileReplacement(const std::string& requestedPath)
 {
     (void)kFileSizeSignalIgnored;
     IgnoreFileSizeSignal();
-    if (m_path.empty()) {
-        m_error = ENOENT;
-        return;
+    Start(requestedPath);
+}
+
+void FileReplacement::Start(const std::string& requestedPath)
+{
+    if (requestedPath.empty())
+        return Fail(ENOENT);
+    int error = 0;
+    m_path = FinalTarget(requestedPath, error);
+    if (error != 0)
+        return Fail(error);
+    const std::string folder = FolderOf(m_path);
+    const std::string name = NameOf(m_path);
+    struct stat target {};
+    m_exists = ::stat(m_path.c_str(), &target) == 0;
+    if (!m_exists && errno != ENOENT)
+        return Fail(errno);
+    if (m_exists && !S_ISREG(target.st_mode))
+        return Fail(EINVAL, "Not a regular file");
+    if (m_exists && (error = WriteRefusal(m_path, target)) != 0)
+        return Fail(error);
+    const bool folderWritable = MayWriteFolder(folder);
+    if (!folderWritable && !m_exists) {
+        const int cause = errno;
+        if (cause != EACCES && cause != EPERM && cause != EROFS)
+            return Fail(cause);  // no such folder
+        return Fail(cause, std::string(std::strerror(cause)) + ": the folder " + folder + " may not be written");
     }
-    if ((m_error = WriteRefusal(m_path)) != 0)
-        return;
-    RemoveAbandonedTemporaries(m_path);
-    m_tempPath = TemporaryPattern(m_path);
+    // A rename would give the file a new inode: the other names of a hard-linked file would keep the old one.
+    m_inPlace = m_exists && (target.st_nlink > 1 || !folderWritable);
+    const std::string tempFolder = folderWritable ? folder : TemporaryFolder();
+    if (!folderWritable)
+        m_tempFolder = tempFolder;
+    RemoveAbandonedTemporaries(tempFolder, name);
+    m_tempPath = TemporaryPattern(tempFolder, name);
     const int fd = ::mkstemp(m_tempPath.data());
     if (fd < 0) {
-        m_error = errno;
         m_tempPath.clear();
-        return;
+        return Fail(errno);
     }
     // Held until the file is renamed or removed: the mark of a save under way (released when a save is killed).
     ::flock(fd, LOCK_EX);
+    // The renamed file is to have the old one's owner and group. Where the saver may not give them (another member
+    // of the group saves the owner's file), the file is written in place instead and keeps them by itself.
+    if (m_exists && !m_inPlace && ::fchown(fd, target.st_uid, target.st_gid) != 0) {
+        if (errno != EPERM) {
+            const int cause = errno;
+            ::close(fd);
+            Discard();
+            return Fail(cause);
+        }
+        m_inPlace = true;
+    }
     m_file = ::fdopen(fd, "w");
     if (!m_file) {
-        m_error = errno;
+        const int cause = errno;
         ::close(fd);
         Discard();
-        return;
+        return Fail(cause);
     }
     std::setvbuf(m_file, nullptr, _IOFBF, kWriteBuffer);
 }
@@ -170,11 +292,129 @@ FileReplacement::~FileReplacement()
     Discard();
 }
 
+void FileReplacement::Fail(int error, std::string text)
+{
+    if (m_error != 0)
+        return;  // the first cause is the one to tell
+    m_error = error ? error : EIO;
+    m_errorText = std::move(text);
+    // A failure in the temporary folder is not one of the file's own folder.
+    if (m_errorText.empty() && !m_tempFolder.empty())
+        m_errorText = std::string(std::strerror(m_error)) + " (in the temporary folder " + m_tempFolder + ")";
+}
+
 void FileReplacement::Discard()
 {
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
+}
+
+bool FileReplacement::CommitByRename(int fd)
+{
+    // The permissions are set after the owner, whose change clears the set-user-ID and set-group-ID bits. A new
+    // file gets what the umask leaves, as one the program created itself would.
+    mode_t mode = 0;
+    struct stat old {};
+    if (::stat(m_path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+        Fail(errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes the new contents into the file itself, after a copy of the old ones. The part that makes the file longer
+// goes first, so that a full disk or a file-size limit is met before a byte of the old contents is overwritten and
+// the file is cut back to its old length; a write that fails later puts the old bytes back from the copy.
+bool FileReplacement::CommitInPlace(int newFd)
+{
+    struct stat fresh {};
+    if (::fstat(newFd, &fresh) != 0) {
+        Fail(errno);
+        return false;
+    }
+    const off_t newSize = fresh.st_size;
+    // Not following a link, and not waiting on a FIFO that took the file's place since the start.
+    const int fd = ::open(m_path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int cause = errno;
+        m_tempFolder.clear();  // the file itself failed
+        Fail(cause);
+        return false;
+    }
+    struct stat old {};
+    if (::fstat(fd, &old) != 0 || !S_ISREG(old.st_mode)) {
+        const int cause = S_ISREG(old.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        m_tempFolder.clear();
+        Fail(cause, cause == EINVAL ? "Not a regular file" : std::string());
+        return false;
+    }
+    const off_t oldSize = old.st_size;
+
+    // The copy of the old contents, beside the file or in the temporary folder.
+    std::string copyPath = CopyPattern(m_tempFolder.empty() ? FolderOf(m_path) : m_tempFolder, NameOf(m_path));
+    const int copyFd = ::mkstemp(copyPath.data());
+    off_t copied = 0;
+    if (copyFd < 0 || !CopyRange(fd, copyFd, 0, oldSize, copied) || ::fsync(copyFd) != 0) {
+        const int cause = errno;
+        if (copyFd >= 0) {
+            ::close(copyFd);
+            ::unlink(copyPath.c_str());
+        }
+        ::close(fd);
+        Fail(cause);
+        return false;
+    }
+    m_tempFolder.clear();  // from here on, what fails is the file itself
+
+    int cause = 0;
+    off_t written = 0;
+    if (newSize > oldSize && !CopyRange(newFd, fd, oldSize, newSize - oldSize, copied)) {
+        cause = errno;
+        // Nothing of the old contents was overwritten: the file only goes back to its length.
+        if (::ftruncate(fd, oldSize) == 0) {
+            ::close(fd);
+            ::close(copyFd);
+            ::unlink(copyPath.c_str());
+            Fail(cause);
+            return false;
+        }
+    }
+    if (cause == 0 && (!CopyRange(newFd, fd, 0, std::min(oldSize, newSize), written) ||
+                       (newSize < oldSize && ::ftruncate(fd, newSize) != 0) || ::fsync(fd) != 0))
+        cause = errno;
+    if (cause == 0) {
+        ::close(copyFd);
+        ::unlink(copyPath.c_str());
+        if (::close(fd) != 0) {
+            Fail(errno);
+            return false;
+        }
+        return true;
+    }
+    // Put back what was overwritten, and the old length.
+    off_t restored = 0;
+    // Only what was written: bytes beyond a file-size limit could not be written back, nor were they changed.
+    const bool putBack = CopyRange(copyFd, fd, 0, written, restored) &&
+                         ::ftruncate(fd, oldSize) == 0 && ::fsync(fd) == 0;
+    ::close(copyFd);
+    ::close(fd);
+    if (putBack) {
+        ::unlink(copyPath.c_str());
+        Fail(cause);
+    } else {
+        Fail(cause, std::string(std::strerror(cause)) + "; the file is incomplete, its former contents are kept in " +
+                        copyPath);
+    }
+    return false;
 }
 
 bool FileReplacement::Commit(std::string& errorText)
@@ -188,22 +428,26 @@ bool FileReplacement::Commit(std::string& errorText)
         errno = 0;
         const int fd = ::fileno(file);
         if (writeError)
-            m_error = writeError;
-        else if (std::fflush(file) != 0 || std::ferror(file) || ::fchmod(fd, ModeForReplacement(m_path)) != 0 ||
-                 ::fsync(fd) != 0)
-            m_error = errno ? errno : EIO;
-        if (std::fclose(file) != 0 && m_error == 0)
-            m_error = errno ? errno : EIO;
-        if (m_error == 0 && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
-            m_error = errno;
-        if (m_error == 0)
+            Fail(writeError);
+        else if (std::fflush(file) != 0 || std::ferror(file))
+            Fail(errno);
+        else if (m_inPlace)
+            CommitInPlace(fd);
+        else
+            CommitByRename(fd);
+        if (std::fclose(file) != 0)
+            Fail(errno);
+        if (m_error == 0 && !m_inPlace && ::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
+            Fail(errno);
+        if (m_error == 0 && !m_inPlace)
             m_tempPath.clear();
+        Discard();  // the temporary of a file written in place
     } else if (m_error == 0) {
         m_error = EBADF;  // committed twice
     }
     if (m_error == 0)
         return true;
-    errorText = std::strerror(m_error);
+    errorText = m_errorText.empty() ? std::string(std::strerror(m_error)) : m_errorText;
     Discard();
     return false;
 }

@@ -1,0 +1,475 @@
+// A save keeps what the file was, as a shop with a shared project folder and several accounts sees it: every row
+// saves one file as one account and then checks every name in the folder against what it was before: the bytes
+// through each name (the new ones where the name reaches the saved file, when the save went through), the owner,
+// group and permissions, links that stay links to the same target, hard links that stay one file, and no file
+// left over beside it or in the temporary folder. Rows with other accounts or a full disk need the superuser.
+
+#include "FileReplacement.h"
+#include "TextFileIo.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const bool kRoot = ::geteuid() == 0;
+
+// The shop's accounts: as the superuser, the owner of the projects, another member of their group and a group
+// the owner is not in; otherwise the user running the tests is the owner and their own group the shop's.
+struct Accounts {
+    uid_t owner = kRoot ? 1500 : ::getuid();
+    gid_t ownerGroup = kRoot ? 1500 : ::getgid();
+    uid_t member = 1600;
+    gid_t memberGroup = 1600;
+    gid_t shop = kRoot ? 2000 : ::getgid();
+    gid_t outsiders = 3000;
+};
+const Accounts kIds;
+
+enum class Saver { owner, member, root };
+enum class Block { none, fullDisk, fileSizeLimit };
+
+const std::string kOld = "[HPGL]\r\nPen1 = 1\r\n";
+const std::string kNew = [] {
+    std::string text = "[HPGL]\r\n";
+    for (int pen = 1; text.size() < 10000; ++pen)
+        text += "Pen" + std::to_string(pen) + " = " + std::to_string(pen % 8 + 1) + "\r\n";
+    return text;
+}();
+constexpr rlim_t kFileSizeLimit = 4096;  // less than the new contents, more than the old
+
+struct Shop {
+    fs::path folder;
+    void File(const std::string& name, uid_t uid, gid_t gid, mode_t mode) const
+    {
+        const fs::path path = folder / name;
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << kOld;
+        Own(name, uid, gid, mode);
+    }
+    void Own(const std::string& name, uid_t uid, gid_t gid, mode_t mode) const
+    {
+        const fs::path path = folder / name;
+        if (kRoot) {
+            EXPECT_EQ(::lchown(path.c_str(), uid, gid), 0) << path;
+        }
+        EXPECT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    }
+    void Link(const std::string& name, const std::string& target) const
+    {
+        EXPECT_EQ(::symlink(target.c_str(), (folder / name).c_str()), 0) << name;
+    }
+    void HardLink(const std::string& name, const std::string& existing) const
+    {
+        fs::create_directories((folder / name).parent_path());
+        EXPECT_EQ(::link((folder / existing).c_str(), (folder / name).c_str()), 0) << name;
+    }
+};
+
+struct Row {
+    const char* name;
+    Saver saver;
+    std::function<void(const Shop&)> setup;
+    std::string saveAs;
+    Block block = Block::none;
+    std::string error;  // empty when the save goes through; {folder} stands for the shop's folder
+    bool needsOtherAccounts = false;
+};
+
+const std::vector<Row> kRows = {
+    {"another member of the group saves the owner's file", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", true},
+    {"root saves the owner's file", Saver::root,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", true},
+    {"the owner saves a file of a group the owner is not in", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.outsiders, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", true},
+    {"the owner saves a file of mode rw-r----- with the set-group-ID bit", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 02640);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", false},
+    {"the owner saves in a set-group-ID folder", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 02775);
+     },
+     "shop.qva", Block::none, "", false},
+    {"another member saves in a set-group-ID folder", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 02775);
+     },
+     "shop.qva", Block::none, "", true},
+    {"another member makes a new file in a set-group-ID folder", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 02775);
+     },
+     "new.qva", Block::none, "", true},
+    {"a symbolic link", Saver::owner,
+     [](const Shop& s) {
+         s.File("real.qva", kIds.owner, kIds.shop, 0664);
+         s.Link("link.qva", "real.qva");
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "link.qva", Block::none, "", false},
+    {"a chain of two symbolic links into another folder", Saver::owner,
+     [](const Shop& s) {
+         s.File("machines/real.qva", kIds.owner, kIds.shop, 0664);
+         s.Link("middle.qva", "machines/real.qva");
+         s.Link("first.qva", "middle.qva");
+         s.Own("machines", kIds.owner, kIds.shop, 0775);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "first.qva", Block::none, "", false},
+    {"a hard link", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.HardLink("machines/shop.qva", "shop.qva");
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", false},
+    {"the owner saves a writable file in a read-only folder", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0555);
+     },
+     "shop.qva", Block::none, "", false},
+    {"another member saves a writable file in a read-only folder", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0555);
+     },
+     "shop.qva", Block::none, "", true},
+    {"a new file in a read-only folder", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0555);
+     },
+     "new.qva", Block::none, "Permission denied: the folder {folder} may not be written", true},
+    {"a read-only file", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0444);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "Permission denied"},
+    {"a read-only file, saved as root", Saver::root,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0444);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "Permission denied", true},
+    {"a full disk", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::fullDisk, "No space left on device", true},
+    {"a full disk under a file another member writes in place", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0555);
+     },
+     "shop.qva", Block::fullDisk, "No space left on device", true},
+    {"a file-size limit", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::fileSizeLimit, "File too large"},
+    {"a file-size limit under a hard-linked file", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.HardLink("machines/shop.qva", "shop.qva");
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::fileSizeLimit, "File too large"},
+    {"a file-size limit in a read-only folder", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0555);
+     },
+     "shop.qva", Block::fileSizeLimit, "File too large (in the temporary folder {temp})"},
+};
+
+// What one name in the folder was.
+struct NameState {
+    mode_t type = 0;
+    std::string linkText;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    ino_t inode = 0;                     // of the name itself (a link's own)
+    std::optional<ino_t> reaches;        // the file the name leads to
+    std::optional<std::string> bytes;    // read through the name
+};
+
+std::map<std::string, NameState> Snapshot(const fs::path& folder)
+{
+    std::map<std::string, NameState> names;
+    std::vector<fs::path> paths{folder};
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        paths.push_back(entry.path());
+    for (const fs::path& path : paths) {
+        NameState state;
+        struct stat own {};
+        EXPECT_EQ(::lstat(path.c_str(), &own), 0) << path;
+        state.type = own.st_mode & S_IFMT;
+        state.uid = own.st_uid;
+        state.gid = own.st_gid;
+        state.mode = own.st_mode & 07777;
+        state.inode = own.st_ino;
+        if (S_ISLNK(own.st_mode))
+            state.linkText = fs::read_symlink(path).string();
+        struct stat reached {};
+        if (::stat(path.c_str(), &reached) == 0 && S_ISREG(reached.st_mode)) {
+            state.reaches = reached.st_ino;
+            state.bytes = ReadFileBytes(path.string());
+        }
+        names[path == folder ? "." : fs::relative(path, folder).string()] = state;
+    }
+    return names;
+}
+
+struct SaveOutcome {
+    bool saved = false;
+    std::string error;
+    std::string howItEnded;  // empty when the saving process exited normally
+};
+
+// Saves in a child process as the given account, the way a program of the suite starts: the file-size signal at
+// its default, a umask of 022, the given temporary folder.
+SaveOutcome SaveAs(Saver saver, const std::string& path, Block block, const std::string& temporaryFolder)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {false, "", "no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        bool ready = true;
+        if (kRoot && saver != Saver::root) {
+            const uid_t uid = saver == Saver::owner ? kIds.owner : kIds.member;
+            const gid_t gid = saver == Saver::owner ? kIds.ownerGroup : kIds.memberGroup;
+            const gid_t groups[] = {gid, kIds.shop};
+            ready = ::setgroups(2, groups) == 0 && ::setresgid(gid, gid, gid) == 0 && ::setresuid(uid, uid, uid) == 0;
+        }
+        ::umask(022);
+        ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (block == Block::fileSizeLimit) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = kFileSizeLimit;
+            ready = ready && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+        }
+        std::string error;
+        const bool saved = ready && ReplaceFileContents(path, kNew, error);
+        if (!ready)
+            error = "the saver's account could not be taken";
+        const std::string report = (saved ? "1" : "0") + error;
+        [[maybe_unused]] const ssize_t sent = ::write(pipeFds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            break;
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    SaveOutcome outcome;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        outcome.howItEnded = WIFSIGNALED(status) ? "ended by signal " + std::to_string(WTERMSIG(status))
+                                                 : "exit " + std::to_string(WEXITSTATUS(status));
+    outcome.saved = !report.empty() && report[0] == '1';
+    outcome.error = report.empty() ? "" : report.substr(1);
+    return outcome;
+}
+
+// The test process's own view of the mounts, so that a small file system made full stays its own.
+bool PrivateMounts(std::string& why)
+{
+    static const std::string failure = [] {
+        if (::unshare(CLONE_NEWNS) != 0)
+            return std::string("unshare: ") + std::strerror(errno);
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return std::string("private mounts: ") + std::strerror(errno);
+        return std::string();
+    }();
+    why = failure;
+    return failure.empty();
+}
+
+// Fills the file system until a write fails for want of space.
+void Fill(const fs::path& file)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'f');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    EXPECT_EQ(errno, ENOSPC);
+    ::close(fd);
+}
+
+std::string Replaced(std::string text, const std::string& mark, const std::string& by)
+{
+    for (std::size_t at; (at = text.find(mark)) != std::string::npos;)
+        text.replace(at, mark.size(), by);
+    return text;
+}
+
+class ReplacementKeepsTheFileTest : public testing::Test {
+protected:
+    ReplacementKeepsTheFileTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "replacement-keeps-XXXXXX").string();
+        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
+        base = pattern;
+        fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~ReplacementKeepsTheFileTest() override { fs::remove_all(base); }
+
+    fs::path base;
+};
+
+TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFile)
+{
+    int rowsRun = 0;
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.name);
+        const bool needsRoot = row.needsOtherAccounts || row.block == Block::fullDisk;
+        if (needsRoot && !kRoot) {
+            std::printf("[ SKIPPED  ] %s: needs the superuser to take other accounts or mount a file system\n",
+                        row.name);
+            continue;
+        }
+        const fs::path folder = base / "shop";
+        const fs::path temporary = base / "tmp";
+        fs::create_directories(folder);
+        fs::create_directories(temporary);
+        fs::permissions(temporary, fs::perms::all | fs::perms::sticky_bit);
+        bool mounted = false;
+        if (row.block == Block::fullDisk) {
+            std::string why;
+            if (!PrivateMounts(why) || ::mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=256k") != 0) {
+                std::printf("[ SKIPPED  ] %s: no small file system to fill (%s)\n", row.name,
+                            why.empty() ? std::strerror(errno) : why.c_str());
+                fs::remove_all(folder);
+                continue;
+            }
+            mounted = true;
+            ASSERT_NO_FATAL_FAILURE(Fill(folder / "filler"));
+        }
+        const Shop shop{folder};
+        row.setup(shop);
+
+        const auto before = Snapshot(folder);
+        const std::string savedPath = (folder / row.saveAs).string();
+        struct stat target {};
+        const bool existed = ::stat(savedPath.c_str(), &target) == 0;
+        struct stat folderStatus {};
+        ASSERT_EQ(::stat(folder.c_str(), &folderStatus), 0);
+
+        const SaveOutcome outcome = SaveAs(row.saver, savedPath, row.block, temporary.string());
+        EXPECT_EQ(outcome.howItEnded, "");
+        const std::string expectedError =
+            Replaced(Replaced(row.error, "{folder}", folder.string()), "{temp}", temporary.string());
+        EXPECT_EQ(outcome.saved, expectedError.empty());
+        EXPECT_EQ(outcome.error, expectedError);
+
+        const auto after = Snapshot(folder);
+        for (const auto& [name, was] : before) {
+            SCOPED_TRACE(name);
+            const auto now = after.find(name);
+            ASSERT_NE(now, after.end()) << "gone";
+            EXPECT_EQ(now->second.type, was.type);
+            EXPECT_EQ(now->second.linkText, was.linkText);
+            EXPECT_EQ(now->second.uid, was.uid);
+            EXPECT_EQ(now->second.gid, was.gid);
+            EXPECT_EQ(now->second.mode, was.mode);
+            const bool reachesSaved = existed && was.reaches == target.st_ino;
+            EXPECT_EQ(now->second.bytes, reachesSaved && outcome.saved ? std::optional(kNew) : was.bytes);
+            // Names that were one file are one file still.
+            for (const auto& [other, otherWas] : before) {
+                if (other != name && otherWas.type == S_IFREG && was.type == S_IFREG && otherWas.inode == was.inode) {
+                    EXPECT_EQ(after.at(other).inode, now->second.inode) << "split from " << other;
+                }
+            }
+        }
+        for (const auto& [name, now] : after) {
+            if (before.count(name) || (!existed && name == row.saveAs && outcome.saved))
+                continue;
+            ADD_FAILURE() << name << " was left in the folder";
+        }
+        if (!existed && outcome.saved) {
+            // A new file: the saver's, of the folder's group where the folder hands its group on, as the umask
+            // leaves it.
+            const NameState& made = after.at(row.saveAs);
+            const uid_t saverUid = row.saver == Saver::root ? 0 : row.saver == Saver::owner ? kIds.owner : kIds.member;
+            const gid_t saverGid = row.saver == Saver::root    ? 0
+                                   : row.saver == Saver::owner ? kIds.ownerGroup
+                                                               : kIds.memberGroup;
+            EXPECT_EQ(made.uid, kRoot ? saverUid : ::getuid());
+            EXPECT_EQ(made.gid, (folderStatus.st_mode & S_ISGID) ? folderStatus.st_gid : kRoot ? saverGid : ::getgid());
+            EXPECT_EQ(made.mode, 0644u);
+            EXPECT_EQ(made.bytes, std::optional(kNew));
+        }
+        EXPECT_TRUE(fs::is_empty(temporary)) << "left in the temporary folder";
+
+        if (mounted) {
+            EXPECT_EQ(::umount2(folder.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        fs::remove_all(folder);
+        fs::remove_all(temporary);
+        ++rowsRun;
+    }
+    if (rowsRun == 0)
+        GTEST_SKIP() << "every row needs the superuser";
+}
+
+}  // namespace
