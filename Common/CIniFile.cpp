@@ -241,6 +241,10 @@ bool CIniFile::Save(std::string path)
         path = m_path;
     const bool merging = !m_wholeFile && path == m_path;
     FileUpdateLock lock(path);
+    if (lock.Busy()) {
+        Report(fmt::format("Error on file {}: the folder {} is kept locked by another program", path, lock.Folder()));
+        return false;
+    }
     CIniFile merged;
     if (merging ? !MergeWithFile(path, merged) : !MayWriteOver(path))
         return false;

@@ -51,7 +51,9 @@ public:
     // is false. A file that Load would refuse (not text of the kind read here, not a regular file) is never
     // written over. Saved to the path it was loaded from, the file as it is now gets this object's changes since the
     // load (the setters' keys and the sections deleted), under a lock of the file's folder that every save holds,
-    // and the object then holds the merged file; a file that is gone meanwhile gets the object whole.
+    // and the object then holds the merged file; a file that is gone meanwhile gets the object whole. A lock that
+    // another program keeps on the folder longer than FileUpdateLock's patience refuses the save, with the folder
+    // named.
     bool Save(std::string path);
 
     // What an Update's change makes of the file.

@@ -1,6 +1,7 @@
 #include "CIniFile.h"
 
 #include "Cp1252Text.h"
+#include "FileUpdateLock.h"
 
 #include "FileBytes.h"
 #include "TempFolder.h"
@@ -8,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
 #include <locale>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -464,6 +469,26 @@ TEST_F(IniFileTest, ASaveKeepsWhatAnotherSavedSinceTheLoad)
     // Saved elsewhere, the object is written as it stands.
     ASSERT_TRUE(ini.Save(folder / "copy.ini"));
     EXPECT_EQ(ReadBytes(folder / "copy.ini"), ReadBytes(folder / "in.ini"));
+}
+
+// Another program keeps a lock on the project's folder: the save waits a bounded time, then is refused with the
+// folder named, and the file stays as it was.
+TEST_F(IniFileTest, ASaveWhileAnotherProgramKeepsTheFolderLockedIsRefusedWithTheFolderNamed)
+{
+    LoadText("[Machine_Settings]\r\nYHigh = 610\r\n");
+    const int held = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    ini.SetDouble("Machine_Settings", "YHigh", 800);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(ini.Save(""));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, FileUpdateLock::kPatience);
+    ::close(held);
+    EXPECT_EQ(reports, std::vector<std::string>{"Error on file " + (folder / "in.ini") + ": the folder " +
+                                                folder.Path() + " is kept locked by another program"});
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "[Machine_Settings]\r\nYHigh = 610\r\n");
+    EXPECT_TRUE(ini.Save("")) << "the change stays to be saved once the folder is free";
+    EXPECT_NE(ReadBytes(folder / "in.ini").find("YHigh = 800.000000"), std::string::npos);
 }
 
 // Programs saving the same file in a tight loop, each its own keys: none of them is lost.
