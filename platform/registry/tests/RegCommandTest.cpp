@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@ namespace {
 
 struct Outcome {
     int exitCode = -1;
+    int endedBySignal = 0;
     std::string out;
     std::string err;
 };
@@ -43,8 +45,9 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
-// Runs the built `reg` with an argument vector; standard input is empty, so every question is answered No.
-Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& args)
+// Runs the built `reg` with an argument vector; standard input is empty, so every question is answered No. It
+// starts with the file-size signal at its default, as from a shell, and under the given limit on file size.
+Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& args, rlim_t fileSizeLimit = RLIM_INFINITY)
 {
     const std::string outPath = home.Folder() + "/reg.out";
     const std::string errPath = home.Folder() + "/reg.err";
@@ -60,7 +63,24 @@ Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& arg
     argv.push_back(nullptr);
     Outcome outcome;
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, REG_COMMAND, &actions, nullptr, argv.data(), environ);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // The child takes the limit from this process, which has it only for the start.
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    if (fileSizeLimit != RLIM_INFINITY) {
+        rlimit limited = normal;
+        limited.rlim_cur = fileSizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    const int spawned = posix_spawn(&pid, REG_COMMAND, &actions, &attributes, argv.data(), environ);
+    setrlimit(RLIMIT_FSIZE, &normal);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     // A reg that runs past the deadline is stopped and counts as failed (exit code -1).
     int status = 0;
@@ -74,6 +94,9 @@ Outcome RunReg(const TempRegistryHome& home, const std::vector<std::string>& arg
     }
     if (ended == pid && WIFEXITED(status)) {
         outcome.exitCode = WEXITSTATUS(status);
+    }
+    if (ended == pid && WIFSIGNALED(status)) {
+        outcome.endedBySignal = WTERMSIG(status);
     }
     outcome.out = ReadFile(outPath);
     outcome.err = ReadFile(errPath);
@@ -211,6 +234,22 @@ TEST(RegCommandTest, AStoreThatCannotBeOpenedIsNamedWithWhatIsWrong)
             EXPECT_LT(r.out.size(), 1000u) << args[0];
         }
     }
+}
+
+// A limit on file size that the store's growth passes: reg says the write failed and exits with a failure, as
+// every other program of the suite does, instead of being ended by the file-size signal.
+TEST(RegCommandTest, AFileSizeLimitIsAFailedWriteNotTheEndOfReg)
+{
+    TempRegistryHome home;
+    ASSERT_EQ(RunReg(home, {"add", "HKCU\\Software\\A", "/v", "V", "/d", "x", "/f"}).exitCode, 0);
+    const std::string large(100000, 'd');
+    const Outcome r = RunReg(home, {"add", "HKCU\\Software\\A", "/v", "Large", "/d", large, "/f"}, 16384);
+    EXPECT_EQ(r.endedBySignal, 0);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("ERROR: ", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\A", "V"), "x") << "the store stays whole";
+    EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, "Software\\A", "Large"), std::nullopt);
 }
 
 // A store the user may not write is named with the system's reason, not as damaged.
