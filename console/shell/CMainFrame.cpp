@@ -290,12 +290,48 @@ void CMainFrame::PlaceForFirstStart()
     SetSize(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+namespace {
+
+// Whether the bar manager reads a stored bar layout without stopping: "layout2", then panes of "key=value;" items
+// whose keys it knows (it stops the program with an assertion at any other key), or dock sizes.
+bool IsReadableBarState(const wxString& state)
+{
+    static const wxArrayString kKeys = wxSplit(
+        "name caption tooltip state dir layer row pos prop bestw besth minw minh maxw maxh floatx floaty floatw floath",
+        ' ', '\0');
+    const wxArrayString parts = wxSplit(state, '|', '\0');
+    if (parts.empty() || wxString(parts[0]).Trim().Trim(false) != "layout2")
+        return false;
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const wxString part = wxString(parts[i]).Trim();
+        if (part.empty())
+            break;   // where the manager stops reading
+        if (part.Left(9) == "dock_size")
+            continue;
+        for (const wxString& item : wxSplit(part, ';', '\0')) {
+            const wxString key = item.BeforeFirst('=').Lower().Trim().Trim(false);
+            if (key.empty())
+                break;
+            if (kKeys.Index(key) == wxNOT_FOUND)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void CMainFrame::LoadBarState()
 {
     const NRegistryKey key(kSection);
     const std::string state = key.GetString(kBarStateValue, "");
-    if (!state.empty())
-        m_bars.LoadPerspective(wxString::FromUTF8(state), false);
+    const wxString layout = wxString::FromUTF8(state);
+    const bool loaded = !state.empty() && IsReadableBarState(layout) && m_bars.LoadPerspective(layout, false);
+    if (!loaded && !state.empty()) {
+        fmt::print(stderr, "PanelDeck: the stored toolbar layout (\"{}\" in \"{}\") is damaged; the default layout is "
+                           "used\n",
+                   kBarStateValue, kSection);
+    }
     GetStatusBar()->Show(key.GetDword(kStatusBarValue, 1) != 0);
 }
 

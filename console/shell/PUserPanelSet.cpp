@@ -49,7 +49,7 @@ std::string PUserPanelSet::NotFoundText(const std::string& user, const std::vect
     for (const std::string& file : files)
         text += "\n" + file;
     return text + "\n\nTheir folder may not be mounted yet, or the user's settings come from another computer. They "
-                  "stay in the user's panel set as long as no panel is opened or closed.";
+                  "stay in the user's panel set only until a panel is opened or closed: then they are dropped from it.";
 }
 
 namespace {

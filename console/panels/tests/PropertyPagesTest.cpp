@@ -74,7 +74,9 @@ TEST(PropertyPages, AValueOutOfItsRangeKeepsThePageOpenWithTheRangeText)
         {"progress maximum", [] { return std::make_unique<NProgressPage>(); }, NProgressPage::kMax, "1.5",
          "Please enter an integer."},
         {"text beyond the code page", [] { return std::make_unique<NTextPage>(); }, NTextPage::kText,
-         "\xE2\x86\x92 spindle", "This text cannot be stored: it holds characters outside Windows-1252."},
+         "\xE2\x86\x92 spindle", "This text cannot be stored: Windows-1252 has no character \"\xE2\x86\x92\" (U+2192)."},
+        {"text with a character beyond the code page", [] { return std::make_unique<NTextPage>(); }, NTextPage::kText,
+         "Spindle \xE2\x82\xAC \xCE\xA9", "This text cannot be stored: Windows-1252 has no character \"\xCE\xA9\" (U+03A9)."},
         {"text within it", [] { return std::make_unique<NTextPage>(); }, NTextPage::kText, "\xE2\x82\xAC 5", ""},
     };
     for (const RangeCase& c : cases) {

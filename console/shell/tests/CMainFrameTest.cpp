@@ -8,6 +8,7 @@
 #include "WxLostControllerBoxes.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
+#include "NRegistryKey.h"
 #include "NTransactionException.h"
 #include "PJobInTransit.h"
 #include "PTransactionTable.h"
@@ -407,6 +408,29 @@ TEST_F(CMainFrameTest, PlacementAndBarStateSurviveARestart)
     EXPECT_FALSE(BarShown("Controls"));
     Frame().DoMenuUpdates();
     EXPECT_FALSE(Frame().GetMenuBar()->IsChecked(ID_VIEW_TOOLBAR));
+}
+
+// A damaged toolbar layout (a key the bar manager does not know, which it meets with an assertion that stops the
+// program) is put aside for the default layout: the console starts with its Standard bar shown.
+TEST_F(CMainFrameTest, ADamagedToolbarLayoutStartsWithTheDefault)
+{
+    ASSERT_TRUE(StartApp({}));
+    ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+    ASSERT_TRUE(Frame().Close());
+    ASSERT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
+    App().ExitInstance();
+    for (const char* damaged : {"layout2|name=Standard;caption=Standard;bogus=1;state=0|", "layout2|caption=x;y|"}) {
+        SCOPED_TRACE(damaged);
+        NRegistryKey(CMainFrame::kSection).SetString(CMainFrame::kBarStateValue, damaged);
+        ASSERT_TRUE(App().InitInstance());
+        ASSERT_TRUE(PumpUntil([this] { return Frame().IsShown(); }));
+        EXPECT_TRUE(BarShown("Standard"));
+        EXPECT_FALSE(BarShown("Controls"));
+        ASSERT_TRUE(Frame().Close());
+        ASSERT_TRUE(PumpUntil([this] { return App().GetMainFrame() == nullptr; }, 5s));
+        App().ExitInstance();
+    }
+    ASSERT_TRUE(App().InitInstance());
 }
 
 TEST_F(CMainFrameTest, SilentStartKeepsTheWindowHiddenAndConnectsNothing)
