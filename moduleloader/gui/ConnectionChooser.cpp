@@ -4,6 +4,7 @@
 #include <Registry.h>
 
 #include <Cp1252Text.h>
+#include <WxScreenText.h>
 
 #include <wx/arrstr.h>
 #include <wx/choicdlg.h>
@@ -26,7 +27,7 @@ std::string ConnectionChooser::Choose(const std::string& defaultName) const {
     wxArrayString choices;
     int selected = 0;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        choices.Add(wxString::FromUTF8(names[i]));
+        choices.Add(platform::ScreenText(names[i]));
         if (EqualsNoCase1252(names[i], defaultName)) selected = static_cast<int>(i);
     }
     wxSingleChoiceDialog dialog(m_parent, "Choose the connection to your Machine Tool:", "Select Connection", choices);

@@ -4,6 +4,8 @@
 #include "ModuleLoaderCore.h"
 #include "frmComplete.h"
 
+#include <WxScreenText.h>
+
 #include <wx/button.h>
 #include <wx/grid.h>
 #include <wx/menu.h>
@@ -115,7 +117,7 @@ void frmMain::Guarded(const std::function<void()>& handler) {
     }
 }
 
-void frmMain::SetConnectionText(const std::string& text) { txtConnection->ChangeValue(wxString::FromUTF8(text)); }
+void frmMain::SetConnectionText(const std::string& text) { txtConnection->ChangeValue(platform::ScreenText(text)); }
 
 void frmMain::SetBusyPointer(bool busy) {
     if (busy == m_busy) return;
@@ -144,10 +146,10 @@ void frmMain::ShowTree() {
     wxTreeItemId root = treeMachineInfo->GetRootItem();
     treeMachineInfo->DeleteChildren(root);
     for (const MachineInfoTree::Node& node : m_core->Tree().Nodes()) {
-        wxTreeItemId item = treeMachineInfo->AppendItem(root, wxString::FromUTF8(node.text));
+        wxTreeItemId item = treeMachineInfo->AppendItem(root, platform::ScreenText(node.text));
         treeMachineInfo->SetItemBackgroundColour(item, back);
         for (const std::string& child : node.children)
-            treeMachineInfo->SetItemBackgroundColour(treeMachineInfo->AppendItem(item, wxString::FromUTF8(child)), back);
+            treeMachineInfo->SetItemBackgroundColour(treeMachineInfo->AppendItem(item, platform::ScreenText(child)), back);
     }
     treeMachineInfo->Thaw();
 }
@@ -157,7 +159,7 @@ void frmMain::ShowGrid() {
     gridModules->BeginBatch();
     // Row 0 of the grid is the header; the rows below are the wx grid's rows.
     for (int column = 0; column < 3; ++column)
-        gridModules->SetColLabelValue(column, wxString::FromUTF8(grid.Cell(0, static_cast<std::size_t>(column))));
+        gridModules->SetColLabelValue(column, platform::ScreenText(grid.Cell(0, static_cast<std::size_t>(column))));
     int rows = static_cast<int>(grid.RowCount()) - 1;
     if (gridModules->GetNumberRows() > rows) gridModules->DeleteRows(rows, gridModules->GetNumberRows() - rows);
     if (gridModules->GetNumberRows() < rows) gridModules->AppendRows(rows - gridModules->GetNumberRows());
@@ -167,7 +169,7 @@ void frmMain::ShowGrid() {
         bool isMarked = row == 0 && grid.FamilyRowMarked();
         for (int column = 0; column < 3; ++column) {
             gridModules->SetCellValue(row, column,
-                                      wxString::FromUTF8(grid.Cell(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(column))));
+                                      platform::ScreenText(grid.Cell(static_cast<std::size_t>(row) + 1, static_cast<std::size_t>(column))));
             gridModules->SetCellBackgroundColour(row, column, isMarked ? marked : normal);
         }
     }
@@ -196,7 +198,7 @@ void frmMain::ShowProgressWindow() {
 
 void frmMain::HideProgressWindow() { progress->Hide(); }
 
-void frmMain::SetProgressText(const std::string& text) { progress->SetPrompt(wxString::FromUTF8(text)); }
+void frmMain::SetProgressText(const std::string& text) { progress->SetPrompt(platform::ScreenText(text)); }
 
 void frmMain::ShowProgressBar(bool visible) { progress->ShowBar(visible); }
 

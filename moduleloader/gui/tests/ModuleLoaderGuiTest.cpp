@@ -4,6 +4,7 @@
 // module row selected.
 
 #include "CModuleLoaderApp.h"
+#include "ConnectionChooser.h"
 #include "DlgProgress.h"
 #include "frmComplete.h"
 #include "frmMain.h"
@@ -16,13 +17,16 @@
 #include "WxTestLoop.h"
 
 #include <Registry.h>
+#include <WxScreenText.h>
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/choicdlg.h>
 #include <wx/gauge.h>
 #include <wx/grid.h>
 #include <wx/init.h>
+#include <wx/listbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -243,6 +247,33 @@ TEST_F(ModuleLoaderGuiTest, AfterAFinishedUpdateTheButtonsWorkAndTheCloseBoxEnds
     Main().Close();   // the close box: a close that may be refused
     ASSERT_TRUE(loop->PumpUntil([&] { return App().Closed(); }));
     EXPECT_EQ(App().ExitStatus(), 0);
+}
+
+// A connection whose name was written on Windows, in its code page, shows as it reads in Select Connection and
+// in the connection box, and is handed on as it is stored.
+TEST_F(ModuleLoaderGuiTest, AConnectionNamedInTheWindowsCodePageShowsAsItReads) {
+    platform::RegSetString(platform::HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\Connections\\0000",
+                           "Description", "Fr\xE4se Nord");
+    ASSERT_TRUE(StartApp());
+    wxString offered;
+    wxTimer pick;
+    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxSingleChoiceDialog*>(window); dialog && dialog->IsModal()) {
+                // The dialog keeps its string only once it is accepted: the list shows what is offered.
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* list = dynamic_cast<wxListBox*>(child)) offered = list->GetString(dialog->GetSelection());
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    pick.Start(50);
+    ASSERT_EQ(ConnectionChooser::StoredNames(), std::vector<std::string>{"Fr\xE4se Nord"});
+    const std::string chosen = ConnectionChooser(&Main()).Choose("Fr\xE4se Nord");
+    pick.Stop();
+    EXPECT_EQ(offered.utf8_string(), "Fr\xC3\xA4se Nord");
+    EXPECT_EQ(chosen, "Fr\xE4se Nord");
+    Main().SetConnectionText(chosen);
+    EXPECT_EQ(Main().txtConnection->GetValue().utf8_string(), "Fr\xC3\xA4se Nord");
 }
 
 // Runs the program and collects its exit code and what it wrote to its standard error.
