@@ -184,11 +184,46 @@ void CDigitizeService::EndOverrun()
         m_s.timer->Stop(kTimerId);
     if (m_overrun.bytes == 0)
         return;
-    m_s.logError(fmt::format("Digitize run to {} had been ended by a pause of more than {} s: the {} bytes ({} lines) "
-                             "the machine sent for it afterwards were dropped",
-                             m_overrun.run,
-                             std::chrono::duration_cast<std::chrono::seconds>(m_s.idleLimit).count(),
-                             m_overrun.bytes, m_overrun.lines));
+    m_s.logError(fmt::format("Digitize run to {} had been {}: the {} bytes ({} lines) the machine sent for it "
+                             "afterwards were dropped",
+                             m_overrun.run, m_overrun.ended, m_overrun.bytes, m_overrun.lines));
+}
+
+void CDigitizeService::OnLinkLost()
+{
+    if (!m_digitizing) {
+        EndOverrun();
+        return;
+    }
+    const std::string run = m_outputPath;
+    const std::size_t collected = m_buffer.Size();
+    m_cutByLostLink = true;
+    if (collected == 0) {
+        // Nothing came: an older file of the name is worth more than an empty one.
+        FinishDigitize(RunEnd::Abandoned, "the lost link to the machine");
+    } else {
+        FlushBuffer();
+        const bool written = FinishDigitize(RunEnd::Cut);
+        m_s.logError(fmt::format(
+            "Digitize run to {} was cut by the lost link to the machine before its end marker: {}", run,
+            written ? fmt::format("the {} bytes that came before the loss are written", collected)
+                    : fmt::format("the {} bytes that came before the loss could not be written", collected)));
+    }
+    // The machine may go on with its run once the link is back: what it sends for it then is counted from there,
+    // however long the link was away.
+    m_overrun = Overrun{true, run, "cut by the lost link", 0, 0, {}, true};
+    m_dataSinceTick = false;
+}
+
+void CDigitizeService::OnLinkBack()
+{
+    if (m_overrun.counting && !m_digitizing && std::exchange(m_overrun.linkAway, false) && m_s.timer) {
+        m_dataSinceTick = false;
+        m_lastData = Now();
+        m_s.timer->Start(kTimerId, kIdleCheckMs);
+    }
+    if (std::exchange(m_cutByLostLink, false))
+        TellPendantToSeeTheLog();
 }
 
 std::string CDigitizeService::ExtensionFor(char typeCode) const
@@ -328,7 +363,7 @@ std::chrono::steady_clock::time_point CDigitizeService::Now() const
 
 void CDigitizeService::OnTimer(unsigned id)
 {
-    if (id != kTimerId || !TakesFrameData())
+    if (id != kTimerId || !TakesFrameData() || (!m_digitizing && m_overrun.linkAway))
         return;
     const auto now = Now();
     if (m_dataSinceTick) {
@@ -352,7 +387,10 @@ void CDigitizeService::OnTimer(unsigned id)
     FinishDigitize(RunEnd::Cut);
     TellPendantToSeeTheLog();
     // The machine may not know its run is over: what it still sends for it is counted and told when it stops.
-    m_overrun = Overrun{true, run, 0, 0, {}};
+    m_overrun = Overrun{true, run,
+                        fmt::format("ended by a pause of more than {} s",
+                                    std::chrono::duration_cast<std::chrono::seconds>(m_s.idleLimit).count()),
+                        0, 0, {}, false};
     m_dataSinceTick = false;
     m_lastData = now;
     if (m_s.timer)

@@ -60,6 +60,10 @@ public:
     bool TakesFrameData() const override { return m_digitizing || m_overrun.counting; }
     void AppendToBuffer(char byte) override;
     void FinishDigitize() override { FinishDigitize(RunEnd::Abandoned, "a machine reset or sleep mode"); }
+    // A run the lost link cut keeps what came before the loss in its file; what the machine still sends for it
+    // on the new link is counted and told, and the pendant learns of the cut once the link is back.
+    void OnLinkLost() override;
+    void OnLinkBack() override;
 
     void StartDigitize(const std::string& name, char typeCode);
     void FlushBuffer();
@@ -110,15 +114,21 @@ private:
     int m_output = -1;
     bool m_writeFailed = false;
     char m_typeCode = 0;
-    // What the machine still sends for a run its pause ended: counted up to its marker, the next start or
-    // another pause, then told in the log.
+    // What the machine still sends for a run its pause or a lost link ended: counted up to its marker, the next
+    // start or another pause, then told in the log.
     struct Overrun {
         bool counting = false;
         std::string run;
+        // How the run had ended, for the log ("ended by a pause of more than 120 s").
+        std::string ended;
         std::size_t bytes = 0;
         std::size_t lines = 0;
         std::string tail;
+        // The link that cut the run is not back yet: its pause does not run.
+        bool linkAway = false;
     } m_overrun;
+    // A run was cut by the lost link: the pendant is told once the link is back.
+    bool m_cutByLostLink = false;
     // Data came since the last tick; the time the last tick saw data.
     bool m_dataSinceTick = false;
     std::chrono::steady_clock::time_point m_lastData;

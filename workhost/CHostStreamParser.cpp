@@ -243,7 +243,7 @@ void CHostStreamParser::OnLinkLost(bool transferCutOff) {
         if (service != nullptr) service->OnLinkLost(transferCutOff);
     }
     // Only an open digitize run ends with the link; the other services keep their hold and wait as they said.
-    if (m_services.digitize != nullptr && m_services.digitize->TakesFrameData()) m_services.digitize->FinishDigitize();
+    if (m_services.digitize != nullptr && m_services.digitize->TakesFrameData()) m_services.digitize->OnLinkLost();
 }
 
 void CHostStreamParser::OnLinkBack() {
@@ -253,6 +253,7 @@ void CHostStreamParser::OnLinkBack() {
     for (IPendantReceiver* service : services) {
         if (service != nullptr) service->OnLinkBack();
     }
+    if (m_services.digitize != nullptr) m_services.digitize->OnLinkBack();
     const auto awaiting = [&] {
         return std::any_of(services.begin(), services.end(),
                            [](IPendantReceiver* service) { return service != nullptr && service->AwaitsEndAfterLoss(); });

@@ -1,6 +1,6 @@
 #pragma once
 // What the host stream needs of the Digitize window: plain text and frame-6 texts, its capture buffer, and
-// ending a run at a machine reset.
+// ending a run at a machine reset or a lost link.
 
 #include <string>
 
@@ -15,4 +15,8 @@ public:
     virtual bool TakesFrameData() const { return IsCapturing(); }
     virtual void AppendToBuffer(char byte) = 0;
     virtual void FinishDigitize() = 0;
+    // The link to the machine is gone: an open run ends with what came before the loss written to its file.
+    virtual void OnLinkLost() { FinishDigitize(); }
+    // The link is back: the pendant is told what the loss did to the run.
+    virtual void OnLinkBack() {}
 };

@@ -460,6 +460,58 @@ TEST_F(DigitizeTest, WhatTheMachineSendsAfterAPauseEndedItsRunIsDroppedAndTold)
     }
 }
 
+// A run the lost link cuts keeps what came before the loss, the log names the loss as its cause, the pendant is told
+// once the link is back, and what the machine sends for the run on the new link is counted and told, however long
+// the link was away.
+TEST_F(DigitizeTest, ARunCutByALostLinkKeepsWhatCameBeforeTheLossAndTellsWhatCameAfter)
+{
+    const auto tick = [&](int seconds) {
+        clock += std::chrono::seconds(seconds);
+        service->OnTimer(CDigitizeService::kTimerId);
+    };
+    Stream(Frame6("\x06S2xCUT"));
+    Stream(Frame6("G1 X1\nG1 Y1\n"));
+    Stream("\xAD\x06G1 Z");   // a frame the loss leaves open
+    control.sent.clear();
+    parser->OnLinkLost(true);
+
+    EXPECT_FALSE(service->IsCapturing());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_EQ(ReadBytes(folder / "CUTDIG.nc"), "G1 X1\nG1 Y1\nG1 Z");
+    EXPECT_EQ(converted, std::vector<std::string>{folder / "CUTDIG.nc" + " -> " + folder / "CUTDIG.dxf"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("CUTDIG.nc was cut by the lost link to the machine before its end marker: the 16 bytes "
+                             "that came before the loss are written"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(errors[0].find("reset"), std::string::npos) << errors[0];
+    EXPECT_TRUE(control.sent.empty()) << "nobody to tell while the link is away";
+
+    tick(500);   // the link stays away longer than a pause that ends a run
+    parser->OnLinkBack();
+    EXPECT_NE(Sent().find("msg ERROR:See session log"), std::string::npos) << Sent();
+    EXPECT_NE(Sent().find("-1 kdm_stroke"), std::string::npos) << Sent();
+
+    errors.clear();
+    Stream(Frame6("G1 X2\n"));
+    tick(5);
+    Stream(Frame6("G1 X3\n" + kMarker));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("CUTDIG.nc had been cut by the lost link: the 12 bytes (2 lines) the machine sent for it "
+                             "afterwards were dropped"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(ReadBytes(folder / "CUTDIG.nc"), "G1 X1\nG1 Y1\nG1 Z");
+
+    // The next run is the machine's again, and a second return of the link tells the pendant nothing more.
+    control.sent.clear();
+    parser->OnLinkBack();
+    EXPECT_TRUE(control.sent.empty()) << Sent();
+    Stream(Frame6("\x06S2xNEXT"));
+    EXPECT_EQ(Sent(), "\xAF");
+    EXPECT_EQ(state.activeService, "Digitize");
+}
+
 // A run whose file cannot be written at its end (a full disk, a file size limit) keeps any older file, says so
 // in the log (an older file only when there is one), and sends the pendant to the log, as every run the host
 // could not keep.

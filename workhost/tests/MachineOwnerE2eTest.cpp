@@ -418,12 +418,32 @@ protected:
         case Event::LostBefore:
             DropLink();
             LinkBack();
+            // Nothing came before the loss: no file, and the log gives the loss as the cause.
+            EXPECT_NE(ReadBytes(log.Path()).find("PARTDIG.job ended by the lost link to the machine"),
+                      std::string::npos);
             break;
-        case Event::LostDuring:
+        case Event::LostDuring: {
             stream();
             DropLink();
             LinkBack();
+            // What came before the loss is kept, the pendant is told, and what the machine still sends for the run
+            // on the new link is counted and named.
+            written = true;
+            ASSERT_TRUE(Until([&] { return MachineReceived("msg ERROR:See session log"); }));
+            Machine([](sim::RqMachine& m) {
+                m.SendDigitizeData("G1 X9\n", 256);
+                m.SendDigitizeEnd();
+            });
+            const std::string told = "PARTDIG.job had been cut by the lost link: the 6 bytes (1 lines) the machine "
+                                     "sent for it afterwards were dropped";
+            ASSERT_TRUE(Until([&] { return ReadBytes(log.Path()).find(told) != std::string::npos; }));
+            const std::string logText = ReadBytes(log.Path());
+            EXPECT_NE(logText.find("PARTDIG.job was cut by the lost link to the machine before its end marker: the "
+                                   "3001 bytes that came before the loss are written"),
+                      std::string::npos);
+            EXPECT_EQ(logText.find("reset or sleep"), std::string::npos);
             break;
+        }
         case Event::LostAfter:
             stream();
             end();
