@@ -134,6 +134,7 @@ std::string CJobHistoryDatabase::StatusText(char code)
     case kLinkLostCode: return "Link Lost: Cut Off";
     case kFileMissingCode: return "File Not Found: Skipped";
     case kGivenUpCode: return "Given Up: End Not Reported";
+    case kStillWrittenCode: return "File Still Being Written";
     default: return std::string("Unknown Completion Code (") + code + ")";
     }
 }

@@ -70,6 +70,9 @@ public:
     // The host's own code of a job the machine took whose end it never reported, given up when its session
     // ended (the operator's end, sleep, exit).
     static constexpr char kGivenUpCode = 'G';
+    // The host's own code of a job whose file was still being written while it ran: what ran was not the whole
+    // file, whatever end the machine reported.
+    static constexpr char kStillWrittenCode = 'W';
     static std::string FormatDuration(std::int64_t seconds);
     static std::string FormatLocalTime(std::time_t time);
 

@@ -26,6 +26,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSection = "Folderloop";
+// The in-box file of the job handed to the machine, kept until the job's file has left the in-box: a WorkHost
+// ended under the job (killed) finds it there at its next start.
+constexpr const char* kRunningJob = "RunningJob";
 using comtrell::kHostAck;
 
 int SystemReadLease(int fd)
@@ -34,6 +37,12 @@ int SystemReadLease(int fd)
         return errno;
     ::fcntl(fd, F_SETLEASE, F_UNLCK);
     return 0;
+}
+
+long long CurrentSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
 std::string WithSeparator(std::string folder)
@@ -170,6 +179,11 @@ bool CFolderloopService::Start(Origin origin)
                               kHostCaption, platform::MB_OK);
         return false;
     }
+    // The operator's start is the next turn of the files held since they changed under their job: they are
+    // asked about with the others.
+    if (origin == Origin::Operator)
+        m_held.clear();
+    SetAsideJobOfEndedHost();
     if (origin == Origin::Operator && !FindReadyFile(Readiness::Closed).empty()) {
         const int answer = m_s.prompt.MessageBox(
             "There are already files in the InBox Folder.  Would you like to delete them?", kHostCaption,
@@ -271,10 +285,12 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
                             listing.unsafeNames));
     m_loggedUnsafeNames = listing.unsafeNames;
     // Files gone from the in-box are forgotten: one of the same name later starts its settle time anew.
-    std::erase_if(m_observed, [&](const auto& seen) {
+    const auto gone = [&](const auto& seen) {
         return std::none_of(listing.files.begin(), listing.files.end(),
                             [&](const FolderListing::Item& file) { return file.path == seen.first; });
-    });
+    };
+    std::erase_if(m_observed, gone);
+    std::erase_if(m_held, gone);
     for (const FolderListing::Item& file : listing.files) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(file.path, error);
@@ -284,6 +300,8 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
         if (error || size == 0)
             continue;
         if (m_s.typeOfFile(file.path) == JobFileUnknown)
+            continue;
+        if (need == Readiness::Settled && Held(file.path))
             continue;
         if (IsReady(file.path, need))
             return file.path;
@@ -305,11 +323,23 @@ bool CFolderloopService::IsReady(const std::string& path, Readiness need)
     if (need == Readiness::Closed && refusal == 0)
         return true;
     // Closed now is not finished: a program that opens, appends and closes again is done only once the file
-    // has stood unchanged for the settle time.
-    return Steady(path);
+    // has stood unchanged for the settle time. Without a lease (another account's file, a file system without
+    // leases) nothing tells whether a writer still has it open: only a longer stillness can.
+    return Steady(path, refusal == 0 ? m_s.settleTime : m_s.unleasedSettleTime);
 }
 
-bool CFolderloopService::Steady(const std::string& path)
+bool CFolderloopService::Held(const std::string& path) const
+{
+    const auto held = m_held.find(path);
+    if (held == m_held.end())
+        return false;
+    struct stat info {};
+    // A file put in its place (another inode) is a new file and runs as any other.
+    return ::lstat(path.c_str(), &info) == 0 && info.st_dev == held->second.device &&
+           info.st_ino == held->second.inode;
+}
+
+bool CFolderloopService::Steady(const std::string& path, std::chrono::steady_clock::duration settleTime)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -322,7 +352,7 @@ bool CFolderloopService::Steady(const std::string& path)
     if (!same)
         seen = m_observed.insert_or_assign(path, Observation{static_cast<std::uintmax_t>(info.st_size), info.st_mtim, now})
                    .first;
-    return now - seen->second.since >= m_s.settleTime;
+    return now - seen->second.since >= settleTime;
 }
 
 bool CFolderloopService::Send(const std::string& text)
@@ -336,6 +366,7 @@ void CFolderloopService::RunJob(std::string path)
         path.pop_back();
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
+    m_s.state.jobName = path;
     TakeFile(path);
     m_s.state.jobStartTime = m_s.now();
     // Held from the preparation on: a start from the pendant while this job converts is refused, not run
@@ -354,6 +385,20 @@ void CFolderloopService::RunJob(std::string path)
         ArmTimer();
         return;
     }
+    if (!StillTheFileTaken(path)) {
+        // Looked at again just before it is sent: a file that changed since its choice is still being written
+        // (or was replaced); it runs once it has stood still again.
+        ReleaseTakenFile();
+        m_s.state.activeService.clear();
+        m_s.state.jobStartTime.reset();
+        ReleasePendant();
+        m_s.log(fmt::format("Folderloop: {} changed while it was prepared: it was not sent, and runs once it has "
+                            "stood still",
+                            path));
+        SetStatus("Active...");
+        ArmTimer();
+        return;
+    }
     if (prepared.starts_with("ERROR")) {
         m_s.state.activeService.clear();
         m_s.state.jobStartTime.reset();
@@ -363,6 +408,7 @@ void CFolderloopService::RunJob(std::string path)
         ArmTimer();
         return;
     }
+    m_s.profile.WriteProfileString(kSection, kRunningJob, path);
     try {
         const bool sent = Send("\ncls\n") && Send("msg Please Stand By...\n") &&
                           Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", prepared)) &&
@@ -393,6 +439,7 @@ void CFolderloopService::RunJob(std::string path)
 // A job the control did not take never ends: free the machine at once and leave the file in the in-box.
 void CFolderloopService::SendFailed(const std::string& path, const std::string& why)
 {
+    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
     m_s.logError(fmt::format("An error occured while translating {}\n{}", path, why));
     try {
         m_s.control.AbortTransfer();
@@ -415,15 +462,28 @@ void CFolderloopService::OnPendantMessage(const std::string& text)
 void CFolderloopService::EndOfJob(char code)
 {
     m_awaitingEnd = false;
+    // The writer went on while the job ran: what ran was not the whole file.
+    const bool stillWritten = TakenFileChangedInPlace(m_jobPath);
     try {
         m_s.control.AbortTransfer();
+        if (stillWritten) {
+            Send("\ncls\n");
+            Send(fmt::format("msg !{} was still being written.See session log\r", hosttext::FileName(m_jobPath)));
+            m_s.pause(std::chrono::milliseconds(1500));
+        }
         Send("ifexists host_terminate host_terminate\n");
     } catch (const ComtrellError& failure) {
         m_s.logDispatchError(failure);
     }
     m_s.pause(std::chrono::milliseconds(2000));
     m_s.state.activeService.clear();
-    m_s.addJobHistory(code, m_jobPath);
+    if (stillWritten)
+        m_s.logError(fmt::format("Folderloop: {} was still being written while its job ran ({} bytes when it was "
+                                 "sent, {} now; the machine reported: {}): its JobHistory row says so. The file stays "
+                                 "in the InBox and is not run again until Folderloop is started again",
+                                 m_jobPath, static_cast<long long>(m_taken->info.st_size), CurrentSize(m_jobPath),
+                                 CJobHistoryDatabase::StatusText(code)));
+    m_s.addJobHistory(stillWritten ? CJobHistoryDatabase::kStillWrittenCode : code, m_jobPath);
     if (!MoveSentFileToOutBox())
         return;
     // After an emergency stop or Cancel All nobody may have cleared the machine: the operator starts again.
@@ -474,7 +534,7 @@ void CFolderloopService::ReleasePendant()
     }
 }
 
-void CFolderloopService::JobNotRun(char code, const std::string& why)
+void CFolderloopService::JobNotRun(char code, const std::string& why, bool mayHaveRun)
 {
     m_awaitingEnd = false;
     m_s.state.activeService.clear();
@@ -488,7 +548,12 @@ void CFolderloopService::JobNotRun(char code, const std::string& why)
     fs::create_directory(NotRunFolder(), error);   // inside the out-box, which must be there already
     if (!MoveSentFileTo(NotRunFolder(), "the Not-run folder"))
         return;
-    m_s.log(fmt::format("Folderloop: {} did not run ({}); it was moved to {}", m_jobPath, why, NotRunFolder()));
+    if (mayHaveRun)
+        m_s.log(fmt::format("Folderloop: {} was under way when {}; it was moved to {} so that it does not run again "
+                            "by itself (put it back in the InBox to run it again)",
+                            m_jobPath, why, NotRunFolder()));
+    else
+        m_s.log(fmt::format("Folderloop: {} did not run ({}); it was moved to {}", m_jobPath, why, NotRunFolder()));
     if (m_stopRequested) {
         StopNow("Inactive...");
         return;
@@ -496,6 +561,39 @@ void CFolderloopService::JobNotRun(char code, const std::string& why)
     // The timer step waits while the control is not connected.
     SetStatus(code == CJobHistoryDatabase::kLinkLostCode ? "Waiting for the machine..." : "Active...");
     ArmTimer();
+}
+
+// A WorkHost that was killed under a job left its file in the in-box: it may have run, so it is set aside as a
+// job given up at a stop is, and not run again by itself. One that cannot be moved is held in the in-box.
+void CFolderloopService::SetAsideJobOfEndedHost()
+{
+    const std::string path = m_s.profile.GetProfileString(kSection, kRunningJob);
+    if (path.empty())
+        return;
+    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
+    std::error_code error;
+    const fs::path inBox = fs::path(WithSeparator(m_inBox)).lexically_normal();
+    if (fs::path(path).parent_path().lexically_normal() != inBox.parent_path() ||
+        !fs::is_regular_file(fs::symlink_status(path, error)))
+        return;
+    fs::create_directory(NotRunFolder(), error);
+    const std::string target = NotRunFolder() + hosttext::FileName(path);
+    error.clear();
+    fs::copy_file(path, target, fs::copy_options::overwrite_existing, error);
+    if (!error)
+        fs::remove(path, error);
+    if (error) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0)
+            m_held[path] = FileId{info.st_dev, info.st_ino};
+        m_s.logError(fmt::format("Folderloop: {} was under way when WorkHost ended and could not be moved to {} ({}): "
+                                 "it stays in the InBox and is not run again by itself",
+                                 path, NotRunFolder(), error.message()));
+        return;
+    }
+    m_s.log(fmt::format("Folderloop: {} was under way when WorkHost ended; it was moved to {} so that it does not "
+                        "run again by itself (put it back in the InBox to run it again)",
+                        path, NotRunFolder()));
 }
 
 std::string CFolderloopService::NotRunFolder() const
@@ -531,25 +629,30 @@ void CFolderloopService::ReleaseTakenFile()
     m_taken.reset();
 }
 
-bool CFolderloopService::StillTheFileTaken(const std::string& path) const
+CFolderloopService::TakenNow CFolderloopService::CompareWithTaken(const std::string& path) const
 {
     if (!m_taken)
-        return true;
+        return TakenNow::Same;
     struct stat now {};
     if (::lstat(path.c_str(), &now) != 0)
-        return false;
+        return TakenNow::Replaced;
     const struct stat& then = m_taken->info;
-    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
-           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+    if (now.st_dev != then.st_dev || now.st_ino != then.st_ino)
+        return TakenNow::Replaced;
+    const bool same = now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
+                      now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
+    return same ? TakenNow::Same : TakenNow::Changed;
 }
 
-// The bytes of the file that ran, from the descriptor held since its choice.
+// The bytes of the file that ran, from the descriptor held since its choice: as many as it had then (a file
+// still being written has grown since).
 std::error_code CFolderloopService::CopyTakenFileTo(const std::string& target) const
 {
     std::string bytes;
     char buffer[65536];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(m_taken->fd, buffer, sizeof buffer, at);
+    const off_t size = m_taken->info.st_size;
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ::pread(m_taken->fd, buffer, static_cast<std::size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -567,6 +670,8 @@ std::error_code CFolderloopService::CopyTakenFileTo(const std::string& target) c
 
 bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::string& what)
 {
+    // The job's row is written: a WorkHost ended from here on has nothing of it to set aside.
+    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
     const std::string sent = m_jobPath;
     const std::string target = folder + hosttext::FileName(sent);
     std::error_code error;
@@ -574,6 +679,11 @@ bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::st
         fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
         if (!error)
             fs::remove(sent, error);
+    } else if (TakenFileChangedInPlace(sent)) {
+        // What ran goes to the out-box; the file, still being written, stays and waits for the operator.
+        error = CopyTakenFileTo(target);
+        if (!error)
+            m_held[sent] = FileId{m_taken->info.st_dev, m_taken->info.st_ino};
     } else {
         // Another file took the name while the job ran: it stays in the in-box and runs next.
         error = CopyTakenFileTo(target);
@@ -600,6 +710,9 @@ void CFolderloopService::Shutdown()
     // The end the machine was to report after a lost link will not be heard any more.
     if (m_awaitingEnd)
         JobNotRun(CJobHistoryDatabase::kLinkLostCode, "its end was never reported");
+    else if (m_s.state.activeService == "Folderloop" && m_handedOver)
+        JobNotRun(CJobHistoryDatabase::kGivenUpCode, "WorkHost ended before the machine reported its end", true);
+    m_s.timer.Stop(kTimerId);
     if (!m_emptyOnExit || m_outBox.empty())
         return;
     std::error_code error;

@@ -5,8 +5,11 @@
 //
 // A file is ready when nobody writes it any more and it has stood unchanged (size and time) for the settle
 // time: a read lease is refused while any process has it open for writing, and a program that opens, appends
-// and closes again is done only once its file keeps still. The file is held open from its choice on, so that
-// the file moved after the job is the one that ran: a file that took its name meanwhile stays and runs next.
+// and closes again is done only once its file keeps still. Where no lease can be had (the file belongs to
+// another account, as a network share's server writes it), only a settle time long enough for a network copy's
+// pauses can tell. The file is held open from its choice on and looked at again just before it is sent, so that
+// the file moved after the job is the one that ran: a file that took its name meanwhile stays and runs next, and
+// one that changed under its job (still being written) is recorded so and not run again by itself.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -29,7 +32,11 @@
 class CFolderloopService : public IFolderloopService {
 public:
     static constexpr unsigned kTimerId = 1683;
+    // How long a file must stand unchanged once the lease says nobody has it open for writing.
     static constexpr std::chrono::seconds kSteadyTime{2};
+    // How long a file no lease can be had on must stand unchanged: a copy over a network share pauses for
+    // seconds between its blocks.
+    static constexpr std::chrono::seconds kUnleasedSettleTime{10};
 
     // Who starts Folderloop: the operator (or start-up) is asked about files already waiting; the restart after
     // a machine reset, with nobody at the PC, keeps them to run.
@@ -60,8 +67,9 @@ public:
         // Takes and at once releases a read lease on the open file: 0, or the errno of the refusal. Empty: the
         // system's lease.
         std::function<int(int fd)> readLease;
-        // How long a file must stand unchanged before it runs.
+        // How long a file must stand unchanged before it runs: with a lease, and where none can be had.
         std::chrono::steady_clock::duration settleTime = kSteadyTime;
+        std::chrono::steady_clock::duration unleasedSettleTime = kUnleasedSettleTime;
     };
 
     explicit CFolderloopService(Services services);
@@ -123,14 +131,22 @@ private:
     bool IsReady(const std::string& path, Readiness need);
     void TakeFile(const std::string& path);
     void ReleaseTakenFile();
-    bool StillTheFileTaken(const std::string& path) const;
+    // What stands under the taken file's name now: the file as it was taken, that file changed in place (still
+    // being written), or another file or none (replaced, removed).
+    enum class TakenNow { Same, Changed, Replaced };
+    TakenNow CompareWithTaken(const std::string& path) const;
+    bool StillTheFileTaken(const std::string& path) const { return CompareWithTaken(path) == TakenNow::Same; }
     std::error_code CopyTakenFileTo(const std::string& target) const;
-    bool Steady(const std::string& path);
+    bool Steady(const std::string& path, std::chrono::steady_clock::duration settleTime);
+    bool TakenFileChangedInPlace(const std::string& path) const { return CompareWithTaken(path) == TakenNow::Changed; }
+    bool Held(const std::string& path) const;
     bool Send(const std::string& text);
     void SendFailed(const std::string& path, const std::string& why);
     void EndOfJob(char code);
     // The job did not run (cut off, refused): its row, the file put aside, and the watch goes on.
-    void JobNotRun(char code, const std::string& why);
+    // `mayHaveRun`: the machine had the job (it may have run it whole): the log says it was under way.
+    void JobNotRun(char code, const std::string& why, bool mayHaveRun = false);
+    void SetAsideJobOfEndedHost();
     bool MoveSentFileTo(const std::string& folder, const std::string& what);
     void ReleasePendant();
     void CheckInBox(bool pauseBeforeRun);
@@ -157,6 +173,13 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     std::map<std::string, Observation> m_observed;
+    // Files that changed under their job: they stay in the in-box and wait for the operator's next start, so
+    // that a file still being written is never run again from its beginning by itself.
+    struct FileId {
+        dev_t device;
+        ino_t inode;
+    };
+    std::map<std::string, FileId> m_held;
     // The file of the job in flight, open since its choice, and what it was then.
     struct TakenFile {
         int fd;

@@ -39,6 +39,12 @@ void CHostWindowServices::ShutdownFolderloop()
         m_shutdownFolderloop();
 }
 
+void CHostWindowServices::ShutdownJobQueue()
+{
+    if (m_shutdownJobQueue)
+        m_shutdownJobQueue();
+}
+
 void CHostWindowServices::ShowServiceWindow(unsigned commandId)
 {
     if (const auto window = m_windows.find(commandId); window != m_windows.end())

@@ -16,6 +16,7 @@ public:
     void SetDnc(CDncService* dnc) { m_dnc = dnc; }
     void SetFinishDigitize(std::function<void()> finish) { m_finishDigitize = std::move(finish); }
     void SetShutdownFolderloop(std::function<void()> shutdown) { m_shutdownFolderloop = std::move(shutdown); }
+    void SetShutdownJobQueue(std::function<void()> shutdown) { m_shutdownJobQueue = std::move(shutdown); }
     void SetJobHistoryView(std::function<void(platform::SqliteConnection*)> view) { m_jobHistoryView = std::move(view); }
     // The window a menu command (1066, 1068, 1070, 1072, 1079) shows.
     void SetServiceWindow(unsigned commandId, std::function<void()> show);
@@ -25,6 +26,7 @@ public:
     bool TakeDncValidation() override;
     void FinishDigitize() override;
     void ShutdownFolderloop() override;
+    void ShutdownJobQueue() override;
     void ShowServiceWindow(unsigned commandId) override;
     bool HasServiceWindow(unsigned commandId) const override;
     void SetJobHistoryDatabase(platform::SqliteConnection* database) override;
@@ -33,6 +35,7 @@ private:
     CDncService* m_dnc = nullptr;
     std::function<void()> m_finishDigitize;
     std::function<void()> m_shutdownFolderloop;
+    std::function<void()> m_shutdownJobQueue;
     std::function<void(platform::SqliteConnection*)> m_jobHistoryView;
     std::map<unsigned, std::function<void()>> m_windows;
 };

@@ -4,7 +4,12 @@
 #include "StoredFields.h"
 #include "TextFileIo.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -83,30 +88,81 @@ std::optional<std::vector<CJobHistoryBacklog::Row>> CJobHistoryBacklog::Parse(co
     return rows;
 }
 
-bool CJobHistoryBacklog::Attach(const std::string& file, std::string& error)
+std::string CJobHistoryBacklog::FallbackFileFor(const std::string& databasePath, const std::string& dataFolder)
 {
-    m_file = file;
-    m_rows.clear();
+    // FNV-1a: the same name for the same database at every start, whatever the build.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : databasePath) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "JobHistory-%016llx.unwritten", static_cast<unsigned long long>(hash));
+    return (std::filesystem::path(dataFolder) / name).string();
+}
+
+namespace {
+
+// The rows of one file: none when it does not exist; nothing (with `error`) when it cannot be read or is no list.
+std::optional<std::vector<CJobHistoryBacklog::Row>> ReadRows(const std::string& file, std::string& error)
+{
     int cause = 0;
     const std::optional<std::string> text = ReadFileBytes(file, cause);
     if (!text) {
         if (cause == ENOENT)
-            return true;
-        error = std::strerror(cause);
-        return false;
+            return std::vector<CJobHistoryBacklog::Row>{};
+        error = file + ": " + std::strerror(cause);
+        return std::nullopt;
     }
-    auto rows = Parse(*text);
-    if (!rows) {
-        error = "it holds no list of rows this host wrote";
-        return false;
+    auto rows = CJobHistoryBacklog::Parse(*text);
+    if (!rows)
+        error = file + ": it holds no list of rows this host wrote";
+    return rows;
+}
+
+bool StartsWith(const std::vector<CJobHistoryBacklog::Row>& rows, const std::vector<CJobHistoryBacklog::Row>& start)
+{
+    return rows.size() >= start.size() && std::equal(start.begin(), start.end(), rows.begin());
+}
+
+}  // namespace
+
+bool CJobHistoryBacklog::Attach(const std::string& file, const std::string& fallbackFile, std::string& error)
+{
+    m_file = file;
+    m_fallback = fallbackFile;
+    m_inFallback = false;
+    m_kept = true;
+    m_rows.clear();
+    // A place that cannot be read is told, and the rows of the other are taken all the same.
+    std::string besideError, secondError;
+    auto beside = ReadRows(file, besideError);
+    auto second = fallbackFile.empty() ? std::vector<Row>{} : ReadRows(fallbackFile, secondError);
+    error = besideError.empty() ? secondError : secondError.empty() ? besideError : besideError + "; " + secondError;
+    if (!beside)
+        beside.emplace();
+    if (!second)
+        second.emplace();
+    // Rows are only ever added at the end of the list, and each save writes the whole list to one of the two
+    // places: the longer list holds the shorter one when both come from the same rows.
+    if (StartsWith(*second, *beside))
+        m_rows = std::move(*second);
+    else if (StartsWith(*beside, *second))
+        m_rows = std::move(*beside);
+    else {
+        m_rows = std::move(*beside);
+        m_rows.insert(m_rows.end(), second->begin(), second->end());
     }
-    m_rows = std::move(*rows);
-    return true;
+    m_inFallback = !second->empty();
+    return error.empty();
 }
 
 void CJobHistoryBacklog::Detach()
 {
     m_file.clear();
+    m_fallback.clear();
+    m_inFallback = false;
+    m_kept = true;
     m_rows.clear();
 }
 
@@ -114,16 +170,62 @@ bool CJobHistoryBacklog::Save(std::string& error)
 {
     if (m_file.empty()) {
         error = "no database file is open";
+        m_kept = false;
         return false;
     }
-    if (m_rows.empty()) {
+    const auto remove = [](const std::string& file) {
         std::error_code removed;
-        std::filesystem::remove(m_file, removed);
-        if (removed)
-            error = removed.message();
-        return !removed;
+        if (!file.empty())
+            std::filesystem::remove(file, removed);
+        return removed;
+    };
+    if (m_rows.empty()) {
+        const std::error_code besideError = remove(m_file);
+        const std::error_code secondError = remove(m_fallback);
+        m_inFallback = false;
+        m_kept = true;
+        if (besideError)
+            error = besideError.message();
+        else if (secondError)
+            error = secondError.message();
+        return !besideError && !secondError;
     }
-    return ReplaceFileContents(m_file, Format(m_rows), error);
+    const std::string text = Format(m_rows);
+    std::string besideError;
+    if (ReplaceFileContents(m_file, text, besideError)) {
+        // One place holds the rows: an older list in the second place would be read again with them.
+        remove(m_fallback);
+        m_inFallback = false;
+        m_kept = true;
+        return true;
+    }
+    std::string secondError = "no second place";
+    if (!m_fallback.empty()) {
+        std::error_code made;
+        std::filesystem::create_directories(std::filesystem::path(m_fallback).parent_path(), made);
+        if (ReplaceFileContents(m_fallback, text, secondError)) {
+            remove(m_file);
+            m_inFallback = true;
+            m_kept = true;
+            return true;
+        }
+    }
+    error = m_fallback.empty() ? fmt::format("{}: {}", m_file, besideError)
+                               : fmt::format("{}: {}; {}: {}", m_file, besideError, m_fallback, secondError);
+    m_kept = false;
+    return false;
+}
+
+std::string CJobHistoryBacklog::Describe() const
+{
+    std::string text;
+    for (const Row& row : m_rows) {
+        if (!text.empty())
+            text += '\n';
+        text += fmt::format("{} ({}, ended {})", row.jobName, CJobHistoryDatabase::StatusText(row.code),
+                            CJobHistoryDatabase::FormatLocalTime(row.stop));
+    }
+    return text;
 }
 
 bool CJobHistoryBacklog::Add(Row row, std::string& error)

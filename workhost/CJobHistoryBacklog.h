@@ -1,8 +1,9 @@
 #pragma once
 // The JobHistory rows the database could not take when their jobs ended (another program held it past the
-// busy wait, the disk was full). They are kept in order, in memory and in a text file beside the database, and
-// written before any newer row once the database takes rows again; a WorkHost that ends meanwhile finds them in
-// the file at its next start. A session never waits on them: the job's end goes on as if the row were written.
+// busy wait, the disk was full). They are kept in order, in memory and in a text file beside the database (or,
+// when that cannot be written either, in a second file in the user's own data folder), and written before any
+// newer row once the database takes rows again; a WorkHost that ends meanwhile finds them in the file at its
+// next start. A session never waits on them: the job's end goes on as if the row were written.
 
 #include "CJobHistoryDatabase.h"
 
@@ -27,21 +28,29 @@ public:
     // The most rows a backlog file is read with: a file grown past it is no backlog this host wrote.
     static constexpr std::size_t kMaxRows = 100000;
 
-    // The file beside a database file.
+    // The file beside a database file, and the second place in `dataFolder` (named after the database's path).
     static std::string FileFor(const std::string& databasePath) { return databasePath + ".unwritten"; }
+    static std::string FallbackFileFor(const std::string& databasePath, const std::string& dataFolder);
 
-    // Takes the file of the database just opened: the rows it holds become the backlog. False (with `error`
-    // naming why) when it exists and cannot be read or holds something else; it is then left as it is.
-    bool Attach(const std::string& file, std::string& error);
+    // Takes the files of the database just opened: the rows they hold become the backlog. False (with `error`
+    // naming why) when one exists and cannot be read or holds something else: it is left as it is, and the rows
+    // of the other are taken.
+    bool Attach(const std::string& file, const std::string& fallbackFile, std::string& error);
+    bool Attach(const std::string& file, std::string& error) { return Attach(file, {}, error); }
     // The database was closed: the rows stay in the file for its next opening.
     void Detach();
 
     bool Empty() const { return m_rows.empty(); }
-    const std::string& File() const { return m_file; }
+    // Where the rows are kept: the file beside the database, or the second place when that could not be written.
+    const std::string& File() const { return m_inFallback ? m_fallback : m_file; }
+    // The rows are in a file (not in memory only).
+    bool Kept() const { return m_kept; }
     const std::vector<Row>& Rows() const { return m_rows; }
-    // Keeps a row the database refused. False (with `error`) when the file could not be written: the row is
-    // then held in memory only.
+    // Keeps a row the database refused. False (with `error`) when neither file could be written: the row is
+    // then held in memory only, until Save succeeds.
     bool Add(Row row, std::string& error);
+    // Writes the rows to their file again (the first place that takes them).
+    bool Save(std::string& error);
     // The machine time of the newest kept row.
     bool SetLastMachineTime(double seconds, std::string& error);
     // Writes every kept row into the database in one transaction, oldest first, and empties the backlog and
@@ -52,9 +61,13 @@ public:
     static std::string Format(const std::vector<Row>& rows);
     static std::optional<std::vector<Row>> Parse(const std::string& text);
 
-private:
-    bool Save(std::string& error);
+    // One line a row, for the session log: the job, how it ended and when.
+    std::string Describe() const;
 
+private:
     std::string m_file;
+    std::string m_fallback;
+    bool m_inFallback = false;
+    bool m_kept = true;
     std::vector<Row> m_rows;
 };

@@ -485,6 +485,8 @@ bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
     sendString(fmt::format("{} 1001 set_port\r", *Thousandths(row.job.yOffset)));
     sendString(fmt::format("{} 1002 set_port\r", *Thousandths(row.job.zOffset)));
     m_jobPath = path;
+    // Named for JobHistory as it is taken: a WorkHost ended under the job names it at its next start.
+    m_s.state.jobName = path;
     const bool accepted =
         m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
     // Named only once the machine has it: DNC's replay sends what these name.
@@ -794,6 +796,19 @@ void CJobQueueService::OnEndNeverReported()
                         "{}: it is recorded as cut off", m_jobPath),
             true);
     StopCutOff();
+}
+
+void CJobQueueService::Shutdown()
+{
+    if (!m_executing)
+        return;
+    m_awaitingEnd = false;
+    if (m_s.state.jobStartTime && !m_jobPath.empty() && m_s.state.activeService == "JobQ") {
+        m_s.log(fmt::format("JobQueue: WorkHost ended before the machine reported the end of {}", m_jobPath), true);
+        m_s.addJobHistory(CJobHistoryDatabase::kGivenUpCode, m_jobPath);
+    }
+    KeepStoppedRun();
+    EndRun("Inactive...", false);
 }
 
 void CJobQueueService::StopCutOff()

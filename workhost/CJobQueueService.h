@@ -90,6 +90,9 @@ public:
     void OnEndNeverReported() override;
     // A run the lost link stopped left the pendant on its last screen: it is told to see the session log.
     void OnLinkBack() override;
+    // WorkHost ends: a job the machine has and whose end has not come gets its row (given up), and the run stops
+    // where it stood, to resume there when the operator runs the queue again.
+    void Shutdown();
     void RunCurrentJob();
     bool NextJob();
     bool SelectFirstRow();

@@ -7,10 +7,12 @@
 #include "FindMachineKey.h"
 #include "HostNames.h"
 #include "HostText.h"
+#include "ModulePaths.h"
 #include "ProjectFileAccess.h"
 #include "ReadMachineValue.h"
 #include "SingleInstanceLock.h"
 #include "SqliteError.h"
+#include "StoredFields.h"
 
 #include <Registry.h>
 #include <fmt/format.h>
@@ -145,6 +147,9 @@ bool CWorkHostDlg::Connect(std::string name)
             log.LogEntry("RunWatch launched.", false, false);
         m_services.timer.Start(kTimerId, kTimerPeriodMs);
     }
+    // The log was emptied for this session: rows still waiting are named again, so that their only trace
+    // is not gone with it.
+    LogJobHistoryBacklog("JobHistory: rows of earlier jobs are not in the database yet");
     ReportJobLostAtLastEnd();
     return true;
 }
@@ -440,6 +445,7 @@ bool CWorkHostDlg::OnExit()
         return false;
     m_services.services.EndDncSession();
     m_services.services.ShutdownFolderloop();
+    m_services.services.ShutdownJobQueue();
     m_services.tray.SetIcon(TrayIconHandle{0}, std::nullopt);
     CloseJobHistory();
     CComtrell& control = m_services.control;
@@ -465,6 +471,7 @@ void CWorkHostDlg::OnEndSession()
 {
     m_services.services.EndDncSession();
     m_services.services.ShutdownFolderloop();
+    m_services.services.ShutdownJobQueue();
     m_services.tray.SetIcon(TrayIconHandle{0}, std::nullopt);
     CloseJobHistory();
     try {
@@ -542,22 +549,26 @@ void CWorkHostDlg::OpenJobHistory()
     const CJobHistoryDatabase::OpenResult result =
         m_jobHistory.Open(JobHistoryPath(setting), CJobHistoryDatabase::Creator::JobHost,
                           m_services.jobHistoryBusyWait);
+    const std::string backlog = CJobHistoryBacklog::FileFor(JobHistoryPath(setting));
+    std::string backlogError;
+    const bool backlogRead = m_jobBacklog.Attach(
+        backlog, CJobHistoryBacklog::FallbackFileFor(JobHistoryPath(setting), SuiteDataFolder()), backlogError);
     if (!result.opened) {
         Stamped(fmt::format("Log File Open Error: \n{}\n\nLogging of job files will be disabled.", result.error), true);
+        // Rows kept earlier wait for a database that opens: the log names them meanwhile.
+        LogJobHistoryBacklog("JobHistory Error: rows kept earlier cannot be written while the database cannot be "
+                             "opened");
         return;
     }
     m_services.services.SetJobHistoryDatabase(m_jobHistory.Connection());
-    std::string backlogError;
-    const std::string backlog = CJobHistoryBacklog::FileFor(JobHistoryPath(setting));
-    if (!m_jobBacklog.Attach(backlog, backlogError))
-        Stamped(fmt::format("JobHistory Error: the rows kept in {} could not be read ({}); the file is left as it is",
-                            backlog, backlogError),
+    if (!backlogRead)
+        Stamped(fmt::format("JobHistory Error: the rows kept for {} could not be read ({}); the file is left as it "
+                            "is",
+                            JobHistoryPath(setting), backlogError),
                 true);
     std::string failure;
     if (!WriteJobHistoryBacklog(failure))
-        Stamped(fmt::format("JobHistory Error: {} row(s) kept in {} could not be written yet: {}",
-                            m_jobBacklog.Rows().size(), backlog, failure),
-                true);
+        LogJobHistoryBacklog(fmt::format("JobHistory Error: rows kept earlier could not be written yet ({})", failure));
     if (result.machineTimeAdded)
         m_services.prompt.MessageBox(
             "Old format JobHistory Database has been modified to reflect new structure (MachineTime field added)",
@@ -568,6 +579,21 @@ void CWorkHostDlg::CloseJobHistory()
 {
     if (!m_jobHistory.IsOpen())
         return;
+    // Every stop tries the rows still waiting once more, and keeps those the database still refuses in a file
+    // for the next start.
+    std::string failure;
+    if (!WriteJobHistoryBacklog(failure)) {
+        std::string kept;
+        if (m_jobBacklog.Save(kept))
+            LogJobHistoryBacklog(fmt::format("JobHistory Error: rows could not be written before this stop ({}); they "
+                                             "are written at the next start",
+                                             failure));
+        else
+            Stamped(fmt::format("JobHistory Error: {} row(s) could not be written before this stop ({}) nor kept in a "
+                                "file ({}); they are lost:\n{}",
+                                m_jobBacklog.Rows().size(), failure, kept, m_jobBacklog.Describe()),
+                    true);
+    }
     m_services.services.SetJobHistoryDatabase(nullptr);
     m_jobHistory.Close();
     m_jobBacklog.Detach();
@@ -588,6 +614,8 @@ std::string LowerName(std::string name)
 
 }  // namespace
 
+// The note: "job", the service, when the job was sent (seconds since the epoch), the job's JobHistory name, as
+// tab-separated fields.
 void CWorkHostDlg::NoteJobUnderWay(bool handed)
 {
     const std::string key = LowerName(m_services.state.connectionName);
@@ -595,9 +623,14 @@ void CWorkHostDlg::NoteJobUnderWay(bool handed)
         return;
     std::string note;
     if (handed) {
-        const std::string service = m_services.state.activeService.empty() ? "WorkHost" : m_services.state.activeService;
-        note = fmt::format("{} of {}, sent {}", m_services.profile.GetProfileString("", "OrgLastFileSent"), service,
-                           CJobHistoryDatabase::FormatLocalTime(m_services.now()));
+        const WorkHostState& state = m_services.state;
+        const std::string service = state.activeService.empty() ? "WorkHost" : state.activeService;
+        // The name the service gave the job it took; a service that gave none sent the last file chosen.
+        const std::string name =
+            state.jobName.empty() ? m_services.profile.GetProfileString("", "OrgLastFileSent") : state.jobName;
+        note = fmt::format("job\t{}\t{}\t{}", storedfields::Escape(service),
+                           static_cast<long long>(state.jobStartTime.value_or(m_services.now())),
+                           storedfields::Escape(name));
     }
     m_services.profile.WriteProfileString(kJobUnderWaySection, key, note);
 }
@@ -610,9 +643,26 @@ void CWorkHostDlg::ReportJobLostAtLastEnd()
     const std::string note = m_services.profile.GetProfileString(kJobUnderWaySection, key);
     if (note.empty())
         return;
-    Stamped(fmt::format("WorkHost ended while job {} was under way: its end was not recorded in JobHistory", note),
-            true);
     m_services.profile.WriteProfileString(kJobUnderWaySection, key, "");
+    std::vector<std::string_view> fields = storedfields::Split(note);
+    const bool noted = fields.size() == 4 && fields[0] == "job";
+    fields.resize(4);
+    const std::optional<std::string> service = storedfields::Unescape(fields[1]);
+    const std::optional<long long> sent = storedfields::Integer(fields[2], 0, 253402300799);
+    const std::optional<std::string> name = storedfields::Unescape(fields[3]);
+    if (!noted || !service || !sent || !name) {
+        Stamped(fmt::format("WorkHost ended while job {} was under way: its end was not recorded in JobHistory",
+                            hosttext::Printable(note)),
+                true);
+        return;
+    }
+    // The machine's end of it will never be heard: the job gets its row now, as one given up, so that a run of
+    // it after this start is a row of its own.
+    Stamped(fmt::format("WorkHost ended while job {} of {} was under way (sent {}): its end was not reported; its "
+                        "JobHistory row records it as given up",
+                        *name, *service, CJobHistoryDatabase::FormatLocalTime(static_cast<std::time_t>(*sent))),
+            true);
+    AddRow(CJobHistoryDatabase::kGivenUpCode, *name, static_cast<std::time_t>(*sent));
 }
 
 void CWorkHostDlg::ReportConversionLoss(char code, const std::string& jobName)
@@ -629,7 +679,21 @@ void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
 {
     ReportConversionLoss(code, jobName);
     NoteJobUnderWay(false);
-    const std::optional<std::time_t> start = std::exchange(m_services.state.jobStartTime, std::nullopt);
+    m_services.state.jobName.clear();
+    AddRow(code, jobName, std::exchange(m_services.state.jobStartTime, std::nullopt));
+}
+
+void CWorkHostDlg::LogJobHistoryBacklog(const std::string& what)
+{
+    if (m_jobBacklog.Empty())
+        return;
+    Stamped(fmt::format("{}: {} row(s) wait in {}:\n{}", what, m_jobBacklog.Rows().size(), m_jobBacklog.File(),
+                        m_jobBacklog.Describe()),
+            true);
+}
+
+void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<std::time_t> start)
+{
     if (!m_jobHistory.IsOpen())
         return;
     // A skipped job never ran: the machine time that follows belongs to the job before it.
@@ -658,8 +722,10 @@ void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
                         CJobHistoryDatabase::StatusText(code), failure,
                         inFile ? fmt::format("It is kept in {} and written once the database takes rows again.",
                                              m_jobBacklog.File())
-                               : fmt::format("It is kept until WorkHost ends and written once the database takes "
-                                             "rows again; it could not be kept in a file ({}).", kept)),
+                               : fmt::format("It could not be kept in a file ({}); it is held in memory, tried again "
+                                             "with every row and at WorkHost's stop, and named in this log until "
+                                             "it is written.",
+                                             kept)),
             true);
 }
 

@@ -165,6 +165,11 @@ private:
     bool WriteJobHistoryBacklog(std::string& failure);
     // The job that ended lost part of itself in its conversion: the session log names it and what was lost.
     void ReportConversionLoss(char code, const std::string& jobName);
+    // The row of a job that ended now; `start` when it was sent.
+    void AddRow(char code, const std::string& jobName, std::optional<std::time_t> start);
+    // A stamped error entry, `what` followed by every row still waiting (one a line) and where it is kept;
+    // nothing when none waits.
+    void LogJobHistoryBacklog(const std::string& what);
 
     Services m_services;
     CJobHistoryDatabase m_jobHistory;

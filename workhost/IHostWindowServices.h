@@ -19,6 +19,8 @@ public:
     virtual bool TakeDncValidation() = 0;
     virtual void FinishDigitize() = 0;
     virtual void ShutdownFolderloop() = 0;
+    // WorkHost ends: the JobQueue run records the job it holds.
+    virtual void ShutdownJobQueue() {}
     // Shows the service window of a menu command (1066, 1068, 1070, 1072, 1079) restored.
     virtual void ShowServiceWindow(unsigned commandId) = 0;
     virtual bool HasServiceWindow(unsigned commandId) const = 0;

@@ -23,6 +23,9 @@ struct WorkHostState {
     std::string activeService;
     // When the running job was sent; cleared once its JobHistory row is written.
     std::optional<std::time_t> jobStartTime;
+    // The JobHistory name of the job the holder of the machine has taken, set as it is sent (before the machine
+    // has it), so that a WorkHost ended under it can name it at its next start; cleared with its row.
+    std::string jobName;
     bool sleepModeActive = false;
     // How often the link to the machine was lost: what began before a loss can tell that it outlived one.
     unsigned linksLost = 0;

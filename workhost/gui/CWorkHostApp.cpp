@@ -349,6 +349,7 @@ void CWorkHostApp::CreateJobQueueWindows(const std::function<void(std::chrono::m
         pause, [] { return std::time(nullptr); }, {}, {}, {}});
     m_jobHistoryDlg = new CJobHistoryDlg(nullptr, *m_profile, prompt);
     m_services.SetServiceWindow(CWorkHostDlg::kCmdJobQueue, [this] { m_jobQueueDlg->ShowRestored(); });
+    m_services.SetShutdownJobQueue([this] { m_jobQueueDlg->Service().Shutdown(); });
     m_services.SetServiceWindow(CWorkHostDlg::kCmdJobHistory, [this] { m_jobHistoryDlg->ShowFromMenu(); });
     m_services.SetJobHistoryView([this](platform::SqliteConnection* database) {
         m_jobHistoryDlg->SetDatabase(database);
@@ -359,6 +360,7 @@ void CWorkHostApp::DestroyJobQueueWindows()
 {
     m_services.SetServiceWindow(CWorkHostDlg::kCmdJobQueue, {});
     m_services.SetServiceWindow(CWorkHostDlg::kCmdJobHistory, {});
+    m_services.SetShutdownJobQueue({});
     m_services.SetJobHistoryView({});
     if (m_jobQueueDlg)
         m_jobQueueDlg->Destroy();

@@ -133,7 +133,8 @@ protected:
             [] { return std::time_t{5000}; },
             [this] { return steadyNow; },
             lease,
-            settleTime});
+            settleTime,
+            unleasedSettleTime});
         service->SetInBox(inBox);
         service->SetOutBox(outBox);
     }
@@ -166,6 +167,7 @@ protected:
     std::function<int(int)> lease;   // empty: the system's
     // Most cases here are about what happens to a ready file: it is ready as soon as it is closed.
     std::chrono::steady_clock::duration settleTime{};
+    std::chrono::steady_clock::duration unleasedSettleTime{};
     std::chrono::steady_clock::time_point steadyNow{};
     std::unique_ptr<CFolderloopService> service;
     std::vector<std::string> prepared, statuses, logs, errors, historyNames;
@@ -237,6 +239,8 @@ TEST_F(FolderloopTest, TheInBoxQuestion)
         Put("empty.nc", "");
         Put("notes.txt");
         state = {};
+        // A new WorkHost on these settings, after the job of the case before had ended.
+        profile.WriteProfileString("Folderloop", "RunningJob", "");
         MakeService();
         prompt.answer = c.answer;
         prompt.shown.clear();
@@ -291,50 +295,130 @@ TEST_F(FolderloopTest, OnlyReadyFilesRunAndTheFirstInOrder)
 
 // Closed is not finished: a program that opens, appends and closes again leaves the file closed between its
 // blocks. A file runs only once it has stood unchanged (size and time) for the settle time, whether or not a
-// lease can be had.
+// lease can be had; without one (another account's file, as a share's server writes it) the wait is long
+// enough for the pauses of a network copy.
 TEST_F(FolderloopTest, AFileMustStandStillForTheSettleTimeLeaseOrNot)
 {
     settleTime = CFolderloopService::kSteadyTime;
+    unleasedSettleTime = CFolderloopService::kUnleasedSettleTime;
     for (const bool withLease : {true, false}) {
+        SCOPED_TRACE(withLease);
+        const auto settle = withLease ? settleTime : unleasedSettleTime;
+        const auto almost = settle - std::chrono::milliseconds(1);
         lease = withLease ? std::function<int(int)>() : [](int) { return EACCES; };
         MakeService();
         Put("a.nc");
-        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
-        steadyNow += std::chrono::milliseconds(1999);
-        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        EXPECT_EQ(service->FindReadyFile(), "");
+        steadyNow += almost;
+        EXPECT_EQ(service->FindReadyFile(), "");
         Put("a.nc", "G1 X1\nG1 X2\n");   // another block: the wait begins again
         steadyNow += std::chrono::milliseconds(1000);
-        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
-        steadyNow += std::chrono::milliseconds(1999);
-        EXPECT_EQ(service->FindReadyFile(), "") << withLease;
+        EXPECT_EQ(service->FindReadyFile(), "");
+        steadyNow += almost;
+        EXPECT_EQ(service->FindReadyFile(), "");
         steadyNow += std::chrono::milliseconds(1);
-        EXPECT_EQ(service->FindReadyFile(), inBox + "a.nc") << withLease;
+        EXPECT_EQ(service->FindReadyFile(), inBox + "a.nc");
         // The files already waiting when the operator starts count as soon as nobody writes them.
         Put("b.nc");
-        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), inBox + "a.nc") << withLease;
+        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), inBox + "a.nc");
         fs::remove(inBox + "a.nc");
-        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), withLease ? inBox + "b.nc" : "")
-            << withLease;
+        EXPECT_EQ(service->FindReadyFile(CFolderloopService::Readiness::Closed), withLease ? inBox + "b.nc" : "");
         fs::remove(inBox + "b.nc");
     }
 }
 
-TEST_F(FolderloopTest, WithoutALeaseAFileMustKeepStillForTwoSeconds)
+// A network copy that pauses a few seconds between its blocks: without a lease, the file runs only once it has
+// kept still for ten seconds, not after the first pause.
+TEST_F(FolderloopTest, WithoutALeaseAFileMustKeepStillForTenSeconds)
 {
     lease = [](int) { return EACCES; };
     settleTime = CFolderloopService::kSteadyTime;
+    unleasedSettleTime = CFolderloopService::kUnleasedSettleTime;
+    EXPECT_EQ(CFolderloopService::kUnleasedSettleTime, std::chrono::seconds(10));
     MakeService();
-    Put("a.nc");
-    EXPECT_EQ(service->FindReadyFile(), "");
-    steadyNow += std::chrono::milliseconds(1999);
-    EXPECT_EQ(service->FindReadyFile(), "");
-    Put("a.nc", "G1 X1\nG1 X2\n");   // still growing: the wait begins again
-    steadyNow += std::chrono::milliseconds(1000);
-    EXPECT_EQ(service->FindReadyFile(), "");
-    steadyNow += std::chrono::milliseconds(1999);
+    std::string bytes;
+    for (int block = 0; block < 5; ++block) {
+        bytes += std::string(839, 'x') + "\n";
+        Put("a.nc", bytes);
+        EXPECT_EQ(service->FindReadyFile(), "") << block;
+        steadyNow += std::chrono::seconds(3);
+        EXPECT_EQ(service->FindReadyFile(), "") << block;
+    }
+    steadyNow += std::chrono::milliseconds(6999);
     EXPECT_EQ(service->FindReadyFile(), "");
     steadyNow += std::chrono::milliseconds(1);
     EXPECT_EQ(service->FindReadyFile(), inBox + "a.nc");
+}
+
+// Looked at again just before it is sent: a file that changed while it was prepared (converted) is not sent; it
+// runs once it has stood still again, whole.
+TEST_F(FolderloopTest, AFileThatChangesWhileItIsPreparedIsNotSent)
+{
+    Put("a.nc", "G1 X1\n");
+    duringPrepare = [&] { Put("a.nc", "G1 X1\nG1 X2\n"); };
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    EXPECT_EQ(control.ownCalls, (std::vector<std::string>{"StartHostSession", "AbortTransfer"}));
+    EXPECT_EQ(Sent().find("RW_PATH"), std::string::npos) << Sent();
+    EXPECT_TRUE(history.empty());
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_FALSE(state.jobStartTime.has_value());
+    EXPECT_TRUE(timer.armed);
+    EXPECT_EQ(Status(), "Active...");
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs.back().find(inBox + "a.nc changed while it was prepared: it was not sent"), std::string::npos)
+        << logs.back();
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+
+    Clear();
+    service->OnTimer(CFolderloopService::kTimerId);
+    EXPECT_EQ(control.ownCalls, std::vector<std::string>{"translated " + inBox + "a.nc"});
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_EQ(history, std::vector<char>{'0'});
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\nG1 X2\n");
+}
+
+// A file that grows while its job runs was still being written: the row says so (not a normal completion), the
+// log and the pendant name it, what ran goes to the out-box, and the file waits in the in-box for the operator's
+// next start instead of running again from its beginning by itself.
+TEST_F(FolderloopTest, AFileStillWrittenWhileItsJobRunsIsRecordedSoAndNotRunAgainByItself)
+{
+    Put("a.nc", "G1 X1\n");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    Put("a.nc", "G1 X1\nG1 X2\n");
+    Clear();
+    service->OnPendantMessage("\x06" "E0\x06");
+
+    EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kStillWrittenCode});
+    EXPECT_EQ(CJobHistoryDatabase::StatusText(history[0]), "File Still Being Written");
+    EXPECT_EQ(historyNames, std::vector<std::string>{inBox + "a.nc"});
+    EXPECT_NE(Sent().find("msg !a.nc was still being written.See session log\r"), std::string::npos) << Sent();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(inBox + "a.nc was still being written while its job ran (6 bytes when it was sent, 12 "
+                             "now; the machine reported: Normal Completion)"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\n");
+    EXPECT_EQ(ReadBytes(inBox + "a.nc"), "G1 X1\nG1 X2\n");
+    EXPECT_EQ(state.activeService, "");
+    EXPECT_EQ(Status(), "Active...");
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 0);
+
+    // However long it keeps still, the watch does not run it again by itself.
+    steadyNow += std::chrono::hours(1);
+    service->OnTimer(CFolderloopService::kTimerId);
+    EXPECT_EQ(service->FindReadyFile(), "");
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 0);
+
+    // The operator's next start asks about it with any other file waiting; "No" runs it, whole.
+    service->Stop();
+    prompt.answer = platform::IDNO;
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Operator));
+    EXPECT_EQ(prompt.shown,
+              std::vector<std::string>{"There are already files in the InBox Folder.  Would you like to delete them?"});
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 1);
+    service->OnPendantMessage("\x06" "E0\x06");
+    EXPECT_EQ(history, (std::vector<char>{CJobHistoryDatabase::kStillWrittenCode, '0'}));
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\nG1 X2\n");
 }
 
 TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
@@ -532,6 +616,51 @@ TEST_F(FolderloopTest, AJobThatDidNotRunGoesAsideAndTheWatchGoesOn)
         ASSERT_FALSE(logs.empty());
         EXPECT_NE(logs.back().find("did not run"), std::string::npos) << logs.back();
         fs::remove_all(outBox + "NotRun");
+    }
+}
+
+// WorkHost ends under a job the machine has: a stop (a signal, a close) records it as given up and sets its file
+// aside; a kill leaves that to the next start, which sets the file aside before its in-box question, so that "No"
+// does not run again a job that ran. A file whose job never reached the machine runs after the restart.
+TEST_F(FolderloopTest, AJobUnderWayWhenWorkHostEndsIsRecordedAndNotRunAgainByItself)
+{
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "killed" : "stopped");
+        history.clear();
+        historyNames.clear();
+        logs.clear();
+        prompt.shown.clear();
+        state = {};
+        Put("a.nc");
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        ASSERT_EQ(state.activeService, "Folderloop");
+        EXPECT_EQ(state.jobName, inBox + "a.nc");
+        if (!killed) {
+            service->Shutdown();
+            EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kGivenUpCode});
+            EXPECT_EQ(historyNames, std::vector<std::string>{inBox + "a.nc"});
+            EXPECT_FALSE(timer.armed);
+        }
+        // The next WorkHost on these settings.
+        state = {};
+        Put("b.nc");
+        MakeService();
+        prompt.answer = platform::IDNO;
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Operator));
+        EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
+        EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+        EXPECT_EQ(prompt.shown,
+                  std::vector<std::string>{"There are already files in the InBox Folder.  Would you like to delete them?"});
+        EXPECT_EQ(Status(), "Executing Job " + inBox + "b.nc...");
+        EXPECT_EQ(history.size(), killed ? 0u : 1u) << "a killed host's row comes from the host window's note";
+        const auto told = std::find_if(logs.begin(), logs.end(), [&](const std::string& line) {
+            return line.find(inBox + "a.nc was under way when WorkHost ended") != std::string::npos;
+        });
+        EXPECT_NE(told, logs.end());
+        service->OnPendantMessage("\x06" "E0\x06");
+        fs::remove_all(outBox);
+        fs::create_directory(outBox);
     }
 }
 

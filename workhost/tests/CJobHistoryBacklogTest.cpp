@@ -6,6 +6,7 @@
 #include "SqliteConnection.h"
 #include "SqliteError.h"
 #include "TempFolder.h"
+#include "TextFileIo.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,66 @@ TEST(JobHistoryBacklogTest, KeptRowsAreWrittenOnceTheDatabaseTakesThemAndTheirFi
         texts.push_back(rows.Text(0) + "|" + rows.Text(2) + "|" + rows.Text(3) + "|" + rows.Text(4));
     EXPECT_EQ(texts, (std::vector<std::string>{"/jobs/a.nc|00:01:05|Normal Completion|",
                                                "/jobs/b\tc.nc|00:00:00|EStop: Cancelled|00:01:01"}));
+}
+
+// The file beside the database cannot be written (its disk is full): the rows go to the second place in the
+// user's data folder, and a host started again finds them there, once, with those beside the database before them.
+TEST(JobHistoryBacklogTest, RowsTheFileBesideTheDatabaseCannotTakeGoToTheSecondPlace)
+{
+    TempFolder home{true};
+    const std::string path = home / "shop/jobs.db";
+    fs::create_directories(home / "shop");
+    const std::string beside = CJobHistoryBacklog::FileFor(path);
+    const std::string second = CJobHistoryBacklog::FallbackFileFor(path, home / "data");
+    EXPECT_EQ(second, CJobHistoryBacklog::FallbackFileFor(path, home / "data")) << "the same at every start";
+    EXPECT_NE(second, CJobHistoryBacklog::FallbackFileFor(home / "shop/other.db", home / "data"));
+    const Row a{"/jobs/a.nc", 1'800'000'000, 1'800'000'065, '0', std::nullopt};
+    const Row b{"/jobs/b.nc", 1'800'000'100, 1'800'000'200, '6', std::nullopt};
+    const Row c{"/jobs/c.nc", std::nullopt, 1'800'000'300, 'G', std::nullopt};
+
+    CJobHistoryBacklog backlog;
+    std::string error;
+    ASSERT_TRUE(backlog.Attach(beside, second, error)) << error;
+    ASSERT_TRUE(backlog.Add(a, error)) << error;
+    EXPECT_EQ(backlog.File(), beside);
+    fs::remove(beside);
+    fs::create_directories(beside + "/full");   // stands in for a disk that takes no more
+    ASSERT_TRUE(backlog.Add(b, error)) << error;
+    EXPECT_TRUE(backlog.Kept());
+    EXPECT_EQ(backlog.File(), second);
+    EXPECT_EQ(CJobHistoryBacklog::Parse(ReadBytes(second)), (std::vector<Row>{a, b}));
+
+    // A place that cannot be read (here the folder in the way) is told; the rows of the other are taken.
+    std::string why;
+    const auto attached = [&] {
+        CJobHistoryBacklog later;
+        why.clear();
+        const bool read = later.Attach(beside, second, why);
+        EXPECT_EQ(read, why.empty());
+        return later.Rows();
+    };
+    EXPECT_EQ(attached(), (std::vector<Row>{a, b}));
+    EXPECT_NE(why.find(beside), std::string::npos) << why;
+
+    // Neither place takes it: the row is held in memory, and the next save that can puts all of them in a file.
+    fs::create_directories(home / "data");
+    fs::remove(second);
+    fs::create_directories(second + "/full");
+    EXPECT_FALSE(backlog.Add(c, error));
+    EXPECT_FALSE(backlog.Kept());
+    EXPECT_NE(error.find(beside), std::string::npos) << error;
+    EXPECT_NE(error.find(second), std::string::npos) << error;
+    fs::remove_all(beside);
+    ASSERT_TRUE(backlog.Save(error)) << error;
+    EXPECT_TRUE(backlog.Kept());
+    EXPECT_EQ(backlog.File(), beside);
+    fs::remove_all(second);
+    EXPECT_EQ(attached(), (std::vector<Row>{a, b, c}));
+    EXPECT_EQ(why, "");
+
+    // Two lists that are not one the start of the other (two hosts, or a list left from before) are both kept.
+    ASSERT_TRUE(ReplaceFileContents(second, CJobHistoryBacklog::Format({c, a}), error)) << error;
+    EXPECT_EQ(attached(), (std::vector<Row>{a, b, c, c, a}));
 }
 
 }  // namespace

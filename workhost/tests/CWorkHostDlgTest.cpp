@@ -238,48 +238,74 @@ TEST_F(WorkHostDlgTest, ASecondWorkHostOnAConnectionInUseSaysSoAndEndsWithoutTou
 }
 
 // A WorkHost killed while a job is under way writes no row for it: the next one on the connection says so in
-// its session log, once. A job whose row was written, or that the control never took, leaves nothing to tell.
-TEST_F(WorkHostDlgTest, AJobUnderWayWhenWorkHostEndedIsToldAtTheNextStart)
+// its session log, once, and writes the job's row as given up, under the name its service gave the job as it took
+// it (a queued job is named before the machine has it). A job whose row was written, or that the control never
+// took, leaves nothing to tell.
+TEST_F(WorkHostDlgTest, AJobUnderWayWhenWorkHostEndedIsToldAndRecordedAtTheNextStart)
 {
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
     const struct {
         const char* name;
+        const char* service;
+        std::string taken;   // the name the service gave the job it took (empty: none)
         std::function<void(CWorkHostDlg&, CComtrell&)> run;
-        bool told;
+        std::string told;    // the job named at the next start (empty: nothing told)
     } cases[] = {
-        {"killed under the job", [](CWorkHostDlg&, CComtrell& sent) { sent.SendTranslatedFile("/jobs/part.nc"); }, true},
-        {"the job recorded",
+        {"killed under the job", "DNC", "", [](CWorkHostDlg&, CComtrell& sent) { sent.SendTranslatedFile("/jobs/part.nc"); },
+         "/jobs/part.nc"},
+        {"killed under a queued job", "JobQ", "/jobs/queued.nc",
+         [](CWorkHostDlg&, CComtrell& sent) { sent.SendTranslatedFile("/jobs/queued.nc"); }, "/jobs/queued.nc"},
+        {"the job recorded", "DNC", "",
          [](CWorkHostDlg& first, CComtrell& sent) {
              sent.SendTranslatedFile("/jobs/part.nc");
              first.AddJobHistory('0', "/jobs/part.nc");
          },
-         false},
-        {"the job not taken",
+         ""},
+        {"the job not taken", "DNC", "",
          [this](CWorkHostDlg&, CComtrell& sent) {
              fake.sendAnswer = false;
              sent.SendFile("/jobs/part.nc", true);
              fake.sendAnswer = true;
          },
-         false},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        dlg.JobHistory().Connection()->Execute("DELETE FROM JobHistory");
         {
             CComtrell firstControl{&fake};
             WorkHostState firstState;
             CWorkHostDlg first{{firstControl, profile, fileTypes, log, tray, resources, firstState, preparer, services,
                                 timer, prompt, [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; }}};
             ASSERT_TRUE(first.Connect("RQ5"));
-            firstState.activeService = "DNC";
+            firstState.activeService = c.service;
+            firstState.jobStartTime = clock - 90;
+            firstState.jobName = c.taken;
+            // The last job the machine took: a queued job is named there only once the machine has it.
             profile.WriteProfileString("", "OrgLastFileSent", "/jobs/part.nc");
             c.run(first, firstControl);
         }
         ASSERT_TRUE(dlg.Connect("RQ5"));
-        const auto told = [&] { return LogText().find("WorkHost ended while job /jobs/part.nc of DNC, sent "); };
-        EXPECT_EQ(told() != std::string::npos, c.told) << LogText();
+        const auto told = [&](const std::string& job) {
+            return LogText().find("WorkHost ended while job " + job + " of " + c.service + " was under way (sent ");
+        };
+        auto statement = dlg.JobHistory().Connection()->PrepareOnce("SELECT JobName, TotalTime, JobStatus FROM JobHistory");
+        std::vector<std::string> rows;
+        while (statement.Step())
+            rows.push_back(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2));
+        if (c.told.empty()) {
+            EXPECT_EQ(LogText().find("WorkHost ended while job"), std::string::npos) << LogText();
+            EXPECT_TRUE(rows.empty());
+        } else {
+            EXPECT_NE(told(c.told), std::string::npos) << LogText();
+            EXPECT_EQ(rows, std::vector<std::string>{c.told + "|00:01:30|Given Up: End Not Reported"});
+        }
         // Told once: the next start is silent.
         dlg.Connect("RQ6");
         ASSERT_TRUE(dlg.Connect("RQ5"));
-        EXPECT_EQ(told(), std::string::npos) << LogText();
+        EXPECT_EQ(LogText().find("WorkHost ended while job"), std::string::npos) << LogText();
         dlg.Connect("RQ7");   // gives RQ5 free for the next case
     }
 }
@@ -570,6 +596,68 @@ TEST_F(WorkHostDlgTest, ARefusedJobHistoryRowIsKeptNamedInTheLogAndWrittenBefore
         rows.push_back(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2) + "|" + statement.Text(3));
     EXPECT_EQ(rows, (std::vector<std::string>{"/jobs/held.nc|00:00:30|00:00:25|Normal Completion",
                                               "/jobs/next.nc|00:00:00||User: Cancelled"}));
+}
+
+// A row that waits is never only in memory or only in a log that the next start empties: each stop tries it again
+// and keeps it in a file, and each start tries it and names it in its log, after the log was emptied, until it is
+// written.
+TEST_F(WorkHostDlgTest, AWaitingRowIsTriedAtEveryStopAndStartAndNamedInTheLogUntilItIsWritten)
+{
+    const std::string path = home / "jobs.db";
+    profile.WriteProfileString("", "Database", path);
+    // One WorkHost, started and connected.
+    struct Host {
+        HostControl fake;
+        CComtrell control{&fake};
+        WorkHostState state;
+        std::unique_ptr<CWorkHostDlg> dlg;
+    };
+    const auto start = [&](Host& host) {
+        host.dlg = std::make_unique<CWorkHostDlg>(CWorkHostDlg::Services{
+            host.control, profile, fileTypes, log, tray, resources, host.state, preparer, services, timer, prompt,
+            [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; }, std::chrono::milliseconds(50)});
+        host.dlg->OnInitDialog(nullptr);
+        return host.dlg->Connect("RQ1");
+    };
+    const std::string named = "/jobs/held.nc (Normal Completion, ended ";
+    auto locker = std::make_unique<platform::SqliteConnection>(path);
+    {
+        Host host;
+        ASSERT_TRUE(start(host));
+        CWorkHostDlg* first = host.dlg.get();
+        ASSERT_TRUE(first->JobHistory().IsOpen());
+        // Another program writes: the database can be read, and takes no row.
+        locker->Execute("BEGIN IMMEDIATE");
+        host.state.jobStartTime = clock - 30;
+        first->AddJobHistory('0', "/jobs/held.nc");
+        ASSERT_EQ(first->JobHistoryBacklog().Rows().size(), 1u);
+        first->OnEndSession();
+        EXPECT_NE(LogText().find("rows could not be written before this stop"), std::string::npos) << LogText();
+        EXPECT_NE(LogText().find(named), std::string::npos) << LogText();
+    }
+    EXPECT_TRUE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+
+    // The next start: the database still refuses; its log, emptied by the connect, names the row again.
+    {
+        Host next;
+        ASSERT_TRUE(start(next));
+        const std::string text = LogText();
+        EXPECT_NE(text.find("Connection established: RQ1"), std::string::npos) << text;
+        const std::size_t told = text.find("JobHistory: rows of earlier jobs are not in the database yet: 1 row(s) "
+                                           "wait in " + CJobHistoryBacklog::FileFor(path) + ":");
+        ASSERT_NE(told, std::string::npos) << text;
+        EXPECT_NE(text.find(named, told), std::string::npos) << text;
+        // The stop writes it once the database takes rows.
+        locker.reset();
+        next.dlg->OnEndSession();
+    }
+    EXPECT_FALSE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+    CJobHistoryDatabase database;
+    ASSERT_TRUE(database.Open(path, CJobHistoryDatabase::Creator::JobHost).opened);
+    auto rows = database.Connection()->PrepareOnce("SELECT JobName, TotalTime, JobStatus FROM JobHistory");
+    ASSERT_TRUE(rows.Step());
+    EXPECT_EQ(rows.Text(0) + "|" + rows.Text(1) + "|" + rows.Text(2), "/jobs/held.nc|00:00:30|Normal Completion");
+    EXPECT_FALSE(rows.Step());
 }
 
 // A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.

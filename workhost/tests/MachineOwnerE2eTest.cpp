@@ -3,12 +3,15 @@
 // while it holds the machine (the link lost before, during or after the job's transfer, a machine reset, the
 // machine's own end, a start or browse from the pendant, a JobHistory write the database refuses, a project file
 // that cannot take the machine's table height, a conversion that lost part of the drawing). Each cell checks the
-// JobHistory rows, the files, and who holds the machine afterwards.
+// JobHistory rows, the files, and who holds the machine afterwards. The job sources also meet the events of a
+// shop's stops: WorkHost ended under the job, a full disk where the database is when WorkHost stops, and
+// (Folderloop) an in-box file another account writes in blocks.
 
 #include "CDigitizeService.h"
 #include "CDncService.h"
 #include "CFolderloopService.h"
 #include "CHostStreamParser.h"
+#include "CJobHistoryBacklog.h"
 #include "CJobQueueDb.h"
 #include "CJobQueueService.h"
 #include "DncHostBinding.h"
@@ -21,11 +24,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -44,6 +51,9 @@ enum class Event {
     HistoryRefused,
     ProjectUnwritable,
     ConversionLost,
+    EndedMidJob,
+    DiskFullAtTheStop,
+    GrowingFileOfAnotherAccount,
 };
 
 const char* Name(Service service)
@@ -69,6 +79,9 @@ const char* Name(Event event)
     case Event::HistoryRefused: return "JobHistoryWriteRefused";
     case Event::ProjectUnwritable: return "ProjectFileCannotBeWritten";
     case Event::ConversionLost: return "ConversionLostGeometry";
+    case Event::EndedMidJob: return "WorkHostEndedMidJob";
+    case Event::DiskFullAtTheStop: return "DiskFullAtTheStop";
+    case Event::GrowingFileOfAnotherAccount: return "GrowingInBoxFileOfAnotherAccount";
     }
     return "";
 }
@@ -80,6 +93,7 @@ std::string ExpectedStatus(Event event)
     case Event::LostDuring: return "Link Lost: Cut Off";
     case Event::Reset: return "MachineTool RESET";
     case Event::MachineEnd: return "Power Fail: Cancelled";
+    case Event::EndedMidJob: return "Given Up: End Not Reported";
     default: return "Normal Completion";
     }
 }
@@ -123,6 +137,8 @@ protected:
         profile.WriteProfileString("JobQ", "Database", queues);
 
         services.SetDnc(&dnc);
+        services.SetShutdownFolderloop([this] { folderloop.Shutdown(); });
+        services.SetShutdownJobQueue([this] { queue.Shutdown(); });
         sink.parser = &parser;
         sink.dlg = &dlg;
         rig.control.SetEventSink(&sink);
@@ -134,6 +150,10 @@ protected:
     {
         if (fileSizeLimit)
             ::setrlimit(RLIMIT_FSIZE, &*fileSizeLimit);
+        if (writer.joinable())
+            writer.join();
+        services.SetShutdownFolderloop({});
+        services.SetShutdownJobQueue({});
         services.SetDnc(nullptr);
         rig.control.Disconnect();
     }
@@ -373,6 +393,71 @@ protected:
                     << ReadBytes(log.Path());
             }
             break;
+        case Event::EndedMidJob:
+            // A stop signal or a close under a job the machine runs: the job gets its row with its own name.
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(60s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            dlg.OnEndSession();
+            EXPECT_EQ(ReadBytes(log.Path()).find("WorkHost ended while job"), std::string::npos);
+            dlg.OpenJobHistory();
+            break;
+        case Event::DiskFullAtTheStop: {
+            // The database's disk is full: the database refuses the row (its lock stands in for the full disk, as
+            // a folder does for the file beside it), the row goes to the second place, the stop cannot write it
+            // either and names it, and the next start writes it.
+            const std::string database = home + "/JobHistory.db";
+            fs::create_directories(CJobHistoryBacklog::FileFor(database) + "/full");
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            locker = std::make_unique<platform::SqliteConnection>(database);
+            locker->Execute("BEGIN EXCLUSIVE");
+            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            const std::string second = CJobHistoryBacklog::FallbackFileFor(database, home);
+            EXPECT_EQ(dlg.JobHistoryBacklog().File(), second);
+            dlg.OnEndSession();
+            EXPECT_NE(ReadBytes(second).find("part.job"), std::string::npos);
+            const std::string logText = ReadBytes(log.Path());
+            EXPECT_NE(logText.find("rows could not be written before this stop"), std::string::npos) << logText;
+            EXPECT_NE(logText.find(JobPath() + " (Normal Completion, ended "), std::string::npos) << logText;
+            locker.reset();
+            fs::remove_all(CJobHistoryBacklog::FileFor(database));
+            dlg.OpenJobHistory();
+            EXPECT_TRUE(dlg.JobHistoryBacklog().Empty());
+            EXPECT_FALSE(fs::exists(second));
+            break;
+        }
+        case Event::GrowingFileOfAnotherAccount: {
+            // A share's server writes the file as another account, in blocks with pauses: no lease can be had on
+            // it, and it runs once, whole, after it has kept still.
+            if (::geteuid() != 0)
+                GTEST_SKIP() << "a file of another account needs root to make";
+            ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+            const std::string block = std::string(839, 'x') + "\n";
+            const int fd = ::open(JobPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+            ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+            ::close(fd);
+            writer = std::thread([path = JobPath(), block] {
+                for (int i = 1; i < 5; ++i) {
+                    std::this_thread::sleep_for(400ms);
+                    const int appender = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                    if (appender < 0)
+                        return;
+                    [[maybe_unused]] const ssize_t n = ::write(appender, block.data(), block.size());
+                    ::close(appender);
+                }
+            });
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+            writer.join();
+            Machine([&](const sim::RqMachine& m) {
+                ASSERT_EQ(m.Jobs().size(), 1u);
+                EXPECT_EQ(m.Jobs()[0].data.size(), 5 * block.size());
+            });
+            break;
+        }
         }
         const std::vector<std::string> expected{JobPath() + "|" + ExpectedStatus(TheEvent())};
         ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s))
@@ -389,7 +474,8 @@ protected:
                 EXPECT_EQ(received.name, SentName());
         });
         if (TheService() == Service::Folderloop) {
-            const std::string moved = (TheEvent() == Event::LostDuring ? outBox + "NotRun/" : outBox) + JobName();
+            const bool setAside = TheEvent() == Event::LostDuring || TheEvent() == Event::EndedMidJob;
+            const std::string moved = (setAside ? outBox + "NotRun/" : outBox) + JobName();
             EXPECT_TRUE(fs::exists(moved)) << moved;
             EXPECT_FALSE(fs::exists(inBox + JobName()));
         } else {
@@ -518,6 +604,17 @@ protected:
         CFolderloopService::Services bound = BindFolderloopService(FolderloopHost{
             control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause, {}, {}});
         bound.settleTime = 300ms;
+        bound.unleasedSettleTime = 2500ms;
+        // As for an account without the right to leases of others' files: another account's file has none.
+        bound.readLease = [](int fd) {
+            struct stat info {};
+            if (::fstat(fd, &info) != 0 || info.st_uid != ::geteuid())
+                return EACCES;
+            if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0)
+                return errno;
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+            return 0;
+        };
         return bound;
     }()};
     CPreviewLauncher preview{home, [](const std::string&) {}};
@@ -535,6 +632,7 @@ protected:
     CHostStreamParser parser{control, HostStreamServices{&digitize, &dnc, &folderloop, &queue, nullptr, &dlg,
                                                          [this] { return dncFolder; }, {}}};
     std::unique_ptr<platform::SqliteConnection> locker;
+    std::thread writer;
 };
 
 TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndItsFile)
@@ -552,6 +650,21 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::Values(Event::LostBefore, Event::LostDuring, Event::LostAfter, Event::Reset,
                                          Event::MachineEnd, Event::PendantStart, Event::HistoryRefused,
                                          Event::ProjectUnwritable, Event::ConversionLost)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    JobSourcesAndStops, MachineOwnerE2eTest,
+    ::testing::Combine(::testing::Values(Service::Dnc, Service::Folderloop, Service::JobQueue),
+                       ::testing::Values(Event::EndedMidJob, Event::DiskFullAtTheStop)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    InBoxFiles, MachineOwnerE2eTest,
+    ::testing::Combine(::testing::Values(Service::Folderloop), ::testing::Values(Event::GrowingFileOfAnotherAccount)),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
