@@ -90,6 +90,8 @@ public:
     // "Save Changes?" when edited, then the read aborted and joined with every later call refused. False: the
     // window stays (Cancel, or a save that failed).
     bool Close();
+    // Whether a Close has gone past its question: the window is going.
+    bool Closed() const { return m_closed; }
     // Run repeatedly while Close waits for the reading thread, so that the window stays responsive.
     void SetCloseWait(std::function<void()> wait) { m_closeWait = std::move(wait); }
     // For tests and the close: waits until the reading thread is over. Not on the user-interface thread while

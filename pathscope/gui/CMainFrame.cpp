@@ -728,6 +728,10 @@ bool CMainFrame::ConfirmDiscardEdits()
 
 bool CMainFrame::OpenDocumentFile(const std::string& path)
 {
+    // Work queued before a close (a drop, a job handed over) finds the window going: its core is gone, and a
+    // "Save Changes?" now would stand without a window.
+    if (Closing() || IsBeingDeleted())
+        return false;
     if (!ConfirmDiscardEdits())
         return false;
     m_core->ResetSheetFieldForOpen();
@@ -950,10 +954,25 @@ void CMainFrame::OnClose(wxCloseEvent& event)
         return;
     }
     m_closing = true;
-    if (!m_core->Close() && event.CanVeto()) {
+    const bool closed = m_core->Close();
+    if (!closed && event.CanVeto()) {
         m_closing = false;
         event.Veto();
+        if (m_services.closeDecided)
+            m_services.closeDecided();
         return;
     }
     Destroy();
+    if (m_services.closeDecided)
+        m_services.closeDecided();
+}
+
+bool CMainFrame::AskingToClose() const
+{
+    return m_closing && !m_core->Closed();
+}
+
+bool CMainFrame::Closing() const
+{
+    return m_core == nullptr || m_core->Closed();
 }

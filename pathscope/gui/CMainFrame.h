@@ -61,6 +61,8 @@ struct CMainFrameServices {
     std::function<std::unique_ptr<IMotionDataWindow>(wxWindow& renderView)> createMotionData;
     // Job Information, Job Properties, the printer and page set-up; the toolkit's where empty.
     JobSheetServices jobSheet;
+    // A close was asked about and decided, either way (AskingToClose is false again, Closing tells which).
+    std::function<void()> closeDecided;
 };
 
 class CMainFrame : public wxFrame,
@@ -73,8 +75,12 @@ public:
     ~CMainFrame() override;
 
     // Opens a job as the application does: "Save Changes?" for edited text, the sheet field back to 1 without a
-    // read, then the document's open. False when nothing was opened.
+    // read, then the document's open. False when nothing was opened, also once the window is going.
     bool OpenDocumentFile(const std::string& path);
+    // Whether a close is being asked about ("Save Changes?", and the save a Yes starts): the window may stay.
+    bool AskingToClose() const;
+    // Whether the window is going: its close was decided.
+    bool Closing() const;
     // A drop of files on the window or the source view, the desktop's URI list in bytes: the first file opens
     // once the drop is over; one that is not on this computer is refused with a message naming it.
     void OpenDroppedFile(const std::string& uriList);

@@ -31,6 +31,7 @@ CMainFrameServices CPathScopeApp::FrameServices()
             m_recentFiles->Add(path);
     };
     services.programSettings = [this](wxWindow& parent) { return RunProgramSettings(parent); };
+    services.closeDecided = [this] { ReleaseHeldOpenRequests(); };
     services.createMotionData = [this](wxWindow& renderView) -> std::unique_ptr<IMotionDataWindow> {
         return std::make_unique<CMotionDataWindow>(renderView, Prompt());
     };
@@ -101,7 +102,17 @@ void CPathScopeApp::StartOpenRequests()
 {
     m_openRequests = std::make_unique<COpenRequestServer>(
         *m_profile, [this](const std::string& path) { return OpenHandedOver(path); },
-        [this](std::function<void()> call) { CallAfter(std::move(call)); });
+        [this](std::function<void()> call) {
+            CallAfter([this, call = std::move(call)] {
+                // A second start that comes while the window asks whether to close waits for the answer: its job
+                // opens if the window stays, and is refused if it goes. It waits unanswered meanwhile, as long
+                // as the server lets a call wait to start.
+                if (m_frame && m_frame->AskingToClose())
+                    m_heldOpenRequests.push_back(call);
+                else
+                    call();
+            });
+        });
     // Without its socket this instance still works; it only cannot take over a second start's job.
     if (!m_openRequests->Start())
         wxLogDebug("Second starts are not handed over: %s", m_openRequests->LastError());
@@ -109,6 +120,7 @@ void CPathScopeApp::StartOpenRequests()
 
 int CPathScopeApp::OnExit()
 {
+    m_heldOpenRequests.clear();
     m_openRequests.reset();
     m_recentFiles.reset();
     m_prompt.SetParent(nullptr);
@@ -120,8 +132,19 @@ bool CPathScopeApp::OpenDocumentFile(const std::string& path)
     return m_frame != nullptr && m_frame->OpenDocumentFile(path);
 }
 
+void CPathScopeApp::ReleaseHeldOpenRequests()
+{
+    std::vector<std::function<void()>> held;
+    held.swap(m_heldOpenRequests);
+    for (std::function<void()>& call : held)
+        CallAfter(std::move(call));
+}
+
 std::string CPathScopeApp::OpenHandedOver(const std::string& path)
 {
+    // The window is going: no job opens in it, and no box is shown without it.
+    if (!m_frame || m_frame->Closing() || m_frame->IsBeingDeleted())
+        return kStillReadingMessage;
     if (m_state.rendering.load()) {
         // The second start hears it at once and ends with it; the window says it too, once the answer has gone.
         CallAfter([this] { Prompt().MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK); });

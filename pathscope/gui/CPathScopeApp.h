@@ -43,6 +43,8 @@ public:
     CPathScopeAppState& State() { return m_state; }
     CAppProfile& Profile() { return *m_profile; }
     CMainFrame* Frame() const { return m_frame; }
+    // Hand-overs waiting for a close's answer.
+    std::size_t HeldOpenRequests() const { return m_heldOpenRequests.size(); }
     CRecentFileMenu* RecentFiles() const { return m_recentFiles.get(); }
     platform::IPrompt& Prompt() { return m_promptOverride ? *m_promptOverride : m_prompt; }
 
@@ -80,6 +82,8 @@ private:
     CMainFrameServices FrameServices();
     void CheckFileAssociations();
     void StartOpenRequests();
+    // The hand-overs that came while a close was asked about, run now that it is decided.
+    void ReleaseHeldOpenRequests();
 
     CPathScopeAppState m_state;
     std::unique_ptr<CAppProfile> m_profile;
@@ -97,6 +101,7 @@ private:
     wxWeakRef<CMainFrame> m_frame;  // owned by wx; none once it is destroyed
     std::unique_ptr<CRecentFileMenu> m_recentFiles;
     std::unique_ptr<COpenRequestServer> m_openRequests;
+    std::vector<std::function<void()>> m_heldOpenRequests;  // came while a close was asked about
     platform::WxModalDialogs m_modalDialogs;  // a job handed over while one runs opens once it is closed
 };
 

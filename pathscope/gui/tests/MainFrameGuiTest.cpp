@@ -264,6 +264,130 @@ TEST_F(MainFrameGuiTest, AHandOverDuringAModalBoxOpensOnceTheBoxIsClosed)
     EXPECT_EQ(Source().Text(), kSheet1);
 }
 
+// A prompt whose first "Save Changes?" stands as a modal box, as the desktop's does, with its answer from the
+// script: `whileAsked` runs once the box is up, and the box is answered once `answerWhen` holds.
+class CloseQuestionPrompt : public platform::IPrompt {
+public:
+    CloseQuestionPrompt(platform::ScriptedPrompt& answers, std::function<void()> whileAsked,
+                        std::function<bool()> answerWhen)
+        : m_answers(answers), m_whileAsked(std::move(whileAsked)), m_answerWhen(std::move(answerWhen))
+    {
+    }
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
+    {
+        const int answer = m_answers.MessageBox(text, caption, style);
+        if (text != "Save Changes?" || m_asked)
+            return answer;
+        m_asked = true;
+        wxDialog box(wxTheApp->GetTopWindow(), wxID_ANY, "Save Changes?");
+        wxTimer timer;
+        bool started = false;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!box.IsModal())
+                return;
+            if (!started) {
+                started = true;
+                m_whileAsked();
+            }
+            if (m_answerWhen())
+                box.EndModal(wxID_OK);
+        });
+        timer.Start(20);
+        box.ShowModal();
+        timer.Stop();
+        return answer;
+    }
+
+private:
+    platform::ScriptedPrompt& m_answers;
+    std::function<void()> m_whileAsked;
+    std::function<bool()> m_answerWhen;
+    bool m_asked = false;
+};
+
+// A second start while the close asks "Save Changes?" about edits: the close is answered `answer` once the
+// hand-over waits for it. The second start's thread is joined once it has its answer.
+class CloseWithHandOverTest : public MainFrameGuiTest {
+protected:
+    void StartEditedAndHandOverDuringTheClose()
+    {
+        other = WriteJob("other.nc", kSheet1);
+        beforeInit = [this](CPathScopeApp& app) { app.SetPromptForTests(&closePrompt); };
+        ASSERT_TRUE(StartWith(kJob, {"-E"}));
+        Source().DocumentEnd();
+        Source().AddText("G00 X0\r\n");
+    }
+    void WaitForTheSecondStart()
+    {
+        EXPECT_TRUE(loop->PumpUntil([&] { return handled >= 0; }));
+        if (secondStart.joinable())
+            secondStart.join();
+    }
+    void ExpectRefusedAfterTheClose()
+    {
+        WaitForTheSecondStart();
+        EXPECT_EQ(handled, 1);
+        EXPECT_EQ(refusals, std::vector<std::string>{kStillReadingMessage});
+        EXPECT_TRUE(loop->PumpUntil([&] { return App().Frame() == nullptr; })) << "the window goes";
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Save Changes?"}) << "no second box without a window";
+    }
+    void TearDown() override
+    {
+        if (secondStart.joinable())
+            secondStart.join();
+        MainFrameGuiTest::TearDown();
+    }
+
+    std::string other;
+    std::atomic<int> handled{-1};
+    std::vector<std::string> refusals;
+    std::thread secondStart;
+    CloseQuestionPrompt closePrompt{
+        prompt,
+        [this] {
+            secondStart = std::thread([this] {
+                CAppProfile profile = pathscope_profile::MakeProfile();
+                handled = HandOverToRunningInstances(profile, other, std::chrono::seconds(60), &refusals);
+            });
+        },
+        // Once the hand-over waits for the answer, or has had one of its own.
+        [this] { return App().HeldOpenRequests() > 0 || handled >= 0; }};
+};
+
+TEST_F(CloseWithHandOverTest, CancelledTheWindowStaysAndTheJobOpens)
+{
+    StartEditedAndHandOverDuringTheClose();
+    prompt.Script(platform::IDCANCEL);
+    prompt.Script(platform::IDNO);  // the open's own question about the edits
+    EXPECT_FALSE(Frame().Close());
+    WaitForTheSecondStart();
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    EXPECT_TRUE(loop->PumpUntil([&] { return App().State().jobPath == other; })) << "the job opens after the answer";
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(Source().Text(), kSheet1);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Save Changes?", "Save Changes?"}));
+}
+
+// No and Yes close the window: the second start is refused with the reason, and nothing more is asked.
+TEST_F(CloseWithHandOverTest, AnsweredNoTheSecondStartIsRefused)
+{
+    StartEditedAndHandOverDuringTheClose();
+    prompt.Script(platform::IDNO);
+    EXPECT_TRUE(Frame().Close());
+    ExpectRefusedAfterTheClose();
+    EXPECT_EQ(ReadBytes(jobPath), kJob);
+}
+
+TEST_F(CloseWithHandOverTest, AnsweredYesTheEditsAreSavedAndTheSecondStartIsRefused)
+{
+    StartEditedAndHandOverDuringTheClose();
+    prompt.Script(platform::IDYES);
+    EXPECT_TRUE(Frame().Close());
+    ExpectRefusedAfterTheClose();
+    EXPECT_EQ(ReadBytes(jobPath), std::string(kJob) + "G00 X0\r\n");
+}
+
 TEST_F(MainFrameGuiTest, MenusCarryTheCommandTableKeys)
 {
     ASSERT_TRUE(StartApp({}));
