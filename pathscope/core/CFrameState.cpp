@@ -101,7 +101,11 @@ SheetDecision CFrameState::SheetChanged(int fieldNumber, bool reRendering, bool 
 {
     if (sheetTextGuard || sheetResetRunning || reRendering)
         return SheetDecision::ignore;
-    if (jobShown && (fieldNumber < 1 || fieldNumber > sheetCount))
+    // Once the job's sheets are counted, a number past the last is refused when it is set, also while a read is
+    // under way: a read of a sheet the job lacks would only end in a message. Only the first read of a job has no
+    // count yet; it checks the sheet itself.
+    const bool counted = sheetCount > 0;
+    if ((jobShown || counted) && (fieldNumber < 1 || fieldNumber > sheetCount))
         return SheetDecision::invalid;
     return SheetDecision::reload;
 }

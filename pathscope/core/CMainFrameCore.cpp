@@ -598,6 +598,15 @@ bool CMainFrameCore::SaveAs()
     // The new file holds exactly the text: later saves may go over it.
     m_captureIsWholeFile = true;
     m_app.jobPath = *path;
+    if (partial) {
+        // One sheet's text, or the part of one that was read, is a job of one sheet: it is read again from its
+        // first sheet, whichever sheet of the old job it was.
+        m_app.sheetCount.store(1);
+        m_app.currentSheet = 1;
+        m_render.Scene().LastValidSheet() = 1;
+        ResetSheetFieldForOpen();
+        m_bars.SetSheetCountText("of 1");
+    }
     m_dialogs.SavedAs(*path);
     return true;
 }

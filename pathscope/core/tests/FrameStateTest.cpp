@@ -109,8 +109,12 @@ TEST(FrameStateTest, SheetSelectorTable)
         {"Guarded", true, false, false, true, 9, 1, SheetDecision::ignore},
         {"ResetAfterOpen", false, true, false, true, 1, 0, SheetDecision::ignore},
         {"WhileANudgeRedraws", false, false, true, true, 9, 1, SheetDecision::ignore},
-        // A read under way holds no job shown: the new sheet replaces that read, checked once it is read.
-        {"WhileReading", false, false, false, false, 9, 1, SheetDecision::reload},
+        // A read under way holds no job shown; once the sheets are counted the number is checked as it is set.
+        {"WhileReadingPastTheLast", false, false, false, false, 4, 3, SheetDecision::invalid},
+        {"WhileReadingWithinTheCount", false, false, false, false, 3, 3, SheetDecision::reload},
+        {"WhileReadingZero", false, false, false, false, 0, 3, SheetDecision::invalid},
+        // The first read of a job has not counted them yet: that read checks the sheet.
+        {"WhileTheFirstReadCounts", false, false, false, false, 9, 0, SheetDecision::reload},
     };
     for (const Case& c : cases) {
         CFrameState state;

@@ -618,6 +618,40 @@ TEST_F(MainFrameCoreTest, SaveOfOneSheetAsksForANewFile)
     EXPECT_FALSE(source.modified);
 }
 
+// Sheet 2 of 3 saved as a file of its own, by Save As or by Reload's save: the window shows sheet 1 of 1, and the
+// file reads again as that job, without a word about a missing start code or sheet.
+TEST_F(MainFrameCoreTest, ASavedSheetReadsAgainAsAJobOfItsOwn)
+{
+    const std::string sheet3 = "// Blech 3\r\nM90\r\nG01 X7 Y7 F10\r\nM02\r\n";
+    for (const bool byReload : {false, true}) {
+        SCOPED_TRACE(byReload ? "Reload" : "Save As");
+        const std::string path = Write("three.nc", kSheet1 + kSheet2 + sheet3);
+        app.editAllowed = true;
+        Open(path);
+        ASSERT_EQ(bars.sheetCount, "of 3");
+        OnUi([&] { bars.SetSheetField("2"); });
+        ASSERT_EQ(source.text, kSheet2);
+        source.text = kSheet2 + "G01 X9 Y9\r\n";
+        source.modified = true;
+        const std::string copy = folder / (byReload ? "reloaded.nc" : "saved.nc");
+        dialogs.saveAsPath = copy;
+        const std::size_t shown = prompt.Shown().size();
+        OnUi([&] { byReload ? document->Reload() : void(frame->SaveAs()); });
+        EXPECT_EQ(ReadBytes(copy), kSheet2 + "G01 X9 Y9\r\n");
+        EXPECT_EQ(app.jobPath, copy);
+        EXPECT_EQ(bars.sheetField, "1");
+        EXPECT_EQ(bars.sheetCount, "of 1");
+        EXPECT_EQ(app.currentSheet, 1);
+        if (!byReload)
+            OnUi([&] { document->Reload(); });
+        EXPECT_EQ(source.text, kSheet2 + "G01 X9 Y9\r\n");
+        EXPECT_EQ(bars.sheetField, "1");
+        EXPECT_EQ(bars.sheetCount, "of 1");
+        EXPECT_EQ(prompt.Shown().size(), shown) << prompt.Shown().back().text;
+        EXPECT_TRUE(frame->CaptureIsWholeFile());
+    }
+}
+
 TEST_F(MainFrameCoreTest, ReloadOfEditedTextSavesThenReadsTheJobAgain)
 {
     const std::string path = Write("part.nc", kJob);
