@@ -97,6 +97,47 @@ std::vector<CWindows1252Marks::Mark> CWindows1252Marks::EraseMarks(int position,
     return removed;
 }
 
+std::vector<CWindows1252Marks::Mark> CWindows1252Marks::TakeWindows1252(std::string_view line, int lineStart)
+{
+    std::vector<Mark> made;
+    if (!AnyIn(lineStart, lineStart + static_cast<int>(line.size())))
+        return made;
+    auto next = FirstAtOrAfter(lineStart);
+    for (std::size_t at = 0; at < line.size();) {
+        const std::string_view character = CharacterAt(line, at);
+        const int position = lineStart + static_cast<int>(at);
+        while (next != m_marks.end() && next->position < position)
+            ++next;
+        const bool marked = next != m_marks.end() && next->position == position;
+        if (!marked && !IsAscii(character[0]) && Utf8ToWindows1252(character))
+            made.push_back({position, static_cast<int>(character.size()) - 1});
+        at += character.size();
+    }
+    AddMarks(made);
+    return made;
+}
+
+void CWindows1252Marks::AddMarks(const std::vector<Mark>& marks)
+{
+    if (marks.empty())
+        return;
+    m_byteStarts.clear();
+    m_marks.insert(m_marks.end(), marks.begin(), marks.end());
+    std::sort(m_marks.begin(), m_marks.end(), [](const Mark& a, const Mark& b) { return a.position < b.position; });
+}
+
+void CWindows1252Marks::RemoveMarks(const std::vector<Mark>& marks)
+{
+    if (marks.empty())
+        return;
+    m_byteStarts.clear();
+    for (const Mark& mark : marks) {
+        const auto found = FirstAtOrAfter(mark.position);
+        if (found != m_marks.end() && found->position == mark.position)
+            m_marks.erase(found);
+    }
+}
+
 const CWindows1252Marks::Change* CWindows1252Marks::Replayed(Origin origin, bool insert, int position, int length)
 {
     // Undo plays the recorded changes backwards, each turned round; redo plays them forwards as they were.
@@ -124,6 +165,9 @@ void CWindows1252Marks::Inserted(int position, std::string_view text, Origin ori
     const int length = static_cast<int>(text.size());
     if (origin != Origin::User) {
         const Change* change = Replayed(origin, true, position, length);
+        // An undone join: the joined characters go back to their own encoding before the line is split again.
+        if (change && origin == Origin::Undo)
+            RemoveMarks(change->joined);
         InsertMarks(position, length, change ? change->marks : std::vector<Mark>{});
         return;
     }
@@ -140,13 +184,17 @@ void CWindows1252Marks::Inserted(int position, std::string_view text, Origin ori
     Record({true, position, length, std::move(marks)});
 }
 
-void CWindows1252Marks::Deleted(int position, int length, Origin origin)
+void CWindows1252Marks::Deleted(int position, int length, Origin origin, std::string_view line, int lineStart)
 {
     std::vector<Mark> removed = EraseMarks(position, length);
-    if (origin == Origin::User)
-        Record({false, position, length, std::move(removed)});
-    else
-        Replayed(origin, false, position, length);
+    if (origin == Origin::User) {
+        std::vector<Mark> joined = TakeWindows1252(line, lineStart);
+        Record({false, position, length, std::move(removed), std::move(joined)});
+        return;
+    }
+    const Change* change = Replayed(origin, false, position, length);
+    if (change && origin == Origin::Redo)
+        AddMarks(change->joined);
 }
 
 std::optional<int> CWindows1252Marks::FirstUnwritable(std::string_view shown) const

@@ -29,7 +29,11 @@ public:
     // character (`intoWindows1252Line`), for each character that code page has; undo and redo restore the marks
     // the text had.
     void Inserted(int position, std::string_view text, Origin origin, bool intoWindows1252Line);
-    void Deleted(int position, int length, Origin origin);
+    // Text deleted at `position`; `line` is the line that holds `position` after the user's delete, shown from
+    // `lineStart` (not needed for undo and redo). A line that the delete joins with a Windows-1252 line is written
+    // in Windows-1252 with it: each of its characters that code page has takes it, so that the line keeps one
+    // encoding (FirstUnwritable finds the others). Undo gives the joined characters back their own encoding.
+    void Deleted(int position, int length, Origin origin, std::string_view line = {}, int lineStart = 0);
 
     bool Empty() const { return m_marks.empty(); }
     // Whether a marked character starts in [from, to).
@@ -55,12 +59,17 @@ private:
         int position;
         int length;
         std::vector<Mark> marks;  // of the inserted or deleted text, relative to `position`
+        std::vector<Mark> joined;  // a delete's: the characters its line took Windows-1252 for, where they stand
     };
 
     std::vector<Mark>::iterator FirstAtOrAfter(int position);
     std::vector<Mark>::const_iterator FirstAtOrAfter(int position) const;
     void InsertMarks(int position, int length, const std::vector<Mark>& relative);
     std::vector<Mark> EraseMarks(int position, int length);
+    // Marks every character of a line holding a mark that Windows-1252 has and that is not marked yet; the marks made.
+    std::vector<Mark> TakeWindows1252(std::string_view line, int lineStart);
+    void AddMarks(const std::vector<Mark>& marks);
+    void RemoveMarks(const std::vector<Mark>& marks);
     // The change the control undoes or redoes now, when it is the one recorded; nullptr when the history was lost.
     const Change* Replayed(Origin origin, bool insert, int position, int length);
     void Record(Change change);

@@ -12,6 +12,14 @@ std::size_t LineLengthAt(std::string_view text, std::size_t from)
     return at - from;
 }
 
+std::string_view NewLineEndOf(std::string_view text)
+{
+    const std::size_t length = LineLengthAt(text, 0);
+    if (length == 0 || (text[length - 1] != '\n' && text[length - 1] != '\r'))
+        return "\r\n";
+    return length >= 2 && text.substr(length - 2, 2) == "\r\n" ? std::string_view("\r\n") : text.substr(length - 1, 1);
+}
+
 SourceDisplayText DisplayTextOf(std::string_view bytes)
 {
     SourceDisplayText display;

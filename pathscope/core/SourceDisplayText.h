@@ -18,3 +18,7 @@ SourceDisplayText DisplayTextOf(std::string_view bytes);
 
 // The length of the line starting at `from`, its end of line included.
 std::size_t LineLengthAt(std::string_view text, std::size_t from);
+
+// The line end a new line takes in this text: its first line's (CR LF, a lone CR or a lone LF); CR LF, as a job from
+// Windows ends its lines, in a text without one.
+std::string_view NewLineEndOf(std::string_view text);

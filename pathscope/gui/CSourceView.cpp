@@ -71,7 +71,7 @@ CSourceView::CSourceView(wxWindow* parent, CPathScopeAppState& app, const CAppPr
     // UTF-8, read and written as raw bytes (the job's line ends stay as they are); lines in Windows-1252 are
     // shown converted, and their characters marked as they move with the edits.
     SetCodePage(wxSTC_CP_UTF8);
-    SetEOLMode(wxSTC_EOL_CRLF);
+    SetEOLMode(wxSTC_EOL_CRLF);  // until a job's text says otherwise
     SetMarginWidth(1, 0);
     UsePopUp(wxSTC_POPUP_NEVER);
     SetUndoCollection(true);
@@ -125,6 +125,9 @@ void CSourceView::BeginText(const std::string& text)
     Freeze();
     SetReadOnly(false);
     ClearAll();
+    // A new line (Enter) ends as the job's lines do.
+    const std::string_view lineEnd = NewLineEndOf(m_filling->display.shown);
+    SetEOLMode(lineEnd == "\n" ? wxSTC_EOL_LF : lineEnd == "\r" ? wxSTC_EOL_CR : wxSTC_EOL_CRLF);
     // Room for the whole text at once: grown piece by piece, the control would copy it as it grows.
     Allocate(static_cast<int>(std::min<std::size_t>(m_filling->display.shown.size() + 1, INT_MAX)));
     SetReadOnly(true);
@@ -231,7 +234,14 @@ void CSourceView::OnTextChanged(wxStyledTextEvent& event)
                                                         : CWindows1252Marks::Origin::User;
     const int position = event.GetPosition(), length = event.GetLength();
     if (type & wxSTC_MOD_DELETETEXT) {
-        m_windows1252.Deleted(position, length, origin);
+        if (origin != CWindows1252Marks::Origin::User || m_windows1252.Empty()) {
+            m_windows1252.Deleted(position, length, origin);
+            return;
+        }
+        // The line that holds the place now: a delete of a line end joins two lines into it.
+        const int line = wxStyledTextCtrl::LineFromPosition(position);
+        const int lineStart = PositionFromLine(line);
+        m_windows1252.Deleted(position, length, origin, ShownRange(lineStart, GetLineEndPosition(line)), lineStart);
         return;
     }
     const bool intoWindows1252Line =

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -99,6 +100,62 @@ TEST(SourceDisplayTextTest, TypedTextTakesItsLinesCodePageAndUndoRedoBringTheMar
     shown.insert(0, e);
     marks.Inserted(0, e, Origin::Redo, false);
     EXPECT_EQ(marks.BytesOf(shown), e + "(\xE9\xFC)\r\n(\xC3\xBC)\r\n");
+}
+
+// A UTF-8 line joined to a Windows-1252 line by deleting the line end between them is written in Windows-1252 with
+// it; a letter that code page lacks is found before the save; undo gives the joined line its own encoding back.
+TEST(SourceDisplayTextTest, AJoinedLineKeepsOneEncoding)
+{
+    using Origin = CWindows1252Marks::Origin;
+    struct Case {
+        const char* name;
+        std::string bytes;      // two lines, the line end to delete after the first
+        std::size_t lineEnd;    // its place in the shown text
+        std::string joined;     // the bytes written after the join
+        bool unwritable;        // the joined line holds a letter Windows-1252 lacks
+    };
+    const std::vector<Case> cases = {
+        // "Größe" in Windows-1252, then "Maß" in UTF-8.
+        {"Windows1252ThenUtf8", "(Gr\xF6\xDF" "e)\r\n(Ma\xC3\x9F)\r\n", 9, "(Gr\xF6\xDF" "e)(Ma\xDF)\r\n", false},
+        {"Utf8ThenWindows1252", "(Ma\xC3\x9F)\r\n(Gr\xF6\xDF" "e)\r\n", 6, "(Ma\xDF)(Gr\xF6\xDF" "e)\r\n", false},
+        // An omega: Windows-1252 has none.
+        {"LetterTheCodePageLacks", "(\xFC)\r\n(\xCE\xA9)\r\n", 4, "", true},
+    };
+    for (const Case& c : cases) {
+        SourceDisplayText display = DisplayTextOf(c.bytes);
+        ASSERT_EQ(display.legacyLines.size(), 1u) << c.name;
+        CWindows1252Marks marks;
+        marks.Reset(display);
+        std::string& shown = display.shown;
+        ASSERT_EQ(shown.substr(c.lineEnd, 2), "\r\n") << c.name;
+        shown.erase(c.lineEnd, 2);
+        const std::size_t lineLength = LineLengthAt(shown, 0);
+        marks.Deleted(static_cast<int>(c.lineEnd), 2, Origin::User, std::string_view(shown).substr(0, lineLength), 0);
+        if (c.unwritable) {
+            EXPECT_EQ(marks.FirstUnwritable(shown), std::optional<int>(static_cast<int>(shown.find("\xCE\xA9"))))
+                << c.name;
+        } else {
+            EXPECT_EQ(marks.FirstUnwritable(shown), std::nullopt) << c.name;
+            EXPECT_EQ(marks.BytesOf(shown), c.joined) << c.name;
+        }
+        shown.insert(c.lineEnd, "\r\n");  // undone
+        marks.Inserted(static_cast<int>(c.lineEnd), "\r\n", Origin::Undo, false);
+        EXPECT_EQ(marks.BytesOf(shown), c.bytes) << c.name << ": undone";
+        shown.erase(c.lineEnd, 2);  // redone
+        marks.Deleted(static_cast<int>(c.lineEnd), 2, Origin::Redo);
+        if (!c.unwritable)
+            EXPECT_EQ(marks.BytesOf(shown), c.joined) << c.name << ": redone";
+    }
+}
+
+TEST(SourceDisplayTextTest, ANewLineEndsAsTheTextsFirstLine)
+{
+    EXPECT_EQ(NewLineEndOf("M90\nG00 X1\r\n"), "\n");
+    EXPECT_EQ(NewLineEndOf("M90\r\nG00 X1\n"), "\r\n");
+    EXPECT_EQ(NewLineEndOf("M90\rG00 X1\r"), "\r");
+    EXPECT_EQ(NewLineEndOf("\n"), "\n");
+    EXPECT_EQ(NewLineEndOf("IN;PU0,0;"), "\r\n") << "none: a job from Windows";
+    EXPECT_EQ(NewLineEndOf(""), "\r\n");
 }
 
 TEST(SourceDisplayTextTest, LinesEndAtCrLfLoneCrAndLoneLf)

@@ -805,6 +805,8 @@ TEST_F(MainFrameGuiTest, EveryLineKeepsItsBytesThroughTheEditsOfOthers)
     };
     std::string joined = job;
     joined.erase(joined.find(legacy) + legacy.size() - 2, 2);
+    // The UTF-8 line joined to it is written in Windows-1252 with it: a line keeps one encoding.
+    joined.replace(joined.find(utf8), utf8.size(), "(caf\xE9 \x80)\r\n");
     std::string split = job;
     split.insert(split.find("3\xB0"), "\r\n");
 
@@ -1161,6 +1163,18 @@ TEST_F(MainFrameGuiTest, FailedSaveKeepsTheEditsAndCloseAsksFirst)
     EXPECT_FALSE(Frame().Close());
     EXPECT_FALSE(Frame().IsBeingDeleted()) << "the edits are not lost";
     EXPECT_TRUE(Source().IsModified());
+}
+
+// Enter in a job whose lines end in LF alone ends the new line so too.
+TEST_F(MainFrameGuiTest, EnterEndsTheNewLineAsTheJobsLinesEnd)
+{
+    const std::string job = "M90\nG01 X1 Y1 F10\nM02\n";
+    ASSERT_TRUE(StartWith(job, {"-E"}));
+    Source().GotoPos(Source().GetLineEndPosition(1));
+    Source().NewLine();
+    Source().AddText("G01 X2 Y2");
+    Frame().RunCommand(kSave);
+    EXPECT_EQ(ReadBytes(jobPath), "M90\nG01 X1 Y1 F10\nG01 X2 Y2\nM02\n");
 }
 
 TEST_F(MainFrameGuiTest, OpeningAnotherJobOverEditsAsksFirst)
