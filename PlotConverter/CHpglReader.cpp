@@ -8,6 +8,7 @@
 #include "CToolEntry.h"
 #include "CToolList.h"
 #include "GeomFlags.h"
+#include "HpglCommandSplitter.h"
 #include "HpglCommandTable.h"
 #include "HpglNumberReader.h"
 #include "JobNumberRange.h"
@@ -24,6 +25,7 @@
 #include <new>
 #include <numbers>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -34,15 +36,12 @@ constexpr char kEndOfText = '\x1A';
 // How much of a statement an anomaly line shows.
 constexpr std::size_t kShownStatement = 40;
 
+// What the anomaly summary counts text under that is no command (numbers without a name, a lone "/").
+constexpr std::string_view kNoCommand = "(no command)";
 // Anomalies reported line by line; later ones are only counted.
 constexpr int kReportedAnomalies = 11;
 // Zero bytes kept behind the file's text.
 constexpr std::size_t kBufferPadding = 10;
-
-bool IsLetter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 bool IsStatementEnd(char c)
 {
@@ -147,16 +146,20 @@ void CHpglReader::ReleaseParsedText()
 int CHpglReader::Translate()
 {
     while (m_cursor && m_cursor < m_end) {
+        const char* from = m_cursor;
+        const HpglCommand::Statement statement = HpglCommand::NextStatement(m_cursor, m_end, m_labelTerminator);
+        // An anomaly names the line its statement starts on.
+        m_lineNumber += static_cast<int>(std::count(from, statement.start, '\n'));
+        if (statement.kind == HpglCommand::Statement::Kind::kEnd)
+            break;
         m_anomalyReason.clear();
-        m_statementStart = m_cursor;
+        m_statementStart = statement.start;
+        m_statementEnd = statement.end;
         m_commandName.clear();
-        if (!ParseStatement())
+        if (!ParseStatement(statement))
             ReportAnomaly();
-        m_lineNumber += std::exchange(m_textLineFeeds, 0);
-        if (std::exchange(m_statementEnded, false))
-            SkipSeparators();
-        else
-            SkipToNextCommand();
+        m_lineNumber += static_cast<int>(std::count(statement.start, statement.next, '\n'));
+        m_cursor = statement.next;
         ReleaseParsedText();
     }
     EndContour();
@@ -169,10 +172,18 @@ int CHpglReader::Translate()
     return kAnomalies;
 }
 
-bool CHpglReader::ParseStatement()
+bool CHpglReader::ParseStatement(const HpglCommand::Statement& statement)
 {
-    int code = ReadCommand();
-    if (code < 0)
+    using Kind = HpglCommand::Statement::Kind;
+    if (statement.kind == Kind::kCommand || statement.kind == Kind::kOpenText)
+        m_commandName = {statement.name[0], statement.name[1]};
+    if (statement.kind != Kind::kCommand)
+        return false;
+    m_cursor = statement.parameters;
+    SkipSpaces();
+    bool unknown = false;
+    const int code = LookupCommand(statement.name[0], statement.name[1], unknown);
+    if (unknown)
         return false;
     m_badNumber = false;
     try {
@@ -181,55 +192,6 @@ bool CHpglReader::ParseStatement()
     } catch (...) {
         return false;
     }
-}
-
-int CHpglReader::ReadCommand()
-{
-    if (IsStatementEnd(*m_cursor))
-        return HpglCommand::kNone;
-    for (;;) {
-        if (AtEnd())
-            return -1;
-        char c = *m_cursor;
-        if (IsStatementEnd(c))
-            return -1;
-        if (IsLetter(c))
-            break;
-        if (c == '/') {
-            if (m_cursor + 1 < m_end && m_cursor[1] == '/') {
-                SkipToNextCommand();
-                continue;
-            }
-            return -1;
-        }
-        ++m_cursor;  // '!' and anything else between statements
-    }
-    if (m_cursor + 1 >= m_end || !IsLetter(m_cursor[1]))
-        return -1;
-    char first = m_cursor[0];
-    char second = m_cursor[1];
-    m_commandName = {first, second};
-    m_cursor += 2;
-    // A label's blanks are its own text; only then may the blanks before numbers go.
-    if (!PassTextParameter(first, second))
-        return -1;
-    SkipSpaces();
-    bool unknown = false;
-    int code = LookupCommand(first, second, unknown);
-    return unknown ? -1 : code;
-}
-
-bool CHpglReader::PassTextParameter(char first, char second)
-{
-    const HpglCommand::TextParameter kind = HpglCommand::TextParameterOf(first, second);
-    if (kind == HpglCommand::TextParameter::kNone)
-        return true;
-    const char* text = m_cursor;
-    bool complete = true;
-    m_cursor = HpglCommand::PassTextParameter(kind, text, m_end, m_labelTerminator, complete);
-    m_textLineFeeds = static_cast<int>(std::count(text, m_cursor, '\n'));
-    m_statementEnded = kind == HpglCommand::TextParameter::kLabel;
-    return complete;
 }
 
 int CHpglReader::LookupCommand(char first, char second, bool& unknown) const
@@ -270,26 +232,10 @@ bool CHpglReader::Dispatch(int code)
     }
 }
 
-void CHpglReader::SkipToNextCommand()
-{
-    while (!AtEnd() && !IsStatementEnd(*m_cursor))
-        ++m_cursor;
-    SkipSeparators();
-}
-
-void CHpglReader::SkipSeparators()
-{
-    while (!AtEnd() && (IsWhiteSpace(*m_cursor) || *m_cursor == ';')) {
-        if (*m_cursor == '\n')
-            ++m_lineNumber;
-        ++m_cursor;
-    }
-}
-
 std::string CHpglReader::StatementShown() const
 {
     std::string shown;
-    for (const char* p = m_statementStart; p && p < m_end && shown.size() < kShownStatement; ++p) {
+    for (const char* p = m_statementStart; p && p < m_statementEnd && shown.size() < kShownStatement; ++p) {
         if (IsStatementEnd(*p) && !shown.empty())
             break;
         if (static_cast<unsigned char>(*p) >= ' ' && *p != ';')
@@ -302,7 +248,7 @@ void CHpglReader::ReportAnomaly()
 {
     ++m_anomalyCount;
     // Every anomaly counts for its command, also those past the reported lines.
-    ++m_anomaliesByCommand[m_commandName.empty() ? StatementShown().substr(0, 2) : m_commandName];
+    ++m_anomaliesByCommand[m_commandName.empty() ? std::string(kNoCommand) : m_commandName];
     if (m_anomalyCount > kReportedAnomalies)
         return;
     const std::string statement = StatementShown();
@@ -333,7 +279,7 @@ std::string CHpglReader::AnomalySummary() const
     std::string summary = "Anomalies by command:";
     const char* separator = " ";
     for (const auto& [command, count] : m_anomaliesByCommand) {
-        summary += fmt::format("{}{} {}", separator, command.empty() ? "(none)" : command, count);
+        summary += fmt::format("{}{} {}", separator, command, count);
         separator = ", ";
     }
     return summary;
@@ -343,7 +289,7 @@ std::string CHpglReader::AnomalySummary() const
 
 void CHpglReader::SkipSpaces()
 {
-    while (!AtEnd() && *m_cursor == ' ')
+    while (m_cursor < m_statementEnd && *m_cursor == ' ')
         ++m_cursor;
 }
 
@@ -363,12 +309,12 @@ bool CHpglReader::Accepted(const HpglNumber::Reading& reading)
 
 bool CHpglReader::ReadInt(int& value)
 {
-    return Accepted(HpglNumber::ReadInt(m_cursor, m_end, value));
+    return Accepted(HpglNumber::ReadInt(m_cursor, m_statementEnd, value));
 }
 
 bool CHpglReader::ReadDouble(double& value)
 {
-    HpglNumber::Reading reading = HpglNumber::Read(m_cursor, m_end);
+    HpglNumber::Reading reading = HpglNumber::Read(m_cursor, m_statementEnd);
     if (!Accepted(reading))
         return false;
     value = reading.value;
@@ -708,7 +654,7 @@ bool CHpglReader::DoSC()
 {
     // Plotter units become output units through the resolutions alone: a scaled plot would come out at another
     // size without a word. SC alone, scaling off, changes nothing.
-    if (AtEnd() || IsStatementEnd(*m_cursor))
+    if (std::all_of(m_cursor, m_statementEnd, IsWhiteSpace))
         return true;
     m_anomalyReason = "Scaling (SC) is not applied, the plot is read in plotter units,";
     return false;

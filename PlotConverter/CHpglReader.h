@@ -5,6 +5,7 @@
 
 #include "CPoint3D.h"
 #include "FileTextBuffer.h"
+#include "HpglCommandSplitter.h"
 #include "HpglNumberReader.h"
 #include "HpglPlotSettings.h"
 
@@ -55,17 +56,11 @@ private:
     bool LoadFile(const char* path);
     void ReadProjectSettings(const char* projectPath);
 
-    bool ParseStatement();
-    // The code of the next command, or -1 when the statement has no command to read (an anomaly).
-    int ReadCommand();
+    // Runs one statement of the plot; false when it is an anomaly.
+    bool ParseStatement(const HpglCommand::Statement& statement);
     // The code of a name; an unknown name is kNone and sets `unknown` unless the ignore list names it.
     int LookupCommand(char first, char second, bool& unknown) const;
     bool Dispatch(int code);
-    // Passes over the text parameter of a command that takes one; false when its text has no end.
-    bool PassTextParameter(char first, char second);
-    void SkipToNextCommand();
-    // Over the blanks, line ends and ";" between statements.
-    void SkipSeparators();
     bool ReadInt(int& value);
     bool ReadDouble(double& value);
     // Takes a number that was read; a number that cannot be read makes the statement an anomaly.
@@ -110,7 +105,6 @@ private:
     bool Accept() { return true; }
     bool Refuse() { return false; }
 
-    bool AtEnd() const { return m_cursor >= m_end; }
     bool TwoDimensional() const { return m_lastCoordinateIndex == 1; }
 
     CErrorLog* m_log;
@@ -144,13 +138,10 @@ private:
     std::string m_firstAnomaly;
     std::map<std::string, int> m_anomaliesByCommand;
     const char* m_statementStart = nullptr;
+    const char* m_statementEnd = nullptr;  // where the parameters of the statement in progress end
     std::string m_commandName;  // the two letters of the statement in progress, once read
     // What the anomaly of the statement in progress is, where a handler can say more than "an invalid command".
     std::string m_anomalyReason;
     bool m_badNumber = false;
     char m_labelTerminator;
-    // Line feeds inside the text of the statement just read, counted once its anomaly has named its line.
-    int m_textLineFeeds = 0;
-    // A label's statement ends at its terminator: what follows is the next command, not its rest.
-    bool m_statementEnded = false;
 };

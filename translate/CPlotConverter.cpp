@@ -3,6 +3,7 @@
 #include "AsciiDigit.h"
 #include "CAbort.h"
 #include "CCharStream.h"
+#include "HpglCommandSplitter.h"
 #include "HpglCommandTable.h"
 #include "HpglNumberReader.h"
 #include "JobNumberRange.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
 
 namespace {
 
@@ -91,73 +93,74 @@ bool CPlotConverter::GetCommandToken(const char* name, int& code)
     return code != HpglCommand::kNone;
 }
 
-bool CPlotConverter::GetCommand(int& code)
+void CPlotConverter::PassBlanksAndComments()
 {
-    code = HpglCommand::kNone;
     CCharStream& in = *m_stream;
     for (;;) {
-        int c = in.Peek();
-        if (c == ';' && !m_plotOpen) {
+        const int c = in.Peek();
+        if (c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '!') {
             in.Get();
-            ResetParser();
-            return false;
-        }
-        if (IsLetter(c)) {
-            m_commandAt = in.Tell();
-            char name[3] = {static_cast<char>(in.Get()), 0, 0};
-            int second = in.Get();
-            if (second != -1)
-                name[1] = static_cast<char>(second);
-            if (!IsLetter(second))
-                return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
-            if (!PassTextParameter(name))
-                return Refuse(fmt::format("the text of {} has no end", name));
-            if (GetCommandToken(name, code))
-                return true;
-            if (!HpglCommand::IsIgnored(name[0], name[1], m_ignoreList)) {
-                if (!m_passOverUnknown)
-                    return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", name));
-                m_passOverUnknown(m_commandAt, name);
-            }
-            if (HpglCommand::TextParameterOf(name[0], name[1]) == HpglCommand::TextParameter::kNone)
-                PassStatement();
-            return true;
-        }
-        if (c == ';' || c == '\n' || c == '\r')
-            return true;
-        if (c == -1)
-            return false;
-        in.Get();
-        if (c == '/') {
-            if (in.Peek() != '/')
-                return Refuse("a single \"/\" (comments start with //)");
+        } else if (c == '/' && in.Tell() + 1 < in.Length() && in.Text()[in.Tell() + 1] == '/') {
             // A comment runs to the end of its line, however long.
             for (int skipped = in.Get(); skipped != -1 && skipped != '\n';)
                 skipped = in.Get();
+        } else {
+            return;
         }
     }
 }
 
-bool CPlotConverter::PassTextParameter(const char* name)
+bool CPlotConverter::GetCommand(int& code)
 {
-    const HpglCommand::TextParameter kind = HpglCommand::TextParameterOf(name[0], name[1]);
-    if (kind == HpglCommand::TextParameter::kNone)
-        return true;
+    code = HpglCommand::kNone;
     CCharStream& in = *m_stream;
-    const char* text = in.Text() + in.Tell();
-    bool complete = true;
-    const char* after =
-        HpglCommand::PassTextParameter(kind, text, in.Text() + in.Length(), m_labelTerminator, complete);
-    in.Seek(in.Tell() + (after - text));
-    m_resumeAt = in.Tell();
-    return complete;
-}
-
-void CPlotConverter::PassStatement()
-{
-    CCharStream& in = *m_stream;
-    for (int c = in.Peek(); c != -1 && c != ';' && c != '\n' && c != '\r'; c = in.Peek())
+    PassBlanksAndComments();
+    const int c = in.Peek();
+    if (c == ';' && !m_plotOpen) {
         in.Get();
+        ResetParser();
+        return false;
+    }
+    if (c == ';' || c == '\n' || c == '\r')
+        return true;
+    if (c == -1)
+        return false;
+    // The command and where its parameters end, as the plot converter splits the plot.
+    const char* text = in.Text();
+    const HpglCommand::Statement statement =
+        HpglCommand::NextStatement(text + in.Tell(), text + in.Length(), m_labelTerminator);
+    m_commandAt = statement.start - text;
+    m_statementEnd = statement.end - text;
+    m_resumeAt = statement.next - text;
+    const std::string shown = in.Slice(m_commandAt, std::min<long>(m_statementEnd, m_commandAt + 24));
+    switch (statement.kind) {
+    case HpglCommand::Statement::Kind::kCommand:
+        break;
+    case HpglCommand::Statement::Kind::kOpenText:
+        in.Seek(m_resumeAt);
+        return Refuse(fmt::format("the text of {} has no end", statement.name));
+    case HpglCommand::Statement::Kind::kLoneSlash:
+        in.Seek(m_resumeAt);
+        return Refuse("a single \"/\" (comments start with //)");
+    case HpglCommand::Statement::Kind::kBadName:
+        in.Seek(m_resumeAt);
+        return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", shown.substr(0, 2)));
+    case HpglCommand::Statement::Kind::kStray:
+        in.Seek(m_resumeAt);
+        return Refuse(fmt::format("\"{}\" belongs to no command of the plot", shown));
+    case HpglCommand::Statement::Kind::kEnd:
+        in.Seek(m_resumeAt);
+        return false;
+    }
+    in.Seek(statement.parameters - text);
+    if (GetCommandToken(statement.name, code))
+        return true;
+    if (!HpglCommand::IsIgnored(statement.name[0], statement.name[1], m_ignoreList)) {
+        if (!m_passOverUnknown)
+            return Refuse(fmt::format("\"{}\" is not an HPGL command of the plot", statement.name));
+        m_passOverUnknown(m_commandAt, statement.name);
+    }
+    return true;
 }
 
 // The plot reader's reading of numbers; a number that cannot be read fails the command with the reason.
@@ -171,10 +174,15 @@ bool CPlotConverter::TakeNumber(const HpglNumber::Reading& reading)
     return true;
 }
 
+const char* CPlotConverter::ParametersEnd() const
+{
+    return m_stream->Text() + std::max(m_statementEnd, m_stream->Tell());
+}
+
 bool CPlotConverter::GetDoubleParameter(double& value)
 {
     const char* at = m_stream->Text() + m_stream->Tell();
-    const HpglNumber::Reading reading = HpglNumber::Read(at, m_stream->Text() + m_stream->Length());
+    const HpglNumber::Reading reading = HpglNumber::Read(at, ParametersEnd());
     if (!TakeNumber(reading))
         return false;
     value = reading.value;
@@ -185,7 +193,7 @@ bool CPlotConverter::GetIntParameter(int& value)
 {
     const char* at = m_stream->Text() + m_stream->Tell();
     int read = 0;
-    if (!TakeNumber(HpglNumber::ReadInt(at, m_stream->Text() + m_stream->Length(), read)))
+    if (!TakeNumber(HpglNumber::ReadInt(at, ParametersEnd(), read)))
         return false;
     value = read;
     return true;
@@ -230,6 +238,7 @@ bool CPlotConverter::TranslateCommandLine()
     ClearFailure();
     m_resumeAt = -1;
     const long start = m_stream->Tell();
+    m_statementEnd = start;
     // A command the end of this piece cuts (inside a number perhaps, or a label) runs once the next piece
     // follows: it is put before that piece, not run cut short.
     if (!AtEndOfJob() && !StatementEndFollows()) {
@@ -250,6 +259,9 @@ bool CPlotConverter::TranslateCommandLine()
     bool result = true;
     if (m_plotOpen || code == HpglCommand::kIN)
         result = DoCommand(code);
+    // Parameters the command did not take, and those of a command passed over, end with its statement.
+    if (m_stream->Tell() < m_statementEnd)
+        m_stream->Seek(m_statementEnd);
     // ZX closes the plot by failing; every other command that fails says why.
     if (!result && m_plotOpen) {
         Refuse(fmt::format("{} without the numbers it needs", m_stream->Slice(m_commandAt, m_commandAt + 2)));
@@ -270,29 +282,19 @@ bool CPlotConverter::OpeningCommandFollows()
 {
     if (!m_stream)
         return false;
-    // GetCommand's way to the next command's name, without its effects: a ";", a line end or a refused
-    // character before any name is a command of its own.
+    // GetCommand's way to the next command, without its effects: a ";" or a line end before any name is a
+    // command of its own, and so is text that belongs to no command.
     CCharStream& in = *m_stream;
     const long start = in.Tell();
+    PassBlanksAndComments();
     bool opens = false;
-    for (;;) {
-        const int c = in.Peek();
-        if (IsLetter(c)) {
-            in.Get();
-            const int second = in.Get();
-            opens = IsLetter(second) &&
-                    HpglCommand::Lookup(static_cast<char>(c), static_cast<char>(second)) == HpglCommand::kIN;
-            break;
-        }
-        if (c == ';' || c == '\n' || c == '\r' || c == -1)
-            break;
-        in.Get();
-        if (c == '/') {
-            if (in.Peek() != '/')
-                break;
-            for (int skipped = in.Get(); skipped != -1 && skipped != '\n';)
-                skipped = in.Get();
-        }
+    const int c = in.Peek();
+    if (c != ';' && c != '\n' && c != '\r' && c != -1) {
+        char terminator = m_labelTerminator;
+        const HpglCommand::Statement statement =
+            HpglCommand::NextStatement(in.Text() + in.Tell(), in.Text() + in.Length(), terminator);
+        opens = statement.kind == HpglCommand::Statement::Kind::kCommand &&
+                HpglCommand::Lookup(statement.name[0], statement.name[1]) == HpglCommand::kIN;
     }
     in.Seek(start);
     return opens;
@@ -302,12 +304,26 @@ bool CPlotConverter::StatementEndFollows() const
 {
     const char* from = m_stream->Text() + m_stream->Tell();
     const char* to = m_stream->Text() + m_stream->Length();
-    return std::find_if(from, to, [](char c) { return c == ';' || c == '\n' || c == '\r'; }) != to;
+    if (from >= to || *from == ';' || *from == '\n' || *from == '\r')
+        return true;
+    // Without ";" a statement ends only where the next command's name stands: one that runs to the end of the
+    // piece may go on in the next. A DT read ahead here must not change the terminator yet.
+    char terminator = m_labelTerminator;
+    const HpglCommand::Statement statement = HpglCommand::NextStatement(from, to, terminator);
+    if (statement.kind != HpglCommand::Statement::Kind::kEnd)
+        return statement.end < to;
+    // Only separators are left, unless a comment runs on into the next piece.
+    const char* lineStart = from;
+    for (const char* p = from; p < to; ++p) {
+        if (*p == '\n')
+            lineStart = p + 1;
+    }
+    return std::string_view(lineStart, static_cast<std::size_t>(to - lineStart)).find("//") == std::string_view::npos;
 }
 
 void CPlotConverter::ResumeAfterFailure(long commandStart)
 {
-    // A text may hold ";" and line ends: behind a text already passed over stands the next command.
+    // Behind the statement of the failed command stands the next one (a label's text may hold ";" and line ends).
     if (m_resumeAt > commandStart) {
         m_stream->Seek(m_resumeAt);
         return;
@@ -370,9 +386,8 @@ bool CPlotConverter::PreStep(long& start, long& end)
             found = false;
         } else {
             start = letter;
-            for (int c = in.Peek(); c != -1 && c != ';' && c != '\n' && c != '\r'; c = in.Peek())
-                in.Get();
-            end = in.Tell();
+            char terminator = m_labelTerminator;
+            end = HpglCommand::NextStatement(in.Text() + letter, in.Text() + in.Length(), terminator).end - in.Text();
         }
     }
     in.Seek(saved);

@@ -38,6 +38,8 @@ protected:
     bool GetCommandToken(const char* name, int& code);
     // Takes a number that was read, moving the stream past it; false when none stands here.
     bool TakeNumber(const HpglNumber::Reading& reading);
+    // Where the parameters of the command in progress end.
+    const char* ParametersEnd() const;
     bool GetIntParameter(int& value);
     bool GetDoubleParameter(double& value);
     bool GetStringParameter(std::string& text);
@@ -82,14 +84,11 @@ private:
     // The device's current point in plot coordinates (placement undone).
     void StartPoint(double& x, double& y) const;
     bool Dispatch(int code);
-    // Passes over the text parameter of a command that takes one (a label to its terminator); false when the
-    // text has no end.
-    bool PassTextParameter(const char* name);
-    // Passes over the parameters of an ignored command up to the end of its statement.
-    void PassStatement();
-    // Whether a ";" or a line end stands between the stream position and the end of the loaded text.
+    // Over blanks, "!" and comments ("//" to the line's end) before a command.
+    void PassBlanksAndComments();
+    // Whether the statement at the stream position ends before the end of the loaded text.
     bool StatementEndFollows() const;
-    // Skips to just past the next ";" or line feed, where stepping to the end goes on after a failure.
+    // Goes on behind the statement of the failed command, where stepping to the end goes on after a failure.
     void ResumeAfterFailure(long commandStart) override;
     std::unique_ptr<LanguageModes> SaveModes() const override;
     void RestoreModes(const LanguageModes& modes) override;
@@ -106,7 +105,8 @@ private:
     std::string m_ignoreList;
     PassedOverHandler m_passOverUnknown;
     char m_labelTerminator;
-    // Where reading goes on after a failed command whose text was passed over already; -1 for none.
+    // Where the parameters of the command in progress end, and where the next statement is looked for (-1: none).
+    long m_statementEnd = 0;
     long m_resumeAt = -1;
 
     auto ModalFields()

@@ -151,6 +151,17 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"CommentRunsToTheEndOfItsStatement", "SP1;//PD1021,0;\nPD2042,0;PU;", "", 0,
                    {"T1 from " + O + " L 2.00000,0.00000,0.00000"}},
         ReaderCase{"LoneSlashIsAnAnomaly", "SP1;/PD1021,0;PU;", "", 8, {}},
+        // A command may follow another's numbers without ";": the pen goes up there, no stroke runs on.
+        ReaderCase{"CommandRightBehindNumbers", "IN;SP1;PU0,0;PD1021,0PU;PA0,1021;PD1021,1021;PU;SP0;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000",
+                    "T1 from 0.00000,1.00000,0.00000 L 1.00000,1.00000,0.00000"}},
+        ReaderCase{"NoSemicolonsAtAll", "IN SP1 PU0,0 PD1021,0PU PA0,1021\nPD1021,1021\r\nPU SP0", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000",
+                    "T1 from 0.00000,1.00000,0.00000 L 1.00000,1.00000,0.00000"}},
+        ReaderCase{"NumbersOverLineEnds", "IN;SP1;PU0,0;PD1021,\n0,\r\n1021\n1021;PU;", "", 0,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000 L 1.00000,1.00000,0.00000"}},
+        ReaderCase{"NumbersWithoutACommandAreAnAnomaly", "IN;SP1;PU0,0;PD1021,0;1021,1021;PU;", "", 8,
+                   {"T1 from " + O + " L 1.00000,0.00000,0.00000"}},
         ReaderCase{"NumbersSeparatedBySignsAndBlanksAroundCommas", "SP1;PD1021-0 , 1021+1021;PU;", "", 0,
                    {"T1 from " + O + " L 1.00000,0.00000,0.00000 L 1.00000,1.00000,0.00000"}},
         ReaderCase{"NumbersSeparatedBySpaces", "SP1;PD 1021 0 1021,1021;PU;", "", 0,
@@ -218,21 +229,48 @@ TEST(HpglReaderInitTest, WithoutAProjectNothingIsIgnored)
     EXPECT_EQ(tools[0].toolKind, 256);
 }
 
-TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
+// The anomaly lines a plot gives in the log, with "<path>" for the plot's path.
+std::vector<std::string> AnomalyLog(const std::string& plot)
 {
     PlotTestFolder folder;
     CErrorLog log;
     log.SetPath(folder / "log.txt");
     CToolList tools;
     CContourList list;
-    // A label's line feeds count after its own anomaly; scaling names itself.
-    WriteText(folder / "lines.plt", "IN;\r\nSP1;\r\n\r\nXX1;\nLBA\nB\x03PD;QQ;\nSC0,10,0,10;\n");
-    std::string path = folder / "lines.plt";
+    WriteText(folder / "in.plt", plot);
+    std::string path = folder / "in.plt";
     CHpglReader reader(&log);
-    ASSERT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
+    EXPECT_EQ(reader.Init(path.c_str(), nullptr, &list, &tools), 0);
     EXPECT_EQ(reader.Translate(), 8);
-    EXPECT_EQ(LogMessages(folder / "log.txt"),
-              (std::vector<std::string>{"The following anomalies detected in the file " + path,
+    std::vector<std::string> messages = LogMessages(folder / "log.txt");
+    for (std::string& message : messages) {
+        if (const std::size_t at = message.find(path); at != std::string::npos)
+            message.replace(at, path.size(), "<path>");
+    }
+    return messages;
+}
+
+// The summary counts each anomaly under its command's name; text that belongs to no command under a name of its
+// own, however the line ends fall.
+TEST(HpglReaderTest, AnomalySummaryNamesTheCommands)
+{
+    EXPECT_EQ(AnomalyLog("IN;SP1;PD1021,\n0,\n1021,1021;PU;\n0,\n1;10 1;XX1PD1,\n2,3QQ;\n/PU;\n"),
+              (std::vector<std::string>{"The following anomalies detected in the file <path>",
+                                        "An invalid command found at LineNumber:4: 0,",
+                                        "An invalid command found at LineNumber:5: 10 1",
+                                        "An invalid command found at LineNumber:5: XX1",
+                                        "PD: a point of 1 of its 2 numbers is not drawn at LineNumber:5: PD1,",
+                                        "An invalid command found at LineNumber:6: QQ",
+                                        "An invalid command found at LineNumber:7: /PU",
+                                        "Total number of anomalies detected : 6",
+                                        "Anomalies by command: (no command) 3, PD 1, QQ 1, XX 1"}));
+}
+
+TEST(HpglReaderTest, AnomalyLinesCountLineFeeds)
+{
+    // A label's line feeds count after its own anomaly; scaling names itself.
+    EXPECT_EQ(AnomalyLog("IN;\r\nSP1;\r\n\r\nXX1;\nLBA\nB\x03PD;QQ;\nSC0,10,0,10;\n"),
+              (std::vector<std::string>{"The following anomalies detected in the file <path>",
                                         "An invalid command found at LineNumber:4: XX1",
                                         "An invalid command found at LineNumber:5: LBA",
                                         "An invalid command found at LineNumber:6: QQ",

@@ -108,6 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
         PlotCase{"BlankLinesAndDoubledSemicolons", kRes10.c_str(), "IN;\r\n\r\nPA10,10;;\n\nPA20,20;;;\r\n",
                  Opened({"1.000 1.000 AC\r", "2.000 2.000 AC\r"})},
         PlotCase{"LowerCaseIsUnknown", kRes10.c_str(), "IN;pa10,10;PA20,20;", Opened({"2.000 2.000 AC\r"})},
+        // A command may follow another's numbers without ";", and a number list may run over line ends.
+        PlotCase{"CommandRightBehindNumbers", kRes10.c_str(), "IN;PA10,10PD20,20PU30,30;",
+                 Opened({"1.000 1.000 AC\r", "1 PD\r", "2.000 2.000 AC\r", "1 PU\r", "3.000 3.000 AC\r"})},
+        PlotCase{"NoSemicolonsAtAll", kRes10.c_str(), "IN PA10,10 PD20,20\nPU\r\nPA30,30",
+                 Opened({"1.000 1.000 AC\r", "1 PD\r", "2.000 2.000 AC\r", "1 PU\r", "3.000 3.000 AC\r"})},
+        PlotCase{"NumbersOverLineEnds", kRes10.c_str(), "IN;PA10,\n10,\r\n20\n20;",
+                 Opened({"1.000 1.000 AC\r", "2.000 2.000 AC\r"})},
+        // Numbers that no command stands before are refused, not passed over unsaid.
+        PlotCase{"NumbersWithoutACommandFail", kRes10.c_str(), "IN;PA10,10;20,20;PA30,30;",
+                 Opened({"1.000 1.000 AC\r", "3.000 3.000 AC\r"})},
         PlotCase{"IgnoredCommands", kRes10.c_str(), "IN;SC0,100,0,100;IP0,0,10,10;DF;PA10,10;",
                  Opened({"1.000 1.000 AC\r"})},
         PlotCase{"SemicolonBeforeInResetsModes", kRes10.c_str(), "ZS1;PR;IN;PA10,10;", Opened({"1.000 1.000 AC\r"})}),

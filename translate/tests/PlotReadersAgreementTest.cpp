@@ -273,54 +273,69 @@ INSTANTIATE_TEST_SUITE_P(
         AgreementCase{"EdgesAreNamed", "IN;SP1;PU0,0;EA1021,1021;ER500,500;EW300,0,90;PD1021,0;PU;"},
         AgreementCase{"SpeedsControllersCannotUse", "IN;SP1;VS-5;VS20,2;SF0;PU0,0;PD1021,0;PU;"},
         AgreementCase{"IgnoredAndUnknownCommands", "IN;SP1;PW0.35;LT;XX1;PU0,0;PD1021,0;PU;"},
-        AgreementCase{"NumbersThatCannotBeRead", "IN;SP1;PU0,0;PD1e3,5;PD1.2.3,4;PD12345678901234567890,1;PU;"}),
+        AgreementCase{"NumbersThatCannotBeRead", "IN;SP1;PU0,0;PD1e3,5;PD1.2.3,4;PD12345678901234567890,1;PU;"},
+        // A command right behind another's numbers, no ";" at all, and number lists over line ends.
+        AgreementCase{"CommandRightBehindNumbers", "IN;SP1;PU0,0;PD1021,0PU;PA0,1021;PD1021,1021;PU;SP0;"},
+        AgreementCase{"NoSemicolons", "IN SP1 PU0,0 PD1021,0PU PA0,1021\nPD1021,1021\r\nPU SP0"},
+        AgreementCase{"NumbersOverLineEnds", "IN;SP1;PU0,0;PD1021,\n0,\n1021,1021;PU;"},
+        AgreementCase{"NumbersWithoutACommand", "IN;SP1;PU0,0;PD1021,0;1021,1021;PD0,1021\n5;PU;"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Plots of random statements: moves, arcs, circles, pens, depths, with the numbers separated by commas, blanks or
-// the next number's sign, some with a lone last number.
+// How a statement may end: with ";", with nothing (the next command's name follows its numbers), a line end
+// of either kind, blanks, or ";" and a line end.
+const std::vector<std::string> kTerminators{";", "", "\n", "\r\n", " ", "  ", ";\r\n"};
+
+// Plots of random statements: moves, arcs, circles, pens, depths, with the numbers separated by commas, blanks,
+// line ends or the next number's sign, some with a lone last number, each statement ended by one of the
+// terminators at random.
 std::string RandomPlot(std::mt19937& random)
 {
-    std::uniform_int_distribution<int> coordinate(-3000, 3000), pen(1, 9), kind(0, 9), separator(0, 2), count(1, 4);
+    std::uniform_int_distribution<int> coordinate(-3000, 3000), pen(1, 9), kind(0, 9), separator(0, 4), count(1, 4);
     std::uniform_int_distribution<int> sweep(-350, 350), radius(1, 800), lone(0, 5);
+    std::uniform_int_distribution<std::size_t> terminator(0, kTerminators.size() - 1);
     auto numbers = [&](int n) {
         std::string text;
         for (int i = 0; i < n; ++i) {
             const int value = coordinate(random);
             if (i > 0) {
                 const int s = separator(random);
-                text += s == 0 ? "," : s == 1 ? " " : (value >= 0 ? "+" : "");
-                if (s == 2) {
-                    text += std::to_string(value);
-                    continue;
-                }
+                text += s == 0 ? "," : s == 1 ? " " : s == 2 ? ",\n" : s == 3 ? "\r\n" : (value >= 0 ? "+" : "");
             }
             text += std::to_string(value);
         }
         return text;
     };
-    std::string plot = "IN;SP1;";
+    std::vector<std::string> statements{"IN", "SP1"};
     for (int statement = 0; statement < 14; ++statement) {
         switch (kind(random)) {
-        case 0: case 1: plot += "PD" + numbers(2 * count(random) + (lone(random) == 0 ? 1 : 0)) + ";"; break;
-        case 2: plot += "PU" + numbers(2) + ";"; break;
-        case 3: plot += "PA" + numbers(2 * count(random)) + ";"; break;
-        case 4: plot += "PR" + numbers(2 * count(random)) + ";"; break;
-        case 5: plot += fmt::format("AA{},{};", numbers(2), sweep(random)); break;
-        case 6: plot += fmt::format("AR{},{};", numbers(2), sweep(random)); break;
-        case 7: plot += fmt::format("CI{};", radius(random)); break;
-        case 8: plot += fmt::format("SP{};", pen(random)); break;
+        case 0: case 1: statements.push_back("PD" + numbers(2 * count(random) + (lone(random) == 0 ? 1 : 0))); break;
+        case 2: statements.push_back("PU" + numbers(2)); break;
+        case 3: statements.push_back("PA" + numbers(2 * count(random))); break;
+        case 4: statements.push_back("PR" + numbers(2 * count(random))); break;
+        case 5: statements.push_back(fmt::format("AA{},{}", numbers(2), sweep(random))); break;
+        case 6: statements.push_back(fmt::format("AR{},{}", numbers(2), sweep(random))); break;
+        case 7: statements.push_back(fmt::format("CI{}", radius(random))); break;
+        case 8: statements.push_back(fmt::format("SP{}", pen(random))); break;
         // A new depth, with the pen up or down: both take it when the pen next comes down.
-        default: plot += fmt::format("{}ZD{};", lone(random) < 2 ? "PU;" : "", -radius(random)); break;
+        default:
+            if (lone(random) < 2)
+                statements.push_back("PU");
+            statements.push_back(fmt::format("ZD{}", -radius(random)));
+            break;
         }
     }
-    return plot + "PU;";
+    statements.push_back("PU");
+    std::string plot;
+    for (const std::string& statement : statements)
+        plot += statement + kTerminators[terminator(random)];
+    return plot;
 }
 
 TEST(PlotReadersAgreementProperty, RandomPlotsCutAlike)
 {
     std::mt19937 random(74);
     ProjectFile project("[Hpgl]\r\nXYResolution=1016\r\nZResolution=40\r\nPen1=3\r\nPen5=2\r\n");
-    for (int n = 0; n < 40; ++n) {
+    for (int n = 0; n < 80; ++n) {
         const std::string plot = RandomPlot(random);
         ExpectSameCuts(plot, n % 2 == 0 ? nullptr : project.Path());
         if (::testing::Test::HasFailure())
