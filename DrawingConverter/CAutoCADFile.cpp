@@ -318,6 +318,8 @@ void CAutoCADFile::ConvertEntity(const CadEntityRecord& record)
             Note(known->skipLine);  // a view of the drawing, not a part of it
         else if (known)
             Skip(known->name, known->skipLine);
+        else if (record.kind == kCadOther && record.otherName)
+            Skip(record.otherName, fmt::format("A {} entity skipped.", record.otherName));
         else if (record.kind != kCadNothing)
             Skip(KindName(record.kind), "An unknown entity skipped.");
         return;

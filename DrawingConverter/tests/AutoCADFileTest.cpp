@@ -67,8 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"A text entity skipped.", "An insert entity skipped.", "A spline entity skipped.",
                     "A mtext entity skipped.", "A hatch entity skipped.", "A mline  entity skipped.",
-                    "A 3DSolid entity skipped.", "An unknown entity skipped.",
-                    "Entities skipped: 3DSOLID 1, HATCH 1, INSERT 1, MLINE 1, MTEXT 1, SPLINE 1, TEXT 1, unknown 1"},
+                    "A 3DSolid entity skipped.", "A WIPEOUT entity skipped.",
+                    "Entities skipped: 3DSOLID 1, HATCH 1, INSERT 1, MLINE 1, MTEXT 1, SPLINE 1, TEXT 1, WIPEOUT 1"},
+                   8},
+        // Kinds outside the library's table go by the name the drawing gives them; a name that is none, and a
+        // mesh, are unknown.
+        EntityCase{"OtherKindsGoByTheirNames",
+                   G(0, "DIMENSION") + G(0, "DIMENSION") + G(0, "ACAD_PROXY_ENTITY") + G(0, "BAD NAME") +
+                       Poly(PV(0, 0) + PV(1, 0) + PV(1, 1), 64),
+                   {},
+                   {"A DIMENSION entity skipped.", "A DIMENSION entity skipped.", "A ACAD_PROXY_ENTITY entity skipped.",
+                    "An unknown entity skipped.", "An unknown entity skipped.",
+                    "Entities skipped: ACAD_PROXY_ENTITY 1, DIMENSION 2, unknown 2"},
                    8},
         EntityCase{"BlocksBesideALineAreCountedByKind",
                    G(0, "INSERT") + G(2, "HOLE") + LineEntity(0, 0, 5, 0) + G(0, "INSERT") + G(2, "HOLE") +

@@ -10,6 +10,7 @@ drawing's units, then one line per model-space entity, in file order.
   Z                         an entity too short to draw, dropped without a word
 
 Usage: ezdxf_oracle.py DRAWING"""
+import re
 import sys
 
 import ezdxf
@@ -65,6 +66,9 @@ def describe(entity):
         return "S |" + SKIPPED[kind]
     if kind in SKIPPED:
         return f"S {kind}|{SKIPPED[kind]}"
+    # Any other entity is named as the drawing names it.
+    if re.fullmatch(r"[A-Z0-9_]{1,32}", kind):
+        return f"S {kind}|A {kind} entity skipped."
     return "S unknown|An unknown entity skipped."
 
 

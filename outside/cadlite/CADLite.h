@@ -37,6 +37,7 @@ struct CadEntityRecord {
     const double* bulges = nullptr;   // LWPOLYLINE: one per vertex
     std::int32_t bulgeCount = 0;
     std::int16_t closed = 0;       // POLYLINE, LWPOLYLINE: the closed flag of the drawing
+    const char* otherName = nullptr;  // kind 31: the entity's name (DIMENSION, ...); null when it has none to show
 };
 
 struct CadVertexRecord {

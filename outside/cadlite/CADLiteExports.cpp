@@ -125,6 +125,10 @@ void FillRecord(const DxfDrawing& drawing, std::int32_t index, CadEntityRecord& 
             record.bulges = &drawing.bulges[entity.firstVertex];
         }
         break;
+    case kCadOther:
+        if (entity.otherName >= 0)
+            record.otherName = drawing.otherNames[static_cast<std::size_t>(entity.otherName)].c_str();
+        break;
     default:
         break;
     }

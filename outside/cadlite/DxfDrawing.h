@@ -16,6 +16,8 @@ struct DxfEntity {
     std::int16_t kind = 0;
     std::int16_t invisible = 0;
     std::int16_t closed = 0;
+    // Kind 31: its name in the drawing's table of other names, -1 when it has none to show.
+    std::int16_t otherName = -1;
     std::int32_t layer = 0;
     double extrusion[3] = {0.0, 0.0, 1.0};
     // LINE: x, y, end x, end y; POINT: x, y; CIRCLE: x, y, radius; ARC: x, y, radius, start, end angle;
@@ -35,12 +37,17 @@ struct DxfDrawing {
     std::vector<std::int32_t> layerColours;
     std::vector<std::int32_t> layerFlags;
     std::unordered_map<std::string, std::int32_t> layerIds;  // by the name in lower case
+    // The names of the entities of kind 31, each once (DIMENSION, WIPEOUT, ...).
+    std::vector<std::string> otherNames;
     // The header's $INSUNITS: 0 unitless (also when the header does not say), 1 inches, 4 millimetres, ...
     std::int32_t insUnits = 0;
 
     // The id of a layer, added when the drawing has not named it yet, in any letter case; the layer keeps the
     // name it was first given.
     std::int32_t LayerId(const std::string& name);
+    // The id of an entity name of kind 31, added when new; -1 for a name that is no entity name (other
+    // characters than capitals, digits and "_", or long) or when the table is full.
+    std::int16_t OtherNameId(std::string_view name);
 };
 
 // Reads a DXF drawing, ASCII or binary; a DxfError for a drawing that is malformed or ends early.

@@ -136,7 +136,7 @@ private:
     // groups at once.
     void CollectLwPolyline(std::vector<DxfGroup>& groups);
     void AddLwVertexGroup(const DxfGroup& group);
-    void AddEntity(std::int16_t kind, const std::vector<DxfGroup>& groups);
+    void AddEntity(std::int16_t kind, std::int16_t otherName, const std::vector<DxfGroup>& groups);
     void ReadPolylineVertices(DxfEntity& entity, bool keep);
     void ReadLwPolyline(DxfEntity& entity);
     void DropLwPolyline();
@@ -292,12 +292,13 @@ void DrawingParser::ReadEntities()
             continue;
         }
         const std::int16_t kind = KindOf(m_group.text);
+        const std::int16_t otherName = kind == kCadOther ? m_drawing.OtherNameId(m_group.text) : -1;
         Advance();
         if (kind == kCadLwPolyline)
             CollectLwPolyline(m_groups);
         else
             CollectEntity(m_groups);
-        AddEntity(kind, m_groups);
+        AddEntity(kind, otherName, m_groups);
     }
     SkipSection();
 }
@@ -338,10 +339,11 @@ void DrawingParser::AddLwVertexGroup(const DxfGroup& group)
     }
 }
 
-void DrawingParser::AddEntity(std::int16_t kind, const std::vector<DxfGroup>& groups)
+void DrawingParser::AddEntity(std::int16_t kind, std::int16_t otherName, const std::vector<DxfGroup>& groups)
 {
     DxfEntity entity;
     entity.kind = kind;
+    entity.otherName = otherName;
     if (entity.kind == 0 || entity.kind == kCadVertex)
         return;  // a stray SEQEND or VERTEX outside a polyline
     bool paperSpace = false;
@@ -445,6 +447,26 @@ void DrawingParser::DropLwPolyline()
 }
 
 }  // namespace
+
+std::int16_t DxfDrawing::OtherNameId(std::string_view name)
+{
+    constexpr std::size_t kLongestName = 32;
+    // Entity names differ little: a drawing that names more is no drawing to list them from.
+    constexpr std::size_t kMostNames = 256;
+    const bool entityName = !name.empty() && name.size() <= kLongestName &&
+                            std::all_of(name.begin(), name.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+                            });
+    if (!entityName)
+        return -1;
+    const auto known = std::find(otherNames.begin(), otherNames.end(), name);
+    if (known != otherNames.end())
+        return static_cast<std::int16_t>(known - otherNames.begin());
+    if (otherNames.size() >= kMostNames)
+        return -1;
+    otherNames.emplace_back(name);
+    return static_cast<std::int16_t>(otherNames.size() - 1);
+}
 
 std::int32_t DxfDrawing::LayerId(const std::string& name)
 {
