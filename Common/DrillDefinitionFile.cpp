@@ -57,6 +57,23 @@ std::vector<int> KeyedDrillNumbers(const CIniFile& ini, int declared)
     return numbers;
 }
 
+// Whether the key, when the file gives it, holds a number: "abc" or an empty value is no coordinate to draw a
+// drill at (read as a number it would be 0). A key the file leaves out takes its default.
+bool IsNumberOrAbsent(const CIniFile& ini, const std::string& key)
+{
+    // Two different defaults tell a key that is absent from one that holds one of them.
+    const std::string value = ini.GetString(kDrills, key, "a");
+    if (value == "a" && ini.GetString(kDrills, key, "b") == "b")
+        return true;
+    std::string_view text = value;
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double number = 0.0;
+    return std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc();
+}
+
 bool IsTooLarge(const std::string& path)
 {
     std::error_code error;
@@ -73,6 +90,12 @@ void DrillDefinitionFile::Load(const std::string& path)
     m_description.clear();
     m_refusal.clear();
 
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        // A chooser reports a folder the user passes through as its selection: not a file without drills.
+        m_refusal = "Not shown: this is a folder, not a drill definition file.";
+        return;
+    }
     if (IsTooLarge(path)) {
         m_refusal = fmt::format("Not shown: the file is larger than {} KB, too large for a drill definition file.",
                                 kMaxBytes / 1024);
@@ -87,9 +110,14 @@ void DrillDefinitionFile::Load(const std::string& path)
     m_hasDrills = true;
     m_description = ini.GetString("INFORMATION", "Description", "");
     for (int n : KeyedDrillNumbers(ini, declared)) {
-        Drill drill{n, ini.GetDouble(kDrills, fmt::format("Drill{}_X", n), 0.0),
-                    ini.GetDouble(kDrills, fmt::format("Drill{}_Y", n), 0.0),
-                    ini.GetDouble(kDrills, fmt::format("Drill{}_Diameter", n), 0.0)};
+        const std::string keys[3] = {fmt::format("Drill{}_X", n), fmt::format("Drill{}_Y", n),
+                                     fmt::format("Drill{}_Diameter", n)};
+        if (!std::all_of(std::begin(keys), std::end(keys), [&](const std::string& key) {
+                return IsNumberOrAbsent(ini, key);
+            }))
+            continue;
+        Drill drill{n, ini.GetDouble(kDrills, keys[0], 0.0), ini.GetDouble(kDrills, keys[1], 0.0),
+                    ini.GetDouble(kDrills, keys[2], 0.0)};
         if (std::isfinite(drill.x) && std::isfinite(drill.y) && std::isfinite(drill.diameter))
             m_drills.push_back(drill);
     }

@@ -21,7 +21,7 @@ public:
     // this size full of drill keys loads in under a second; each key is looked up in the whole file).
     static constexpr std::uintmax_t kMaxBytes = 64 * 1024;
 
-    // Reads the file. A file that cannot be read, is too large (Refusal says so) or declares fewer than one
+    // Reads the file. A file that cannot be read, is a folder or too large (Refusal says so) or declares fewer than one
     // drill leaves the object without drills (HasDrills false). Only the drills that have a key in the file are built (up to
     // the declared count): a number without keys is a gap, however many drills the file declares.
     void Load(const std::string& path);
@@ -29,11 +29,12 @@ public:
     // Num_Drills is 1 or more.
     bool HasDrills() const { return m_hasDrills; }
     // The drills read, numbered, in order. A drill with a coordinate or diameter that is not a finite number
-    // is left out.
+    // (text that is no number, an empty value, infinity) is left out; one the file does not give is 0.
     const std::vector<Drill>& Drills() const { return m_drills; }
     // The description, read only from a file with drills.
     const std::string& Description() const { return m_description; }
-    // Why the file was not read at all (it is too large); empty for a file that was read, or that cannot be.
+    // Why the file was not read at all (it is a folder, or too large); empty for a file that was read, or that
+    // cannot be.
     const std::string& Refusal() const { return m_refusal; }
 
 private:

@@ -66,6 +66,11 @@ TEST_F(DrillDefinitionFileTest, FilesWithoutDrills)
         file.Load(path);
         EXPECT_FALSE(file.HasDrills()) << path;
     }
+    // A folder says what it is; a file that is missing or holds no drills says nothing of itself.
+    file.Load(folder.Path());
+    EXPECT_EQ(file.Refusal(), "Not shown: this is a folder, not a drill definition file.");
+    file.Load(folder / "missing.dat");
+    EXPECT_EQ(file.Refusal(), "");
 }
 
 TEST_F(DrillDefinitionFileTest, BuildsOnlyTheDrillsThatHaveKeys)
@@ -111,6 +116,18 @@ TEST_F(DrillDefinitionFileTest, NonFiniteValuesLeaveTheirDrillOut)
     for (const auto& drill : file.Drills())
         numbers.push_back(drill.number);
     EXPECT_EQ(numbers, (std::vector<int>{4, 5}));  // 1e300 is finite: the scene decides about its size
+}
+
+// A value that is no number leaves its drill out rather than drawing it at 0; a key left out is 0.
+TEST_F(DrillDefinitionFileTest, ValuesThatAreNoNumbersLeaveTheirDrillOut)
+{
+    LoadText("[DRILLS]\nNum_Drills = 7\nDrill1_X=abc\nDrill1_Y = 1\nDrill2_Y = x5\nDrill3_Diameter =\n"
+             "Drill4_X = 2\nDrill4_Diameter = 1\nDrill5_X = +3.5\nDrill5_Y = -.5mm\nDrill6_X = - 1\n"
+             "Drill7_Y = 4\n");
+    std::vector<std::pair<int, double>> drills;
+    for (const auto& drill : file.Drills())
+        drills.push_back({drill.number, drill.x + drill.y});
+    EXPECT_EQ(drills, (std::vector<std::pair<int, double>>{{4, 2.0}, {5, 3.0}, {7, 4.0}}));
 }
 
 TEST_F(DrillDefinitionFileTest, LargeFilesAreNotRead)

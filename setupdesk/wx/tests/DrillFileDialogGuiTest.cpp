@@ -270,6 +270,29 @@ TEST_F(DrillFileDialogGuiTest, EachSelectionChangesThePreviewAndOkGivesTheFullPa
     EXPECT_EQ(notice, "Not shown: the file is larger than 64 KB, too large for a drill definition file.");
 }
 
+// A folder the user selects on the way to a file says what it is, not that a file holds no drills.
+TEST_F(DrillFileDialogGuiTest, ASelectedFolderIsNamedAsSuch)
+{
+    std::filesystem::create_directory(folder / "heads.dat");
+    std::string notice;
+    script.Wait("the first file", [this] {
+        return dialog && dialog->Preview() && dialog->Preview()->Description() == "Two drill head";
+    });
+    script.Wait("the chooser on its first file", [this] {
+        return dialog->FileCtrl()->GetPath().utf8_string() == folder / "two.dat";
+    });
+    Select(folder / "heads.dat");
+    script.Wait("the folder's notice", [this] { return !dialog->Notice().empty(); });
+    script.Do("check it", [&] {
+        notice = dialog->Notice().utf8_string();
+        std::replace(notice.begin(), notice.end(), '\n', ' ');  // the label wraps to the preview's width
+        EXPECT_FALSE(dialog->Preview()->DrillsShown());
+        dialog->EndModal(wxID_CANCEL);
+    });
+    EXPECT_EQ(Run(folder / "two.dat"), wxID_CANCEL);
+    EXPECT_EQ(notice, "Not shown: this is a folder, not a drill definition file.");
+}
+
 TEST_F(DrillFileDialogGuiTest, OkRefusesAFileThatDoesNotExist)
 {
     std::string chosen;
