@@ -271,9 +271,10 @@ std::unique_ptr<StreamedJob> CContourConversion::StartStreamedJob(const char* ou
 
 void CContourConversion::FinishStreamedJob(StreamedJob& job, int& result)
 {
-    if (!job.Finish()) {
+    std::string errorText;
+    if (!job.Finish(errorText)) {
         result = kOutputUnwritable;
-        throw ConversionFailure("Failed to open the output file for writing.");
+        throw ConversionFailure(fmt::format("Failed to write the output file: {}.", errorText));
     }
 }
 
@@ -320,11 +321,20 @@ void CContourConversion::WriteJob(const char* outputPath, CContourList& list, in
     // disk or a failed write never leaves a truncated job behind a success; streamed, so that a large job is
     // never held in memory.
     FileReplacement replacement(outputPath);
-    const bool written = replacement.File() &&
-                         WriteOutputFile(replacement.File(), &list, mode, invertY, m_dialect.languages);
     std::string errorText;
+    if (!replacement.File()) {
+        // The replacement says why its file could not be made: a folder that is none, no right to write.
+        replacement.Commit(errorText);
+        result = kOutputUnwritable;
+        throw ConversionFailure(fmt::format("Failed to open the output file for writing: {}.", errorText));
+    }
+    const bool written = WriteOutputFile(replacement.File(), &list, mode, invertY, m_dialect.languages);
+    // A write that failed left its cause (a full disk, a file too large) with the stream, which the commit
+    // reports without putting the job in place; one that failed without a stream error is not committed.
+    if (!written && std::ferror(replacement.File()) == 0)
+        errorText = "a write to the job failed";
     if (!written || !replacement.Commit(errorText)) {
         result = kOutputUnwritable;
-        throw ConversionFailure("Failed to open the output file for writing.");
+        throw ConversionFailure(fmt::format("Failed to write the output file: {}.", errorText));
     }
 }

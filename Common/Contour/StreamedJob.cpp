@@ -42,16 +42,20 @@ void StreamedJob::Take(std::unique_ptr<CContour> contour) noexcept
     }
 }
 
-bool StreamedJob::Finish()
+bool StreamedJob::Finish(std::string& errorText)
 {
-    bool written = true;
     try {
         if (m_writeFailure)
             std::rethrow_exception(m_writeFailure);
         m_writer->WriteFooter();
-    } catch (const std::system_error&) {
-        written = false;  // the formatted writes throw where the stream refuses bytes
+    } catch (const std::system_error& refused) {
+        // The formatted writes throw where the stream refuses bytes, with the system's cause.
+        errorText = refused.code().message();
+        return false;
     }
-    std::string errorText;
-    return written && std::ferror(m_replacement.File()) == 0 && m_replacement.Commit(errorText);
+    if (std::ferror(m_replacement.File()) != 0) {
+        errorText = "a write to the job failed";
+        return false;
+    }
+    return m_replacement.Commit(errorText);
 }

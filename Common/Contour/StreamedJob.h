@@ -12,6 +12,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 class CContour;
 
@@ -30,9 +31,10 @@ public:
     void Take(std::unique_ptr<CContour> contour) noexcept;
     // A contour reached beyond the numbers a job may carry: no job may be kept.
     bool OutOfRange() const { return m_outOfRange; }
-    // Writes the footer and puts the job in place of the output file; false when a write or the replacement
-    // failed (the old file is then left as it was). What else a write threw is thrown here.
-    bool Finish();
+    // Writes the footer and puts the job in place of the output file; false, with the system's text for the
+    // cause in `errorText`, when a write or the replacement failed (the old file is then left as it was). What
+    // else a write threw is thrown here.
+    bool Finish(std::string& errorText);
 
 private:
     FileReplacement m_replacement;

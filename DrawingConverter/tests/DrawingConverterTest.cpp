@@ -343,7 +343,7 @@ TEST_F(DrawingConverterTest, OutputUnderARegularFileGivesThree)
     std::string project = Project("");
     EXPECT_EQ(Convert(kData + "/sample.dxf", output, project), 3);
     std::vector<std::string> expected = SampleSkips();
-    expected.push_back("Failed to open the output file for writing.");
+    expected.push_back("Failed to open the output file for writing: Not a directory.");
     for (const std::string& line : Paths(kData + "/sample.dxf", output, project))
         expected.push_back(line);
     EXPECT_EQ(LogMessages(log), expected);

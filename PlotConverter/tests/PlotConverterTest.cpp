@@ -511,8 +511,35 @@ TEST_F(PlotConverterTest, OutputUnderARegularFileGivesThree)
     std::string project = Project("");
     EXPECT_EQ(Convert(kData + "/sample.plt", output, project), 3);
     EXPECT_EQ(LogMessages(log),
-              (std::vector<std::string>{"Failed to open the output file for writing.", "Input file:" + kData + "/sample.plt",
-                                        "Output file:" + output, "Project file:" + project}));
+              (std::vector<std::string>{"Failed to open the output file for writing: Not a directory.",
+                                        "Input file:" + kData + "/sample.plt", "Output file:" + output,
+                                        "Project file:" + project}));
+}
+
+// A job file the user may not write is refused with the system's reason, and stays as it was.
+TEST_F(PlotConverterTest, ReadOnlyOutputGivesThreeWithTheReason)
+{
+    std::string output = folder / "job.tr";
+    WriteText(output, "old job\r\n");
+    std::string project = Project("");
+    std::filesystem::permissions(output, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                             std::filesystem::perms::others_read);
+    // Root writes any file: the conversion runs as another account, which may use the folder but not the file.
+    std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(Convert(kData + "/sample.plt", output, project));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3);
+    EXPECT_EQ(ReadText(output), "old job\r\n");
+    ASSERT_FALSE(LogMessages(log).empty());
+    EXPECT_EQ(LogMessages(log)[0], "Failed to open the output file for writing: Permission denied.");
 }
 
 TEST_F(PlotConverterTest, FullDiskGivesThreeAndKeepsTheOldJob)
@@ -538,6 +565,8 @@ TEST_F(PlotConverterTest, FullDiskGivesThreeAndKeepsTheOldJob)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3);
     EXPECT_EQ(ReadText(output), "old job\r\n");
+    ASSERT_FALSE(LogMessages(log).empty());
+    EXPECT_EQ(LogMessages(log)[0], "Failed to write the output file: File too large.");
     for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
         EXPECT_NE(entry.path().filename().string().rfind("job.tr.", 0), 0u) << "temporary file left behind";
 }
