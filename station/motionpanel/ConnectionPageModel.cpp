@@ -4,6 +4,8 @@
 #include "ConnectionStore.h"
 #include "MotionpanelStrings.h"
 
+#include <Windows1252.h>
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -97,6 +99,12 @@ std::string FirstCharacters(const std::string& text, std::size_t limit)
     return text.substr(0, at);
 }
 
+std::string DescriptionTooLong(const std::string& text)
+{
+    return "The description may be at most " + std::to_string(ConnectionStore::DescriptionBytes()) +
+           " bytes long; this one has " + std::to_string(text.size()) + ". Please choose a shorter description.";
+}
+
 bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -188,8 +196,10 @@ bool ConnectionPageModel::DescriptionTaken(const std::string& text) const
     const CConfigRegistry config(m_workspace);
     std::string name;
     for (unsigned index = 0; config.EnumConnection(index, name); ++index) {
+        // A name stored on Windows in its code page is the same name as its UTF-8 form typed here.
         std::string other;
-        if (name != m_subkey && config.GetDescription(name, other) && EqualsNoCase(Trimmed(other), Trimmed(text)))
+        if (name != m_subkey && config.GetDescription(name, other) &&
+            EqualsNoCase(Trimmed(Utf8OrWindows1252(other)), Trimmed(text)))
             return true;
     }
     return false;
@@ -202,6 +212,8 @@ std::string ConnectionPageModel::Refusal() const
     if (IsNetwork() && !IsAddressOrHostName(Trimmed(ip)))
         return "The IP address must be an IP address (such as 192.168.0.9) or a host name.";
     const std::string text = FirstCharacters(description, kDescriptionLimit);
+    if (text.size() > ConnectionStore::DescriptionBytes())
+        return DescriptionTooLong(text);
     if (DescriptionTaken(text))
         return "Another connection is already named \"" + text + "\". Please choose another description.";
     return {};

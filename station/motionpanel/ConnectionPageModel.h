@@ -49,7 +49,8 @@ public:
 
     // Why OK cannot store the page's values, as the message the user is shown; empty when it can. Refused: a
     // network port that is not a whole number from 1 to 65535, an address that is neither an IP address nor a
-    // well-formed host name, and a description another connection of the workspace already has.
+    // well-formed host name, a description longer than the store keeps (in bytes), and a description another
+    // connection of the workspace already has (as text: its Windows-1252 form is the same name).
     std::string Refusal() const;
     // OK: writes the connection into the page's subkey; the subkey written (empty on failure, and when
     // Refusal() names a reason: nothing is then written).

@@ -8,6 +8,10 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
 namespace motionpanel {
 
 namespace {
@@ -25,6 +29,32 @@ bool ConnectionStore::Written(platform::IPrompt& prompt, const std::string& subk
     prompt.MessageBox("The connection \"" + description + "\" was not stored: " + m_failure, kAddCaption,
                       platform::MB_OK | platform::MB_ICONSTOP);
     return false;
+}
+
+std::size_t ConnectionStore::DescriptionBytes()
+{
+    return CConfigRegistry::Describe(CConfigRegistry::ConnectionValue::Description).limit;
+}
+
+bool ConnectionStore::ReadDescriptionAnyLength(const std::string& subkey, std::string& out) const
+{
+    out.clear();
+    platform::HKEY key = nullptr;
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, ConnectionsPath() + "\\" + subkey, &key) !=
+        platform::ERROR_SUCCESS)
+        return false;
+    platform::DWORD type = platform::REG_NONE;
+    std::vector<std::uint8_t> data;
+    const bool read =
+        platform::RegQueryValueEx(key, CConfigRegistry::Describe(CConfigRegistry::ConnectionValue::Description).name,
+                                  &type, &data) == platform::ERROR_SUCCESS &&
+        type == platform::REG_SZ;
+    platform::RegCloseKey(key);
+    if (!read)
+        return false;
+    const auto* text = reinterpret_cast<const char*>(data.data());
+    out.assign(text, ::strnlen(text, data.size()));
+    return true;
 }
 
 std::string ConnectionStore::StoreFailure() { return platform::RegStoreFailure(platform::HKEY_CURRENT_USER); }
@@ -70,6 +100,11 @@ std::string ConnectionStore::WriteConnection(int type, const std::string& subkey
                                              const std::string& portOrIp, int baudOrIpPort, int parity)
 {
     m_failure.clear();
+    if (description.size() > DescriptionBytes()) {
+        m_failure = fmt::format("the description is {} bytes long; at most {} can be stored.", description.size(),
+                                DescriptionBytes());
+        return {};
+    }
     const std::string name = subkey == kNewSubkey ? NewSubkey() : subkey;
     if (name.empty()) {
         const std::string store = StoreFailure();

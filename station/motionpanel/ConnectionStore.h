@@ -6,6 +6,7 @@
 
 #include <IPrompt.h>
 
+#include <cstddef>
 #include <string>
 
 namespace motionpanel {
@@ -30,9 +31,17 @@ public:
     AddResult AddFound(platform::IPrompt& prompt, const std::string& itemText);
 
     // Writes the connection's values into `subkey` ("NEW": the first free number). The subkey written; empty
-    // when no number was free, the key could not be made or any value was refused (WriteFailure() says why).
+    // when the description is longer than DescriptionBytes() (nothing is then written), when no number was free, the key could not be made or any value was refused (WriteFailure() says why).
     std::string WriteConnection(int type, const std::string& subkey, const std::string& description,
                                 const std::string& portOrIp, int baudOrIpPort, int parity);
+
+    // The longest description the store keeps, in bytes of its UTF-8 form: a longer one is stored but every
+    // reader drops it, so the connection could no longer be listed, opened or removed.
+    static std::size_t DescriptionBytes();
+
+    // The stored description of `subkey` at any length: one over DescriptionBytes() (written before that limit
+    // was kept) is thus still listed, so that it can be removed or renamed. False when there is none.
+    bool ReadDescriptionAnyLength(const std::string& subkey, std::string& out) const;
 
     // Why the last WriteConnection stored nothing or only part, naming the settings store.
     const std::string& WriteFailure() const { return m_failure; }

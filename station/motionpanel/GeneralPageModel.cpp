@@ -52,7 +52,9 @@ void GeneralPageModel::Fill(const std::string& select)
     for (unsigned index = 0; config.EnumConnection(index, name); ++index) {
         ConnectionItem item;
         const int type = config.GetType(name);
-        if (!config.GetDescription(name, item.description) || (type != kSerialConnection && type != kNetworkConnection))
+        if ((!config.GetDescription(name, item.description) &&
+             !ConnectionStore(m_workspace).ReadDescriptionAnyLength(name, item.description)) ||
+            (type != kSerialConnection && type != kNetworkConnection))
             continue;
         // Names are the store's UTF-8 text; one moved from Windows in its code page reads as that code page does,
         // so that the list, the sheet and an OK without an edit keep it.

@@ -264,6 +264,105 @@ TEST(ConnectionPageTest, OkRefusesWhatTheConnectionCouldNotUseAndWritesNothing)
     }
 }
 
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// A name is refused, naming the limit, when its UTF-8 form is longer than the store keeps, and when another
+// connection has it, also where that one was stored on Windows in its code page; nothing is then written.
+TEST(ConnectionPageTest, ANameIsRefusedWhenTheStoreCouldNotKeepItOrAnotherConnectionHasIt)
+{
+    const std::string euro = "\xE2\x82\xAC";   // three bytes
+    const auto tooLong = [](std::size_t bytes) {
+        return "The description may be at most 254 bytes long; this one has " + std::to_string(bytes) +
+               ". Please choose a shorter description.";
+    };
+    const auto taken = [](const std::string& text) {
+        return "Another connection is already named \"" + text + "\". Please choose another description.";
+    };
+    struct Case {
+        std::string description;
+        std::string refusal;   // empty: stored
+    } cases[] = {
+        {Repeated(euro, 84) + "ab", ""},                                   // 254 bytes
+        {Repeated(euro, 85), tooLong(255)},
+        {Repeated(euro, 99), tooLong(297)},
+        {Repeated(euro, 120), tooLong(297)},                               // cut at 99 characters first
+        {"Fr\xC3\xA4se Nord", taken("Fr\xC3\xA4se Nord")},
+        {" fr\xC3\xA4se nord ", taken(" fr\xC3\xA4se nord ")},
+        {"Fr\xC3\xA4se S\xC3\xBC" "d", ""},
+        {"Frase Nord", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        TempRegistryHome home;
+        StoreSerial("0001", "COM1", 9600, 0);
+        CConfigRegistry().SetDescription("0001", "Fr\xE4se Nord");   // written on Windows
+        ConnectionPageModel page("", kNewSubkey, c.description);
+        platform::ScriptedPrompt prompt;
+        ASSERT_TRUE(page.Open(prompt));
+        EXPECT_EQ(page.Refusal(), c.refusal);
+        const std::string written = page.Ok();
+        std::string name;
+        EXPECT_EQ(CConfigRegistry().EnumConnection(1, name), c.refusal.empty());
+        if (c.refusal.empty()) {
+            std::string stored;
+            EXPECT_TRUE(CConfigRegistry().GetDescription(written, stored));
+            EXPECT_EQ(stored, c.description);
+        } else {
+            EXPECT_EQ(written, "");
+        }
+    }
+}
+
+// Every way into the store keeps to its limit: a name it could not give back is not written at all.
+TEST(ConnectionStoreTest, ADescriptionTheStoreCouldNotKeepIsNotWritten)
+{
+    TempRegistryHome home;
+    ConnectionStore store("");
+    EXPECT_EQ(store.WriteConnection(kSerialConnection, kNewSubkey, Repeated("\xE2\x82\xAC", 99), "COM1", 9600, 0), "");
+    EXPECT_EQ(store.WriteFailure(), "the description is 297 bytes long; at most 254 can be stored.");
+    EXPECT_TRUE(Connections().empty());
+    platform::ScriptedPrompt prompt;
+    EXPECT_EQ(store.AddConnection(prompt, kNetworkConnection, std::string(255, 'x'), "10.0.0.1", 0, 0),
+              Result::Failed);
+    EXPECT_TRUE(Connections().empty());
+    EXPECT_EQ(store.WriteConnection(kSerialConnection, kNewSubkey, std::string(254, 'x'), "COM1", 9600, 0), "0001");
+}
+
+// A name stored longer than readers take, before the limit was kept, still lists: it can be renamed or removed.
+TEST(ConnectionStoreTest, AnOverlongStoredNameIsListedAndCanBeRenamedOrRemoved)
+{
+    TempRegistryHome home;
+    StoreSerial("0001", "COM1", 9600, 0);
+    const std::string overlong = Repeated("\xE2\x82\xAC", 99);
+    CConfigRegistry().SetDescription("0001", overlong);
+    MainSheetModel sheet("");
+    sheet.PageShown(MainSheetModel::kGeneral);
+    ASSERT_EQ(sheet.General().Items().size(), 1u);
+    EXPECT_EQ(sheet.General().Items()[0].description, overlong);
+
+    ConnectionPageModel page("", "0001", overlong);
+    platform::ScriptedPrompt prompt;
+    ASSERT_TRUE(page.Open(prompt));
+    EXPECT_EQ(page.Ok(), "");
+    page.description = Repeated("\xE2\x82\xAC", 80);
+    EXPECT_EQ(page.Ok(), "0001");
+    std::string stored;
+    EXPECT_TRUE(CConfigRegistry().GetDescription("0001", stored));
+    EXPECT_EQ(stored, page.description);
+
+    CConfigRegistry().SetDescription("0001", overlong);
+    sheet.General().Fill({});
+    ASSERT_EQ(sheet.General().Items().size(), 1u);
+    sheet.General().Select(0);
+    sheet.General().RemoveSelected();
+    EXPECT_TRUE(Connections().empty());
+}
+
 TEST(ConnectionPageTest, AConnectionKeepsItsOwnNameAndASerialPortNeedsNoAddress)
 {
     TempRegistryHome home;
