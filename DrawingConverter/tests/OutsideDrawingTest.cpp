@@ -163,7 +163,10 @@ protected:
             if (line.rfind("Chainor:", 0) != 0)
                 logged.push_back(line);
         }
-        std::vector<std::string> expected = skipLines;
+        // The project is empty on purpose, so that every setting has its default; the converter says so first.
+        std::vector<std::string> expected{"The project file " + (folder / "empty.qva") +
+                                          " is empty: every setting has its default."};
+        expected.insert(expected.end(), skipLines.begin(), skipLines.end());
         expected.insert(expected.end(), notes.begin(), notes.end());
         if (!notes.empty())
             expected.push_back("Anomalies detected while parsing the file:" + drawing);
