@@ -1,5 +1,6 @@
 #include "NJobTextDoc.h"
 
+#include "FileFailureReason.h"
 #include "IPrompt.h"
 #include "NJobDocTemplate.h"
 
@@ -35,17 +36,21 @@ NJobTextDoc::NJobTextDoc(JobKind kind) : m_job(std::make_shared<NJobText>(kind))
 bool NJobTextDoc::OnOpenDocument(const wxString& path)
 {
     if (!m_job->ReadFile(std::string(path.utf8_str()))) {
-        ReportLoadFailure();
+        ReportLoadFailure(path);
         return false;
     }
     return true;
 }
 
-void NJobTextDoc::ReportLoadFailure()
+// The file and the system's reason follow, so that a recent file that has gone or a share not mounted is told
+// apart from a damaged job.
+void NJobTextDoc::ReportLoadFailure(const wxString& path)
 {
     const auto* jobTemplate = dynamic_cast<const NJobDocTemplate*>(GetDocumentTemplate());
+    const std::string text = std::string(kFailedToOpenText) + "\n\n" + std::string(path.utf8_str()) + ": " +
+                             FileReadFailureReason(std::string(path.utf8_str()));
     if (jobTemplate && jobTemplate->GetPrompt())
-        jobTemplate->GetPrompt()->MessageBox(kFailedToOpenText, std::string(wxTheApp->GetAppName().utf8_str()),
+        jobTemplate->GetPrompt()->MessageBox(text, std::string(wxTheApp->GetAppName().utf8_str()),
                                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 

@@ -40,7 +40,7 @@ public:
     void EndDownload(JobDownloadState finalState);
 
 private:
-    void ReportLoadFailure();
+    void ReportLoadFailure(const wxString& path);
     void OnFileClose(wxCommandEvent& event);
     void OnUpdateFileClose(wxUpdateUIEvent& event);
 

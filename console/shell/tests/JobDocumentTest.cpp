@@ -343,7 +343,8 @@ TEST_F(JobDocumentTest, AFileThatCannotBeReadIsReportedAndLeavesNoDocumentOrWind
     EXPECT_FALSE(App().OpenDocumentFile(missing));
     EXPECT_EQ(App().OpenJobDocument(missing, false), nullptr);
     ASSERT_EQ(prompt.texts.size(), 2u);
-    EXPECT_EQ(prompt.texts[0], "Failed to open document.");
+    // The recent file that has gone is named with the reason, not only "Failed to open document.".
+    EXPECT_EQ(prompt.texts[0], "Failed to open document.\n\n" + missing + ": No such file or directory");
     EXPECT_EQ(prompt.captions[0], "PanelDeck");
     EXPECT_EQ(prompt.styles[0], platform::MB_OK | platform::MB_ICONEXCLAMATION);
     EXPECT_TRUE(Documents().empty());
