@@ -189,7 +189,7 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
     }
 }
 
-std::string NControllerDirectory::LostBoxText(const NController& controller) const
+std::string NControllerDirectory::OnPortPhrase(const NController& controller) const
 {
     int port = 0;
     {
@@ -199,10 +199,14 @@ std::string NControllerDirectory::LostBoxText(const NController& controller) con
         if (m_stations.FindStation(dynamic_cast<const NRealKelvane*>(&controller), station, address))
             port = station->Port().GetPortNumber();
     }
-    const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
+    return port > 0 ? fmt::format(" on Com {}", port) : std::string();
+}
+
+std::string NControllerDirectory::LostBoxText(const NController& controller) const
+{
     return fmt::format("Controller disconnected\n\n{}{} does not answer. PanelDeck connects it again as soon as it "
                        "answers; this box then closes.",
-                       controller.GetName(), where);
+                       controller.GetName(), OnPortPhrase(controller));
 }
 
 // A controller that was lost is said to be back; the one box of a loss goes while the link is retried,
@@ -215,15 +219,7 @@ void NControllerDirectory::TellConnectionChange(const NController& controller, b
         m_lostControllers.insert(controller.GetId());
     if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasLost && !wasMissing))
         return;
-    int port = 0;
-    {
-        std::lock_guard lock(m_lock);
-        PCCPMasterStation* station = nullptr;
-        int address = 0;
-        if (m_stations.FindStation(dynamic_cast<const NRealKelvane*>(&controller), station, address))
-            port = station->Port().GetPortNumber();
-    }
-    const std::string where = port > 0 ? fmt::format(" on Com {}", port) : std::string();
+    const std::string where = OnPortPhrase(controller);
     m_statusLine(controller,
                  connected ? fmt::format("{} connected{}{}", controller.GetName(), wasLost ? " again" : "", where)
                            : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where),

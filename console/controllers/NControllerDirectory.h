@@ -78,6 +78,8 @@ public:
     void SetLostBoxes(ILostControllerBoxes* boxes) { m_lostBoxes = boxes; }
     // The text of a lost controller's box.
     std::string LostBoxText(const NController& controller) const;
+    // " on Com N" for the port the controller is reached on; empty while it is on none.
+    std::string OnPortPhrase(const NController& controller) const;
     void SetPanelEvents(IPanelEvents* panels) { m_panels = panels; }
     // Where news of the links goes (the main window's status bar), with the controller it is about and whether
     // that controller is waited for; none: nowhere.
