@@ -525,13 +525,15 @@ TEST_F(PlotConverterTest, ReadOnlyOutputGivesThreeWithTheReason)
     std::filesystem::permissions(output, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
                                              std::filesystem::perms::others_read);
     // Root writes any file: the conversion runs as another account, which may use the folder but not the file.
+    // The plot is copied beside the job: that account may not reach the checkout (a clone in a private folder).
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::all);
+    std::filesystem::copy_file(kData + "/sample.plt", folder / "sample.plt");
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(100);
-        ::_exit(Convert(kData + "/sample.plt", output, project));
+        ::_exit(Convert(folder / "sample.plt", output, project));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);

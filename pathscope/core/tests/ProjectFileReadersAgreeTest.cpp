@@ -117,11 +117,19 @@ protected:
         return path;
     }
 
-    // A command as the reader runs it; as another account for the file only its owner may read.
-    std::string Command(const std::string& command, bool asAnotherUser) const
+    // A command as the reader runs it; as another account for the file only its owner may read. That account runs
+    // a copy of the program in the test's folder, with a settings home of its own there: the checkout and its
+    // build may lie in a folder closed to it.
+    std::string Command(const char* program, const std::string& arguments, bool asAnotherUser)
     {
-        const std::string account = asAnotherUser ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
-        return "timeout 60 " + account + command + " 2>&1";
+        if (!asAnotherUser)
+            return fmt::format("timeout 60 '{}' {} 2>&1", program, arguments);
+        const std::string copy = ProgramForAnotherUser(program, folder.Path());
+        EXPECT_FALSE(copy.empty()) << "could not copy " << program << " for another account";
+        fs::create_directories(folder / "otherhome");
+        fs::permissions(folder / "otherhome", fs::perms::all);
+        return fmt::format("timeout 60 setpriv --reuid={0} --regid={0} --clear-groups env CNCSUITE_HOME='{1}' {2} {3} 2>&1",
+                           kAnotherUser, folder / "otherhome", copy, arguments);
     }
 
     std::string SetupDesk(const std::string& project)
@@ -164,8 +172,8 @@ protected:
     {
         int status = 0;
         const std::string said =
-            RunShell(Command(fmt::format("'{}' '{}' '{}'", JOBTRANSLATE_COMMAND, folder / "plot.plt", project), asAnotherUser),
-                status);
+            RunShell(Command(JOBTRANSLATE_COMMAND, fmt::format("'{}' '{}'", folder / "plot.plt", project), asAnotherUser),
+                     status);
         if (status != 0)
             return ReasonAfter(said, project);
         std::istringstream lines(said);
@@ -187,7 +195,7 @@ protected:
         fs::permissions(out, fs::perms::all);
         int status = 0;
         const std::string said = RunShell(
-            Command(fmt::format("'{}' '{}' '{}/job.tr' '{}' '{}/conversion.log'", command, input, out, project, out),
+            Command(command, fmt::format("'{}' '{}/job.tr' '{}' '{}/conversion.log'", input, out, project, out),
                     asAnotherUser),
             status);
         if (said.starts_with("0\n") || said.starts_with("8\n"))

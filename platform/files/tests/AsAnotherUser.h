@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,4 +62,45 @@ inline std::optional<std::string> RunAsAnotherUser(const std::function<std::stri
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return text;
+}
+
+// A command that runs `program` of the build as another account may: the program and the libraries of the build it
+// loads are copied into `folder` (which that account must reach), since a checkout in a private folder (a clone made in `mktemp -d`, a developer's
+// private home) is closed to that account. The command starts with `env`, so settings may come before it. Empty when
+// the copies cannot be made.
+inline std::string ProgramForAnotherUser(const std::string& program, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    const fs::path bin = fs::path(folder) / "programs";
+    const fs::path lib = bin / "lib";
+    fs::create_directories(lib, failed);
+    if (failed)
+        return {};
+    const fs::path copy = bin / fs::path(program).filename();
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing, failed);
+    if (failed)
+        return {};
+    // The system's libraries are everyone's; only the build's own (found through its run path) are copied.
+    std::FILE* listing = ::popen(("ldd '" + program + "'").c_str(), "r");
+    if (!listing)
+        return {};
+    char line[4096];
+    while (std::fgets(line, sizeof line, listing)) {
+        const std::string text = line;
+        const size_t arrow = text.find("=> /");
+        if (arrow == std::string::npos)
+            continue;
+        const std::string path = text.substr(arrow + 3, text.find(" (", arrow) - arrow - 3);
+        if (path.starts_with("/lib") || path.starts_with("/usr/"))
+            continue;
+        fs::copy_file(path, lib / fs::path(path).filename(), fs::copy_options::overwrite_existing, failed);
+        if (failed)
+            break;
+    }
+    if (::pclose(listing) != 0 || failed)
+        return {};
+    for (const fs::path& made : {bin, lib})
+        fs::permissions(made, fs::perms::all, failed);
+    return "env LD_LIBRARY_PATH='" + lib.string() + "' '" + copy.string() + "'";
 }
