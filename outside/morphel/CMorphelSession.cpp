@@ -137,6 +137,7 @@ int CMorphelSession::Step(const char* text, int& count)
 {
     std::lock_guard lock(m_lock);
     m_channel.ClearAbort();
+    m_sheetOpenedAt = -1;
     const long available = count > 0 ? count : 0;
     const long length = JobTextScan::ConsumableEnd(m_language, text, available);
     int code = 0;
@@ -158,6 +159,7 @@ long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncW
     m_translator->LoadBuffer(text, static_cast<int>(length), 0, static_cast<int>(length));
     m_device->TakeEvents();
     long position = 0;
+    int plots = m_device->PlotsStarted();
     while (position < length) {
         // The sheet begins where the translator's reading of its opening command begins (the blank lines,
         // comments and line numbers before it with it): the break comes just before, so that the command opens
@@ -192,7 +194,11 @@ long CMorphelSession::Run(const char* text, long length, const JobTextScan::CncW
         }
         if (m_channel.Aborted())
             return original(position);
+        const int plotsBefore = plots;
+        plots = m_device->PlotsStarted();
         position = next > position ? next : length;
+        if (plots != plotsBefore)
+            m_sheetOpenedAt = original(position);
         const unsigned events = m_device->TakeEvents();
         code = sheetAfter ? MorphelBreak::kSheet : BreakCode(events);
         if (code != 0)
@@ -249,6 +255,8 @@ double CMorphelSession::GetSetInfo(int id, double argument)
     case 12: return m_maxYRastor = argument;
     case 13: return m_scaling = argument;
     case 0x29: return m_outputMask;
+    case MorphelInfo::kSheetOpenedAt: return static_cast<double>(m_sheetOpenedAt);
+    case MorphelInfo::kSheetsOpened: return m_device->PlotsStarted();
     case 24: return tool == 0 ? m_statistics.ToolCount() : m_statistics.ToolAt(tool);
     case 1: return m_statistics.Distance(tool);
     case 2: return std::floor(m_statistics.Seconds(tool) + 0.5);

@@ -53,6 +53,7 @@ private:
     int m_outputMask = MorphelBreak::kOutputAll;
     int m_armed = 0;
     int m_sheet = 1;
+    long m_sheetOpenedAt = -1;  // in the last step's text
     double m_maxXRastor = 512.0;
     double m_maxYRastor = 512.0;
     double m_scaling = 0.0;

@@ -111,6 +111,15 @@ inline constexpr int kOutputSuppressed = 0x100;
 inline constexpr int kOutputStepMode = 0x8F;
 }  // namespace MorphelBreak
 
+// MorphelGetSetInfo ids of this library's own.
+namespace MorphelInfo {
+// Where the last step opened a sheet: the count of characters of its text up to the end of the opening command
+// (M90, IN, start_plot) that opened the last sheet opened in it; -1 when it opened none.
+inline constexpr int kSheetOpenedAt = 0x2A;
+// The sheets opened so far in the session.
+inline constexpr int kSheetsOpened = 0x2B;
+}  // namespace MorphelInfo
+
 extern "C" {
 // 3 Tarvo, 1 CNC (an M90 line), 2 HPGL (an IN command), 0 none; reads at most `count` bytes.
 MORPHEL_EXPORT int MorphelGetFileType(const char* bytes, int count);

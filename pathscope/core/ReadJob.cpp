@@ -5,6 +5,7 @@
 #include "PrivateProfile.h"
 #include "ProjectFileCheck.h"
 #include "ScopedMorphelSession.h"
+#include "SheetTextCapture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,6 @@ constexpr int kTypeProbeSize = 512;
 constexpr int kPreambleLines = 5;
 constexpr int kStatusConsumed = 0;
 constexpr int kStatusSkippedA = 200, kStatusSkippedB = 201, kStatusRaster = 202, kStatusOldRaster = 206;
-constexpr int kInfoOutputMask = 0x29;
 
 struct CallbackContext {
     IJobReadFrame& frame;
@@ -126,6 +126,23 @@ private:
     int m_breaks = 0;
 };
 
+// Where the wanted sheet's text begins and ends, from the sheets a step opened: the job's text around each opening
+// command decides, not the edges of the steps. `stop` is where a read ends before the next sheet opens.
+void MarkSheetText(SheetTextCapture& capture, int session, int wanted, long long stepStart,
+                   std::optional<long long> stop)
+{
+    const auto openedAt = static_cast<long long>(MorphelGetSetInfo(session, MorphelInfo::kSheetOpenedAt, 0));
+    if (openedAt >= 0) {
+        const int opened = static_cast<int>(MorphelGetSetInfo(session, MorphelInfo::kSheetsOpened, 0));
+        if (opened == wanted && wanted > 1)
+            capture.BeginAtOpening(stepStart + openedAt, stepStart);
+        else if (opened == wanted + 1)
+            capture.EndAtOpening(stepStart + openedAt);
+    }
+    if (stop)
+        capture.EndAt(*stop);
+}
+
 }  // namespace
 
 JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, const std::atomic<bool>& abort)
@@ -217,11 +234,13 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     file.seekg(start);
     SheetBreaks sheets(h, request.sheet, countInPass);
 
-    std::string capture;
+    SheetTextCapture capture(fileType == 2);
     std::vector<char> block;
     try {
-        if (!request.reRender)
-            capture.reserve(static_cast<std::size_t>(std::max<long long>(fileLength, 0)) + 2);
+        if (!request.reRender && request.sheet == 1) {
+            capture.BeginAt(start);
+            capture.Reserve(static_cast<std::size_t>(std::max<long long>(fileLength, 0)) + 2);
+        }
     } catch (const std::bad_alloc&) {
         frame.Message("ERROR: Not enough memory to allocate source buffer");
         return endWithoutDone(1);
@@ -239,6 +258,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
     std::optional<JobReadResults> sheetResults;
     // Cleared by anything that leaves part of the file out of the capture.
     bool wholeFile = request.sheet == 1 && !request.reRender;
+    SheetBreaks::Event sheetEvent = SheetBreaks::Event::kOther;
     while (!endOfFile) {
         if (abort.load())
             return endWithoutDone(1);
@@ -273,13 +293,21 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
             }
             break;
         }
+        if (breakCode == MorphelBreak::kSheet)
+            sheetEvent = sheets.OnBreak();
+        else
+            sheetEvent = SheetBreaks::Event::kOther;
+        if (!request.reRender) {
+            // A read that stops as the wanted sheet ends stops before the next sheet's opening command.
+            std::optional<long long> stop;
+            if (sheetEvent == SheetBreaks::Event::kWantedEnded && !sheets.Counting())
+                stop = position + std::min(consumed, read);
+            MarkSheetText(capture, h, request.sheet, position, stop);
+        }
         if (status == kStatusConsumed) {
-            const bool suppressed = (static_cast<int>(MorphelGetSetInfo(h, kInfoOutputMask, 0)) & 0x100) != 0;
             // The carriage return added after the file's last byte is not the job's.
-            if (!suppressed && !request.reRender)
-                capture.append(block.data(), static_cast<std::size_t>(std::min(consumed, read)));
-            if (suppressed)
-                wholeFile = false;
+            if (!request.reRender)
+                capture.Add(position, block.data(), static_cast<std::size_t>(std::min(consumed, read)));
         } else if (status == kStatusSkippedA || status == kStatusSkippedB) {
             wholeFile = false;
         } else if (status == kStatusRaster) {
@@ -299,7 +327,7 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
             continue;
         }
         if (breakCode == MorphelBreak::kSheet) {
-            const SheetBreaks::Event event = sheets.OnBreak();
+            const SheetBreaks::Event event = sheetEvent;
             if (event == SheetBreaks::Event::kWantedBegins)
                 sheetFound = true;
             if (event == SheetBreaks::Event::kWantedEnded) {
@@ -344,9 +372,10 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
         outcome.lastValidSheet = request.sheet;
     frame.SourceWrap(fileType == 2);
     if (!request.reRender) {
+        std::string text = capture.Take();
         if (request.originShiftMode && results.jobHasOriginPreamble)
-            capture.erase(0, SkipLines(capture.data(), capture.size(), kPreambleLines));
-        frame.SourceText(std::move(capture));
+            text.erase(0, SkipLines(text.data(), text.size(), kPreambleLines));
+        frame.SourceText(std::move(text));
     }
     ended = true;
     frame.RenderDone(results);

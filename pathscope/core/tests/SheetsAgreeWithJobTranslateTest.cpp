@@ -66,12 +66,13 @@ public:
     std::vector<Move> moves;
     int sheetCount = 0;
     std::vector<std::string> messages;
+    std::string text;
 
     void RenderStart() override {}
     void RenderProgress(int, int) override {}
     void SheetCount(int sheets) override { sheetCount = sheets; }
     void SourceWrap(bool) override {}
-    void SourceText(std::string) override {}
+    void SourceText(std::string t) override { text = std::move(t); }
     void RenderDone(const JobReadResults&) override {}
     void RenderEnded() override {}
     void PostSheetNumber(int) override {}
@@ -146,6 +147,105 @@ TEST_F(SheetsAgreeWithJobTranslateTest, CountAndMovesOfEverySheet)
                 EXPECT_EQ(frame.moves, machine[static_cast<std::size_t>(sheet - 1)])
                     << "job " << job << " sheet " << sheet << "\n" << text;
                 EXPECT_TRUE(frame.messages.empty()) << frame.messages.front();
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+// The first and the last few characters of a text, line ends shown.
+std::pair<std::string, std::string> Ends(const std::string& text)
+{
+    const auto shown = [](std::string part) {
+        std::string out;
+        for (char c : part)
+            out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        return out;
+    };
+    constexpr std::size_t kShown = 24;
+    return {shown(text.substr(0, kShown)), shown(text.size() > kShown ? text.substr(text.size() - kShown) : text)};
+}
+
+// A first sheet of exactly `size` bytes: moves, then a comment (G&M) or commands of chosen widths (HPGL) to fill.
+std::string FirstSheetOfSize(bool plot, const std::string& end, std::size_t size)
+{
+    std::string text = plot ? "IN;PU0,0;" + end : "M90" + end;
+    const std::string closing = (plot ? "SP0;" : "M02") + end;
+    for (int i = 0; text.size() + closing.size() + 200 < size; ++i)
+        text += (plot ? fmt::format("PD{},{};", 1021 + i % 50, i % 70) : fmt::format("G01 X{} Y{} F200", 100 + i % 50, i % 70)) + end;
+    std::size_t remaining = size - text.size() - closing.size();
+    if (plot) {
+        for (; remaining > 11; remaining -= 6)
+            text += "PU0,0;";
+        text += "PD" + std::string(remaining - 5, '1') + ",1;";
+    } else {
+        text += "'" + std::string(remaining - 1 - end.size(), 'c') + end;
+    }
+    return text + closing;
+}
+
+// The sheets' opening lines at every offset around the edge of the reader's 15000-byte blocks: each sheet's text
+// is the generator's own text of that sheet, from its opening line (with the heading read with it) to its last
+// line end, and its moves are the machine's. G&M jobs (M90 lines, CR LF and LF, with a heading) and plots (IN;
+// after a line end, and IN; right after the sheet before it on one line).
+TEST_F(SheetsAgreeWithJobTranslateTest, SheetTextsAroundABlockEdge)
+{
+    constexpr int kBlock = 15000;
+    struct Language {
+        const char* name;
+        bool plot;
+        const char* end;      // the line end
+        const char* heading;  // read with the second sheet's opening command, or ""
+    };
+    const std::vector<Language> languages = {
+        {"G&M CR LF", false, "\r\n", ""},
+        {"G&M LF", false, "\n", ""},
+        {"G&M heading", false, "\r\n", "// Blech 2\r\n"},
+        {"HPGL", true, "\n", ""},
+        {"HPGL one line", true, "", ""},
+    };
+    const auto sheet = [](bool plot, int n, const std::string& end) {
+        return plot ? fmt::format("IN;PU{0},0;PD{0},{0};SP0;{1}", n * 1021, end)
+                    : fmt::format("M90{0}G00 X{1} Y1{0}G01 X{1} Y{1} F100{0}M02{0}", end, n * 10);
+    };
+    int job = 0;
+    for (const Language& language : languages) {
+        const std::string end = language.end, heading = language.heading;
+        for (int opening = kBlock - 9; opening <= kBlock + 9; ++opening, ++job) {
+            // A heading between two sheets ends the sheet before: the next one starts with its opening line.
+            const std::vector<std::string> texts = {
+                FirstSheetOfSize(language.plot, end, static_cast<std::size_t>(opening) - heading.size()) + heading,
+                sheet(language.plot, 2, end), sheet(language.plot, 3, end)};
+            const std::string path =
+                Write(fmt::format("edge{}.{}", job, language.plot ? "plt" : "nc"), texts[0] + texts[1] + texts[2]);
+            const Sheets machine = JobTranslateSheets(path);
+            ASSERT_EQ(machine.size(), 3u) << language.name << " " << opening;
+            for (int wanted = 1; wanted <= 3; ++wanted) {
+                MoveFrame frame;
+                JobReadRequest request = Request(path);
+                request.jobExtension = language.plot ? "plt" : "nc";
+                request.hpglExtensions = "plt";
+                request.sheet = wanted;
+                std::atomic<bool> abort{false};
+                const JobReadOutcome outcome = ReadJob(request, frame, abort);
+                ASSERT_EQ(outcome.result, 0);
+                const auto at = [&] {
+                    return fmt::format("{}, opening line at {}, sheet {}", language.name, opening, wanted);
+                };
+                EXPECT_EQ(outcome.sheetCount, 3) << at();
+                const std::string& expected = texts[static_cast<std::size_t>(wanted - 1)];
+                EXPECT_TRUE(frame.text == expected) << at() << ": the text starts with \"" << Ends(frame.text).first
+                                                    << "\" and ends with \"" << Ends(frame.text).second
+                                                    << "\", not with \"" << Ends(expected).first << "\" and \""
+                                                    << Ends(expected).second << "\"";
+                std::vector<Move> moves = frame.moves, machineMoves = machine[static_cast<std::size_t>(wanted - 1)];
+                // The translator tells a plot's pen-up moves by its own texts, not by slew_mode: the places agree.
+                if (language.plot)
+                    for (std::vector<Move>* list : {&moves, &machineMoves})
+                        for (Move& move : *list)
+                            move.slew = false;
+                EXPECT_EQ(moves, machineMoves) << at();
                 if (::testing::Test::HasFailure())
                     return;
             }
