@@ -4,6 +4,8 @@
 #include "NRealKelvane.h"
 #include "NTransactionException.h"
 
+#include <utility>
+
 namespace ZEL {
 
 namespace {
@@ -155,6 +157,7 @@ void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
     m_job = std::move(job);
     m_jobNumber = ++m_lastJobNumber;
     m_endOfDataSent = false;
+    m_cutOffTransferNumber = 0;   // the new job's announcement supersedes what the controller held
 }
 
 void PJobInTransit::Announce(const NJobText& job)
@@ -184,6 +187,8 @@ bool PJobInTransit::OnJobTransferMessage(NRealKelvane&, int id, NCCPMessage& mes
         const int count = message.GetInt();
         if (count < 0)
             return false;
+        if (count > 0 && HoldsCutOffTransfer())
+            return false;   // an empty answer would end the job there as if it had come whole
         if (count == 0)
             Forget(kJobDownloadAborted);
         else
@@ -326,6 +331,7 @@ void PJobInTransit::OnLinkLost()
             m_awaitedJobNumber = m_jobNumber;
             return;
         }
+        m_cutOffTransferNumber = m_jobNumber;
     }
     EndAsAborted();
 }
@@ -335,9 +341,27 @@ void PJobInTransit::OnLinkBack()
     FinishPendingAbort();
     {
         std::lock_guard lock(m_lock);
-        if (!m_job || m_awaitedJobNumber != m_jobNumber)
+        const bool awaited = m_job && m_awaitedJobNumber == m_jobNumber;
+        if (!awaited && m_cutOffTransferNumber == 0)
             return;
     }
+    AskAboutTransfer();
+}
+
+bool PJobInTransit::HoldsCutOffTransfer() const
+{
+    std::lock_guard lock(m_lock);
+    return !m_job && m_cutOffTransferNumber != 0;
+}
+
+bool PJobInTransit::TakeCutOffTransfer()
+{
+    std::lock_guard lock(m_lock);
+    return !m_job && std::exchange(m_cutOffTransferNumber, 0) != 0;
+}
+
+void PJobInTransit::AskAboutTransfer()
+{
     try {
         m_transferQueryId = m_controller.PostNotify(Fields(kMessageJobTransfer, {kTransferQuery}),
                                                     m_controller.GetMainWindow(), NRealKelvane::kFlagWantsReply);
@@ -352,6 +376,13 @@ void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
         return;
     m_transferQueryId = 0;
     const bool running = reply.GetInt() != 0;
+    if (HoldsCutOffTransfer()) {
+        // A controller restarted meanwhile holds nothing: there is nothing to abort.
+        if (running)
+            AbortJob();
+        TakeCutOffTransfer();
+        return;
+    }
     std::uintptr_t jobNumber = 0;
     {
         std::lock_guard lock(m_lock);

@@ -73,7 +73,10 @@ public:
     void OnExecutionAborted() override;
     // A run sent whole is kept through a loss: once the link is back the controller is asked whether it still
     // runs a job; its "done" then ends the run as usual, and an answer that it runs none (it was restarted
-    // meanwhile) ends the job as cut off.
+    // meanwhile) ends the job as cut off. A job cut off while it was being sent can never be completed from
+    // what reached the controller: once the link is back the controller is asked whether it still takes a
+    // job in, and told to abort it when it does, so that it neither waits for the rest for ever nor runs or
+    // stores a part of the job; meanwhile its requests for more of that job are refused.
     void OnLinkLost() override;
     void OnLinkBack() override;
     void OnTransferQueryAnswer(int id, NCCPMessage& reply) override;
@@ -88,6 +91,11 @@ private:
     // The controller reports the run done: the job is ended as done and the main window told.
     void FinishRun();
     void FinishPendingAbort();
+    // The controller may still hold a job cut off in transfer: no job was sent since.
+    bool HoldsCutOffTransfer() const;
+    // Takes the note that the controller may still hold a job cut off in transfer.
+    bool TakeCutOffTransfer();
+    void AskAboutTransfer();
     // Whether the record holds a whole job-transfer "done"; a record that does not is passed over.
     bool IsFinishedDone(int id);
 
@@ -105,6 +113,7 @@ private:
     bool m_endOfDataSent = false;            // the job in transit was sent whole, its end of data too
     std::uintptr_t m_awaitedJobNumber = 0;   // a run sent whole that a lost link left to be asked about
     int m_transferQueryId = 0;               // the question about it, while unanswered
+    std::uintptr_t m_cutOffTransferNumber = 0;   // a job a lost link cut off in transfer, not yet aborted there
     std::uintptr_t m_cutOffJobNumber = 0;    // the last job a lost link ended, and its title
     std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title

@@ -4,7 +4,8 @@
 // is named as cut off, and that line outlasts the link's own news; a run the controller already holds whole is
 // awaited on the link that comes back and named finished when the controller says so, unless the controller was
 // restarted meanwhile and runs nothing any more. Each cell checks the status line and what a job panel shows
-// (the job's Sent % and whether it is being sent).
+// (the job's Sent % and whether it is being sent); where the job was cut off, also that the controller holds
+// none of it once the link is back (nothing of it ran or was stored) and that the next job runs.
 
 #include "PStatusLine.h"
 #include "JobTextFiles.h"
@@ -221,6 +222,30 @@ protected:
         return GetParam().state == JobState::InTransfer || GetParam().state == JobState::Preloaded;
     }
 
+    // A job cut off can never be completed from what reached the controller: once the link is back the
+    // controller holds none of it (nothing of it ran or was stored), and the next job runs to its end.
+    void ExpectTheControllerFreeForTheNextJob()
+    {
+        const auto idle = [&] {
+            return !Sim().Current() && simulator().Machine(0).State() == sim::SimMachineState::Idle;
+        };
+        ASSERT_TRUE(Pump(idle)) << "the controller still holds the job cut off";
+        while (const auto ended = Sim().WaitFinished(0ms)) {
+            EXPECT_NE(ended->outcome, sim::SimJobOutcome::Ran) << ended->name;
+            EXPECT_NE(ended->outcome, sim::SimJobOutcome::Stored) << ended->name;
+        }
+        EXPECT_FALSE(Sim().StoredJob(kTitle));
+
+        const auto next = files.Open(JobKind::Hpgl, kNextTitle, "IN;PU0,0;PD100,0;PU;\r\n");
+        line.job->StartJob(next, false);
+        ASSERT_TRUE(Pump([&] { return status.Text() == PStatusLine::FinishedText(kNextTitle); })) << status.Text();
+        const auto ran = Sim().WaitFinished(0ms);
+        ASSERT_TRUE(ran);
+        EXPECT_EQ(ran->name, kNextTitle);
+        EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    }
+
+    static constexpr const char* kNextTitle = "NEXT.PLT";
     static constexpr const char* kWaiting = "Kelvane00 disconnected: waiting for it to answer again on Com 1";
     static constexpr const char* kBack = "Kelvane00 connected again on Com 1";
 
@@ -257,6 +282,7 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
         const JobPanel panel = Panel();
         EXPECT_FALSE(panel.sentValid);
         EXPECT_FALSE(panel.transmitting);
+        ExpectTheControllerFreeForTheNextJob();
         return;
     }
 
