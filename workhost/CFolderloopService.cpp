@@ -45,6 +45,12 @@ long long CurrentSize(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+bool SameFileAs(const std::string& path, const CInBoxClaim& claim)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 && claim.IsFile(info);
+}
+
 std::string WithSeparator(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/')
@@ -60,10 +66,7 @@ CFolderloopService::CFolderloopService(Services services) : m_s(std::move(servic
         m_s.readLease = SystemReadLease;
 }
 
-CFolderloopService::~CFolderloopService()
-{
-    ReleaseTakenFile();
-}
+CFolderloopService::~CFolderloopService() = default;
 
 void CFolderloopService::LoadSettings()
 {
@@ -291,6 +294,7 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
     };
     std::erase_if(m_observed, gone);
     std::erase_if(m_held, gone);
+    std::erase_if(m_leftToOthers, gone);
     for (const FolderListing::Item& file : listing.files) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(file.path, error);
@@ -302,6 +306,9 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
         if (m_s.typeOfFile(file.path) == JobFileUnknown)
             continue;
         if (need == Readiness::Settled && Held(file.path))
+            continue;
+        // Another WorkHost runs it: neither run here, nor asked about, nor deleted at this start.
+        if (HeldByAnotherHost(file.path))
             continue;
         if (IsReady(file.path, need))
             return file.path;
@@ -331,12 +338,33 @@ bool CFolderloopService::IsReady(const std::string& path, Readiness need)
 bool CFolderloopService::Held(const std::string& path) const
 {
     const auto held = m_held.find(path);
-    if (held == m_held.end())
-        return false;
-    struct stat info {};
     // A file put in its place (another inode) is a new file and runs as any other.
-    return ::lstat(path.c_str(), &info) == 0 && info.st_dev == held->second.device &&
-           info.st_ino == held->second.inode;
+    return held != m_held.end() && SameFileAs(path, held->second);
+}
+
+bool CFolderloopService::HeldByAnotherHost(const std::string& path)
+{
+    const auto held = m_held.find(path);
+    if ((held != m_held.end() && SameFileAs(path, held->second)) || (m_claim.Holds() && SameFileAs(path, m_claim)))
+        return false;   // its lock is this host's own
+    if (!CInBoxClaim::HeldByAnother(path))
+        return false;
+    LogLeftToAnotherHost(path);
+    return true;
+}
+
+void CFolderloopService::LogLeftToAnotherHost(const std::string& path)
+{
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0)
+        return;
+    const auto told = m_leftToOthers.find(path);
+    if (told != m_leftToOthers.end() && told->second.device == info.st_dev && told->second.inode == info.st_ino)
+        return;
+    m_leftToOthers[path] = FileId{info.st_dev, info.st_ino};
+    m_s.log(fmt::format("Folderloop: {} is held by another WorkHost watching this InBox (it runs it, or keeps it "
+                        "for its operator): it is left to that WorkHost",
+                        path));
 }
 
 bool CFolderloopService::Steady(const std::string& path, std::chrono::steady_clock::duration settleTime)
@@ -364,10 +392,14 @@ void CFolderloopService::RunJob(std::string path)
 {
     while (!path.empty() && path.back() == ' ')
         path.pop_back();
+    if (!TakeFile(path)) {
+        SetStatus("Active...");
+        ArmTimer();
+        return;
+    }
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
     m_s.state.jobName = path;
-    TakeFile(path);
     m_s.state.jobStartTime = m_s.now();
     // Held from the preparation on: a start from the pendant while this job converts is refused, not run
     // beside it.
@@ -376,7 +408,8 @@ void CFolderloopService::RunJob(std::string path)
     const std::string prepared = m_s.prepareJob(path);
     if (!m_s.control.IsConnected()) {
         // The link went while the job was prepared: nothing was sent, the file stays in the in-box and runs
-        // once the machine is back.
+        // once the machine is back (here, or on another WorkHost's machine).
+        ReleaseTakenFile();
         m_s.state.activeService.clear();
         m_s.state.jobStartTime.reset();
         m_s.log(fmt::format("Folderloop: {} was not sent: the link to the machine was lost while it was prepared; "
@@ -399,6 +432,8 @@ void CFolderloopService::RunJob(std::string path)
         ArmTimer();
         return;
     }
+    if (!CopyAsSent(path))
+        return;
     if (prepared.starts_with("ERROR")) {
         m_s.state.activeService.clear();
         m_s.state.jobStartTime.reset();
@@ -419,8 +454,11 @@ void CFolderloopService::RunJob(std::string path)
             return;
         }
         SetStatus(fmt::format("Executing Job {}...", prepared));
-        const bool taken = m_s.isBinaryFile(prepared) ? m_s.control.SendFile(prepared, true)
-                                                      : m_s.control.SendTranslatedFile(prepared);
+        // A job sent as the in-box holds it goes out from its copy: what is written into the in-box file meanwhile
+        // does not reach the machine.
+        const std::string file = prepared == path ? m_sentCopy.Path() : prepared;
+        const bool taken = m_s.isBinaryFile(file) ? m_s.control.SendFile(file, true)
+                                                  : m_s.control.SendTranslatedFile(file);
         m_handedOver = taken;
         if (!taken)
             SendFailed(path, "(0) The control did not take the job");
@@ -440,6 +478,7 @@ void CFolderloopService::RunJob(std::string path)
 void CFolderloopService::SendFailed(const std::string& path, const std::string& why)
 {
     m_s.profile.WriteProfileString(kSection, kRunningJob, "");
+    ReleaseTakenFile();
     m_s.logError(fmt::format("An error occured while translating {}\n{}", path, why));
     try {
         m_s.control.AbortTransfer();
@@ -463,10 +502,10 @@ void CFolderloopService::EndOfJob(char code)
 {
     m_awaitingEnd = false;
     // The writer went on while the job ran: what ran was not the whole file.
-    const bool stillWritten = TakenFileChangedInPlace(m_jobPath);
+    const bool grewWhileItRan = LookAtJobFile() == JobFileNow::Grown;
     try {
         m_s.control.AbortTransfer();
-        if (stillWritten) {
+        if (grewWhileItRan) {
             Send("\ncls\n");
             Send(fmt::format("msg !{} was still being written.See session log\r", hosttext::FileName(m_jobPath)));
             m_s.pause(std::chrono::milliseconds(1500));
@@ -477,14 +516,18 @@ void CFolderloopService::EndOfJob(char code)
     }
     m_s.pause(std::chrono::milliseconds(2000));
     m_s.state.activeService.clear();
+    // Looked at again just before the row: a writer that appends with pauses may go on after the machine's end,
+    // and the row, the log and the file's move must all tell the same.
+    const JobFileNow now = LookAtJobFile();
+    const bool stillWritten = grewWhileItRan || now == JobFileNow::Grown;
     if (stillWritten)
         m_s.logError(fmt::format("Folderloop: {} was still being written while its job ran ({} bytes when it was "
                                  "sent, {} now; the machine reported: {}): its JobHistory row says so. The file stays "
                                  "in the InBox and is not run again until Folderloop is started again",
-                                 m_jobPath, static_cast<long long>(m_taken->info.st_size), CurrentSize(m_jobPath),
+                                 m_jobPath, static_cast<long long>(m_sentCopy.Size()), CurrentSize(m_jobPath),
                                  CJobHistoryDatabase::StatusText(code)));
     m_s.addJobHistory(stillWritten ? CJobHistoryDatabase::kStillWrittenCode : code, m_jobPath);
-    if (!MoveSentFileToOutBox())
+    if (!MoveSentFileTo(WithSeparator(m_outBox), "the OutBox", stillWritten ? JobFileNow::Grown : now, stillWritten))
         return;
     // After an emergency stop or Cancel All nobody may have cleared the machine: the operator starts again.
     if (code == '4' || code == '5') {
@@ -583,9 +626,10 @@ void CFolderloopService::SetAsideJobOfEndedHost()
     if (!error)
         fs::remove(path, error);
     if (error) {
-        struct stat info {};
-        if (::lstat(path.c_str(), &info) == 0)
-            m_held[path] = FileId{info.st_dev, info.st_ino};
+        CInBoxClaim claim;
+        const CInBoxClaim::Taken taken = claim.Take(path);
+        if (taken == CInBoxClaim::Taken::Yes || taken == CInBoxClaim::Taken::WithoutLock)
+            m_held[path] = std::move(claim);
         m_s.logError(fmt::format("Folderloop: {} was under way when WorkHost ended and could not be moved to {} ({}): "
                                  "it stays in the InBox and is not run again by itself",
                                  path, NotRunFolder(), error.message()));
@@ -606,100 +650,132 @@ bool CFolderloopService::MoveSentFileToOutBox()
     return MoveSentFileTo(WithSeparator(m_outBox), "the OutBox");
 }
 
-// The file is held open from its choice on, so that the one that ran is known and kept even when another file
-// takes its name while it runs.
-void CFolderloopService::TakeFile(const std::string& path)
+// The file is claimed from its choice on: another WorkHost on the in-box leaves it alone, and the one that ran is
+// known even when another file takes its name while it runs.
+bool CFolderloopService::TakeFile(const std::string& path)
 {
-    ReleaseTakenFile();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
-        return;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        return;
+    switch (m_claim.Take(path)) {
+    case CInBoxClaim::Taken::Yes:
+        return true;
+    case CInBoxClaim::Taken::WithoutLock:
+        if (!std::exchange(m_toldNoLock, true))
+            m_s.log(fmt::format("Folderloop: the InBox's file system takes no file lock ({}): another WorkHost "
+                                "watching this InBox is not kept from running the files this one runs",
+                                std::error_code(m_claim.LockError(), std::generic_category()).message()));
+        return true;
+    case CInBoxClaim::Taken::HeldByAnother:
+        LogLeftToAnotherHost(path);
+        return false;
+    case CInBoxClaim::Taken::Gone:
+        break;
     }
-    m_taken = TakenFile{fd, info};
+    m_s.log(fmt::format("Folderloop: {} left the InBox before it could be run (another WorkHost watching this InBox "
+                        "may have run it)",
+                        path));
+    return false;
 }
 
 void CFolderloopService::ReleaseTakenFile()
 {
-    if (m_taken)
-        ::close(m_taken->fd);
-    m_taken.reset();
+    m_claim.Release();
+    m_sentCopy.Discard();
 }
 
-CFolderloopService::TakenNow CFolderloopService::CompareWithTaken(const std::string& path) const
+// Just before it is sent, the claimed file is copied into the out-box: that copy is sent, and goes to the out-box
+// at the job's end. Without it nothing is sent: the file stays in the in-box and Folderloop stops.
+bool CFolderloopService::CopyAsSent(const std::string& path)
 {
-    if (!m_taken)
-        return TakenNow::Same;
-    struct stat now {};
-    if (::lstat(path.c_str(), &now) != 0)
-        return TakenNow::Replaced;
-    const struct stat& then = m_taken->info;
-    if (now.st_dev != then.st_dev || now.st_ino != then.st_ino)
-        return TakenNow::Replaced;
-    const bool same = now.st_size == then.st_size && now.st_mtim.tv_sec == then.st_mtim.tv_sec &&
-                      now.st_mtim.tv_nsec == then.st_mtim.tv_nsec;
-    return same ? TakenNow::Same : TakenNow::Changed;
-}
-
-// The bytes of the file that ran, from the descriptor held since its choice: as many as it had then (a file
-// still being written has grown since).
-std::error_code CFolderloopService::CopyTakenFileTo(const std::string& target) const
-{
-    std::string bytes;
-    char buffer[65536];
-    const off_t size = m_taken->info.st_size;
-    for (off_t at = 0; at < size;) {
-        const ssize_t n = ::pread(m_taken->fd, buffer, static_cast<std::size_t>(std::min<off_t>(sizeof buffer, size - at)), at);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::error_code(errno, std::generic_category());
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-        at += n;
-    }
     std::string why;
-    if (!ReplaceFileContents(target, bytes, why))
-        return std::make_error_code(std::errc::io_error);
-    return {};
+    const struct stat& info = m_claim.Info();
+    if (m_claim.Holds() &&
+        m_sentCopy.Make(m_claim.Fd(), info.st_size, info.st_mode, m_outBox, hosttext::FileName(path), why))
+        return true;
+    ReleaseTakenFile();
+    m_s.state.activeService.clear();
+    m_s.state.jobStartTime.reset();
+    ReleasePendant();
+    m_s.logError(fmt::format("Folderloop stopped: {} was not sent: it could not be copied into the OutBox {} ({}). "
+                             "It stays in the InBox",
+                             path, m_outBox, m_claim.Holds() ? why : "it could not be opened"));
+    StopNow("Stopped: a file could not be copied to the OutBox");
+    return false;
 }
 
-bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::string& what)
+CFolderloopService::JobFileNow CFolderloopService::LookAtJobFile() const
+{
+    switch (m_claim.Compare(m_jobPath)) {
+    case CInBoxClaim::Now::Same: return JobFileNow::Same;
+    case CInBoxClaim::Now::Removed: return JobFileNow::Removed;
+    case CInBoxClaim::Now::Replaced: return JobFileNow::Replaced;
+    case CInBoxClaim::Now::Changed: break;
+    }
+    if (!m_sentCopy.Holds())
+        return JobFileNow::Rewritten;
+    switch (m_sentCopy.CompareWith(m_jobPath)) {
+    case CSentCopy::Compared::Same: return JobFileNow::Same;   // touched, not changed
+    case CSentCopy::Compared::Grown: return JobFileNow::Grown;
+    case CSentCopy::Compared::Other:
+    case CSentCopy::Compared::Unreadable: break;
+    }
+    return JobFileNow::Rewritten;
+}
+
+// The file stays in the in-box, claimed, until the operator's next start.
+void CFolderloopService::HoldJobFile(const std::string& path)
+{
+    m_held[path] = std::move(m_claim);
+}
+
+bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::string& what,
+                                        std::optional<JobFileNow> seen, bool grownTold)
 {
     // The job's row is written: a WorkHost ended from here on has nothing of it to set aside.
     m_s.profile.WriteProfileString(kSection, kRunningJob, "");
     const std::string sent = m_jobPath;
     const std::string target = folder + hosttext::FileName(sent);
-    std::error_code error;
-    if (StillTheFileTaken(sent)) {
-        fs::copy_file(sent, target, fs::copy_options::overwrite_existing, error);
-        if (!error)
-            fs::remove(sent, error);
-    } else if (TakenFileChangedInPlace(sent)) {
-        // What ran goes to the out-box; the file, still being written, stays and waits for the operator.
-        error = CopyTakenFileTo(target);
-        if (!error)
-            m_held[sent] = FileId{m_taken->info.st_dev, m_taken->info.st_ino};
-    } else {
-        // Another file took the name while the job ran: it stays in the in-box and runs next.
-        error = CopyTakenFileTo(target);
-        if (!error)
-            m_s.log(fmt::format("Folderloop: {} was replaced or removed while its job ran; the file that ran went to "
-                                "{}, a new file of that name stays in the InBox and runs next",
-                                sent, target));
-    }
-    ReleaseTakenFile();
+    const JobFileNow now = seen.value_or(LookAtJobFile());
+    // What ran goes, as it was sent; the in-box file goes with it only when it is still that file.
+    std::error_code error = m_sentCopy.Holds() ? m_sentCopy.MoveTo(target)
+                                                : std::make_error_code(std::errc::no_such_file_or_directory);
+    if (!error && now == JobFileNow::Same && SameFileAs(sent, m_claim))
+        fs::remove(sent, error);
     if (error) {
+        ReleaseTakenFile();
         // Left in the in-box it would run again at every poll.
         m_s.logError(fmt::format("Folderloop stopped: {} could not be moved to {} {} ({})", sent, what, folder,
                                  error.message()));
         StopNow(fmt::format("Stopped: a file could not be moved to {}", what));
         return false;
     }
+    switch (now) {
+    case JobFileNow::Same:
+        break;
+    case JobFileNow::Grown:
+        if (!grownTold)
+            m_s.log(fmt::format("Folderloop: {} grew while its job was under way: what was sent went to {}; the file "
+                                "stays in the InBox and is not run again until Folderloop is started again",
+                                sent, target));
+        HoldJobFile(sent);
+        break;
+    case JobFileNow::Rewritten:
+        m_s.log(fmt::format("Folderloop: {} was written again in place while its job was under way: the version that "
+                            "was sent went to {}; the new version stays in the InBox and runs when Folderloop is "
+                            "started again",
+                            sent, target));
+        HoldJobFile(sent);
+        break;
+    case JobFileNow::Replaced:
+        m_s.log(fmt::format("Folderloop: {} was replaced by a new file of that name while its job was under way: the "
+                            "file that was sent went to {}; the new file stays in the InBox and runs next",
+                            sent, target));
+        break;
+    case JobFileNow::Removed:
+        m_s.log(fmt::format("Folderloop: {} was removed from the InBox while its job was under way; the file that was "
+                            "sent went to {}",
+                            sent, target));
+        break;
+    }
+    ReleaseTakenFile();
     m_s.profile.WriteProfileString("", "OrgLastFileSent", target);
     return true;
 }

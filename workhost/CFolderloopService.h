@@ -7,12 +7,16 @@
 // time: a read lease is refused while any process has it open for writing, and a program that opens, appends
 // and closes again is done only once its file keeps still. Where no lease can be had (the file belongs to
 // another account, as a network share's server writes it), only a settle time long enough for a network copy's
-// pauses can tell. The file is held open from its choice on and looked at again just before it is sent, so that
-// the file moved after the job is the one that ran: a file that took its name meanwhile stays and runs next, and
-// one that changed under its job (still being written) is recorded so and not run again by itself.
+// pauses can tell. The file is claimed from its choice on (an exclusive lock every WorkHost asks for, so that two
+// WorkHosts on one in-box never both run it) and looked at again just before it is sent. What is sent is a copy
+// of it made then, and that copy goes to the out-box at the job's end: a file that took its name meanwhile stays
+// and runs next, one posted again in place or still being written while its job ran stays until the operator's
+// next start, and one that grew is recorded as still being written.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
+#include "CInBoxClaim.h"
+#include "CSentCopy.h"
 #include "IFolderloopService.h"
 #include "IHostTimer.h"
 #include "IPrompt.h"
@@ -129,17 +133,23 @@ private:
     bool SameFolder() const;
     bool DeleteReadyFiles();
     bool IsReady(const std::string& path, Readiness need);
-    void TakeFile(const std::string& path);
+    // Claims the file for its job; false (said in the log) when another WorkHost has it or it has gone.
+    bool TakeFile(const std::string& path);
     void ReleaseTakenFile();
-    // What stands under the taken file's name now: the file as it was taken, that file changed in place (still
-    // being written), or another file or none (replaced, removed).
-    enum class TakenNow { Same, Changed, Replaced };
-    TakenNow CompareWithTaken(const std::string& path) const;
-    bool StillTheFileTaken(const std::string& path) const { return CompareWithTaken(path) == TakenNow::Same; }
-    std::error_code CopyTakenFileTo(const std::string& target) const;
+    // The file a job was sent from, as it stands now beside the bytes that were sent: unchanged, grown (its
+    // writer went on), written again in place with other bytes, replaced by another file, or removed.
+    enum class JobFileNow { Same, Grown, Rewritten, Replaced, Removed };
+    JobFileNow LookAtJobFile() const;
+    bool StillTheFileTaken(const std::string& path) const
+    {
+        return m_claim.Compare(path) == CInBoxClaim::Now::Same;
+    }
     bool Steady(const std::string& path, std::chrono::steady_clock::duration settleTime);
-    bool TakenFileChangedInPlace(const std::string& path) const { return CompareWithTaken(path) == TakenNow::Changed; }
     bool Held(const std::string& path) const;
+    // Whether another WorkHost on this in-box holds the file (said once in the log for each file).
+    bool HeldByAnotherHost(const std::string& path);
+    void LogLeftToAnotherHost(const std::string& path);
+    bool CopyAsSent(const std::string& path);
     bool Send(const std::string& text);
     void SendFailed(const std::string& path, const std::string& why);
     void EndOfJob(char code);
@@ -147,7 +157,11 @@ private:
     // `mayHaveRun`: the machine had the job (it may have run it whole): the log says it was under way.
     void JobNotRun(char code, const std::string& why, bool mayHaveRun = false);
     void SetAsideJobOfEndedHost();
-    bool MoveSentFileTo(const std::string& folder, const std::string& what);
+    // `seen`: the look at the job's file its row was written by (none: looked at here); `grownTold`: the log
+    // has said already that the file was still being written.
+    bool MoveSentFileTo(const std::string& folder, const std::string& what, std::optional<JobFileNow> seen = {},
+                        bool grownTold = false);
+    void HoldJobFile(const std::string& path);
     void ReleasePendant();
     void CheckInBox(bool pauseBeforeRun);
 
@@ -173,17 +187,18 @@ private:
         std::chrono::steady_clock::time_point since;
     };
     std::map<std::string, Observation> m_observed;
-    // Files that changed under their job: they stay in the in-box and wait for the operator's next start, so
-    // that a file still being written is never run again from its beginning by itself.
+    // Files that changed under their job: they stay in the in-box, claimed, and wait for the operator's next
+    // start, so that a file still being written is never run again from its beginning by itself (here or by
+    // another WorkHost on the in-box).
+    std::map<std::string, CInBoxClaim> m_held;
+    // Files another WorkHost holds, as they were when the log said so.
     struct FileId {
         dev_t device;
         ino_t inode;
     };
-    std::map<std::string, FileId> m_held;
-    // The file of the job in flight, open since its choice, and what it was then.
-    struct TakenFile {
-        int fd;
-        struct stat info;
-    };
-    std::optional<TakenFile> m_taken;
+    std::map<std::string, FileId> m_leftToOthers;
+    bool m_toldNoLock = false;
+    // The file of the job in flight, claimed since its choice, and its bytes as they were sent.
+    CInBoxClaim m_claim;
+    CSentCopy m_sentCopy;
 };

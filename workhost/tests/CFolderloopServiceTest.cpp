@@ -38,11 +38,13 @@ public:
     {
         if (refuseTranslation)
             throw ComtrellError(comtrell::kErrTranslate, "The translator refused 1 command(s) of the HPGL plot");
-        return Job("translated " + path);
+        handedBytes.push_back(ReadBytes(path));
+        return Job("translated " + Handed(path));
     }
     bool SendFile(const std::string& path, bool binary) override
     {
-        return Job(std::string(binary ? "binary " : "as is ") + path);
+        handedBytes.push_back(ReadBytes(path));
+        return Job(std::string(binary ? "binary " : "as is ") + Handed(path));
     }
     bool StartHostSession() override
     {
@@ -52,6 +54,19 @@ public:
         return true;
     }
     bool IsExecuting() override { return executing; }
+
+    // The bytes of each file handed over, as they were then.
+    std::vector<std::string> handedBytes;
+
+    // A job sent as the in-box holds it goes out from its copy, in a folder of its own in the out-box: named here
+    // by the file it copies.
+    static std::string Handed(const std::string& path)
+    {
+        const auto folder = path.find("/.Sending-");
+        if (folder == std::string::npos)
+            return path;
+        return path.substr(0, folder) + "/<sent copy>/" + path.substr(path.rfind('/') + 1);
+    }
 
 private:
     bool Job(const std::string& what)
@@ -139,7 +154,41 @@ protected:
         service->SetOutBox(outBox);
     }
 
+    // A second WorkHost on the same in-box and out-box: another machine, with a workspace of its own.
+    struct OtherHost {
+        FolderloopControl control;
+        CComtrell comtrell{&control};
+        CAppProfile profile{"Quorvanta\\WorkHost\\Workspaces\\Line2", "WorkHost"};
+        WorkHostState state;
+        FakeTimer timer;
+        ScriptedPrompt prompt;
+        std::vector<std::string> rows, logs;
+        std::unique_ptr<CFolderloopService> service;
+
+        void End(char code) { service->OnPendantMessage(std::string("\x06" "E") + code + "\x06"); }
+        std::size_t Handed(const std::string& call) const
+        {
+            return static_cast<std::size_t>(std::count(control.ownCalls.begin(), control.ownCalls.end(), call));
+        }
+    };
+    void MakeOtherHost(OtherHost& other)
+    {
+        other.service = std::make_unique<CFolderloopService>(CFolderloopService::Services{
+            other.comtrell, other.profile, other.state, other.timer, other.prompt,
+            [](const std::string&) { return JobFileCnc; }, [](const std::string&) { return false; },
+            [](const std::string& path) { return path; },
+            [&other](char code, const std::string& jobName) { other.rows.push_back(jobName + "|" + code); },
+            {}, {}, [&other](const std::string& text) { other.logs.push_back(text); },
+            [&other](const std::string& text) { other.logs.push_back(text); }, [](const ComtrellError&) {},
+            [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, [this] { return steadyNow; }, lease,
+            settleTime, unleasedSettleTime});
+        other.service->SetInBox(inBox);
+        other.service->SetOutBox(outBox);
+    }
+
     std::string Sent() const { return std::accumulate(control.sent.begin(), control.sent.end(), std::string()); }
+    // The copy of an in-box file a job is sent from.
+    std::string SentCopy(const std::string& name) const { return outBox + "<sent copy>/" + name; }
     std::string Status() const { return statuses.empty() ? std::string() : statuses.back(); }
     void Put(const std::string& name, const std::string& bytes = "G1 X1\n") const { WriteBytes(inBox + name, bytes); }
     static std::string Announce(const std::string& path)
@@ -371,7 +420,7 @@ TEST_F(FolderloopTest, AFileThatChangesWhileItIsPreparedIsNotSent)
 
     Clear();
     service->OnTimer(CFolderloopService::kTimerId);
-    EXPECT_EQ(control.ownCalls, std::vector<std::string>{"translated " + inBox + "a.nc"});
+    EXPECT_EQ(control.ownCalls, std::vector<std::string>{"translated " + SentCopy("a.nc")});
     service->OnPendantMessage("\x06" "E0\x06");
     EXPECT_EQ(history, std::vector<char>{'0'});
     EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\nG1 X2\n");
@@ -401,13 +450,13 @@ TEST_F(FolderloopTest, AFileStillWrittenWhileItsJobRunsIsRecordedSoAndNotRunAgai
     EXPECT_EQ(ReadBytes(inBox + "a.nc"), "G1 X1\nG1 X2\n");
     EXPECT_EQ(state.activeService, "");
     EXPECT_EQ(Status(), "Active...");
-    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 0);
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + SentCopy("a.nc")), 0);
 
     // However long it keeps still, the watch does not run it again by itself.
     steadyNow += std::chrono::hours(1);
     service->OnTimer(CFolderloopService::kTimerId);
     EXPECT_EQ(service->FindReadyFile(), "");
-    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 0);
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + SentCopy("a.nc")), 0);
 
     // The operator's next start asks about it with any other file waiting; "No" runs it, whole.
     service->Stop();
@@ -415,10 +464,179 @@ TEST_F(FolderloopTest, AFileStillWrittenWhileItsJobRunsIsRecordedSoAndNotRunAgai
     ASSERT_TRUE(service->Start(CFolderloopService::Origin::Operator));
     EXPECT_EQ(prompt.shown,
               std::vector<std::string>{"There are already files in the InBox Folder.  Would you like to delete them?"});
-    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + inBox + "a.nc"), 1);
+    EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + SentCopy("a.nc")), 1);
     service->OnPendantMessage("\x06" "E0\x06");
     EXPECT_EQ(history, (std::vector<char>{CJobHistoryDatabase::kStillWrittenCode, '0'}));
     EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\nG1 X2\n");
+}
+
+// A writer that appends with pauses may go on while the job's end is recorded (the pauses of the end): the file
+// grew under its job all the same, and the row, the log and the file's place all say so, instead of a normal
+// completion with the rest held without a word.
+TEST_F(FolderloopTest, AFileThatGrowsWhileTheJobsEndIsRecordedIsStillBeingWritten)
+{
+    Put("a.nc", "G1 X1\n");
+    MakeService();
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    // The service's pause, once the machine has reported the end.
+    service.reset();
+    bool appended = false;
+    const auto appendDuringTheEnd = [&] {
+        if (!std::exchange(appended, true))
+            Put("a.nc", "G1 X1\nG1 X2\n");
+    };
+    service = std::make_unique<CFolderloopService>(CFolderloopService::Services{
+        comtrell, profile, state, timer, prompt, [](const std::string&) { return JobFileCnc; },
+        [](const std::string&) { return false; }, [](const std::string& path) { return path; },
+        [this](char code, const std::string& jobName) {
+            history.push_back(code);
+            historyNames.push_back(jobName);
+        },
+        [this](const std::string& text) { statuses.push_back(text); }, {},
+        [this](const std::string& text) { logs.push_back(text); },
+        [this](const std::string& text) { errors.push_back(text); }, [](const ComtrellError&) {},
+        [&](std::chrono::milliseconds) { appendDuringTheEnd(); }, [] { return std::time_t{5000}; },
+        [this] { return steadyNow; }, lease, settleTime, unleasedSettleTime});
+    service->SetInBox(inBox);
+    service->SetOutBox(outBox);
+    state = {};
+    profile.WriteProfileString("Folderloop", "RunningJob", "");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    service->OnPendantMessage("\x06" "E0\x06");
+
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kStillWrittenCode});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(inBox + "a.nc was still being written while its job ran (6 bytes when it was sent, 12 "
+                             "now; the machine reported: Normal Completion)"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\n");
+    EXPECT_EQ(ReadBytes(inBox + "a.nc"), "G1 X1\nG1 X2\n");
+    steadyNow += std::chrono::hours(1);
+    EXPECT_EQ(service->FindReadyFile(), "") << "held for the operator's next start";
+}
+
+// A CAM program posts the file again, in place, while its first version runs: the machine had the first version
+// whole, the out-box gets that version, the row says what the machine reported, the log says what happened, and
+// the new version waits in the in-box for the operator's next start. Bytes written into the in-box file after the
+// job was sent never reach the machine: it is sent from a copy made as it went.
+TEST_F(FolderloopTest, AFilePostedAgainInPlaceWhileItRunsLeavesTheVersionThatRanInTheOutBox)
+{
+    Put("a.nc", "G1 X1\nG1 Y1\n");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    Put("a.nc", "G0 Z5\n");   // the new version, shorter, over the same file
+    EXPECT_EQ(control.handedBytes, std::vector<std::string>{"G1 X1\nG1 Y1\n"});
+    service->OnPendantMessage("\x06" "E0\x06");
+
+    EXPECT_EQ(history, std::vector<char>{'0'});
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\nG1 Y1\n");
+    EXPECT_EQ(ReadBytes(inBox + "a.nc"), "G0 Z5\n");
+    const auto told = std::find_if(logs.begin(), logs.end(), [&](const std::string& line) {
+        return line.find(inBox + "a.nc was written again in place while its job was under way") != std::string::npos;
+    });
+    EXPECT_NE(told, logs.end());
+    for (const std::string& line : logs)
+        EXPECT_EQ(line.find("replaced or removed"), std::string::npos) << line;
+    // Nothing of the copy is left beside the out-box's files.
+    for (const auto& entry : fs::directory_iterator(outBox))
+        EXPECT_EQ(entry.path().filename().string().rfind(".Sending-", 0), std::string::npos) << entry.path();
+    steadyNow += std::chrono::hours(1);
+    EXPECT_EQ(service->FindReadyFile(), "");
+}
+
+// What stands under the job's name at its end is named as it is: a new file that took the name runs next, a
+// file removed is said to be removed; the out-box gets the file that ran either way.
+TEST_F(FolderloopTest, TheLogSaysWhetherTheJobsFileWasReplacedOrRemoved)
+{
+    const struct {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::string said;
+        bool newFileRunsNext;
+    } cases[] = {
+        {"replaced", [&] { fs::remove(inBox + "a.nc"); Put("a.nc", "G0 Z9\n"); },
+         inBox + "a.nc was replaced by a new file of that name while its job was under way", true},
+        {"removed", [&] { fs::remove(inBox + "a.nc"); }, inBox + "a.nc was removed from the InBox while its job was "
+                                                                  "under way; the file that was sent went to " + outBox + "a.nc",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        control.ownCalls.clear();
+        state = {};
+        Put("a.nc", "G1 X1\n");
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        c.meanwhile();
+        service->OnPendantMessage("\x06" "E0\x06");
+        EXPECT_EQ(ReadBytes(outBox + "a.nc"), "G1 X1\n");
+        const auto told = std::find_if(logs.begin(), logs.end(), [&](const std::string& line) {
+            return line.find(c.said) != std::string::npos;
+        });
+        EXPECT_NE(told, logs.end()) << (logs.empty() ? "" : logs.back());
+        EXPECT_EQ(std::count(control.ownCalls.begin(), control.ownCalls.end(), "translated " + SentCopy("a.nc")),
+                  c.newFileRunsNext ? 2 : 1);
+        if (c.newFileRunsNext)
+            service->OnPendantMessage("\x06" "E0\x06");
+        fs::remove(outBox + "a.nc");
+    }
+}
+
+// Two WorkHosts, one per machine, each with its own workspace, watch one in-box: each file runs on one machine
+// only. A file the other WorkHost holds is left to it (the log says so once), is not asked about or deleted at
+// an operator's start, and a file that host ran and moved away is not run again here.
+TEST_F(FolderloopTest, TwoWorkHostsOnOneInBoxRunEachFileOnce)
+{
+    OtherHost other;
+    MakeOtherHost(other);
+    Put("a.nc", "A\n");
+    ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+    ASSERT_EQ(control.ownCalls.back(), "translated " + SentCopy("a.nc"));
+
+    // The other host's operator starts it: a.nc is this host's job, neither asked about nor deleted.
+    other.prompt.answer = platform::IDYES;
+    ASSERT_TRUE(other.service->Start(CFolderloopService::Origin::Operator));
+    EXPECT_TRUE(other.prompt.shown.empty());
+    EXPECT_TRUE(fs::exists(inBox + "a.nc"));
+    EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
+    // A file it found ready just before this host claimed it is not run there either.
+    other.service->RunJob(inBox + "a.nc");
+    EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
+    EXPECT_EQ(other.state.activeService, "");
+    EXPECT_EQ(std::count_if(other.logs.begin(), other.logs.end(),
+                            [&](const std::string& line) {
+                                return line.find(inBox + "a.nc is held by another WorkHost") != std::string::npos;
+                            }),
+              1)
+        << "said once";
+
+    Put("b.nc", "B\n");
+    Put("c.nc", "C\n");
+    other.service->OnTimer(CFolderloopService::kTimerId);   // the other host takes b.nc
+    EXPECT_EQ(other.Handed("translated " + SentCopy("b.nc")), 1u);
+    service->OnPendantMessage("\x06" "E0\x06");              // a.nc ends here, c.nc follows
+    other.End('0');                                          // b.nc ends there; c.nc is this host's
+    other.service->OnTimer(CFolderloopService::kTimerId);
+    service->OnPendantMessage("\x06" "E0\x06");
+    // A stale choice of a file this host has run and moved: nothing is sent.
+    other.service->RunJob(inBox + "a.nc");
+
+    EXPECT_EQ(historyNames, (std::vector<std::string>{inBox + "a.nc", inBox + "c.nc"}));
+    EXPECT_EQ(history, (std::vector<char>{'0', '0'}));
+    EXPECT_EQ(other.rows, std::vector<std::string>{inBox + "b.nc|0"});
+    EXPECT_EQ(std::count_if(other.control.ownCalls.begin(), other.control.ownCalls.end(),
+                            [](const std::string& call) { return call.starts_with("translated "); }),
+              1)
+        << "one job there";
+    for (const char* name : {"a.nc", "b.nc", "c.nc"})
+        EXPECT_EQ(ReadBytes(outBox + name), std::string(1, static_cast<char>(std::toupper(name[0]))) + "\n");
+    EXPECT_TRUE(fs::is_empty(inBox));
+    for (const auto* lines : {&logs, &other.logs})
+        for (const std::string& line : *lines)
+            EXPECT_EQ(line.find("replaced"), std::string::npos) << line;
 }
 
 TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
@@ -428,8 +646,8 @@ TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
         std::string preparedAs;
         std::string handed;
     } cases[] = {
-        {"a.nc", "", "translated " + inBox + "a.nc"},
-        {"p.bin", "", "binary " + inBox + "p.bin"},
+        {"a.nc", "", "translated " + SentCopy("a.nc")},
+        {"p.bin", "", "binary " + SentCopy("p.bin")},
         {"c.nc", root / "converted/C.JOB", "translated " + root / "converted/C.JOB"},
     };
     for (const Case& c : cases) {
@@ -461,7 +679,7 @@ TEST_F(FolderloopTest, AJobsEndMovesTheFileAndRunsTheNext)
     // Another host on the same settings sent a job meanwhile: this job's row and move keep to this job.
     profile.WriteProfileString("", "OrgLastFileSent", "/elsewhere/other.nc");
     service->OnPendantMessage("\x06" "E0\x06");
-    EXPECT_EQ(control.ownCalls, (std::vector<std::string>{"AbortTransfer", "translated " + inBox + "b.nc"}));
+    EXPECT_EQ(control.ownCalls, (std::vector<std::string>{"AbortTransfer", "translated " + SentCopy("b.nc")}));
     EXPECT_EQ(Sent(), "ifexists host_terminate host_terminate\n" + Announce(inBox + "b.nc"));
     EXPECT_EQ(pauses, (std::vector<int>{2000, 500}));
     EXPECT_EQ(history, std::vector<char>{'0'});

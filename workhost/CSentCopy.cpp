@@ -1,0 +1,153 @@
+#include "CSentCopy.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t kBlock = 65536;
+
+// Reads up to `count` bytes at `at`; the count read, 0 at the end, -1 on a failure (errno set).
+ssize_t ReadBlockAt(int fd, char* buffer, std::size_t count, off_t at)
+{
+    for (;;) {
+        const ssize_t n = ::pread(fd, buffer, count, at);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+bool WriteWholeBlock(int fd, const char* bytes, std::size_t count)
+{
+    while (count > 0) {
+        const ssize_t n = ::write(fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies `size` bytes of `from` into `to`; 0, or the errno of the failure (EIO when the file ended early).
+int CopyFirstBytes(int from, int to, off_t size)
+{
+    std::vector<char> buffer(kBlock);
+    for (off_t at = 0; at < size;) {
+        const ssize_t n = ReadBlockAt(from, buffer.data(), static_cast<std::size_t>(std::min<off_t>(kBlock, size - at)), at);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        if (!WriteWholeBlock(to, buffer.data(), static_cast<std::size_t>(n)))
+            return errno != 0 ? errno : EIO;
+        at += n;
+    }
+    return 0;
+}
+
+std::string FolderPrefix(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
+}  // namespace
+
+bool CSentCopy::Make(int fd, off_t size, mode_t mode, const std::string& folder, const std::string& name,
+                     std::string& why)
+{
+    Discard();
+    std::string pattern = FolderPrefix(folder) + ".Sending-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        why = std::strerror(errno);
+        return false;
+    }
+    m_folder = pattern;
+    const std::string path = m_folder + "/" + name;
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        why = std::strerror(errno);
+        Discard();
+        return false;
+    }
+    int error = CopyFirstBytes(fd, out, size);
+    if (error == 0 && ::fchmod(out, mode & 0777) != 0)
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        why = std::strerror(error);
+        Discard();
+        return false;
+    }
+    m_path = path;
+    m_size = size;
+    return true;
+}
+
+std::error_code CSentCopy::MoveTo(const std::string& target)
+{
+    std::error_code error;
+    fs::rename(m_path, target, error);
+    if (error == std::errc::cross_device_link) {
+        error.clear();
+        fs::copy_file(m_path, target, fs::copy_options::overwrite_existing, error);
+    }
+    if (error)
+        return error;
+    Discard();
+    return {};
+}
+
+CSentCopy::Compared CSentCopy::CompareWith(const std::string& path) const
+{
+    const int now = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+    const int sent = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    Compared result = Compared::Unreadable;
+    if (now >= 0 && sent >= 0 && ::fstat(now, &info) == 0) {
+        result = info.st_size < m_size ? Compared::Other : Compared::Same;
+        std::vector<char> a(kBlock), b(kBlock);
+        for (off_t at = 0; result == Compared::Same && at < m_size;) {
+            const std::size_t want = static_cast<std::size_t>(std::min<off_t>(kBlock, m_size - at));
+            const ssize_t n = ReadBlockAt(sent, a.data(), want, at);
+            const ssize_t m = ReadBlockAt(now, b.data(), want, at);
+            if (n <= 0 || m < 0)
+                result = Compared::Unreadable;
+            else if (m != n || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(n)) != 0)
+                result = Compared::Other;
+            at += std::max<ssize_t>(n, 1);
+        }
+        if (result == Compared::Same && info.st_size > m_size)
+            result = Compared::Grown;
+    }
+    if (now >= 0)
+        ::close(now);
+    if (sent >= 0)
+        ::close(sent);
+    return result;
+}
+
+void CSentCopy::Discard()
+{
+    if (!m_path.empty())
+        ::unlink(m_path.c_str());
+    if (!m_folder.empty())
+        ::rmdir(m_folder.c_str());
+    m_path.clear();
+    m_folder.clear();
+    m_size = 0;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// A Folderloop job's bytes as they were sent, copied from the claimed in-box file just before the job goes to the
+// machine and kept in a folder of its own inside the out-box under the file's name. The machine is sent this
+// copy, and this copy goes to the out-box (or aside) at the job's end: what a CAM program posts again in place
+// meanwhile, or a writer appends, is neither cut into the job nor taken for the job that ran.
+
+#include <string>
+#include <system_error>
+
+#include <sys/types.h>
+
+class CSentCopy {
+public:
+    // How the in-box file now stands to the bytes that were sent.
+    enum class Compared {
+        Same,
+        // The bytes that were sent and more after them: the writer went on.
+        Grown,
+        // Other bytes: another version was posted in place.
+        Other,
+        Unreadable,
+    };
+
+    CSentCopy() = default;
+    ~CSentCopy() { Discard(); }
+    CSentCopy(const CSentCopy&) = delete;
+    CSentCopy& operator=(const CSentCopy&) = delete;
+
+    // Copies the first `size` bytes of the open file `fd` into a new folder inside `folder`, under `name`, with the
+    // file's permission bits `mode`. A copy held before is discarded first. False with the reason in `why`.
+    bool Make(int fd, off_t size, mode_t mode, const std::string& folder, const std::string& name, std::string& why);
+    bool Holds() const { return !m_path.empty(); }
+    const std::string& Path() const { return m_path; }
+    off_t Size() const { return m_size; }
+    // Puts the copy in the place of `target` (replacing a file of that name) and lets go of it.
+    std::error_code MoveTo(const std::string& target);
+    Compared CompareWith(const std::string& path) const;
+    // Removes the copy and its folder.
+    void Discard();
+
+private:
+    std::string m_folder;
+    std::string m_path;
+    off_t m_size = 0;
+};
