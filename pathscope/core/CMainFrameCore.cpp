@@ -304,7 +304,8 @@ void CMainFrameCore::BuildLists()
     }
     m_render.BuildDisplayLists(!m_state.stepMode && !reRendering);
     if (!reRendering) {
-        m_bars.SetPaneText(kStatusPaneMain, "");
+        m_bars.SetPaneText(kStatusPaneMain, m_readNote);
+        m_readNote.clear();
         m_bars.ShowProgress(false);
     }
     m_app.rendering.store(false);
@@ -374,6 +375,17 @@ void CMainFrameCore::RenderEnded()
     if (ReRendering())
         --m_app.reRenderCount;
     m_bars.SetReading(false);
+}
+
+void CMainFrameCore::SheetGone(int gone, int shown)
+{
+    // The field follows the sheet read instead, without asking for another read of it.
+    SetSheetText(shown, true);
+    m_app.currentSheet = shown;
+    m_render.Scene().CurrentSheet() = shown;
+    m_readNote = "Sheet " + std::to_string(gone) + " is no longer in the job, which has " + std::to_string(shown) +
+                 (shown == 1 ? " sheet" : " sheets") + " now: sheet " + std::to_string(shown) + " is shown.";
+    m_bars.SetPaneText(kStatusPaneMain, m_readNote);
 }
 
 void CMainFrameCore::PostSheetNumber(int sheet)

@@ -125,6 +125,7 @@ public:
     void RenderDone(const JobReadResults& results) override;
     void RenderEnded() override;
     void PostSheetNumber(int sheet) override;
+    void SheetGone(int gone, int shown) override;
     void Message(const std::string& text) override;
     long Notify(const MorphelNotify& notify) override;
     void BuildLists();
@@ -175,6 +176,7 @@ private:
     bool m_showing = false;    // the read is over; its first frame and text are on their way
     bool m_closed = false;
     std::optional<JobFileStamp> m_jobStamp;  // the job file as it was read or last saved
+    std::string m_readNote;  // said in the status bar once the read's lists are built
     std::optional<std::string> m_sourceWaiting;  // the job's text, put into the source view after its first frame
     std::function<void()> m_closeWait;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted work checks that the frame is still here

@@ -35,6 +35,7 @@ public:
     void SourceText(std::string text) override { Call([&] { m_frame.SourceText(std::move(text)); }); }
     void RenderDone(const JobReadResults& results) override { Call([&] { m_frame.RenderDone(results); }); }
     void RenderEnded() override { Call([&] { m_frame.RenderEnded(); }); }
+    void SheetGone(int gone, int shown) override { Call([&] { m_frame.SheetGone(gone, shown); }); }
     void PostSheetNumber(int sheet) override
     {
         m_batches.Flush();

@@ -33,6 +33,8 @@ public:
     // Every exit after RenderStart that sends no RenderDone ends here, so that the rendering flag is cleared.
     virtual void RenderEnded() = 0;
     virtual void PostSheetNumber(int sheet) = 0;
+    // The sheet asked for is no longer in the job, which has `shown` sheets now: the last one is read instead.
+    virtual void SheetGone(int gone, int shown) = 0;
     virtual void Message(const std::string& text) = 0;
     virtual long Notify(const MorphelNotify& notify) = 0;
 };

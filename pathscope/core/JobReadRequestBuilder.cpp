@@ -17,7 +17,9 @@ JobReadRequest MakeJobReadRequest(const CPathScopeAppState& app, const pathscope
     request.originShiftMode = app.originShiftMode;
     request.origin = scene.Origin();
     request.jobHasOriginPreamble = scene.JobHasOriginPreamble();
-    request.countSheets = app.sheetCount.load() == 0;
+    // Every read of the job counts its sheets anew: the file may have changed since it was opened (re-posted by
+    // CAM, a sheet added and saved). A nudge's redraw reads the same text again and keeps the count.
+    request.countSheets = !request.reRender;
     request.maxXRastor = settings.maxXRastor;
     request.maxYRastor = settings.maxYRastor;
     request.scaling = settings.scaling;

@@ -7,6 +7,6 @@
 #include "PathScopeProfile.h"
 #include "ReadJob.h"
 
-// The sheets are counted only while the application's count is 0 (once per opened job).
+// Every read of the job counts its sheets, but for an origin nudge's redraw of the same text.
 JobReadRequest MakeJobReadRequest(const CPathScopeAppState& app, const pathscope_profile::Settings& settings,
                                   CRenderScene& scene);

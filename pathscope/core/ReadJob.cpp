@@ -359,6 +359,16 @@ JobReadOutcome ReadJob(const JobReadRequest& request, IJobReadFrame& frame, cons
             return endWithoutDone(1);
         outcome.sheetCount = *count;
         frame.SheetCount(outcome.sheetCount);
+        // The job changed under the sheet shown (fewer sheets now): its last sheet is read instead, with no
+        // warning about a sheet that was never translated.
+        if (!sheetFound && request.sheet > outcome.sheetCount) {
+            session.End();
+            endWithoutDone(0);
+            frame.SheetGone(request.sheet, outcome.sheetCount);
+            JobReadRequest last = request;
+            last.sheet = outcome.sheetCount;
+            return ReadJob(last, frame, abort);
+        }
     }
     JobReadResults results;
     if (sheetResults)

@@ -1,9 +1,9 @@
 #pragma once
 // The wanted sheet's text, cut out of the job's text where the sheets open rather than where the read's blocks
 // end: a sheet's text starts with the line of its opening command (in a plot, with the command, which may share
-// its line with the sheet before) and runs to the next sheet's opening line, so that it ends with its last line
-// end. Lines between two sheets (an M02's comment, a heading) end the sheet before. The first sheet starts with
-// the job.
+// its line with the sheet before), or with the headings right before that line (comments, blank lines, a line
+// number or program number alone), and runs to where the next sheet's text starts, so that it ends with its last
+// line end. The first sheet starts with the job.
 
 #include <cstddef>
 #include <optional>
@@ -28,8 +28,12 @@ public:
     // The sheet's text; empty when it never began.
     std::string Take();
 
-    // Where the command that ends at `end` starts: its line's start (in a plot, also just past a ";").
-    static std::size_t OpeningStart(const std::string& text, std::size_t end, bool plot);
+    // Where the sheet whose opening command ends at `end` starts: the command's line (in a plot, also just past a
+    // ";"), with the heading lines right before it.
+    // `startsLine`: the text's first byte starts a line.
+    static std::size_t SheetStart(const std::string& text, std::size_t end, bool plot, bool startsLine);
+    // A line that only heads what follows: blank, a comment, "%", or (G&M) a line number or program number alone.
+    static bool IsHeadingLine(const std::string& line, bool plot);
     // `at` moved past the rest of its line when only blanks stand there before the line end.
     static std::size_t LineStartAfter(const std::string& text, std::size_t at);
 
@@ -45,5 +49,7 @@ private:
     std::optional<long long> m_endOpening;
     std::optional<long long> m_end;
     std::string m_text;
-    std::optional<char> m_before;  // the last byte of the last step
+    // The last step before the capture began, whose end may hold the sheet's headings.
+    std::string m_previous;
+    long long m_previousStart = 0;
 };

@@ -432,19 +432,11 @@ TEST_F(MainFrameCoreTest, AJobWithoutStartCodeWarnsOnceRead)
     EXPECT_FALSE(app.rendering.load());
 }
 
-TEST_F(MainFrameCoreTest, OpenWhileReadingIsRefusedAndReloadKeepsTheSheetCount)
+TEST_F(MainFrameCoreTest, OpenWhileReadingIsRefused)
 {
     const std::string path = Write("part.nc", kJob);
     Open(path);
     ASSERT_EQ(app.sheetCount.load(), 1);
-    app.sheetCount = 5;  // Reload must not count again
-    OnUi([&] { document->Reload(); });
-    EXPECT_EQ(app.sheetCount.load(), 5);
-    EXPECT_EQ(bars.sheetCount, "of 1");
-    EXPECT_EQ(render.fits.size(), 2u);
-
-    Open(path);  // a new open counts again
-    EXPECT_EQ(app.sheetCount.load(), 1);
 
     app.rendering = true;
     OnUi([&] { EXPECT_FALSE(document->OnOpenDocument(path)); });
@@ -476,20 +468,75 @@ TEST_F(MainFrameCoreTest, SheetSelectorOnATwoSheetJob)
     EXPECT_EQ(app.sheetCount.load(), 2);
 }
 
-TEST_F(MainFrameCoreTest, MissingSheetPutsTheLastValidSheetBackAndReadsIt)
+// Every read counts the job's sheets again, as the first opening does: a job re-posted under the same name with
+// more or fewer sheets, or with a sheet added in the source view and saved. The sheet shown stays where the job
+// still has it; otherwise its last sheet is read, the status bar says so, and nothing warns of a sheet never read.
+TEST_F(MainFrameCoreTest, EveryReadCountsTheSheetsAgain)
+{
+    const auto sheet = [](int n) { return "M90\r\nG01 X" + std::to_string(n) + " Y1 F10\r\nM02\r\n"; };
+    const auto job = [&](int sheets) {
+        std::string text;
+        for (int n = 1; n <= sheets; ++n)
+            text += sheet(n);
+        return text;
+    };
+    const std::string path = Write("posted.nc", job(3));
+    Open(path);
+    OnUi([&] { bars.SetSheetField("3"); });
+    ASSERT_EQ(source.text, sheet(3));
+    ASSERT_EQ(bars.sheetCount, "of 3");
+
+    struct Case {
+        const char* name;
+        int sheets;     // the job re-posted with so many
+        int shown;      // the sheet shown after Reload
+        bool gone;      // the sheet shown before is not in the job any more
+    };
+    const std::vector<Case> cases = {
+        {"MoreSheets", 5, 3, false}, {"FewerSheets", 2, 2, true}, {"SameAgain", 2, 2, false}, {"OneSheet", 1, 1, true}};
+    for (const Case& c : cases) {
+        WriteBytes(path, job(c.sheets));
+        OnUi([&] { document->Reload(); });
+        EXPECT_EQ(bars.sheetCount, "of " + std::to_string(c.sheets)) << c.name;
+        EXPECT_EQ(app.sheetCount.load(), c.sheets) << c.name;
+        EXPECT_EQ(bars.sheetField, std::to_string(c.shown)) << c.name;
+        EXPECT_EQ(app.currentSheet, c.shown) << c.name;
+        EXPECT_EQ(source.text, sheet(c.shown)) << c.name;
+        EXPECT_EQ(bars.status[0].find("is no longer in the job") != std::string::npos, c.gone)
+            << c.name << ": " << bars.status[0];
+        EXPECT_EQ(Messages(), std::vector<std::string>{}) << c.name;
+    }
+    // The re-posted fifth sheet can be chosen.
+    WriteBytes(path, job(5));
+    OnUi([&] { document->Reload(); });
+    OnUi([&] { bars.SetSheetField("5"); });
+    EXPECT_EQ(source.text, sheet(5));
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+
+    // A sheet added in the source view and saved: Reload counts it.
+    app.editAllowed = true;
+    OnUi([&] { bars.SetSheetField("1"); });
+    Open(Write("one.nc", sheet(1)));
+    ASSERT_EQ(bars.sheetCount, "of 1");
+    source.text = sheet(1) + sheet(2);
+    source.modified = true;
+    OnUi([&] { document->Reload(); });
+    EXPECT_EQ(bars.sheetCount, "of 2");
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+}
+
+TEST_F(MainFrameCoreTest, ASheetAskedForBeforeAnyJobFallsBackToTheLastSheet)
 {
     const std::string path = Write("two.nc", kSheet1 + kSheet2);
     // Before any job the field takes any number.
     OnUi([&] { bars.SetSheetField("3"); });
     EXPECT_EQ(app.currentSheet, 3);
     OnUi([&] { document->OnOpenDocument(path); });
-    // Nothing of sheet 3 was translated, so its start code was not seen either.
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"WARNING: This job file does not appear to have a start of job code.",
-                                                    "ERROR: This job does not contain a sheet #3"}));
-    // The posted sheet number is not guarded: the job was read again on it.
-    EXPECT_EQ(bars.sheetField, "1");
-    EXPECT_EQ(source.text, kSheet1);
-    EXPECT_EQ(app.currentSheet, 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(bars.sheetField, "2");
+    EXPECT_EQ(source.text, kSheet2);
+    EXPECT_EQ(app.currentSheet, 2);
+    EXPECT_EQ(bars.status[0], "Sheet 3 is no longer in the job, which has 2 sheets now: sheet 2 is shown.");
 }
 
 TEST_F(MainFrameCoreTest, ValidateJobListsErrorsAndADoubleClickSelectsTheLine)

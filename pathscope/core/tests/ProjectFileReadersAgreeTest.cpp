@@ -152,6 +152,7 @@ protected:
             void RenderDone(const JobReadResults&) override {}
             void RenderEnded() override {}
             void PostSheetNumber(int) override {}
+            void SheetGone(int, int) override {}
             void Message(const std::string& m) override { messages.push_back(m); }
             long Notify(const MorphelNotify&) override { return 0; }
         } frame;

@@ -53,6 +53,10 @@ public:
     }
     void RenderEnded() override { operations.push_back("ENDED"); }
     void PostSheetNumber(int sheet) override { posted = sheet; }
+    void SheetGone(int gone, int shown) override
+    {
+        operations.push_back("SHEET_GONE " + std::to_string(gone) + " " + std::to_string(shown));
+    }
     void Message(const std::string& m) override { messages.push_back(m); }
     long Notify(const MorphelNotify&) override
     {
@@ -156,26 +160,34 @@ TEST_F(ReadJobTest, SheetsOfATwoSheetJob)
     const std::string path = Write("two.nc", sheet1 + sheet2);
     struct Case {
         int sheet;
+        bool counted;
         std::string text;
-        int lastValid;
         std::vector<std::string> messages;
+        int posted;
+        bool gone;
     };
     const std::vector<Case> cases = {
-        {1, sheet1, 1, {}},
-        {2, sheet2, 2, {}},
-        {3, "", 2, {"ERROR: This job does not contain a sheet #3"}},
+        {1, true, sheet1, {}, 0, false},
+        {2, true, sheet2, {}, 0, false},
+        // Counted, a sheet past the last is the last sheet read instead.
+        {3, true, sheet2, {}, 0, true},
+        // Not counted (a nudge's redraw), it is said and the last sheet found is put back.
+        {3, false, "", {"ERROR: This job does not contain a sheet #3"}, 2, false},
     };
     for (const Case& c : cases) {
         RecordingFrame frame;
         std::atomic<bool> abort{false};
         JobReadRequest request = Request(path);
         request.sheet = c.sheet;
+        request.countSheets = c.counted;
         request.lastValidSheet = 2;
         const JobReadOutcome outcome = ReadJob(request, frame, abort);
-        EXPECT_EQ(outcome.sheetCount, 2) << c.sheet;
+        EXPECT_EQ(outcome.sheetCount, c.counted ? 2 : 0) << c.sheet;
         EXPECT_EQ(frame.text, c.text) << c.sheet;
         EXPECT_EQ(frame.messages, c.messages) << c.sheet;
-        EXPECT_EQ(frame.posted, c.sheet == 3 ? 2 : 0) << c.sheet;
+        EXPECT_EQ(frame.posted, c.posted) << c.sheet;
+        const auto& ops = frame.operations;
+        EXPECT_EQ(std::count(ops.begin(), ops.end(), "SHEET_GONE 3 2"), c.gone ? 1 : 0) << c.sheet;
         // Either sheet alone is part of the file: Save must not write it over the job.
         EXPECT_FALSE(frame.results.captureIsWholeFile) << c.sheet;
     }

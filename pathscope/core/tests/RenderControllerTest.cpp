@@ -106,6 +106,10 @@ public:
     long recordsAtDone = -1;  // the motion records that had reached the frame when the read was done
     void RenderEnded() override { Record("ENDED", false); }
     void PostSheetNumber(int sheet) override { Record("SHEET " + std::to_string(sheet)); }
+    void SheetGone(int gone, int shown) override
+    {
+        Record("SHEET_GONE " + std::to_string(gone) + " " + std::to_string(shown));
+    }
     void Message(const std::string& text) override
     {
         Record("MESSAGE " + text);
@@ -238,10 +242,19 @@ TEST_F(RenderControllerTest, OperationsRunOnTheUserInterfaceThreadInOrder)
     EXPECT_FALSE(frame.OffThread());
     EXPECT_FALSE(frame.Rendering());
 
-    // A missing sheet's number is posted back: the last sheet found.
+    // A sheet past the last that the read counts: the last sheet is read instead.
     EXPECT_EQ(controller.LastOutcome().lastValidSheet, 2);
     request.lastValidSheet = controller.LastOutcome().lastValidSheet;
     request.sheet = 3;
+    controller.Start(request);
+    controller.Join();
+    EXPECT_EQ(controller.LastOutcome().lastValidSheet, 2);
+    EXPECT_EQ(frame.Text(), sheet2);
+    const auto operations = frame.Operations();
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "SHEET_GONE 3 2"), 1);
+
+    // A read that counts no sheets (a nudge's redraw) posts the last sheet found back.
+    request.countSheets = false;
     controller.Start(request);
     controller.Join();
     EXPECT_TRUE(frame.WaitForLast("SHEET 2"));
@@ -328,6 +341,7 @@ TEST_F(RenderControllerTest, PostedSheetNumberIsDroppedOnceTheControllerIsGone)
     frame.onMessage = [&ui, released] { ui.Post([released] { released.wait(); }); };
     JobReadRequest request = Request(Write("two.nc", "M90\r\nG01 X1 Y1 F10\r\nM02\r\nM90\r\nG01 X2 Y2\r\nM02\r\n"));
     request.sheet = 3;
+    request.countSheets = false;  // only a read that counts no sheets posts a sheet number
     controller->Start(request);
     controller->Join();
     controller.reset();
@@ -394,6 +408,7 @@ public:
     void RenderDone(const JobReadResults&) override {}
     void RenderEnded() override {}
     void PostSheetNumber(int) override {}
+    void SheetGone(int, int) override {}
     void Message(const std::string&) override {}
     long Notify(const MorphelNotify& notify) override
     {

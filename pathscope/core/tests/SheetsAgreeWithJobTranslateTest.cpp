@@ -76,6 +76,7 @@ public:
     void RenderDone(const JobReadResults&) override {}
     void RenderEnded() override {}
     void PostSheetNumber(int) override {}
+    void SheetGone(int, int) override {}
     void Message(const std::string& m) override { messages.push_back(m); }
     long Notify(const MorphelNotify& notify) override
     {
@@ -91,18 +92,32 @@ public:
     }
 };
 
+// The first and the last few characters of a text, line ends shown.
+std::pair<std::string, std::string> Ends(const std::string& text)
+{
+    const auto shown = [](std::string part) {
+        std::string out;
+        for (char c : part)
+            out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        return out;
+    };
+    constexpr std::size_t kShown = 24;
+    return {shown(text.substr(0, kShown)), shown(text.size() > kShown ? text.substr(text.size() - kShown) : text)};
+}
+
 // A job of `sheets` sheets, each opened by M90 (sometimes with a comment) and mostly closed by M02, with a random
 // choice of the lines a job carries between its sheets before each: comments, N lines, blank lines, "%", program
 // numbers, lines of blanks. `moves` per sheet; large counts carry the sheets over the reader's 15000-byte blocks.
-std::string GeneratedJob(std::mt19937& random, int sheets, int moves)
+std::vector<std::string> GeneratedSheets(std::mt19937& random, int sheets, int moves)
 {
     static const std::vector<std::string> between = {
         "// Blech {}", "N{}00", "", "%", "O00{}2", "N{}0 // Kopf", "  \t", "' vom Leitrechner", "// Kopf",
     };
     const std::string end = random() % 2 ? "\r\n" : "\n";
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    std::string job;
+    std::vector<std::string> texts;
     for (int sheet = 1; sheet <= sheets; ++sheet) {
+        std::string& job = texts.emplace_back();
         for (int lines = pick(4); lines > 0; --lines)
             job += fmt::format(fmt::runtime(between[static_cast<std::size_t>(pick(static_cast<int>(between.size())))]),
                                sheet) + end;
@@ -116,7 +131,7 @@ std::string GeneratedJob(std::mt19937& random, int sheets, int moves)
         if (pick(5) != 0)
             job += (pick(2) ? "M02 // Ende" : "M02") + end;
     }
-    return job;
+    return texts;
 }
 
 using SheetsAgreeWithJobTranslateTest = JobFileTest;
@@ -132,7 +147,11 @@ TEST_F(SheetsAgreeWithJobTranslateTest, CountAndMovesOfEverySheet)
     for (const Shape shape : {Shape{40, 3}, Shape{4, 400}}) {
         for (int j = 0; j < shape.jobs; ++j, ++job) {
             const int sheets = 1 + static_cast<int>(random() % 7);
-            const std::string text = GeneratedJob(random, sheets, shape.moves);
+            // Each sheet's text: the lines before its opening line, the opening line, its moves and its end.
+            const std::vector<std::string> texts = GeneratedSheets(random, sheets, shape.moves);
+            std::string text;
+            for (const std::string& sheet : texts)
+                text += sheet;
             const std::string path = Write(fmt::format("job{}.nc", job), text);
             const Sheets machine = JobTranslateSheets(path);
             ASSERT_EQ(static_cast<int>(machine.size()), sheets) << "the generator's own sheets\n" << text;
@@ -146,25 +165,15 @@ TEST_F(SheetsAgreeWithJobTranslateTest, CountAndMovesOfEverySheet)
                 EXPECT_EQ(outcome.sheetCount, sheets) << "job " << job << "\n" << text;
                 EXPECT_EQ(frame.moves, machine[static_cast<std::size_t>(sheet - 1)])
                     << "job " << job << " sheet " << sheet << "\n" << text;
+                EXPECT_TRUE(frame.text == texts[static_cast<std::size_t>(sheet - 1)])
+                    << "job " << job << " sheet " << sheet << ": the text starts with \"" << Ends(frame.text).first
+                    << "\" and ends with \"" << Ends(frame.text).second << "\"";
                 EXPECT_TRUE(frame.messages.empty()) << frame.messages.front();
                 if (::testing::Test::HasFailure())
                     return;
             }
         }
     }
-}
-
-// The first and the last few characters of a text, line ends shown.
-std::pair<std::string, std::string> Ends(const std::string& text)
-{
-    const auto shown = [](std::string part) {
-        std::string out;
-        for (char c : part)
-            out += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
-        return out;
-    };
-    constexpr std::size_t kShown = 24;
-    return {shown(text.substr(0, kShown)), shown(text.size() > kShown ? text.substr(text.size() - kShown) : text)};
 }
 
 // A first sheet of exactly `size` bytes: moves, then a comment (G&M) or commands of chosen widths (HPGL) to fill.
@@ -213,10 +222,10 @@ TEST_F(SheetsAgreeWithJobTranslateTest, SheetTextsAroundABlockEdge)
     for (const Language& language : languages) {
         const std::string end = language.end, heading = language.heading;
         for (int opening = kBlock - 9; opening <= kBlock + 9; ++opening, ++job) {
-            // A heading between two sheets ends the sheet before: the next one starts with its opening line.
+            // A heading right before a sheet's opening line starts that sheet.
             const std::vector<std::string> texts = {
-                FirstSheetOfSize(language.plot, end, static_cast<std::size_t>(opening) - heading.size()) + heading,
-                sheet(language.plot, 2, end), sheet(language.plot, 3, end)};
+                FirstSheetOfSize(language.plot, end, static_cast<std::size_t>(opening) - heading.size()),
+                heading + sheet(language.plot, 2, end), sheet(language.plot, 3, end)};
             const std::string path =
                 Write(fmt::format("edge{}.{}", job, language.plot ? "plt" : "nc"), texts[0] + texts[1] + texts[2]);
             const Sheets machine = JobTranslateSheets(path);

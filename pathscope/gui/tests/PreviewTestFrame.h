@@ -140,6 +140,7 @@ public:
     }
     void RenderEnded() override { app.rendering = false; }
     void PostSheetNumber(int) override {}
+    void SheetGone(int, int) override {}
     void Message(const std::string& text) override { messages.push_back(text); }
     long Notify(const MorphelNotify& notify) override
     {
