@@ -735,6 +735,7 @@ void CDncService::OnLinkLost(bool transferCutOff)
     if (m_session.active) {
         m_afterLoss = m_session.jobInHand ? AfterLoss::JobNotRun : AfterLoss::EndSession;
         m_jobLostToLink = m_session.jobName;
+        m_jobLostHow = JobLostToLinkText();
     }
     if (m_s.state.activeService == kService && m_s.state.jobStartTime) {
         if (!transferCutOff) {
@@ -761,13 +762,24 @@ void CDncService::OnLinkBack()
             return;
         }
         if (m_s.log)
-            m_s.log(fmt::format("DNC: {} did not run: the link to the machine was lost before the machine had it "
-                                "whole", std::exchange(m_jobLostToLink, {})));
+            m_s.log(fmt::format("DNC: {} {}", std::exchange(m_jobLostToLink, {}), std::exchange(m_jobLostHow, {})));
         m_s.control.TellPendantToSeeTheLog(m_s.pause);
     } catch (const ComtrellError& failure) {
         if (m_s.logDispatchError)
             m_s.logDispatchError(failure);
     }
+}
+
+std::string CDncService::JobLostToLinkText() const
+{
+    if (!m_session.runKeyFor.empty())
+        return "was not sent: it waited for the operator's key at the pendant (its conversion lost part of it) when "
+               "the link to the machine was lost";
+    if (m_s.state.jobStartTime)
+        return "did not run: the link to the machine was lost before the machine had it whole";
+    if (m_session.validationPending)
+        return "was not sent: it was being validated when the link to the machine was lost";
+    return "was not sent: the link to the machine was lost while it was prepared";
 }
 
 void CDncService::OnEndNeverReported()
@@ -857,8 +869,7 @@ void CDncService::RunJob(const std::string& path)
 void CDncService::AwaitRunKey(const std::string& prepared, const std::string& lost)
 {
     m_session.runKeyFor = prepared;
-    Send("\ncls\n");
-    Send("msg !Anomalies detected.See session log for details.\r");
+    // The preparation's own anomaly line stands on the pendant already: the loss is added beneath it.
     Send("msg " + PendantLine(lost) + "\n");
     Send("99 99 getkey\n");
     SetStatus(fmt::format("Waiting for a key at the pendant: the conversion of {} lost part of it",

@@ -132,6 +132,8 @@ private:
     void RefuseMissingFile(const std::string& clear);
     // A prepared job whose conversion lost part of it waits on the pendant for the operator's key.
     void AwaitRunKey(const std::string& prepared, const std::string& lost);
+    // What a lost link did to the job in hand, as the log tells it once the link is back.
+    std::string JobLostToLinkText() const;
     void OnRunKey(int key);
     // A prepared job goes on: validated by the machine, or sent at once when it is binary.
     void ValidateOrSend(const std::string& prepared);
@@ -147,8 +149,9 @@ private:
     Services m_s;
     CDncFileList m_list;
     AfterLoss m_afterLoss = AfterLoss::Nothing;
-    // The job of AfterLoss::JobNotRun, for the log.
+    // The job of AfterLoss::JobNotRun and what the loss did to it, for the log.
     std::string m_jobLostToLink;
+    std::string m_jobLostHow;
     std::string m_dncFolder;
     std::string m_resumePath;
     std::string m_typeAhead;

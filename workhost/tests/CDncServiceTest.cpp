@@ -363,8 +363,8 @@ TEST_F(DncServiceTest, AJobWhoseConversionLostPartOfItWaitsForTheOperatorsKey)
     WriteBytes(converted, "start_plot 1\n");
     prepareAnswer = converted;
     const std::string lost = "Entities skipped: INSERT 4, TEXT 1\nThe drawing's units are inches";
-    const std::string waiting = "\ncls\nmsg !Anomalies detected.See session log for details.\r"
-                                "msg Entities skipped: INSERT 4, TEXT 1\n99 99 getkey\n";
+    // Beneath the preparation's own anomaly line, which is not sent again.
+    const std::string waiting = "msg Entities skipped: INSERT 4, TEXT 1\n99 99 getkey\n";
     const auto lose = [&] { duringPrepare = [&] { state.conversionLoss = {path, lost}; }; };
 
     struct Case {
@@ -967,6 +967,64 @@ TEST_F(DncServiceTest, ALinkLostWhileTheJobConvertsStopsItBeforeItIsValidated)
     // The pendant may start again at once.
     Msg(kAck + "S3b.nc" + kAck);
     EXPECT_EQ(control.validated, std::vector<std::string>{dnc.Path() + "/b.nc"});
+}
+
+// Once the link is back, the session log says what the lost link did to the job in hand, as it stood then: one
+// that waited for the operator's key, was being validated or prepared was never sent; only one cut off on its way
+// is said to have been lost before the machine had it whole.
+TEST_F(DncServiceTest, TheLogSaysWhatALostLinkDidToTheJobInHand)
+{
+    const std::string plot = dnc.Path() + "/c.plt";
+    const struct {
+        const char* name;
+        std::function<void()> start;
+        std::string said;
+    } stages[] = {
+        {"waiting for its key",
+         [&] {
+             prepareAnswer = dnc.Path() + "/cplt.trj";
+             WriteBytes(prepareAnswer, "start_plot 1\n");
+             duringPrepare = [&] { state.conversionLoss = {plot, "Entities skipped: INSERT 4"}; };
+             Msg(kAck + "S3c.plt" + kAck);
+             service->OnLinkLost(true);
+         },
+         plot + " was not sent: it waited for the operator's key at the pendant (its conversion lost part of it) "
+                "when the link to the machine was lost"},
+        {"being validated",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             service->OnLinkLost(true);
+         },
+         dnc.Path() + "/a.nc was not sent: it was being validated when the link to the machine was lost"},
+        {"being prepared",
+         [&] {
+             duringPrepare = [&] { service->OnLinkLost(true); };
+             Msg(kAck + "S3a.nc" + kAck);
+         },
+         dnc.Path() + "/a.nc was not sent: the link to the machine was lost while it was prepared"},
+        {"cut off on its way",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             Msg(kAck + "SX" + kAck, Origin::Host);
+             service->OnLinkLost(true);
+         },
+         dnc.Path() + "/a.nc did not run: the link to the machine was lost before the machine had it whole"},
+    };
+    for (const auto& stage : stages) {
+        SCOPED_TRACE(stage.name);
+        logs.clear();
+        prepareAnswer.clear();
+        state.conversionLoss = {};
+        state.jobStartTime.reset();
+        stage.start();
+        EXPECT_FALSE(service->SessionActive());
+        service->OnLinkBack();
+        ASSERT_FALSE(logs.empty());
+        EXPECT_EQ(logs.back(), "DNC: " + stage.said);
+        for (const std::string& line : logs)
+            if (std::string(stage.name) != "cut off on its way")
+                EXPECT_EQ(line.find("before the machine had it whole"), std::string::npos) << line;
+    }
 }
 
 // A job that reached the machine whole waits across the lost link for the end the machine reports; only a

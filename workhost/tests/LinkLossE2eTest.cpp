@@ -163,7 +163,8 @@ protected:
         EXPECT_TRUE(Rows().empty());
         MachineAfter().With([](const sim::RqMachine& m) { EXPECT_TRUE(m.Jobs().empty()); });
         const std::string sessionLog = ReadBytes(log.Path());
-        EXPECT_NE(sessionLog.find("/part.plt did not run: the link to the machine was lost"), std::string::npos)
+        EXPECT_NE(sessionLog.find("/part.plt was not sent: the link to the machine was lost while it was prepared"),
+                  std::string::npos)
             << sessionLog;
     }
 

@@ -56,6 +56,14 @@ enum class Event {
     GrowingFileOfAnotherAccount,
 };
 
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 const char* Name(Service service)
 {
     switch (service) {
@@ -380,6 +388,10 @@ protected:
                 // Started from the pendant, it waits there, its loss in view, for the operator's key.
                 ASSERT_TRUE(Until([&] { return MachineReceived("msg " + std::string(kLost) + "\n"); }));
                 Until([] { return false; }, 300ms);
+                EXPECT_EQ(Machine([](const sim::RqMachine& m) {
+                              return Occurrences(m.ReceivedText(), "msg !Anomalies detected.See session log");
+                          }),
+                          1u);
                 EXPECT_EQ(JobsReceived(), 0u);
                 EXPECT_EQ(state.activeService, "DNC");
                 Machine([](sim::RqMachine& m) { m.SendPendant("#43"); });
