@@ -9,6 +9,7 @@
 #include "ProjectFileParams.h"
 #include "ReadMachineValue.h"
 #include "RunAside.h"
+#include "TextFileIo.h"
 
 #include <fmt/format.h>
 
@@ -16,11 +17,13 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -103,7 +106,38 @@ std::string CJobPreparer::ConvertFolder() const
     const std::string dnc = m_services.profile.GetProfileString("DNC", "Path");
     if (dnc.empty())
         return {};
-    return (fs::path(dnc) / "Convert").string();
+    const fs::path shared = fs::path(dnc) / "Convert";
+    const std::string machine = MachineFolderName(m_services.state.connectionName);
+    return machine.empty() ? shared.string() : (shared / machine).string();
+}
+
+std::string CJobPreparer::MachineFolderName(const std::string& connection)
+{
+    // As the session log's name is made from it: a connection name may hold characters no file name takes.
+    std::string name;
+    for (const char c : connection)
+        name += std::strchr("\\/:*?<>|", c) != nullptr || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
+    if (name == "." || name == "..")
+        name = std::string(name.size(), '_');
+    return name;
+}
+
+std::string CJobPreparer::ProjectDigest(const std::string& projectPath)
+{
+    if (projectPath.empty())
+        return "no project";
+    int error = 0;
+    const std::optional<std::string> bytes = ReadFileBytes(projectPath, error);
+    if (!bytes)
+        return fmt::format("project unread ({})", error);
+    // FNV-1a over the bytes, with their count: any edit of the file, whatever its time stamp says, is another
+    // project (a save in the same second, a copy that kept the old time, another program's rewrite).
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : *bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return fmt::format("project {} {:016x}", bytes->size(), hash);
 }
 
 std::string CJobPreparer::OutputPath(const std::string& convertFolder, const std::string& source, int jobType)
@@ -191,6 +225,8 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
             if (tableHeight && ProjectFileParams::UpdateTableHeight(project, *tableHeight))
                 SaveTableHeight(project, jobPath);
             UpdateRubberStamp(project, table, jobPath);
+            // Read after the table height went into it: the converter reads this project, as it is now.
+            m_projectDigest = ProjectDigest(projectPath);
             const bool flush = ReadMachineInt(table, "FLUSH_CONVERTED", 0, 1, Refusals()).value_or(0) != 0;
 
             const int jobType = JobTypeFor(jobPath, project, table);
@@ -235,7 +271,7 @@ void CJobPreparer::SaveTableHeight(CIniFile& project, const std::string& jobPath
     // converted jobs made for another height are not reused (their record names the height).
     m_projectMessage.clear();
     if (project.Save("")) {
-        DeleteConvertedFiles(jobPath);
+        DeleteConvertedFilesNotFor(m_tableHeight, jobPath);
         return;
     }
     m_services.log.LogEntry(fmt::format("{}\nThe machine's table height {} could not be written into the project "
@@ -297,7 +333,7 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
 
 std::string CJobPreparer::SourceRecord(const std::string& source) const
 {
-    return fmt::format("{}\n{}", AbsoluteText(source), m_tableHeight);
+    return fmt::format("{}\n{}\n{}", AbsoluteText(source), m_tableHeight, m_projectDigest);
 }
 
 bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
@@ -306,7 +342,8 @@ bool CJobPreparer::CanReuse(const std::string& source, const std::string& output
     const auto sourceTime = WriteTime(source);
     if (!outputTime || !sourceTime || *outputTime < *sourceTime)
         return false;
-    // Made from this very file, not from one of the same name in another folder, for this table height.
+    // Made from this very file, not from one of the same name in another folder, for this table height, with the
+    // project file as it is now (a pen, tool or import setting changed since makes another job).
     return ReadWhole(SourceRecordPath(output)) == SourceRecord(source);
 }
 
@@ -542,17 +579,45 @@ std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
 
 void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
 {
+    DeleteConverted(spare, [](const fs::path&) { return true; });
+}
+
+void CJobPreparer::DeleteConvertedFilesNotFor(double tableHeight, const std::string& spare)
+{
+    const std::string height = fmt::format("{}", tableHeight);
+    DeleteConverted(spare, [&](const fs::path& file) {
+        // The record's second line is the height the job was made for; a file without one is no job kept here.
+        if (file.extension() == ".source" || file.extension() == ".lost")
+            return false;
+        std::istringstream record(ReadWhole(SourceRecordPath(file.string())));
+        std::string line;
+        return !std::getline(record, line) || !std::getline(record, line) || line != height;
+    });
+}
+
+void CJobPreparer::DeleteConverted(const std::string& spare, const std::function<bool(const fs::path&)>& stale)
+{
     const std::string folder = ConvertFolder();
     if (folder.empty())
         return;
     std::error_code error;
     fs::create_directories(folder, error);
+    std::vector<fs::path> doomed;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::error_code removeError;
         if (entry.is_directory(removeError))
             continue;
         if (!spare.empty() && fs::equivalent(entry.path(), spare, removeError))
             continue;
-        fs::remove(entry.path(), removeError);
+        if (stale(entry.path()))
+            doomed.push_back(entry.path());
+    }
+    for (const fs::path& file : doomed) {
+        std::error_code removeError;
+        fs::remove(file, removeError);
+        if (file.extension() != ".source" && file.extension() != ".lost") {
+            fs::remove(SourceRecordPath(file.string()), removeError);
+            fs::remove(LostRecordPath(file.string()), removeError);
+        }
     }
 }

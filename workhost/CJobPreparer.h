@@ -2,9 +2,11 @@
 // Job preparation before a job goes to the machine: whether the file is sent as it is or first becomes a
 // Tarvo job (raster images and drawings always, plot files when the project asks for contour work, native
 // and binary jobs for rubber stamping or blank-line skipping), with the controller's pre-job table taking
-// part. Converted jobs lie in the DNC folder's Convert folder and are reused while newer than their source;
-// beside each lies the path of the source it was made from, so a file of the same name from another folder
-// is converted afresh instead of taking its place.
+// part. Converted jobs lie in the DNC folder's Convert folder, in a folder of the machine's own (two WorkHosts
+// of one PC share the DNC folder and the project, and one machine's flush must not delete the job another is
+// converting or running), and are reused while newer than their source; beside each lies a record of what it
+// was made from (the source's path, so that a file of the same name from another folder is converted afresh,
+// the table height, and the project file's contents, so that a changed pen or tool reaches the next run).
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -17,6 +19,7 @@
 #include <IMessagePump.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -49,9 +52,11 @@ public:
 
     // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
     std::string PrepareJob(const std::string& jobPath, CComtrell& control);
-    // Empties the Convert folder (creating it when missing); nothing without a DNC folder. `spare`, when
-    // given, is kept: a job handed over inside the Convert folder (a combined JobQueue file) is no cache.
+    // Empties this machine's Convert folder (creating it when missing); nothing without a DNC folder. `spare`,
+    // when given, is kept: a job handed over inside the Convert folder (a combined JobQueue file) is no cache.
     void DeleteConvertedFiles(const std::string& spare = {});
+    // Only the converted jobs made for another table height than `tableHeight`.
+    void DeleteConvertedFilesNotFor(double tableHeight, const std::string& spare = {});
 
     std::string ConvertRasterToJob(const std::string& source, const std::string& output, CComtrell& control);
     std::string ReworkNativeJob(const std::string& source, const std::string& output, CComtrell& control);
@@ -61,7 +66,11 @@ public:
     // The file a conversion writes: the source's name unchanged for native rework (job type 5), otherwise
     // its stem, its extension in lower case without the dot, and ".trj".
     static std::string OutputPath(const std::string& convertFolder, const std::string& source, int jobType);
+    // The DNC folder's Convert folder, and in it the machine's own (none without a connection name).
     std::string ConvertFolder() const;
+    static std::string MachineFolderName(const std::string& connection);
+    // What the record of a converted job says of the project file it was made with: its contents, digested.
+    static std::string ProjectDigest(const std::string& projectPath);
 
     static std::string RasterCodeText(int code);
     static std::string RasterJobCodeText(int code);
@@ -80,6 +89,7 @@ private:
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
     bool CanReuse(const std::string& source, const std::string& output) const;
+    void DeleteConverted(const std::string& spare, const std::function<bool(const std::filesystem::path&)>& stale);
     std::string SourceRecord(const std::string& source) const;
     // Writes the machine's table height into the project file; a failed write is logged with the file and why.
     void SaveTableHeight(CIniFile& project, const std::string& jobPath);
@@ -113,6 +123,8 @@ private:
     double m_tableHeight = 0.0;
     // What the conversion in progress lost (its converter's lines), empty when nothing.
     std::string m_lost;
+    // The project file of the job being prepared, digested once the table height went into it.
+    std::string m_projectDigest;
     // The project file's last message (why a save failed).
     std::string m_projectMessage;
     // WorkHostState::linksLost when the conversion in progress began.

@@ -55,6 +55,9 @@ CWorkHostSettingsDlg::CWorkHostSettingsDlg(wxWindow* parent, Services services, 
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         if (m_services.editProjectFile)
             m_services.editProjectFile(Field(kProjectFile));
+        // As after the CAD and raster options: jobs converted with the project as it was are not sent again.
+        if (m_services.deleteConvertedFiles)
+            m_services.deleteConvertedFiles();
     }, kEditProject);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowseAutoDbi(); }, kBrowseAutoDbi);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnCadImport(); }, kCadImport);

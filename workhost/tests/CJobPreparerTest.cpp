@@ -23,6 +23,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +48,10 @@ struct ConverterCalls {
     // The table height each drawing or plot conversion was given, and what one that gives 8 says it lost.
     std::vector<double> tableHeights;
     std::string lost = "Entities skipped: INSERT 4, TEXT 1";
+    // The project each drawing or plot conversion read.
+    std::vector<std::string> projects;
+    // Runs once, inside the next drawing or plot conversion, after its output is written.
+    std::function<void()> during;
 };
 
 class JobPreparerTest : public ::testing::Test {
@@ -87,6 +93,9 @@ protected:
                 stubs.tableHeights.push_back(tableHeight);
                 if (stubs.writeOutput)
                     WriteBytes(output, "converted " + source);
+                stubs.projects.push_back(ReadBytes(project));
+                if (auto during = std::exchange(stubs.during, {}))
+                    during();
                 if (stubs.*code == 8)
                     lost = stubs.lost;
                 return stubs.*code;
@@ -280,6 +289,78 @@ TEST_F(JobPreparerTest, AConvertedFileIsReusedOnlyForTheSourceItWasMadeFrom)
     EXPECT_EQ(Prepare(second), convert + "/partdxf.trj");
     EXPECT_EQ(stubs.calls.size(), 2u) << "the other folder's drawing took the first one's conversion";
     EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "converted " + second);
+}
+
+// What a converted job was made with includes the project: a pen's tool changed in the project reaches the next
+// run, even when the edit kept the file's size and time stamp (another program's copy, a save in the same
+// second); the project unchanged, the job is reused.
+TEST_F(JobPreparerTest, AConvertedPlotIsMadeAgainWhenItsProjectChanged)
+{
+    const std::string before = "[CADImporter]\nLinkContours=1\n[Pen1]\nTool=7\n";
+    WriteProject(before);
+    const std::string path = Job("part.plt");
+    const std::string output = convert + "/partplt.trj";
+    EXPECT_EQ(Prepare(path), output);
+    EXPECT_EQ(Prepare(path), output);
+    ASSERT_EQ(stubs.projects, std::vector<std::string>{before});
+
+    const auto stamp = fs::last_write_time(projectPath);
+    const std::string after = "[CADImporter]\nLinkContours=1\n[Pen1]\nTool=9\n";
+    WriteProject(after);
+    fs::last_write_time(projectPath, stamp);
+    EXPECT_EQ(Prepare(path), output);
+    EXPECT_EQ(stubs.projects, (std::vector<std::string>{before, after})) << "the job was cut with Tool=7 again";
+    EXPECT_EQ(Prepare(path), output);
+    EXPECT_EQ(stubs.projects.size(), 2u);
+}
+
+// Two machines of different table heights on one DNC folder and one project, each with its WorkHost: one's
+// height going into the project while the other converts never deletes the other's job; each keeps its
+// converted jobs for its own height, and a change of one's height flushes only that one's jobs.
+TEST_F(JobPreparerTest, TwoMachinesOnOneConvertFolderKeepEachOthersConvertedJobs)
+{
+    WriteProject("[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600.0\n");
+    state.connectionName = "RQ1";
+    fake.prejobTable = "TABLE_HI_Y 610\n\x04";
+    WorkHostState otherState;
+    otherState.connectionName = "RQ:2";
+    RecordingComtrell otherFake;
+    otherFake.prejobTable = "TABLE_HI_Y 1200\n\x04";
+    CComtrell otherControl{&otherFake};
+    CJobPreparer other{{profile, fileTypes, log, otherState, Stubs(), [](std::chrono::milliseconds) {}}};
+
+    const std::string big = Job("big.plt");
+    const std::string small = Job("small.plt");
+    std::string otherResult;
+    // RQ2 starts its small plot while RQ1's big one converts.
+    stubs.during = [&] { otherResult = other.PrepareJob(small, otherControl); };
+    const std::string result = Prepare(big);
+    EXPECT_EQ(result, convert + "/RQ1/bigplt.trj");
+    EXPECT_EQ(otherResult, convert + "/RQ_2/smallplt.trj");
+    EXPECT_EQ(ReadBytes(result), "converted " + big) << "RQ2's height deleted the job RQ1 was making";
+    EXPECT_EQ(ReadBytes(otherResult), "converted " + small);
+    EXPECT_EQ(stubs.tableHeights, (std::vector<double>{610.0, 1200.0}));
+
+    // Each machine's next run takes its own height's job again, though the other wrote its height in between.
+    EXPECT_EQ(Prepare(big), result);
+    EXPECT_EQ(other.PrepareJob(small, otherControl), otherResult);
+    EXPECT_EQ(Prepare(big), result);
+    EXPECT_EQ(stubs.tableHeights.size(), 2u);
+
+    // RQ1's table is set up anew: only its jobs go.
+    fake.prejobTable = "TABLE_HI_Y 620\n\x04";
+    Prepare(Job("third.job"));
+    EXPECT_FALSE(fs::exists(result));
+    EXPECT_FALSE(fs::exists(CJobPreparer::SourceRecordPath(result)));
+    EXPECT_EQ(ReadBytes(otherResult), "converted " + small);
+    EXPECT_EQ(other.PrepareJob(small, otherControl), otherResult);
+    EXPECT_EQ(stubs.tableHeights.size(), 2u);
+
+    // Exit, and the import options, empty only the machine's own folder.
+    EXPECT_EQ(Prepare(big), result);
+    other.DeleteConvertedFiles();
+    EXPECT_TRUE(fs::exists(result));
+    EXPECT_FALSE(fs::exists(otherResult));
 }
 
 TEST_F(JobPreparerTest, ADrawingAndAPlotOfOneNameLandInDifferentFiles)

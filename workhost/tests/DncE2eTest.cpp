@@ -177,7 +177,8 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     // Run the plot: converted, validated, announced, sent, run and recorded; then the same page.
     rig.simulator.With([](sim::RqMachine& m) { m.SetJobTime("3725.9"); });
     Key(43);
-    const std::string converted = dnc + "/Convert/partplt.trj";
+    // The machine's own folder of the Convert folder: another machine's WorkHost on this DNC folder has its own.
+    const std::string converted = dnc + "/Convert/RQ1/partplt.trj";
     ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.Variable("DNC_CYCLE_START") == "part.plt(1)"; }));
     ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1 && Rows()[0].find("01:02:05") != std::string::npos; },
                               30s));

@@ -276,8 +276,11 @@ TEST_F(SettingsDialogsGuiTest, ProgramSettingsButtonsChoicesAndCaptureBoxes)
     EXPECT_EQ(Text(*dialog, D::kHpgl), "plt");
     EXPECT_EQ(dialog->FindWindow(D::kCaptureInput)->GetLabel(), "(Disabled)");
 
+    // The project's editor may change a pen or tool: the converted jobs go, as after the import options.
+    ASSERT_EQ(deletions, 0);
     Click(*dialog, D::kEditProject);
     EXPECT_EQ(edited, std::vector<std::string>{project});
+    EXPECT_EQ(deletions, 1);
 
     // A new JobHistory file: asked at once; No keeps the path shown and makes no file.
     const std::string database = home.Path() + "/history.db";
