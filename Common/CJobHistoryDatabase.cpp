@@ -1,5 +1,7 @@
 #include "CJobHistoryDatabase.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -53,6 +55,7 @@ CJobHistoryDatabase::OpenResult CJobHistoryDatabase::Open(const std::string& pat
     } catch (const SqliteError& e) {
         m_db.reset();
         result.error = e.what();
+        result.busy = e.Code() == SQLITE_BUSY || e.Code() == SQLITE_LOCKED;
         return result;
     }
     result.opened = true;

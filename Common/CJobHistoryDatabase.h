@@ -27,6 +27,7 @@ public:
         bool created = false;
         bool machineTimeAdded = false;   // an older table got its MachineTime column just now
         std::string error;               // SQLite's description when the file could not be opened or created
+        bool busy = false;               // another program held the database locked past the wait
     };
 
     struct LastRun {

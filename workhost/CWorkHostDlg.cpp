@@ -551,8 +551,20 @@ void CWorkHostDlg::OpenJobHistory()
                           m_services.jobHistoryBusyWait);
     const std::string backlog = CJobHistoryBacklog::FileFor(JobHistoryPath(setting));
     std::string backlogError;
+    m_jobBacklog.SetLockPatience(2 * m_services.jobHistoryBusyWait + std::chrono::seconds(1));
     const bool backlogRead = m_jobBacklog.Attach(
         backlog, CJobHistoryBacklog::FallbackFileFor(JobHistoryPath(setting), SuiteDataFolder()), backlogError);
+    m_jobHistoryWaits = !result.opened && result.busy;
+    if (m_jobHistoryWaits) {
+        // Another program (another WorkHost's repair, a report) holds it for now: the rows of this session wait for
+        // it, and every row and the stop try it again.
+        Stamped(fmt::format("Log File Open Error: \n{}\n\nThe rows of finished jobs are kept in {} and written once "
+                            "the database can be opened.",
+                            result.error, backlog),
+                true);
+        LogJobHistoryBacklog("JobHistory Error: rows kept earlier wait for the database");
+        return;
+    }
     if (!result.opened) {
         Stamped(fmt::format("Log File Open Error: \n{}\n\nLogging of job files will be disabled.", result.error), true);
         // Rows kept earlier wait for a database that opens: the log names them meanwhile.
@@ -575,30 +587,56 @@ void CWorkHostDlg::OpenJobHistory()
             "WorkHost", platform::MB_OK);
 }
 
+bool CWorkHostDlg::RetryJobHistory(std::string& failure)
+{
+    if (m_jobHistory.IsOpen())
+        return true;
+    if (!m_jobHistoryWaits)
+        return false;
+    const std::string path = JobHistoryPath(m_services.profile.GetProfileString("", "Database"));
+    const CJobHistoryDatabase::OpenResult result =
+        m_jobHistory.Open(path, CJobHistoryDatabase::Creator::JobHost, m_services.jobHistoryBusyWait);
+    if (!result.opened) {
+        failure = result.error;
+        return false;
+    }
+    m_jobHistoryWaits = false;
+    m_services.services.SetJobHistoryDatabase(m_jobHistory.Connection());
+    Stamped(fmt::format("JobHistory: the database {} can be opened now", path), false);
+    return true;
+}
+
 void CWorkHostDlg::CloseJobHistory()
 {
-    if (!m_jobHistory.IsOpen())
-        return;
-    // Every stop tries the rows still waiting once more, and keeps those the database still refuses in a file
-    // for the next start.
+    // Every stop tries the rows still waiting once more (a database locked since the start among them), and keeps
+    // those the database still refuses in a file for the next start.
     std::string failure;
-    if (!WriteJobHistoryBacklog(failure)) {
-        std::string kept;
-        if (m_jobBacklog.Save(kept))
-            LogJobHistoryBacklog(fmt::format("JobHistory Error: rows could not be written before this stop ({}); they "
-                                             "are written at the next start",
-                                             failure));
-        else
-            Stamped(fmt::format("JobHistory Error: {} row(s) could not be written before this stop ({}) nor kept in a "
-                                "file ({}); they are lost:\n{}",
-                                m_jobBacklog.Rows().size(), failure, kept, m_jobBacklog.Describe()),
-                    true);
+    const bool open = RetryJobHistory(failure);
+    if (!open && !std::exchange(m_jobHistoryWaits, false))
+        return;
+    if (!open || !WriteJobHistoryBacklog(failure))
+        KeepRowsAtStop(failure);
+    if (open) {
+        m_services.services.SetJobHistoryDatabase(nullptr);
+        m_jobHistory.Close();
     }
-    m_services.services.SetJobHistoryDatabase(nullptr);
-    m_jobHistory.Close();
     m_jobBacklog.Detach();
     m_lastJobRow.reset();
     m_lastRowKept = false;
+}
+
+void CWorkHostDlg::KeepRowsAtStop(const std::string& failure)
+{
+    std::string kept;
+    if (m_jobBacklog.Save(kept))
+        LogJobHistoryBacklog(fmt::format("JobHistory Error: rows could not be written before this stop ({}); they "
+                                         "are written at the next start",
+                                         failure));
+    else
+        Stamped(fmt::format("JobHistory Error: {} row(s) could not be written before this stop ({}) nor kept in a "
+                            "file ({}); they are lost:\n{}",
+                            m_jobBacklog.Rows().size(), failure, kept, m_jobBacklog.Describe()),
+                true);
 }
 
 namespace {
@@ -694,7 +732,9 @@ void CWorkHostDlg::LogJobHistoryBacklog(const std::string& what)
 
 void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<std::time_t> start)
 {
-    if (!m_jobHistory.IsOpen())
+    std::string failure;
+    const bool open = RetryJobHistory(failure);
+    if (!open && !m_jobHistoryWaits)
         return;
     // A skipped job never ran: the machine time that follows belongs to the job before it.
     const bool takesMachineTime = code != CJobHistoryDatabase::kFileMissingCode;
@@ -703,8 +743,7 @@ void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<s
         m_lastRowKept = false;
     }
     CJobHistoryBacklog::Row row{jobName, start, m_services.now(), code, std::nullopt};
-    std::string failure;
-    if (WriteJobHistoryBacklog(failure)) {
+    if (open && WriteJobHistoryBacklog(failure)) {
         try {
             const std::int64_t id = m_jobHistory.AddJob(row.jobName, row.start, row.stop, row.code);
             if (takesMachineTime)
@@ -731,13 +770,13 @@ void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<s
 
 bool CWorkHostDlg::WriteJobHistoryBacklog(std::string& failure)
 {
-    if (m_jobBacklog.Empty())
-        return true;
     try {
+        // Also the rows another WorkHost on this database kept: whoever can write them first does.
         const std::size_t written = m_jobBacklog.WriteInto(m_jobHistory);
-        Stamped(fmt::format("JobHistory: {} row(s) kept while the database could not take them are written now",
-                            written),
-                false);
+        if (written != 0)
+            Stamped(fmt::format("JobHistory: {} row(s) kept while the database could not take them are written now",
+                                written),
+                    false);
         return true;
     } catch (const platform::SqliteError& error) {
         failure = error.what();
@@ -755,7 +794,7 @@ void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
         return;
     }
     const auto seconds = ReadMachineDouble(table, "JOB_TIME", 0.0, kMaxMachineTimeSeconds, refused);
-    if (!seconds || !m_jobHistory.IsOpen())
+    if (!seconds)
         return;
     if (m_lastRowKept) {
         // The row itself waits for the database: the time goes with it.
@@ -766,7 +805,7 @@ void CWorkHostDlg::UpdateMachineTime(const std::string& tableText)
                     true);
         return;
     }
-    if (!m_lastJobRow)
+    if (!m_lastJobRow || !m_jobHistory.IsOpen())
         return;
     try {
         m_jobHistory.SetMachineTime(*m_lastJobRow, *seconds);

@@ -161,6 +161,10 @@ private:
     bool BroadcastNamesUs(const char* valueName) const;
     // Takes the connection for this WorkHost; false when another WorkHost runs on it (same session log).
     bool ClaimConnection(const std::string& name);
+    // Keeps the rows still waiting in their file at a stop, or names them as lost when no file takes them.
+    void KeepRowsAtStop(const std::string& failure);
+    // Opens the database again when it was locked at its opening; true when it is open.
+    bool RetryJobHistory(std::string& failure);
     // Writes the rows kept earlier; false with the database's reason when it still refuses them.
     bool WriteJobHistoryBacklog(std::string& failure);
     // The job that ended lost part of itself in its conversion: the session log names it and what was lost.
@@ -174,6 +178,8 @@ private:
     Services m_services;
     CJobHistoryDatabase m_jobHistory;
     CJobHistoryBacklog m_jobBacklog;
+    // The database was locked by another program when it was to be opened: rows wait in the backlog for it.
+    bool m_jobHistoryWaits = false;
     std::optional<std::int64_t> m_lastJobRow;
     // The last job's row waits in the backlog: its machine time goes there.
     bool m_lastRowKept = false;

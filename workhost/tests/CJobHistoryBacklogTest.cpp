@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <random>
 
@@ -159,6 +163,76 @@ TEST(JobHistoryBacklogTest, RowsTheFileBesideTheDatabaseCannotTakeGoToTheSecondP
     // Two lists that are not one the start of the other (two hosts, or a list left from before) are both kept.
     ASSERT_TRUE(ReplaceFileContents(second, CJobHistoryBacklog::Format({c, a}), error)) << error;
     EXPECT_EQ(attached(), (std::vector<Row>{a, b, c, c, a}));
+}
+
+// Two WorkHosts (one per machine) on one database that another program holds: each keeps its rows, and neither's
+// save replaces the other's; once the database takes rows, whichever writes first writes them all, once.
+TEST(JobHistoryBacklogTest, TwoWorkHostsOnOneDatabaseKeepBothTheirRows)
+{
+    TempFolder home{true};
+    const std::string path = home / "jobs.db";
+    CJobHistoryDatabase database;
+    ASSERT_TRUE(database.Open(path, CJobHistoryDatabase::Creator::JobHost, std::chrono::milliseconds(50)).opened);
+    const std::string beside = CJobHistoryBacklog::FileFor(path);
+    const std::string second = CJobHistoryBacklog::FallbackFileFor(path, home / "data");
+    CJobHistoryBacklog a, b;
+    std::string error;
+    ASSERT_TRUE(a.Attach(beside, second, error)) << error;
+    ASSERT_TRUE(b.Attach(beside, second, error)) << error;
+    const Row a1{"/jobs/A-1.nc", 1'800'000'000, 1'800'000'060, '0', std::nullopt};
+    const Row b1{"/jobs/B-1.nc", 1'800'000'010, 1'800'000'070, '0', std::nullopt};
+    const Row a2{"/jobs/A-2.nc", 1'800'000'080, 1'800'000'090, '6', std::nullopt};
+    ASSERT_TRUE(a.Add(a1, error)) << error;
+    ASSERT_TRUE(b.Add(b1, error)) << error;
+    ASSERT_TRUE(a.Add(a2, error)) << error;
+    // A's machine time goes to A's last row, though B's came after A's first.
+    ASSERT_TRUE(a.SetLastMachineTime(7, error)) << error;
+    // Both stop: each saves what it holds.
+    ASSERT_TRUE(b.Save(error)) << error;
+    ASSERT_TRUE(a.Save(error)) << error;
+    Row a2Timed = a2;
+    a2Timed.machineSeconds = 7;
+    EXPECT_EQ(CJobHistoryBacklog::Parse(ReadBytes(beside)), (std::vector<Row>{a1, b1, a2Timed}));
+
+    {
+        platform::SqliteConnection locker(path);
+        locker.Execute("BEGIN EXCLUSIVE");
+        EXPECT_THROW(b.WriteInto(database), platform::SqliteError);
+    }
+    EXPECT_EQ(a.WriteInto(database), 3u);
+    EXPECT_EQ(b.WriteInto(database), 0u) << "a row written twice";
+    EXPECT_FALSE(fs::exists(beside));
+    auto rows = database.Connection()->PrepareOnce(
+        "SELECT JobName, COALESCE(MachineTime, '') FROM JobHistory ORDER BY rowid");
+    std::vector<std::string> texts;
+    while (rows.Step())
+        texts.push_back(rows.Text(0) + "|" + rows.Text(1));
+    EXPECT_EQ(texts, (std::vector<std::string>{"/jobs/A-1.nc|", "/jobs/B-1.nc|", "/jobs/A-2.nc|00:00:07"}));
+}
+
+// Another WorkHost holds the kept rows (it writes them while the database makes it wait): a row kept meanwhile
+// waits for their lock no longer than the patience, and is held in memory until a file takes it.
+TEST(JobHistoryBacklogTest, ARowKeptWhileAnotherWorkHostHoldsTheRowsWaitsInMemory)
+{
+    TempFolder home{true};
+    const std::string beside = CJobHistoryBacklog::FileFor(home / "jobs.db");
+    CJobHistoryBacklog backlog;
+    std::string error;
+    ASSERT_TRUE(backlog.Attach(beside, error)) << error;
+    backlog.SetLockPatience(std::chrono::milliseconds(50));
+    const Row row{"/jobs/A-1.nc", 1'800'000'000, 1'800'000'060, '0', std::nullopt};
+    {
+        const int holder = ::open(CJobHistoryBacklog::LockFileFor(beside).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        EXPECT_FALSE(backlog.Add(row, error));
+        EXPECT_NE(error.find("another WorkHost"), std::string::npos) << error;
+        EXPECT_FALSE(backlog.Kept());
+        EXPECT_EQ(backlog.Rows(), std::vector<Row>{row});
+        ::close(holder);
+    }
+    ASSERT_TRUE(backlog.Save(error)) << error;
+    EXPECT_EQ(CJobHistoryBacklog::Parse(ReadBytes(beside)), std::vector<Row>{row});
 }
 
 }  // namespace

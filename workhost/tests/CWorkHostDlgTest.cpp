@@ -660,6 +660,57 @@ TEST_F(WorkHostDlgTest, AWaitingRowIsTriedAtEveryStopAndStartAndNamedInTheLogUnt
     EXPECT_FALSE(rows.Step());
 }
 
+// A WorkHost started while another program holds the database locked does not stop recording: its rows wait in the
+// backlog, with their machine time, and are written as soon as the database can be opened (at the next row, or at
+// the stop).
+TEST_F(WorkHostDlgTest, AWorkHostStartedWhileTheDatabaseIsLockedWritesItsRowsOnceTheLockGoes)
+{
+    log.SetSessionLogFile("RQ1");
+    for (const bool atTheStop : {false, true}) {
+        SCOPED_TRACE(atTheStop ? "written at the stop" : "written with the next row");
+        const std::string path = home / (atTheStop ? "stop.db" : "row.db");
+        {
+            CJobHistoryDatabase created;
+            ASSERT_TRUE(created.Open(path, CJobHistoryDatabase::Creator::JobHost).opened);
+        }
+        profile.WriteProfileString("", "Database", path);
+        CWorkHostDlg host{{control, profile, fileTypes, log, tray, resources, state, preparer, services, timer, prompt,
+                           [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; },
+                           std::chrono::milliseconds(50)}};
+        auto locker = std::make_unique<platform::SqliteConnection>(path);
+        locker->Execute("BEGIN EXCLUSIVE");
+        host.OpenJobHistory();
+        EXPECT_FALSE(host.JobHistory().IsOpen());
+        EXPECT_NE(LogText().find("The rows of finished jobs are kept in " + CJobHistoryBacklog::FileFor(path) +
+                                 " and written once the database can be opened."),
+                  std::string::npos)
+            << LogText();
+        state.jobStartTime = clock - 30;
+        host.AddJobHistory('0', "/jobs/first.nc");
+        host.UpdateMachineTime("JOB_TIME 25\n\x04");
+        EXPECT_EQ(host.JobHistoryBacklog().Rows().size(), 1u);
+        EXPECT_TRUE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+        locker.reset();
+        if (atTheStop)
+            host.CloseJobHistory();
+        else
+            host.AddJobHistory('6', "/jobs/second.nc");
+        EXPECT_FALSE(fs::exists(CJobHistoryBacklog::FileFor(path)));
+        CJobHistoryDatabase database;
+        ASSERT_TRUE(database.Open(path, CJobHistoryDatabase::Creator::JobHost).opened);
+        auto statement = database.Connection()->PrepareOnce(
+            "SELECT JobName, TotalTime, COALESCE(MachineTime, ''), JobStatus FROM JobHistory ORDER BY rowid");
+        std::vector<std::string> rows;
+        while (statement.Step())
+            rows.push_back(statement.Text(0) + "|" + statement.Text(1) + "|" + statement.Text(2) + "|" +
+                           statement.Text(3));
+        std::vector<std::string> expected{"/jobs/first.nc|00:00:30|00:00:25|Normal Completion"};
+        if (!atTheStop)
+            expected.push_back("/jobs/second.nc|00:00:00||User: Cancelled");
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 // A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.
 TEST_F(WorkHostDlgTest, TheMachineTimeAfterASkippedJobGoesToTheJobThatRan)
 {
