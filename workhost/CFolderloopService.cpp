@@ -307,10 +307,9 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
             continue;
         if (need == Readiness::Settled && Held(file.path))
             continue;
-        // Another WorkHost runs it: neither run here, nor asked about, nor deleted at this start.
-        if (HeldByAnotherHost(file.path))
-            continue;
-        if (IsReady(file.path, need))
+        // A ready file another WorkHost holds is that host's: neither run here, nor asked about, nor deleted at
+        // this start. (Asked only of a ready file, so that a writer's own lock is not taken for another host's.)
+        if (IsReady(file.path, need) && !HeldByAnotherHost(file.path))
             return file.path;
     }
     return {};

@@ -5,13 +5,16 @@
 // that cannot take the machine's table height, a conversion that lost part of the drawing). Each cell checks the
 // JobHistory rows, the files, and who holds the machine afterwards. The job sources also meet the events of a
 // shop's stops: WorkHost ended under the job, a full disk where the database is when WorkHost stops, and
-// (Folderloop) an in-box file another account writes in blocks.
+// (Folderloop) an in-box file another account writes in blocks. Folderloop also meets the seams of its in-box:
+// a second WorkHost (the machine beside, its own workspace) on the same in-box, a file posted again in place while
+// it runs, and a program of WorkHost's own account that appends to its file with pauses.
 
 #include "CDigitizeService.h"
 #include "CDncService.h"
 #include "CFolderloopService.h"
 #include "CHostStreamParser.h"
 #include "CJobHistoryBacklog.h"
+#include "CJobHistoryDatabase.h"
 #include "CJobQueueDb.h"
 #include "CJobQueueService.h"
 #include "DncHostBinding.h"
@@ -29,6 +32,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <optional>
@@ -54,6 +58,12 @@ enum class Event {
     EndedMidJob,
     DiskFullAtTheStop,
     GrowingFileOfAnotherAccount,
+    // The seams of an in-box that is shared or written again: a second WorkHost (another machine, another
+    // workspace) on it, a file posted again in place while it runs, a program of WorkHost's own account that
+    // appends to its file with pauses.
+    TwoHostsOnOneInBox,
+    RepostedWhileItRuns,
+    SlowAppenderOfOwnAccount,
 };
 
 std::size_t Occurrences(const std::string& text, const std::string& part)
@@ -90,6 +100,9 @@ const char* Name(Event event)
     case Event::EndedMidJob: return "WorkHostEndedMidJob";
     case Event::DiskFullAtTheStop: return "DiskFullAtTheStop";
     case Event::GrowingFileOfAnotherAccount: return "GrowingInBoxFileOfAnotherAccount";
+    case Event::TwoHostsOnOneInBox: return "TwoWorkHostsOnOneInBox";
+    case Event::RepostedWhileItRuns: return "FilePostedAgainWhileItRuns";
+    case Event::SlowAppenderOfOwnAccount: return "SlowAppenderOfOwnAccount";
     }
     return "";
 }
@@ -105,6 +118,74 @@ std::string ExpectedStatus(Event event)
     default: return "Normal Completion";
     }
 }
+
+// A second WorkHost, for the machine beside: its own simulated machine on loopback TCP, its own control,
+// workspace ("Line2"), state and Folderloop, watching the first host's in-box and out-box. Its JobHistory rows are
+// kept in a list.
+struct SecondHost : IComtrellEvents {
+    SecondHost(ComtrellTestRig& rig, const CJobFileTypes& types, const std::string& inBox, const std::string& outBox)
+    {
+        EXPECT_TRUE(simulator.Start());
+        rig.AddConnection("0003", "RQ2", 2, "Network", simulator.Port());
+        target = targets.Register();
+        raw.SetPoster(&poster, target);
+        raw.SetMessagePump(&pump);
+        raw.SetEventSink(this);
+        raw.SetTimeout(5000);
+        const auto keep = [this](const std::string& text) { logs.push_back(text); };
+        folderloop = std::make_unique<CFolderloopService>(CFolderloopService::Services{
+            control, profile, state, timer, prompt, [&types](const std::string& path) { return types.TypeOfFile(path); },
+            [&types](const std::string& path) { return types.IsBinaryFile(path); },
+            [](const std::string& path) { return path; },
+            [this](char code, const std::string& jobName) {
+                rows.push_back(jobName + "|" + CJobHistoryDatabase::StatusText(code));
+            },
+            {}, {}, keep, keep, [keep](const ComtrellError& failure) { keep(failure.Description()); },
+            [](std::chrono::milliseconds) {}, [] { return std::time(nullptr); },
+            [] { return std::chrono::steady_clock::now(); }, {}, 300ms, 2500ms});
+        folderloop->SetInBox(inBox);
+        folderloop->SetOutBox(outBox);
+        parser = std::make_unique<CHostStreamParser>(
+            control, HostStreamServices{nullptr, nullptr, folderloop.get(), nullptr, nullptr, nullptr,
+                                        [] { return std::string(); }, {}});
+    }
+    ~SecondHost() override
+    {
+        raw.Disconnect();
+        simulator.Stop();
+    }
+    void DataReceived(short flags, long count) override { parser->OnDataReceived(flags, count); }
+    void LinkLost(const std::string&, bool transferCutOff) override { parser->OnLinkLost(transferCutOff); }
+    void MachineReset() override {}
+    void HostResult(short, const std::string&) override {}
+    void SleepRequest() override {}
+    void WakeupRequest() override {}
+    // Its share of the test's loop: its events and its Folderloop's timer.
+    void Turn()
+    {
+        pump.PumpFor(1ms);
+        if (timer.armed[CFolderloopService::kTimerId])
+            folderloop->OnTimer(CFolderloopService::kTimerId);
+    }
+
+    sim::RqMachineSimulator simulator{{true, 0, 115200}};
+    platform::PostTargets targets;
+    platform::FifoPoster poster{targets};
+    platform::PostTargetId target = platform::kNoPostTarget;
+    ComtrellControl raw;
+    platform::FifoMessagePump pump{poster, [this](const platform::PostedMessage& m) {
+                                       if (m.message == ComtrellControl::kEventMessage)
+                                           raw.DeliverEvents();
+                                   }};
+    CComtrell control{&raw};
+    CAppProfile profile{"Quorvanta\\WorkHost\\Workspaces\\Line2", "WorkHost"};
+    WorkHostState state;
+    ArmedTimer timer;
+    platform::ScriptedPrompt prompt{platform::IDNO};
+    std::vector<std::string> rows, logs;
+    std::unique_ptr<CFolderloopService> folderloop;
+    std::unique_ptr<CHostStreamParser> parser;
+};
 
 class MachineOwnerE2eTest : public WorkHostE2eFixture<::testing::TestWithParam<std::tuple<Service, Event>>> {
 protected:
@@ -617,6 +698,10 @@ protected:
             control, profile, state, fileTypes, preparer, log, dlg, timer, prompt, noPause, {}, {}});
         bound.settleTime = 300ms;
         bound.unleasedSettleTime = 2500ms;
+        bound.pause = [this](std::chrono::milliseconds time) {
+            if (folderloopPause)
+                folderloopPause(time);
+        };
         // As for an account without the right to leases of others' files: another account's file has none.
         bound.readLease = [](int fd) {
             struct stat info {};
@@ -645,12 +730,131 @@ protected:
                                                          [this] { return dncFolder; }, {}}};
     std::unique_ptr<platform::SqliteConnection> locker;
     std::thread writer;
+    // What happens while Folderloop pauses (the fixture's pauses take no time).
+    std::function<void(std::chrono::milliseconds)> folderloopPause;
+
+    // The in-box seams: each file runs once, on one machine, and what ran is what the out-box and the row tell.
+    void RunInBoxSeamCell()
+    {
+        switch (TheEvent()) {
+        case Event::TwoHostsOnOneInBox: TwoHostsOnOneInBox(); break;
+        case Event::RepostedWhileItRuns: RepostedWhileItRuns(); break;
+        case Event::SlowAppenderOfOwnAccount: SlowAppenderOfOwnAccount(); break;
+        default: break;
+        }
+        EXPECT_EQ(state.activeService, "");
+        const std::string logText = ReadBytes(log.Path());
+        EXPECT_EQ(logText.find("replaced"), std::string::npos) << logText;
+    }
+
+    void TwoHostsOnOneInBox()
+    {
+        SecondHost second(rig, fileTypes, inBox, outBox);
+        ASSERT_TRUE(second.control.Connect("RQ2"));
+        ASSERT_TRUE(folderloop.Start(CFolderloopService::Origin::Operator));
+        ASSERT_TRUE(second.folderloop->Start(CFolderloopService::Origin::Operator));
+        for (sim::RqMachineSimulator* machine : {&rig.simulator, &second.simulator})
+            machine->With([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+        const std::vector<std::string> names{"a.job", "b.job", "c.job"};
+        for (const std::string& name : names)
+            WriteBytes(inBox + name, "G1 X1\n(" + name + ")\n");
+        // The second host takes its turn inside the loop's condition.
+        const auto bothDone = [&] {
+            second.Turn();
+            return Rows().size() + second.rows.size() >= names.size() && state.activeService.empty() &&
+                   second.state.activeService.empty() && fs::is_empty(inBox);
+        };
+        ASSERT_TRUE(Until(bothDone, 30s)) << "rows here " << Rows().size() << ", there " << second.rows.size();
+        Until([&] { second.Turn(); return false; }, 600ms);   // nothing more comes
+
+        std::vector<std::string> rows = Rows();
+        rows.insert(rows.end(), second.rows.begin(), second.rows.end());
+        std::sort(rows.begin(), rows.end());
+        std::vector<std::string> ran;
+        for (sim::RqMachineSimulator* machine : {&rig.simulator, &second.simulator})
+            machine->With([&](const sim::RqMachine& m) {
+                for (const sim::RqJob& job : m.Jobs())
+                    ran.push_back(job.name);
+            });
+        std::sort(ran.begin(), ran.end());
+        EXPECT_EQ(ran, names) << "each file on one machine, once";
+        std::vector<std::string> expectedRows;
+        for (const std::string& name : names) {
+            expectedRows.push_back(inBox + name + "|Normal Completion");
+            EXPECT_EQ(ReadBytes(outBox + name), "G1 X1\n(" + name + ")\n");
+        }
+        EXPECT_EQ(rows, expectedRows);
+        EXPECT_TRUE(second.prompt.Shown().empty());
+        for (const std::string& line : second.logs)
+            EXPECT_EQ(line.find("replaced"), std::string::npos) << line;
+    }
+
+    void RepostedWhileItRuns()
+    {
+        // A job long enough to be on the line for seconds; the CAM program writes its new version over it, in
+        // place, while it travels.
+        const std::string first = std::string(20000, 'x') + "\n";
+        const std::string second = "G1 X9\n";
+        StartJob(first);
+        ASSERT_TRUE(Until([&] {
+            return Machine([](const sim::RqMachine& m) { return m.PartialJob() && m.PartialJob()->data.size() > 2000; });
+        }));
+        WriteBytes(JobPath(), second);
+        ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+        Until([] { return false; }, 600ms);   // the new version is not run by itself
+
+        EXPECT_EQ(Rows(), std::vector<std::string>{JobPath() + "|Normal Completion"});
+        Machine([&](const sim::RqMachine& m) {
+            ASSERT_EQ(m.Jobs().size(), 1u);
+            EXPECT_TRUE(m.Jobs()[0].data == first) << "the machine had the first version whole, not "
+                                                   << m.Jobs()[0].data.size() << " bytes";
+        });
+        EXPECT_TRUE(ReadBytes(outBox + JobName()) == first) << ReadBytes(outBox + JobName()).size() << " bytes";
+        EXPECT_EQ(ReadBytes(JobPath()), second);
+        EXPECT_NE(ReadBytes(log.Path()).find(JobPath() + " was written again in place while its job was under way"),
+                  std::string::npos);
+    }
+
+    void SlowAppenderOfOwnAccount()
+    {
+        // The post-processor writes a block and closes the file, and its next block comes only after the settle
+        // time: the first part runs, and the next block lands while the job's end is recorded.
+        const std::string block = "G1 X1\nG1 Y1\n";
+        const auto append = [&] {
+            const int fd = ::open(JobPath().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::write(fd, block.data(), block.size()), static_cast<ssize_t>(block.size()));
+            ::close(fd);
+        };
+        bool appended = false;
+        folderloopPause = [&](std::chrono::milliseconds time) {
+            if (time == 2000ms && !std::exchange(appended, true))
+                append();
+        };
+        StartJob(block);
+        ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+        append();   // and it goes on after that; the file stays for the operator
+        Until([] { return false; }, 600ms);
+
+        ASSERT_TRUE(appended);
+        EXPECT_EQ(Rows(), std::vector<std::string>{JobPath() + "|File Still Being Written"});
+        Machine([&](const sim::RqMachine& m) {
+            ASSERT_EQ(m.Jobs().size(), 1u);
+            EXPECT_EQ(m.Jobs()[0].data, block);
+        });
+        EXPECT_EQ(ReadBytes(outBox + JobName()), block);
+        EXPECT_EQ(ReadBytes(JobPath()), block + block + block);
+        EXPECT_NE(ReadBytes(log.Path()).find(JobPath() + " was still being written while its job ran"),
+                  std::string::npos);
+    }
 };
 
 TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndItsFile)
 {
     if (TheService() == Service::Digitize)
         RunDigitizeCell();
+    else if (TheEvent() >= Event::TwoHostsOnOneInBox)
+        RunInBoxSeamCell();
     else
         RunJobCell();
     EXPECT_TRUE(prompt.Shown().empty());
@@ -677,6 +881,15 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     InBoxFiles, MachineOwnerE2eTest,
     ::testing::Combine(::testing::Values(Service::Folderloop), ::testing::Values(Event::GrowingFileOfAnotherAccount)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    InBoxSeams, MachineOwnerE2eTest,
+    ::testing::Combine(::testing::Values(Service::Folderloop),
+                       ::testing::Values(Event::TwoHostsOnOneInBox, Event::RepostedWhileItRuns,
+                                         Event::SlowAppenderOfOwnAccount)),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
