@@ -1,5 +1,7 @@
 #include "FileReplacement.h"
 
+#include "FileContentLock.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +22,9 @@ namespace {
 
 // Large enough that a job of many megabytes goes out in few writes.
 constexpr std::size_t kWriteBuffer = 1 << 16;
+
+// How long a save written in place waits for the readers of the file: a read takes a moment.
+constexpr std::chrono::milliseconds kReadersPatience{10000};
 
 // How many symbolic links a chain may have before it is taken for a loop, as the system itself counts.
 constexpr int kMostLinksFollowed = 40;
@@ -355,6 +361,13 @@ bool FileReplacement::CommitInPlace(int newFd)
         ::close(fd);
         m_tempFolder.clear();
         Fail(cause, cause == EINVAL ? "Not a regular file" : std::string());
+        return false;
+    }
+    // No reader takes the file while it is half old, half new.
+    if (FileContentLock::ForWriting(fd, kReadersPatience) == LockOutcome::kBusy) {
+        ::close(fd);
+        m_tempFolder.clear();
+        Fail(EWOULDBLOCK, "The file is kept locked by a program reading it");
         return false;
     }
     const off_t oldSize = old.st_size;

@@ -11,7 +11,8 @@
 //   when the file may be written but its folder may not. Before the file is touched its old contents are copied
 //   beside it (or into the temporary folder when its folder may not be written); a write that fails (a full disk,
 //   a file-size limit) leaves the old contents, and where even they could not be written back the error says
-//   where the copy is kept.
+//   where the copy is kept. The file is locked while it is written in place (FileContentLock): the readers of
+//   settings files (TextFileReading) wait for it and never see it half-written.
 //
 // Temporary files that an earlier save of the same file left behind when it was killed (.name.saving-XXXXXX, no
 // longer locked by a save under way) are removed first. A file the user may not write (its own permission) is

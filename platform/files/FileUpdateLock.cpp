@@ -1,14 +1,14 @@
 #include "FileUpdateLock.h"
 
+#include "LockWithin.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -26,10 +26,6 @@ std::string FolderOfFile(const std::string& path)
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
-// The longest pause between two tries: short, so that a waiting save is not passed over again and again by
-// saves that take the lock the moment it is free.
-constexpr std::chrono::milliseconds kLongestPause{10};
-
 }  // namespace
 
 FileUpdateLock::FileUpdateLock(const std::string& path, std::chrono::milliseconds patience)
@@ -38,21 +34,15 @@ FileUpdateLock::FileUpdateLock(const std::string& path, std::chrono::millisecond
     m_fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;
-    // The system has no lock that waits a given time; the lock is tried again with growing pauses instead.
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    std::chrono::microseconds pause{200};
-    for (;;) {
-        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-            return;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            break;  // a folder that cannot be locked is updated unlocked
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
-            m_busy = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-        pause = std::min<std::chrono::microseconds>(pause * 2, kLongestPause);
+    const auto tryOnce = [this] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; };
+    switch (LockWithin(patience, tryOnce)) {
+    case LockOutcome::kHeld:
+        return;
+    case LockOutcome::kBusy:
+        m_busy = true;
+        break;
+    case LockOutcome::kUnsupported:
+        break;  // a folder that cannot be locked is updated unlocked
     }
     ::close(m_fd);
     m_fd = -1;

@@ -1,5 +1,6 @@
 #include "TextFileReading.h"
 
+#include "FileContentLock.h"
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
@@ -43,6 +44,12 @@ bool LooksLikeUtf16(std::string_view text)
         (i % 2 == 0 ? evenZeros : oddZeros) += text[i] == '\0' ? 1 : 0;
     const std::size_t pairs = probe / 2;
     return pairs > 0 && (evenZeros * 5 >= pairs * 2 || oddZeros * 5 >= pairs * 2) && (evenZeros == 0 || oddZeros == 0);
+}
+
+bool SameVersion(const struct stat& a, const struct stat& b)
+{
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 const char* KindOf(mode_t mode)
@@ -98,6 +105,60 @@ void TextFileReading::Fail(int error)
     Refuse(error, std::strerror(error));
 }
 
+void TextFileReading::TooLarge(std::size_t maxBytes)
+{
+    Refuse(EFBIG, fmt::format("Larger than a settings file can be ({} MB)", maxBytes / (1024 * 1024)));
+}
+
+// A writer that takes no lock (a text editor that writes the file in place) may change the file while it is
+// read: the bytes then hold parts of two versions. They are read again until the file's size and time of change
+// are the same after the read as before it.
+bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& bytes)
+{
+    for (int attempt = 0; attempt < kMostReadings; ++attempt) {
+        struct stat before {};
+        if (::fstat(fd, &before) != 0) {
+            Fail(errno);
+            return false;
+        }
+        bytes.clear();
+        if (!ReadAll(fd, maxBytes, bytes))
+            return false;
+        struct stat after {};
+        if (::fstat(fd, &after) != 0) {
+            Fail(errno);
+            return false;
+        }
+        if (SameVersion(before, after) && static_cast<std::uint64_t>(after.st_size) == bytes.size())
+            return true;
+    }
+    Refuse(EAGAIN, "Changed by another program each time it was read");
+    return false;
+}
+
+bool TextFileReading::ReadAll(int fd, std::size_t maxBytes, std::string& bytes)
+{
+    char buffer[65536];
+    for (off_t offset = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Fail(errno);
+            return false;
+        }
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        offset += got;
+        // A file that grows while it is read is held to the limit too.
+        if (bytes.size() > maxBytes) {
+            TooLarge(maxBytes);
+            return false;
+        }
+    }
+}
+
 TextFileReading TextFileReading::Read(const std::string& path, std::size_t maxBytes)
 {
     TextFileReading reading;
@@ -135,37 +196,23 @@ TextFileReading TextFileReading::Read(const std::string& path, std::size_t maxBy
             reading.Refuse(EINVAL, fmt::format("Not a regular file ({})", KindOf(status.st_mode)));
         return reading;
     }
-    const auto tooLarge = [&] {
-        reading.Refuse(EFBIG, fmt::format("Larger than a settings file can be ({} MB)", maxBytes / (1024 * 1024)));
-    };
     if (static_cast<std::uint64_t>(status.st_size) > maxBytes) {
         ::close(fd);
-        tooLarge();
+        reading.TooLarge(maxBytes);
+        return reading;
+    }
+    // A save that writes the file in place holds it locked while it is half old, half new.
+    if (FileContentLock::ForReading(fd, kWriterPatience) == LockOutcome::kBusy) {
+        ::close(fd);
+        reading.Refuse(EWOULDBLOCK, fmt::format("Kept locked by a program writing it for more than {} s",
+                                                kWriterPatience.count() / 1000));
         return reading;
     }
     std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            const int error = errno;
-            ::close(fd);
-            reading.Fail(error);
-            return reading;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-        // A file that grows while it is read is held to the limit too.
-        if (bytes.size() > maxBytes) {
-            ::close(fd);
-            tooLarge();
-            return reading;
-        }
-    }
+    const bool read = reading.ReadSettled(fd, maxBytes, bytes);
     ::close(fd);
+    if (!read)
+        return reading;
     if (std::string fault = ContentFault(bytes); !fault.empty()) {
         reading.Refuse(EILSEQ, std::move(fault));
         return reading;

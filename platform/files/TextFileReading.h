@@ -6,7 +6,10 @@
 // - a FIFO, device or socket is refused before it is opened (opening a FIFO would wait for a writer);
 // - UTF-16 text (with or without a byte-order mark), NUL bytes or other control bytes in the text are refused;
 // - what follows the first Ctrl-Z is no text any reader reads and is not looked at.
+// A file that a save is writing in place is never taken half-written: the read waits for the save's lock
+// (FileContentLock), and a file that changes while it is read (a writer that takes no lock) is read again.
 
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,6 +18,11 @@ class TextFileReading {
 public:
     // No settings file is larger; one that is is refused unread.
     static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+    // How long a read waits for a save writing the file in place; such a save of the largest file takes well
+    // under a second.
+    static constexpr std::chrono::milliseconds kWriterPatience{10000};
+    // How often a file that changes while it is read is read again before the read gives up.
+    static constexpr int kMostReadings = 20;
 
     // Reads the file. Read() tells whether it was taken; otherwise Error() and Reason() say why.
     static TextFileReading Read(const std::string& path, std::size_t maxBytes = kMaxBytes);
@@ -42,6 +50,9 @@ private:
     TextFileReading() = default;
     void Refuse(int error, std::string reason);
     void Fail(int error);
+    void TooLarge(std::size_t maxBytes);
+    bool ReadSettled(int fd, std::size_t maxBytes, std::string& bytes);
+    bool ReadAll(int fd, std::size_t maxBytes, std::string& bytes);
 
     int m_error = 0;
     std::string m_reason;

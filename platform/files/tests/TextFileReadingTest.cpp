@@ -2,10 +2,13 @@
 // and a file only its owner may read.
 
 #include "AsAnotherUser.h"
+#include "FileContentLock.h"
+#include "TextFileIo.h"
 #include "TextFileReading.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -140,6 +146,73 @@ TEST_F(TextFileReadingTest, AFileOnlyItsOwnerMayReadIsRefusedToAnotherUser)
         RunAsAnotherUser([&] { return TextFileReading::Read(path).Reason(); });
     ASSERT_TRUE(reason.has_value());
     EXPECT_EQ(*reason, "Permission denied");
+}
+
+// A save that writes the file in place (here: a file with a second name, which a rename would split) locks it;
+// a reader waits for it and takes the file as it is once the lock is let go.
+TEST_F(TextFileReadingTest, AReadWaitsForTheLockOfASaveWritingTheFileInPlace)
+{
+    const std::string path = Write("locked.qva", kProject);
+    const int writer = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(FileContentLock::ForWriting(writer, std::chrono::milliseconds(0)), LockOutcome::kHeld);
+    auto read = std::async(std::launch::async, [&] { return TextFileReading::Read(path); });
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "read while the save held its lock";
+    const std::string whole = "[Hpgl]\r\nPen1=8\r\nPen2=9\r\n";
+    ASSERT_EQ(::pwrite(writer, whole.data(), whole.size(), 0), static_cast<ssize_t>(whole.size()));
+    ::close(writer);
+    ASSERT_EQ(read.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    const TextFileReading reading = read.get();
+    EXPECT_EQ(reading.Error(), 0) << reading.Reason();
+    EXPECT_EQ(reading.Bytes(), whole);
+}
+
+// A reader reading again and again while another account's kind of save (in place) rewrites the file, each
+// time with another length: every read is one whole version, never the start of one and the rest of the other.
+TEST_F(TextFileReadingTest, AReaderNeverTakesAFileHalfWrittenInPlace)
+{
+    const auto version = [](int value, std::size_t lines) {
+        std::string text = "[Machine_Settings]\r\n";
+        for (std::size_t i = 0; i < lines; ++i)
+            text += "YHigh" + std::to_string(i) + " = " + std::to_string(value) + "\r\n";
+        return text;
+    };
+    const std::vector<std::string> versions = {version(7, 6000), version(800, 4000)};
+    const std::string path = Write("shop.qva", versions[0]);
+    // A second name: every save now writes the file in place, as one by another member of the shop's group does.
+    ASSERT_EQ(::link(path.c_str(), (folder / "machines.qva").c_str()), 0);
+
+    constexpr int kSaves = 50;
+    std::atomic<int> reads{0}, torn{0}, refused{0};
+    std::atomic<bool> done{false};
+    std::string firstTorn;
+    std::thread reader([&] {
+        while (!done) {
+            const TextFileReading reading = TextFileReading::Read(path);
+            if (!reading.Taken())
+                ++refused;
+            else if (reading.Bytes() != versions[0] && reading.Bytes() != versions[1] && torn++ == 0)
+                firstTorn = reading.Bytes().substr(0, 200);
+            ++reads;
+        }
+    });
+    // Each save waits for a read to end after it, so that the reader, which reads on at once, meets the next.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int saves = 0;
+    for (; saves < kSaves && std::chrono::steady_clock::now() < deadline; ++saves) {
+        std::string error;
+        EXPECT_TRUE(ReplaceFileContents(path, versions[(saves + 1) % 2], error)) << error;
+        const int readsBefore = reads;
+        while (reads == readsBefore && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(saves, kSaves);
+    EXPECT_GE(reads, kSaves) << "the reader was starved";
+    EXPECT_EQ(torn, 0) << "of " << reads << " reads, against " << saves << " saves; the first: " << firstTorn;
+    EXPECT_EQ(refused, 0);
 }
 
 }  // namespace
