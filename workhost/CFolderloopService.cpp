@@ -1,6 +1,7 @@
 #include "CFolderloopService.h"
 
 #include "CJobHistoryDatabase.h"
+#include "CRunningJobNotes.h"
 #include "ComtrellWire.h"
 #include "HostNames.h"
 #include "HostText.h"
@@ -26,9 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kSection = "Folderloop";
-// The in-box file of the job handed to the machine, kept until the job's file has left the in-box: a WorkHost
-// ended under the job (killed) finds it there at its next start.
-constexpr const char* kRunningJob = "RunningJob";
 using comtrell::kHostAck;
 
 int SystemReadLease(int fd)
@@ -295,6 +293,17 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
     std::erase_if(m_observed, gone);
     std::erase_if(m_held, gone);
     std::erase_if(m_leftToOthers, gone);
+    std::optional<std::vector<CRunningJobNotes::Note>> othersUnderWay;
+    const auto underWayElsewhere = [&](const std::string& path) {
+        if (!othersUnderWay)
+            othersUnderWay = CRunningJobNotes::OthersUnderWay(m_s.profile, RunningJobValue());
+        const auto note = std::find_if(othersUnderWay->begin(), othersUnderWay->end(),
+                                       [&](const CRunningJobNotes::Note& other) { return other.path == path; });
+        if (note == othersUnderWay->end())
+            return false;
+        LogLeftToAnotherHost(path, note->where);
+        return true;
+    };
     for (const FolderListing::Item& file : listing.files) {
         std::error_code error;
         const fs::file_status status = fs::symlink_status(file.path, error);
@@ -309,7 +318,7 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
             continue;
         // A ready file another WorkHost holds is that host's: neither run here, nor asked about, nor deleted at
         // this start. (Asked only of a ready file, so that a writer's own lock is not taken for another host's.)
-        if (IsReady(file.path, need) && !HeldByAnotherHost(file.path))
+        if (IsReady(file.path, need) && !HeldByAnotherHost(file.path) && !underWayElsewhere(file.path))
             return file.path;
     }
     return {};
@@ -352,15 +361,22 @@ bool CFolderloopService::HeldByAnotherHost(const std::string& path)
     return true;
 }
 
-void CFolderloopService::LogLeftToAnotherHost(const std::string& path)
+void CFolderloopService::LogLeftToAnotherHost(const std::string& path, const std::string& endedUnder)
 {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0)
         return;
     const auto told = m_leftToOthers.find(path);
-    if (told != m_leftToOthers.end() && told->second.device == info.st_dev && told->second.inode == info.st_ino)
+    if (told != m_leftToOthers.end() && told->second.file.device == info.st_dev &&
+        told->second.file.inode == info.st_ino && told->second.endedUnder == endedUnder)
         return;
-    m_leftToOthers[path] = FileId{info.st_dev, info.st_ino};
+    m_leftToOthers[path] = LeftToOther{FileId{info.st_dev, info.st_ino}, endedUnder};
+    if (!endedUnder.empty()) {
+        m_s.log(fmt::format("Folderloop: {} was under way on another WorkHost watching this InBox when that WorkHost "
+                            "ended ({}): it is not run here; that WorkHost's next start sets it aside",
+                            path, endedUnder));
+        return;
+    }
     m_s.log(fmt::format("Folderloop: {} is held by another WorkHost watching this InBox (it runs it, or keeps it "
                         "for its operator): it is left to that WorkHost",
                         path));
@@ -442,7 +458,9 @@ void CFolderloopService::RunJob(std::string path)
         ArmTimer();
         return;
     }
-    m_s.profile.WriteProfileString(kSection, kRunningJob, path);
+    // Kept until the job's file has left the in-box: a WorkHost ended under the job (killed) finds it at its next
+    // start, and another WorkHost on the in-box leaves the file alone.
+    m_s.profile.WriteProfileString(kSection, RunningJobValue(), path);
     try {
         const bool sent = Send("\ncls\n") && Send("msg Please Stand By...\n") &&
                           Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", prepared)) &&
@@ -476,7 +494,7 @@ void CFolderloopService::RunJob(std::string path)
 // A job the control did not take never ends: free the machine at once and leave the file in the in-box.
 void CFolderloopService::SendFailed(const std::string& path, const std::string& why)
 {
-    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
+    m_s.profile.WriteProfileString(kSection, RunningJobValue(), "");
     ReleaseTakenFile();
     m_s.logError(fmt::format("An error occured while translating {}\n{}", path, why));
     try {
@@ -609,10 +627,24 @@ void CFolderloopService::JobNotRun(char code, const std::string& why, bool mayHa
 // job given up at a stop is, and not run again by itself. One that cannot be moved is held in the in-box.
 void CFolderloopService::SetAsideJobOfEndedHost()
 {
-    const std::string path = m_s.profile.GetProfileString(kSection, kRunningJob);
-    if (path.empty())
+    SetAsideJobOfEndedHost(RunningJobValue());
+    // A note kept before notes were kept per connection.
+    if (RunningJobValue() != CRunningJobNotes::kSharedValue)
+        SetAsideJobOfEndedHost(CRunningJobNotes::kSharedValue);
+}
+
+std::string CFolderloopService::RunningJobValue() const
+{
+    return CRunningJobNotes::ValueName(m_s.state.connectionName);
+}
+
+void CFolderloopService::SetAsideJobOfEndedHost(const std::string& note)
+{
+    const std::string path = m_s.profile.GetProfileString(kSection, note);
+    // A file another WorkHost holds is that host's job under way (it shares this note): it is left to it.
+    if (path.empty() || CInBoxClaim::HeldByAnother(path))
         return;
-    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
+    m_s.profile.WriteProfileString(kSection, note, "");
     std::error_code error;
     const fs::path inBox = fs::path(WithSeparator(m_inBox)).lexically_normal();
     if (fs::path(path).parent_path().lexically_normal() != inBox.parent_path() ||
@@ -729,7 +761,7 @@ bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::st
                                         std::optional<JobFileNow> seen, bool grownTold)
 {
     // The job's row is written: a WorkHost ended from here on has nothing of it to set aside.
-    m_s.profile.WriteProfileString(kSection, kRunningJob, "");
+    m_s.profile.WriteProfileString(kSection, RunningJobValue(), "");
     const std::string sent = m_jobPath;
     const std::string target = folder + hosttext::FileName(sent);
     const JobFileNow now = seen.value_or(LookAtJobFile());

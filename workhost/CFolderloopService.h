@@ -148,7 +148,8 @@ private:
     bool Held(const std::string& path) const;
     // Whether another WorkHost on this in-box holds the file (said once in the log for each file).
     bool HeldByAnotherHost(const std::string& path);
-    void LogLeftToAnotherHost(const std::string& path);
+    // `endedUnder`: the note of the WorkHost that ended under the file's job (empty: a live host holds it).
+    void LogLeftToAnotherHost(const std::string& path, const std::string& endedUnder = {});
     bool CopyAsSent(const std::string& path);
     bool Send(const std::string& text);
     void SendFailed(const std::string& path, const std::string& why);
@@ -157,6 +158,9 @@ private:
     // `mayHaveRun`: the machine had the job (it may have run it whole): the log says it was under way.
     void JobNotRun(char code, const std::string& why, bool mayHaveRun = false);
     void SetAsideJobOfEndedHost();
+    void SetAsideJobOfEndedHost(const std::string& note);
+    // This WorkHost's note of its job under way (per connection).
+    std::string RunningJobValue() const;
     // `seen`: the look at the job's file its row was written by (none: looked at here); `grownTold`: the log
     // has said already that the file was still being written.
     bool MoveSentFileTo(const std::string& folder, const std::string& what, std::optional<JobFileNow> seen = {},
@@ -191,12 +195,16 @@ private:
     // start, so that a file still being written is never run again from its beginning by itself (here or by
     // another WorkHost on the in-box).
     std::map<std::string, CInBoxClaim> m_held;
-    // Files another WorkHost holds, as they were when the log said so.
+    // Files left to another WorkHost, as they were when the log said so, and why.
     struct FileId {
         dev_t device;
         ino_t inode;
     };
-    std::map<std::string, FileId> m_leftToOthers;
+    struct LeftToOther {
+        FileId file;
+        std::string endedUnder;
+    };
+    std::map<std::string, LeftToOther> m_leftToOthers;
     bool m_toldNoLock = false;
     // The file of the job in flight, claimed since its choice, and its bytes as they were sent.
     CInBoxClaim m_claim;

@@ -639,6 +639,57 @@ TEST_F(FolderloopTest, TwoWorkHostsOnOneInBoxRunEachFileOnce)
             EXPECT_EQ(line.find("replaced"), std::string::npos) << line;
 }
 
+// A WorkHost ended under its job (killed) leaves its note of the job: another WorkHost on the in-box, with a
+// workspace of its own or on the same settings tree, does not run that file again (the log says why), and its
+// start does not set aside a file the first host still runs; the ended host's next start sets its file aside.
+TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
+{
+    for (const bool sameTree : {false, true}) {
+        SCOPED_TRACE(sameTree ? "one settings tree" : "a workspace each");
+        fs::remove_all(inBox);
+        fs::remove_all(outBox);
+        fs::create_directory(inBox);
+        fs::create_directory(outBox);
+        state = {};
+        state.connectionName = "RQ1";
+        OtherHost other;
+        if (sameTree)
+            other.profile.SetRegistryKey("Quorvanta");
+        other.state.connectionName = "RQ2";
+        MakeOtherHost(other);
+        Put("a.nc", "A\n");
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        ASSERT_EQ(control.ownCalls.back(), "translated " + SentCopy("a.nc"));
+        ASSERT_TRUE(other.service->Start(CFolderloopService::Origin::Operator));
+        EXPECT_TRUE(fs::exists(inBox + "a.nc")) << "the other host's start set aside a job under way here";
+
+        service.reset();   // killed under its job: its lock goes, its note stays
+        Put("b.nc", "B\n");
+        other.service->OnTimer(CFolderloopService::kTimerId);
+        EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
+        EXPECT_EQ(other.Handed("translated " + SentCopy("b.nc")), 1u);
+        other.End('0');
+        const auto told = std::find_if(other.logs.begin(), other.logs.end(), [&](const std::string& line) {
+            return line.find(inBox + "a.nc was under way on another WorkHost watching this InBox when that WorkHost "
+                                     "ended") != std::string::npos;
+        });
+        EXPECT_NE(told, other.logs.end());
+
+        // The ended host's next start sets its job's file aside; nobody runs it.
+        state = {};
+        state.connectionName = "RQ1";
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
+        EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+        other.service->OnTimer(CFolderloopService::kTimerId);
+        EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
+        EXPECT_EQ(ReadBytes(outBox + "b.nc"), "B\n");
+        service.reset();
+    }
+}
+
 TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
 {
     struct Case {
