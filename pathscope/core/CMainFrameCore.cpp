@@ -134,11 +134,22 @@ void CMainFrameCore::OnSheetFieldChanged()
         SetSheetText(m_app.currentSheet, true);
         return;
     case SheetDecision::reload:
-        if (m_document)
-            m_document->Reload();
+        // Edits that were to be saved first and were not keep the sheet shown, and the field says which.
+        if (m_document && !m_document->Reload()) {
+            SetSheetText(m_app.currentSheet, true);
+            return;
+        }
         m_app.currentSheet = number;
         return;
     }
+}
+
+int CMainFrameCore::SheetAfterStep(int step) const
+{
+    // Once the sheets are counted the arrows stop at the last one: a step past it would only be refused.
+    const int sheets = m_app.sheetCount.load();
+    const int last = sheets > 0 ? std::min(sheets, kLastSheetField) : kLastSheetField;
+    return std::clamp(GetSheetNumber() + step, 1, last);
 }
 
 // ---- the render view's requests
@@ -240,8 +251,10 @@ void CMainFrameCore::RenderProgress(int kind, int percent)
 void CMainFrameCore::SheetCount(int sheets)
 {
     m_app.sheetCount.store(sheets);
-    if (!ReRendering())
+    if (!ReRendering()) {
         m_bars.SetSheetCountText("of " + std::to_string(sheets));
+        m_bars.SetLastSheet(std::clamp(sheets, 1, kLastSheetField));
+    }
 }
 
 void CMainFrameCore::SourceWrap(bool wrap)
@@ -618,6 +631,7 @@ bool CMainFrameCore::SaveAs()
         m_render.Scene().LastValidSheet() = 1;
         ResetSheetFieldForOpen();
         m_bars.SetSheetCountText("of 1");
+        m_bars.SetLastSheet(1);
     }
     m_dialogs.SavedAs(*path);
     return true;

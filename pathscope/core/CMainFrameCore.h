@@ -70,6 +70,10 @@ public:
 
     // The sheet field: its change, the program's own guarded write, and File Open's reset to "1".
     void OnSheetFieldChanged();
+    // The sheet a step of the field's arrows goes to from the field's number (`step` +1 or -1): never below 1,
+    // nor past the last sheet once the job's sheets are counted.
+    int SheetAfterStep(int step) const;
+    static constexpr int kLastSheetField = 999;
     void SetSheetText(int sheet, bool guard);
     void ResetSheetFieldForOpen();
 

@@ -52,22 +52,23 @@ bool CPathScopeDoc::ReopenJob(const std::string& path)
     return opened;
 }
 
-void CPathScopeDoc::Reload()
+bool CPathScopeDoc::Reload()
 {
     const std::string path = m_app.jobPath;
     if (path.empty() || path.back() == '*')
-        return;
+        return true;
     if (!m_host.IsModified() || !m_app.editAllowed) {
         ReopenJob(path);
-        return;
+        return true;
     }
     // Edited text is saved first (a partial capture to a new file), then the job is read again, so the preview
     // and a changed sheet do not stay stale.
     if (!m_host.SaveSource())
-        return;
+        return false;
     const std::string saved = m_app.jobPath;  // a copy: the open empties the application's path first
     if (!saved.empty())
         ReopenJob(saved);
+    return true;
 }
 
 std::string CPathScopeDoc::JobExtension(const std::string& path)

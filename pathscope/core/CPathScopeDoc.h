@@ -29,7 +29,8 @@ public:
     // A new job: counted again.
     bool OnOpenDocument(const std::string& path);
     bool OpenJob(const std::string& path);
-    void Reload();
+    // False when edited text had to be saved first and was not (the save refused or cancelled): nothing was read.
+    bool Reload();
 
     bool Reloading() const { return m_reloading; }
     const std::string& FiducialPath() const { return m_fiducialPath; }

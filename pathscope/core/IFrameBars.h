@@ -17,6 +17,8 @@ public:
     virtual void SetSheetField(const std::string& text) = 0;
     virtual std::string SheetField() const = 0;
     virtual void SetSheetCountText(const std::string& text) = 0;
+    // The field's arrows go no further than this sheet; setting it asks for no read.
+    virtual void SetLastSheet(int sheet) = 0;
     virtual bool IsShowChecked(int boxId) const = 0;
     virtual void SetShowChecked(int boxId, bool checked) = 0;
     // The error list's band of the rebar.

@@ -360,7 +360,7 @@ wxWindow* CMainFrame::MakeTopBar()
                                   wxTextValidator(wxFILTER_DIGITS));
     sizer->Add(m_sheetField, 0, wxALIGN_CENTER_VERTICAL);
     m_sheetSpin = new wxSpinButton(bar, kSheetSpin, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    m_sheetSpin->SetRange(1, 999);
+    m_sheetSpin->SetRange(1, CMainFrameCore::kLastSheetField);
     m_sheetSpin->SetValue(1);
     sizer->Add(m_sheetSpin, 0, wxALIGN_CENTER_VERTICAL);
     m_sheetCount = new wxStaticText(bar, kSheetCount, "", wxDefaultPosition, wxSize(60, -1));
@@ -667,13 +667,13 @@ void CMainFrame::OnSheetSpin(wxSpinEvent& event)
     // The field holds the sheet: a step goes from the number it holds now. The step is not vetoed, as the toolkit
     // answers a veto by setting the old value back, which is a step the other way and so another change of sheet,
     // without end; the spin is set to the field's number instead, which raises no event.
-    long number = 0;
-    if (!m_sheetField->GetValue().ToLong(&number))
-        number = 0;
-    number += event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1;
-    number = std::clamp(number, static_cast<long>(m_sheetSpin->GetMin()), static_cast<long>(m_sheetSpin->GetMax()));
-    m_sheetSpin->SetValue(static_cast<int>(number));
-    SetSheetField(std::to_string(number));
+    if (m_settingLastSheet)
+        return;
+    // A step that goes nowhere (past the last sheet) changes nothing, so no read and no save is asked for.
+    const int number = m_core->SheetAfterStep(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
+    m_sheetSpin->SetValue(number);
+    if (std::to_string(number) != SheetField())
+        SetSheetField(std::to_string(number));
 }
 
 // ---- the error list
@@ -844,6 +844,14 @@ std::string CMainFrame::SheetField() const
 void CMainFrame::SetSheetCountText(const std::string& text)
 {
     m_sheetCount->SetLabel(wxString::FromUTF8(text));
+}
+
+void CMainFrame::SetLastSheet(int sheet)
+{
+    // "+" on the last sheet then does nothing, rather than asking for a sheet the job lacks.
+    m_settingLastSheet = true;
+    m_sheetSpin->SetRange(1, sheet);
+    m_settingLastSheet = false;
 }
 
 bool CMainFrame::IsShowChecked(int boxId) const

@@ -115,6 +115,7 @@ public:
     void SetSheetField(const std::string& text) override;
     std::string SheetField() const override;
     void SetSheetCountText(const std::string& text) override;
+    void SetLastSheet(int sheet) override;
     bool IsShowChecked(int boxId) const override;
     void SetShowChecked(int boxId, bool checked) override;
     void ShowErrorList(bool shown) override;
@@ -203,4 +204,5 @@ private:
     std::optional<long> m_updateIntervalBeforeRead;  // set while a read is under way
     std::vector<wxAcceleratorEntry> m_keys;  // the window's command keys, menus' and table's
     bool m_closing = false;
+    bool m_settingLastSheet = false;  // the spin's own move into a new range is no step of the user's
 };

@@ -144,7 +144,7 @@ std::string CPathScopeApp::OpenHandedOver(const std::string& path)
 {
     // The window is going: no job opens in it, and no box is shown without it.
     if (!m_frame || m_frame->Closing() || m_frame->IsBeingDeleted())
-        return kStillReadingMessage;
+        return kClosingMessage;
     if (m_state.rendering.load()) {
         // The second start hears it at once and ends with it; the window says it too, once the answer has gone.
         CallAfter([this] { Prompt().MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK); });

@@ -139,6 +139,7 @@ public:
     }
     std::string SheetField() const override { return sheetField; }
     void SetSheetCountText(const std::string& text) override { sheetCount = text; }
+    void SetLastSheet(int sheet) override { lastSheet = sheet; }
     bool IsShowChecked(int boxId) const override { return boxes.count(boxId) && boxes.at(boxId); }
     void SetShowChecked(int boxId, bool checked) override { boxes[boxId] = checked; }
     void ShowErrorList(bool shown) override { errorListShown = shown; }
@@ -159,6 +160,7 @@ public:
     std::map<int, std::string> status;
     std::string sheetField = "1";
     std::string sheetCount;
+    int lastSheet = 0;
     std::map<int, bool> boxes;
     bool errorListShown = false;
     std::string errorList;
@@ -525,6 +527,42 @@ TEST_F(MainFrameCoreTest, EveryReadCountsTheSheetsAgain)
     EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+// The field's arrows go from its number and stop at the job's last sheet once it is counted (999 before).
+TEST_F(MainFrameCoreTest, TheSheetArrowsStayWithinTheJobsSheets)
+{
+    struct Case {
+        const char* field;
+        int step;
+        int to;
+    };
+    OnUi([&] { bars.SetSheetField("5"); });
+    EXPECT_EQ(frame->SheetAfterStep(1), 6) << "no job counted yet";
+    Open(Write("two.nc", kSheet1 + kSheet2));
+    EXPECT_EQ(bars.lastSheet, 2) << "the arrows stop at the last sheet";
+    for (const Case c : {Case{"1", 1, 2}, Case{"2", 1, 2}, Case{"2", -1, 1}, Case{"1", -1, 1}, Case{"x", 1, 1}}) {
+        bars.sheetField = c.field;
+        EXPECT_EQ(frame->SheetAfterStep(c.step), c.to) << c.field << " " << c.step;
+    }
+}
+
+// A change of sheet with edits saves them first; when that save is cancelled the sheet shown stays, and so does
+// the field's number.
+TEST_F(MainFrameCoreTest, ACancelledSaveForAChangeOfSheetKeepsTheSheetInTheField)
+{
+    app.editAllowed = true;
+    Open(Write("two.nc", kSheet1 + kSheet2));
+    source.text = kSheet1 + "G01 X5 Y5\r\n";
+    source.modified = true;
+    dialogs.saveAsPath.reset();
+    const std::size_t reads = render.fits.size();
+    OnUi([&] { bars.SetSheetField("2"); });
+    EXPECT_EQ(dialogs.offered.size(), 1u) << "the save was asked for";
+    EXPECT_EQ(bars.sheetField, "1");
+    EXPECT_EQ(app.currentSheet, 1);
+    EXPECT_EQ(render.fits.size(), reads) << "nothing read";
+    EXPECT_TRUE(source.modified);
+}
+
 TEST_F(MainFrameCoreTest, ASheetAskedForBeforeAnyJobFallsBackToTheLastSheet)
 {
     const std::string path = Write("two.nc", kSheet1 + kSheet2);
@@ -683,7 +721,7 @@ TEST_F(MainFrameCoreTest, ASavedSheetReadsAgainAsAJobOfItsOwn)
         const std::string copy = folder / (byReload ? "reloaded.nc" : "saved.nc");
         dialogs.saveAsPath = copy;
         const std::size_t shown = prompt.Shown().size();
-        OnUi([&] { byReload ? document->Reload() : void(frame->SaveAs()); });
+        OnUi([&] { byReload ? void(document->Reload()) : void(frame->SaveAs()); });
         EXPECT_EQ(ReadBytes(copy), kSheet2 + "G01 X9 Y9\r\n");
         EXPECT_EQ(app.jobPath, copy);
         EXPECT_EQ(bars.sheetField, "1");

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -79,6 +82,58 @@ TEST_F(OpenHandOverTest, ARefusedJobEndsTheSecondStartWithTheReason)
     std::ostringstream none;
     EXPECT_EQ(HandOverCommandLine({}, none), 0) << "nothing to refuse without a job";
     EXPECT_EQ(none.str(), "");
+}
+
+// A second start that the running instance does not take ends with a failure and says why: not taken in time
+// (a box of the running window waits for an answer), no answer, or no instance to reach at all.
+TEST_F(OpenHandOverTest, AJobNotTakenEndsTheSecondStartWithWhy)
+{
+    struct Case {
+        const char* name;
+        bool serve;
+        bool holdCall;    // the call is never run (the window's own box stands)
+        bool blockCall;   // the call runs and does not end before the second start stops waiting
+        std::chrono::milliseconds wait;  // the second start's
+        const char* says;
+    };
+    // The running instance lets a call wait 100 ms to start.
+    const std::vector<Case> cases = {
+        {"NotTakenInTime", true, true, false, std::chrono::seconds(60), "did not take the job in time"},
+        {"NoAnswer", true, false, true, std::chrono::milliseconds(300), "did not answer within 300 ms"},
+        {"NoInstance", false, false, false, std::chrono::seconds(60), "no window of it could be reached"},
+    };
+    for (const Case& c : cases) {
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::vector<std::function<void()>> held;
+        platform::LocalSocketServer::Limits limits;
+        limits.handler = std::chrono::milliseconds(100);
+        CAppProfile firstProfile = pathscope_profile::MakeProfile();
+        std::optional<COpenRequestServer> server;
+        if (c.serve) {
+            server.emplace(
+                firstProfile,
+                [&](const std::string&) {
+                    if (c.blockCall)
+                        released.wait();
+                    return std::string();
+                },
+                [&](std::function<void()> call) {
+                    if (c.holdCall)
+                        held.push_back(std::move(call));
+                    else
+                        call();
+                },
+                limits);
+            ASSERT_TRUE(server->Start()) << server->LastError();
+        }
+        std::ostringstream errors;
+        EXPECT_EQ(HandOverCommandLine({"/srv/b.nc"}, errors, c.wait), 1) << c.name;
+        EXPECT_EQ(errors.str().rfind("PathScope: /srv/b.nc: ", 0), 0u) << c.name << ": " << errors.str();
+        EXPECT_NE(errors.str().find(c.says), std::string::npos) << c.name << ": " << errors.str();
+        EXPECT_EQ(errors.str().find("has not completed rendering"), std::string::npos) << c.name;
+        release.set_value();
+    }
 }
 
 TEST_F(OpenHandOverTest, NoRunningInstanceStillWritesTheValue)

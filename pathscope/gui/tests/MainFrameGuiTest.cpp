@@ -327,7 +327,7 @@ protected:
     {
         WaitForTheSecondStart();
         EXPECT_EQ(handled, 1);
-        EXPECT_EQ(refusals, std::vector<std::string>{kStillReadingMessage});
+        EXPECT_EQ(refusals, std::vector<std::string>{kClosingMessage}) << "the truth, not a read under way";
         EXPECT_TRUE(loop->PumpUntil([&] { return App().Frame() == nullptr; })) << "the window goes";
         EXPECT_EQ(Messages(), std::vector<std::string>{"Save Changes?"}) << "no second box without a window";
     }
@@ -560,6 +560,38 @@ TEST_F(MainFrameGuiTest, EveryChangeOfSheetReadsOnceOnOneReadingThread)
     EXPECT_EQ(Frame().Core().ReadsAsked(), reads + 3);
     EXPECT_TRUE(loop->PumpUntil([&] { return ThreadCount() <= threads; })) << ThreadCount() << " threads, "
                                                                               << threads << " before";
+}
+
+// "-" on the first sheet and "+" on the last stay there: nothing is refused, nothing is read, and edits are not
+// saved for it.
+TEST_F(MainFrameGuiTest, TheSheetArrowsStopAtTheFirstAndTheLastSheet)
+{
+    const std::string sheet1 = "M90\r\nG01 X1 Y1 F10\r\nM02\r\n", sheet2 = "M90\r\nG01 X2 Y2 F10\r\nM02\r\n";
+    ASSERT_TRUE(StartWith(sheet1 + sheet2, {"-E"}));
+    auto* spin = dynamic_cast<wxSpinButton*>(Frame().FindWindow(kSheetSpin));
+    ASSERT_NE(spin, nullptr);
+    wxTextCtrl& field = Frame().SheetFieldControl();
+    const auto stepStaysOn = [&](bool up, const std::string& sheet) {
+        const int reads = Frame().Core().ReadsAsked();
+        const std::size_t dialogs = files.requests.size(), shown = prompt.Shown().size();
+        SpinStep(*spin, up);
+        EXPECT_EQ(field.GetValue(), sheet);
+        EXPECT_EQ(spin->GetValue(), std::stoi(sheet));
+        EXPECT_EQ(App().State().currentSheet, std::stoi(sheet));
+        EXPECT_EQ(Frame().Core().ReadsAsked(), reads) << "nothing read";
+        EXPECT_EQ(files.requests.size(), dialogs) << "no save asked for";
+        EXPECT_EQ(prompt.Shown().size(), shown) << prompt.Shown().back().text;
+    };
+    stepStaysOn(false, "1");
+    SpinStep(*spin, true);
+    ASSERT_TRUE(loop->PumpUntil([&] { return Source().Text() == sheet2 && !Frame().Core().ReadBusy(); }));
+    ASSERT_TRUE(WaitForJob());
+    stepStaysOn(true, "2");
+    Source().DocumentEnd();
+    Source().AddText("G01 X5 Y5\r\n");
+    ASSERT_TRUE(Source().IsModified());
+    stepStaysOn(true, "2");
+    EXPECT_EQ(Source().Text(), sheet2 + "G01 X5 Y5\r\n");
 }
 
 TEST_F(MainFrameGuiTest, ASheetChosenDuringAReadReplacesThatRead)
