@@ -107,6 +107,20 @@ bool CJobHistoryDatabase::SetMachineTime(std::int64_t rowId, double seconds)
     return m_db->Changes() > 0;
 }
 
+bool CJobHistoryDatabase::Recode(const std::string& jobName, std::time_t start, char from, char to)
+{
+    if (!IsOpen())
+        return false;
+    m_db->Prepare("UPDATE JobHistory SET JobStatus = ?1 WHERE rowid = (SELECT rowid FROM JobHistory WHERE "
+                  "JobName = ?2 AND StartTime = ?3 AND JobStatus = ?4 ORDER BY rowid DESC LIMIT 1)")
+        .Bind(1, StatusText(to))
+        .Bind(2, jobName)
+        .Bind(3, FormatLocalTime(start))
+        .Bind(4, StatusText(from))
+        .Run();
+    return m_db->Changes() > 0;
+}
+
 std::optional<CJobHistoryDatabase::LastRun> CJobHistoryDatabase::LookupLastRun(const std::string& jobName)
 {
     if (!IsOpen()) {
@@ -137,6 +151,8 @@ std::string CJobHistoryDatabase::StatusText(char code)
     case kLinkLostCode: return "Link Lost: Cut Off";
     case kFileMissingCode: return "File Not Found: Skipped";
     case kGivenUpCode: return "Given Up: End Not Reported";
+    case kGivenUpRunAgainCode: return "Given Up: Run Again";
+    case kGivenUpFinishedCode: return "Given Up: Finished, Said at Pendant";
     case kStillWrittenCode: return "File Still Being Written";
     default: return std::string("Unknown Completion Code (") + code + ")";
     }

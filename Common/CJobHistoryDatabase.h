@@ -59,6 +59,10 @@ public:
     // impossibly long time is ignored. False when nothing was written. Throws platform::SqliteError.
     bool SetMachineTime(std::int64_t rowId, double seconds);
 
+    // The latest row of `jobName` started at `start` that ended with `from` gets the status of `to`. False when
+    // there is no such row. Throws platform::SqliteError.
+    bool Recode(const std::string& jobName, std::time_t start, char from, char to);
+
     // Start and duration of the latest run of `jobName`; nothing when it never ran or the file is closed.
     std::optional<LastRun> LookupLastRun(const std::string& jobName);
 
@@ -71,6 +75,10 @@ public:
     // The host's own code of a job the machine took whose end it never reported, given up when its session
     // ended (the operator's end, sleep, exit).
     static constexpr char kGivenUpCode = 'G';
+    // The host's own codes of a queued job given up whose run was resumed: the operator had it run again, or
+    // said at the pendant that the machine had finished it.
+    static constexpr char kGivenUpRunAgainCode = 'A';
+    static constexpr char kGivenUpFinishedCode = 'F';
     // The host's own code of a job whose file was still being written while it ran: what ran was not the whole
     // file, whatever end the machine reported.
     static constexpr char kStillWrittenCode = 'W';

@@ -390,11 +390,12 @@ void CJobQueueService::OnExecute(Caller caller)
     m_sent.assign(m_rows.size(), 0);
     m_finished.assign(m_rows.size(), 0);
     ShowStoppedRun();
-    m_stopped.reset();
+    m_handedAt.reset();
     if (const int resumeAt = FirstUnfinishedRow(); resuming && resumeAt >= 0) {
         m_sent = m_finished;
         m_focused = resumeAt;
         const CJobQueueDb::Row& row = m_rows[resumeAt];
+        m_handedAt = GivenUpAt(row);
         m_s.log(fmt::format("JobQueue {} resumed at entry {}, repetition {} of {}: what came before it was "
                             "finished before the run stopped",
                             *queue, row.sequence, m_finished[resumeAt] + 1, row.job.reps),
@@ -403,6 +404,7 @@ void CJobQueueService::OnExecute(Caller caller)
         std::fill(m_finished.begin(), m_finished.end(), 0);
         m_sent = m_finished;
     }
+    m_stopped.reset();
     m_executing = true;
     m_pendantOwed = false;
     StoreResumePoint(RunSoFar());
@@ -410,7 +412,92 @@ void CJobQueueService::OnExecute(Caller caller)
     // Held from before the first job to the end of the run: a run whose first jobs are all missing may
     // already end inside RunCurrentJob.
     m_s.state.activeService = "JobQ";
+    if (m_handedAt && IsTarvoSafe(hosttext::RightTrimmed(m_rows[m_focused].job.jobName))) {
+        AskAboutGivenUp();
+        return;
+    }
+    m_handedAt.reset();
     RunCurrentJob();
+}
+
+std::optional<std::time_t> CJobQueueService::GivenUpAt(const CJobQueueDb::Row& row) const
+{
+    if (!m_stopped)
+        return std::nullopt;
+    for (const StoppedRun::Entry& entry : m_stopped->entries) {
+        if (entry.sequence == row.sequence && entry.jobName == row.job.jobName)
+            return entry.givenUp;
+    }
+    return std::nullopt;
+}
+
+void CJobQueueService::AskAboutGivenUp()
+{
+    m_askingGivenUp = true;
+    const CJobQueueDb::Row& row = m_rows[m_focused];
+    const std::string path = hosttext::RightTrimmed(row.job.jobName);
+    try {
+        SendData("\ncls\n");
+        SendData(fmt::format("msg {}: end not reported\n", FileName(path)));
+        SendData("msg RUN: run it again\n");
+        SendData("msg RIGHT: it finished, go on\n");
+        SendData("99 99 getkey\n");
+    } catch (const ComtrellError& failure) {
+        m_s.logDispatchError(failure);
+    }
+    SetStatus(fmt::format("Waiting for a key at the pendant: did {} finish?", FileName(path)));
+    m_s.log(fmt::format("JobQueue: entry {} ({}) was with the machine when WorkHost ended, and its end was not "
+                        "reported. The pendant asks whether to run it again (key {}) or go on with the next entry "
+                        "(key {}); keys 13 and 14 stop the queue.",
+                        row.sequence, path, kRunAgainKey, kGoOnKey),
+            false);
+}
+
+void CJobQueueService::OnGivenUpKey(int key)
+{
+    const CJobQueueDb::Row& row = m_rows[m_focused];
+    const std::string path = hosttext::RightTrimmed(row.job.jobName);
+    if (key == 13 || key == 14) {
+        // Asked again at the next start: the entry stays given up.
+        m_askingGivenUp = false;
+        KeepStoppedRun();
+        m_s.log(fmt::format("JobQueue stopped at the pendant before entry {} ({}) was run again", row.sequence, path),
+                false);
+        EndRun("Stopped at the pendant", true);
+        return;
+    }
+    if (key != kRunAgainKey && key != kGoOnKey) {
+        AskAboutGivenUp();
+        return;
+    }
+    m_askingGivenUp = false;
+    if (key == kRunAgainKey) {
+        SettleGivenUp(CJobHistoryDatabase::kGivenUpRunAgainCode);
+        m_s.log(fmt::format("JobQueue: entry {} ({}) is run again, as the pendant asked", row.sequence, path), false);
+        RunCurrentJob();
+        return;
+    }
+    SettleGivenUp(CJobHistoryDatabase::kGivenUpFinishedCode);
+    m_s.log(fmt::format("JobQueue: entry {} ({}) finished at the machine, as the pendant said; the run goes on with "
+                        "what follows it",
+                        row.sequence, path),
+            false);
+    ++m_finished[m_focused];
+    m_sent[m_focused] = m_finished[m_focused];
+    StoreResumePoint(RunSoFar());
+    if (NextJob())
+        RunCurrentJob();
+}
+
+void CJobQueueService::SettleGivenUp(char code)
+{
+    const std::string path = hosttext::RightTrimmed(m_rows[m_focused].job.jobName);
+    const std::time_t start = *std::exchange(m_handedAt, std::nullopt);
+    StoreResumePoint(RunSoFar());
+    if (m_s.settleGivenUp)
+        m_s.settleGivenUp(code, path, start);
+    else
+        m_s.addJobHistory(code, path);
 }
 
 int CJobQueueService::Repetitions(const CJobQueueDb::Row& row)
@@ -488,6 +575,9 @@ bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
     m_jobPath = path;
     // Named for JobHistory as it is taken: a WorkHost ended under the job names it at its next start.
     m_s.state.jobName = path;
+    // Kept before it goes: a WorkHost killed under the job resumes knowing the machine may have run it.
+    m_handedAt = m_s.state.jobStartTime.value_or(m_s.now());
+    StoreResumePoint(RunSoFar());
     const bool accepted =
         m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
     // Named only once the machine has it: DNC's replay sends what these name.
@@ -519,6 +609,7 @@ bool CJobQueueService::NextJob()
 void CJobQueueService::EndRun(const std::string& status, bool endCommands)
 {
     m_executing = false;
+    m_askingGivenUp = false;
     if (!StoppedRunShown())
         m_sent.assign(m_rows.size(), 0);
     if (endCommands) {
@@ -536,7 +627,9 @@ void CJobQueueService::EndRun(const std::string& status, bool endCommands)
 
 void CJobQueueService::StopRun(const std::string& status, bool error)
 {
-    // Ends as the end of the queue does, with the row where it stopped kept focused.
+    // Ends as the end of the queue does, with the row where it stopped kept focused. What became of its job is
+    // known (not sent, or ended at the machine): it is run again at the next start.
+    m_handedAt.reset();
     KeepStoppedRun();
     m_s.log(status, error);
     EndRun(status, true);
@@ -549,7 +642,8 @@ std::optional<CJobQueueService::StoppedRun> CJobQueueService::RunSoFar() const
         return std::nullopt;
     StoppedRun run{m_path, *queue, {}};
     for (std::size_t i = 0; i < m_rows.size(); ++i)
-        run.entries.push_back({m_rows[i].sequence, m_rows[i].job.jobName, m_sent[i], m_finished[i]});
+        run.entries.push_back({m_rows[i].sequence, m_rows[i].job.jobName, m_sent[i], m_finished[i],
+                               static_cast<int>(i) == m_focused ? m_handedAt : std::nullopt});
     return run;
 }
 
@@ -566,9 +660,13 @@ void CJobQueueService::StoreResumePoint(const std::optional<StoppedRun>& run)
     std::string text;
     if (run) {
         text = storedfields::Escape(run->database) + "\n" + storedfields::Escape(run->queue) + "\n";
-        for (const StoppedRun::Entry& entry : run->entries)
-            text += fmt::format("{}\t{}\t{}\t{}\n", entry.sequence, entry.sent, entry.finished,
+        for (const StoppedRun::Entry& entry : run->entries) {
+            text += fmt::format("{}\t{}\t{}\t{}", entry.sequence, entry.sent, entry.finished,
                                 storedfields::Escape(entry.jobName));
+            if (entry.givenUp)
+                text += fmt::format("\t{}", static_cast<long long>(*entry.givenUp));
+            text += '\n';
+        }
     }
     m_s.profile.WriteProfileString("JobQ", kResumeValue, text);
 }
@@ -601,16 +699,21 @@ void CJobQueueService::LoadResumePoint()
     }
     StoppedRun run{*database, *queue, {}};
     for (std::size_t i = 2; i < lines.size(); ++i) {
-        const std::vector<std::string_view> fields = storedfields::Split(lines[i]);
-        const auto sequence = fields.size() == 4 ? storedfields::Integer(fields[0], LLONG_MIN, LLONG_MAX) : std::nullopt;
-        const auto sent = fields.size() == 4 ? storedfields::Integer(fields[1], 0, kMaxRepetitions) : std::nullopt;
-        const auto finished = fields.size() == 4 ? storedfields::Integer(fields[2], 0, kMaxRepetitions) : std::nullopt;
-        const auto jobName = fields.size() == 4 ? storedfields::Unescape(fields[3]) : std::nullopt;
-        if (!sequence || !sent || !finished || !jobName) {
+        std::vector<std::string_view> fields = storedfields::Split(lines[i]);
+        // A fifth field: when the repetition last sent went, its end never heard.
+        const bool known = fields.size() == 4 || fields.size() == 5;
+        const auto sequence = known ? storedfields::Integer(fields[0], LLONG_MIN, LLONG_MAX) : std::nullopt;
+        const auto sent = known ? storedfields::Integer(fields[1], 0, kMaxRepetitions) : std::nullopt;
+        const auto finished = known ? storedfields::Integer(fields[2], 0, kMaxRepetitions) : std::nullopt;
+        const auto jobName = known ? storedfields::Unescape(fields[3]) : std::nullopt;
+        const auto givenUp = fields.size() == 5 ? storedfields::Integer(fields[4], 0, 253402300799) : std::nullopt;
+        if (!sequence || !sent || !finished || !jobName || (fields.size() == 5 && !givenUp)) {
             refused();
             return;
         }
-        run.entries.push_back({*sequence, *jobName, static_cast<int>(*sent), static_cast<int>(*finished)});
+        run.entries.push_back({*sequence, *jobName, static_cast<int>(*sent), static_cast<int>(*finished),
+                               givenUp ? std::optional<std::time_t>(static_cast<std::time_t>(*givenUp))
+                                       : std::nullopt});
     }
     m_stopped = std::move(run);
 }
@@ -709,10 +812,17 @@ void CJobQueueService::RunCombined(const std::string& queue)
 
 void CJobQueueService::OnPendantMessage(const std::string& text)
 {
-    if (text.size() >= 3 && text[0] == kHostAck && text[1] == 'S' && text[2] == 'Q')
+    if (text.size() >= 3 && text[0] == kHostAck && text[1] == 'S' && text[2] == 'Q') {
         OnQueueRequest(text);
-    else if (m_executing && text.size() >= 2 && text[0] == kHostAck && text[1] == 'E')
+    } else if (m_askingGivenUp && !text.empty() && text[0] == '#') {
+        std::size_t digits = 0;
+        while (digits < 3 && 1 + digits < text.size() && std::isdigit(static_cast<unsigned char>(text[1 + digits])))
+            ++digits;
+        if (digits > 0)
+            OnGivenUpKey(std::stoi(text.substr(1, digits)));
+    } else if (m_executing && !m_askingGivenUp && text.size() >= 2 && text[0] == kHostAck && text[1] == 'E') {
         OnJobEnd(text.size() >= 3 ? text[2] : '\0');
+    }
 }
 
 void CJobQueueService::OnQueueRequest(const std::string& text)
@@ -815,8 +925,10 @@ void CJobQueueService::Shutdown()
 void CJobQueueService::StopCutOff()
 {
     m_awaitingEnd = false;
-    if (m_s.state.jobStartTime)
+    if (m_s.state.jobStartTime) {
         m_s.addJobHistory(CJobHistoryDatabase::kLinkLostCode, m_jobPath);
+        m_handedAt.reset();   // cut off on its way: run again at the next start
+    }
     const std::string status = "Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kLinkLostCode);
     KeepStoppedRun();
     m_s.log(status, true);
@@ -826,6 +938,7 @@ void CJobQueueService::StopCutOff()
 void CJobQueueService::OnJobEnd(char code)
 {
     m_awaitingEnd = false;
+    m_handedAt.reset();
     try {
         m_s.control.AbortTransfer();
         SendData("ifexists host_terminate host_terminate\n");

@@ -11,7 +11,11 @@
 // at the machine) is remembered: the next start of that queue, from the window or the pendant, resumes at the
 // first repetition not finished, so no finished job is sent twice, and the "Sent" column keeps showing how far
 // it got. The operator's own Cancel ends the run for good; a run that reaches its end forgets it too. Where a
-// run stands is kept in the settings, so that a WorkHost started again resumes there too.
+// run stands is kept in the settings as each job is sent, so that a WorkHost started again resumes there too.
+//
+// A WorkHost ended (a stop signal, a kill, a restart of the PC) while the machine had a job cannot know whether
+// the machine finished it: the machine tells no one afterwards. The resumed run asks at the pendant whether to
+// run that entry again or go on with the next, and the entry's "Given Up" JobHistory row says which was chosen.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -59,7 +63,14 @@ public:
         std::function<bool(CJobQueueDb::Job& job)> askJob;
         // Called after anything the window shows has changed (also when the pendant changed it).
         std::function<void()> changed;
+        // The JobHistory row of the job `jobName` sent at `start` and given up (its end never reported) gets the
+        // completion `code` the operator chose when the run resumed.
+        std::function<void(char code, const std::string& jobName, std::time_t start)> settleGivenUp;
     };
+
+    // The pendant's keys when a resumed run asks about a job given up.
+    static constexpr int kRunAgainKey = 43;
+    static constexpr int kGoOnKey = 26;
 
     explicit CJobQueueService(Services services);
 
@@ -141,6 +152,11 @@ private:
     void ShowStoppedRun();
     int FirstUnfinishedRow() const;
     void StopCutOff();
+    // The resumed run's entry was with the machine when WorkHost ended: the pendant is asked what became of it.
+    std::optional<std::time_t> GivenUpAt(const CJobQueueDb::Row& row) const;
+    void AskAboutGivenUp();
+    void OnGivenUpKey(int key);
+    void SettleGivenUp(char code);
 
     Services m_s;
     CJobQueueDb m_db;
@@ -160,6 +176,8 @@ private:
             std::string jobName;
             int sent;
             int finished;
+            // When the repetition last sent was handed to the machine, if its end never came to WorkHost.
+            std::optional<std::time_t> givenUp;
         };
         std::vector<Entry> entries;
     };
@@ -170,6 +188,11 @@ private:
     // The file of the job in flight: its JobHistory row's name.
     std::string m_jobPath;
     bool m_executing = false;
+    // The repetition of the focused entry handed to the machine last, while its end is not heard: a WorkHost
+    // ended meanwhile leaves it in the stored run as given up.
+    std::optional<std::time_t> m_handedAt;
+    // The pendant is asked whether the given-up entry runs again.
+    bool m_askingGivenUp = false;
     // The job reached the machine whole before the link was lost: its end code is awaited on the new link.
     bool m_awaitingEnd = false;
     // A run stopped while the link was down: the pendant is owed its end once the link is back.

@@ -721,6 +721,20 @@ void CWorkHostDlg::AddJobHistory(char code, const std::string& jobName)
     AddRow(code, jobName, std::exchange(m_services.state.jobStartTime, std::nullopt));
 }
 
+void CWorkHostDlg::SettleGivenUpJob(char code, const std::string& jobName, std::time_t start)
+{
+    std::string failure;
+    if (RetryJobHistory(failure) && WriteJobHistoryBacklog(failure)) {
+        try {
+            if (m_jobHistory.Recode(jobName, start, CJobHistoryDatabase::kGivenUpCode, code))
+                return;
+        } catch (const platform::SqliteError& error) {
+            failure = error.what();
+        }
+    }
+    AddRow(code, jobName, start);
+}
+
 void CWorkHostDlg::LogJobHistoryBacklog(const std::string& what)
 {
     if (m_jobBacklog.Empty())
@@ -736,8 +750,11 @@ void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<s
     const bool open = RetryJobHistory(failure);
     if (!open && !m_jobHistoryWaits)
         return;
-    // A skipped job never ran: the machine time that follows belongs to the job before it.
-    const bool takesMachineTime = code != CJobHistoryDatabase::kFileMissingCode;
+    // A skipped job never ran, and the word on a job given up is no run: the machine time that follows belongs to
+    // the job before it.
+    const bool takesMachineTime = code != CJobHistoryDatabase::kFileMissingCode &&
+                                  code != CJobHistoryDatabase::kGivenUpRunAgainCode &&
+                                  code != CJobHistoryDatabase::kGivenUpFinishedCode;
     if (takesMachineTime) {
         m_lastJobRow.reset();
         m_lastRowKept = false;

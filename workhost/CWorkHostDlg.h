@@ -132,6 +132,9 @@ public:
     // database refuses is kept and written later (CJobHistoryBacklog); it never holds up the job's end.
     void AddJobHistory(char code, const std::string& jobName);
     const CJobHistoryBacklog& JobHistoryBacklog() const { return m_jobBacklog; }
+    // The "Given Up" row of the job `jobName` sent at `start` now says what became of it (`code`: run again, or
+    // finished); a row of its own says so when that row is not in the database.
+    void SettleGivenUpJob(char code, const std::string& jobName, std::time_t start);
     // A job handed to the machine is noted in the store until its row is written, so that a WorkHost that was
     // killed meanwhile says at its next start which job's end went unrecorded.
     void NoteJobUnderWay(bool handed);

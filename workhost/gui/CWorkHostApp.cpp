@@ -346,7 +346,10 @@ void CWorkHostApp::CreateJobQueueWindows(const std::function<void(std::chrono::m
         [this](const std::string& file) { m_dlg->SendStartRequest(file); },
         [this](const std::string& text, bool error) { m_sessionLog->LogEntry(text, error, true); },
         [this](const ComtrellError& failure) { m_sessionLog->LogDispatchError(failure); },
-        pause, [] { return std::time(nullptr); }, {}, {}, {}});
+        pause, [] { return std::time(nullptr); }, {}, {}, {},
+        [this](char code, const std::string& jobName, std::time_t start) {
+            m_dlg->SettleGivenUpJob(code, jobName, start);
+        }});
     m_jobHistoryDlg = new CJobHistoryDlg(nullptr, *m_profile, prompt);
     m_services.SetServiceWindow(CWorkHostDlg::kCmdJobQueue, [this] { m_jobQueueDlg->ShowRestored(); });
     m_services.SetShutdownJobQueue([this] { m_jobQueueDlg->Service().Shutdown(); });

@@ -116,6 +116,12 @@ protected:
                 "S:" + z + " 1002 set_port\r",
                 send};
     }
+    // What the pendant shows when a resumed run asks about the job given up.
+    static std::vector<std::string> GivenUpQuestion(const std::string& file)
+    {
+        return {"D:\ncls\n", "D:msg " + file + ": end not reported\n", "D:msg RUN: run it again\n",
+                "D:msg RIGHT: it finished, go on\n", "D:99 99 getkey\n"};
+    }
     static std::vector<std::string> JobEnd()
     {
         return {"AbortTransfer", "D:ifexists host_terminate host_terminate\n"};
@@ -604,10 +610,19 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesWhereItStoppedAfterWorkHostStartsA
         EXPECT_TRUE(later.SentShown());
         Take();
         later.OnExecute();
-        EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+        std::vector<std::string> started{"StartHostSession"};
+        if (std::string(stop.name) == "WorkHost ended under the run") {
+            // The machine had b when WorkHost ended: the pendant is asked first; here b runs again.
+            EXPECT_EQ(Take(), Join({started, GivenUpQuestion("b.nc")}));
+            later.OnPendantMessage("#43");
+            started.clear();
+        }
+        EXPECT_EQ(Take(), Join({started, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
         EXPECT_EQ(later.FocusedRow(), 1);
-        EXPECT_NE(logs.back().find("JobQueue q resumed at entry 2, repetition 2 of 2"), std::string::npos)
-            << logs.back();
+        EXPECT_NE(std::find_if(logs.begin(), logs.end(), [](const std::string& line) {
+                      return line.find("JobQueue q resumed at entry 2, repetition 2 of 2") != std::string::npos;
+                  }),
+                  logs.end());
         later.OnPendantMessage(kAck + "E0" + kAck);
         later.OnPendantMessage(kAck + "E0" + kAck);
         EXPECT_FALSE(later.Executing());
@@ -617,6 +632,106 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesWhereItStoppedAfterWorkHostStartsA
         third.Initialise();
         third.SelectQueue(0);
         EXPECT_FALSE(third.SentShown());
+        Take();
+    }
+}
+
+// WorkHost ended (a stop signal, or killed) while the machine had an entry: whether the machine finished it is
+// known only at the machine. The resumed run asks at the pendant, sends nothing before the answer, and does what
+// it says; the entry's given-up row is settled with the answer. A stop at the pendant leaves the question for the
+// next start.
+TEST_F(JobQueueServiceTest, AResumedRunWhoseEntryWasGivenUpAsksAtThePendantWhatBecameOfIt)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    const std::string c = JobFile("c.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 2, 0, 0, 0, 0}, {c, 1, 0, 0, 0, 0}});
+    std::vector<std::string> rows;
+    std::vector<std::string> settled;
+    std::time_t clock = 5000;
+    const auto host = [&](WorkHostState& hostState) {
+        CJobQueueService::Services services{
+            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
+            [&](char code, const std::string& jobName) { rows.push_back(std::string(1, code) + " " + jobName); },
+            [](const std::string&) {},
+            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [&] { return clock; }, {}, {}, {}};
+        services.settleGivenUp = [&](char code, const std::string& jobName, std::time_t start) {
+            settled.push_back(std::string(1, code) + " " + jobName + " " + std::to_string(start));
+        };
+        return services;
+    };
+    const struct {
+        const char* name;
+        bool killed;
+        int key;
+        std::vector<std::string> sentAfter;
+        std::vector<std::string> settledAs;
+    } cases[] = {
+        {"stopped, run again", false, 43, JobStart(b, 0, "0", "0", "0", "T:" + b), {"A " + b + " 5010"}},
+        {"killed, run again", true, 43, JobStart(b, 0, "0", "0", "0", "T:" + b), {"A " + b + " 5010"}},
+        {"stopped, finished", false, 26, JobStart(b, 0, "0", "0", "0", "T:" + b), {"F " + b + " 5010"}},
+        {"killed, finished", true, 26, JobStart(b, 0, "0", "0", "0", "T:" + b), {"F " + b + " 5010"}},
+        {"stopped, stop at the pendant", false, 13, kEndOfQueue, {}},
+    };
+    for (const auto& cell : cases) {
+        SCOPED_TRACE(cell.name);
+        rows.clear();
+        settled.clear();
+        clock = 5000;
+        WorkHostState firstState;
+        CJobQueueService first{host(firstState)};
+        first.Initialise();
+        first.SelectQueue(0);
+        first.OnExecute();
+        clock = 5010;
+        first.OnPendantMessage(kAck + "E0" + kAck);   // a finished; b's first repetition goes at 5010
+        if (!cell.killed) {
+            first.Shutdown();
+            EXPECT_EQ(rows, (std::vector<std::string>{"0 " + a, "G " + b}));
+        }
+
+        WorkHostState laterState;
+        CJobQueueService later{host(laterState)};
+        later.Initialise();
+        later.SelectQueue(0);
+        Take();
+        later.OnExecute();
+        EXPECT_EQ(Take(), Join({{"StartHostSession"}, GivenUpQuestion("b.nc")}));
+        EXPECT_EQ(later.Status(), " Waiting for a key at the pendant: did b.nc finish?");
+        EXPECT_EQ(laterState.activeService, "JobQ");
+        // The machine's own end codes and other keys do not answer it.
+        later.OnPendantMessage(kAck + "E0" + kAck);
+        later.OnPendantMessage("#12");
+        EXPECT_EQ(Take(), GivenUpQuestion("b.nc"));
+        later.OnPendantMessage("#" + std::to_string(cell.key));
+        EXPECT_EQ(Take(), cell.sentAfter);
+        EXPECT_EQ(settled, cell.settledAs);
+        if (cell.key == 13) {
+            EXPECT_FALSE(later.Executing());
+            EXPECT_EQ(laterState.activeService, "");
+            // Asked again at the next start.
+            WorkHostState thirdState;
+            CJobQueueService third{host(thirdState)};
+            third.Initialise();
+            third.SelectQueue(0);
+            Take();
+            third.OnExecute();
+            EXPECT_EQ(Take(), Join({{"StartHostSession"}, GivenUpQuestion("b.nc")}));
+            third.OnExecute();   // the operator's Cancel ends it for good
+            Take();
+            continue;
+        }
+        // Run again: b's second repetition is still to come after this one; finished: the next is b's second.
+        EXPECT_EQ(later.SentCounts()[1], cell.key == 43 ? 1 : 2);
+        later.OnPendantMessage(kAck + "E0" + kAck);
+        if (cell.key == 43) {
+            EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+            later.OnPendantMessage(kAck + "E0" + kAck);
+        }
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + c)}));
+        later.OnPendantMessage(kAck + "E0" + kAck);
+        EXPECT_FALSE(later.Executing());
         Take();
     }
 }

@@ -711,6 +711,28 @@ TEST_F(WorkHostDlgTest, AWorkHostStartedWhileTheDatabaseIsLockedWritesItsRowsOnc
     }
 }
 
+// The operator's word on a job given up (run again, or finished at the machine) goes into that job's row; where
+// there is no such row (WorkHost was killed before the machine had the job), a row of its own says it.
+TEST_F(WorkHostDlgTest, TheWordOnAGivenUpJobSettlesItsRow)
+{
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
+    state.jobStartTime = clock - 30;
+    dlg.AddJobHistory(CJobHistoryDatabase::kGivenUpCode, "/jobs/b.nc");
+    state.jobStartTime = clock - 20;
+    dlg.AddJobHistory('0', "/jobs/c.nc");
+    dlg.SettleGivenUpJob(CJobHistoryDatabase::kGivenUpFinishedCode, "/jobs/b.nc", clock - 30);
+    dlg.SettleGivenUpJob(CJobHistoryDatabase::kGivenUpRunAgainCode, "/jobs/d.nc", clock - 10);
+    auto statement =
+        dlg.JobHistory().Connection()->PrepareOnce("SELECT JobName, JobStatus FROM JobHistory ORDER BY rowid");
+    std::vector<std::string> rows;
+    while (statement.Step())
+        rows.push_back(statement.Text(0) + "|" + statement.Text(1));
+    EXPECT_EQ(rows, (std::vector<std::string>{"/jobs/b.nc|Given Up: Finished, Said at Pendant",
+                                              "/jobs/c.nc|Normal Completion", "/jobs/d.nc|Given Up: Run Again"}));
+}
+
 // A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.
 TEST_F(WorkHostDlgTest, TheMachineTimeAfterASkippedJobGoesToTheJobThatRan)
 {
