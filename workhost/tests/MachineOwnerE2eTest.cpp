@@ -8,6 +8,9 @@
 // (Folderloop) an in-box file another account writes in blocks. Folderloop also meets the seams of its in-box:
 // a second WorkHost (the machine beside, its own workspace) on the same in-box, a file posted again in place while
 // it runs, and a program of WorkHost's own account that appends to its file with pauses.
+// And the seams of a shop with two machines at one PC: another WorkHost on the same database and on the same
+// project and DNC folder, a project changed between two runs of a job, and a queue resumed after WorkHost ended
+// while the machine finished its entry.
 
 #include "CDigitizeService.h"
 #include "CDncService.h"
@@ -20,6 +23,7 @@
 #include "DncHostBinding.h"
 #include "FileBytes.h"
 #include "FolderloopHostBinding.h"
+#include "RecordingComtrell.h"
 #include "SqliteConnection.h"
 #include "WorkHostE2eFixture.h"
 
@@ -34,10 +38,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -64,6 +72,11 @@ enum class Event {
     TwoHostsOnOneInBox,
     RepostedWhileItRuns,
     SlowAppenderOfOwnAccount,
+    // The seams of two machines at one PC, and of a run that meets the one before it.
+    TwoHostsOneDatabase,
+    TwoHostsOneConvertFolder,
+    ProjectChangedBetweenRuns,
+    QueueResumedAfterEntryFinished,
 };
 
 std::size_t Occurrences(const std::string& text, const std::string& part)
@@ -103,6 +116,10 @@ const char* Name(Event event)
     case Event::TwoHostsOnOneInBox: return "TwoWorkHostsOnOneInBox";
     case Event::RepostedWhileItRuns: return "FilePostedAgainWhileItRuns";
     case Event::SlowAppenderOfOwnAccount: return "SlowAppenderOfOwnAccount";
+    case Event::TwoHostsOneDatabase: return "AnotherWorkHostKeepsRowsForTheSameDatabase";
+    case Event::TwoHostsOneConvertFolder: return "AnotherMachinesHeightMidConversion";
+    case Event::ProjectChangedBetweenRuns: return "ProjectChangedBetweenTwoRuns";
+    case Event::QueueResumedAfterEntryFinished: return "QueueResumedAfterItsEntryFinished";
     }
     return "";
 }
@@ -304,7 +321,44 @@ protected:
     bool Converted() const
     {
         return (TheService() == Service::Dnc || TheService() == Service::Folderloop) &&
-               (TheEvent() == Event::ProjectUnwritable || TheEvent() == Event::ConversionLost);
+               (TheEvent() == Event::ProjectUnwritable || TheEvent() == Event::ConversionLost ||
+                TheEvent() == Event::TwoHostsOneConvertFolder || TheEvent() == Event::ProjectChangedBetweenRuns);
+    }
+
+    // Every row the cell ends with, as the operator reads them.
+    std::vector<std::string> ExpectedRows() const
+    {
+        const std::string own = JobPath() + "|" + ExpectedStatus(TheEvent());
+        switch (TheEvent()) {
+        case Event::TwoHostsOneDatabase: return {own, std::string(kOtherHostsJob) + "|Normal Completion"};
+        case Event::ProjectChangedBetweenRuns: return {own, own};
+        case Event::QueueResumedAfterEntryFinished: return {JobPath() + "|Given Up: Finished, Said at Pendant"};
+        default: return {own};
+        }
+    }
+
+    // The second machine's WorkHost on this PC: its own machine (another table height), the same settings, DNC
+    // folder and project.
+    struct OtherHost {
+        WorkHostState state;
+        RecordingComtrell fake;
+        CComtrell control{&fake};
+        ConverterFunctions converters;
+        std::unique_ptr<CJobPreparer> preparer;
+    };
+    std::unique_ptr<OtherHost> MakeOtherHost(CSessionLog& otherLog)
+    {
+        auto other = std::make_unique<OtherHost>();
+        other->state.connectionName = "RQ2";
+        other->fake.prejobTable = "TABLE_HI_Y 1200\n\x04";
+        other->converters.convertHpgl = [](const std::string&, const std::string& output, const std::string&, double,
+                                           std::string&) {
+            WriteBytes(output, "start_plot 2\n");
+            return 0;
+        };
+        other->preparer = std::make_unique<CJobPreparer>(CJobPreparer::Services{
+            profile, fileTypes, otherLog, other->state, other->converters, noPause});
+        return other;
     }
     std::string JobName() const { return Converted() ? "part.plt" : "part.job"; }
     // The name the machine is sent the job under.
@@ -315,10 +369,17 @@ protected:
     ConverterFunctions PlotConverter()
     {
         ConverterFunctions stub;
-        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string&,
+        stub.convertHpgl = [this](const std::string&, const std::string& output, const std::string& projectFile,
                                   double tableHeight, std::string& lost) {
             tableHeights.push_back(tableHeight);
-            WriteBytes(output, "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n1 PU\n");
+            // The tool of pen 1 as the project names it when the plot is converted.
+            const std::string projectText = ReadBytes(projectFile);
+            const std::size_t tool = projectText.find("Tool=");
+            const std::string toolChange =
+                tool == std::string::npos ? "" : projectText.substr(tool + 5, 1) + " tool_change\n";
+            WriteBytes(output, "start_plot 1\n1 lang\n" + toolChange + "0 0 AC\n1 PD\n10 0 AC\n1 PU\n");
+            if (auto during = std::exchange(duringConversion, {}))
+                during();
             if (TheEvent() != Event::ConversionLost)
                 return 0;
             lost = kLost;
@@ -551,9 +612,92 @@ protected:
             });
             break;
         }
+        case Event::TwoHostsOneDatabase: {
+            // Another program holds the database while this machine's job ends and the other machine's WorkHost
+            // keeps its row too; both stop; the lock goes, and the next start writes both rows, once.
+            const std::string database = home + "/JobHistory.db";
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            locker = std::make_unique<platform::SqliteConnection>(database);
+            locker->Execute("BEGIN EXCLUSIVE");
+            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            CJobHistoryBacklog other;
+            std::string error;
+            other.Attach(CJobHistoryBacklog::FileFor(database), CJobHistoryBacklog::FallbackFileFor(database, home),
+                         error);
+            ASSERT_TRUE(other.Add({kOtherHostsJob, std::time(nullptr) - 5, std::time(nullptr), '0', std::nullopt},
+                                  error))
+                << error;
+            ASSERT_TRUE(other.Save(error)) << error;
+            dlg.OnEndSession();
+            locker.reset();
+            dlg.OpenJobHistory();
+            EXPECT_TRUE(dlg.JobHistoryBacklog().Empty());
+            break;
         }
-        const std::vector<std::string> expected{JobPath() + "|" + ExpectedStatus(TheEvent())};
-        ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s))
+        case Event::TwoHostsOneConvertFolder: {
+            // The other machine, of another table height, starts a plot of its own while this one's converts: its
+            // height goes into the shared project, and this machine's job is run whole all the same.
+            CErrorLog otherErrors;
+            CSessionLog otherLog{otherErrors, home};
+            const std::unique_ptr<OtherHost> other = MakeOtherHost(otherLog);
+            WriteBytes(dncFolder + "small.plt", "IN;PU0,0;PD10,0;\n");
+            std::string otherJob;
+            duringConversion = [&] { otherJob = other->preparer->PrepareJob(dncFolder + "small.plt", other->control); };
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+            EXPECT_EQ(otherJob, dncFolder + "Convert/RQ2/smallplt.trj");
+            EXPECT_TRUE(fs::exists(otherJob));
+            Machine([](const sim::RqMachine& m) {
+                ASSERT_EQ(m.Jobs().size(), 1u);
+                EXPECT_EQ(m.Jobs()[0].data.rfind("start_plot 1\n", 0), 0u);
+            });
+            break;
+        }
+        case Event::ProjectChangedBetweenRuns: {
+            // Pen 1's tool changes in the project between two runs of the plot: the second run cuts with the new
+            // tool, although the plot itself did not change.
+            WriteBytes(project, kProject + "[Pen1]\nTool=7\n");
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
+            // Only the pen changes: the table height the first run wrote into the project stays.
+            std::string changed = ReadBytes(project);
+            ASSERT_NE(changed.find("Tool=7"), std::string::npos);
+            changed.replace(changed.find("Tool=7"), 6, "Tool=9");
+            WriteBytes(project, changed);
+            Machine([&](sim::RqMachine& m) { m.SendPendant("\x06" "S3" + JobName() + "\x06"); });
+            ASSERT_TRUE(Until([&] { return Rows().size() >= 2 && state.activeService.empty(); }, 30s));
+            Machine([](const sim::RqMachine& m) {
+                ASSERT_EQ(m.Jobs().size(), 2u);
+                EXPECT_NE(m.Jobs()[0].data.find("7 tool_change\n"), std::string::npos);
+                EXPECT_NE(m.Jobs()[1].data.find("9 tool_change\n"), std::string::npos) << m.Jobs()[1].data;
+            });
+            break;
+        }
+        case Event::QueueResumedAfterEntryFinished: {
+            // WorkHost is stopped while the machine runs the queue's entry, and the machine finishes it meanwhile.
+            // The resumed queue asks at the pendant; the operator says it finished, and it is not cut again.
+            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+            StartJob(job);
+            ASSERT_TRUE(Until([&] { return Executing(); }));
+            dlg.OnEndSession();
+            // The next start.
+            queue.Initialise();
+            dlg.OpenJobHistory();
+            ASSERT_TRUE(dlg.Connect("RQ1"));
+            ASSERT_TRUE(Until([&] { return rig.control.IsConnected() && !Executing(); }));
+            Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine\x06"); });
+            ASSERT_TRUE(Until([&] { return MachineReceived("msg part.job: end not reported\n"); }));
+            EXPECT_EQ(state.activeService, "JobQ");
+            Machine([](sim::RqMachine& m) { m.SendPendant("#" + std::to_string(CJobQueueService::kGoOnKey)); });
+            ASSERT_TRUE(Until([&] { return state.activeService.empty(); }));
+            EXPECT_EQ(JobsReceived(), 1u);
+            break;
+        }
+        }
+        const std::vector<std::string> expected = ExpectedRows();
+        ASSERT_TRUE(Until([&] { return Rows().size() >= expected.size() && state.activeService.empty(); }, 30s))
             << "rows: " << Rows().size() << ", held by: " << state.activeService;
         // Nothing comes after: no second row, nobody left holding the machine.
         Until([] { return false; }, 500ms);
@@ -690,6 +834,9 @@ protected:
     const std::string queues = home + "/queues.db";
     const std::string project = home + "/machine.qva";
     static constexpr const char* kLost = "Entities skipped: INSERT 4, TEXT 1";
+    static constexpr const char* kOtherHostsJob = "/line2/B-1.job";
+    // Runs once, inside the next plot conversion.
+    std::function<void()> duringConversion;
     const std::string kProject = "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600\n";
     std::vector<double> tableHeights;
     std::optional<rlimit> fileSizeLimit;
@@ -723,7 +870,10 @@ protected:
         [this](const std::string& file) { dlg.SendStartRequest(file); },
         [this](const std::string& text, bool error) { log.LogEntry(text, error, true); },
         [this](const ComtrellError& failure) { log.LogDispatchError(failure); }, noPause,
-        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
+        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {},
+        [this](char code, const std::string& jobName, std::time_t start) {
+            dlg.SettleGivenUpJob(code, jobName, start);
+        }}};
     CDigitizeService digitize{BindDigitizeService(DigitizeHost{control, profile, state, log, [](const std::string&) {},
                                                                {}, timer, noPause})};
     CHostStreamParser parser{control, HostStreamServices{&digitize, &dnc, &folderloop, &queue, nullptr, &dlg,
@@ -874,6 +1024,20 @@ INSTANTIATE_TEST_SUITE_P(
     JobSourcesAndStops, MachineOwnerE2eTest,
     ::testing::Combine(::testing::Values(Service::Dnc, Service::Folderloop, Service::JobQueue),
                        ::testing::Values(Event::EndedMidJob, Event::DiskFullAtTheStop)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+// The seams of two machines at one PC and of one run meeting the one before it.
+INSTANTIATE_TEST_SUITE_P(
+    TwoMachinesOnePc, MachineOwnerE2eTest,
+    ::testing::Values(std::tuple{Service::Dnc, Event::TwoHostsOneDatabase},
+                      std::tuple{Service::Folderloop, Event::TwoHostsOneDatabase},
+                      std::tuple{Service::JobQueue, Event::TwoHostsOneDatabase},
+                      std::tuple{Service::Dnc, Event::TwoHostsOneConvertFolder},
+                      std::tuple{Service::Folderloop, Event::TwoHostsOneConvertFolder},
+                      std::tuple{Service::Dnc, Event::ProjectChangedBetweenRuns},
+                      std::tuple{Service::JobQueue, Event::QueueResumedAfterEntryFinished}),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
