@@ -1,5 +1,6 @@
 #include "CJobHistoryBacklog.h"
 
+#include "LockWithin.h"
 #include "SqliteConnection.h"
 #include "StoredFields.h"
 #include "TextFileIo.h"
@@ -21,7 +22,6 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -156,18 +156,12 @@ public:
         }
         if (m_fd < 0)
             return;
-        const auto deadline = std::chrono::steady_clock::now() + patience;
-        for (;;) {
-            if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
-                return;
-            if (errno != EWOULDBLOCK && errno != EINTR)
-                break;   // a file system without locks: as unlocked
-            if (std::chrono::steady_clock::now() >= deadline) {
-                m_busy = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        const LockOutcome outcome =
+            LockWithin(patience, [this] { return ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno; });
+        if (outcome == LockOutcome::kHeld)
+            return;
+        // Another WorkHost kept it too long, or a file system without locks (as unlocked).
+        m_busy = outcome == LockOutcome::kBusy;
         ::close(m_fd);
         m_fd = -1;
     }

@@ -9,7 +9,7 @@
 #include "ProjectFileParams.h"
 #include "ReadMachineValue.h"
 #include "RunAside.h"
-#include "TextFileIo.h"
+#include "TextFileReading.h"
 
 #include <fmt/format.h>
 
@@ -126,10 +126,11 @@ std::string CJobPreparer::ProjectDigest(const std::string& projectPath)
 {
     if (projectPath.empty())
         return "no project";
-    int error = 0;
-    const std::optional<std::string> bytes = ReadFileBytes(projectPath, error);
-    if (!bytes)
-        return fmt::format("project unread ({})", error);
+    // Read as the converter reads it: never half-written by a save in place.
+    const TextFileReading reading = TextFileReading::Read(projectPath);
+    if (!reading.Taken())
+        return fmt::format("project unread ({})", reading.Error());
+    const std::string* bytes = &reading.Bytes();
     // FNV-1a over the bytes, with their count: any edit of the file, whatever its time stamp says, is another
     // project (a save in the same second, a copy that kept the old time, another program's rewrite).
     std::uint64_t hash = 14695981039346656037ull;
