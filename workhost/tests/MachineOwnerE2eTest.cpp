@@ -423,6 +423,17 @@ protected:
         }
     }
 
+    // Another program takes the database while the job runs: the job ends, its row waits, the machine is free.
+    void EndTheJobWhileTheDatabaseIsHeld(const std::string& job)
+    {
+        Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
+        StartJob(job);
+        ASSERT_TRUE(Until([&] { return Executing(); }));
+        locker = std::make_unique<platform::SqliteConnection>(home + "/JobHistory.db");
+        locker->Execute("BEGIN EXCLUSIVE");
+        ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+    }
+
     // The job service's cell: the event comes while its job is asked for, travels or runs.
     void RunJobCell()
     {
@@ -487,13 +498,8 @@ protected:
             EXPECT_EQ(state.activeService, holder);
             break;
         case Event::HistoryRefused:
-            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
-            StartJob(job);
-            ASSERT_TRUE(Until([&] { return Executing(); }));
-            locker = std::make_unique<platform::SqliteConnection>(home + "/JobHistory.db");
-            locker->Execute("BEGIN EXCLUSIVE");
             // The job's end goes on without its row: the session ends and the machine is free.
-            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            EndTheJobWhileTheDatabaseIsHeld(job);
             EXPECT_NE(ReadBytes(log.Path()).find("the row of job " + JobPath()), std::string::npos);
             locker.reset();
             // The next start writes the kept row.
@@ -562,12 +568,7 @@ protected:
             // either and names it, and the next start writes it.
             const std::string database = home + "/JobHistory.db";
             fs::create_directories(CJobHistoryBacklog::FileFor(database) + "/full");
-            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
-            StartJob(job);
-            ASSERT_TRUE(Until([&] { return Executing(); }));
-            locker = std::make_unique<platform::SqliteConnection>(database);
-            locker->Execute("BEGIN EXCLUSIVE");
-            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            EndTheJobWhileTheDatabaseIsHeld(job);
             const std::string second = CJobHistoryBacklog::FallbackFileFor(database, home);
             EXPECT_EQ(dlg.JobHistoryBacklog().File(), second);
             dlg.OnEndSession();
@@ -616,12 +617,7 @@ protected:
             // Another program holds the database while this machine's job ends and the other machine's WorkHost
             // keeps its row too; both stop; the lock goes, and the next start writes both rows, once.
             const std::string database = home + "/JobHistory.db";
-            Machine([](sim::RqMachine& m) { m.SetJobRunTime(1s); });
-            StartJob(job);
-            ASSERT_TRUE(Until([&] { return Executing(); }));
-            locker = std::make_unique<platform::SqliteConnection>(database);
-            locker->Execute("BEGIN EXCLUSIVE");
-            ASSERT_TRUE(Until([&] { return !dlg.JobHistoryBacklog().Empty() && state.activeService.empty(); }));
+            EndTheJobWhileTheDatabaseIsHeld(job);
             CJobHistoryBacklog other;
             std::string error;
             other.Attach(CJobHistoryBacklog::FileFor(database), CJobHistoryBacklog::FallbackFileFor(database, home),
