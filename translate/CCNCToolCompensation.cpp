@@ -8,6 +8,7 @@
 #include "CCharStream.h"
 #include "CncReading.h"
 
+#include "OffsetGeometry.h"
 #include "OffsetMeeting.h"
 
 #include <fmt/format.h>
@@ -24,26 +25,10 @@ constexpr double kVertical = 0.0001;
 // How far, relative to the coordinates, a move's offset may run backwards and still be a move of length 0.
 constexpr double kRounding = 1e-9;
 
-using Point = std::array<double, 2>;
-
-// The point `offset` to the right of the direction of travel `direction` from `p` (to the left when negative).
-Point ToTheRight(const Point& p, const Point& direction, double offset)
-{
-    return {p[0] + offset * direction[1], p[1] - offset * direction[0]};
-}
-
-// The unit tangent at `point` of an arc about `centre` turning `direction` (-1 clockwise, +1 counter-clockwise).
-Point ArcTangent(const Point& centre, const Point& point, int direction)
-{
-    const double dx = point[0] - centre[0], dy = point[1] - centre[1];
-    const double radius = std::hypot(dx, dy);
-    if (radius == 0.0)
-        return {1.0, 0.0};
-    return {-direction * dy / radius, direction * dx / radius};
-}
-
-// The side of an offset element where the tool stays clear of it: the side the tool is offset to.
-int ClearSide(double sideOffset) { return sideOffset >= 0.0 ? 1 : -1; }
+using Point = offset_geometry::Point;
+using offset_geometry::ArcTangent;
+using offset_geometry::ClearSide;
+using offset_geometry::ToTheRight;
 
 }  // namespace
 
@@ -62,10 +47,14 @@ bool CCNCTranslator::DoToolComp(int side)
     m_compValue = value;
     m_start.x = m_target[0];
     m_start.y = m_target[1];
-    m_toolAt = {m_target[0], m_target[1]};
     m_compState = 1;
     m_sideOffset = value * (side > 0 ? 0.5 : -0.5);
     m_lengthOffset = m_lengthFlag ? value * -0.5 : 0.0;
+    // The tool stays where it stands: on the offset a last pass of the same side left it at the end of (a
+    // contour cut again deeper, with or without G40 between), or elsewhere, outside any compensated path.
+    const bool onLastPass = m_passEnd && m_passEnd->sideOffset == m_sideOffset &&
+                            m_passEnd->corner == std::array<double, 2>{m_target[0], m_target[1]};
+    m_leadIn = onLastPass ? LeadIn::OnLastPass : LeadIn::FromOutside;
     return true;
 }
 
@@ -76,6 +65,7 @@ bool CCNCTranslator::DoG40()
     m_lengthOffset = 0.0;
     m_compState = 0;
     m_lengthFlag = false;
+    m_leadIn = LeadIn::None;
     return true;
 }
 
@@ -167,14 +157,9 @@ bool CCNCTranslator::GetNextCoordinate()
                 break;
             code = modes.modal;
         }
-        const bool motion = code == 0 || code == 1 || code == 2 || code == 3 || code == 27 || code == 72 || code == 73;
-        if (!motion) {
-            // The modes a later motion runs under; any other command leaves them as they are.
-            if (code == 90 || code == 91)
-                modes.incremental = code == 91;
-            else if (code == 74 || code == 75)
-                modes.multiQuadrant = code == 75;
-            else if (code == 40 || code == 102)
+        if (!IsCncMotion(code)) {
+            modes.Follow(code);  // the modes a later motion runs under
+            if (code == 40 || code == 102)
                 m_compState = 3, found = true;
             SkipRestOfLine();
             continue;
@@ -337,6 +322,35 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     m_start = m_end;
     m_compState = 1;
     return true;
+}
+
+bool CCNCTranslator::CompensatedOffset(bool zGiven, double* offset, bool& across, std::optional<Point>& lastPassCorner)
+{
+    const Point from{m_last[0], m_last[1]}, to{m_target[0], m_target[1]};
+    // A line that moves only Z has no direction to offset along: the tool goes up or down where the last motion
+    // left it (at a corner its meeting point, before G40 the offset of the last end), or at the lead-in where
+    // it is to start. Taking the next element's offset at a corner instead would put it into the wall at an
+    // inside corner or after the path.
+    if (from == to) {
+        Point stand = m_toolAt;
+        if (zGiven && !ZOnlyStand(stand, across))
+            return false;
+        offset[0] = stand[0] - to[0];
+        offset[1] = stand[1] - to[1];
+        return true;
+    }
+    const double length = std::hypot(to[0] - from[0], to[1] - from[1]);
+    const Point direction{(to[0] - from[0]) / length, (to[1] - from[1]) / length};
+    const OffsetElement next =
+        OffsetElement::Line(ToTheRight(from, direction, m_sideOffset), direction, ClearSide(m_sideOffset));
+    if (!CornerFromLastPass(next, ProgrammedElement::Line(from, to), lastPassCorner))
+        return false;
+    const Point toolWasAt = m_toolAt;
+    if (lastPassCorner)
+        m_toolAt = *lastPassCorner;  // the move starts where it meets the first element's offset
+    const bool placed = NextToolSpot(m_target.data(), offset);
+    m_toolAt = toolWasAt;
+    return placed;
 }
 
 bool CCNCTranslator::MeetAfterArc(int direction, const Point& centre, double radius, double offsetRadius,

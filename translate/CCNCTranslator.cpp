@@ -518,6 +518,13 @@ bool CCNCTranslator::DoMove(bool rapid)
     // The move's place is settled before anything is sent: a move that fails, or that waits for the next
     // piece of the job to see where it ends, has sent none of its texts.
     double offset[2] = {0.0, 0.0};
+    const bool zOnly = m_target[0] == m_last[0] && m_target[1] == m_last[1];
+    const std::array<double, 2> programmedStart{m_last[0], m_last[1]};
+    // Lead-in: the offset start the tool first goes to at the upper height, or the corner of the last pass it
+    // goes round before this move.
+    bool across = false;
+    std::optional<std::array<double, 2>> lastPassCorner;
+    const std::array<double, 2> toolWasAt = m_toolAt;
     if (CompensationOn()) {
         const int tookTool = m_currentTool;
         const double tookValue = m_compValue;
@@ -526,17 +533,15 @@ bool CCNCTranslator::DoMove(bool rapid)
             m_compValue = GetToolComp(tool);
         }
         m_modal = rapid ? 0 : 1;
-        // A line that moves only Z has no direction to offset along: the tool goes up or down where the last
-        // motion left it (at a corner its meeting point, before G40 the offset of the last end). Taking the next
-        // element's offset instead would put it into the wall at an inside corner or after the path.
-        if (m_target[0] == m_last[0] && m_target[1] == m_last[1]) {
-            offset[0] = m_toolAt[0] - m_target[0];
-            offset[1] = m_toolAt[1] - m_target[1];
-        } else if (!NextToolSpot(m_target.data(), offset)) {
+        if (!CompensatedOffset(zGiven, offset, across, lastPassCorner)) {
             m_currentTool = tookTool;
             m_compValue = tookValue;
             return false;
         }
+    } else if (zOnly) {
+        // Straight up or down where the tool stands: after G40 it may still stand on the offset of the path.
+        offset[0] = m_toolAt[0] - m_target[0];
+        offset[1] = m_toolAt[1] - m_target[1];
     }
     EnterMotionMode(rapid);
     if (rapid && m_words.CGiven())
@@ -553,15 +558,33 @@ bool CCNCTranslator::DoMove(bool rapid)
         if (!rapid && !xyGiven)
             m_restoredZFeed = feed;
     }
-    m_toolAt = {m_target[0] + offset[0], m_target[1] + offset[1]};
     const bool penDown = m_device->PenDown() != 0;
     int colour = rapid ? kRapidColour : (penDown ? kCutColour : kRapidColour);
     if (rapid && CompensationOn() && penDown)
         colour = kCutColour;
+    const double x = m_target[0] + offset[0], y = m_target[1] + offset[1];
+    if (across) {
+        // To the lead-in's start at the upper of the two heights, then straight up or down: its way there
+        // never passes through the part below it.
+        if (m_target[2] < m_last[2])
+            m_device->Move3D(x, y, m_last[2], colour);
+        else
+            m_device->Move3D(toolWasAt[0], toolWasAt[1], m_target[2], colour);
+        m_leadIn = LeadIn::AtOffsetStart;
+    }
+    if (lastPassCorner)
+        SendAlongLastPass(toolWasAt, *lastPassCorner);
     if (zGiven)
-        m_device->Move3D(m_target[0] + offset[0], m_target[1] + offset[1], m_target[2], colour);
+        m_device->Move3D(x, y, m_target[2], colour);
     else if (xyGiven)
-        m_device->MoveTo(m_target[0] + offset[0], m_target[1] + offset[1], kCutColour);
+        m_device->MoveTo(x, y, kCutColour);
+    m_toolAt = {x, y};
+    if (CompensationOn() && !zOnly) {
+        m_leadIn = LeadIn::None;
+        RememberLineEnd(programmedStart, {m_target[0], m_target[1]});
+    } else if (!CompensationOn() && !zOnly) {
+        LeftForProgrammedPoint(m_toolAt);
+    }
     // F on a rapid move is its Z feed for that move only: the Z feed in effect before it comes back.
     if (rapid && feedGiven && m_restoredZFeed)
         m_device->Feedrate(static_cast<float>(*m_restoredZFeed), m_inchesPerSecond, true);
@@ -605,16 +628,32 @@ bool CCNCTranslator::DoGArc(int direction)
     double start = angleOf(from[0], from[1]), finish = angleOf(end[u], end[v]);
     TurnFromStartToFinish(direction, start, finish);
     int colour = kArcColour;
+    std::optional<std::array<double, 2>> lastPassCorner;
+    std::optional<std::array<double, 2>> compensatedEnd;  // the programmed end of a compensated arc
+    const std::array<double, 2> toolWasAt = m_toolAt;
     if (CompensationOn() && u == 0 && v == 1) {
         m_modal = direction < 0 ? 2 : 3;
         const double programmedSweep = direction * (finish - start);
         const double programmedStart = start < 0.0 ? start + 360.0 : start;
         const double programmedFinish = finish < 0.0 ? finish + 360.0 : finish;
         // The tool starts where the motion before it left it: on the offset circle, where the offset paths meet.
-        from[0] = m_toolAt[0];
-        from[1] = m_toolAt[1];
+        const std::array<double, 2> programmedEnd{end[0], end[1]};
+        const double offsetRadius = radius + direction * m_sideOffset;
+        if (offsetRadius > 0.0 &&
+            !CornerFromLastPass(OffsetElement::Circle({centre[0], centre[1]}, offsetRadius, direction,
+                                                      direction * m_sideOffset >= 0.0 ? 1 : -1),
+                                ProgrammedElement::Arc({m_last[0], m_last[1]}, programmedEnd,
+                                                       {centre[0], centre[1]}, direction),
+                                lastPassCorner))
+            return false;
+        from[0] = lastPassCorner ? (*lastPassCorner)[0] : m_toolAt[0];
+        from[1] = lastPassCorner ? (*lastPassCorner)[1] : m_toolAt[1];
         const TCPOINT segmentBefore = m_start;
-        if (!CompensateArc(direction, centre, end, radius))
+        if (lastPassCorner)
+            m_toolAt = *lastPassCorner;
+        const bool compensated = CompensateArc(direction, centre, end, radius);
+        m_toolAt = toolWasAt;
+        if (!compensated)
             return false;
         start = angleOf(from[0], from[1]);
         finish = angleOf(end[0], end[1]);
@@ -634,13 +673,15 @@ bool CCNCTranslator::DoGArc(int direction)
                 finish = start - sweep;
         }
         colour = kCompensatedArcColour;
-        m_toolAt = {end[0], end[1]};
+        compensatedEnd = programmedEnd;
     }
     // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
     EnterMotionMode(false);
     double feed = 0.0;
     if (GetParameterFloatItem('F', feed))
         m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
+    if (lastPassCorner)
+        SendAlongLastPass(toolWasAt, *lastPassCorner);
     const auto send = [&](double from, double to, double depth) {
         if (helix)
             m_device->Helix(centre, radius, from, to, m_plane, depth, kArcStep, colour);
@@ -667,8 +708,32 @@ bool CCNCTranslator::DoGArc(int direction)
         }
     }
     send(start, finish, end[w]);
+    if (compensatedEnd) {
+        m_leadIn = LeadIn::None;
+        RememberArcEnd({centre[0], centre[1]}, *compensatedEnd, direction, radius);
+        m_toolAt = {end[0], end[1]};
+    } else {
+        LeftForProgrammedPoint({end[0], end[1]});
+    }
     m_last = m_target;
     return true;
+}
+
+void CCNCTranslator::SendAlongLastPass(const std::array<double, 2>& from, const std::array<double, 2>& corner)
+{
+    const OffsetElement& offset = m_passEnd->offset;
+    if (!offset.circle) {
+        m_device->MoveTo(corner[0], corner[1], kCutColour);
+        return;
+    }
+    // Along the offset circle the short way, forwards or back: the corner lies on it near the tool.
+    const auto angleOf = [&](const std::array<double, 2>& p) {
+        return xatan2(p[1] - offset.point[1], p[0] - offset.point[0]) * kDegreesPerRadian;
+    };
+    const double start = angleOf(from);
+    const double turn = std::remainder(angleOf(corner) - start, 360.0);
+    m_device->Arc(offset.point[0], offset.point[1], offset.radius, start, start + turn, kArcStep,
+                  kCompensatedArcColour);
 }
 
 bool CCNCTranslator::CompensatedSweep(int direction, double programmedSweep, double startShift, double endShift,
@@ -738,6 +803,7 @@ bool CCNCTranslator::DoGArc3D()
         m_device->Feedrate(static_cast<float>(feed), m_inchesPerSecond, false);
     m_device->Arc3D(centre, radius, start, finish, theta * kDegreesPerRadian, phi * kDegreesPerRadian,
                     m_compState == 2 ? kCompensatedArcColour : kArcColour);
+    LeftForProgrammedPoint({m_target[0], m_target[1]});
     m_last = m_target;
     return true;
 }
@@ -794,6 +860,7 @@ bool CCNCTranslator::DoG27()
     m_splinePoints[previous + 2] = m_target[0] = x;
     m_splinePoints[previous + 3] = m_target[1] = y;
     ++m_splineCount;
+    LeftForProgrammedPoint({x, y});
     m_last = m_target;
     return true;
 }

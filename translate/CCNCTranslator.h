@@ -9,6 +9,7 @@
 #include "CTranslator.h"
 #include "CncWords.h"
 #include "OffsetMeeting.h"
+#include "ProgrammedElement.h"
 #include "TCPOINT.h"
 #include "TranslateExport.h"
 
@@ -96,8 +97,21 @@ protected:
         bool incremental;
         bool multiQuadrant;
         int modal;
+        // Takes the mode a command sets for the motions after it (G90/G91, G74/G75); others leave the modes.
+        void Follow(int code)
+        {
+            if (code == 90 || code == 91)
+                incremental = code == 91;
+            else if (code == 74 || code == 75)
+                multiQuadrant = code == 75;
+        }
     };
     bool NextToolSpot(const double* target, double* offset);
+    // The offset of the move to the target point while compensation is on; `across` when a line that moves
+    // only Z first goes to the lead-in's start, `lastPassCorner` where the move first goes round the corner of
+    // the last pass. False, with the reason, where the move has no place.
+    bool CompensatedOffset(bool zGiven, double* offset, bool& across,
+                           std::optional<std::array<double, 2>>& lastPassCorner);
     bool GetNextCoordinate();
     int PreviewMove(const CncWords& words, const LookAheadModes& modes);
     void PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes);
@@ -131,6 +145,49 @@ protected:
 
     bool CompensationOn() const { return m_compState != 0; }
 
+    // The lead-in: what a line that moves only Z does between G41/G42 and the first motion in XY, and where
+    // that motion starts. From outside a compensated path the tool goes, at the upper of its two heights, to
+    // the offset start of the first element (lengthened by G43 before a line) and goes up or down there; on the
+    // path a last pass left it on, it goes up or down where it stands and, at the first motion, along that
+    // pass's offset to where it meets the first element's, round the corner between them, not across it.
+    enum class LeadIn { None, FromOutside, OnLastPass, AtOffsetStart };
+    // The offset a compensated motion in XY left the tool at the end of.
+    struct PassEnd {
+        OffsetElement offset;
+        std::array<double, 2> corner{};        // the motion's programmed end
+        std::array<double, 2> cornerOffset{};  // the offset of that end, square to the motion
+        double sideOffset = 0.0;
+    };
+    // For a line that moves only Z while compensation is on: where the tool stands for it in XY, `across` set
+    // when it first goes there at the upper height. False, with the reason, where no start keeps clear of the
+    // contour, or when the contour runs on into the next piece of the job.
+    bool ZOnlyStand(std::array<double, 2>& stand, bool& across);
+    // The offset start of the element after the point where G41/G42 stands, and `square`, the offset square to
+    // its start (the start before G43 sets it back along a line); none when no motion in XY follows before G40
+    // or M02.
+    bool FirstOffsetStart(std::optional<std::array<double, 2>>& start, std::array<double, 2>& square);
+    // False, with the reason, when a point of the straight way from `from` to `to` lies nearer than the tool's
+    // offset to the programmed contour that follows, up to G40, M02 or the next G41/G42.
+    // `current`: the motion in progress, which the contour read ahead starts after.
+    bool ClearOfContourAhead(const std::array<double, 2>& from, const std::array<double, 2>& to, const char* what,
+                             const ProgrammedElement* current = nullptr);
+    // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42; false when
+    // they run on beyond the loaded text (the next piece is needed).
+    bool ReadContourAhead(std::vector<ProgrammedElement>& contour);
+    // At the first motion in XY on the path a last pass left the tool on: where that pass's offset meets
+    // `next`, the offset of the motion, when the tool must go there first. False, with the reason, where the
+    // two offsets do not meet.
+    bool CornerFromLastPass(const OffsetElement& next, const ProgrammedElement& motion,
+                            std::optional<std::array<double, 2>>& corner);
+    // Sends the way from where the tool stands to `corner` along the last pass's offset.
+    void SendAlongLastPass(const std::array<double, 2>& from, const std::array<double, 2>& corner);
+    // Remembers the offset a compensated line from `from` to `to`, or arc, left the tool at the end of.
+    void RememberLineEnd(const std::array<double, 2>& from, const std::array<double, 2>& to);
+    void RememberArcEnd(const std::array<double, 2>& centre, const std::array<double, 2>& end, int direction,
+                        double offsetRadius);
+    // An uncompensated motion in XY took the tool to the programmed point `at`.
+    void LeftForProgrammedPoint(const std::array<double, 2>& at);
+
     std::unique_ptr<LanguageModes> SaveModes() const override;
     void RestoreModes(const LanguageModes& modes) override;
 
@@ -141,7 +198,7 @@ private:
         return std::tie(m_incremental, m_modal, m_plane, m_multiQuadrant, m_restoredZFeed, m_splineOpen,
                         m_splineCount, m_splineKind, m_currentTool, m_compValue, m_compState, m_sideOffset,
                         m_lengthOffset, m_lengthFlag, m_end, m_next, m_start, m_motionMode, m_splinePoints,
-                        m_splineEnds, m_last, m_target, m_toolAt, m_nextArc);
+                        m_splineEnds, m_last, m_target, m_toolAt, m_nextArc, m_leadIn, m_passEnd);
     }
     void EnterMotionMode(bool rapid);
     bool DoMove(bool rapid);
@@ -189,6 +246,9 @@ private:
         int direction;
     };
     std::optional<NextArc> m_nextArc;
+    LeadIn m_leadIn = LeadIn::None;
+    // Set while the tool stands where a compensated motion in XY left it.
+    std::optional<PassEnd> m_passEnd;
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
     std::array<double, 3> m_last{};

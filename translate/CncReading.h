@@ -45,3 +45,6 @@ inline bool IsCncDigit(int c) { return c >= '0' && c <= '9'; }
 
 // The motion commands a line without a command word continues.
 inline bool IsCncModalMotion(int code) { return (code >= 0 && code <= 3) || code == 27; }
+
+// A command that moves the tool: the modal motions and the arcs in space.
+inline bool IsCncMotion(int code) { return IsCncModalMotion(code) || code == 72 || code == 73; }

@@ -9,35 +9,6 @@
 
 namespace {
 
-struct Failure {
-    long position;
-    std::string reason;
-};
-
-struct Translated {
-    std::vector<std::string> texts;
-    std::vector<Failure> failures;
-};
-
-Translated Translate(const std::string& job, const std::function<void(CCNCTranslator&)>& prepare = {})
-{
-    Translated result;
-    RecordingSink sink;
-    {
-        CCNCTranslator translator(nullptr, 0);
-        if (prepare)
-            prepare(translator);
-        translator.SetFailureHandler(
-            [&](long position, const std::string& reason) { result.failures.push_back({position, reason}); });
-        translator.DoMotion(nullptr, &sink);
-        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
-        long position = -1;
-        translator.StepTo(position, false, true);
-    }
-    result.texts = sink.texts;
-    return result;
-}
-
 struct RefusalCase {
     const char* name;
     const char* line;
@@ -51,7 +22,7 @@ TEST_P(CncRefusalTest, FailsTheLineWithItsReason)
 {
     const std::string before = "M90\r\nG00 X10 Y0\r\n";
     const std::string job = before + GetParam().line + "\r\nG01 X1\r\nM02\r\n";
-    const Translated result = Translate(job);
+    const CncRun result = RunCncJob(job);
     EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "slew_mode\r", "10.000 0.000 AC\r",
                                                        "machine_mode\r", "1.000 0.000 AC\r", "end_plot\r"}));
     ASSERT_EQ(result.failures.size(), 1u);
@@ -126,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What the dialect writes stays as it was: comments after //, N words, blanks, C texts with any characters.
 TEST(CncDialectTest, TakesItsOwnForms)
 {
-    const Translated result = Translate("M90\nN10 G00 X1 // to the start (of the part)" + std::string(200, '-') + "\n"
+    const CncRun result = RunCncJob("M90\nN10 G00 X1 // to the start (of the part)" + std::string(200, '-') + "\n"
                                         "G00 CLOAD TOOL (2), PLEASE\n\t G01  X -2.5 Y.5 Z5.\nG01 X000000000000000000001\n"
                                         "X3 Y3\nG02 I-2.0\nM02\n");
     EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
@@ -141,7 +112,7 @@ TEST(CncDialectTest, TakesItsOwnForms)
 // so is the end of the program (M02).
 TEST(CncDialectTest, NothingBeforeM90OrAtM02IsAFailure)
 {
-    const Translated result = Translate("%\nO1000 (PART 7)\nG21 G90\nM90\nG00 X1\nM02\n%\n");
+    const CncRun result = RunCncJob("%\nO1000 (PART 7)\nG21 G90\nM90\nG00 X1\nM02\n%\n");
     EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
     EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "slew_mode\r", "1.000 0.000 AC\r",
                                                        "end_plot\r"}));
@@ -150,7 +121,7 @@ TEST(CncDialectTest, NothingBeforeM90OrAtM02IsAFailure)
 // A job loaded in pieces: the failure's position is the line's place in the whole job.
 TEST(CncDialectTest, FailurePositionsCountTheOffsetOfThePiece)
 {
-    std::vector<Failure> failures;
+    std::vector<CncFailure> failures;
     RecordingSink sink;
     CCNCTranslator translator(nullptr, 0);
     translator.SetFailureHandler([&](long position, const std::string& reason) { failures.push_back({position, reason}); });
@@ -172,7 +143,7 @@ TEST(CncDialectTest, FailurePositionsCountTheOffsetOfThePiece)
 // Incremental moves that add up beyond what a job may carry fail there; the moves before still run.
 TEST(CncDialectTest, IncrementalMovesStopAtTheRangeOfAJob)
 {
-    const Translated result = Translate("M90\nG91\nG01 X600000\nG01 X600000\nG01 Y1\nM02\n");
+    const CncRun result = RunCncJob("M90\nG91\nG01 X600000\nG01 X600000\nG01 Y1\nM02\n");
     EXPECT_EQ(result.texts, (std::vector<std::string>{"start_plot CYCLE_START\r", "machine_mode\r",
                                                        "600000.000 0.000 AC\r", "600000.000 1.000 AC\r", "end_plot\r"}));
     ASSERT_EQ(result.failures.size(), 1u);
@@ -184,7 +155,7 @@ TEST(CncDialectTest, IncrementalMovesStopAtTheRangeOfAJob)
 // A line that the end of a piece cuts is completed by the next piece, not reported.
 TEST(CncDialectTest, ALineCutByThePieceEndIsNotAFailure)
 {
-    std::vector<Failure> failures;
+    std::vector<CncFailure> failures;
     RecordingSink sink;
     {
         CCNCTranslator translator(nullptr, 0);
@@ -207,7 +178,7 @@ TEST(CncDialectTest, ALineCutByThePieceEndIsNotAFailure)
 // The start and the end of an arc may differ in radius by the rounding of the program's numbers, no more.
 TEST(CncDialectTest, ArcsWithinTheRadiusToleranceRun)
 {
-    const Translated result = Translate("M90\nG00 X10 Y0\nG03 X0 Y10.0015 I-10 J0\nG75\n"
+    const CncRun result = RunCncJob("M90\nG00 X10 Y0\nG03 X0 Y10.0015 I-10 J0\nG75\n"
                                         "G02 X10 Y-0.0001 I0 J0\nG91\nG03 X-2000 Y0 I-1000 J0.5\n"
                                         "G90\nG74\nG00 X1000 Y0\nG03 X0 Y1000.09 I-1000 J0\nM02\n");
     EXPECT_TRUE(result.failures.empty()) << result.failures[0].reason;
@@ -227,11 +198,11 @@ TEST(CncPiecesTest, AJobCutAnywhereRunsAsTheWholeJob)
     };
     const auto withTool = [](CCNCTranslator& translator) { translator.AddToolComp(1, 2.0); };
     for (const std::string& job : jobs) {
-        const Translated whole = Translate(job, withTool);
+        const CncRun whole = RunCncJob(job, withTool);
         ASSERT_FALSE(whole.failures.empty()) << "each job holds a line that fails";
         for (std::size_t cut = 1; cut < job.size(); ++cut) {
             SCOPED_TRACE(job.substr(0, cut) + "|");
-            Translated parts;
+            CncRun parts;
             RecordingSink sink;
             {
                 CCNCTranslator translator(nullptr, 0);

@@ -155,6 +155,10 @@ struct Contour {
     std::string text;
     // Lines that move only Z stand at the lead-in, at every corner and before the end (G40, or M02 alone).
     bool zOnlyLines = false;
+    // G43 before G41/G42: the straight start (after a lead-in that moves only Z) and the last line lengthened.
+    bool g43 = false;
+    // The last element ends where the first starts.
+    bool closed = false;
 };
 
 // The program's numbers as the translator reads them, so that the test's contour is the one it cuts.
@@ -163,11 +167,36 @@ Point AsWritten(const Point& p) { return {AsWritten(p[0]), AsWritten(p[1])}; }
 
 class ContourBuilder {
 public:
-    ContourBuilder(double r, Point start, double heading) : m_heading(heading)
+    ContourBuilder(double r, Point start, double heading, bool g43 = false) : m_heading(heading)
     {
         m_contour.r = r;
+        m_contour.g43 = g43;
         m_at = AsWritten(start);
-        m_contour.head = fmt::format("M90\nG90\nG75\nG00 X{:.6f} Y{:.6f}\n{}\n", m_at[0], m_at[1], r > 0 ? "G42" : "G41");
+        m_contour.head = fmt::format("M90\nG90\nG75\nG00 X{:.6f} Y{:.6f}\n{}{}\n", m_at[0], m_at[1],
+                                     g43 ? "G43\n" : "", r > 0 ? "G42" : "G41");
+    }
+    void LineTo(const Point& to)
+    {
+        Element e;
+        e.from = m_at;
+        e.to = AsWritten(to);
+        m_contour.moves.push_back(fmt::format("G01 X{:.6f} Y{:.6f}\n", e.to[0], e.to[1]));
+        Add(e);
+    }
+    // An arc about `centre` to `to`; the translator takes its radius to the end.
+    void ArcTo(const Point& to, const Point& centre, int direction)
+    {
+        Element e;
+        e.arc = true;
+        e.from = m_at;
+        e.to = AsWritten(to);
+        e.centre = AsWritten(centre);
+        e.direction = direction;
+        e.radius = Length(e.to - e.centre);
+        e.sweep = DirectedSweep(e.StartAngle(), std::atan2(e.to[1] - e.centre[1], e.to[0] - e.centre[0]), direction);
+        m_contour.moves.push_back(fmt::format("{} X{:.6f} Y{:.6f} I{:.6f} J{:.6f}\n", direction < 0 ? "G02" : "G03",
+                                              e.to[0], e.to[1], e.centre[0], e.centre[1]));
+        Add(e);
     }
     void Line(double turn, double length)
     {
@@ -300,7 +329,8 @@ Expected Expect(const Contour& contour)
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const Offset here{elements[i], contour.r};
         if (i + 1 == elements.size()) {
-            expected.corners.push_back(here.At(elements[i].to));
+            const double lengthened = contour.g43 && !elements[i].arc ? std::fabs(contour.r) : 0.0;
+            expected.corners.push_back(here.At(elements[i].to) + lengthened * elements[i].Tangent(elements[i].to));
             break;
         }
         bool touching = false;
@@ -525,8 +555,8 @@ private:
 constexpr double Degrees(double d) { return d * kPi / 180.0; }
 
 // The contour with a line that moves only Z (a rapid or a feed, up or down) at the lead-in, at every corner and
-// before the end, which is G40 or M02 alone.
-Contour WithZOnlyLines(const Contour& contour, Table& table)
+// before the end, which is G40 or M02 alone; with G43 or without.
+Contour WithZOnlyLines(const Contour& contour, Table& table, bool mayAddG43 = true)
 {
     const auto zOnly = [&] {
         return fmt::format("{} Z{:.1f}\n", table.Next() % 2 ? "G00" : "G01",
@@ -534,38 +564,101 @@ Contour WithZOnlyLines(const Contour& contour, Table& table)
     };
     Contour with = contour;
     with.zOnlyLines = true;
-    with.text = contour.head + zOnly();
+    // Half of them with G43: the lead-in then starts set back along the first line.
+    if (mayAddG43 && !with.g43 && table.Next() % 2) {
+        with.g43 = true;
+        with.head.insert(with.head.rfind("G4"), "G43\n");
+    }
+    with.text = with.head + zOnly();
     for (const std::string& move : contour.moves)
         with.text += move + zOnly();
     with.text += table.Next() % 2 ? "G40\nM02\n" : "M02\n";
     return with;
 }
 
-// Where the lines that move only Z leave the tool: each where the last motion put it (the contour's start at
-// the lead-in, the meeting point of each corner, the offset end of the last element), never nearer the contour
-// than the tool's offset. "" when they do, else what is wrong.
-std::string CheckZOnlyLines(const Contour& contour, const Expected& expected, const std::vector<std::string>& texts)
+// A point of the tool's centre as the texts place it.
+struct ToolPoint {
+    Point xy;
+    double z = 0.0;
+};
+
+// Where the lines that move only Z were sent: the point of each "x y z U" text.
+std::vector<ToolPoint> ZMoves(const std::vector<std::string>& texts)
 {
-    std::vector<Point> stays;
+    std::vector<ToolPoint> moves;
     for (const std::string& text : texts) {
         std::istringstream words(text);
         double x = 0.0, y = 0.0, z = 0.0;
         std::string name;
         if (words >> x >> y >> z >> name && name == "U")
-            stays.push_back({x, y});
+            moves.push_back({{x, y}, z});
     }
+    return moves;
+}
+
+// Where a lead-in that moves only Z takes the tool down: square to the first element's start, and for a line
+// set back along it by G43's lengthening.
+Point LeadInStart(const Contour& contour)
+{
+    const Element& first = contour.elements.front();
+    const Point square = Offset{first, contour.r}.At(first.from);
+    return contour.g43 && !first.arc ? square - std::fabs(contour.r) * first.Tangent(first.from) : square;
+}
+
+// 1 where the tool's centre on its straight way from `p` to `q` keeps its offset from the contour, -1 where it
+// comes nearer, 0 too near the edge between the two to call.
+int Clearance(const std::vector<Element>& elements, double r, const Point& p, const Point& q)
+{
+    double apart = INFINITY;
+    for (int k = 0; k <= 400; ++k)
+        apart = std::min(apart, DistanceTo(elements, p + (k / 400.0) * (q - p)));
+    return apart > r + 1e-4 ? 1 : apart < r - 1e-4 ? -1 : 0;
+}
+
+// How many points to judge along a way of `length`.
+int Samples(double length) { return std::max(20, static_cast<int>(length / 0.05)); }
+
+// Where the lines that move only Z leave the tool: the lead-in at the upper height to the first element's
+// offset start and straight up or down there, each other where the last motion put it (the meeting point of
+// each corner, the offset end of the last element); below the part's top (z below 0) neither they nor the
+// lead-in's cut after them come nearer the contour than the tool's offset. "" when they do, else what is wrong.
+std::string CheckZOnlyLines(const Contour& contour, const Expected& expected, const std::vector<std::string>& texts)
+{
+    const std::vector<ToolPoint> moves = ZMoves(texts);
     const std::vector<Element>& elements = contour.elements;
-    if (stays.size() != elements.size() + 1)
-        return fmt::format("{} lines move only Z, {} were written", stays.size(), elements.size() + 1);
+    if (moves.size() != elements.size() + 2)
+        return fmt::format("{} texts move in Z, {} were wanted (the lead-in's two and one a line)", moves.size(),
+                           elements.size() + 2);
     const double r = std::fabs(contour.r);
-    for (std::size_t k = 0; k < stays.size(); ++k) {
-        const Point wanted = k == 0 ? elements[0].from : expected.corners[k - 1];
-        if (Length(stays[k] - wanted) > kTextRounding)
+    const Point start = LeadInStart(contour);
+    const ToolPoint across = moves[0], down = moves[1];
+    // Going down: across at the height it stood at (0), then down; going up: up where it stood, then across.
+    const bool acrossAtTheTop = down.z < 0.0 ? Length(across.xy - start) <= kTextRounding && across.z == 0.0
+                                             : Length(across.xy - elements[0].from) <= kTextRounding && across.z == down.z;
+    if (!acrossAtTheTop)
+        return fmt::format("the lead-in goes to {:.4f} {:.4f} at height {:.3f} on its way to {:.3f}", across.xy[0],
+                           across.xy[1], across.z, down.z);
+    if (Length(down.xy - start) > kTextRounding)
+        return fmt::format("the lead-in goes down at {:.4f} {:.4f}, the first element's offset starts at {:.4f} {:.4f}",
+                           down.xy[0], down.xy[1], start[0], start[1]);
+    if (down.z < 0.0) {
+        // Down at the start, then the cut along the first element's offset to its corner.
+        for (int k = 0, n = Samples(Length(expected.corners[0] - start)); k <= n; ++k) {
+            const Point p = start + (static_cast<double>(k) / n) * (expected.corners[0] - start);
+            if (Nearest(elements, 0, p) < r - kTextRounding)
+                return fmt::format("the lead-in at {:.4f} {:.4f} is {:.4f} from the contour, nearer than {:.4f}", p[0],
+                                   p[1], Nearest(elements, 0, p), r);
+        }
+    }
+    for (std::size_t k = 1; k <= elements.size(); ++k) {
+        const ToolPoint& stay = moves[k + 1];
+        const Point wanted = expected.corners[k - 1];
+        if (Length(stay.xy - wanted) > kTextRounding)
             return fmt::format("Z-only line {} goes down at {:.4f} {:.4f}, the tool stands at {:.4f} {:.4f}", k,
-                               stays[k][0], stays[k][1], wanted[0], wanted[1]);
-        if (k > 0 && Nearest(elements, k - 1, stays[k]) < r - kTextRounding)
+                               stay.xy[0], stay.xy[1], wanted[0], wanted[1]);
+        if (Nearest(elements, k - 1, stay.xy) < r - kTextRounding)
             return fmt::format("Z-only line {} at {:.4f} {:.4f} is {:.4f} from the contour, nearer than {:.4f}", k,
-                               stays[k][0], stays[k][1], Nearest(elements, k - 1, stays[k]), r);
+                               stay.xy[0], stay.xy[1], Nearest(elements, k - 1, stay.xy), r);
     }
     return "";
 }
@@ -660,6 +753,244 @@ TEST(CompensationPropertyTest, LinesThatMoveOnlyZStayWhereTheToolStands)
     }
 }
 
+// ---- the lead-in of closed contours and of passes cut again deeper ----
+
+// A closed contour: a polygon of 3 to 6 corners about the origin, either way round, its last side a line or an
+// arc bulging out or in, cut on the left or the right, with G43 or without. Inside corners at the start are
+// as common as outside ones.
+Contour ClosedContour(Table& table)
+{
+    const int corners = 3 + static_cast<int>(table.Next() % 4);
+    const int way = table.Next() % 2 ? 1 : -1;
+    std::vector<Point> points;
+    for (int k = 0; k < corners; ++k) {
+        const double jitter = (static_cast<double>(table.Next() % 1000) / 1000.0 - 0.5) * 0.6;
+        const double angle = way * (2.0 * kPi * (k + jitter) / corners);
+        const double radius = 30.0 * (0.5 + static_cast<double>(table.Next() % 1000) / 1000.0 * 0.7);
+        points.push_back(radius * Heading(angle));
+    }
+    const double r = table.Pick(std::vector<double>{0.5, 1.0, 2.0, 3.0}) * (table.Next() % 2 ? 1.0 : -1.0);
+    ContourBuilder builder(r, points[0], 0.0, table.Next() % 2 == 0);
+    for (int k = 1; k < corners; ++k)
+        builder.LineTo(points[k]);
+    if (table.Next() % 3 == 0) {
+        // The last side an arc through its two corners, its centre off the side's middle.
+        const Point from = points.back(), to = points[0];
+        const Point middle = 0.5 * (from + to);
+        const double off = table.Pick(std::vector<double>{-0.6, 0.6, 2.0}) * Length(to - from);
+        builder.ArcTo(to, middle + off * RightOf(Unit(to - from)), table.Next() % 2 ? 1 : -1);
+    } else {
+        builder.LineTo(points[0]);
+    }
+    Contour contour = builder.Finish();
+    contour.closed = true;
+    return contour;
+}
+
+// A closed contour can be judged when, away from its corners (the start among them), its sides stay apart by
+// more than the tool.
+bool JudgeableClosed(const Contour& contour)
+{
+    const std::vector<Element>& elements = contour.elements;
+    const double apart = 2.0 * std::fabs(contour.r) + 0.5;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        for (std::size_t j = i + 1; j < elements.size(); ++j) {
+            const bool neighbours = j == i + 1 || (i == 0 && j + 1 == elements.size());
+            const Point corner = j == i + 1 ? elements[i].to : elements[0].from;
+            if (neighbours && CrossesAgain(elements[i], elements[j]))
+                return false;
+            for (const auto& [from, to] : {std::pair{i, j}, std::pair{j, i}}) {
+                const int samples = std::max(40, static_cast<int>(elements[to].PathLength() / 0.5));
+                for (int k = 0; k <= samples; ++k) {
+                    const Point p = elements[to].At(static_cast<double>(k) / samples);
+                    if (neighbours && Length(p - corner) < 2.2 * apart)
+                        continue;
+                    if (elements[from].DistanceTo(p) < apart)
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+// How a contour is cut in two passes: down to Z-2 and cut, then down to Z-4 and cut again; between the passes
+// G40 and G41/G42 again, or only G41/G42 again.
+struct Passes {
+    Contour contour;
+    bool g40Between = true;
+    std::string text;
+};
+
+Passes TwoPasses(const Contour& contour, bool g40Between)
+{
+    Passes passes{contour, g40Between, {}};
+    const std::string side = contour.r > 0 ? "G42\n" : "G41\n";
+    std::string moves;
+    for (const std::string& move : contour.moves)
+        moves += move;
+    passes.text = contour.head + "G01 Z-2\n" + moves;
+    if (g40Between)
+        passes.text += "G40\n" + std::string(contour.g43 ? "G43\n" : "");
+    passes.text += side + "G01 Z-4\n" + moves + "G40\nM02\n";
+    return passes;
+}
+
+// Every way the tool's centre goes, in the order sent: straight moves in XY ("x y AC"), moves in space
+// ("x y z U") and arcs ("cx cy radius from to R"), each with the height it runs at.
+struct Way {
+    Element xy;
+    double fromZ = 0.0, toZ = 0.0;
+};
+
+std::vector<Way> Ways(const std::vector<std::string>& texts)
+{
+    std::vector<Way> ways;
+    Point at{};
+    double z = 0.0;
+    for (const std::string& text : texts) {
+        std::istringstream words(text);
+        std::vector<double> n;
+        std::string word;
+        while (words >> word) {
+            if (word == "AC" || word == "U" || word == "R") {
+                Way way;
+                way.fromZ = z;
+                if (word == "R") {
+                    way.xy.arc = true;
+                    way.xy.centre = {n.at(0), n.at(1)};
+                    way.xy.radius = n.at(2);
+                    const double from = n.at(3) * kPi / 180.0, to = n.at(4) * kPi / 180.0;
+                    way.xy.direction = to >= from ? 1 : -1;
+                    way.xy.sweep = std::fabs(to - from);
+                    way.xy.from = way.xy.centre + way.xy.radius * Heading(from);
+                    way.xy.to = way.xy.centre + way.xy.radius * Heading(to);
+                } else {
+                    way.xy.from = at;
+                    way.xy.to = {n.at(0), n.at(1)};
+                    if (word == "U")
+                        z = n.at(2);
+                }
+                way.toZ = z;
+                ways.push_back(way);
+                at = way.xy.to;
+            } else {
+                try {
+                    n.push_back(std::stod(word));
+                } catch (const std::exception&) {
+                }
+            }
+        }
+    }
+    return ways;
+}
+
+// Every point the tool passes below the part's top (z below 0) keeps its offset from the contour. "" when it
+// does, else the first point that does not.
+std::string CheckEveryPointAtDepth(const std::vector<Element>& elements, double r, const std::vector<Way>& ways)
+{
+    for (const Way& way : ways) {
+        const double length = std::max(way.xy.PathLength(), std::fabs(way.toZ - way.fromZ));
+        for (int k = 0, n = Samples(length); k <= n; ++k) {
+            const double s = static_cast<double>(k) / n;
+            const double z = way.fromZ + s * (way.toZ - way.fromZ);
+            const Point p = way.xy.arc || way.xy.from != way.xy.to ? way.xy.At(s) : way.xy.from;
+            if (z < -1e-9 && DistanceTo(elements, p) < r - kTextRounding)
+                return fmt::format("at {:.4f} {:.4f} {:.3f} the tool is {:.4f} from the contour, nearer than {:.4f}",
+                                   p[0], p[1], z, DistanceTo(elements, p), r);
+        }
+    }
+    return "";
+}
+
+// Where the first pass leaves the tool: the offset of the start square to the last side (lengthened by G43
+// along a line) after G40; where the offsets of the last and the first side meet when only G41/G42 follows.
+std::optional<Point> FirstPassEnd(const Passes& passes, bool& unclear)
+{
+    const Contour& contour = passes.contour;
+    const Element& last = contour.elements.back();
+    const Point corner = contour.elements.front().from;
+    unclear = false;
+    if (passes.g40Between) {
+        const double lengthened = contour.g43 && !last.arc ? std::fabs(contour.r) : 0.0;
+        return Offset{last, contour.r}.At(corner) + lengthened * last.Tangent(corner);
+    }
+    return Meeting(Offset{last, contour.r}, Offset{contour.elements.front(), contour.r}, corner, unclear);
+}
+
+// Cuts the two passes and checks them: refused where the lead-in of either pass has no start clear of the
+// contour (or a corner has no path), else each pass goes down where the test says, and no point below the
+// part's top comes nearer the contour than the tool's offset.
+void CheckPasses(const Passes& passes)
+{
+    const Contour& contour = passes.contour;
+    const std::vector<Element>& elements = contour.elements;
+    const double r = std::fabs(contour.r);
+    const Expected expected = Expect(contour);
+    bool touching = false;
+    const std::optional<Point> firstEnd = FirstPassEnd(passes, touching);
+    // The first pass goes down at the offset start and runs from there to the offset square to the first side;
+    // the second goes down where the first left it and runs round the corner to where the offsets meet.
+    const Point start = LeadInStart(contour);
+    const Element& first = elements.front();
+    const int startClear = Clearance(elements, r, start, Offset{first, contour.r}.At(first.from));
+    bool meetingTouches = false;
+    const std::optional<Point> meeting =
+        Meeting(Offset{elements.back(), contour.r}, Offset{first, contour.r}, first.from, meetingTouches);
+    const int endClear = firstEnd && meeting ? Clearance(elements, r, *firstEnd, *meeting) : -1;
+    if (expected.unclear || touching || meetingTouches || startClear == 0 || endClear == 0)
+        return;
+    Contour single = contour;
+    single.text = passes.text;
+    const Cut cut = CutContour(single);
+    if (!expected.refusal.empty() || startClear < 0 || endClear < 0) {
+        ASSERT_FALSE(cut.failures.empty()) << "cut, though its lead-in has no start clear of the contour or "
+                                           << expected.refusal << ":\n" << passes.text;
+        EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << passes.text;
+        return;
+    }
+    if (!cut.failures.empty()) {
+        // A first side too short to be reached from where the last pass left the tool is refused too.
+        ASSERT_NE(cut.failures[0].find("too short"), std::string::npos) << cut.failures[0] << "\n" << passes.text;
+        return;
+    }
+    const std::vector<ToolPoint> downs = ZMoves(cut.texts);
+    ASSERT_GE(downs.size(), 2u) << passes.text;
+    EXPECT_LE(Length(downs[1].xy - start), kTextRounding)
+        << "the first pass goes down at " << downs[1].xy[0] << " " << downs[1].xy[1] << ":\n" << passes.text;
+    EXPECT_EQ(downs.back().z, -4.0) << passes.text;
+    EXPECT_LE(Length(downs.back().xy - *firstEnd), kTextRounding)
+        << "the second pass goes down at " << downs.back().xy[0] << " " << downs.back().xy[1] << ", not where the "
+        << "first left the tool:\n" << passes.text;
+    ASSERT_EQ(CheckEveryPointAtDepth(elements, r, Ways(cut.texts)), "") << passes.text;
+}
+
+// A closed contour cut in two passes, each going down right after G41/G42: the first from a rapid position
+// above its start, the second where the first left the tool, with G40 between or without, with G43 or without.
+TEST(CompensationPropertyTest, ALeadInThatMovesOnlyZNeverComesNearerThanTheTool)
+{
+    Table table(92);
+    int judged = 0, refused = 0;
+    for (int n = 0; n < 1500; ++n) {
+        const Contour contour = ClosedContour(table);
+        if (!JudgeableClosed(contour))
+            continue;
+        ++judged;
+        for (const bool g40Between : {true, false}) {
+            const Passes passes = TwoPasses(contour, g40Between);
+            CheckPasses(passes);
+            if (::testing::Test::HasFatalFailure())
+                return;
+        }
+        const Element& first = contour.elements.front();
+        refused += Clearance(contour.elements, std::fabs(contour.r), LeadInStart(contour),
+                             Offset{first, contour.r}.At(first.from)) < 0;
+    }
+    // Both kinds of start are in the table: those the tool can go down at and those it cannot.
+    EXPECT_GT(judged - refused, 100);
+    EXPECT_GT(refused, 100);
+}
+
 // The contours of the shop's programs that were cut wrong: the same checks, and each must be cut.
 TEST(CompensationPropertyTest, TheShopsContoursAreCutOnTheirOffset)
 {
@@ -710,7 +1041,8 @@ TEST(CompensationPropertyTest, TheShopsContoursAreCutOnTheirOffset)
         const Cut cut = CutContour(c);
         ASSERT_TRUE(cut.failures.empty()) << cut.failures[0] << "\n" << c.text;
         EXPECT_EQ(CheckPath(c, expected, Cuts(cut.texts)), "") << c.text;
-        CheckContour(WithZOnlyLines(c, table));
+        // G43 would lengthen their short last lines into the elements before them.
+        CheckContour(WithZOnlyLines(c, table, false));
     }
 }
 

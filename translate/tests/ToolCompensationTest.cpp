@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -69,16 +70,28 @@ INSTANTIATE_TEST_SUITE_P(
         CompensationCase{"ZOnlyLinesAreLookedPast", 2.0, "", "G42\nG01 X10\nG01 Z-1\nG04 F1\nG01 Y10\nG40\n",
                          {"machine_mode\r", "11.000 -1.000 AC\r", "11.000 -1.000 -1.000 U\r", "1000 delay\r",
                           "11.000 10.000 AC\r"}},
-        // A pocket wall at two depths (6 mm cutter on the left): the plunge at the lead-in goes down where
-        // compensation began, the step down at an inside corner at its meeting point, never into the wall.
+        // A pocket at three depths (6 mm cutter on the left), led in from its middle: the plunge goes across at
+        // the height it starts from to the offset start of the lead-in move and straight down there, the step
+        // down at an inside corner at its meeting point, never into the wall.
         CompensationCase{"ZOnlyAtAnInsideCornerStaysAtItsMeetingPoint", 6.0, "",
-                         "G00 X0 Y0\nG41\nG01 Z-3\nG01 X40\nG01 Y30\nG01 Z-6\nG01 X0\nG01 Y0\nG01 Z-9\nG01 X40\nG40\n",
-                         {"slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 -3.000 U\r",
-                          "37.000 3.000 AC\r", "37.000 27.000 AC\r", "37.000 27.000 -6.000 U\r", "3.000 27.000 AC\r",
-                          "3.000 3.000 AC\r", "3.000 3.000 -9.000 U\r", "40.000 3.000 AC\r"}},
+                         "G00 X20 Y15\nG41\nG01 Z-3\nG01 X20 Y0\nG01 X40\nG01 Y30\nG01 Z-6\nG01 X0\nG01 Y0\nG01 Z-9\n"
+                         "G01 X40\nG40\n",
+                         {"slew_mode\r", "20.000 15.000 AC\r", "machine_mode\r", "23.000 15.000 0.000 U\r",
+                          "23.000 15.000 -3.000 U\r", "23.000 3.000 AC\r", "37.000 3.000 AC\r", "37.000 27.000 AC\r",
+                          "37.000 27.000 -6.000 U\r", "3.000 27.000 AC\r", "3.000 3.000 AC\r", "3.000 3.000 -9.000 U\r",
+                          "40.000 3.000 AC\r"}},
+        // A retract before the lead-in goes up where the tool stands, then across at that height.
+        CompensationCase{"ZOnlyUpAtTheLeadInRisesFirst", 2.0, "", "G42\nG00 Z5\nG01 X10\nG40\n",
+                         {"slew_mode\r", "0.000 0.000 5.000 U\r", "0.000 -1.000 5.000 U\r", "machine_mode\r",
+                          "10.000 -1.000 AC\r"}},
         // A retract before G40 or M02 goes straight up from the offset end of the last motion.
         CompensationCase{"ZOnlyBeforeG40StaysAtTheOffsetEnd", 6.0, "",
                          "G00 X-20 Y0\nG42\nG01 X0 Y0\nG00 Z5\nG40\nG00 X-20\n",
+                         {"slew_mode\r", "-20.000 0.000 AC\r", "machine_mode\r", "0.000 -3.000 AC\r", "slew_mode\r",
+                          "0.000 -3.000 5.000 U\r", "-20.000 0.000 AC\r"}},
+        // After G40 too: the tool still stands on the offset, and goes up there, not on the contour's corner.
+        CompensationCase{"ZOnlyAfterG40StaysWhereTheToolStands", 6.0, "",
+                         "G00 X-20 Y0\nG42\nG01 X0 Y0\nG40\nG00 Z5\nG00 X-20\n",
                          {"slew_mode\r", "-20.000 0.000 AC\r", "machine_mode\r", "0.000 -3.000 AC\r", "slew_mode\r",
                           "0.000 -3.000 5.000 U\r", "-20.000 0.000 AC\r"}},
         CompensationCase{"ZOnlyBeforeM02StaysAtTheOffsetEnd", 6.0, "", "G00 X-20 Y0\nG42\nG01 X0 Y0\nG00 Z5\nM02\n",
@@ -93,11 +106,11 @@ INSTANTIATE_TEST_SUITE_P(
                          {"machine_mode\r", "10.000 -1.000 AC\r", "20.000 -1.000 AC\r"}},
         CompensationCase{"ExactReversalEndsThreeRBefore", 2.0, "", "G42\nG01 X10\nG01 X0\nG40\n",
                          {"machine_mode\r", "7.000 -1.000 AC\r", "0.000 1.000 AC\r"}},
-        // G43 lengthens the last move of the path by half the value; the plunge before the path goes down where
-        // compensation began, as every line that moves only Z.
-        CompensationCase{"G43LengthensTheLastMove", 2.0, "", "G43\nG42\nG01 Z-1\nG01 X10\nG01 Y10\nG40\n",
-                         {"machine_mode\r", "0.000 0.000 -1.000 U\r", "11.000 -1.000 AC\r",
-                          "11.000 11.000 AC\r"}},
+        // G43 lengthens the first and the last move of the path by half the value: the plunge before the path
+        // goes down at the first move's offset start set back along it.
+        CompensationCase{"G43LengthensTheFirstAndLastMove", 2.0, "", "G43\nG42\nG01 Z-1\nG01 X10\nG01 Y10\nG40\n",
+                         {"machine_mode\r", "-1.000 -1.000 0.000 U\r", "-1.000 -1.000 -1.000 U\r",
+                          "11.000 -1.000 AC\r", "11.000 11.000 AC\r"}},
         CompensationCase{"G40EndsIt", 2.0, "", "G42\nG01 X10\nG40\nG01 Y10\n",
                          {"machine_mode\r", "10.000 -1.000 AC\r", "10.000 10.000 AC\r"}},
         CompensationCase{"RapidToolChangeTakesItsValue", 2.0, "", "G00 T2\nG42\nG01 X10\nG40\n",
@@ -190,6 +203,75 @@ TEST(CompensationArcTest, AMoveWhoseOffsetMissesTheArcsOffsetFails)
     ASSERT_FALSE(reasons.empty());
     EXPECT_EQ(reasons[0], "tool compensation: the offset of the move does not meet the offset of the arc after it "
                           "(centre 5.000 0.000, radius 4.000)");
+}
+
+// A job's texts, and each failure as "line N: reason", with tool 1's value `value` in the table.
+struct LeadInRun {
+    std::vector<std::string> texts;
+    std::vector<std::string> failures;
+};
+
+LeadInRun TranslateWithTool(const std::string& job, double value)
+{
+    const CncRun run = RunCncJob(job, [value](CCNCTranslator& t) { t.AddToolComp(1, value); });
+    LeadInRun result{run.texts, {}};
+    for (const CncFailure& failure : run.failures) {
+        const long line = 1 + static_cast<long>(std::count(job.begin(), job.begin() + failure.position, '\n'));
+        result.failures.push_back("line " + std::to_string(line) + ": " + failure.reason);
+    }
+    return result;
+}
+
+// A profile (6 mm cutter on the right, outside a square) cut in two depths, each pass its own block: the step down
+// of the second pass goes down where the first left the tool, and goes round the square's corner to the first
+// side's offset instead of across it; G42 again without G40 leaves the tool at the corner's meeting point.
+TEST(CompensationLeadInTest, ASecondPassGoesDownWhereTheFirstLeftTheTool)
+{
+    const std::string square = "G01 X100 Y0\nG01 X100 Y100\nG01 X0 Y100\nG01 X0 Y0\n";
+    const LeadInRun withG40 = TranslateWithTool(
+        "M90\nG00 X0 Y0\nG42\nG01 Z-3\n" + square + "G40\nG42\nG01 Z-6\n" + square + "G40\nM02\n", 6.0);
+    EXPECT_TRUE(withG40.failures.empty()) << withG40.failures[0];
+    EXPECT_EQ(withG40.texts,
+              (std::vector<std::string>{kStart, "slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r",
+                                        "0.000 -3.000 0.000 U\r", "0.000 -3.000 -3.000 U\r", "103.000 -3.000 AC\r",
+                                        "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 0.000 AC\r",
+                                        "-3.000 0.000 -6.000 U\r", "-3.000 -3.000 AC\r", "103.000 -3.000 AC\r",
+                                        "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 0.000 AC\r",
+                                        "end_plot\r"}));
+    const LeadInRun againOnly = TranslateWithTool(
+        "M90\nG00 X0 Y0\nG42\nG01 Z-3\n" + square + "G42\nG01 Z-6\n" + square + "G40\nM02\n", 6.0);
+    EXPECT_TRUE(againOnly.failures.empty()) << againOnly.failures[0];
+    EXPECT_EQ(againOnly.texts,
+              (std::vector<std::string>{kStart, "slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r",
+                                        "0.000 -3.000 0.000 U\r", "0.000 -3.000 -3.000 U\r", "103.000 -3.000 AC\r",
+                                        "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 -3.000 AC\r",
+                                        "-3.000 -3.000 -6.000 U\r", "103.000 -3.000 AC\r", "103.000 103.000 AC\r",
+                                        "-3.000 103.000 AC\r", "-3.000 0.000 AC\r", "end_plot\r"}));
+}
+
+// An open trim cut with G43 and G41 at its first point goes down set back before the line, not on it.
+TEST(CompensationLeadInTest, AG43TrimCutStartsBeforeItsLine)
+{
+    const LeadInRun trim = TranslateWithTool("M90\nG00 X0 Y0 Z5\nG43\nG41\nG01 Z-3\nG01 X100\nG40\nM02\n", 6.0);
+    EXPECT_TRUE(trim.failures.empty()) << trim.failures[0];
+    EXPECT_EQ(trim.texts, (std::vector<std::string>{kStart, "slew_mode\r", "0.000 0.000 5.000 U\r", "machine_mode\r",
+                                                    "-3.000 3.000 5.000 U\r", "-3.000 3.000 -3.000 U\r",
+                                                    "103.000 3.000 AC\r", "end_plot\r"}));
+}
+
+// Where the first element's offset start lies on the contour's last wall (a pocket entered at its corner), no
+// lead-in keeps clear of the part: the plunge is refused with its line and the tool never goes down.
+TEST(CompensationLeadInTest, APlungeWithNoStartClearOfTheContourIsRefused)
+{
+    const LeadInRun pocket = TranslateWithTool(
+        "M90\nG00 X0 Y0\nG41\nG01 Z-3\nG01 X40\nG01 Y30\nG01 X0\nG01 Y0\nG40\nM02\n", 6.0);
+    ASSERT_FALSE(pocket.failures.empty());
+    EXPECT_EQ(pocket.failures[0].rfind("line 4: tool compensation: the offset start of the first element (0.000 3.000) "
+                                       "comes 0.000 near the contour, nearer than the tool's 3.000", 0),
+              0u)
+        << pocket.failures[0];
+    for (const std::string& text : pocket.texts)
+        EXPECT_EQ(text.find("-3.000 U"), std::string::npos) << text;
 }
 
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)

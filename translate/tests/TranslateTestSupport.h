@@ -125,6 +125,38 @@ inline void StepThroughInTwoPieces(CTranslator& translator, const std::string& j
 }
 
 // The texts a motion translator sends for a whole job stepped to the end.
+// A refusal of the G&M code translator: where its line starts in the job, and why.
+struct CncFailure {
+    long position;
+    std::string reason;
+};
+
+// What a G&M code job sent, and what it refused.
+struct CncRun {
+    std::vector<std::string> texts;
+    std::vector<CncFailure> failures;
+};
+
+// Translates a whole job in one piece; `prepare` fills the translator's table first.
+inline CncRun RunCncJob(const std::string& job, const std::function<void(CCNCTranslator&)>& prepare = {})
+{
+    CncRun result;
+    RecordingSink sink;
+    {
+        CCNCTranslator translator(nullptr, 0);
+        if (prepare)
+            prepare(translator);
+        translator.SetFailureHandler(
+            [&](long position, const std::string& reason) { result.failures.push_back({position, reason}); });
+        translator.DoMotion(nullptr, &sink);
+        translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+        long position = -1;
+        translator.StepTo(position, false, true);
+    }
+    result.texts = sink.texts;
+    return result;
+}
+
 inline std::vector<std::string> MotionTexts(const std::string& job, const char* projectPath = nullptr)
 {
     RecordingSink sink;

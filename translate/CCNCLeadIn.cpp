@@ -1,0 +1,231 @@
+// The lead-in of the tool compensation: where the tool goes down between G41/G42 and the first motion in XY,
+// and how that motion reaches the offset path. Going down on the programmed point would put the tool's whole
+// radius into the part; going down where a last pass left it and then straight to the next corner would cut
+// across the corner between the two passes.
+
+#include "CCNCTranslator.h"
+
+#include "CCharStream.h"
+#include "CncReading.h"
+#include "OffsetGeometry.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+
+using Point = std::array<double, 2>;
+using offset_geometry::ArcTangent;
+using offset_geometry::ClearSide;
+using offset_geometry::ToTheRight;
+
+// How far, relative to the coordinates, a point may come nearer the contour than the tool's offset and still be
+// taken as clear of it: the rounding of the offset's own calculation, no more.
+constexpr double kClearanceRounding = 1e-9;
+// Two points nearer than this are one place of the tool.
+constexpr double kSamePlace = 1e-9;
+
+bool SamePlace(const Point& p, const Point& q)
+{
+    return std::fabs(p[0] - q[0]) <= kSamePlace * (1.0 + std::fabs(p[0])) &&
+           std::fabs(p[1] - q[1]) <= kSamePlace * (1.0 + std::fabs(p[1]));
+}
+
+// Where the offset `before`, from its point `from` at the corner, meets `after`: for two lines where they cross
+// (one line when they run on in one direction), otherwise the first meeting of the corners' own rule.
+std::optional<Point> PassMeeting(const OffsetElement& before, const Point& from, const OffsetElement& after)
+{
+    if (before.circle || after.circle)
+        return FirstMeeting(before, from, after);
+    const Point& a = before.direction;
+    const Point& b = after.direction;
+    const double turn = a[0] * b[1] - a[1] * b[0];
+    const double gx = after.point[0] - from[0], gy = after.point[1] - from[1];
+    if (std::fabs(turn) < kSamePlace) {
+        // Straight on, on one line: the offsets meet where the tool stands; turned straight back: never.
+        const bool oneLine = std::fabs(gx * a[1] - gy * a[0]) <= kSamePlace * (1.0 + std::hypot(gx, gy));
+        return a[0] * b[0] + a[1] * b[1] > 0.0 && oneLine ? std::optional<Point>(from) : std::nullopt;
+    }
+    const double t = (gx * b[1] - gy * b[0]) / turn;
+    return Point{from[0] + t * a[0], from[1] + t * a[1]};
+}
+
+}  // namespace
+
+bool CCNCTranslator::ZOnlyStand(Point& stand, bool& across)
+{
+    stand = m_toolAt;
+    across = false;
+    if (m_leadIn == LeadIn::OnLastPass)
+        return ClearOfContourAhead(m_toolAt, m_toolAt, "where the last pass left the tool");
+    if (m_leadIn != LeadIn::FromOutside)
+        return true;
+    std::optional<Point> start;
+    Point square{};
+    if (!FirstOffsetStart(start, square))
+        return false;
+    if (!start)
+        return true;
+    // G43's lengthening runs from the start to the offset square to the first element: beside the last wall of
+    // a closed contour it may come near that wall.
+    if (!ClearOfContourAhead(*start, square, "the offset start of the first element"))
+        return false;
+    stand = *start;
+    across = !SamePlace(stand, m_toolAt);
+    return true;
+}
+
+bool CCNCTranslator::FirstOffsetStart(std::optional<Point>& start, Point& square)
+{
+    start.reset();
+    m_end.x = m_target[0];
+    m_end.y = m_target[1];
+    const bool found = GetNextCoordinate();
+    const bool elementFollows = found && m_compState == 2;
+    m_compState = 1;
+    if (!found) {
+        // The motion may be in the next piece of the job; at the job's end nothing follows to lead into.
+        if (m_lookAheadMetTheEnd && !AtEndOfJob())
+            return false;
+        ClearFailure();
+        m_lookAheadMetTheEnd = false;
+        return true;
+    }
+    if (!elementFollows)
+        return true;
+    SetThetaTC(&m_end, m_next);
+    if (m_end.length == 0.0)
+        return true;
+    // Square to the element's start, and for a line set back along it by G43's lengthening; G43 lengthens
+    // straight moves only.
+    const double back = m_nextArc ? 0.0 : m_lengthOffset;
+    square = {m_end.x + m_sideOffset * m_end.sine, m_end.y - m_sideOffset * m_end.cosine};
+    start = Point{square[0] + back * m_end.cosine, square[1] + back * m_end.sine};
+    return true;
+}
+
+bool CCNCTranslator::ClearOfContourAhead(const Point& from, const Point& to, const char* what,
+                                         const ProgrammedElement* current)
+{
+    std::vector<ProgrammedElement> contour;
+    if (!ReadContourAhead(contour))
+        return false;
+    if (current)
+        contour.push_back(*current);
+    const double reach = std::fabs(m_sideOffset);
+    const double rounding = kClearanceRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
+    for (const ProgrammedElement& element : contour) {
+        const double apart = element.DistanceToWay(from, to);
+        if (apart < reach - rounding)
+            return Refuse(fmt::format("tool compensation: {} ({:.3f} {:.3f}) comes {:.3f} near the contour, nearer than "
+                                      "the tool's {:.3f}: no lead-in there keeps clear of the part (give a lead-in "
+                                      "move away from the contour)",
+                                      what, from[0], from[1], apart, reach));
+    }
+    return true;
+}
+
+bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
+{
+    CCharStream& in = *m_stream;
+    const long resume = in.Tell();
+    const bool lineCut = m_lineCut;
+    LookAheadModes modes{m_incremental != 0, m_multiQuadrant != 0, m_modal};
+    Point at{m_target[0], m_target[1]};
+    bool ended = false;
+    std::string line;
+    while (!ended && !in.AtEnd()) {
+        int code = -2;
+        if (!GetCommand(code)) {
+            ClearFailure();  // a line the contour cannot go past ends it; it fails by itself when it runs
+            if (code != -1 || modes.modal == -2) {
+                ended = !in.AtEnd();
+                break;
+            }
+            code = modes.modal;
+        }
+        if (!IsCncMotion(code)) {
+            modes.Follow(code);
+            ended = code == 40 || code == 41 || code == 42 || code == 102;
+            SkipRestOfLine();
+            continue;
+        }
+        CncWords words;
+        const bool readable = ReadRestOfLine(line);
+        if (m_lineCut)
+            break;
+        if (!readable || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
+            ended = true;
+            break;
+        }
+        if (IsCncModalMotion(code))
+            modes.modal = code;
+        Point end = at, centre = at;
+        double value = 0.0;
+        for (int axis = 0; axis < 2; ++axis) {
+            if (words.Get(axis == 0 ? 'X' : 'Y', value))
+                end[axis] = modes.incremental ? at[axis] + value : value;
+            if (words.Get(axis == 0 ? 'I' : 'J', value))
+                centre[axis] = !modes.multiQuadrant || modes.incremental ? at[axis] + value : value;
+        }
+        if (code == 2 || code == 3)
+            contour.push_back(ProgrammedElement::Arc(at, end, centre, code == 2 ? -1 : 1));
+        else if (end != at)
+            contour.push_back(ProgrammedElement::Line(at, end));
+        at = end;
+    }
+    const bool metTheEnd = !ended && in.AtEnd();
+    in.Seek(resume);
+    m_lineCut = lineCut;
+    if (metTheEnd && !AtEndOfJob()) {
+        m_lookAheadMetTheEnd = true;
+        return false;
+    }
+    return true;
+}
+
+bool CCNCTranslator::CornerFromLastPass(const OffsetElement& next, const ProgrammedElement& motion,
+                                        std::optional<Point>& corner)
+{
+    corner.reset();
+    if (m_leadIn != LeadIn::OnLastPass || !m_passEnd)
+        return true;
+    const auto met = PassMeeting(m_passEnd->offset, m_passEnd->cornerOffset, next);
+    if (!met)
+        return Refuse("tool compensation: the offset the last pass ended on does not meet the offset of the first "
+                      "element; the tool cannot go on from where it stands without cutting across the corner");
+    if (SamePlace(*met, m_toolAt))
+        return true;
+    // Back along a line the last pass lengthened past the corner (G43), or on to where the offsets meet.
+    if (!m_passEnd->offset.circle && !ClearOfContourAhead(m_toolAt, *met, "the way round the corner from where the "
+                                                          "last pass left the tool", &motion))
+        return false;
+    corner = *met;
+    return true;
+}
+
+void CCNCTranslator::RememberLineEnd(const Point& from, const Point& to)
+{
+    const double dx = to[0] - from[0], dy = to[1] - from[1];
+    const double length = std::hypot(dx, dy);
+    if (length == 0.0)
+        return;
+    const Point direction{dx / length, dy / length};
+    const Point cornerOffset = ToTheRight(to, direction, m_sideOffset);
+    m_passEnd = PassEnd{OffsetElement::Line(cornerOffset, direction, ClearSide(m_sideOffset)), to, cornerOffset,
+                        m_sideOffset};
+}
+
+void CCNCTranslator::RememberArcEnd(const Point& centre, const Point& end, int direction, double offsetRadius)
+{
+    const Point cornerOffset = ToTheRight(end, ArcTangent(centre, end, direction), m_sideOffset);
+    m_passEnd = PassEnd{OffsetElement::Circle(centre, offsetRadius, direction, ClearSide(direction * m_sideOffset)),
+                        end, cornerOffset, m_sideOffset};
+}
+
+void CCNCTranslator::LeftForProgrammedPoint(const Point& at)
+{
+    m_toolAt = at;
+    m_passEnd.reset();
+}
