@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -87,9 +89,13 @@ std::string CErrorLog::FormatEntry(const std::string& message, int errorCode, in
 void CErrorLog::Log(const std::string& message, int errorCode, int mode, const std::string& sourceFile, int line)
 {
     try {
-        AppendToFile(m_path, FormatEntry(message, errorCode, mode, sourceFile, line));
+        if (AppendToFile(m_path, FormatEntry(message, errorCode, mode, sourceFile, line)))
+            return;
+        // The log's disk may be full or its folder gone: the reason must still reach someone.
+        const std::string cause = std::strerror(errno);
+        std::fputs(fmt::format("The log {} cannot be written ({}): {}\n", m_path, cause, message).c_str(), stderr);
     } catch (...) {
-        // A log entry must never take its writer down; the entry is lost.
+        // A log entry must never take its writer down.
     }
 }
 

@@ -24,7 +24,7 @@ public:
     CErrorLog& operator=(const CErrorLog&) = delete;
 
     // Appends one entry. Mode 0: the message alone; mode 1: stamped, with source position and error code;
-    // any other mode: stamped. A log that cannot be opened or written loses the entry without a word.
+    // any other mode: stamped. An entry the log cannot take goes to stderr with the log's path and the cause.
     void Log(const std::string& message, int errorCode, int mode, const std::string& sourceFile, int line);
 
     // Empties the log file (creating it when missing).

@@ -99,28 +99,38 @@ TEST_F(ErrorLogTest, CreatesAMissingFileAndClearEmptiesIt)
     EXPECT_EQ(std::filesystem::file_size(log.GetPath()), 0u);
 }
 
-TEST_F(ErrorLogTest, AnUnopenableLogLosesTheEntrySilently)
+// An entry the log cannot take is not lost without a word: it goes to stderr with the log's path and the cause.
+TEST_F(ErrorLogTest, AnUnopenableLogSendsTheEntryToStderr)
 {
     WriteBytes(home / "plain", "x");
     log.SetPath(home / "plain/log.txt");  // below a regular file: cannot exist, even for root
-    log.Log("lost", 3, 1, "a.cpp", 1);
+    ::testing::internal::CaptureStderr();
+    log.Log("Could not open the input file a.plt.", 3, 1, "a.cpp", 1);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     log.Clear();
     EXPECT_EQ(ReadBytes(home / "plain"), "x");
+    EXPECT_EQ(said, "The log " + home / "plain/log.txt" +
+                        " cannot be written (Not a directory): Could not open the input file a.plt.\n");
 }
 
-TEST_F(ErrorLogTest, AFailingWriteIsSwallowed)
+TEST_F(ErrorLogTest, AFailingWriteSendsTheEntryToStderr)
 {
-    WriteBytes(log.GetPath(), "kept\r\r\n");
+    // Room for what stderr is told in its capture file, none beyond what the log holds.
+    const std::string kept(400, 'k');
+    WriteBytes(log.GetPath(), kept);
     auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit oldLimit{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
     rlimit limit = oldLimit;
-    limit.rlim_cur = 7;  // no room beyond what the file holds
+    limit.rlim_cur = kept.size();
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ::testing::internal::CaptureStderr();
     log.Log("lost", 0, 2, "", 0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
-    EXPECT_EQ(ReadBytes(log.GetPath()), "kept\r\r\n");
+    EXPECT_EQ(ReadBytes(log.GetPath()), kept);
+    EXPECT_EQ(said, "The log " + log.GetPath() + " cannot be written (File too large): lost\n");
 }
 
 TEST_F(ErrorLogTest, DestructionTellsTheWindowOfThatPath)

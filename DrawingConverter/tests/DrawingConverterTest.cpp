@@ -454,6 +454,20 @@ TEST_F(DrawingConverterTest, CommandPrintsTheReasonBesideTheResult)
     EXPECT_NE(said.text.find("The file holds nothing to draw."), std::string::npos) << said.text;
 }
 
+// A log that cannot be written (its disk full, its folder gone) does not silence the reason: the entries go to
+// stderr beside the result, the job's own failure among them.
+TEST_F(DrawingConverterTest, CommandTellsTheReasonWhenItsLogCannotBeWritten)
+{
+    WriteText(folder / "plain", "x");
+    const CommandOutput said = RunCommand(std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf" + "' '" + folder / "plain/job.tr" + "' '" +
+                                          Project("") + "' '" + folder / "plain/log.txt" + "' 2>&1 >/dev/null");
+    EXPECT_NE(said.status, 0);
+    EXPECT_NE(said.text.find("The log " + folder / "plain/log.txt" + " cannot be written (Not a directory): Failed to "
+                             "open the output file for writing: Not a directory."),
+              std::string::npos)
+        << said.text;
+}
+
 // The tool says which kind of job it wrote and which registry value chose it.
 TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
 {

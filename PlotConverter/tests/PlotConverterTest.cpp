@@ -167,6 +167,20 @@ TEST_F(PlotConverterTest, CommandPrintsTheReasonBesideTheResult)
     }
 }
 
+// A log that cannot be written (its disk full, its folder gone) does not silence the reason: the entries go to
+// stderr beside the result, the job's own failure among them.
+TEST_F(PlotConverterTest, CommandTellsTheReasonWhenItsLogCannotBeWritten)
+{
+    WriteText(folder / "plain", "x");
+    const CommandOutput said = RunCommand(std::string(PLOTCONVERT_COMMAND) + " '" + kData + "/sample.plt" + "' '" + folder / "plain/job.tr" + "' '" +
+                                          Project("") + "' '" + folder / "plain/log.txt" + "' 2>&1 >/dev/null");
+    EXPECT_NE(said.status, 0);
+    EXPECT_NE(said.text.find("The log " + folder / "plain/log.txt" + " cannot be written (Not a directory): Failed to "
+                             "open the output file for writing: Not a directory."),
+              std::string::npos)
+        << said.text;
+}
+
 // An empty project file, named on purpose perhaps, converts with every key at its default, and the log says so
 // once.
 TEST_F(PlotConverterTest, AnEmptyProjectIsToldOnceInTheLog)
