@@ -149,12 +149,21 @@ void CArcSegment::PointsFromAngles()
     m_end = PointAtAngle(m_endAngle);
 }
 
-void CArcSegment::MakeFullCircle()
+void CArcSegment::MakeFullCircleFrom(const CPoint3D& start)
 {
-    bool ccw = IsCounterClockwise();
-    m_startAngle = ccw ? 0.0 : kTwoPi;
-    m_endAngle = ccw ? kTwoPi : 0.0;
-    m_start = m_end = PointAtAngle(0.0);
+    double angle = AngleOf(start);
+    if (angle < GeomTol::kAngle || angle > kTwoPi - GeomTol::kAngle) {
+        // From angle 0: the two ends of the turn, 0 and 2 pi, in the direction of travel.
+        const bool ccw = IsCounterClockwise();
+        m_startAngle = ccw ? 0.0 : kTwoPi;
+        m_endAngle = ccw ? kTwoPi : 0.0;
+        angle = 0.0;
+    } else {
+        // Elsewhere equal angles, which stay equal however they are brought into one turn; the coincident ends
+        // tell the whole turn (IsClosed).
+        m_startAngle = m_endAngle = angle;
+    }
+    m_start = m_end = PointAtAngle(angle);
 }
 
 void CArcSegment::Draw(IGeomDrawSink* sink, CDrawState& state)
@@ -218,7 +227,7 @@ void CArcSegment::Rotate(double sine, double cosine, double cx, double cy)
 {
     m_centre = RotatePoint(m_centre, sine, cosine, cx, cy);
     if (IsClosed()) {
-        MakeFullCircle();
+        MakeFullCircleFrom(RotatePoint(m_start, sine, cosine, cx, cy));
         return;
     }
     CSegment::Rotate(sine, cosine, cx, cy);
@@ -247,10 +256,11 @@ void CArcSegment::Scale(double sx, double sy, double sz)
     m_radius = std::fabs(sx) * m_radius;
     if (closed) {
         // A mirrored circle runs the other way round; rebuilding it through three points would fail, as its
-        // start and end coincide, and the circle would be lost.
+        // start and end coincide, and the circle would be lost. It keeps its start where the scaled start
+        // lies: its contour is entered there, and a circle begun elsewhere would be cut only from there on.
         if (mirror)
             SetCounterClockwise(!IsCounterClockwise());
-        MakeFullCircle();
+        MakeFullCircleFrom(m_start);
     } else if (sx < 0.0 && sy < 0.0) {
         // A half turn: the points moved round the centre, the angles follow them.
         m_startAngle = AngleOf(m_start);

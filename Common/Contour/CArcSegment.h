@@ -68,8 +68,9 @@ private:
     bool CoversCircleWith(const CArcSegment& arc) const;
     // Start and end points from the angles (z of the centre).
     void PointsFromAngles();
-    // A full circle in this arc's direction, both points at angle 0.
-    void MakeFullCircle();
+    // A full circle in this arc's direction that starts and ends at the angle of `start`: where its contour,
+    // moved with it, still starts it.
+    void MakeFullCircleFrom(const CPoint3D& start);
     void MirrorOpenArc(double sx, double sy, double sz);
     // Moves one end of the arc to a point; the other end stays.
     bool MoveEnd(const CPoint3D& point, bool startEnd);

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -127,15 +128,23 @@ protected:
     }
     void TearDown() override { SetDXFConvertLog(nullptr); }
 
-    // Converts the drawing and compares the job with ezdxf's reading.
-    void ExpectAgreement(const std::string& drawing)
+    // Converts the drawing and compares the job with ezdxf's reading. `tableHeight`: the drawing is mirrored
+    // about it (InvertY), and so is ezdxf's reading.
+    void ExpectAgreement(const std::string& drawing, std::optional<double> tableHeight = std::nullopt)
     {
         SCOPED_TRACE(drawing);
         std::remove(log.c_str());
         std::string job = folder / "job.tr";
-        WriteText(folder / "empty.qva", "");
-        const int result = ConvertDXF(drawing.c_str(), job.c_str(), (folder / "empty.qva").c_str());
-        const OracleReading reading = Oracle(drawing);
+        const std::string project = folder / (tableHeight ? "mirrored.qva" : "empty.qva");
+        WriteText(project, tableHeight ? "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=" +
+                                             std::to_string(*tableHeight) + "\n"
+                                       : "");
+        const int result = ConvertDXF(drawing.c_str(), job.c_str(), project.c_str());
+        OracleReading reading = Oracle(drawing);
+        for (OracleEntity& entity : reading.entities) {
+            for (Point& p : entity.points)
+                p.second = tableHeight ? *tableHeight - p.second : p.second;
+        }
         const std::vector<OracleEntity>& oracle = reading.entities;
         ASSERT_FALSE(oracle.empty());
         const std::vector<std::string> notes = ExpectedNotes(reading);
@@ -164,13 +173,35 @@ protected:
                 logged.push_back(line);
         }
         // The project is empty on purpose, so that every setting has its default; the converter says so first.
-        std::vector<std::string> expected{"The project file " + (folder / "empty.qva") +
-                                          " is empty: every setting has its default."};
+        std::vector<std::string> expected;
+        if (!tableHeight)
+            expected.push_back("The project file " + project + " is empty: every setting has its default.");
         expected.insert(expected.end(), skipLines.begin(), skipLines.end());
         expected.insert(expected.end(), notes.begin(), notes.end());
         if (!notes.empty())
             expected.push_back("Anomalies detected while parsing the file:" + drawing);
         EXPECT_EQ(logged, expected);
+        ExpectArcsStartWhereTheToolStands(ReadText(job));
+    }
+
+    // The controller cuts an arc from where the tool stands: an arc whose start angle lies elsewhere on its circle
+    // is cut short (a whole turn begun at 270 degrees but written from 0 loses a quarter of it).
+    static void ExpectArcsStartWhereTheToolStands(const std::string& job)
+    {
+        std::istringstream in(job);
+        Point at{0, 0};
+        for (std::string line; std::getline(in, line);) {
+            const std::vector<std::string> w = Words(line);
+            if (w.size() == 3 && w[2] == "AC") {
+                at = {Number(w[0]), Number(w[1])};
+            } else if (w.size() == 6 && w[5] == "R") {
+                const double cx = Number(w[0]), cy = Number(w[1]), r = Number(w[2]);
+                const double a0 = Number(w[3]) * std::numbers::pi / 180, a1 = Number(w[4]) * std::numbers::pi / 180;
+                EXPECT_LE(std::hypot(cx + r * std::cos(a0) - at.first, cy + r * std::sin(a0) - at.second), 0.001)
+                    << line << " starts away from the tool at " << at.first << "," << at.second;
+                at = {cx + r * std::cos(a1), cy + r * std::sin(a1)};
+            }
+        }
     }
 
     PlotTestFolder folder;
@@ -214,6 +245,22 @@ TEST_F(OutsideDrawingTest, GnuplotGraphAgreesWithEzdxf)
     std::string drawing = folder / "graph.dxf";
     ASSERT_TRUE(Succeeds("gnuplot -e \"set terminal dxf; set output '" + drawing +
                          "'; plot sin(x) title 'sine', cos(x) title 'cosine'\""));
+    ExpectAgreement(drawing);
+}
+
+// Whole turns written as ARCs from every start angle CAD programs use (0 to 360, 90 to 450, -90 to 270, ...), and
+// circles: mirrored about the table height as the job host asks (InvertY), each is still cut whole, from where
+// its contour is entered, as ezdxf's reading mirrored.
+TEST_F(OutsideDrawingTest, MirroredWholeTurnsAgreeWithEzdxfMirrored)
+{
+    const std::string drawing = folder / "turns.dxf";
+    ASSERT_TRUE(Succeeds(Python() + " -c \"import ezdxf\n"
+                                    "d = ezdxf.new('R2000'); m = d.modelspace()\n"
+                                    "for k, start in enumerate([0, 30, 90, 135, 180, 225, 270, 315, -90, -45, 359.5]):\n"
+                                    "    m.add_arc((10 * k, 5 * (k % 3)), 2 + k % 2, start, start + 360)\n"
+                                    "m.add_circle((0, 30), 2)\n"
+                                    "d.saveas('" + drawing + "')\""));
+    ExpectAgreement(drawing, 500.0);
     ExpectAgreement(drawing);
 }
 

@@ -154,8 +154,9 @@ TEST(ArcMirror, FullCircleStaysAFullCircle)
         EXPECT_POINT_NEAR(circle->Centre(), 10 * c.sx, 20 * c.sy, 1e-12);
         EXPECT_EQ(circle->IsCounterClockwise(), !c.ccw);
         EXPECT_NEAR(circle->SignedArea(), (c.ccw ? -1 : 1) * kPi * radius * radius, 1e-9);
-        // Stored the way every full circle is: from angle 0 round to 2π, starting on the circle at angle 0.
-        EXPECT_POINT_NEAR(circle->StartPoint(), 10 * c.sx + radius, 20 * c.sy, 1e-9);
+        // It starts where its scaled start lies (its contour is entered there), and turns the whole way round.
+        EXPECT_POINT_NEAR(circle->StartPoint(), 15 * c.sx, 20 * c.sy, 1e-9);
+        EXPECT_POINT_NEAR(circle->EndPoint(), 15 * c.sx, 20 * c.sy, 1e-9);
     }
 }
 
@@ -186,7 +187,7 @@ TEST(ArcRotate, OpenArcTakesNewAnglesAndCircleStaysWhole)
     circle->Rotate(1.0, 0.0, 0, 0);
     EXPECT_TRUE(circle->IsClosed());
     EXPECT_POINT_NEAR(circle->Centre(), 0, 2, 1e-12);
-    EXPECT_POINT_NEAR(circle->StartPoint(), 1, 2, 1e-12);
+    EXPECT_POINT_NEAR(circle->StartPoint(), 0, 3, 1e-12);  // its start turned with it
 }
 
 TEST(ArcOffset, ChangesTheRadiusByDirectionAndRefusesACollapse)
