@@ -11,6 +11,7 @@
 #include "DrawingGeometry.h"
 #include "EllipseApproximation.h"
 #include "PolylineSegments.h"
+#include "Windows1252.h"
 
 #include <fmt/format.h>
 
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <new>
 #include <numbers>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -129,6 +131,20 @@ std::string Lower(std::string_view text)
     for (char& c : lower)
         c = ToLower1252(c);
     return lower;
+}
+
+// A layer name as text, whichever code its bytes are in: the drawing's (Windows-1252) and the project's list
+// (Windows-1252, or UTF-8 where an editor saved it so) compare alike, without regard to case.
+std::string LayerKey(std::string_view name)
+{
+    const std::string text = Utf8OrWindows1252(name);
+    if (const std::optional<std::string> narrow = Utf8ToWindows1252(text))
+        return Lower(*narrow);
+    // A letter Windows-1252 lacks: the UTF-8 text, only its ASCII letters folded.
+    std::string folded = text;
+    for (char& c : folded)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return folded;
 }
 
 bool HasDrawingExtension(const std::string& path)
@@ -244,8 +260,10 @@ void CAutoCADFile::ReadLayerLists(const char* projectPath)
     CIniFile ini([this](const std::string& message) { Note(message); });
     ini.Load(projectPath);  // an unreadable project leaves every list empty
     for (int n = 1; n <= kLayerLists; ++n) {
-        std::string value = Lower(ini.GetString("DXF", fmt::format("Layers{}", n), ""));
-        SplitList(value, m_layerLists[static_cast<std::size_t>(n - 1)], ',');
+        std::vector<std::string>& list = m_layerLists[static_cast<std::size_t>(n - 1)];
+        SplitList(ini.GetString("DXF", fmt::format("Layers{}", n), ""), list, ',');
+        for (std::string& entry : list)
+            entry = LayerKey(entry);
     }
 }
 
@@ -505,7 +523,7 @@ std::string CAutoCADFile::GetLayerName(std::int32_t layerId)
 
 int CAutoCADFile::ToolNumberOfLayer(const std::string& layerName) const
 {
-    const std::string name = Lower(layerName);
+    const std::string name = LayerKey(layerName);
     for (std::size_t n = 0; n < m_layerLists.size(); ++n) {
         for (const std::string& entry : m_layerLists[n]) {
             if (entry == name)

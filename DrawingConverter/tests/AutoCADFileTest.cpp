@@ -194,6 +194,30 @@ TEST_F(LayerToolTest, LayersGetTheToolOfTheFirstListNamingThem)
     EXPECT_EQ(tools, (std::vector<char>{'3', '2', '1', '1', '1'}));
 }
 
+// A layer name with a letter beyond ASCII matches its list entry as text, whatever code each is in: a list saved
+// as UTF-8 or as Windows-1252, a drawing of R2000 (Windows-1252) or of R2007 on (UTF-8), either case.
+TEST_F(LayerToolTest, LayerNamesMatchAsTextInEitherCode)
+{
+    const std::string utf8 = "Fr\xC3\xA4sen", windows1252 = "Fr\xE4sen", upperUtf8 = "FR\xC3\x84SEN";
+    const struct {
+        const char* version;
+        std::string layer;
+        std::string list;
+    } cases[] = {
+        {"AC1015", windows1252, utf8},       {"AC1015", windows1252, windows1252}, {"AC1021", utf8, windows1252},
+        {"AC1021", utf8, utf8},              {"AC1015", windows1252, upperUtf8},   {"AC1021", upperUtf8, windows1252},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " " + c.layer + " " + c.list);
+        const std::string header =
+            G(0, "SECTION") + G(2, "HEADER") + G(9, "$ACADVER") + G(1, c.version) + G(0, "ENDSEC");
+        ReadOutcome outcome = Read(folder.Write("layers.dxf", header + EntitiesDxf(LineEntity(0, 0, 1, 0, c.layer))),
+                                   "[DXF]\nLayers2=Other, " + c.list + "\n");
+        ASSERT_EQ(outcome.contours.size(), 1u);
+        EXPECT_EQ(outcome.contours[0][1], '2') << outcome.contours[0];
+    }
+}
+
 TEST_F(LayerToolTest, OneToolEntryPerToolNumber)
 {
     std::string projectPath = folder.Write("p.qva", "[DXF]\nLayers1=x\n");
