@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -87,6 +89,12 @@ TEST(JobTranslateCommandTest, ProjectRelativeToTheCurrentFolder)
     EXPECT_EQ(status, 0);
     const std::string output = RunCommand("job.plt nothere.qva", status, folder.Folder());
     EXPECT_NE(output.find("project file nothere.qva not found"), std::string::npos) << output;
+    EXPECT_NE(status, 0);
+    // A symbolic link to a project that is gone is refused as the converters refuse it, not run with defaults.
+    std::filesystem::create_symlink(folder.Folder() + "/gone.qva", folder.Folder() + "/link.qva");
+    const std::string dangling = RunCommand("job.plt link.qva 2>&1", status, folder.Folder());
+    EXPECT_NE(dangling.find(folder.Folder() + "/link.qva: No such file or directory"), std::string::npos) << dangling;
+    EXPECT_EQ(dangling.find("start_plot"), std::string::npos) << dangling;
     EXPECT_NE(status, 0);
 }
 

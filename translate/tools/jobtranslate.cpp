@@ -12,7 +12,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -70,16 +72,27 @@ long LineOf(const std::string& job, long position)
     return 1 + static_cast<long>(std::count(job.begin(), job.begin() + position, '\n'));
 }
 
+// The named project file, or empty (with the reason printed) when it is a symbolic link to nothing: the
+// translator would read a missing file as every default, where the converters refuse it.
+std::string NamedProjectFile(const std::string& path)
+{
+    std::error_code error;
+    if (std::filesystem::exists(std::filesystem::status(path, error)))
+        return path;
+    std::fprintf(stderr, "jobtranslate: %s\n", ProjectFileCheck::Message(path, std::strerror(ENOENT)).c_str());
+    return {};
+}
+
 // The project file the argument names, or empty (with the reason printed) when there is none. Whatever stands
 // under the name is taken as named (a folder or a FIFO too): the translator's check then refuses it by name.
 std::string ProjectFilePath(const std::string& argument)
 {
     std::error_code error;
     if (std::filesystem::exists(std::filesystem::symlink_status(argument, error)))
-        return std::filesystem::absolute(argument, error).string();
+        return NamedProjectFile(std::filesystem::absolute(argument, error).string());
     const std::string inDataFolder = PrivateProfile::ProfilePath(argument);
     if (inDataFolder != argument && std::filesystem::exists(std::filesystem::symlink_status(inDataFolder, error)))
-        return inDataFolder;
+        return NamedProjectFile(inDataFolder);
     std::fprintf(stderr, "jobtranslate: project file %s not found (nor in the current folder, nor as %s)\n",
                  argument.c_str(), inDataFolder.c_str());
     return {};
