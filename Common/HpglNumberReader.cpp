@@ -12,8 +12,9 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Line ends separate numbers as blanks do: a number list may run over lines.
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// Line ends separate numbers as blanks do: a number list may run over lines. A "/" does too, as plotters and
+// hp2xx read it ("PD10,10/20,20"); two of them start a comment, which ends the list before it is read here.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/'; }
 
 const char* SkipBlanks(const char* p, const char* end)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // How a number of an HPGL plot is read, the same for the plot reader and the HPGL translator, so that one plot
 // gives both the same points. A number is an optional sign and digits with at most one decimal point, at most
-// 19 characters. Numbers are separated by a comma, by blanks or line ends, or by the sign of the next number:
-// "10 20", "10,\n20" and "10-20" are two numbers each, as HPGL has them.
+// 19 characters. Numbers are separated by a comma, by blanks or line ends, by "/", or by the sign of the next
+// number: "10 20", "10,\n20", "10/20" and "10-20" are two numbers each, as HPGL has them.
 
 #include <cstddef>
 #include <string>

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <optional>
 #include <random>
 
 namespace {
@@ -329,6 +331,49 @@ std::string RandomPlot(std::mt19937& random)
     for (const std::string& statement : statements)
         plot += statement + kTerminators[terminator(random)];
     return plot;
+}
+
+// Runs a shell command; its output, or nothing when it fails.
+std::optional<std::string> CommandOutput(const std::string& command)
+{
+    std::string text;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        text.append(buffer, n);
+    return ::pclose(pipe) == 0 ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// A "/" between the numbers of a list separates them as a comma does, as hp2xx reads it: both readers cut each
+// plot as its form with commas ("//" still starts a comment, between statements and inside a list alike).
+TEST(PlotReadersAgreementProperty, ASlashInANumberListSeparatesAsHp2xxReadsIt)
+{
+    const std::string withCommas = "IN;SP1;PU0,0;PD1021,0,2042,0,2042,1021,0,1021;PU;";
+    const std::vector<std::string> withSlashes{
+        "IN;SP1;PU0,0;PD1021,0/2042,0,2042,1021,0,1021;PU;", "IN;SP1;PU0,0;PD1021/0,2042/0/2042/1021/0/1021;PU;",
+        "IN;SP1;PU0,0;PD/1021,0,/2042,0,2042,1021 / 0,1021;PU;", "IN;SP1;PU0/0;PD1021,0,2042,0/\n2042,1021,0,1021/;PU;"};
+    PlotTestFolder folder;
+    for (const std::string& plot : withSlashes) {
+        SCOPED_TRACE(plot);
+        // What hp2xx draws of it, where hp2xx is at hand: the same as of the commas.
+        WriteText(folder / "slashes.plt", plot);
+        WriteText(folder / "commas.plt", withCommas);
+        const auto hp2xx = [&](const std::string& name) {
+            return CommandOutput("hp2xx -q -m hpgl -f - '" + folder / name + "' 2>/dev/null");
+        };
+        if (const auto commas = hp2xx("commas.plt"))
+            EXPECT_EQ(hp2xx("slashes.plt"), commas);
+        for (const auto& cutsOf : {ConverterCuts, TranslatorCuts}) {
+            const Cuts slashed = cutsOf(plot, nullptr), commas = cutsOf(withCommas, nullptr);
+            EXPECT_EQ(slashed.refused, 0);
+            EXPECT_EQ(PointOffCuts(Drawn(slashed), Drawn(commas)), "");
+            EXPECT_EQ(PointOffCuts(Drawn(commas), Drawn(slashed)), "");
+            EXPECT_NEAR(TotalLength(Drawn(slashed)), TotalLength(Drawn(commas)), kTolerance);
+        }
+        ExpectSameCuts(plot, nullptr);
+    }
 }
 
 TEST(PlotReadersAgreementProperty, RandomPlotsCutAlike)
