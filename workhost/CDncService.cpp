@@ -488,13 +488,14 @@ void CDncService::OnPendantKey(int key)
 }
 
 // A folder of sheets is a subfolder of the listing that holds job files of its own: never the parent entry,
-// which would run the folder around the operator, nor the Convert folder, whose files are the host's copies.
+// which would run the folder around the operator, nor the Convert folder or a machine's folder in it, whose files
+// are the hosts' copies.
 bool CDncService::IsSheetFolder(const CDncFileList::Entry& entry) const
 {
     if (entry.kind != CDncFileList::EntryKind::Folder)
         return false;
     const std::string folder = CDncFileList::NormalFolder(entry.path);
-    if (folder == CDncFileList::NormalFolder(Root() + "Convert"))
+    if (CDncFileList::IsInside(folder, CDncFileList::NormalFolder(Root() + "Convert")))
         return false;
     const FolderListing listing = SortedFolderListing(folder);
     return std::any_of(listing.files.begin(), listing.files.end(), [this](const FolderListing::Item& file) {

@@ -511,12 +511,14 @@ TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
     EXPECT_NE(Msg(kAck + "SX" + kAck, Origin::Host).find("a.nc(1)"), std::string::npos);
 }
 
-// Key 43 runs a folder of sheets only: the parent entry, the host's Convert folder and a folder without job files
-// are refused on the pendant with its error text, the session and its page go on, and nothing is sent.
+// Key 43 runs a folder of sheets only: the parent entry, the host's Convert folder (and a machine's folder in it)
+// and a folder without job files are refused on the pendant with its error text, the session and its page go on,
+// and nothing is sent.
 TEST_F(DncServiceTest, Key43RunsOnlyAFolderOfSheets)
 {
-    fs::create_directories(dnc / "Convert");
+    fs::create_directories(dnc / "Convert/RQ1");
     WriteBytes(dnc / "Convert/x.nc", "G0 X1\n");
+    WriteBytes(dnc / "Convert/RQ1/part.nc", "G0 X1\n");
     fs::create_directories(dnc / "notes/deeper");
     WriteBytes(dnc / "notes/readme.txt", "text\n");
     WriteBytes(dnc / "notes/deeper/y.nc", "G0 X1\n");
@@ -526,6 +528,7 @@ TEST_F(DncServiceTest, Key43RunsOnlyAFolderOfSheets)
         std::string selected;
     } refusals[] = {
         {"the Convert folder", {}, "[CONVERT] "},
+        {"a machine's folder in the Convert folder", {12, 26}, "[RQ1]     "},
         {"a folder without job files of its own", {26}, "[NOTES]   "},
         {"the parent entry", {26, 26, 12}, "[..]      "},
     };
