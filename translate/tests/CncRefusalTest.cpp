@@ -195,6 +195,9 @@ TEST(CncPiecesTest, AJobCutAnywhereRunsAsTheWholeJob)
         "M90\nG00 X0 Y0\nG41\nG00 X5 T1 CSPINDLE ON\nG04 F1\nG01 X12.5 Y0 F300 // feed in\n"
         "G02 X20 Y0 I3.75 J0\nG05\nG01 Y10\nG40\nG01 X30\nM02\n",
         "M90\nG00 X10 Y0\nG03 X0 Y10 I-10 J0\nG01 X-2.5 Y10\nG97 S1200\nG01 Z-1.25 F-5\nG92 X1 Y2 Z3\nG01 X4\nM02\n",
+        // Lead-ins that read the contour ahead: a plunge, a second pass, and a pocket entered at its corner.
+        "M90\nG00 X0 Y0 Z5\nG43\nG41\nG01 Z-3\nG01 X20\nG01 Y10\nG40\nG41\nG01 Z-6\nG01 X20 Y20\nG40\nG00 Z5\n"
+        "G00 X0 Y0\nG41\nG01 Z-2\nG01 X40\nG01 Y30\nG01 X0\nG01 Y0\nG40\nM02\n",
     };
     const auto withTool = [](CCNCTranslator& translator) { translator.AddToolComp(1, 2.0); };
     for (const std::string& job : jobs) {
