@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -36,6 +37,13 @@ bool SamePlace(const Point& p, const Point& q)
 // (one line when they run on in one direction), otherwise the first meeting of the corners' own rule.
 std::optional<Point> PassMeeting(const OffsetElement& before, const Point& from, const OffsetElement& after)
 {
+    if (before.circle && after.circle) {
+        // The same circle again (a circle cut a second time deeper): it goes on where the tool stands.
+        const double scale = 1.0 + std::fabs(before.point[0]) + std::fabs(before.point[1]) + before.radius;
+        if (std::hypot(before.point[0] - after.point[0], before.point[1] - after.point[1]) <= kSamePlace * scale &&
+            std::fabs(before.radius - after.radius) <= kSamePlace * scale)
+            return before.turn == after.turn ? std::optional<Point>(from) : std::nullopt;
+    }
     if (before.circle || after.circle)
         return FirstMeeting(before, from, after);
     const Point& a = before.direction;
@@ -58,7 +66,7 @@ bool CCNCTranslator::ZOnlyStand(Point& stand, bool& across)
     stand = m_toolAt;
     across = false;
     if (m_leadIn == LeadIn::OnLastPass)
-        return ClearOfContourAhead(m_toolAt, m_toolAt, "where the last pass left the tool");
+        return ClearOfContourAhead({{m_toolAt, m_toolAt}}, "where the last pass left the tool");
     if (m_leadIn != LeadIn::FromOutside)
         return true;
     std::optional<Point> start;
@@ -69,7 +77,7 @@ bool CCNCTranslator::ZOnlyStand(Point& stand, bool& across)
         return true;
     // G43's lengthening runs from the start to the offset square to the first element: beside the last wall of
     // a closed contour it may come near that wall.
-    if (!ClearOfContourAhead(*start, square, "the offset start of the first element"))
+    if (!ClearOfContourAhead({{*start, square}}, "the offset start of the first element"))
         return false;
     stand = *start;
     across = !SamePlace(stand, m_toolAt);
@@ -105,7 +113,7 @@ bool CCNCTranslator::FirstOffsetStart(std::optional<Point>& start, Point& square
     return true;
 }
 
-bool CCNCTranslator::ClearOfContourAhead(const Point& from, const Point& to, const char* what,
+bool CCNCTranslator::ClearOfContourAhead(const std::vector<Way>& ways, const char* what,
                                          const ProgrammedElement* current)
 {
     std::vector<ProgrammedElement> contour;
@@ -114,16 +122,39 @@ bool CCNCTranslator::ClearOfContourAhead(const Point& from, const Point& to, con
     if (current)
         contour.push_back(*current);
     const double reach = std::fabs(m_sideOffset);
+    const Point& from = ways.front().first;
     const double rounding = kClearanceRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
     for (const ProgrammedElement& element : contour) {
-        const double apart = element.DistanceToWay(from, to);
-        if (apart < reach - rounding)
-            return Refuse(fmt::format("tool compensation: {} ({:.3f} {:.3f}) comes {:.3f} near the contour, nearer than "
-                                      "the tool's {:.3f}: no lead-in there keeps clear of the part (give a lead-in "
-                                      "move away from the contour)",
-                                      what, from[0], from[1], apart, reach));
+        for (const auto& [start, end] : ways) {
+            const double apart = element.DistanceToWay(start, end);
+            if (apart < reach - rounding)
+                return Refuse(fmt::format("tool compensation: {} ({:.3f} {:.3f}) comes {:.3f} near the contour, "
+                                          "nearer than the tool's {:.3f}: no lead-in there keeps clear of the part "
+                                          "(give a lead-in move away from the contour)",
+                                          what, from[0], from[1], apart, reach));
+        }
     }
     return true;
+}
+
+std::vector<CCNCTranslator::Way> CCNCTranslator::WaysAlongLastPass(const Point& corner) const
+{
+    const OffsetElement& offset = m_passEnd->offset;
+    if (!offset.circle)
+        return {{m_toolAt, corner}};
+    // The short way round the circle, as it is sent, judged at close points of it: a chord between them would
+    // come nearer the arc than its offset by its sagitta.
+    constexpr int kPoints = 64;
+    const double from = std::atan2(m_toolAt[1] - offset.point[1], m_toolAt[0] - offset.point[0]);
+    const double turn =
+        std::remainder(std::atan2(corner[1] - offset.point[1], corner[0] - offset.point[0]) - from, 2.0 * std::numbers::pi);
+    std::vector<Way> ways;
+    for (int k = 0; k <= kPoints; ++k) {
+        const double angle = from + turn * k / kPoints;
+        const Point p{offset.point[0] + offset.radius * std::cos(angle), offset.point[1] + offset.radius * std::sin(angle)};
+        ways.push_back({p, p});
+    }
+    return ways;
 }
 
 bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
@@ -198,8 +229,8 @@ bool CCNCTranslator::CornerFromLastPass(const OffsetElement& next, const Program
     if (SamePlace(*met, m_toolAt))
         return true;
     // Back along a line the last pass lengthened past the corner (G43), or on to where the offsets meet.
-    if (!m_passEnd->offset.circle && !ClearOfContourAhead(m_toolAt, *met, "the way round the corner from where the "
-                                                          "last pass left the tool", &motion))
+    if (!ClearOfContourAhead(WaysAlongLastPass(*met), "the way round the corner from where the last pass left the tool",
+                             &motion))
         return false;
     corner = *met;
     return true;

@@ -166,11 +166,15 @@ protected:
     // its start (the start before G43 sets it back along a line); none when no motion in XY follows before G40
     // or M02.
     bool FirstOffsetStart(std::optional<std::array<double, 2>>& start, std::array<double, 2>& square);
-    // False, with the reason, when a point of the straight way from `from` to `to` lies nearer than the tool's
+    // False, with the reason, when a point of one of the straight `ways` (from, to) lies nearer than the tool's
     // offset to the programmed contour that follows, up to G40, M02 or the next G41/G42.
     // `current`: the motion in progress, which the contour read ahead starts after.
-    bool ClearOfContourAhead(const std::array<double, 2>& from, const std::array<double, 2>& to, const char* what,
+    using Way = std::pair<std::array<double, 2>, std::array<double, 2>>;
+    bool ClearOfContourAhead(const std::vector<Way>& ways, const char* what,
                              const ProgrammedElement* current = nullptr);
+    // The ways of the tool from where it stands to `corner` along the last pass's offset: the straight way along
+    // a line, points close along a circle.
+    std::vector<Way> WaysAlongLastPass(const std::array<double, 2>& corner) const;
     // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42; false when
     // they run on beyond the loaded text (the next piece is needed).
     bool ReadContourAhead(std::vector<ProgrammedElement>& contour);

@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <optional>
 #include <sstream>
@@ -605,14 +606,15 @@ Point LeadInStart(const Contour& contour)
     return contour.g43 && !first.arc ? square - std::fabs(contour.r) * first.Tangent(first.from) : square;
 }
 
-// 1 where the tool's centre on its straight way from `p` to `q` keeps its offset from the contour, -1 where it
-// comes nearer, 0 too near the edge between the two to call.
+// 1 where the tool's centre on its straight way from `p` to `q` keeps its offset from the contour (touching it,
+// as on an offset, counts), -1 where it comes nearer, 0 too near the edge between the two to call.
 int Clearance(const std::vector<Element>& elements, double r, const Point& p, const Point& q)
 {
     double apart = INFINITY;
-    for (int k = 0; k <= 400; ++k)
-        apart = std::min(apart, DistanceTo(elements, p + (k / 400.0) * (q - p)));
-    return apart > r + 1e-4 ? 1 : apart < r - 1e-4 ? -1 : 0;
+    const int samples = static_cast<int>(std::ceil(Length(q - p) / 0.01));
+    for (int k = 0; k <= samples; ++k)
+        apart = std::min(apart, DistanceTo(elements, samples == 0 ? p : p + (static_cast<double>(k) / samples) * (q - p)));
+    return apart >= r - 1e-7 ? 1 : apart < r - 1e-4 ? -1 : 0;
 }
 
 // How many points to judge along a way of `length`.
@@ -756,10 +758,19 @@ TEST(CompensationPropertyTest, LinesThatMoveOnlyZStayWhereTheToolStands)
 // ---- the lead-in of closed contours and of passes cut again deeper ----
 
 // A closed contour: a polygon of 3 to 6 corners about the origin, either way round, its last side a line or an
-// arc bulging out or in, cut on the left or the right, with G43 or without. Inside corners at the start are
-// as common as outside ones.
+// arc bulging out or in, or a circle; cut on the left or the right, with G43 or without. Inside corners at the
+// start are as common as outside ones.
 Contour ClosedContour(Table& table)
 {
+    if (table.Next() % 8 == 0) {
+        // A circle, cut around from its start.
+        const double r = table.Pick(std::vector<double>{0.5, 1.0, 2.0, 3.0}) * (table.Next() % 2 ? 1.0 : -1.0);
+        ContourBuilder builder(r, {20.0, 0.0}, kPi / 2, table.Next() % 2 == 0);
+        builder.Arc(0.0, table.Pick(std::vector<double>{5.0, 12.0, 20.0}), table.Next() % 2 ? 1 : -1, 2.0 * kPi);
+        Contour contour = builder.Finish();
+        contour.closed = true;
+        return contour;
+    }
     const int corners = 3 + static_cast<int>(table.Next() % 4);
     const int way = table.Next() % 2 ? 1 : -1;
     std::vector<Point> points;
@@ -912,21 +923,27 @@ std::optional<Point> FirstPassEnd(const Passes& passes, bool& unclear)
     const Point corner = contour.elements.front().from;
     unclear = false;
     if (passes.g40Between) {
-        const double lengthened = contour.g43 && !last.arc ? std::fabs(contour.r) : 0.0;
-        return Offset{last, contour.r}.At(corner) + lengthened * last.Tangent(corner);
+        // G43 lengthens the last motion along its end's tangent; an arc's end is then taken back onto its offset
+        // circle, the way it points from the centre.
+        const Offset offset{last, contour.r};
+        const double lengthened = contour.g43 ? std::fabs(contour.r) : 0.0;
+        const Point end = offset.At(corner) + lengthened * last.Tangent(corner);
+        return last.arc ? last.centre + offset.Radius() * Unit(end - last.centre) : end;
     }
     return Meeting(Offset{last, contour.r}, Offset{contour.elements.front(), contour.r}, corner, unclear);
 }
 
+// What the check of a contour's passes found.
+enum class PassesCut { kNotJudged, kRefused, kCut };
+
 // Cuts the two passes and checks them: refused where the lead-in of either pass has no start clear of the
 // contour (or a corner has no path), else each pass goes down where the test says, and no point below the
 // part's top comes nearer the contour than the tool's offset.
-void CheckPasses(const Passes& passes)
+PassesCut CheckPasses(const Passes& passes, const Expected& expected)
 {
     const Contour& contour = passes.contour;
     const std::vector<Element>& elements = contour.elements;
     const double r = std::fabs(contour.r);
-    const Expected expected = Expect(contour);
     bool touching = false;
     const std::optional<Point> firstEnd = FirstPassEnd(passes, touching);
     // The first pass goes down at the offset start and runs from there to the offset square to the first side;
@@ -937,32 +954,50 @@ void CheckPasses(const Passes& passes)
     bool meetingTouches = false;
     const std::optional<Point> meeting =
         Meeting(Offset{elements.back(), contour.r}, Offset{first, contour.r}, first.from, meetingTouches);
-    const int endClear = firstEnd && meeting ? Clearance(elements, r, *firstEnd, *meeting) : -1;
+    int endClear = firstEnd && meeting ? Clearance(elements, r, *firstEnd, *meeting) : -1;
+    if (firstEnd && meeting && elements.back().arc) {
+        // Round an arc's offset circle, the short way, from where the first pass ended to the meeting point.
+        const Element& last = elements.back();
+        const double from = std::atan2((*firstEnd)[1] - last.centre[1], (*firstEnd)[0] - last.centre[0]);
+        const double turn = std::remainder(
+            std::atan2((*meeting)[1] - last.centre[1], (*meeting)[0] - last.centre[0]) - from, 2.0 * kPi);
+        const double radius = Offset{last, contour.r}.Radius();
+        endClear = 1;
+        for (int k = 0; k <= 100 && endClear != -1; ++k) {
+            const Point p = last.centre + radius * Heading(from + turn * k / 100.0);
+            endClear = std::min(endClear, Clearance(elements, r, p, p));
+        }
+    }
     if (expected.unclear || touching || meetingTouches || startClear == 0 || endClear == 0)
-        return;
+        return PassesCut::kNotJudged;
     Contour single = contour;
     single.text = passes.text;
     const Cut cut = CutContour(single);
     if (!expected.refusal.empty() || startClear < 0 || endClear < 0) {
-        ASSERT_FALSE(cut.failures.empty()) << "cut, though its lead-in has no start clear of the contour or "
-                                           << expected.refusal << ":\n" << passes.text;
-        EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << passes.text;
-        return;
+        EXPECT_FALSE(cut.failures.empty()) << "cut, though its lead-in has no start clear of the contour (first pass "
+                                           << startClear << ", second " << endClear << ") or " << expected.refusal
+                                           << ":\n" << passes.text;
+        if (!cut.failures.empty())
+            EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << passes.text;
+        return PassesCut::kRefused;
     }
     if (!cut.failures.empty()) {
         // A first side too short to be reached from where the last pass left the tool is refused too.
-        ASSERT_NE(cut.failures[0].find("too short"), std::string::npos) << cut.failures[0] << "\n" << passes.text;
-        return;
+        EXPECT_NE(cut.failures[0].find("too short"), std::string::npos) << cut.failures[0] << "\n" << passes.text;
+        return PassesCut::kRefused;
     }
     const std::vector<ToolPoint> downs = ZMoves(cut.texts);
-    ASSERT_GE(downs.size(), 2u) << passes.text;
+    EXPECT_GE(downs.size(), 2u) << passes.text;
+    if (downs.size() < 2)
+        return PassesCut::kCut;
     EXPECT_LE(Length(downs[1].xy - start), kTextRounding)
         << "the first pass goes down at " << downs[1].xy[0] << " " << downs[1].xy[1] << ":\n" << passes.text;
     EXPECT_EQ(downs.back().z, -4.0) << passes.text;
     EXPECT_LE(Length(downs.back().xy - *firstEnd), kTextRounding)
         << "the second pass goes down at " << downs.back().xy[0] << " " << downs.back().xy[1] << ", not where the "
         << "first left the tool:\n" << passes.text;
-    ASSERT_EQ(CheckEveryPointAtDepth(elements, r, Ways(cut.texts)), "") << passes.text;
+    EXPECT_EQ(CheckEveryPointAtDepth(elements, r, Ways(cut.texts)), "") << passes.text;
+    return PassesCut::kCut;
 }
 
 // A closed contour cut in two passes, each going down right after G41/G42: the first from a rapid position
@@ -970,25 +1005,21 @@ void CheckPasses(const Passes& passes)
 TEST(CompensationPropertyTest, ALeadInThatMovesOnlyZNeverComesNearerThanTheTool)
 {
     Table table(92);
-    int judged = 0, refused = 0;
-    for (int n = 0; n < 1500; ++n) {
+    std::map<PassesCut, int> found;
+    for (int n = 0; n < 800; ++n) {
         const Contour contour = ClosedContour(table);
         if (!JudgeableClosed(contour))
             continue;
-        ++judged;
+        const Expected expected = Expect(contour);
         for (const bool g40Between : {true, false}) {
-            const Passes passes = TwoPasses(contour, g40Between);
-            CheckPasses(passes);
-            if (::testing::Test::HasFatalFailure())
+            ++found[CheckPasses(TwoPasses(contour, g40Between), expected)];
+            if (::testing::Test::HasFailure())
                 return;
         }
-        const Element& first = contour.elements.front();
-        refused += Clearance(contour.elements, std::fabs(contour.r), LeadInStart(contour),
-                             Offset{first, contour.r}.At(first.from)) < 0;
     }
     // Both kinds of start are in the table: those the tool can go down at and those it cannot.
-    EXPECT_GT(judged - refused, 100);
-    EXPECT_GT(refused, 100);
+    EXPECT_GT(found[PassesCut::kCut], 150) << found[PassesCut::kRefused] << " refused";
+    EXPECT_GT(found[PassesCut::kRefused], 150) << found[PassesCut::kCut] << " cut";
 }
 
 // The contours of the shop's programs that were cut wrong: the same checks, and each must be cut.

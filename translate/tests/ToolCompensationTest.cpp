@@ -249,6 +249,21 @@ TEST(CompensationLeadInTest, ASecondPassGoesDownWhereTheFirstLeftTheTool)
                                         "-3.000 103.000 AC\r", "-3.000 0.000 AC\r", "end_plot\r"}));
 }
 
+// A circle cut twice, deeper the second time: the second pass steps down on the offset circle where the first
+// ended and goes round again.
+TEST(CompensationLeadInTest, ACircleCutAgainGoesOnAroundIt)
+{
+    const std::string circle = "G03 X10 Y0 I-10 J0\n";
+    const LeadInRun twice = TranslateWithTool(
+        "M90\nG00 X10 Y0 Z5\nG42\nG01 Z-3\n" + circle + "G40\nG42\nG01 Z-6\n" + circle + "G40\nM02\n", 2.0);
+    EXPECT_TRUE(twice.failures.empty()) << twice.failures[0];
+    EXPECT_EQ(twice.texts, (std::vector<std::string>{kStart, "slew_mode\r", "10.000 0.000 5.000 U\r", "machine_mode\r",
+                                                     "11.000 0.000 5.000 U\r", "11.000 0.000 -3.000 U\r",
+                                                     "0.000 0.000 11.000 -360.000 0.000 R\r",
+                                                     "11.000 0.000 -6.000 U\r",
+                                                     "0.000 0.000 11.000 -360.000 0.000 R\r", "end_plot\r"}));
+}
+
 // An open trim cut with G43 and G41 at its first point goes down set back before the line, not on it.
 TEST(CompensationLeadInTest, AG43TrimCutStartsBeforeItsLine)
 {
