@@ -297,8 +297,13 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
     const auto underWayElsewhere = [&](const std::string& path) {
         if (!othersUnderWay)
             othersUnderWay = CRunningJobNotes::OthersUnderWay(m_s.profile, RunningJobValue());
-        const auto note = std::find_if(othersUnderWay->begin(), othersUnderWay->end(),
-                                       [&](const CRunningJobNotes::Note& other) { return other.path == path; });
+        // The other host may spell the in-box otherwise (through a link, another mount point).
+        const auto named = [&](const CRunningJobNotes::Note& other) {
+            std::error_code error;
+            return other.path == path || (hosttext::FileName(other.path) == hosttext::FileName(path) &&
+                                          fs::equivalent(other.path, path, error));
+        };
+        const auto note = std::find_if(othersUnderWay->begin(), othersUnderWay->end(), named);
         if (note == othersUnderWay->end())
             return false;
         LogLeftToAnotherHost(path, note->where);

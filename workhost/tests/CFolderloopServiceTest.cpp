@@ -644,8 +644,10 @@ TEST_F(FolderloopTest, TwoWorkHostsOnOneInBoxRunEachFileOnce)
 // start does not set aside a file the first host still runs; the ended host's next start sets its file aside.
 TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
 {
-    for (const bool sameTree : {false, true}) {
-        SCOPED_TRACE(sameTree ? "one settings tree" : "a workspace each");
+    enum class Other { OwnWorkspace, SameTree, InBoxThroughALink };
+    for (const Other kind : {Other::OwnWorkspace, Other::SameTree, Other::InBoxThroughALink}) {
+        const bool sameTree = kind == Other::SameTree;
+        SCOPED_TRACE(static_cast<int>(kind));
         fs::remove_all(inBox);
         fs::remove_all(outBox);
         fs::create_directory(inBox);
@@ -657,6 +659,11 @@ TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
             other.profile.SetRegistryKey("Quorvanta");
         other.state.connectionName = "RQ2";
         MakeOtherHost(other);
+        if (kind == Other::InBoxThroughALink) {
+            fs::remove(root / "link");
+            fs::create_directory_symlink(root / "in", root / "link");
+            other.service->SetInBox(root / "link");
+        }
         Put("a.nc", "A\n");
         MakeService();
         ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
@@ -671,8 +678,9 @@ TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
         EXPECT_EQ(other.Handed("translated " + SentCopy("b.nc")), 1u);
         other.End('0');
         const auto told = std::find_if(other.logs.begin(), other.logs.end(), [&](const std::string& line) {
-            return line.find(inBox + "a.nc was under way on another WorkHost watching this InBox when that WorkHost "
-                                     "ended") != std::string::npos;
+            const std::string otherInBox = kind == Other::InBoxThroughALink ? root / "link/" : inBox;
+            return line.find(otherInBox + "a.nc was under way on another WorkHost watching this InBox when that "
+                                          "WorkHost ended") != std::string::npos;
         });
         EXPECT_NE(told, other.logs.end());
 
