@@ -102,11 +102,21 @@ void BasicControllerLink<Build>::Close()
 template <typename Build>
 bool BasicControllerLink<Build>::IsOpen() const
 {
+    return m_open && !Lost();
+}
+
+template <typename Build>
+bool BasicControllerLink<Build>::Lost() const
+{
+    if (!m_open)
+        return false;
+    if (m_kind == PortKind::Serial)
+        return m_serial.LineLost();
     if constexpr (Build::kTcp) {
-        if (m_kind == PortKind::Tcp && m_tcp.Lost())
-            return false;
+        if (m_kind == PortKind::Tcp)
+            return m_tcp.Lost();
     }
-    return m_open;
+    return false;
 }
 
 template <typename Build>
@@ -239,8 +249,8 @@ bool BasicControllerLink<Build>::SendByte(std::uint8_t byte)
 template <typename Build>
 int BasicControllerLink<Build>::TransmitChar(std::uint8_t byte)
 {
-    if (!m_open)
-        return 0;
+    if (!IsOpen())
+        return 0;   // a lost line takes no byte, and its handshake cannot be set
     if (m_kind == PortKind::Serial) {
         int off = 0;
         int on = 1;
@@ -261,8 +271,8 @@ template <typename Build>
 std::uint8_t BasicControllerLink<Build>::ReadStatusByte()
     requires Build::kTcp
 {
-    if (!m_open)
-        return 0;
+    if (!IsOpen())
+        return 0;   // nothing will come: no wait for it
     std::string data;
     const int waitMs = static_cast<int>(m_env.statusByteWait.count());
     return ReadPort(data, 2, waitMs) > 0 ? static_cast<std::uint8_t>(data[0]) : 0;
@@ -345,7 +355,9 @@ void BasicControllerLink<Build>::ReportError()
         }
     }
     const std::string text = fmt::format("A communications error has occured: Error {} in {}", error, call);
-    if (m_reportFlag && m_env.prompt)
+    // Once the line or the connection has gone every call on it fails alike: a box for each would bury the one
+    // message of the caller that says what happened.
+    if (m_reportFlag && m_env.prompt && !Lost())
         m_env.prompt->MessageBox(text, m_env.caption, platform::MB_OK);
     if constexpr (Build::kCommLog)
         m_commLog.Append(text, LocalTime());
@@ -411,6 +423,7 @@ std::tm BasicControllerLink<Build>::LocalTime() const
     template bool Link::OpenSerial(const std::string&, int, int);                         \
     template void Link::Close();                                                          \
     template bool Link::IsOpen() const;                                                   \
+    template bool Link::Lost() const;                                                     \
     template int Link::Control(int, void*);                                               \
     template int Link::Receive(std::string&, int);                                        \
     template int Link::Send(const void*, int);                                            \

@@ -10,9 +10,11 @@
 //
 // While the link is closed every transfer does nothing and answers its closed value: Receive, Control,
 // TransmitChar and ReadStatusByte 0, SendByte and WaitFor false, Send -1 (0 in Motionpanel's build). A TCP
-// peer that closes the connection leaves the link counted as closed (Control(18) 0, WaitFor ends false)
-// while Receive and Send answer -1; nothing is shown for it. A serial line whose far end has gone (the device
-// hung up) answers Send with -1 too: a short count there would only invite the caller to offer the rest again.
+// peer that closes the connection, or a serial line whose far end has gone (the device hung up or was
+// unplugged), leaves the link lost: counted as closed (Control(18) 0, WaitFor ends false, TransmitChar and
+// ReadStatusByte do nothing and answer 0 at once) while Send answers -1 (on a serial line a short count would
+// only invite the caller to offer the rest again), and no failure on it shows a box, since every call fails
+// alike from then on: the caller tells what happened, once.
 //
 // Failures are reported as "A communications error has occured: Error %d in %s" (the errno value and the
 // call's Win32 name) through the prompt, unless reports are off: a send and an echo test never show one.
@@ -77,6 +79,8 @@ public:
         requires Build::kEchoTest;
 
     bool IsOpen() const;
+    // Opened, and then the line or the connection went away.
+    bool Lost() const;
     PortKind Kind() const { return m_kind; }
     const std::string& LinkName() const { return m_linkName; }
     bool ReportsOn() const { return m_reportFlag; }

@@ -39,6 +39,12 @@ bool ToParity(int parity, platform::Parity& out)
     }
 }
 
+// What a call on a device that has hung up or been unplugged fails with.
+bool DeviceGone(std::uint32_t error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV;
+}
+
 int IntAt(const void* value)
 {
     return value ? *static_cast<const int*>(value) : 0;
@@ -101,6 +107,7 @@ void CSerialPort::Close()
     m_port.reset();
     m_name.clear();
     m_open = false;
+    m_deviceGone = false;
 }
 
 bool CSerialPort::ApplyState(const PortState& state)
@@ -113,8 +120,11 @@ bool CSerialPort::ApplyState(const PortState& state)
     if (!ToParity(state.parity, line.parity))
         return Record("SetCommState()", EINVAL);
     if (!m_port->Configure(line) || !m_port->SetHardwareFlowControl(state.ctsOutputFlow) ||
-        !m_port->SetModemLines(state.dtrControl != LineControl::Disable, state.rtsControl != LineControl::Disable))
-        return Record("SetCommState()", m_port->LastError());
+        !m_port->SetModemLines(state.dtrControl != LineControl::Disable, state.rtsControl != LineControl::Disable)) {
+        const std::uint32_t error = m_port->LastError();
+        m_deviceGone = m_deviceGone || (m_open && DeviceGone(error));
+        return Record("SetCommState()", error);
+    }
     m_state = state;
     return true;
 }
@@ -148,7 +158,7 @@ int CSerialPort::Write(const std::uint8_t* bytes, int length)
 
 bool CSerialPort::LineLost() const
 {
-    return m_open && m_port->HasHungUp();
+    return m_open && (m_deviceGone || m_port->HasHungUp());
 }
 
 // Termios has no queue to jump: with the handshake off the byte goes straight out.

@@ -34,7 +34,8 @@ public:
     int TransmitChar(std::uint8_t byte);
     int Control(int code, void* value);
 
-    // The far end has gone (the device hung up): no write can succeed until the port is opened again.
+    // The far end has gone (the device hung up, or a setting failed because the device is gone): no write can
+    // succeed until the port is opened again.
     bool LineLost() const;
     std::uint32_t LastError() const { return m_lastError; }
     const std::string& LastCall() const { return m_lastCall; }
@@ -53,6 +54,7 @@ private:
     std::uint32_t m_lastError = 0;
     std::string m_lastCall;
     bool m_open = false;
+    bool m_deviceGone = false;   // a setting was refused because the device has gone
     std::string m_name;
     PortState m_state;
 };

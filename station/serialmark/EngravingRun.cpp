@@ -26,6 +26,7 @@ constexpr std::size_t kJobNameInLocalLog = 19;
 constexpr const char* kNotEngraved = "Not Engraved";
 constexpr const char* kNotFinished = "Not Finished";
 constexpr const char* kNotStarted = "Run not started: the job file could not be opened.";
+constexpr const char* kNoLaterPart = "The run stopped here: no later part was numbered.";
 
 // After No to the duplicate warning the Log still ends where it did, so the next Engrave would propose the same
 // number: the operator is told how the station goes on.
@@ -63,6 +64,7 @@ EngravingRun::EngravingRun(StationSeams seams, StationSetup setup, StationView& 
       m_setup(std::move(setup)),
       m_view(view),
       m_link(WithPrompt(m_seams.link, m_seams.prompt)),
+      m_watch(m_link, m_seams.link.clock ? *m_seams.link.clock : platform::SteadyClock::Instance()),
       m_job(*m_seams.prompt),
       m_program(ProgramEnvironment{m_seams.prompt, m_seams.pumpOne, m_setup.dataDir,
                                    [this](const std::string& text) { SetStatus(text); }})
@@ -270,11 +272,12 @@ bool EngravingRun::StationTakesThePart(unsigned run)
     if (ready == 1 && m_link.IsOpen()) {
         return true;
     }
-    const char* why = !m_link.IsOpen() ? "the link to it is closed."
-                      : ready == 0     ? "it did not become ready after the recovery command."
-                      : ready == 2     ? "it reports that it cannot take a job now."
-                                       : "it does not report ready to the status query (is the link cut, or the "
-                                         "controller switched off?).";
+    const std::string why = m_link.Lost()     ? WhyLinkLost(m_link) + "."
+                            : !m_link.IsOpen() ? "the link to it is closed."
+                            : ready == 0       ? "it did not become ready after the recovery command."
+                            : ready == 2       ? "it reports that it cannot take a job now."
+                                               : "it does not report ready to the status query (is the link cut, "
+                                                 "or the controller switched off?).";
     Report(fmt::format("The controller is not ready to take {}: {}\n\nThe run stopped here.  {}  No serial number "
                        "was spent on {}: it was neither numbered nor logged.",
                        PartOfRun(), why, LastPartEngraved(), PartOfRun()));
@@ -493,21 +496,45 @@ bool EngravingRun::StreamProgram(unsigned run)
             SendText("\nend_plot\n");
         }
         // The part's number went out with the part: it stays spent, and its row says the part was not finished.
-        const std::string numbers = m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
+        const std::string numbers = PartSerials();
         const bool marked = MarkPartRows(kNotFinished);
         std::string text = fmt::format("The link to the controller failed while {} was being sent: the part was "
-                                       "not finished.",
-                                       PartOfRun());
+                                       "not finished{}.",
+                                       PartOfRun(),
+                                       m_link.Lost() ? " (" + WhyLinkLost(m_link) + ")" : std::string());
         if (!numbers.empty()) {
             text += fmt::format("  Its serial number {} is spent{}.", numbers,
                                 marked ? fmt::format(": the job file's Log keeps it with the status \"{}\"", kNotFinished)
                                        : std::string());
         }
-        Report(fmt::format("{}\n\nThe run stopped here.  {}", text, LastPartEngraved()));
+        Report(fmt::format("{}\n\n{}  {}", text, kNoLaterPart, LastPartEngraved()));
         EndRun("Comm error!");
         return false;
     }
+    m_watch.Start(m_seams.controllerLostAfter);
     return true;
+}
+
+void EngravingRun::ControllerLost(const std::string& why)
+{
+    std::string text = fmt::format("The controller was lost while {} ran on it: {}.\n\nThe part may be unfinished: "
+                                   "its program was sent, but its end was never reported.",
+                                   PartOfRun(), why);
+    if (const std::string numbers = PartSerials(); !numbers.empty()) {
+        text += fmt::format("  Its serial number {} is spent{}.", numbers,
+                            m_logRows[0] != 0
+                                ? fmt::format(": the job file's Log keeps it with the status \"{}\", as its end "
+                                              "was not seen",
+                                              CJobDatabase::kNoEndOfJob)
+                                : std::string());
+    }
+    Report(fmt::format("{}\n\n{}  {}", text, kNoLaterPart, LastPartEngraved()));
+    EndRun("Run stopped: the controller was lost.");
+}
+
+std::string EngravingRun::PartSerials() const
+{
+    return m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
 }
 
 void EngravingRun::NextRepeat()
@@ -546,17 +573,22 @@ void EngravingRun::OnTimer()
         return;
     }
     std::string received;
-    m_link.Receive(received, 1024);
+    const int count = m_link.Receive(received, 1024);
     const auto code = m_endReport.Feed(received);
     if (!code) {
+        if (const auto lost = m_watch.Check(count)) {
+            ControllerLost(*lost);
+            return;
+        }
         Timer(true);
         return;
     }
+    m_watch.Stop();
     const Completion completion = CompletionFor(*code);
     try {
         JobEnded(completion.status, completion.letter);
         if (*code == '0') {
-            m_lastEngraved = m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
+            m_lastEngraved = PartSerials();
             NextRepeat();
             if (m_running) {
                 Timer(true);
@@ -628,6 +660,7 @@ std::int64_t EngravingRun::AddLocalLogRow(const std::string& serialNumber)
 void EngravingRun::Cancel()
 {
     Timer(false);
+    m_watch.Stop();
     m_job.Close();
     if (m_sink) {
         m_sink->Stop();   // the stream running under this cancel sends nothing more
@@ -646,6 +679,7 @@ void EngravingRun::Cancel()
 void EngravingRun::EndRun(const std::string& status)
 {
     Timer(false);
+    m_watch.Stop();
     m_job.Close();
     m_link.Close();
     CloseCapture();

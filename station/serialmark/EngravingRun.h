@@ -11,6 +11,7 @@
 #include "CControllerLink.h"
 #include "CJobDatabase.h"
 #include "CJobItem.h"
+#include "ControllerWatch.h"
 #include "EngravingProgram.h"
 #include "JobStatus.h"
 #include "LocalLogDatabase.h"
@@ -98,6 +99,10 @@ private:
     bool EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request);
     bool EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
     bool StreamProgram(unsigned run);
+    // The controller went away while the part ran on it: the run ends with a message about the part.
+    void ControllerLost(const std::string& why);
+    // "SN-0042", or "SN-0042 and SN-0043" for two spindles; empty: the part has none.
+    std::string PartSerials() const;
     void NextRepeat();
     void JobEnded(const std::string& status, char letter);
     std::int64_t AddLocalLogRow(const std::string& serialNumber);
@@ -121,6 +126,7 @@ private:
     StationSetup m_setup;
     StationView& m_view;
     CControllerLink m_link;
+    ControllerWatch m_watch;   // while a part runs on the controller
     CJobDatabase m_job;
     EngravingProgram m_program;
     LocalLogDatabase* m_localLog = nullptr;

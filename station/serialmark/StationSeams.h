@@ -7,6 +7,7 @@
 
 #include <IPrompt.h>
 
+#include <chrono>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -21,6 +22,9 @@ struct StationSeams {
     std::function<void(int milliseconds)> pause;   // none: sleep
     std::function<void(const std::string& program)> showPreview;   // the preview dialog, shown modally
     station::LinkEnvironment link;
+    // While a part runs on the controller, how long it may leave the station's status questions unanswered
+    // before it counts as lost (a TCP connection that closes, or a serial line that hangs up, counts at once).
+    std::chrono::milliseconds controllerLostAfter{3000};
     std::string translatorProject = "TSQ.INI";
 };
 

@@ -189,9 +189,11 @@ TEST(LinkPseudoTerminalTest, WaitingOnASilentControllerDoesNotHoldAProcessor)
 }
 
 // A controller whose end of the line goes away (the simulator closes the pseudo-terminal's master): a send
-// answers -1 at once in both builds, so a caller that offers the rest of a short send again cannot loop.
+// answers -1 at once in both builds, so a caller that offers the rest of a short send again cannot loop, and the
+// link counts as lost, like a TCP connection the peer closed: closed to its callers, and no box for the calls
+// that fail on the dead port (a handshake change among them), which would bury the caller's one message.
 template <typename Link>
-void SendAfterTheFarEndWentAway()
+void FarEndWentAway()
 {
     sim::StationSimulator simulator({false, 0, 9600});
     ASSERT_TRUE(simulator.Start());
@@ -209,13 +211,21 @@ void SendAfterTheFarEndWentAway()
     EXPECT_EQ(send(std::string(200, 'x')), -1);
     EXPECT_EQ(send("y"), -1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << "no write time-out is waited out";
-    EXPECT_TRUE(prompt.Shown().empty()) << "a send shows no box";
+    EXPECT_TRUE(link.Lost());
+    EXPECT_FALSE(link.IsOpen());
+    EXPECT_EQ(link.Control(18), 0);
+    int handshakeOff = 0;
+    link.Control(5, &handshakeOff);
+    EXPECT_EQ(link.TransmitChar(0x91), 0);
+    EXPECT_TRUE(prompt.Shown().empty()) << prompt.ShownTexts().front();
+    link.Close();
+    EXPECT_FALSE(link.Lost()) << "a closed link is not lost";
 }
 
-TEST(LinkPseudoTerminalTest, ASendAfterTheFarEndWentAwayIsRefused)
+TEST(LinkPseudoTerminalTest, ALineWhoseFarEndWentAwayIsLostAndRefusesSendsWithoutABox)
 {
-    SendAfterTheFarEndWentAway<SerialmarkControllerLink>();
-    SendAfterTheFarEndWentAway<MotionpanelControllerLink>();
+    FarEndWentAway<SerialmarkControllerLink>();
+    FarEndWentAway<MotionpanelControllerLink>();
 }
 
 // Over TCP on 127.0.0.1.

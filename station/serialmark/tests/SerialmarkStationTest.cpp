@@ -8,6 +8,7 @@
 
 #include <StationSimulator.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -63,6 +64,8 @@ protected:
         // A simulator over TCP answers the status query on a thread of its own, which a busy machine may leave
         // unscheduled for longer than a controller ever takes.
         seams.link.statusByteWait = 10s;
+        seams.link.clock = linkClock;
+        seams.controllerLostAfter = lostAfter;
         StationSetup setup{data.WithSeparator(), "7", "OPERATOR", captureFile, logPreviews, localLog};
         station = std::make_unique<SerialmarkStation>(std::move(seams), setup);
         if (!localLog.empty()) {
@@ -96,6 +99,17 @@ protected:
         config.SetIPPort("0009", controller.Port());
     }
 
+    // The default connection leads to `controller`: TCP to its port, or serial COM1 to its pseudo-terminal.
+    void UseController(sim::StationSimulator& controller, bool tcp)
+    {
+        serialController = &controller;
+        if (tcp) {
+            UseTcpDefaultConnection(controller);
+        } else {
+            test::SetSerialDefaultConnection();
+        }
+    }
+
     std::vector<std::string> Lines()
     {
         return simulator.With([](sim::StationController& c) { return c.Lines(); });
@@ -110,6 +124,10 @@ protected:
     std::string localLog;
     std::string captureFile;
     std::function<void()> pumpHook;   // runs in the message pump while a part streams
+    // How long a running part's controller may leave the status questions unanswered: long enough here for a
+    // controller that answers on a busy machine, unless a test shortens it.
+    std::chrono::milliseconds lostAfter = 10s;
+    platform::IClock* linkClock = nullptr;   // none: the steady clock
     bool timerRunning = false;
     int timerChanges = 0;
     std::vector<std::string> previews;
@@ -188,7 +206,7 @@ TEST_F(SerialmarkStationTest, ATcpDefaultConnectionEngravesAsTheSerialOneDoes)
 }
 
 // The controller stops reading for a while: the line backs up, and the stream still arrives byte for byte as
-// the capture file holds it.
+// the capture file holds it; only the status questions that watch the running part follow it.
 TEST_F(SerialmarkStationTest, BackPressureDeliversTheStreamUnchanged)
 {
     ASSERT_TRUE(simulator.Start());
@@ -205,7 +223,10 @@ TEST_F(SerialmarkStationTest, BackPressureDeliversTheStreamUnchanged)
     ASSERT_TRUE(simulator.WaitUntil([&](const sim::StationController& c) {
         return c.Received().find(captured) != std::string::npos; }, 20s));
     const std::string received = simulator.With([](sim::StationController& c) { return c.Received(); });
-    EXPECT_EQ(received.substr(received.find("start_plot")), captured);
+    const std::string sent = received.substr(received.find("start_plot"));
+    ASSERT_TRUE(sent.starts_with(captured)) << sent;
+    EXPECT_EQ(sent.find_first_not_of('\xED', captured.size()), std::string::npos)
+        << "after the stream only the status questions of the running part: " << sent.substr(captured.size());
 }
 
 TEST_F(SerialmarkStationTest, AGridOfPartsGoesRowByRowWithConsecutiveNumbers)
@@ -404,12 +425,7 @@ TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithComm
         const std::size_t shownBefore = prompt.Shown().size();
         sim::StationSimulator controller{{tcp, 0, tcp ? 9600 : 19200}};
         ASSERT_TRUE(controller.Start());
-        serialController = &controller;
-        if (tcp) {
-            UseTcpDefaultConnection(controller);
-        } else {
-            test::SetSerialDefaultConnection();
-        }
+        UseController(controller, tcp);
         int texts = 0;
         pumpHook = [&] {
             if (++texts == 4) {
@@ -443,6 +459,156 @@ TEST_F(SerialmarkStationTest, AControllerThatGoesAwayMidStreamEndsTheRunWithComm
     }
 }
 
+// The controller goes away while the first part of a run of two runs on it, over serial and TCP, at each step of
+// the part: while its program is sent, while it engraves, and once its end report has begun (the 0x06 came, the
+// rest never does). Either its line or connection goes, which counts at once (the silence limit is a minute
+// here, longer than the poll waits), or it falls silent with the link up, which counts once the shortened limit
+// has passed. The run stops with one message that names the part and its number, says the part may be unfinished
+// and that no later part was numbered; the part's row says its end was not seen, and the second part has none.
+TEST_F(SerialmarkStationTest, AControllerLostWhileAPartRunsStopsTheRunWithOneMessage)
+{
+    enum class Step { Sending, Engraving, EndBegun };
+    enum class Cut { LinkGone, Silent };
+    const char* stepNames[] = {"sending", "engraving", "end begun"};
+    for (const bool tcp : {false, true}) {
+        for (const Step step : {Step::Sending, Step::Engraving, Step::EndBegun}) {
+            for (const Cut cut : {Cut::LinkGone, Cut::Silent}) {
+                SCOPED_TRACE(fmt::format("{}, {}, {}", tcp ? "TCP" : "serial", stepNames[static_cast<int>(step)],
+                                         cut == Cut::LinkGone ? "link gone" : "silent"));
+                MakeJob(2, 10.0, 1, 0.0);
+                const std::size_t shownBefore = prompt.Shown().size();
+                sim::StationSimulator controller{{tcp, 0, tcp ? 9600 : 19200}};
+                ASSERT_TRUE(controller.Start());
+                UseController(controller, tcp);
+                controller.With([&](sim::StationController& c) {
+                    c.SetCompletion('0', step == Step::EndBegun ? 0ms : 60000ms);
+                    c.Faults().splitEndReport = step == Step::EndBegun;
+                    c.SetSplitGap(60s);
+                });
+                // Switched off: the pseudo-terminal hangs up, or the connection closes.
+                const auto cutNow = [&, cut] {
+                    if (cut == Cut::Silent) {
+                        controller.With([](sim::StationController& c) { c.Faults().silent = true; });
+                    } else {
+                        controller.Stop();
+                    }
+                };
+                int texts = 0;
+                pumpHook = [&] {
+                    if (step == Step::Sending && ++texts == 4) {
+                        cutNow();
+                    }
+                };
+                lostAfter = cut == Cut::LinkGone ? 60s : 600ms;
+                auto& s = Station();
+                s.OnEngrave();
+                if (step == Step::EndBegun) {
+                    ASSERT_TRUE(controller.WaitUntil([](const sim::StationController& c) { return c.EndReports() == 1; },
+                                                     platform::LoadScaled(10s)));
+                }
+                if (step != Step::Sending) {
+                    cutNow();
+                }
+                PollUntilIdle();
+
+                const bool streamCut = step == Step::Sending && cut == Cut::LinkGone;
+                const std::string linkName = tcp ? fmt::format("127.0.0.1:{}", controller.Port()) : "COM1";
+                const std::string why = cut == Cut::Silent ? "it answered no status query over " + linkName + " for 0.6 seconds"
+                                        : tcp              ? "the connection to " + linkName + " was closed"
+                                                           : "the serial line COM1 hung up";
+                EXPECT_EQ(s.View().status, streamCut ? " Comm error!" : " Run stopped: the controller was lost.");
+                EXPECT_FALSE(timerRunning);
+                EXPECT_FALSE(s.Link().IsOpen());
+                const auto rows = test::LogRows(JobFile());
+                ASSERT_EQ(rows.size(), 1u) << "no later part was numbered";
+                EXPECT_EQ(rows[0].serial, "SN-0042");
+                EXPECT_EQ(rows[0].status, streamCut ? "Not Finished" : "No EndOfJob Detectd");
+                const auto shown = prompt.ShownTexts();
+                ASSERT_EQ(shown.size(), shownBefore + 1) << "one message: " << shown.back();
+                const std::string& message = shown.back();
+                for (const std::string& part :
+                     {std::string("part 1 of 2"), why, std::string("SN-0042"),
+                      std::string(streamCut ? "the part was not finished" : "The part may be unfinished"),
+                      std::string("The run stopped here: no later part was numbered."),
+                      std::string("No part of this run was engraved.")}) {
+                    EXPECT_NE(message.find(part), std::string::npos) << part << " in: " << message;
+                }
+                const auto lines = controller.With([](sim::StationController& c) { return c.Lines(); });
+                EXPECT_LE(std::count(lines.begin(), lines.end(), "start_plot CYCLE_START"), 1);
+                pumpHook = {};
+                station.reset();
+                serialController = nullptr;
+            }
+        }
+    }
+}
+
+// A controller that engraves a part for longer than the silence limit, and answers the status questions
+// meanwhile (its second status byte and padding are 0x00, which must count as answers), is not lost.
+TEST_F(SerialmarkStationTest, AControllerThatAnswersIsNotLostHoweverLongThePartRuns)
+{
+    for (const bool tcp : {false, true}) {
+        SCOPED_TRACE(tcp ? "TCP" : "serial");
+        MakeJob(1, 0.0, 1, 0.0);
+        sim::StationSimulator controller{{tcp, 0, tcp ? 9600 : 19200}};
+        ASSERT_TRUE(controller.Start());
+        UseController(controller, tcp);
+        lostAfter = platform::LoadScaled(500ms);
+        controller.With([&](sim::StationController& c) { c.SetCompletion('0', 3 * lostAfter); });
+        const std::size_t shownBefore = prompt.Shown().size();
+        auto& s = Station();
+        s.OnEngrave();
+        PollUntilIdle();
+        EXPECT_EQ(prompt.Shown().size(), shownBefore) << prompt.ShownTexts().back();
+        const auto rows = test::LogRows(JobFile());
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].status, "Normal Completion");
+        const std::string received = controller.With([](sim::StationController& c) { return c.Received(); });
+        EXPECT_GE(std::count(received.begin(), received.end(), '\xED'), 3) << "asked while the part ran";
+        station.reset();
+        serialController = nullptr;
+    }
+}
+
+// The serial line hangs up between two parts, in the middle of the ready question for the second: the operator
+// gets one message, which names the line, not a box for each call that fails on the dead port first.
+TEST_F(SerialmarkStationTest, ASerialLineCutBetweenPartsIsToldInOneMessage)
+{
+    MakeJob(2, 10.0, 1, 0.0);
+    ASSERT_TRUE(simulator.Start());
+    simulator.With([](sim::StationController& c) { c.SetCompletion('0', 0ms); });
+    // The pause inside the second part's first status question is where the line goes.
+    class CuttingClock final : public platform::IClock {
+    public:
+        explicit CuttingClock(sim::StationSimulator& controller) : m_controller(controller) {}
+        TimePoint Now() const override { return std::chrono::steady_clock::now(); }
+        void SleepFor(Duration) override
+        {
+            const bool firstPartEnded = m_controller.With([](sim::StationController& c) {
+                const auto& lines = c.Lines();
+                return std::find(lines.begin(), lines.end(), "upload_tool_time") != lines.end();
+            });
+            if (firstPartEnded) {
+                m_controller.Stop();
+            }
+        }
+
+    private:
+        sim::StationSimulator& m_controller;
+    } clock(simulator);
+    linkClock = &clock;
+    auto& s = Station();
+    s.OnEngrave();
+    PollUntilIdle();
+    const auto shown = prompt.ShownTexts();
+    ASSERT_EQ(shown.size(), 1u) << shown.front();
+    EXPECT_TRUE(shown[0].starts_with("The controller is not ready to take part 2 of 2: the serial line COM1 hung up."))
+        << shown[0];
+    EXPECT_NE(shown[0].find("No serial number was spent on part 2 of 2"), std::string::npos) << shown[0];
+    EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
+    station.reset();
+}
+
 // The controller stops answering ready after the first part of a run of three (its link cut, or it switched
 // off), on a serial port and over TCP: the run stops before the second part, which gets no number and no row,
 // with a message that names the last part engraved; the next run goes on with the number that was not spent.
@@ -466,12 +632,7 @@ TEST_F(SerialmarkStationTest, APartTheControllerCannotTakeIsNeitherNumberedNorLo
         const std::size_t shownBefore = prompt.Shown().size();
         sim::StationSimulator controller{{c.tcp, 0, c.tcp ? 9600 : 19200}};
         ASSERT_TRUE(controller.Start());
-        serialController = &controller;
-        if (c.tcp) {
-            UseTcpDefaultConnection(controller);
-        } else {
-            test::SetSerialDefaultConnection();
-        }
+        UseController(controller, c.tcp);
         int asked = 0;
         controller.With([&](sim::StationController& sc) {
             sc.SetCompletion('0', 0ms);

@@ -33,6 +33,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
+
 namespace serialmark {
 namespace {
 
@@ -249,6 +251,45 @@ TEST_F(SerialmarkMainDialogTest, ExitDuringARunAsksAndCancelsTheJobOnYes)
     EXPECT_FALSE(d.Station().Running());
     EXPECT_FALSE(d.TimerRunning());
     EXPECT_TRUE(simulator.WaitUntil([](const sim::StationController& c) { return c.AbortedJobs() == 1; }, 10s));
+}
+
+// The processor time this process has used so far.
+std::chrono::microseconds ProcessorTime()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval& t) { return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec); };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
+}
+
+// The controller falls silent while the part engraves (switched off, its cable pulled): the dialog's own timer
+// notices it within the silence limit, the one message names the part, and the status line and the Engrave
+// button say the run is over. Waiting for that costs the process little processor time: the wait sleeps
+// between its polls.
+TEST_F(SerialmarkMainDialogTest, AControllerLostWhileThePartEngravesIsToldWithoutSpinning)
+{
+    simulator.With([](sim::StationController& c) { c.SetCompletion('0', 60s); });
+    auto& d = LogOnAndShow("OPER", "PW1");
+    d.DualSpindleBox()->SetValue(false);
+    const std::size_t shownBefore = prompt.Shown().size();
+    Click(Id::kEngrave);
+    ASSERT_TRUE(d.Station().Running()) << Label(Id::kStatus);
+    simulator.With([](sim::StationController& c) { c.Faults().silent = true; });
+    const auto wallStart = std::chrono::steady_clock::now();
+    const auto processorStart = ProcessorTime();
+    ASSERT_TRUE(loop->PumpUntil([&] { return !d.Station().Running(); }, 30s)) << Label(Id::kStatus);
+    const auto wall = std::chrono::steady_clock::now() - wallStart;
+    const auto processor = ProcessorTime() - processorStart;
+    EXPECT_LT(processor, wall / 2) << "processor " << processor.count() << " us in "
+                                   << std::chrono::duration_cast<std::chrono::microseconds>(wall).count() << " us";
+    EXPECT_EQ(Label(Id::kStatus), " Run stopped: the controller was lost.");
+    EXPECT_EQ(Label(Id::kEngrave), "&Engrave");
+    ASSERT_EQ(prompt.Shown().size(), shownBefore + 1);
+    const std::string message = prompt.Shown().back().text;
+    EXPECT_TRUE(message.starts_with("The controller was lost while part 1 of 1 ran on it: it answered no status "
+                                    "query over COM1 for 3 seconds."))
+        << message;
+    EXPECT_NE(message.find(d.Station().FirstSerial()), std::string::npos) << message;
 }
 
 // The run ends while "Job in progress - exit anyway?" is up: the box closes by itself, and the exit goes on as

@@ -1,0 +1,52 @@
+#pragma once
+// Whether the controller is still there while a part runs on it: its program sent whole, its end not yet
+// reported. The controller says nothing of its own until that end, so silence alone proves nothing: the watch
+// asks for the second status byte now and then (an immediate byte, which the controller answers at once, also
+// while it engraves) and counts the controller as lost when nothing at all has come back for the set time, or
+// at once when the link itself has gone (a TCP connection closed, a serial line hung up).
+//
+// Any byte counts as an answer: the reply shares the reads in which the run looks for the end report. The
+// status byte and its padding are often 0x00, so NUL bytes reach the reader while the watch runs.
+
+#include "CControllerLink.h"
+
+#include <IClock.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace serialmark {
+
+// What became of a link that has gone: "the connection to 10.0.0.5:2000 was closed", "the serial line COM1
+// hung up".
+std::string WhyLinkLost(const CControllerLink& link);
+
+class ControllerWatch {
+public:
+    ControllerWatch(CControllerLink& link, platform::IClock& clock);
+
+    // The part's program has been sent: from now on the controller must answer within `lostAfter`.
+    void Start(std::chrono::milliseconds lostAfter);
+    // The part ended, or the run did: NUL bytes are dropped again.
+    void Stop();
+    bool Watching() const { return m_watching; }
+
+    // After each read of the poll, with the count that read gave: why the controller counts as lost, or none
+    // while it is there (the next question goes out when it is due).
+    std::optional<std::string> Check(int received);
+
+private:
+    void Ask();
+    std::string Silence() const;
+
+    CControllerLink& m_link;
+    platform::IClock& m_clock;
+    bool m_watching = false;
+    std::chrono::milliseconds m_lostAfter{0};
+    platform::IClock::Duration m_askEvery{};
+    platform::IClock::TimePoint m_lastHeard{};
+    platform::IClock::TimePoint m_lastAsked{};
+};
+
+}  // namespace serialmark
