@@ -348,9 +348,12 @@ void CMainFrameCore::ShowJobInSteps()
     PostShowingStep(generation, [this, generation] {
         if (!m_render.DrawNow())
             m_render.Redraw();
-        m_source.BeginText(*m_sourceWaiting);
-        m_sourceWaiting.reset();
-        PostTextStep(generation);
+        // A close asked for during the frame is served before the text begins.
+        PostShowingStep(generation, [this, generation] {
+            m_source.BeginText(*m_sourceWaiting);
+            m_sourceWaiting.reset();
+            PostTextStep(generation);
+        });
     });
 }
 

@@ -119,6 +119,7 @@ public:
     bool IsStepMode() const override { return m_state.stepMode; }
     void PostBreakpointSearch(double x, double y, double tolerance) override;
     void StartReRender() override;
+    bool IsClosing() const override { return m_closed; }
 
     // IJobReadFrame: the reader's operations, here on the user-interface thread.
     void RenderStart() override;

@@ -27,4 +27,6 @@ public:
     virtual void PostBreakpointSearch(double x, double y, double tolerance) = 0;
     // Reads the current job again with the scene's origin values (the re-render count is already raised).
     virtual void StartReRender() = 0;
+    // The window is closing: a frame drawn now would only hold its going up.
+    virtual bool IsClosing() const = 0;
 };

@@ -667,8 +667,6 @@ void CMainFrame::OnSheetSpin(wxSpinEvent& event)
     // The field holds the sheet: a step goes from the number it holds now. The step is not vetoed, as the toolkit
     // answers a veto by setting the old value back, which is a step the other way and so another change of sheet,
     // without end; the spin is set to the field's number instead, which raises no event.
-    if (m_settingLastSheet)
-        return;
     // A step that goes nowhere (past the last sheet) changes nothing, so no read and no save is asked for.
     const int number = m_core->SheetAfterStep(event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
     m_sheetSpin->SetValue(number);
@@ -848,10 +846,9 @@ void CMainFrame::SetSheetCountText(const std::string& text)
 
 void CMainFrame::SetLastSheet(int sheet)
 {
-    // "+" on the last sheet then does nothing, rather than asking for a sheet the job lacks.
-    m_settingLastSheet = true;
+    // "+" on the last sheet then does nothing, rather than asking for a sheet the job lacks. The toolkit's own
+    // move of the spin into the new range raises no step.
     m_sheetSpin->SetRange(1, sheet);
-    m_settingLastSheet = false;
 }
 
 bool CMainFrame::IsShowChecked(int boxId) const

@@ -141,6 +141,7 @@ public:
     bool IsStepMode() const override;
     void PostBreakpointSearch(double x, double y, double tolerance) override;
     void StartReRender() override;
+    bool IsClosing() const override { return Closing(); }
 
 private:
     void CreateMenus();
@@ -204,5 +205,4 @@ private:
     std::optional<long> m_updateIntervalBeforeRead;  // set while a read is under way
     std::vector<wxAcceleratorEntry> m_keys;  // the window's command keys, menus' and table's
     bool m_closing = false;
-    bool m_settingLastSheet = false;  // the spin's own move into a new range is no step of the user's
 };

@@ -9,6 +9,7 @@
 #include "ScreenLines.h"
 
 #include <GL/glu.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <cmath>
@@ -189,7 +190,7 @@ void CRenderView::DrawScene(int /*flags*/)
 {
     if (m_buildPending && !m_app.rendering.load())
         BuildNow(m_fitPending);
-    if (m_app.rendering.load() || !m_listsBuilt) {
+    if (m_app.rendering.load() || !m_listsBuilt || m_frame.IsClosing()) {
         glClearColor(200 / 255.0f, 200 / 255.0f, 200 / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         return;
@@ -208,12 +209,20 @@ void CRenderView::DrawScene(int /*flags*/)
         glCallList(m_listBase + kSheetList);
     if (shown(IRenderViewFrame::kShowAxis))
         glCallList(m_listBase + kAxesList);
+    m_frameCut = false;
+    if (m_linesDrawing)
+        m_linesDrawing();
     if (shown(IRenderViewFrame::kShowSlews)) {
         SetPreviewColor(kSlewColor);
-        m_slews.Draw();
+        DrawLines(m_slews);
     }
-    if (shown(IRenderViewFrame::kShowCuts))
+    if (shown(IRenderViewFrame::kShowCuts) && !m_frameCut)
         DrawCuts();
+    if (m_frameCut) {
+        // Drawn whole once the window has heard the close (OnIdle), should it stay.
+        m_redrawAfterCut = true;
+        return;
+    }
     if (shown(IRenderViewFrame::kShowPoints))
         glCallList(m_listBase + kPointList);
     glCallList(m_listBase + kDrillList);
@@ -251,6 +260,11 @@ void CRenderView::SceneGrew()
 void CRenderView::OnIdle(wxIdleEvent& event)
 {
     event.Skip();
+    // A frame cut short for a close that did not happen (the close was cancelled) is drawn whole.
+    if (m_redrawAfterCut && !m_frame.IsClosing()) {
+        m_redrawAfterCut = false;
+        Refresh(false);
+    }
     if (m_firstFrameHeap.Held() + platform::CHeapReserve::kBlockBytes > m_firstFrameHeapGoal)
         return;
     // Well under a millisecond of touching at a time, so that a batch coming meanwhile hardly waits.
@@ -520,6 +534,11 @@ std::size_t CRenderView::StraightLines() const
 
 void CRenderView::DrawCuts()
 {
+    // Merging the cuts for the view takes a while of its own.
+    if (CloseAskedMeanwhile()) {
+        m_frameCut = true;
+        return;
+    }
     const CutView now = CurrentCutView();
     const bool merge = StraightCutsNeedMerging(now);
     const bool cut = ArcsNeedCutting(now);
@@ -537,10 +556,43 @@ void CRenderView::DrawCuts()
     // The straight cuts first, as ever: where an arc meets one, the arc's colour shows.
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
-        lines.lines->Draw();
+        DrawLines(*lines.lines);
     }
     SetPreviewColor(kArcColor);
-    m_arcs.Draw();
+    DrawLines(m_arcs);
+}
+
+void CRenderView::DrawLines(const platform::gl::CLineBuffer& lines)
+{
+    // A piece takes the software rasteriser about a tenth of a second, at full view on a quiet machine.
+    constexpr std::size_t kPieceLines = 50'000;
+    const std::size_t count = lines.LineCount();
+    for (std::size_t first = 0; first < count && !m_frameCut; first += kPieceLines) {
+        lines.DrawRange(first, kPieceLines);
+        if (first + kPieceLines < count && CloseAskedMeanwhile())
+            m_frameCut = true;
+    }
+}
+
+bool CRenderView::CloseAskedMeanwhile()
+{
+    // The piece is drawn before the window's events are looked at, so that the look comes every piece. The
+    // events are only looked at here, and put back as they came for the event loop: a close (the window
+    // manager's delete) is taken there, once this frame has stopped.
+    glFinish();
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr)
+        return false;
+    std::vector<GdkEvent*> pending;
+    while (GdkEvent* event = gdk_display_get_event(display))
+        pending.push_back(event);
+    bool close = false;
+    for (GdkEvent* event : pending) {
+        close = close || event->type == GDK_DELETE;
+        gdk_display_put_event(display, event);
+        gdk_event_free(event);
+    }
+    return close;
 }
 
 CRenderView::CutView CRenderView::CurrentCutView() const

@@ -69,6 +69,10 @@ public:
     // The black box of a glyph list (0 X, 1 Y, 2 Z, 3.. the digits), in em units; zero before the first paint.
     const platform::gl::GlyphMetrics& GlyphMetrics(int glyph) const { return m_glyphMetrics.at(glyph); }
     void SetProxRestartRunner(ProxRestartRunner runner) { m_runProxRestart = std::move(runner); }
+    // Tests: called as a frame with the job's lines begins to draw them.
+    void SetLinesDrawingHandler(std::function<void()> handler) { m_linesDrawing = std::move(handler); }
+    // The last frame stopped short of its end for a close.
+    bool LastFrameCut() const { return m_frameCut; }
 
     void KeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     void KeyUp(unsigned key, unsigned repeat, unsigned flags) override;
@@ -97,6 +101,10 @@ private:
     void CompileFiducialCuts(const CPreviewElementList& cuts) const;
     void UploadLines(bool step);
     void DrawCuts();
+    // A large job's frame takes the rasteriser seconds, in which the window hears nothing: its lines are drawn in
+    // pieces, and a close asked for meanwhile cuts the frame short, so that the window goes at once.
+    void DrawLines(const platform::gl::CLineBuffer& lines);
+    bool CloseAskedMeanwhile();
     // The scale and placement the arcs were cut, or the straight cuts merged, for; what lies wholly outside the
     // area about the window then was left out. Cut or merged again when the view has left that area.
     struct CutView {
@@ -155,6 +163,9 @@ private:
     platform::gl::CLineBuffer m_slews;
     std::vector<ColouredLines> m_straightCuts;
     platform::gl::CLineBuffer m_arcs;
+    bool m_frameCut = false;  // the frame being drawn stopped for a close
+    bool m_redrawAfterCut = false;
+    std::function<void()> m_linesDrawing;
     bool m_arcsStep = false;               // the set the arcs come from
     std::optional<CutView> m_arcsCutFor;         // none: cut them at the next frame
     std::optional<CutView> m_straightMergedFor;  // none: merge them at the next frame

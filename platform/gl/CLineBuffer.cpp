@@ -95,12 +95,19 @@ bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>&
 
 void CLineBuffer::Draw() const
 {
-    if (m_buffer == 0 || m_vertexCount == 0)
+    DrawRange(0, LineCount());
+}
+
+void CLineBuffer::DrawRange(std::size_t firstLine, std::size_t lineCount) const
+{
+    const std::size_t lines = LineCount();
+    if (m_buffer == 0 || firstLine >= lines)
         return;
+    lineCount = std::min(lineCount, lines - firstLine);
     glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, 0, nullptr);
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(m_vertexCount));
+    glDrawArrays(GL_LINES, static_cast<GLint>(firstLine * 2), static_cast<GLsizei>(lineCount * 2));
     glDisableClientState(GL_VERTEX_ARRAY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

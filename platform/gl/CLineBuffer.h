@@ -33,6 +33,9 @@ public:
     bool UploadWritten();
     // Draws the lines in the current colour; nothing when there are none.
     void Draw() const;
+    // Draws `lineCount` of the lines from the `firstLine`-th (those that exist), so that a large buffer can be
+    // drawn in pieces.
+    void DrawRange(std::size_t firstLine, std::size_t lineCount) const;
     void Release();
     // Forgets the buffer without freeing it (its context is gone).
     void Abandon();

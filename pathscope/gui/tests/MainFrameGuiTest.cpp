@@ -8,6 +8,7 @@
 #include "MachineLoad.h"
 #include "OpenHandOver.h"
 #include "SetupDesk.h"
+#include "WindowManagerClose.h"
 
 #include <gtk/gtk.h>
 #include <wx/aui/auibar.h>
@@ -1286,6 +1287,49 @@ TEST_F(MainFrameGuiTest, ACloseAsAReadEndsIsServedBeforeTheJobIsShown)
     EXPECT_EQ(framesAtClose, framesBefore) << "the close waited for the job's first frame";
     EXPECT_EQ(textAtClose, 0) << "the close waited for the job's text";
     EXPECT_LT(took, platform::LoadScaled(std::chrono::seconds(2)))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+}
+
+// A close asked for while the job's first frame is drawn, which takes the software rasteriser seconds for a large
+// job: the window goes within a second, not once the frame is done. The close comes as the window manager's does,
+// a delete message to the window from another connection to the display.
+TEST_F(MainFrameGuiTest, ACloseDuringTheJobsFirstFrameTakesTheWindowAwayAtOnce)
+{
+    std::string text = "M90\r\n";
+    for (int i = 0; i < 1'500'000; ++i)
+        text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + ".125\r\n";
+    text += "M02\r\n";
+    jobPath = WriteJob("large.nc", text);
+    std::string().swap(text);
+    ASSERT_TRUE(StartApp({jobPath}));
+    wxWeakRef<CMainFrame> frame(&Frame());
+    const unsigned long window = pathscope_test::XWindowOf(Frame().GetHandle());
+    std::atomic<bool> sent{false};
+    std::chrono::steady_clock::time_point sentAt;
+    std::thread closer;
+    Render().SetLinesDrawingHandler([&] {
+        if (closer.joinable())
+            return;
+        closer = std::thread([&] {
+            sentAt = std::chrono::steady_clock::now();
+            sent = pathscope_test::SendWindowManagerClose(window);
+        });
+    });
+    // Whether the frame drawn as the close came stopped short of its end for it.
+    std::optional<bool> frameCut;
+    Frame().Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        frameCut = Render().LastFrameCut();
+        event.Skip();
+    });
+    const bool gone = loop->PumpUntil([&] { return !frame; }, std::chrono::seconds(300));
+    if (closer.joinable())
+        closer.join();
+    ASSERT_TRUE(sent) << "the job's frame was never drawn";
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(frameCut.has_value());
+    EXPECT_TRUE(*frameCut) << "the close waited for the frame's end";
+    const auto took = std::chrono::steady_clock::now() - sentAt;
+    EXPECT_LT(took, platform::LoadScaled(std::chrono::seconds(1)))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 

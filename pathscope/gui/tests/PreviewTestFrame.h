@@ -92,6 +92,7 @@ public:
     {
         CallAfter([this, x, y, tolerance] { searches.push_back({x, y, tolerance}); });
     }
+    bool IsClosing() const override { return false; }
     void StartReRender() override { controller.Start(Request(true)); }
 
     // IJobReadFrame, on the user-interface thread
