@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +168,52 @@ bool IsTemporaryOf(std::string_view name, std::string_view fileName)
     return true;
 }
 
+// mkstemp with the permissions a file the program created itself would get: `mode` as the umask or, in a folder
+// with a default ACL, as that ACL leaves it (mkstemp's own 0600 would cut the inherited ACL's mask to nothing).
+int MakeTemporary(std::string& pattern, mode_t mode)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    const std::size_t unique = pattern.size() - kTemporaryUnique.size();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (std::size_t i = unique; i < pattern.size(); ++i)
+            pattern[i] = kLetters[random() % (sizeof kLetters - 1)];
+        const int fd = ::open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The extended ACL (named users and groups, a mask) that gives the file's permissions beyond its mode.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// Gives the temporary the file's access ACL, or none where the file has none (the temporary may have inherited
+// its folder's default ACL). False with errno set when that cannot be done: a rename would then change who may
+// read or write the file.
+bool CopyAccessAcl(const std::string& from, int to)
+{
+    std::vector<char> acl(256);
+    for (;;) {
+        const ssize_t size = ::getxattr(from.c_str(), kAccessAcl, acl.data(), acl.size());
+        if (size >= 0)
+            return ::fsetxattr(to, kAccessAcl, acl.data(), static_cast<std::size_t>(size), 0) == 0;
+        if (errno == ERANGE) {
+            const ssize_t needed = ::getxattr(from.c_str(), kAccessAcl, nullptr, 0);
+            if (needed < 0)
+                return false;
+            acl.resize(static_cast<std::size_t>(needed) + 64);
+            continue;
+        }
+        if (errno == ENOTSUP)
+            return true;  // a file system without ACLs: the mode says everything
+        if (errno != ENODATA)
+            return false;
+        return ::fremovexattr(to, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP;
+    }
+}
+
 // A save that was killed leaves its temporary file behind. Every save holds a lock on its own temporary file
 // while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
 void RemoveAbandonedTemporaries(const std::string& folder, const std::string& fileName)
@@ -262,7 +310,9 @@ void FileReplacement::Start(const std::string& requestedPath)
         m_tempFolder = tempFolder;
     RemoveAbandonedTemporaries(tempFolder, name);
     m_tempPath = TemporaryPattern(tempFolder, name);
-    const int fd = ::mkstemp(m_tempPath.data());
+    // The contents of a file that exists are the owner's until the commit gives the temporary the file's
+    // permissions; a new file gets at once what one the program created would.
+    const int fd = MakeTemporary(m_tempPath, m_exists ? 0600 : 0666);
     if (fd < 0) {
         m_tempPath.clear();
         return Fail(errno);
@@ -318,18 +368,27 @@ void FileReplacement::Discard()
 
 bool FileReplacement::CommitByRename(int fd)
 {
-    // The permissions are set after the owner, whose change clears the set-user-ID and set-group-ID bits. A new
-    // file gets what the umask leaves, as one the program created itself would.
-    mode_t mode = 0;
+    // The ACL first: setting one sets the mode's permission bits from it. The mode after it, and after the owner,
+    // whose change clears the set-user-ID and set-group-ID bits; where the file has an ACL, the group bits of its
+    // mode are the ACL's mask, which stays as it is. A new file keeps what its creation gave it.
     struct stat old {};
-    if (::stat(m_path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    if (::stat(m_path.c_str(), &old) != 0)
+        return FlushToDisk(fd);
+    if (!CopyAccessAcl(m_path, fd)) {
+        // Written in place instead, the file keeps its ACL by itself.
+        m_inPlace = true;
+        return CommitInPlace(fd);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        Fail(errno);
+        return false;
+    }
+    return FlushToDisk(fd);
+}
+
+bool FileReplacement::FlushToDisk(int fd)
+{
+    if (::fsync(fd) != 0) {
         Fail(errno);
         return false;
     }

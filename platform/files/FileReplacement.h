@@ -4,14 +4,16 @@
 //
 // - A symbolic link is followed to the end of its chain: the last target is replaced and every link stays.
 // - Normally the new contents go into a temporary file in the same folder, which is given the old file's owner,
-//   group and permissions and then renamed over it.
+//   group, permissions and extended ACL (named users and groups, the mask; none where the file has none, whatever
+//   the folder's default ACL) and then renamed over it. A new file gets the permissions a file the program
+//   created would: the umask's, or those the folder's default ACL gives.
 // - Where the rename would change the file, the new contents are written into the file itself (in place), as a
 //   text editor does: when the saver may not give the temporary the file's owner or group (another member of a
-//   shop's group saves the owner's file), when the file has more than one hard link (every name keeps it), and
-//   when the file may be written but its folder may not. Before the file is touched its old contents are copied
-//   beside it (or into the temporary folder when its folder may not be written); a write that fails (a full disk,
-//   a file-size limit) leaves the old contents, and where even they could not be written back the error says
-//   where the copy is kept. The file is locked while it is written in place (FileContentLock): the readers of
+//   shop's group saves the owner's file) or its ACL, when the file has more than one hard link (every name keeps
+//   it), and when the file may be written but its folder may not. Before the file is touched its old contents
+//   are copied beside it (or into the temporary folder when its folder may not be written); a write that fails (a
+//   full disk, a file-size limit) leaves the old contents, and where even they could not be written back the
+//   error says where the copy is kept. The file is locked while it is written in place (FileContentLock): the readers of
 //   settings files (TextFileReading) wait for it and never see it half-written.
 //
 // Temporary files that an earlier save of the same file left behind when it was killed (.name.saving-XXXXXX, no
@@ -45,6 +47,7 @@ private:
     void Fail(int error, std::string text = {});
     void Discard();
     bool CommitByRename(int fd);
+    bool FlushToDisk(int fd);
     bool CommitInPlace(int newFd);
 
     std::string m_path;         // the file replaced: the last target of any links

@@ -16,9 +16,12 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +63,110 @@ const std::string kNew = [] {
 }();
 constexpr rlim_t kFileSizeLimit = 4096;  // less than the new contents, more than the old
 
+// A POSIX ACL as the system stores it in the extended attribute: entries in the order the system requires
+// (owner, named users, owning group, named groups, mask, others), each a tag, permission bits and an id.
+enum AclTag : std::uint16_t {
+    kOwner = 0x01,
+    kUser = 0x02,
+    kOwningGroup = 0x04,
+    kGroup = 0x08,
+    kMask = 0x10,
+    kOthers = 0x20,
+};
+struct AclEntry {
+    AclTag tag;
+    std::uint16_t permissions;  // rwx as 4, 2, 1
+    std::uint32_t id = 0xFFFFFFFF;  // a named user's or group's; none for the others
+    bool operator==(const AclEntry&) const = default;
+};
+using Acl = std::vector<AclEntry>;
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+constexpr const char* kDefaultAcl = "system.posix_acl_default";
+
+std::string AclBytes(const Acl& acl)
+{
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // the version of the format
+    for (const AclEntry& entry : acl) {
+        put(entry.tag, 2);
+        put(entry.permissions, 2);
+        put(entry.id, 4);
+    }
+    return bytes;
+}
+
+std::optional<Acl> ReadAcl(const fs::path& path, const char* name)
+{
+    char bytes[1024];
+    const ssize_t size = ::lgetxattr(path.c_str(), name, bytes, sizeof bytes);
+    if (size < 4)
+        return std::nullopt;
+    const auto get = [&](std::size_t at, int size) {
+        std::uint32_t value = 0;
+        for (int i = size - 1; i >= 0; --i)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    Acl acl;
+    for (std::size_t at = 4; at + 8 <= static_cast<std::size_t>(size); at += 8)
+        acl.push_back({static_cast<AclTag>(get(at, 2)), static_cast<std::uint16_t>(get(at + 2, 2)), get(at + 4, 4)});
+    return acl;
+}
+
+std::string AclText(const std::optional<Acl>& acl)
+{
+    if (!acl)
+        return "none";
+    std::string text;
+    for (const AclEntry& entry : *acl) {
+        const bool named = entry.tag == kUser || entry.tag == kGroup;
+        text += entry.tag == kOwner || entry.tag == kUser         ? "user:"
+                : entry.tag == kOwningGroup || entry.tag == kGroup ? "group:"
+                : entry.tag == kMask                               ? "mask:"
+                                                                   : "other:";
+        text += (named ? std::to_string(entry.id) : std::string()) + ":";
+        text += std::string(entry.permissions & 4 ? "r" : "-") + (entry.permissions & 2 ? "w" : "-") +
+                (entry.permissions & 1 ? "x" : "-") + " ";
+    }
+    return text;
+}
+
+// The shop's ACLs: the owner and the group as the mode has them, a colleague (1700) and the office (3000) named.
+const Acl kFileAcl = {{kOwner, 6}, {kUser, 6, 1700}, {kOwningGroup, 4}, {kGroup, 4, 3000}, {kMask, 6}, {kOthers, 4}};
+const Acl kFolderDefaultAcl = {{kOwner, 7},       {kUser, 6, 1700}, {kOwningGroup, 5},
+                               {kGroup, 7, 3000}, {kMask, 7},       {kOthers, 5}};
+
+// What a file created with mode 0666 in a folder with this default ACL gets, as the system gives it: the owner's,
+// the mask's (or the owning group's where there is no mask) and the others' permissions cut to rw-.
+Acl CreatedUnder(const Acl& defaultAcl)
+{
+    const bool masked =
+        std::any_of(defaultAcl.begin(), defaultAcl.end(), [](const AclEntry& e) { return e.tag == kMask; });
+    Acl acl = defaultAcl;
+    for (AclEntry& entry : acl)
+        if (entry.tag == kOwner || entry.tag == kOthers || entry.tag == kMask || (entry.tag == kOwningGroup && !masked))
+            entry.permissions &= 6;
+    return acl;
+}
+
+mode_t ModeOf(const Acl& acl)
+{
+    mode_t mode = 0;
+    for (const AclEntry& entry : acl) {
+        if (entry.tag == kOwner)
+            mode |= static_cast<mode_t>(entry.permissions) << 6;
+        else if (entry.tag == kMask)
+            mode = (mode & ~070u) | static_cast<mode_t>(entry.permissions) << 3;
+        else if (entry.tag == kOthers)
+            mode |= entry.permissions;
+    }
+    return mode;
+}
+
 struct Shop {
     fs::path folder;
     void File(const std::string& name, uid_t uid, gid_t gid, mode_t mode) const
@@ -81,6 +188,12 @@ struct Shop {
     {
         EXPECT_EQ(::symlink(target.c_str(), (folder / name).c_str()), 0) << name;
     }
+    void SetAcl(const std::string& name, const char* which, const Acl& acl) const
+    {
+        const std::string bytes = AclBytes(acl);
+        EXPECT_EQ(::setxattr((folder / name).c_str(), which, bytes.data(), bytes.size(), 0), 0)
+            << name << ": " << std::strerror(errno);
+    }
     void HardLink(const std::string& name, const std::string& existing) const
     {
         fs::create_directories((folder / name).parent_path());
@@ -96,6 +209,7 @@ struct Row {
     Block block = Block::none;
     std::string error;  // empty when the save goes through; {folder} stands for the shop's folder
     bool needsOtherAccounts = false;
+    bool needsAcls = false;
 };
 
 const std::vector<Row> kRows = {
@@ -176,6 +290,50 @@ const std::vector<Row> kRows = {
          s.Own(".", kIds.owner, kIds.shop, 0555);
      },
      "shop.qva", Block::none, "", true},
+    {"the owner saves a file with an ACL (a named user and group, group r--, mask rw-)", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.SetAcl("shop.qva", kAccessAcl, kFileAcl);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", false, true},
+    {"root saves a file with an ACL", Saver::root,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.SetAcl("shop.qva", kAccessAcl, kFileAcl);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", true, true},
+    {"another member whom only the ACL lets write saves the file", Saver::member,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.outsiders, 0644);
+         s.SetAcl("shop.qva", kAccessAcl,
+                  {{kOwner, 6}, {kUser, 6, kIds.member}, {kOwningGroup, 4}, {kMask, 6}, {kOthers, 4}});
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+     },
+     "shop.qva", Block::none, "", true, true},
+    {"the owner saves a file without an ACL in a folder with a default ACL", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0640);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+         s.SetAcl(".", kDefaultAcl, kFolderDefaultAcl);
+     },
+     "shop.qva", Block::none, "", false, true},
+    {"the owner saves a file with an ACL in a folder with a default ACL", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.SetAcl("shop.qva", kAccessAcl, kFileAcl);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+         s.SetAcl(".", kDefaultAcl, kFolderDefaultAcl);
+     },
+     "shop.qva", Block::none, "", false, true},
+    {"the owner makes a new file in a folder with a default ACL", Saver::owner,
+     [](const Shop& s) {
+         s.File("shop.qva", kIds.owner, kIds.shop, 0664);
+         s.Own(".", kIds.owner, kIds.shop, 0775);
+         s.SetAcl(".", kDefaultAcl, kFolderDefaultAcl);
+     },
+     "new.qva", Block::none, "", false, true},
     {"a new file in a read-only folder", Saver::member,
      [](const Shop& s) {
          s.File("shop.qva", kIds.owner, kIds.shop, 0664);
@@ -235,6 +393,8 @@ struct NameState {
     gid_t gid = 0;
     mode_t mode = 0;
     ino_t inode = 0;                     // of the name itself (a link's own)
+    std::optional<Acl> acl;              // the name's own access ACL
+    std::optional<Acl> defaultAcl;       // a folder's
     std::optional<ino_t> reaches;        // the file the name leads to
     std::optional<std::string> bytes;    // read through the name
 };
@@ -256,6 +416,8 @@ std::map<std::string, NameState> Snapshot(const fs::path& folder)
         state.inode = own.st_ino;
         if (S_ISLNK(own.st_mode))
             state.linkText = fs::read_symlink(path).string();
+        state.acl = ReadAcl(path, kAccessAcl);
+        state.defaultAcl = ReadAcl(path, kDefaultAcl);
         struct stat reached {};
         if (::stat(path.c_str(), &reached) == 0 && S_ISREG(reached.st_mode)) {
             state.reaches = reached.st_ino;
@@ -370,10 +532,24 @@ protected:
         base = pattern;
         fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                   fs::perms::others_read | fs::perms::others_exec);
+        aclsKept = AclsKept();
     }
     ~ReplacementKeepsTheFileTest() override { fs::remove_all(base); }
 
+    // Whether the file system of the test's folder keeps ACLs.
+    bool AclsKept() const
+    {
+        const fs::path probe = base / "acl-probe";
+        std::ofstream(probe) << "";
+        const std::string bytes =
+            AclBytes({{kOwner, 6}, {kUser, 4, 1700}, {kOwningGroup, 4}, {kMask, 4}, {kOthers, 0}});
+        const bool kept = ::setxattr(probe.c_str(), kAccessAcl, bytes.data(), bytes.size(), 0) == 0;
+        fs::remove(probe);
+        return kept;
+    }
+
     fs::path base;
+    bool aclsKept = false;
 };
 
 TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFile)
@@ -385,6 +561,10 @@ TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFil
         if (needsRoot && !kRoot) {
             std::printf("[ SKIPPED  ] %s: needs the superuser to take other accounts or mount a file system\n",
                         row.name);
+            continue;
+        }
+        if (row.needsAcls && !aclsKept) {
+            std::printf("[ SKIPPED  ] %s: the temporary folder's file system keeps no ACLs\n", row.name);
             continue;
         }
         const fs::path folder = base / "shop";
@@ -431,6 +611,8 @@ TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFil
             EXPECT_EQ(now->second.uid, was.uid);
             EXPECT_EQ(now->second.gid, was.gid);
             EXPECT_EQ(now->second.mode, was.mode);
+            EXPECT_EQ(AclText(now->second.acl), AclText(was.acl));
+            EXPECT_EQ(AclText(now->second.defaultAcl), AclText(was.defaultAcl));
             const bool reachesSaved = existed && was.reaches == target.st_ino;
             EXPECT_EQ(now->second.bytes, reachesSaved && outcome.saved ? std::optional(kNew) : was.bytes);
             // Names that were one file are one file still.
@@ -455,7 +637,10 @@ TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFil
                                                                : kIds.memberGroup;
             EXPECT_EQ(made.uid, kRoot ? saverUid : ::getuid());
             EXPECT_EQ(made.gid, (folderStatus.st_mode & S_ISGID) ? folderStatus.st_gid : kRoot ? saverGid : ::getgid());
-            EXPECT_EQ(made.mode, 0644u);
+            // In a folder with a default ACL, the ACL it hands on (the umask then does not count).
+            const std::optional<Acl> inherited = before.at(".").defaultAcl;
+            EXPECT_EQ(made.mode, inherited ? ModeOf(CreatedUnder(*inherited)) : 0644u);
+            EXPECT_EQ(AclText(made.acl), inherited ? AclText(CreatedUnder(*inherited)) : "none");
             EXPECT_EQ(made.bytes, std::optional(kNew));
         }
         EXPECT_TRUE(fs::is_empty(temporary)) << "left in the temporary folder";
