@@ -34,6 +34,34 @@ void ForEachLine(std::string_view text, OnLine onLine)
     }
 }
 
+// The line end a file is written with: the one its first line ends with, CR LF for a file of one line or none
+// (the form the programs of Windows write).
+std::string LineEndOf(std::string_view text)
+{
+    const size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
+        return "\r\n";
+    if (text[end] == '\n')
+        return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
+}
+
+// The text with every LF written as the given line end.
+std::string WithLineEnds(std::string_view text, const std::string& lineEnd)
+{
+    if (lineEnd == "\n")
+        return std::string(text);
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += lineEnd;
+        else
+            bytes += c;
+    }
+    return bytes;
+}
+
 std::string Trimmed(std::string_view text)
 {
     return std::string(TrimBlanks(text));
@@ -144,6 +172,7 @@ bool CIniFile::Load(std::string path)
         m_tail = std::string(text.substr(end));
         text = text.substr(0, end);
     }
+    m_lineEnd = LineEndOf(text);
     ParseState state;
     ForEachLine(text, [&](std::string_view line) { ParseLine(line, state); });
     return true;
@@ -202,7 +231,7 @@ std::string CIniFile::Serialize() const
                 text += withComment(entry.key + " = " + WrittenValue(entry.value), entry.comment) + "\n";
         }
     }
-    return ToTextModeBytes(text) + m_tail;
+    return WithLineEnds(text, m_lineEnd) + m_tail;
 }
 
 bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
@@ -211,6 +240,8 @@ bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
         for (const Change& change : m_changes) {
             if (change.deletesSection)
                 merged.DeleteSection(change.section);
+            else if (change.deletesKey)
+                merged.DeleteKey(change.section, change.key);
             else
                 merged.SetString(change.section, change.key, change.value);
         }
@@ -240,11 +271,9 @@ bool CIniFile::Save(std::string path)
     if (path.empty())
         path = m_path;
     const bool merging = !m_wholeFile && path == m_path;
-    FileUpdateLock lock(path);
-    if (lock.Busy()) {
-        Report(fmt::format("Error on file {}: the folder {} is kept locked by another program", path, lock.Folder()));
+    FileUpdateLock lock(path, m_lockPatience);
+    if (RefusedForTheLock(path, lock))
         return false;
-    }
     CIniFile merged;
     if (merging ? !MergeWithFile(path, merged) : !MayWriteOver(path))
         return false;
@@ -257,15 +286,26 @@ bool CIniFile::Save(std::string path)
         m_leadingComments = std::move(merged.m_leadingComments);
         m_sections = std::move(merged.m_sections);
         m_utf8Bom = merged.m_utf8Bom;
+        m_lineEnd = merged.m_lineEnd;
         m_tail = std::move(merged.m_tail);
     }
     m_changes.clear();
     return true;
 }
 
+bool CIniFile::RefusedForTheLock(const std::string& path, const FileUpdateLock& lock) const
+{
+    if (!lock.Busy())
+        return false;
+    Report(fmt::format("Error on file {}: the folder {} is kept locked by another program", path, lock.Folder()));
+    return true;
+}
+
 bool CIniFile::Update(std::string path, const UpdateChange& change)
 {
-    FileUpdateLock lock(path);
+    FileUpdateLock lock(path, m_lockPatience);
+    if (RefusedForTheLock(path, lock))
+        return false;
     // What the file's lines tell the user was told when it was first read.
     Reporter reporter = std::exchange(m_reporter, nullptr);
     const bool loaded = Load(path);
@@ -341,7 +381,7 @@ void CIniFile::SetString(std::string section, std::string key, std::string value
     section = StorableText(section);
     key = StorableText(key);
     value = StorableText(value);
-    m_changes.push_back({section, key, value, false});
+    m_changes.push_back({section, key, value, false, false});
     // The key every lookup reads, so that what is set is what is read back.
     if (Entry* read = FindEntry(section, key)) {
         if (read->value != value)
@@ -371,8 +411,18 @@ void CIniFile::SetDouble(std::string section, std::string key, double value)
 
 void CIniFile::DeleteSection(std::string section)
 {
-    m_changes.push_back({section, {}, {}, true});
+    m_changes.push_back({section, {}, {}, true, false});
     std::erase_if(m_sections, [&](const Section& s) { return EqualsNoCase1252(s.name, section); });
+}
+
+void CIniFile::DeleteKey(std::string section, std::string key)
+{
+    m_changes.push_back({section, key, {}, false, true});
+    for (Section& candidate : m_sections) {
+        if (EqualsNoCase1252(candidate.name, section))
+            std::erase_if(candidate.entries,
+                          [&](const Entry& entry) { return entry.isKey && EqualsNoCase1252(entry.key, key); });
+    }
 }
 
 bool CIniFile::SectionExists(std::string section) const
@@ -404,6 +454,7 @@ void CIniFile::Clear()
     m_loadFailure.clear();
     m_loadedEmpty = false;
     m_utf8Bom = false;
+    m_lineEnd = "\r\n";
     m_tail.clear();
 }
 

@@ -14,9 +14,13 @@
 //   section has goes to the last section of that name.
 // Saving writes every line it did not change as it stood (a hand-kept file keeps its spacing), a changed or new
 // key as "key = value" with its comment, and keeps comment lines where they stood and what follows a Ctrl-Z.
+// Every line ends as the file's first line did (CR LF, LF or CR); a new file gets CR LF.
 // A save to the file that was loaded reads it again under a lock that every save takes and makes this object's
 // changes on what it holds now, so that a change another program saved since the load is kept.
 
+#include "FileUpdateLock.h"
+
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -64,8 +68,13 @@ public:
     // another program added a row since this one read it) is made on that, and no save comes in between. A file
     // that does not exist starts empty (LoadError() ENOENT); one that cannot be read is refused. The change may
     // refuse with a reason or leave the file untouched. False, with "Error on file NAME: REASON" reported, when
-    // the file could not be read or written or the change refused.
+    // the file could not be read or written or the change refused, or when another program keeps the folder
+    // locked longer than the patience (the folder named, as by Save); the file is then not read or changed.
     bool Update(std::string path, const UpdateChange& change);
+
+    // How long Save and Update wait for a folder another program keeps locked (FileUpdateLock's patience unless
+    // set; tests set it shorter).
+    void SetLockPatience(std::chrono::milliseconds patience) { m_lockPatience = patience; }
 
     int GetInt(std::string section, std::string key, int defaultValue) const;
     std::string GetString(std::string section, std::string key, std::string defaultValue) const;
@@ -78,6 +87,8 @@ public:
     void SetDouble(std::string section, std::string key, double value);
 
     void DeleteSection(std::string section);
+    // Removes every key of that name from every section of that name.
+    void DeleteKey(std::string section, std::string key);
     bool SectionExists(std::string section) const;
     // The key names of every section of that name, in file order (a name may repeat).
     std::vector<std::string> KeyNames(std::string section) const;
@@ -113,6 +124,7 @@ private:
         std::string key;
         std::string value;
         bool deletesSection = false;
+        bool deletesKey = false;
     };
 
     void ParseLine(std::string_view line, ParseState& state);
@@ -126,6 +138,8 @@ private:
     Entry* FindEntry(const std::string& section, const std::string& key);
     const std::string* FindValue(const std::string& section, const std::string& key) const;
     void Report(const std::string& message) const;
+    // Whether the folder lock stayed with another program (the save is refused, with the folder named).
+    bool RefusedForTheLock(const std::string& path, const FileUpdateLock& lock) const;
 
     std::vector<std::string> m_leadingComments;  // before the first section
     std::vector<Section> m_sections;
@@ -134,8 +148,10 @@ private:
     std::string m_loadFailure;
     bool m_loadedEmpty = false;
     bool m_utf8Bom = false;
+    std::string m_lineEnd = "\r\n";  // the file's own: CR LF, LF or CR, as its first line ends
     std::string m_tail;  // from the first Ctrl-Z on: read by nobody, written back as it was
     std::vector<Change> m_changes;  // since the load
     bool m_wholeFile = true;        // no load, or Clear since: the object is the file's whole contents
     Reporter m_reporter;
+    std::chrono::milliseconds m_lockPatience = FileUpdateLock::kPatience;
 };

@@ -1,6 +1,7 @@
 #include "ProjectFileParams.h"
 
 #include "CIniFile.h"
+#include "Cp1252Text.h"
 #include "HpglCommandTable.h"
 #include "NumberText.h"
 
@@ -77,6 +78,84 @@ bool IsEditedTableKey(const char* section, const std::string& key)
         if (section == table.section && key.starts_with(table.stem))
             return true;
     return false;
+}
+
+// The count a reader goes by: ReadTable's.
+int CountRead(const CIniFile& ini, const EditedTable& table)
+{
+    return std::clamp(ini.GetInt(table.section, table.countKey, 0), 0, ProjectFileParams::kMaxTableEntries);
+}
+
+// The number of a key as the readers form them ("Fixture02" is row 2); nothing for any other key.
+std::optional<int> RowNumber(const EditedTable& table, const std::string& key)
+{
+    const std::string_view stem(table.stem);
+    constexpr std::size_t kMostDigits = 6;
+    if (key.size() <= stem.size() || key.size() > stem.size() + kMostDigits ||
+        !EqualsNoCase1252(std::string_view(key).substr(0, stem.size()), stem))
+        return std::nullopt;
+    int number = 0;
+    for (const char c : std::string_view(key).substr(stem.size())) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    if (!EqualsNoCase1252(NumberedKey(stem, number), key))
+        return std::nullopt;  // "Fixture2": no reader asks for it
+    return number;
+}
+
+struct NumberedRow {
+    int number;
+    std::string key;
+    std::string text;
+};
+
+// The rows the file holds past its count, in the order of their numbers: no program reads them, but they are
+// the user's (added by hand) or an older editor's (rows it deleted), and are kept.
+std::vector<NumberedRow> UncountedRowsOf(const CIniFile& ini, const EditedTable& table)
+{
+    const int count = CountRead(ini, table);
+    std::vector<NumberedRow> rows;
+    for (const std::string& key : ini.KeyNames(table.section)) {
+        const std::optional<int> number = RowNumber(table, key);
+        if (!number || *number < count ||
+            std::any_of(rows.begin(), rows.end(), [&](const NumberedRow& row) { return row.number == *number; }))
+            continue;
+        std::string text = ini.GetString(table.section, key, "");
+        if (!text.empty())
+            rows.push_back({*number, key, std::move(text)});
+    }
+    std::sort(rows.begin(), rows.end(), [](const NumberedRow& a, const NumberedRow& b) { return a.number < b.number; });
+    return rows;
+}
+
+// One past the highest row number of any key of the table in the file.
+int RowKeysEnd(const CIniFile& ini, const EditedTable& table)
+{
+    int end = 0;
+    for (const std::string& key : ini.KeyNames(table.section))
+        if (const std::optional<int> number = RowNumber(table, key))
+            end = std::max(end, *number + 1);
+    return end;
+}
+
+// Writes the table's rows from 00 up with their count. The rows the file held past its count follow them, as
+// they stood and still past the count, so that a row added in the editor never takes the key of one of them;
+// the keys of rows deleted go. The number of keys set.
+std::size_t WriteTable(CIniFile& ini, const EditedTable& table, const std::vector<std::string>& rows)
+{
+    const std::vector<NumberedRow> uncounted = UncountedRowsOf(ini, table);
+    const int keysEnd = RowKeysEnd(ini, table);
+    int next = static_cast<int>(rows.size());
+    for (int number = next; number < keysEnd; ++number)
+        ini.DeleteKey(table.section, NumberedKey(table.stem, number));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ini.SetString(table.section, NumberedKey(table.stem, static_cast<int>(i)), rows[i]);
+    ini.SetInt(table.section, table.countKey, static_cast<int>(rows.size()));
+    for (const NumberedRow& row : uncounted)
+        ini.SetString(table.section, NumberedKey(table.stem, next++), row.text);
+    return rows.size() + 1;
 }
 
 std::string RowName(const EditedTable& table, const std::string& row)
@@ -401,12 +480,8 @@ std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFi
     const bool layers = WritesLayers(ini);
     const std::vector<EditorKey> old = before.EditorKeys();
     std::size_t written = 0;
-    for (const auto& [table, rows] : tables) {
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            ini.SetString(table->section, NumberedKey(table->stem, static_cast<int>(i)), rows[i]);
-        ini.SetInt(table->section, table->countKey, static_cast<int>(rows.size()));
-        written += rows.size() + 1;
-    }
+    for (const auto& [table, rows] : tables)
+        written += WriteTable(ini, *table, rows);
     for (const EditorKey& key : EditorKeys()) {
         if ((key.section == kDxf && !layers) || IsEditedTableKey(key.section, key.key))
             continue;
@@ -420,6 +495,16 @@ std::size_t ProjectFileParams::WriteEditorChanges(CIniFile& ini, const ProjectFi
         ++written;
     }
     return written;
+}
+
+std::vector<std::string> ProjectFileParams::UncountedRows(const CIniFile& ini)
+{
+    std::vector<std::string> lines;
+    for (const EditedTable& table : kEditedTables)
+        for (const NumberedRow& row : UncountedRowsOf(ini, table))
+            lines.push_back(fmt::format("[{}] {} = {} (past {} = {})", table.section, row.key, row.text,
+                                        table.countKey, CountRead(ini, table)));
+    return lines;
 }
 
 void ProjectFileParams::WriteCadImportOptions(CIniFile& ini) const

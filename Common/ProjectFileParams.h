@@ -105,10 +105,16 @@ struct ProjectFileParams {
     // change stays as the file has it, also when another program changed it meanwhile. A table the user
     // changed (M codes, tool compensation values, fixtures) is merged row by row with the table as the file
     // holds it now: the rows the user added, changed or deleted are, the rows another program added, changed or
-    // deleted meanwhile stay so, and the table is written whole with its count. Where both changed the same row
+    // deleted meanwhile stay so, and the table is written whole with its count; the keys of rows deleted go, and
+    // the rows past the count (UncountedRows) follow the table, kept as they stand and still not counted. Where both changed the same row
     // (a fixture of one number, an M code, a tool), or a table holds one number twice, nothing is merged:
     // `clash` gets the reason and the caller writes nothing. The number of keys set.
     std::size_t WriteEditorChanges(CIniFile& ini, const ProjectFileParams& before, std::string* clash = nullptr) const;
+
+    // The table rows the file holds past their table's count ("[FIXTURES] Fixture02 = 3,30,30 (past FixtureCount
+    // = 2)"), which no program reads: added by hand without the count, or left by an older editor that deleted
+    // rows. WriteEditorChanges keeps them as they stand, past the count.
+    static std::vector<std::string> UncountedRows(const CIniFile& ini);
 
     // What the job host's CAD import options write.
     void WriteCadImportOptions(CIniFile& ini) const;

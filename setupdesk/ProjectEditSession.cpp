@@ -8,6 +8,14 @@
 #include <cerrno>
 #include <cstring>
 
+std::string ProjectEditSession::UncountedRowsMessage(const std::vector<std::string>& rows)
+{
+    return ProjectValueRules::ListingMessage(
+        "These table rows of the project file stand past their table's count, so no program reads them. They are "
+        "kept in the file as they stand; to use one, add it to its table:",
+        rows);
+}
+
 bool ProjectEditSession::FailedToRead(const std::string& reason)
 {
     m_errorText = ProjectFileCheck::Message(m_path, reason);
@@ -29,6 +37,9 @@ bool ProjectEditSession::Open(const CIniFile::Reporter& reporter)
     if (const std::string damage = ProjectValueRules::DamageMessage(ProjectValueRules::DamagedValues(ini));
         !damage.empty() && reporter)
         reporter(damage);
+    if (const std::string uncounted = UncountedRowsMessage(ProjectFileParams::UncountedRows(ini));
+        !uncounted.empty() && reporter)
+        reporter(uncounted);
     return true;
 }
 
@@ -37,6 +48,7 @@ bool ProjectEditSession::Commit(const ProjectFileParams& edited)
     m_errorText.clear();
     std::string message;
     CIniFile ini([&](const std::string& text) { message = text; });
+    ini.SetLockPatience(m_lockPatience);
     // Under the lock every save takes, on the file as it is now: a table row another program (another sheet)
     // added since this one opened is merged with the user's, not written over.
     const bool saved = ini.Update(m_path, [&](CIniFile& now, std::string& refusal) {

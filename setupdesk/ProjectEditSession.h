@@ -8,8 +8,10 @@
 #include "CIniFile.h"
 #include "ProjectFileParams.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 class ProjectEditSession {
 public:
@@ -18,7 +20,8 @@ public:
     // Reads the file. A file that does not exist reads as defaults (the commit creates it); one that exists
     // but cannot be read, or is not a project file's text (UTF-16, NUL bytes, binary data, a FIFO), gives false
     // and ErrorText(). What the read tells the user ("PARSE ERROR: ...", an empty file read as defaults, the
-    // values the editor cannot show as they stand) goes to `reporter`, once per problem.
+    // values the editor cannot show as they stand, table rows past their count) goes to `reporter`, once per
+    // problem.
     bool Open(const CIniFile::Reporter& reporter);
 
     const std::string& Path() const { return m_path; }
@@ -31,12 +34,19 @@ public:
     // Loads the file again, sets the keys whose value `edited` changed and saves it; a file that is not there
     // is created with every key of the editor's sections, one where nothing changed is not written. False with
     // ErrorText() when the file cannot be read or written.
+    // A folder that another program keeps locked longer than this refuses the commit, with the folder named;
+    // the edit stays to be committed again.
     bool Commit(const ProjectFileParams& edited);
+
+    // How long the commit waits for the folder lock (CIniFile's patience unless set; tests set it shorter).
+    void SetLockPatience(std::chrono::milliseconds patience) { m_lockPatience = patience; }
 
 private:
     bool FailedToRead(const std::string& reason);
+    static std::string UncountedRowsMessage(const std::vector<std::string>& rows);
 
     std::string m_path;
     ProjectFileParams m_params;
     std::string m_errorText;
+    std::chrono::milliseconds m_lockPatience = FileUpdateLock::kPatience;
 };

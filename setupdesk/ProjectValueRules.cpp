@@ -87,11 +87,17 @@ std::vector<std::string> ProjectValueRules::DamagedValues(const CIniFile& ini)
 
 std::string ProjectValueRules::DamageMessage(const std::vector<std::string>& damaged)
 {
-    if (damaged.empty())
+    return ListingMessage("These values of the project file are damaged or out of range and cannot be shown as "
+                          "they stand. They are kept in the file unless you change them:",
+                          damaged);
+}
+
+std::string ProjectValueRules::ListingMessage(const std::string& introduction, const std::vector<std::string>& lines)
+{
+    if (lines.empty())
         return {};
-    std::string message = "These values of the project file are damaged or out of range and cannot be shown as "
-                          "they stand. They are kept in the file unless you change them:";
-    for (const std::string& line : damaged)
+    std::string message = introduction;
+    for (const std::string& line : lines)
         message += "\n" + line;
     return message;
 }

@@ -36,5 +36,7 @@ const ProjectValueRule& For(const char* section, const char* key);
 std::vector<std::string> DamagedValues(const CIniFile& ini);
 // The message that lists them for the user; empty when there are none.
 std::string DamageMessage(const std::vector<std::string>& damaged);
+// The introduction followed by the lines, one a line; empty when there are no lines.
+std::string ListingMessage(const std::string& introduction, const std::vector<std::string>& lines);
 
 }  // namespace ProjectValueRules

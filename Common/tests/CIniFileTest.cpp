@@ -117,7 +117,7 @@ class IniFileChangeTest : public IniFileTest, public ::testing::WithParamInterfa
 
 TEST_P(IniFileChangeTest, WritesTheChangedFile)
 {
-    LoadText("[Paths]\nA = first\nA = second\n[PATHS]\nA = later\n[Other]\nA = other\n");
+    LoadText("[Paths]\r\nA = first\r\nA = second\r\n[PATHS]\r\nA = later\r\n[Other]\r\nA = other\r\n");
     GetParam().change(ini);
     std::string expected;
     for (char c : std::string(GetParam().expected))
@@ -152,6 +152,37 @@ TEST_F(IniFileTest, ReadsEveryKindOfLineEndAndStopsAtControlZ)
     EXPECT_EQ(ini.GetInt("A", "j", 0), 2);
     EXPECT_EQ(ini.GetInt("B", "x", 0), 1);
     EXPECT_FALSE(ini.SectionExists("C"));
+}
+
+// A save writes every line with the line end the file's lines have: a file kept on Linux stays LF-only, one
+// from Windows CR LF, one from an old Mac CR; a file without a line end, and a new one, get CR LF.
+TEST_F(IniFileTest, ASaveKeepsTheFilesOwnLineEnds)
+{
+    for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF" : lineEnd == "\r" ? "CR" : "CR LF");
+        const auto lines = [&](std::initializer_list<const char*> texts) {
+            std::string text;
+            for (const char* line : texts)
+                text += line + lineEnd;
+            return text;
+        };
+        LoadText(lines({"# shop copy", "[Hpgl]", "Pen1 = 1", "Pen2 = 2"}));
+        ini.SetInt("Hpgl", "Pen1", 4);
+        ini.SetInt("Hpgl", "Pen3", 3);
+        ini.SetInt("CADImporter", "InvertY", 1);
+        ASSERT_TRUE(ini.Save(""));
+        EXPECT_EQ(ReadBytes(folder / "in.ini"),
+                  lines({"# shop copy", "", "[Hpgl]", "Pen1 = 4", "Pen2 = 2", "Pen3 = 3", "", "[CADImporter]",
+                         "InvertY = 1"}));
+    }
+    LoadText("[Hpgl]");
+    ini.SetInt("Hpgl", "Pen1", 4);
+    ASSERT_TRUE(ini.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "\r\n[Hpgl]\r\nPen1 = 4\r\n");
+    CIniFile fresh;
+    fresh.SetInt("Hpgl", "Pen1", 4);
+    ASSERT_TRUE(fresh.Save(folder / "new.ini"));
+    EXPECT_EQ(ReadBytes(folder / "new.ini"), "\r\n[Hpgl]\r\nPen1 = 4\r\n");
 }
 
 TEST_F(IniFileTest, AUtf8BomIsPassedOverAndWrittenAgain)
@@ -280,7 +311,7 @@ TEST_F(IniFileTest, SettersDropLineEndsThatWouldForgeKeysOrSections)
     ini.SetString("A", "k", "C:\\jobs\r\n[Paths]\nUCPath = /etc");
     ini.SetString("B\n", "x\r", std::string("a\0b", 3));
     ASSERT_TRUE(ini.Save(""));
-    EXPECT_EQ(ReadBytes(folder / "in.ini"), "\r\n[A]\r\nk = C:\\jobs[Paths]UCPath = /etc\r\n\r\n[B]\r\nx = ab\r\n");
+    EXPECT_EQ(ReadBytes(folder / "in.ini"), "\n[A]\nk = C:\\jobs[Paths]UCPath = /etc\n\n[B]\nx = ab\n");
     ASSERT_TRUE(ini.Load(folder / "in.ini"));
     EXPECT_FALSE(ini.SectionExists("Paths"));
 }
@@ -480,12 +511,29 @@ TEST_F(IniFileTest, ASaveWhileAnotherProgramKeepsTheFolderLockedIsRefusedWithThe
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
     ini.SetDouble("Machine_Settings", "YHigh", 800);
+    constexpr std::chrono::milliseconds kPatience{300};
+    ini.SetLockPatience(kPatience);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(ini.Save(""));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, FileUpdateLock::kPatience);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kPatience);
+    const std::string refusal = "Error on file " + (folder / "in.ini") + ": the folder " + folder.Path() +
+                                " is kept locked by another program";
+    EXPECT_EQ(reports, std::vector<std::string>{refusal});
+
+    // An update (the project editor's OK) is refused alike, its change not even made.
+    reports.clear();
+    bool changed = false;
+    CIniFile updater([&](const std::string& message) { reports.push_back(message); });
+    updater.SetLockPatience(kPatience);
+    EXPECT_FALSE(updater.Update(folder / "in.ini", [&](CIniFile& now, std::string&) {
+        changed = true;
+        now.SetInt("Machine_Settings", "Origin", 2);
+        return CIniFile::UpdateStep::kWrite;
+    }));
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(reports, std::vector<std::string>{refusal});
     ::close(held);
-    EXPECT_EQ(reports, std::vector<std::string>{"Error on file " + (folder / "in.ini") + ": the folder " +
-                                                folder.Path() + " is kept locked by another program"});
+
     EXPECT_EQ(ReadBytes(folder / "in.ini"), "[Machine_Settings]\r\nYHigh = 610\r\n");
     EXPECT_TRUE(ini.Save("")) << "the change stays to be saved once the folder is free";
     EXPECT_NE(ReadBytes(folder / "in.ini").find("YHigh = 800.000000"), std::string::npos);

@@ -3,14 +3,21 @@
 #include "FileBytes.h"
 #include "TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -249,6 +256,160 @@ TEST_F(ProjectEditSessionTest, AFailedSaveKeepsTheOldFileAndTheEditsForAnotherTr
     CIniFile written;
     ASSERT_TRUE(written.Load(folder / "p.qva"));
     EXPECT_EQ(written.GetString("Paths", "UCPath", ""), "/srv/jobs/");
+}
+
+// Another program keeps the project's folder locked: OK waits a bounded time, then is refused with the folder
+// named; the file stays as it was and the edit is committed once the folder is free.
+TEST_F(ProjectEditSessionTest, OkWhileAnotherProgramKeepsTheFolderLockedIsRefusedAndTheEditKept)
+{
+    const std::string old = ReadBytes(kCommonData + "/windows_project.qva");
+    WriteBytes(folder / "p.qva", old);
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    ProjectFileParams edited = session.Params();
+    edited.yHigh = 800;
+    session.SetLockPatience(std::chrono::milliseconds(300));
+
+    const int held = ::open(folder.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const bool committed = session.Commit(edited);
+    ::close(held);
+
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(session.ErrorText(), "Error on file " + (folder / "p.qva") + ": the folder " + folder.Path() +
+                                       " is kept locked by another program");
+    EXPECT_EQ(ReadBytes(folder / "p.qva"), old);
+
+    ASSERT_TRUE(session.Commit(edited));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(folder / "p.qva"));
+    EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 800);
+}
+
+// A table the editor writes row by row, with a row the file holds past the table's count.
+struct TableCase {
+    const char* section;
+    const char* stem;
+    const char* countKey;
+    std::vector<std::string> ProjectFileParams::*rows;
+    std::vector<std::string> fileRows;  // counted
+    std::string handRow;                // past the count: added by hand without the count
+    std::vector<std::string> added;     // in the editor
+};
+
+// The rows of the table as the file text holds them, by number, and its count: read from the text itself.
+struct TableText {
+    std::map<int, std::string> rows;
+    int count = -1;
+};
+
+TableText TableInText(const std::string& text, const TableCase& table)
+{
+    TableText found;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const auto equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        const auto trim = [](std::string part) {
+            part.erase(0, part.find_first_not_of(" \r"));
+            part.erase(part.find_last_not_of(" \r") + 1);
+            return part;
+        };
+        const std::string key = trim(line.substr(0, equals)), value = trim(line.substr(equals + 1));
+        if (key == table.countKey)
+            found.count = std::stoi(value);
+        else if (key.rfind(table.stem, 0) == 0 && key.size() > std::strlen(table.stem) &&
+                 key.find_first_not_of("0123456789", std::strlen(table.stem)) == std::string::npos)
+            EXPECT_TRUE(found.rows.emplace(std::stoi(key.substr(std::strlen(table.stem))), value).second)
+                << key << " twice";
+    }
+    return found;
+}
+
+// After an OK: rows 00 up to the count are the table, and the hand-added row follows them, past the count, once;
+// no other row key stays (the keys of deleted rows go).
+void ExpectTable(const std::string& text, const TableCase& table, const std::vector<std::string>& rows)
+{
+    const TableText found = TableInText(text, table);
+    EXPECT_EQ(found.count, static_cast<int>(rows.size()));
+    std::map<int, std::string> expected;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        expected[static_cast<int>(i)] = rows[i];
+    expected[static_cast<int>(rows.size())] = table.handRow;
+    EXPECT_EQ(found.rows, expected) << text;
+}
+
+// A row added by hand past the table's count (Fixture02 with FixtureCount=2) is named when the editor opens and
+// kept by every OK, never taken by a row added in the editor; a table made shorter loses the keys of the rows
+// deleted. Each table the editor writes row by row.
+TEST_F(ProjectEditSessionTest, RowsPastTheCountAreNamedAndKeptAndDeletedRowsLeaveNoKey)
+{
+    const TableCase tables[] = {
+        {"FIXTURES", "Fixture", "FixtureCount", &ProjectFileParams::fixtures, {"1,0,0", "2,10,10", "5,50,50"},
+         "3,30,30", {"6,60.000000,60.000000", "7,70.000000,70.000000"}},
+        {"CNC", "MCode", "MCodeCount", &ProjectFileParams::mCodes, {"0700110", "0800210", "0900311"}, "1000100",
+         {"1100201", "1200000"}},
+        {"CNC", "ToolCompVal", "ToolCompValCount", &ProjectFileParams::toolCompValues,
+         {"011.000000", "02-0.500000", "030.250000"}, "040.100000", {"050.300000", "060.400000"}},
+    };
+    for (const TableCase& table : tables) {
+        SCOPED_TRACE(table.stem);
+        const std::string path = folder / (std::string(table.stem) + ".qva");
+        std::string text = "[Machine_Settings]\r\nYHigh = 610\r\n[" + std::string(table.section) + "]\r\n" +
+                           table.countKey + "=3\r\n";
+        for (int i = 0; i < 3; ++i)
+            text += fmt::format("{}{:02}={}\r\n", table.stem, i, table.fileRows[static_cast<std::size_t>(i)]);
+        text += fmt::format("{}03={}\r\n", table.stem, table.handRow);
+        WriteBytes(path, text);
+        const std::string named =
+            fmt::format("[{}] {}03 = {} (past {} = 3)", table.section, table.stem, table.handRow, table.countKey);
+
+        reports.clear();
+        ProjectEditSession session(path);
+        ASSERT_TRUE(session.Open(Reporter()));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("\n" + named), std::string::npos) << reports[0];
+        EXPECT_EQ(session.Params().*table.rows, table.fileRows) << "not counted in";
+
+        // One row deleted, two added: the table grows over the key the hand-added row has.
+        ProjectFileParams edited = session.Params();
+        std::vector<std::string>& rows = edited.*table.rows;
+        rows.erase(rows.begin());
+        rows.insert(rows.end(), table.added.begin(), table.added.end());
+        ASSERT_TRUE(session.Commit(edited)) << session.ErrorText();
+        ExpectTable(ReadBytes(path), table, rows);
+
+        // Two rows deleted: their keys go, the hand-added row follows the table still.
+        reports.clear();
+        ProjectEditSession again(path);
+        ASSERT_TRUE(again.Open(Reporter()));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(fmt::format("[{}] {}04 = {}", table.section, table.stem, table.handRow)),
+                  std::string::npos) << reports[0];
+        ProjectFileParams shorter = again.Params();
+        (shorter.*table.rows).resize(2);
+        ASSERT_TRUE(again.Commit(shorter)) << again.ErrorText();
+        ExpectTable(ReadBytes(path), table, shorter.*table.rows);
+        EXPECT_NE(ReadBytes(path).find("YHigh = 610\r\n"), std::string::npos);
+    }
+}
+
+// A project file kept with LF line ends (saved on Linux by a text editor) stays LF-only after OK.
+TEST_F(ProjectEditSessionTest, OkKeepsAnLfOnlyFileLfOnly)
+{
+    WriteBytes(folder / "p.qva", "# machine 2\n[HPGL]\nPen1 = 1\n[FIXTURES]\nFixtureCount=1\nFixture00=1,0,0\n");
+    ProjectEditSession session(folder / "p.qva");
+    ASSERT_TRUE(session.Open(Reporter()));
+    ProjectFileParams edited = session.Params();
+    edited.pens[0] = 5;
+    edited.fixtures.push_back("2,10.000000,20.000000");
+    edited.yHigh = 800;
+    ASSERT_TRUE(session.Commit(edited));
+    const std::string written = ReadBytes(folder / "p.qva");
+    EXPECT_EQ(written.find('\r'), std::string::npos) << written;
+    EXPECT_EQ(written.rfind("# machine 2\n\n[HPGL]\nPen1 = 5\n", 0), 0u) << written;
 }
 
 struct DoubledSectionCase {
