@@ -39,6 +39,13 @@ public:
     virtual void OnLinkLost() { EndAsAborted(); }
     // The controller answers again after a loss (user-interface thread).
     virtual void OnLinkBack() {}
+    // The name of a job this console sent, as the user wrote it (UTF-8), when the controller names it by this text
+    // (its Windows-1252 form); empty for a name the console did not send. User-interface thread.
+    virtual std::string ShownJobName(const std::string& controllerText) const
+    {
+        (void)controllerText;
+        return {};
+    }
     // The controller's answer to a transfer query the job side sent (user-interface thread).
     virtual void OnTransferQueryAnswer(int id, NCCPMessage& reply)
     {

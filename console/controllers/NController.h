@@ -30,6 +30,13 @@ public:
     virtual void ReleaseItem(int itemType, int index) = 0;
     virtual bool CanClose() { return true; }
     virtual void OnClose() {}
+    // The name of a job this console sent, as the user wrote it (UTF-8), when the controller names its job by this
+    // text (the name's Windows-1252 form); empty otherwise.
+    virtual std::string ShownJobName(const std::string& controllerText) const
+    {
+        (void)controllerText;
+        return {};
+    }
 
     const std::string& GetName() const { return m_name; }
     // A number of its own for this controller object, never reused in the process: posted notices

@@ -72,6 +72,11 @@ void NRealKelvane::SetJob(std::shared_ptr<IJobInTransit> job)
     m_job = job ? std::move(job) : std::make_shared<NoJobInTransit>();
 }
 
+std::string NRealKelvane::ShownJobName(const std::string& controllerText) const
+{
+    return GetJob()->ShownJobName(controllerText);
+}
+
 std::shared_ptr<IJobInTransit> NRealKelvane::GetJob() const
 {
     std::lock_guard lock(m_jobLock);

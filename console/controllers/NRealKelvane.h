@@ -50,6 +50,7 @@ public:
     void ReleaseItem(int itemType, int index) override;
     bool CanClose() override;
     void OnClose() override;
+    std::string ShownJobName(const std::string& controllerText) const override;
 
     // Transactions (transaction lock).
     int Post(const NCCPMessage& message, int flags);

@@ -1,5 +1,7 @@
 #include "NJobText.h"
 
+#include "Windows1252.h"
+
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -75,7 +77,26 @@ void NJobText::CopyFrom(const NJobText& other)
 {
     m_text = other.m_text;
     m_title = other.m_title;
+    m_shownTitle = other.m_shownTitle;
     m_pathName = other.m_pathName;
+    m_titleNoticeGiven = other.m_titleNoticeGiven;
+}
+
+void NJobText::SetTitle(std::string windows1252)
+{
+    m_shownTitle = Windows1252ToUtf8(windows1252);
+    m_title = std::move(windows1252);
+}
+
+void NJobText::SetShownTitle(std::string utf8)
+{
+    m_title = Utf8ToWindows1252Lossy(utf8);
+    m_shownTitle = std::move(utf8);
+}
+
+std::string NJobText::TitleNotSentAsWritten() const
+{
+    return MissingWindows1252Character(m_shownTitle);
 }
 
 void NJobText::StartDownload(NRealKelvane* controller)

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 
 namespace ZEL {
 
@@ -42,8 +43,17 @@ public:
     bool IsSameTitle(const NJobText& other) const { return m_title == other.m_title; }
 
     const NRollingBuffer& GetText() const { return m_text; }
+    // The title as the controller is told it, in its code page (Windows-1252).
     const std::string& GetTitle() const { return m_title; }
-    void SetTitle(std::string title) { m_title = std::move(title); }
+    void SetTitle(std::string windows1252);
+    // The title as the user wrote it (UTF-8), as the screen shows it. A letter the controller's code page lacks
+    // goes to the controller as '?'.
+    const std::string& GetShownTitle() const { return m_shownTitle; }
+    void SetShownTitle(std::string utf8);
+    // Why the controller is not told the title as it was written ("Windows-1252 has no character ..."); empty
+    // when it is. Once a document: true the first time the user is to be told.
+    std::string TitleNotSentAsWritten() const;
+    bool TakeTitleNotice() const { return !std::exchange(m_titleNoticeGiven, true); }
     const std::string& GetPathName() const { return m_pathName; }
     void SetPathName(std::string path) { m_pathName = std::move(path); }
 
@@ -69,7 +79,10 @@ private:
     JobDownloadState m_downloadState = kJobNeverDownloaded;
     JobKind m_kind;
     std::string m_title;
+    std::string m_shownTitle;
     std::string m_pathName;
+    // The user was told that the title has no Windows-1252 form: a note about the document, not its content.
+    mutable bool m_titleNoticeGiven = false;
 };
 
 }  // namespace ZEL

@@ -3,6 +3,7 @@
 #include "NCCPMessage.h"
 #include "NRealKelvane.h"
 #include "NTransactionException.h"
+#include "Windows1252.h"
 
 #include <utility>
 
@@ -59,6 +60,7 @@ void PJobInTransit::DownloadJob(const NJobText& document)
                                              0, kQuickTimeoutMs);
     if (reply.GetInt() != 0)
         return;   // the controller will not store it
+    TellTitleNotSentAsWritten(document);
     std::shared_ptr<NJobText> copy = MakeCopy(document);
     copy->SetDownloadMode(kJobPreloaded);
     Replace(copy);
@@ -70,6 +72,7 @@ void PJobInTransit::StartJob(std::shared_ptr<NJobText> document, bool copy)
 {
     FinishPendingAbort();
     if (document) {
+        TellTitleNotSentAsWritten(*document);
         std::shared_ptr<NJobText> job = copy ? MakeCopy(*document) : std::move(document);
         job->SetDownloadMode(kJobRunWhileSending);
         Replace(std::move(job));
@@ -160,8 +163,26 @@ void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
     m_cutOffTransferNumber = 0;   // the new job's announcement supersedes what the controller held
 }
 
+// Said once a document, before its job is first sent: the controller would otherwise show a name the user never
+// wrote.
+void PJobInTransit::TellTitleNotSentAsWritten(const NJobText& document)
+{
+    const std::string missing = document.TitleNotSentAsWritten();
+    if (missing.empty() || !m_prompt || !document.TakeTitleNotice())
+        return;
+    m_prompt->MessageBox("The job name \"" + document.GetShownTitle() + "\" goes to the controller as \"" +
+                             Windows1252ToUtf8(document.GetTitle()) + "\": " + missing,
+                         "PanelDeck", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
 void PJobInTransit::Announce(const NJobText& job)
 {
+    {
+        std::lock_guard lock(m_lock);
+        m_sentNames.emplace_front(job.GetTitle(), job.GetShownTitle());
+        if (m_sentNames.size() > kSentNamesKept)
+            m_sentNames.pop_back();
+    }
     NCCPMessage name(kMessageJobTransfer);
     name.PutInt(kTransferName);
     name.PutString(job.GetTitle());
@@ -254,7 +275,7 @@ void PJobInTransit::FinishRun()
         std::lock_guard lock(m_lock);
         if (m_job && m_job->GetDownloadMode() == kJobRunWhileSending) {
             finished = m_finishedJobNumber = m_jobNumber;
-            m_finishedTitle = m_job->GetTitle();
+            m_finishedTitle = m_job->GetShownTitle();
         }
     }
     Forget(kJobDownloadDone);
@@ -316,7 +337,7 @@ void PJobInTransit::EndAsAborted()
         if (!m_job || m_abortedJobNumber == m_jobNumber)
             return;
         jobNumber = m_abortedJobNumber = m_cutOffJobNumber = m_jobNumber;
-        m_cutOffTitle = m_job->GetTitle();
+        m_cutOffTitle = m_job->GetShownTitle();
     }
     m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
 }
@@ -334,6 +355,15 @@ void PJobInTransit::OnLinkLost()
         m_cutOffTransferNumber = m_jobNumber;
     }
     EndAsAborted();
+}
+
+std::string PJobInTransit::ShownJobName(const std::string& controllerText) const
+{
+    std::lock_guard lock(m_lock);
+    for (const auto& [told, written] : m_sentNames)
+        if (told == controllerText)
+            return written;
+    return {};
 }
 
 void PJobInTransit::OnLinkBack()
@@ -392,7 +422,7 @@ void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
         if (running)
             return;
         jobNumber = m_abortedJobNumber = m_cutOffJobNumber = m_jobNumber;
-        m_cutOffTitle = m_job->GetTitle();
+        m_cutOffTitle = m_job->GetShownTitle();
     }
     m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
 }

@@ -17,9 +17,11 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace ZEL {
 
@@ -60,11 +62,11 @@ public:
 
     // WM_JOB_ABORTED (user-interface thread).
     void OnAbortNotice(std::uintptr_t jobNumber);
-    // WM_JOB_ABORTED: the title of the job of that number when a lost link cut it off (EndAsAborted); empty
-    // otherwise.
+    // WM_JOB_ABORTED: the title of the job of that number, as the user wrote it, when a lost link cut it off
+    // (EndAsAborted); empty otherwise.
     std::string CutOffTitle(std::uintptr_t jobNumber) const;
-    // WM_JOB_FINISHED: the title of the job of that number while it is the last run the controller reported
-    // done; empty otherwise.
+    // WM_JOB_FINISHED: the title of the job of that number, as the user wrote it, while it is the last run the
+    // controller reported done; empty otherwise.
     std::string FinishedTitle(std::uintptr_t jobNumber) const;
 
     bool OnJobTransferMessage(NRealKelvane& controller, int id, NCCPMessage& message) override;
@@ -80,10 +82,12 @@ public:
     void OnLinkLost() override;
     void OnLinkBack() override;
     void OnTransferQueryAnswer(int id, NCCPMessage& reply) override;
+    std::string ShownJobName(const std::string& controllerText) const override;
 
 private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
     void Replace(std::shared_ptr<NJobText> job);
+    void TellTitleNotSentAsWritten(const NJobText& document);
     void Announce(const NJobText& job);
     void StartDownload();
     void SendNextChunk(int id, std::size_t count);
@@ -118,6 +122,9 @@ private:
     std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title
     std::string m_finishedTitle;
+    // The names of the last jobs announced: what the controller was told, and what the user wrote.
+    static constexpr std::size_t kSentNamesKept = 8;
+    std::deque<std::pair<std::string, std::string>> m_sentNames;
     // AbortJob is under way: its own abort keeps the job, which the caller starts again or lets go of.
     bool m_abortingJob = false;
 };

@@ -13,6 +13,8 @@ class IMessageTextWindow : public IControlWindow {
 public:
     // Ignored in test mode.
     virtual void SetText(const std::string& text) = 0;  // Windows-1252
+    // A text already as it is shown (UTF-8), such as a job's name as the user wrote it. Ignored in test mode.
+    virtual void SetShownText(const std::string& utf8) = 0;
     virtual const std::string& GetText() const = 0;
     virtual void SetTestText(const std::string& text) = 0;
     virtual void SetFont(const FontSettings& font) = 0;

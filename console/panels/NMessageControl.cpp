@@ -8,9 +8,11 @@
 #include "NFont.h"
 #include "NFontHeightPage.h"
 #include "NFontPage.h"
+#include "NController.h"
 #include "NIniFile.h"
 #include "NMemento.h"
 #include "NTextTestPage.h"
+#include "StatusItems.h"
 #include "StatusItemTypeTable.h"
 
 #include <algorithm>
@@ -131,7 +133,18 @@ void NMessageControl::OnPrimaryUpdate()
     if (!m_window || GetStatusValueType(GetStatusItem(), GetIndex()) != kValueString)
         return;
     std::string text;
-    m_window->SetText(ReadPrimaryString(text) ? text : std::string());
+    if (!ReadPrimaryString(text))
+        text.clear();
+    // A job this console sent is named as the user wrote it, not by the '?' its Windows-1252 form has for a
+    // letter that code page lacks.
+    const NController* controller = GetController();
+    const std::string shown = GetStatusItem() == status_item::kJobName && controller && !text.empty()
+                                  ? controller->ShownJobName(text)
+                                  : std::string();
+    if (shown.empty())
+        m_window->SetText(text);
+    else
+        m_window->SetShownText(shown);
 }
 
 void NMessageControl::Scale(double factor, bool apply)

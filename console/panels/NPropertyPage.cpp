@@ -3,9 +3,6 @@
 #include "FieldText.h"
 #include "Windows1252.h"
 
-#include <fmt/format.h>
-
-#include <cstdint>
 #include <string_view>
 
 namespace ZEL {
@@ -14,37 +11,12 @@ namespace {
 
 const char* const kNotWindows1252 = "This text cannot be stored: it holds characters outside Windows-1252.";
 
-// The code point of one well-formed UTF-8 character.
-std::uint32_t CodePoint(std::string_view character)
-{
-    const auto byte = [&character](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(character[i])); };
-    switch (character.size()) {
-    case 1:
-        return byte(0);
-    case 2:
-        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3:
-        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    default:
-        return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    }
-}
-
 // Why typed text cannot be stored: the first character Windows-1252 has no byte for, named as it reads and by its
 // code point, so that the user knows which one to change.
 std::string NotWindows1252Text(std::string_view utf8)
 {
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const std::size_t length = Utf8CharacterLength(utf8.substr(pos));
-        if (length == 0)
-            break;
-        const std::string_view character = utf8.substr(pos, length);
-        if (!Utf8ToWindows1252(character))
-            return fmt::format("This text cannot be stored: Windows-1252 has no character \"{}\" (U+{:04X}).",
-                               character, CodePoint(character));
-        pos += length;
-    }
-    return kNotWindows1252;
+    const std::string missing = MissingWindows1252Character(utf8);
+    return missing.empty() ? kNotWindows1252 : "This text cannot be stored: " + missing;
 }
 
 template <typename T>

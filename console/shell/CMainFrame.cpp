@@ -465,7 +465,7 @@ void CMainFrame::ClearJobNews(std::intptr_t controllerId)
 void CMainFrame::ShowStatusLine()
 {
     if (GetStatusBar())
-        SetPaneText(kMessagePane, wxString(m_statusLine.Text().c_str(), wxCSConv(wxFONTENCODING_CP1252)));
+        SetPaneText(kMessagePane, wxString::FromUTF8(m_statusLine.Text()));
 }
 
 bool CMainFrame::CanEndSession()

@@ -12,15 +12,6 @@ namespace {
 
 constexpr const char* kFailedToOpenText = "Failed to open document.";
 
-// The controller is told the job's title in the controllers' character set.
-std::string ToWindows1252(const wxString& text)
-{
-    const wxCSConv windows1252(wxFONTENCODING_CP1252);
-    const wxCharBuffer bytes = text.mb_str(windows1252);
-    return bytes.length() > 0 || text.empty() ? std::string(bytes.data(), bytes.length())
-                                              : std::string(text.utf8_str());
-}
-
 }  // namespace
 
 // File Close reaches the document of the job window in front.
@@ -72,7 +63,8 @@ void NJobTextDoc::SetPathName(const std::string& path, bool addToRecent)
     const wxString wxPath = wxString::FromUTF8(path);
     const wxString name = wxFileName(wxPath).GetFullName();
     SetTitle(name);
-    m_job->SetTitle(ToWindows1252(name));
+    // Shown as written; the controller is told its Windows-1252 form.
+    m_job->SetShownTitle(std::string(name.utf8_str()));
     m_job->SetPathName(path);
     SetFilename(wxPath, true);
     if (addToRecent && GetDocumentManager())

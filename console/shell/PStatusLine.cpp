@@ -2,6 +2,7 @@
 
 #include "NRealKelvane.h"
 #include "PJobInTransit.h"
+#include "Windows1252.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void PStatusLine::OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controlle
     // A job the lost link cut off is not left looking as if it were still on its way; the line stays until
     // that controller gets a job again, whatever its link says meanwhile.
     if (!cutOff.empty())
-        SetJobNews(controllerId, CutOffText(cutOff, controller->GetName()));
+        SetJobNews(controllerId, CutOffText(cutOff, Windows1252ToUtf8(controller->GetName())));
 }
 
 void PStatusLine::OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId)
@@ -37,7 +38,7 @@ void PStatusLine::OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controll
 
 void PStatusLine::OnLinkNews(const NController& controller, const std::string& text, bool waiting)
 {
-    SetLinkNews(controller.GetId(), text, waiting);
+    SetLinkNews(controller.GetId(), Windows1252ToUtf8(text), waiting);
 }
 
 bool PStatusLine::ClearJobNewsOnceAJobRuns()

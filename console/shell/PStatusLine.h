@@ -3,7 +3,9 @@
 // finished, a job cut off by a lost link) and the news of its link (lost and waited for, connected again).
 // A job's news stays until that controller gets a job again or its news is cleared, whatever its link or
 // another controller says meanwhile: each controller's news has its own place on the line, in the order
-// the controllers were first heard of. Texts are in the controllers' own code page (Windows-1252).
+// the controllers were first heard of. Texts are kept as they are shown (UTF-8): a job's name as the user
+// wrote it; what the link configuration and the controller directory say comes in Windows-1252 and is turned
+// into UTF-8 as it arrives.
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +30,7 @@ public:
     // a job the lost link cut off is named as cut off, a run the controller reports done as finished.
     void OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId);
-    // The controller directory's news of a link.
+    // The controller directory's news of a link (Windows-1252).
     void OnLinkNews(const NController& controller, const std::string& text, bool waiting);
     // Looked at in idle time: a job's news goes once that controller has a job in transit again.
     // True when some news went.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 
@@ -147,4 +148,21 @@ std::string Utf8ToWindows1252Lossy(std::string_view text)
         text.remove_prefix(length);
     }
     return bytes;
+}
+
+std::string MissingWindows1252Character(std::string_view utf8)
+{
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t start = at;
+        const std::optional<char32_t> c = NextUtf8(utf8, at);
+        if (!c)
+            return {};
+        if (Windows1252Byte(*c))
+            continue;
+        char codePoint[16];
+        std::snprintf(codePoint, sizeof codePoint, "U+%04X", static_cast<unsigned>(*c));
+        return "Windows-1252 has no character \"" + std::string(utf8.substr(start, at - start)) + "\" (" + codePoint +
+               ").";
+    }
+    return {};
 }

@@ -33,3 +33,8 @@ bool IsValidUtf8(std::string_view text);
 // The ISO-8859-1 form of UTF-8 text (one byte a character); nothing when the text is no valid UTF-8 or holds a
 // character above U+00FF.
 std::optional<std::string> Utf8ToLatin1(std::string_view text);
+
+// Why UTF-8 text has no Windows-1252 form, named by its first character that code page lacks, as it reads and by its
+// code point: "Windows-1252 has no character "Ω" (U+03A9)."; empty when there is none (text that is no valid UTF-8
+// is not named here).
+std::string MissingWindows1252Character(std::string_view utf8);

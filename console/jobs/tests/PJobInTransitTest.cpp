@@ -126,6 +126,48 @@ TEST_F(JobInTransitTest, StartJobAnnouncesTypeAndTitleThenRunsACopy)
     EXPECT_EQ(progress.title, "JOB.PLT");
 }
 
+// A job named with letters the controller's code page lacks: the controller is told the Windows-1252 form, '?' for
+// each such letter, the user is told so once before the job is first sent, and the screen keeps the name as written.
+TEST_F(JobInTransitTest, ANameWindows1252CannotHoldIsSentInItsFormToldOnceAndShownAsWritten)
+{
+    const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9 caf\xC3\xA9.ngm";   // Płyta łuk Ω café.ngm
+    const std::string told = "P?yta ?uk ? caf\xE9.ngm";
+    const auto document = files.Open(JobKind::GMCode, written, "M90\n");
+    document->SetShownTitle(written);
+    job->StartJob(document, true);
+
+    std::vector<SentMessage> sent = Drain();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[1].fields.GetInt(), 3);
+    std::string title;
+    sent[1].fields.GetString(title);
+    EXPECT_EQ(title, told);
+    EXPECT_EQ(prompt.ShownTexts(),
+              std::vector<std::string>{"The job name \"" + written + "\" goes to the controller as \"P?yta ?uk ? caf\xC3\xA9.ngm\": "
+                                       "Windows-1252 has no character \"\xC5\x82\" (U+0142)."});
+    EXPECT_EQ(job->ShownJobName(told), written) << "what the controller names the job by";
+    EXPECT_EQ(job->ShownJobName("JOB.PLT"), "") << "a job this console did not send";
+
+    FromController({2, 100});
+    FromController({2, 100});
+    FromController({6});
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(job->FinishedTitle(notices[0].wParam), written);
+
+    // Once a document: running it again, or the job in transit again, says nothing more.
+    job->StartJob(document, true);
+    job->StartJob(nullptr, false);
+    Drain();
+    EXPECT_EQ(prompt.ShownTexts().size(), 1u);
+
+    // A name Windows-1252 holds whole goes as it is, without a word.
+    const auto latin = files.Open(JobKind::GMCode, "caf\xC3\xA9.ngm", "M90\n");
+    latin->SetShownTitle("caf\xC3\xA9.ngm");
+    job->StartJob(latin, true);
+    EXPECT_EQ(prompt.ShownTexts().size(), 1u);
+    EXPECT_EQ(job->ShownJobName("caf\xE9.ngm"), "caf\xC3\xA9.ngm");
+}
+
 TEST_F(JobInTransitTest, StartWithoutADocumentRestartsTheJobInTransitOrDoesNothing)
 {
     job->StartJob(nullptr, true);

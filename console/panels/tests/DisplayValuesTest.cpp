@@ -163,6 +163,33 @@ TEST_P(DisplayValuesTest, TheControllersDisplayIsShownInItsOwnCodePage)
     EXPECT_FALSE(panel.lastMessageTextWindow->codePage437) << "every other text is Windows-1252";
 }
 
+// The controller names the job by the Windows-1252 form it was told ('?' for a letter that code page lacks); a job
+// this console sent is shown by the name the user wrote, any other as the controller gives it.
+TEST_P(DisplayValuesTest, TheJobNameOfAJobSentIsShownAsTheUserWroteIt)
+{
+    auto name = Placed<NMessageControl>(kJobNameType, NMessageControl::kKind);
+    FakeMessageTextWindow& window = *panel.lastMessageTextWindow;
+    const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9 caf\xC3\xA9.ngm";
+    controller.shownJobNames["P?yta ?uk ? caf\xE9.ngm"] = written;
+
+    controller.SetText(20, 0, "P?yta ?uk ? caf\xE9.ngm");
+    PollAndDeliver();
+    EXPECT_EQ(window.text, written);
+    EXPECT_TRUE(window.shownText);
+
+    controller.SetText(20, 0, "LOCAL \xE9.NGM");   // started on the machine itself
+    PollAndDeliver();
+    EXPECT_EQ(window.text, "LOCAL \xE9.NGM");
+    EXPECT_FALSE(window.shownText);
+
+    // Another text naming the same bytes is not a job name.
+    auto comment = Placed<NMessageControl>(kMachineCommentType, NMessageControl::kKind);
+    controller.SetText(13, 0, "P?yta ?uk ? caf\xE9.ngm");
+    PollAndDeliver();
+    EXPECT_EQ(panel.lastMessageTextWindow->text, "P?yta ?uk ? caf\xE9.ngm");
+    EXPECT_FALSE(panel.lastMessageTextWindow->shownText);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, DisplayValuesTest, ::testing::Values("C", "de_DE.UTF-8"));
 
 }  // namespace

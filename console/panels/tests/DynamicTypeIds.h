@@ -12,6 +12,7 @@ inline constexpr int kJogKeyType = 7;
 inline constexpr int kDigitalOutputType = 11;
 inline constexpr int kDigitalInputType = 12;      // status item 9, a truth value
 inline constexpr int kDwellOverrideType = 14;
+inline constexpr int kJobNameType = 15;           // status item 20, a text
 inline constexpr int kJobTimeType = 16;           // status item 12
 inline constexpr int kMachineCommentType = 17;    // status item 13, a text
 inline constexpr int kKelvaneDisplayType = 18;

@@ -139,8 +139,17 @@ public:
     }
     void SetText(const std::string& newText) override
     {
-        if (!testMode)
+        if (!testMode) {
             text = newText;
+            shownText = false;
+        }
+    }
+    void SetShownText(const std::string& utf8) override
+    {
+        if (!testMode) {
+            text = utf8;
+            shownText = true;
+        }
     }
     const std::string& GetText() const override { return text; }
     void SetTestText(const std::string& newText) override { testText = newText; }
@@ -158,6 +167,7 @@ public:
     std::string text;
     std::string testText;
     bool codePage437 = false;
+    bool shownText = false;   // text is UTF-8 as shown, not Windows-1252
 };
 
 }  // namespace ZEL::test

@@ -65,6 +65,14 @@ public:
         return true;
     }
     void ReleaseItem(int, int) override {}
+    std::string ShownJobName(const std::string& controllerText) const override
+    {
+        const auto it = shownJobNames.find(controllerText);
+        return it == shownJobNames.end() ? std::string() : it->second;
+    }
+
+    // What the console's job side would answer: the names of jobs it sent, by their Windows-1252 form.
+    std::map<std::string, std::string> shownJobNames;
 
 private:
     struct Reply {

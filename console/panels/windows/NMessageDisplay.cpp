@@ -21,17 +21,29 @@ NMessageDisplay::NMessageDisplay(PanelWindowHost& host, NDynamicControl& control
 // The controller's text comes at every update period, changed or not: only a change is repainted.
 void NMessageDisplay::SetText(const std::string& text)
 {
-    if (IsTestMode() || text == m_text)
+    if (IsTestMode() || (text == m_text && !m_shownText))
         return;
     m_text = text;
+    m_shownText = false;
+    Refresh();
+}
+
+void NMessageDisplay::SetShownText(const std::string& utf8)
+{
+    if (IsTestMode() || (utf8 == m_text && m_shownText))
+        return;
+    m_text = utf8;
+    m_shownText = true;
     Refresh();
 }
 
 void NMessageDisplay::SetTestText(const std::string& text)
 {
     m_testText = text;
-    if (IsTestMode())
+    if (IsTestMode()) {
         m_text = text;
+        m_shownText = false;
+    }
     Refresh();
 }
 
@@ -52,6 +64,7 @@ void NMessageDisplay::OnTestModeOn()
 {
     NControlWindowBase::OnTestModeOn();
     m_text = m_testText;
+    m_shownText = false;
     Refresh();
 }
 
@@ -67,7 +80,9 @@ void NMessageDisplay::Draw(wxDC& dc)
     wxDCClipper clip(dc, 0, 0, client.x, client.y);
     int y = 0;
     const int lineHeight = dc.GetCharHeight();
-    const wxString text = m_codePage437 ? wxString::FromUTF8(Cp437ToUtf8(m_text)) : PanelTextToWx(m_text);
+    const wxString text = m_shownText     ? wxString::FromUTF8(m_text)
+                          : m_codePage437 ? wxString::FromUTF8(Cp437ToUtf8(m_text))
+                                          : PanelTextToWx(m_text);
     for (const wxString& line : TextWrap::Lines(dc, text, client.x)) {
         dc.DrawText(line, 0, y);
         y += lineHeight;

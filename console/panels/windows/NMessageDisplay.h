@@ -15,6 +15,10 @@ public:
     NMessageDisplay(PanelWindowHost& host, NDynamicControl& control, const NRect& deviceRect, const FontSettings& font);
 
     void SetText(const std::string& text);
+    // A text already as it is shown (UTF-8), such as a job's name as the user wrote it.
+    void SetShownText(const std::string& utf8);
+    // Whether the text is UTF-8 (SetShownText), not the controller's code page.
+    bool IsShownText() const { return m_shownText; }
     const std::string& GetText() const { return m_text; }
     void SetTestText(const std::string& text);
     void SetFontSettings(const FontSettings& font);
@@ -33,6 +37,7 @@ private:
     std::string m_text;
     std::string m_testText;
     bool m_codePage437 = false;
+    bool m_shownText = false;
 };
 
 }  // namespace ZEL

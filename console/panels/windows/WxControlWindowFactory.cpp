@@ -77,6 +77,7 @@ class MessageTextHandle final : public ControlWindowHandle<NMessageDisplay, IMes
 public:
     using ControlWindowHandle::ControlWindowHandle;
     void SetText(const std::string& text) override { Do([&](NMessageDisplay& w) { w.SetText(text); }); }
+    void SetShownText(const std::string& utf8) override { Do([&](NMessageDisplay& w) { w.SetShownText(utf8); }); }
     const std::string& GetText() const override { return m_window ? m_window->GetText() : m_noText; }
     void SetTestText(const std::string& text) override { Do([&](NMessageDisplay& w) { w.SetTestText(text); }); }
     void SetFont(const FontSettings& font) override { Do([&](NMessageDisplay& w) { w.SetFontSettings(font); }); }

@@ -455,6 +455,9 @@ TEST_F(CMainFrameTest, AJobEndedByALostLinkIsLetGoOfWhenTheMainWindowGetsTheNoti
     const std::shared_ptr<PJobInTransit> jobSide = PJobInTransit::Of(*controller);
     ASSERT_NE(jobSide, nullptr);
     auto job = std::make_shared<NJobText>(JobKind::GMCode);
+    const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9.ngm";   // Płyta łuk Ω.ngm
+    job->SetShownTitle(written);
+    job->TakeTitleNotice();   // the user was told of its Windows-1252 form before
     jobSide->StartJob(job, false);
     ASSERT_EQ(job->GetDownloadState(), kJobDownloading);
 
@@ -463,6 +466,8 @@ TEST_F(CMainFrameTest, AJobEndedByALostLinkIsLetGoOfWhenTheMainWindowGetsTheNoti
     EXPECT_TRUE(PumpUntil([&] { return job->GetDownloadState() == kJobDownloadAborted; }));
     EXPECT_EQ(job->GetController(), nullptr);
     EXPECT_FALSE(jobSide->GetProgress().inTransit);
+    // The status bar names the job as the user wrote it.
+    EXPECT_EQ(Frame().GetStatusBar()->GetStatusText(0).utf8_string(), PStatusLine::CutOffText(written, "Kelvane00"));
 }
 
 TEST_F(CMainFrameTest, OptionsTakesTheLockToolAndPathListsOutAndBack)

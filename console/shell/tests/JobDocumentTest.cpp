@@ -333,6 +333,17 @@ TEST_F(JobDocumentTest, AnEmptyFileOpensAsAnEmptyDocument)
     EXPECT_EQ(view->GetVerticalBar().GetPos(), 0);
 }
 
+// A file name with letters Windows-1252 lacks keeps them on the screen; only what the controller is told has '?'.
+TEST_F(JobDocumentTest, AJobIsNamedAsItsFileIsWritten)
+{
+    const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9 caf\xC3\xA9.ngm";   // Płyta łuk Ω café.ngm
+    auto* document = dynamic_cast<NJobTextDoc*>(Open(WriteJob(written, "G0 X0\n")));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->GetUserReadableName().utf8_string(), written);
+    EXPECT_EQ(document->GetJob()->GetShownTitle(), written);
+    EXPECT_EQ(document->GetJob()->GetTitle(), "P?yta ?uk ? caf\xE9.ngm");
+}
+
 TEST_F(JobDocumentTest, AFileThatCannotBeReadIsReportedAndLeavesNoDocumentOrWindow)
 {
     RecordingPrompt prompt;

@@ -129,3 +129,19 @@ TEST(Windows1252Test, TextIsShownAsUtf8OrElseAsWindows1252Reads)
 }
 
 }  // namespace
+
+// A name with a letter Windows-1252 lacks is named by that letter, as it reads and by its code point.
+TEST(Windows1252Test, TheFirstCharacterWithoutAByteIsNamed)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"", ""},
+        {"JOB.PLT", ""},
+        {"caf\xC3\xA9 \xE2\x82\xAC.ngm", ""},                                           // é and € have bytes
+        {"P\xC5\x82yta \xC5\x82uk \xCE\xA9.ngm", "Windows-1252 has no character \"\xC5\x82\" (U+0142)."},
+        {"\xCE\xA9", "Windows-1252 has no character \"\xCE\xA9\" (U+03A9)."},
+        {"a\xF0\x9F\x94\xA7", "Windows-1252 has no character \"\xF0\x9F\x94\xA7\" (U+1F527)."},
+        {"\xE9t\xE9", ""},                                                               // no UTF-8 at all
+    };
+    for (const auto& [text, named] : cases)
+        EXPECT_EQ(MissingWindows1252Character(text), named) << testing::PrintToString(std::string(text));
+}
