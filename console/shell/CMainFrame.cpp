@@ -198,7 +198,7 @@ void CMainFrame::CreateMenus()
 
 void CMainFrame::CreateStatusPanes()
 {
-    CreateStatusBar(kPaneCount);
+    CreateStatusBar(kPaneCount, wxSTB_DEFAULT_STYLE & ~wxSTB_SHOW_TIPS);
     const auto width = [this](const char* text) { return GetTextExtent(text).x + 12; };
     const int widths[kPaneCount] = {-1, width("No User Logged On"), width("CAP"), width("NUM"), width("SCRL")};
     SetStatusWidths(kPaneCount, widths);
@@ -464,8 +464,14 @@ void CMainFrame::ClearJobNews(std::intptr_t controllerId)
 
 void CMainFrame::ShowStatusLine()
 {
-    if (GetStatusBar())
-        SetPaneText(kMessagePane, wxString::FromUTF8(m_statusLine.Text()));
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar)
+        return;
+    SetPaneText(kMessagePane, wxString::FromUTF8(m_statusLine.Text()));
+    // The whole news, one a line, however narrow the window: the bar's own tip would give the cut pane on one line.
+    const wxString tip = wxString::FromUTF8(m_statusLine.ToolTip());
+    if (bar->GetToolTipText() != tip)
+        bar->SetToolTip(tip);
 }
 
 bool CMainFrame::CanEndSession()

@@ -8,6 +8,21 @@
 
 namespace ZEL {
 
+namespace {
+
+std::string Joined(const std::vector<std::string>& parts, const char* separator)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        if (!text.empty())
+            text += separator;
+        text += part;
+    }
+    return text;
+}
+
+}  // namespace
+
 PStatusLine::PStatusLine(FindController find) : m_find(std::move(find)) {}
 
 void PStatusLine::OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId)
@@ -113,22 +128,27 @@ std::vector<std::intptr_t> PStatusLine::ControllersWithJobNews() const
     return controllers;
 }
 
+std::vector<std::string> PStatusLine::Parts() const
+{
+    std::vector<std::string> parts;
+    for (const News& news : m_news)
+        if (!news.job.empty())
+            parts.push_back(news.job);
+    for (const News& news : m_news)
+        if (!news.link.empty() && (news.waiting || news.job.empty()))
+            parts.push_back(news.link);
+    return parts;
+}
+
 std::string PStatusLine::Text() const
 {
-    std::string text;
-    const auto add = [&text](const std::string& part) {
-        if (part.empty())
-            return;
-        if (!text.empty())
-            text += kSeparator;
-        text += part;
-    };
-    for (const News& news : m_news) {
-        add(news.job);
-        if (news.waiting || news.job.empty())
-            add(news.link);
-    }
+    const std::string text = Joined(Parts(), kSeparator);
     return text.empty() ? kReady : text;
+}
+
+std::string PStatusLine::ToolTip() const
+{
+    return Joined(Parts(), "\n");
 }
 
 }  // namespace ZEL

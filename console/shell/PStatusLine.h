@@ -2,8 +2,9 @@
 // What the main window's message pane says of the controllers: per controller the news of its job (a run
 // finished, a job cut off by a lost link) and the news of its link (lost and waited for, connected again).
 // A job's news stays until that controller gets a job again or its news is cleared, whatever its link or
-// another controller says meanwhile: each controller's news has its own place on the line, in the order
-// the controllers were first heard of. Texts are kept as they are shown (UTF-8): a job's name as the user
+// another controller says meanwhile. The jobs' news comes first on the line, each controller's in the order
+// the controllers were first heard of, and the links' news after it: a lost controller's long words never push
+// another's job off a narrow status bar. The whole stays readable in the bar's tip, one news a line. Texts are kept as they are shown (UTF-8): a job's name as the user
 // wrote it; what the link configuration and the controller directory say comes in Windows-1252 and is turned
 // into UTF-8 as it arrives.
 
@@ -46,9 +47,11 @@ public:
     bool HasJobNews(std::intptr_t controller) const;
     std::vector<std::intptr_t> ControllersWithJobNews() const;
 
-    // The whole line: for each controller its job's news, and its link's news while it is waited for or
-    // when it has no job news; "Ready" when nobody has anything to say.
+    // The whole line: every controller's job news, then the link news of each controller that is waited for
+    // or has no job news; "Ready" when nobody has anything to say.
     std::string Text() const;
+    // The same news one a line, for the status bar's tip; empty when nobody has anything to say.
+    std::string ToolTip() const;
 
 private:
     struct News {
@@ -57,6 +60,7 @@ private:
         std::string link;
         bool waiting = false;
     };
+    std::vector<std::string> Parts() const;
     News& Of(std::intptr_t controller);
     const News* Find(std::intptr_t controller) const;
 

@@ -205,6 +205,8 @@ TEST_F(CMainFrameTest, OneLostControllerBoxPerControllerClosedWhenItIsBack)
             named = named || text->GetLabel().Contains("Kelvane00 on Com 1 does not answer");
     EXPECT_TRUE(named);
     EXPECT_NE(Frame().GetStatusBar()->GetStatusText(0).Find("Kelvane00 disconnected: waiting"), wxNOT_FOUND);
+    EXPECT_EQ(Frame().GetStatusBar()->GetToolTipText(), Frame().GetStatusBar()->GetStatusText(0))
+        << "the whole news in the tip";
 
     notice(NControllerDirectory::kConnected);
     EXPECT_EQ(boxes.OpenCount(), 0u);

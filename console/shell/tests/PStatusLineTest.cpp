@@ -36,5 +36,23 @@ TEST(PStatusLineTest, AJobsNewsOutlastsTheLinksNewsOfItsOwnAndOfAnotherControlle
     EXPECT_EQ(line.Text(), "Kelvane00 connected again on Com 1   |   Kelvane01 connected again on Com 2");
 }
 
+// A controller first heard of as lost does not push another's job news off a narrow status bar: every job's news
+// comes before any link's, and the tip holds the whole, one news a line.
+TEST(PStatusLineTest, JobNewsComesBeforeAnotherControllersLinkNewsAndTheTipHoldsTheWhole)
+{
+    PStatusLine line;
+    EXPECT_EQ(line.ToolTip(), "");
+    const std::string waiting = "Mill2 disconnected: waiting for it to answer again on Com 2";
+    line.SetLinkNews(kFirst, waiting, true);
+    line.SetLinkNews(kSecond, "Mill1 connected again on Com 1", false);
+    line.SetJobNews(kSecond, PStatusLine::FinishedText("plate.ngm"));
+    EXPECT_EQ(line.Text(), "Job plate.ngm finished   |   " + waiting);
+    EXPECT_EQ(line.ToolTip(), "Job plate.ngm finished\n" + waiting);
+
+    line.SetJobNews(kFirst, PStatusLine::CutOffText("big.plt", "Mill2"));
+    EXPECT_EQ(line.Text(), "Job big.plt cut off: the link to Mill2 was lost   |   Job plate.ngm finished   |   " + waiting);
+    EXPECT_EQ(line.ToolTip(), "Job big.plt cut off: the link to Mill2 was lost\nJob plate.ngm finished\n" + waiting);
+}
+
 }  // namespace
 }  // namespace ZEL
