@@ -46,6 +46,12 @@ public:
         (void)controllerText;
         return {};
     }
+    // The controller's answer to a job name query the job side sent (user-interface thread).
+    virtual void OnJobNameAnswer(int id, NCCPMessage& reply)
+    {
+        (void)id;
+        (void)reply;
+    }
     // The controller's answer to a transfer query the job side sent (user-interface thread).
     virtual void OnTransferQueryAnswer(int id, NCCPMessage& reply)
     {

@@ -170,6 +170,8 @@ void NControllerDirectory::OnConnectionMessage(std::uintptr_t wParam, std::intpt
         return;
     if (wParam == kConnected || wParam == kConnectionLost)
         TellConnectionChange(*controller, wParam == kConnected);
+    else if (wParam == kNotAnswering)
+        TellNotAnswering(*controller);
     if (wParam == kConnected) {
         if (m_lostBoxes)
             m_lostBoxes->Close(controllerId);
@@ -215,15 +217,29 @@ void NControllerDirectory::TellConnectionChange(const NController& controller, b
 {
     const bool wasLost = m_lostControllers.erase(controller.GetId()) > 0;
     const bool wasMissing = m_missingPorts.erase(controller.GetId()) > 0;
+    const bool wasUnanswered = m_unanswered.erase(controller.GetId()) > 0;
     if (!connected)
         m_lostControllers.insert(controller.GetId());
-    if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasLost && !wasMissing))
+    const bool wasNamed = wasLost || wasMissing || wasUnanswered;
+    if (!m_statusLine || IsTemporaryName(controller.GetName()) || (connected && !wasNamed))
         return;
     const std::string where = OnPortPhrase(controller);
     m_statusLine(controller,
                  connected ? fmt::format("{} connected{}{}", controller.GetName(), wasLost ? " again" : "", where)
                            : fmt::format("{} disconnected: waiting for it to answer again{}", controller.GetName(), where),
                  !connected);
+}
+
+// Named as a lost controller is, on the status line only: the user did not lose it, it was never there.
+void NControllerDirectory::TellNotAnswering(const NController& controller)
+{
+    if (!m_statusLine || IsTemporaryName(controller.GetName()) || IsConnected(controller))
+        return;
+    m_unanswered.insert(controller.GetId());
+    m_statusLine(controller,
+                 fmt::format("{} does not answer: waiting for it to answer{}", controller.GetName(),
+                             OnPortPhrase(controller)),
+                 true);
 }
 
 NRealKelvane* NControllerDirectory::FindRealAt(int port, int address) const

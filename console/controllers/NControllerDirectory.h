@@ -34,6 +34,7 @@ public:
     static constexpr const char* kTemporaryPrefix = "**TMP**";
     static constexpr std::uintptr_t kConnected = 0;
     static constexpr std::uintptr_t kConnectionLost = 1;
+    static constexpr std::uintptr_t kNotAnswering = 2;
 
     // Makes the controller of a name; the application passes its poster, clock and panel events on.
     using ControllerFactory = std::function<std::unique_ptr<NRealKelvane>(const std::string& name)>;
@@ -62,7 +63,8 @@ public:
     // WM_CCP_CONNECTION: 0 connected (the configuration is asked for, then the panels refreshed),
     // 1 connection lost (told to the user while the main window is visible, in one box per controller that
     // names it and closes when it is back). Both are also said on the status line: a lost controller is
-    // waited for, and comes back by itself when it answers again.
+    // waited for, and comes back by itself when it answers again. 2 not answering since the start (a controller
+    // switched off before the console started): said on the status line as a loss is, without a box.
     void OnConnectionMessage(std::uintptr_t wParam, std::intptr_t controllerId);
 
     NRealKelvane* OpenTemporary(int port, int baud);
@@ -99,6 +101,7 @@ private:
     NRealKelvane* CreateTemporary(int port, int baud);
     NRealKelvane* Append(std::unique_ptr<NRealKelvane> controller);
     void TellConnectionChange(const NController& controller, bool connected);
+    void TellNotAnswering(const NController& controller);
     // Names on the status line each port that did not open, at its first controller.
     void TellMissingPorts();
 
@@ -115,6 +118,7 @@ private:
     StatusLine m_statusLine;
     std::set<std::intptr_t> m_lostControllers;   // ids of controllers lost and not connected since
     std::set<std::intptr_t> m_missingPorts;      // ids of controllers whose port was named missing
+    std::set<std::intptr_t> m_unanswered;        // ids of controllers named as not answering since the start
     bool m_started = false;
 };
 

@@ -418,14 +418,26 @@ bool NRealKelvane::Dispatch(int id, NCCPMessage& message, NCCPMessage& request)
         }
         return false;   // answered with a refusal when a reply was wanted, as any unhandled message
     case kMessageReply:
-        if (request.GetType() == kMessageJobTransfer)
-            GetJob()->OnTransferQueryAnswer(id, message);
-        else if (request.GetType() == kMessageStatusQuery && request.GetInt() == kStatusQueryItem41 && request.GetInt() == 0)
-            ContinueStopWait(id, message);
+        DispatchReply(id, message, request);
         return false;
     default:
         return false;
     }
+}
+
+void NRealKelvane::DispatchReply(int id, NCCPMessage& reply, NCCPMessage& request)
+{
+    if (request.GetType() == kMessageJobTransfer) {
+        GetJob()->OnTransferQueryAnswer(id, reply);
+        return;
+    }
+    if (request.GetType() != kMessageStatusQuery)
+        return;
+    const int item = request.GetInt();
+    if (item == kStatusQueryJobName)
+        GetJob()->OnJobNameAnswer(id, reply);
+    else if (item == kStatusQueryItem41 && request.GetInt() == 0)
+        ContinueStopWait(id, reply);
 }
 
 void NRealKelvane::ContinueStopWait(int id, NCCPMessage& reply)
@@ -579,6 +591,11 @@ void NRealKelvane::OnConnected(int)
 void NRealKelvane::OnDisconnected(int, bool lost)
 {
     Guarded([&] { OnDisconnected(lost); });
+}
+
+void NRealKelvane::OnNotAnswering(int)
+{
+    Guarded([&] { PostConnectionNotice(kConnectionNotAnswering); });
 }
 
 int NRealKelvane::GetTransmitData(int, std::uint8_t* buffer, int max)

@@ -23,7 +23,13 @@
 
 namespace ZEL {
 
+// wParam 0 connected, 1 connection lost, 2 not answering since it was switched on (never connected);
+// lParam the controller's id.
 constexpr std::uint32_t WM_CCP_CONNECTION = 0x8001;
+constexpr int kConnectionNotAnswering = 2;
+// The status query (message 0x02) of the name of the job the controller holds: {20, 0}; the reply holds whether it
+// is valid and the name.
+constexpr int kStatusQueryJobName = 20;
 
 class NRealKelvane : public NController, public NCCPClient {
 public:
@@ -89,6 +95,7 @@ private:
     // NCCPClient, as the station forwards it: no exception leaves the comms thread's callbacks.
     void OnConnected(int address) override;
     void OnDisconnected(int address, bool lost) override;
+    void OnNotAnswering(int address) override;
     int GetTransmitData(int address, std::uint8_t* buffer, int max) override;
     void OnDataReceived(int address, const std::uint8_t* data, int length) override;
     void OnTransmitDone(int address) override;
@@ -100,6 +107,8 @@ private:
     void ReceiveChunk(const std::uint8_t* chunk, std::size_t length);
     // Hands a message the controller started to its handler; true when handled.
     bool Dispatch(int id, NCCPMessage& message, NCCPMessage& request);
+    // A reply to a question the main window owns: the job side's, or the stop wait's.
+    void DispatchReply(int id, NCCPMessage& reply, NCCPMessage& request);
     void ContinueStopWait(int id, NCCPMessage& reply);
     void PostConnectionNotice(int wParam);
     template <typename Callback>

@@ -161,6 +161,7 @@ void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
     m_jobNumber = ++m_lastJobNumber;
     m_endOfDataSent = false;
     m_cutOffTransferNumber = 0;   // the new job's announcement supersedes what the controller held
+    m_runLiveAtStart = false;
 }
 
 // Said once a document, before its job is first sent: the controller would otherwise show a name the user never
@@ -276,6 +277,9 @@ void PJobInTransit::FinishRun()
         if (m_job && m_job->GetDownloadMode() == kJobRunWhileSending) {
             finished = m_finishedJobNumber = m_jobNumber;
             m_finishedTitle = m_job->GetShownTitle();
+        } else if (!m_job && std::exchange(m_runLiveAtStart, false) && !m_liveRunTitle.empty()) {
+            finished = m_finishedJobNumber = ++m_lastJobNumber;
+            m_finishedTitle = m_liveRunTitle;
         }
     }
     Forget(kJobDownloadDone);
@@ -371,11 +375,51 @@ void PJobInTransit::OnLinkBack()
     FinishPendingAbort();
     {
         std::lock_guard lock(m_lock);
+        const bool first = !std::exchange(m_linkSeen, true);
         const bool awaited = m_job && m_awaitedJobNumber == m_jobNumber;
-        if (!awaited && m_cutOffTransferNumber == 0)
+        m_askingAboutStart = first && !m_job && m_cutOffTransferNumber == 0;
+        if (!awaited && m_cutOffTransferNumber == 0 && !m_askingAboutStart)
             return;
     }
     AskAboutTransfer();
+}
+
+// A run that another console (this one before a restart) sent is going on: its "done" is told as this console's
+// own run's is, under the name the controller gives it.
+void PJobInTransit::AdoptLiveRun()
+{
+    {
+        std::lock_guard lock(m_lock);
+        if (m_job)
+            return;
+        m_runLiveAtStart = true;
+        m_liveRunTitle.clear();
+    }
+    try {
+        m_jobNameQueryId = m_controller.PostNotify(Fields(kMessageStatusQuery, {kStatusQueryJobName, 0}),
+                                                   m_controller.GetMainWindow(), NRealKelvane::kFlagWantsReply);
+    } catch (const NTransactionException&) {
+        // Lost already: the run is not named, and its end is not told.
+    }
+}
+
+std::string PJobInTransit::LiveRunTitle() const
+{
+    std::lock_guard lock(m_lock);
+    return m_runLiveAtStart ? m_liveRunTitle : std::string();
+}
+
+void PJobInTransit::OnJobNameAnswer(int id, NCCPMessage& reply)
+{
+    if (id == 0 || id != m_jobNameQueryId)
+        return;
+    m_jobNameQueryId = 0;
+    const bool valid = reply.GetInt() != 0;
+    std::string name;
+    reply.GetString(name);
+    std::lock_guard lock(m_lock);
+    if (valid && m_runLiveAtStart)
+        m_liveRunTitle = Windows1252ToUtf8(name);
 }
 
 bool PJobInTransit::HoldsCutOffTransfer() const
@@ -411,6 +455,11 @@ void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
         if (running)
             AbortJob();
         TakeCutOffTransfer();
+        return;
+    }
+    if (std::exchange(m_askingAboutStart, false)) {
+        if (running)
+            AdoptLiveRun();
         return;
     }
     std::uintptr_t jobNumber = 0;

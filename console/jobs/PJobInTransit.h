@@ -83,6 +83,11 @@ public:
     void OnLinkBack() override;
     void OnTransferQueryAnswer(int id, NCCPMessage& reply) override;
     std::string ShownJobName(const std::string& controllerText) const override;
+    // At the first connection the controller is asked whether a run is going on (another console sent it, or
+    // this one before a restart); its end is then told as a run of this console's is.
+    void OnJobNameAnswer(int id, NCCPMessage& reply) override;
+    // The name of a run found going on at the start, while its end is awaited; empty otherwise.
+    std::string LiveRunTitle() const;
 
 private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
@@ -100,6 +105,7 @@ private:
     // Takes the note that the controller may still hold a job cut off in transfer.
     bool TakeCutOffTransfer();
     void AskAboutTransfer();
+    void AdoptLiveRun();
     // Whether the record holds a whole job-transfer "done"; a record that does not is passed over.
     bool IsFinishedDone(int id);
 
@@ -125,6 +131,11 @@ private:
     // The names of the last jobs announced: what the controller was told, and what the user wrote.
     static constexpr std::size_t kSentNamesKept = 8;
     std::deque<std::pair<std::string, std::string>> m_sentNames;
+    bool m_linkSeen = false;          // the controller has answered since this console started
+    bool m_askingAboutStart = false;  // the transfer query asks whether a run was going on at the start
+    bool m_runLiveAtStart = false;    // such a run is awaited, under the name the controller gave it
+    std::string m_liveRunTitle;
+    int m_jobNameQueryId = 0;
     // AbortJob is under way: its own abort keeps the job, which the caller starts again or lets go of.
     bool m_abortingJob = false;
 };

@@ -13,6 +13,9 @@ public:
     virtual void OnConnected(int address) = 0;
     // lost: an established connection broke down; false when the master shut the address down.
     virtual void OnDisconnected(int address, bool lost) = 0;
+    // An address polled since it was switched on has not answered for a while: told once, so that a
+    // controller that is off when the console starts is named as a lost one is.
+    virtual void OnNotAnswering(int address) { (void)address; }
     // Writes one CDM payload of at most max bytes into buffer; returns its length, 0 for nothing to send.
     virtual int GetTransmitData(int address, std::uint8_t* buffer, int max) = 0;
     // One CDM payload that passed every check.

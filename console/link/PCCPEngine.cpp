@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kConnectFailures = 5;      // failures of a connected address before re-synchronizing
 constexpr int kSynchronizeFailures = 3;  // failures while synchronizing before the address is lost
+// A controller that never answered is named once it has been silent this long: a controller that answers a
+// little late, on a busy machine, is not named for nothing.
+constexpr std::chrono::seconds kUnansweredNoticeAfter{1};
 constexpr int kResendLimit = 3;          // first sending and two resends
 constexpr int kBodyLookAgainMs = 10;     // while a body arrives: how often to look for CDMs to send
 // A piece is written this much before the previous one has left, so that the line does not fall idle
@@ -714,6 +717,7 @@ void PCCPEngine::Purge(ISerialPort& port, const PCCPSlot& slot)
 
 void PCCPEngine::CountFailure(PCCPSlot& slot)
 {
+    NoteUnanswered(slot);
     switch (slot.State()) {
     case SlotConnected:
         if (++slot.failures >= kConnectFailures) {
@@ -790,6 +794,20 @@ void PCCPEngine::NotifyConnected(int address)
 void PCCPEngine::NotifyDisconnected(int address, bool lost)
 {
     CallClient([&](NCCPClient& client) { client.OnDisconnected(address, lost); return 0; }, 0);
+}
+
+void PCCPEngine::NoteUnanswered(PCCPSlot& slot)
+{
+    if (slot.hasBeenConnected.load() || slot.toldUnanswered)
+        return;
+    const auto now = m_clock.Now();
+    if (!slot.unansweredSince)
+        slot.unansweredSince = now;
+    if (now - *slot.unansweredSince < kUnansweredNoticeAfter)
+        return;
+    slot.toldUnanswered = true;
+    const int address = slot.Address();
+    CallClient([&](NCCPClient& client) { client.OnNotAnswering(address); return 0; }, 0);
 }
 
 int PCCPEngine::AskTransmitData(int address, std::uint8_t* buffer, int max)

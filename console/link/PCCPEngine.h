@@ -145,6 +145,8 @@ private:
     auto CallClient(Call call, decltype(call(std::declval<NCCPClient&>())) none);
     void NotifyConnected(int address);
     void NotifyDisconnected(int address, bool lost);
+    // A never-connected address that has gone unanswered for kUnansweredNoticeAfter is told of once.
+    void NoteUnanswered(PCCPSlot& slot);
     int AskTransmitData(int address, std::uint8_t* buffer, int max);
     void NotifyDataReceived(int address, const std::uint8_t* data, int length);
     void NotifyTransmitDone(int address);

@@ -133,6 +133,13 @@ void PCCPMasterStation::OnDisconnected(int address, bool lost)
         controller->OnDisconnected(address, lost);
 }
 
+void PCCPMasterStation::OnNotAnswering(int address)
+{
+    std::lock_guard lock(m_callbackLock);
+    if (NCCPClient* controller = GetController(address))
+        controller->OnNotAnswering(address);
+}
+
 int PCCPMasterStation::GetTransmitData(int address, std::uint8_t* buffer, int max)
 {
     std::lock_guard lock(m_callbackLock);

@@ -47,6 +47,7 @@ public:
 
     void OnConnected(int address) override;
     void OnDisconnected(int address, bool lost) override;
+    void OnNotAnswering(int address) override;
     int GetTransmitData(int address, std::uint8_t* buffer, int max) override;
     void OnDataReceived(int address, const std::uint8_t* data, int length) override;
     void OnTransmitDone(int address) override;

@@ -10,6 +10,9 @@ bool PCCPSlot::Activate()
     if (m_state.load() != SlotIdle)
         return false;
     hasBeenConnected.store(false);
+    // An idle slot is not polled: the comms thread does not touch these meanwhile.
+    unansweredSince.reset();
+    toldUnanswered = false;
     return m_state.compare_exchange_strong(expected, SlotSynchronizing);
 }
 

@@ -6,8 +6,10 @@
 #include "PCCPStatistics.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ZEL {
@@ -48,6 +50,9 @@ public:
 
     std::atomic<bool> enabled{false};
     std::atomic<bool> hasBeenConnected{false};
+    // Comms thread: since when a never-connected address has gone unanswered, and whether that was told.
+    std::optional<std::chrono::steady_clock::time_point> unansweredSince;
+    bool toldUnanswered = false;
     int failures = 0;
     std::uint8_t transmitStart = 0x81;
     std::uint8_t receiveStart = 0x81;

@@ -9,6 +9,7 @@
 #include "PollUntil.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <map>
@@ -64,13 +65,23 @@ protected:
     // controller's connection notice came.
     bool DeliverUntilConnected(const NController& controller)
     {
+        bool connected = false;
+        return DeliverUntil([&](const platform::PostedMessage& message) {
+            connected = connected || (message.wParam == NControllerDirectory::kConnected &&
+                                      message.lParam == controller.GetId());
+            return connected;
+        });
+    }
+    // Hands WM_CCP_CONNECTION notices to the directory until done(the last one handed on) holds.
+    bool DeliverUntil(const std::function<bool(const platform::PostedMessage&)>& done)
+    {
         const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
         while (std::chrono::steady_clock::now() < deadline) {
             auto message = poster.WaitForMessage(200ms);
             if (!message || message->message != WM_CCP_CONNECTION)
                 continue;
             directory->OnConnectionMessage(message->wParam, message->lParam);
-            if (message->wParam == NControllerDirectory::kConnected && message->lParam == controller.GetId())
+            if (done(*message))
                 return true;
         }
         return false;
@@ -142,6 +153,27 @@ TEST_F(NControllerDirectoryLinkTest, APortMissingAtStartConnectsWhenItsDeviceApp
     ASSERT_TRUE(DeliverUntilConnected(*kelvane));
     EXPECT_TRUE(directory->IsConnected(*kelvane));
     EXPECT_EQ(panels.refreshes, 1);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "Kelvane00 connected on Com 1");
+}
+
+// A controller switched off before the console starts (its port opens, nothing answers) is named on the status line
+// as a lost one is, and said to be connected once it answers.
+TEST_F(NControllerDirectoryLinkTest, AControllerSilentFromTheStartIsNamedUntilItAnswers)
+{
+    first.Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(true); });
+    std::vector<std::string> said;
+    directory->SetStatusLine([&said](const NController&, const std::string& text, bool) { said.push_back(text); });
+    directory->Startup();
+    directory->ConnectAll(true);
+    NController* kelvane = directory->Find("");
+    ASSERT_NE(kelvane, nullptr);
+    ASSERT_TRUE(DeliverUntil([&](const platform::PostedMessage&) { return !said.empty(); }));
+    EXPECT_EQ(said, (std::vector<std::string>{"Kelvane00 does not answer: waiting for it to answer on Com 1"}));
+    EXPECT_FALSE(directory->IsConnected(*kelvane));
+
+    first.Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(false); });
+    ASSERT_TRUE(DeliverUntilConnected(*kelvane));
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1], "Kelvane00 connected on Com 1");
 }

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numeric>
+#include <optional>
 #include <unistd.h>
 
 namespace ZEL {
@@ -210,6 +211,33 @@ TEST_F(JobDownloadEndToEnd, RunIsDoneOnlyWhenTheControllerSaysSoAndAbortStopsIt)
     EXPECT_FALSE(Sim().Current());
     Job().DetachJob();
     EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted);
+}
+
+// A console started while the controller runs a job it was sent before (the console was restarted) learns of the
+// run at the first connection and tells its end under the name the controller gives it.
+TEST_F(JobDownloadEndToEnd, ARunGoingOnWhenTheConsoleStartsIsToldWhenItEnds)
+{
+    Sim().SetHoldRuns(true);
+    const auto document = files.Open(JobKind::GMCode, "PART.NGM", "M90\r\nG00 X0 Y0\r\nM02\r\n");
+    Job().StartJob(document, true);
+    ASSERT_TRUE(line.Pump([&] { auto current = Sim().Current(); return current && current->endOfData; }, kPatience));
+
+    // The console restarts: a job side that knows of no job meets the controller at its first connection.
+    auto restarted = std::make_shared<PJobInTransit>(line.controller, line.poster, platform::SteadyClock::Instance(),
+                                                     &line.prompt);
+    line.controller.SetJob(restarted);
+    line.controller.OnLinkBack();   // as the controller directory does when the controller answers
+    ASSERT_TRUE(line.Pump([&] { return restarted->LiveRunTitle() == "PART.NGM"; }, kPatience));
+
+    Sim().FinishRun();
+    std::optional<std::string> told;
+    const auto noteFinished = [&](const platform::PostedMessage& posted) {
+        if (posted.message == WM_JOB_FINISHED)
+            told = restarted->FinishedTitle(posted.wParam);
+    };
+    ASSERT_TRUE(line.Pump([&] { return told.has_value(); }, kPatience, noteFinished));
+    EXPECT_EQ(*told, "PART.NGM");
+    EXPECT_EQ(restarted->LiveRunTitle(), "");
 }
 
 TEST_F(JobDownloadEndToEnd, RefusedStoreSendsNothing)
