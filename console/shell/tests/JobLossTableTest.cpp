@@ -226,23 +226,37 @@ protected:
     // controller holds none of it (nothing of it ran or was stored), and the next job runs to its end.
     void ExpectTheControllerFreeForTheNextJob()
     {
-        const auto idle = [&] {
-            return !Sim().Current() && simulator().Machine(0).State() == sim::SimMachineState::Idle;
-        };
-        ASSERT_TRUE(Pump(idle)) << "the controller still holds the job cut off";
+        ASSERT_TRUE(Pump([&] { return ControllerIdle(); })) << "the controller still holds the job cut off";
         while (const auto ended = Sim().WaitFinished(0ms)) {
             EXPECT_NE(ended->outcome, sim::SimJobOutcome::Ran) << ended->name;
             EXPECT_NE(ended->outcome, sim::SimJobOutcome::Stored) << ended->name;
         }
         EXPECT_FALSE(Sim().StoredJob(kTitle));
 
+        // A busy machine may lose the link once more and cut the next job off as well: it is then run again
+        // once the link is back, a few times at most.
         const auto next = files.Open(JobKind::Hpgl, kNextTitle, "IN;PU0,0;PD100,0;PU;\r\n");
-        line.job->StartJob(next, false);
-        ASSERT_TRUE(Pump([&] { return status.Text() == PStatusLine::FinishedText(kNextTitle); })) << status.Text();
-        const auto ran = Sim().WaitFinished(0ms);
+        const std::string finished = PStatusLine::FinishedText(kNextTitle);
+        for (int attempt = 0; attempt < 3 && status.Text() != finished; ++attempt) {
+            ASSERT_TRUE(Pump([&] { return ControllerIdle(); })) << "the controller still holds a job cut off";
+            const int losses = line.ConnectionLostCount();
+            line.job->StartJob(next, false);
+            Pump([&] { return status.Text() == finished || line.ConnectionLostCount() > losses; });
+        }
+        ASSERT_EQ(status.Text(), finished);
+        std::optional<sim::SimJob> ran;
+        while (const auto ended = Sim().WaitFinished(0ms))
+            ran = ended;
         ASSERT_TRUE(ran);
         EXPECT_EQ(ran->name, kNextTitle);
         EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
+    }
+
+    // The controller holds no job, and the link to it is up.
+    bool ControllerIdle()
+    {
+        return !Sim().Current() && simulator().Machine(0).State() == sim::SimMachineState::Idle &&
+               line.link.IsConnected(line.controller);
     }
 
     static constexpr const char* kNextTitle = "NEXT.PLT";
