@@ -409,6 +409,12 @@ std::string PJobInTransit::LiveRunTitle() const
     return m_runLiveAtStart ? m_liveRunTitle : std::string();
 }
 
+bool PJobInTransit::StartQuestionsAnswered() const
+{
+    std::lock_guard lock(m_lock);
+    return m_linkSeen && !m_askingAboutStart && m_jobNameQueryId == 0;
+}
+
 void PJobInTransit::OnJobNameAnswer(int id, NCCPMessage& reply)
 {
     if (id == 0 || id != m_jobNameQueryId)

@@ -88,6 +88,8 @@ public:
     void OnJobNameAnswer(int id, NCCPMessage& reply) override;
     // The name of a run found going on at the start, while its end is awaited; empty otherwise.
     std::string LiveRunTitle() const;
+    // The controller has answered since this console started, and its answers about a run going on are in.
+    bool StartQuestionsAnswered() const;
 
 private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;

@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "NControllerDirectory.h"
 #include "NRealKelvane.h"
+#include "PJobInTransit.h"
 #include "PortMap.h"
 
 #include <wx/init.h>
@@ -102,7 +103,12 @@ NRealKelvane* ShellTestFixture::StartAppConnected()
     if (!StartApp({}))
         return nullptr;
     NRealKelvane* controller = App().GetDirectory().FindReal("");
-    if (!controller || !PumpUntil([&] { return App().GetDirectory().IsConnected(*controller); }))
+    // Connected, and its first connection handled: the console's questions of it at the start are answered.
+    const auto met = [&] {
+        const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller);
+        return App().GetDirectory().IsConnected(*controller) && job && job->StartQuestionsAnswered();
+    };
+    if (!controller || !PumpUntil(met))
         return nullptr;
     return controller;
 }
