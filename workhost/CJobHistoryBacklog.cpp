@@ -355,6 +355,21 @@ bool CJobHistoryBacklog::Add(Row row, std::string& error)
     return Update([&](std::vector<Row>& rows) { rows.push_back(std::move(row)); }, error);
 }
 
+bool CJobHistoryBacklog::Recode(const std::string& jobName, std::time_t start, char from, char to, std::string& error)
+{
+    bool found = false;
+    const bool kept = Update([&](std::vector<Row>& rows) {
+        const auto row = std::find_if(rows.rbegin(), rows.rend(), [&](const Row& kept) {
+            return kept.jobName == jobName && kept.start == start && kept.code == from;
+        });
+        if (row == rows.rend())
+            return;
+        row->code = to;
+        found = true;
+    }, error);
+    return kept && found;
+}
+
 bool CJobHistoryBacklog::SetLastMachineTime(double seconds, std::string& error)
 {
     if (!m_lastAdded || !(seconds >= 0 && seconds <= std::numeric_limits<std::int32_t>::max()))

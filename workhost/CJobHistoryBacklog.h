@@ -65,6 +65,9 @@ public:
     bool Add(Row row, std::string& error);
     // Writes the rows to their file again (the first place that takes them).
     bool Save(std::string& error);
+    // The newest kept row of `jobName` started at `start` that ended with `from` ends with `to` instead. False
+    // when no such row is kept.
+    bool Recode(const std::string& jobName, std::time_t start, char from, char to, std::string& error);
     // The machine time of the row this WorkHost kept last.
     bool SetLastMachineTime(double seconds, std::string& error);
     // Writes every kept row (every WorkHost's) into the database in one transaction, oldest first, and empties

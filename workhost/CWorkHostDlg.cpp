@@ -732,6 +732,10 @@ void CWorkHostDlg::SettleGivenUpJob(char code, const std::string& jobName, std::
             failure = error.what();
         }
     }
+    // The row may wait for the database itself.
+    std::string kept;
+    if (m_jobBacklog.Recode(jobName, start, CJobHistoryDatabase::kGivenUpCode, code, kept))
+        return;
     AddRow(code, jobName, start);
 }
 

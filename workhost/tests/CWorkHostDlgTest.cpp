@@ -733,6 +733,34 @@ TEST_F(WorkHostDlgTest, TheWordOnAGivenUpJobSettlesItsRow)
                                               "/jobs/c.nc|Normal Completion", "/jobs/d.nc|Given Up: Run Again"}));
 }
 
+// The given-up row still waits for the database (another program held it when WorkHost ended): the word goes into
+// the waiting row, and the database gets that one row.
+TEST_F(WorkHostDlgTest, TheWordOnAGivenUpJobWhoseRowWaitsGoesIntoTheWaitingRow)
+{
+    const std::string path = home / "jobs.db";
+    profile.WriteProfileString("", "Database", path);
+    CWorkHostDlg host{{control, profile, fileTypes, log, tray, resources, state, preparer, services, timer, prompt,
+                       [](std::chrono::milliseconds) {}, [] {}, bin, [this] { return clock; },
+                       std::chrono::milliseconds(50)}};
+    host.OpenJobHistory();
+    ASSERT_TRUE(host.JobHistory().IsOpen());
+    {
+        platform::SqliteConnection locker(path);
+        locker.Execute("BEGIN EXCLUSIVE");
+        state.jobStartTime = clock - 30;
+        host.AddJobHistory(CJobHistoryDatabase::kGivenUpCode, "/jobs/b.nc");
+        host.SettleGivenUpJob(CJobHistoryDatabase::kGivenUpRunAgainCode, "/jobs/b.nc", clock - 30);
+        ASSERT_EQ(host.JobHistoryBacklog().Rows().size(), 1u);
+    }
+    host.CloseJobHistory();
+    platform::SqliteConnection database(path);
+    auto statement = database.PrepareOnce("SELECT JobName, JobStatus FROM JobHistory");
+    std::vector<std::string> rows;
+    while (statement.Step())
+        rows.push_back(statement.Text(0) + "|" + statement.Text(1));
+    EXPECT_EQ(rows, std::vector<std::string>{"/jobs/b.nc|Given Up: Run Again"});
+}
+
 // A queued job skipped for its missing file never ran: the machine time that follows is the job's before it.
 TEST_F(WorkHostDlgTest, TheMachineTimeAfterASkippedJobGoesToTheJobThatRan)
 {
