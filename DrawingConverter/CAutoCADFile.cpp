@@ -32,7 +32,6 @@ constexpr int kTranslateFailureLine = 962;
 constexpr const char* kUnknownException = "Unknown exception occured.";
 constexpr const char* kLibrarySentence = ".This error was returned by the CADLite library.";
 constexpr std::int32_t kLibraryTextCapacity = 400;
-constexpr std::int32_t kNoVertex = -1;
 constexpr double kPointRadius = 0.01;
 constexpr double kShortestElement = 0.00001;
 constexpr double kLargestExtrusion = 0.001;
@@ -432,12 +431,12 @@ std::unique_ptr<CGeomElement> CAutoCADFile::MakeArc(const CadEntityRecord& recor
 std::unique_ptr<CContour> CAutoCADFile::ReadPolyline(const CadEntityRecord& record)
 {
     CadVertexRecord vertex;
-    if (m_library.GetFirstVertex(m_handle, record.entityId, &vertex) == kNoVertex)
+    if (m_library.GetFirstVertex(m_handle, record.entityId, &vertex) == kCadNoVertex)
         return nullptr;
     const CPoint3D first{vertex.x, vertex.y, 0.0};
     CPoint3D previous = first;
     double bulge = vertex.bulge;
-    if (m_library.GetNextVertex(m_handle, &vertex) == kNoVertex)
+    if (m_library.GetNextVertex(m_handle, &vertex) == kCadNoVertex)
         return nullptr;
     PolylineSegments segments;
     do {
@@ -445,7 +444,7 @@ std::unique_ptr<CContour> CAutoCADFile::ReadPolyline(const CadEntityRecord& reco
         segments.Append(MakeBulgeSegment(bulge, previous, point));
         bulge = vertex.bulge;
         previous = point;
-    } while (m_library.GetNextVertex(m_handle, &vertex) != kNoVertex);
+    } while (m_library.GetNextVertex(m_handle, &vertex) != kCadNoVertex);
     // Only a polyline the drawing marks as closed gets the segment back to its first vertex.
     if (record.closed)
         segments.Append(MakeBulgeSegment(bulge, previous, first));

@@ -1,5 +1,6 @@
 #include "CMotionDevice.h"
 
+#include "AngleUnits.h"
 #include "CAbort.h"
 #include "IClock.h"
 #include "TranslatorRules.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kShortWaits = 11;
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "CVideoDevice.h"
 
+#include "AngleUnits.h"
 #include "SplineMoments.h"
 #include "TranslatorRules.h"
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kPenUpColour = 0xC8C8C8;
 constexpr int kHelixColour = 0xFF0000;
 // A finer step (or none) would make an arc's segment loop endless.

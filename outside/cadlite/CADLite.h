@@ -66,7 +66,8 @@ CADLITE_EXPORT std::int32_t CDBFirstEntity(std::int32_t handle, std::int32_t blo
 CADLITE_EXPORT std::int32_t CDBGetEntity(std::int32_t handle, std::int32_t entity, CadEntityRecord* record);
 // Non-zero after the last entity.
 CADLITE_EXPORT std::int32_t CDBGetNextEntity(std::int32_t handle, CadEntityRecord* record);
-// -1 when the polyline has no (further) vertex.
+// What the two below return when the polyline has no (further) vertex.
+inline constexpr std::int32_t kCadNoVertex = -1;
 CADLITE_EXPORT std::int32_t CDBGetFirstVertex(std::int32_t handle, std::int32_t entityId, CadVertexRecord* vertex);
 CADLITE_EXPORT std::int32_t CDBGetNextVertex(std::int32_t handle, CadVertexRecord* vertex);
 CADLITE_EXPORT std::int32_t CDBGetLayerTable(std::int32_t handle, std::int32_t layerId, CadLayerRecord* layer);

@@ -26,7 +26,6 @@ using cadlite::DxfEntity;
 
 constexpr std::int32_t kModelSpaceBlock = 0;
 constexpr std::int32_t kFailed = 1;
-constexpr std::int32_t kNoVertex = -1;
 
 thread_local std::string t_lastError;
 
@@ -138,10 +137,10 @@ std::int32_t FillVertex(const DxfDrawing& drawing, std::int32_t polyline, std::i
                         CadVertexRecord& vertex)
 {
     if (polyline < 0 || static_cast<std::size_t>(polyline) >= drawing.entities.size())
-        return Fail("No entity with the id " + std::to_string(polyline), kNoVertex);
+        return Fail("No entity with the id " + std::to_string(polyline), kCadNoVertex);
     const DxfEntity& entity = drawing.entities[static_cast<std::size_t>(polyline)];
     if (entity.kind != kCadPolyline || index < 0 || static_cast<std::uint32_t>(index) >= entity.vertexCount)
-        return kNoVertex;
+        return kCadNoVertex;
     const std::size_t at = std::size_t{entity.firstVertex} + static_cast<std::size_t>(index);
     vertex.polylineId = polyline;
     vertex.index = index;
@@ -270,7 +269,7 @@ std::int32_t CDBGetFirstVertex(std::int32_t handle, std::int32_t entityId, CadVe
 {
     auto drawing = Drawing(handle);
     if (!drawing || !vertex)
-        return Fail("No such drawing or record", kNoVertex);
+        return Fail("No such drawing or record", kCadNoVertex);
     return FillVertex(*drawing, entityId, 0, *vertex);
 }
 
@@ -278,9 +277,9 @@ std::int32_t CDBGetNextVertex(std::int32_t handle, CadVertexRecord* vertex)
 {
     auto drawing = Drawing(handle);
     if (!drawing || !vertex)
-        return Fail("No such drawing or record", kNoVertex);
+        return Fail("No such drawing or record", kCadNoVertex);
     if (vertex->index == std::numeric_limits<std::int32_t>::max())
-        return kNoVertex;
+        return kCadNoVertex;
     return FillVertex(*drawing, vertex->polylineId, vertex->index + 1, *vertex);
 }
 

@@ -1,5 +1,6 @@
 #include "CMotionRecordDevice.h"
 
+#include "AngleUnits.h"
 #include "CAbort.h"
 #include "CMotionDevice.h"
 #include "CVideoDevice.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 // A drill whose tool has no compensation value (and no drill unit) is drawn this wide.
 constexpr double kDefaultDrillDiameter = 0.25;
 
