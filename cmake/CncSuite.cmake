@@ -131,14 +131,14 @@ endfunction()
 
 # cncsuite_add_fuzz(NAME SOURCES ... [LIBS ...] [ARGS ...] [SEED_COUNT N] [LIBFUZZER])
 # A bounded fuzz run of a parser of outside input. The sources (the fuzz driver and the parser's own
-# sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast.
+# sources) are compiled with ASan and UBSan in this target alone, so the normal build stays fast; in batches
+# like every target's, which takes a tenth or so off compiling them.
 # Every driver takes --seed=N and --count=N (platform/fuzz/FuzzArguments.h); besides its bounded run with
 # ARGS, NAME_seeds runs it over 50 seeds with SEED_COUNT inputs each (default 20), as its checks must hold
 # for any seed.
 function(cncsuite_add_fuzz name)
     cmake_parse_arguments(F "LIBFUZZER" "SEED_COUNT" "SOURCES;LIBS;ARGS;INCLUDES" ${ARGN})
     add_executable(${name} ${F_SOURCES})
-    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
     cncsuite_note_fuzz_copies(${F_SOURCES})
     target_compile_options(${name} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
                                            ${CNCSUITE_FUZZ_COMPILE_OPTIONS})
