@@ -38,6 +38,46 @@ set(CNCSUITE_UNITY_BATCH 8 CACHE STRING "Sources in a unity batch (0: a target's
 set(CMAKE_UNITY_BUILD ${CNCSUITE_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${CNCSUITE_UNITY_BATCH})
 
+# How tests share the machine: ./test lets ctest run twice as many tests at once as there are cores, and ctest
+# counts each test's PROCESSORS against that. A test that computes takes two places, so that no more of them run
+# than there are cores; a test that mostly waits (label "waits": on simulated machines, other programs, time-outs
+# or a lock another process holds) takes one, so that waiting tests fill the time the cores would stand idle.
+set(CNCSUITE_COMPUTING_TEST_PLACES 2)
+set(CNCSUITE_WAITING_TEST_PLACES 1)
+# GUI tests take the tests' one X screen in turn, though they run beside every other test: windows of two of
+# them would overlap, take each other's focus and keystrokes, or meet a window manager another one started.
+# Their line is the longest of the run, so a cost puts them first where ctest has no times of its own yet (a
+# fresh build folder, as CI's): the other tests fill the places beside them.
+set(CNCSUITE_SCREEN_LOCK cncsuite_x_screen)
+set(CNCSUITE_SCREEN_TEST_COST 10)
+
+# cncsuite_test_places(OUT LABELS...): the PROCESSORS of a test with these labels.
+function(cncsuite_test_places out)
+    if("waits" IN_LIST ARGN)
+        set(${out} ${CNCSUITE_WAITING_TEST_PLACES} PARENT_SCOPE)
+    else()
+        set(${out} ${CNCSUITE_COMPUTING_TEST_PLACES} PARENT_SCOPE)
+    endif()
+endfunction()
+
+# cncsuite_set_discovered_test_properties(NAME LABELS label... PROPERTIES property value ...): the labels and
+# properties of every test gtest_discover_tests found in NAME (its TEST_LIST NAME_TESTS), set by a file of their
+# own that ctest reads after the list is made. Given to gtest_discover_tests, a list is split among its
+# PROPERTIES: the labels "e2e;gui" became the label e2e and a property named gui, which swallowed the properties
+# after it (the tests' settings home among them). A property's value here is one word or text, never a list.
+function(cncsuite_set_discovered_test_properties name)
+    cmake_parse_arguments(D "" "" "LABELS;PROPERTIES" ${ARGN})
+    string(JOIN ";" labels ${D_LABELS})
+    set(properties " LABELS [==[${labels}]==]")
+    while(D_PROPERTIES)
+        list(POP_FRONT D_PROPERTIES property value)
+        string(APPEND properties " ${property} [==[${value}]==]")
+    endwhile()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+    file(WRITE "${file}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES${properties})\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # cncsuite_add_test(NAME SOURCES ... LIBS ... [GUI] [LABELS ...])
 # A GoogleTest binary. GUI tests are discovered at test time so that the build never needs a display.
 function(cncsuite_add_test name)
@@ -49,22 +89,24 @@ function(cncsuite_add_test name)
     target_compile_options(${name} PRIVATE ${CNCSUITE_TEST_COMPILE_OPTIONS})
     cncsuite_share_test_headers(${name} ${T_GUI})
     set(labels ${T_LABELS})
+    cncsuite_test_places(places ${labels})
+    set(properties ENVIRONMENT "${CNCSUITE_TEST_ENV}" PROCESSORS ${places})
     if(T_GUI)
         list(APPEND labels gui)
+        list(APPEND properties RESOURCE_LOCK ${CNCSUITE_SCREEN_LOCK} COST ${CNCSUITE_SCREEN_TEST_COST})
         # A wx assertion ends the test with its text instead of waiting on a dialog (platform/wx).
         if(TARGET platform_wx_test_asserts)
             target_link_libraries(${name} PRIVATE platform_wx_test_asserts)
         endif()
-        # One at a time: windows of parallel tests would overlap on the one X screen and spoil screenshots.
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}" RUN_SERIAL TRUE)
+                             TEST_LIST ${name}_TESTS)
     else()
         if(NOT labels)
             set(labels unit)
         endif()
-        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                             PROPERTIES LABELS "${labels}" ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+        gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES TEST_LIST ${name}_TESTS)
     endif()
+    cncsuite_set_discovered_test_properties(${name} LABELS ${labels} PROPERTIES ${properties})
 endfunction()
 
 # libFuzzer harnesses of the readers of outside input, built with clang (-DCMAKE_CXX_COMPILER=clang++,
@@ -146,7 +188,8 @@ function(cncsuite_add_fuzz name)
     target_include_directories(${name} PRIVATE ${F_INCLUDES} ${PROJECT_SOURCE_DIR}/platform/fuzz)
     target_link_libraries(${name} PRIVATE ${F_LIBS} Threads::Threads)
     add_test(NAME ${name} COMMAND ${name} ${F_ARGS})
-    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+    set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300 ENVIRONMENT "${CNCSUITE_TEST_ENV}"
+                                            PROCESSORS ${CNCSUITE_COMPUTING_TEST_PLACES})
     if(NOT F_SEED_COUNT)
         set(F_SEED_COUNT 20)
     endif()
@@ -156,7 +199,8 @@ function(cncsuite_add_fuzz name)
                                         -DCOUNT=${F_SEED_COUNT} "-DARGS=${seed_args}"
                                         -P ${PROJECT_SOURCE_DIR}/cmake/FuzzSeeds.cmake)
     set_tests_properties(${name}_seeds PROPERTIES LABELS "fuzz;fuzz-seeds" TIMEOUT 300
-                                                  ENVIRONMENT "${CNCSUITE_TEST_ENV}")
+                                                  ENVIRONMENT "${CNCSUITE_TEST_ENV}"
+                                                  PROCESSORS ${CNCSUITE_COMPUTING_TEST_PLACES})
     if(F_LIBFUZZER AND CNCSUITE_LIBFUZZER)
         add_executable(${name}_libfuzzer EXCLUDE_FROM_ALL ${F_SOURCES})
         set_target_properties(${name}_libfuzzer PROPERTIES UNITY_BUILD OFF)
