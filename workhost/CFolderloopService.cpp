@@ -429,9 +429,7 @@ void CFolderloopService::RunJob(std::string path)
     if (!m_s.control.IsConnected()) {
         // The link went while the job was prepared: nothing was sent, the file stays in the in-box and runs
         // once the machine is back (here, or on another WorkHost's machine).
-        ReleaseTakenFile();
-        m_s.state.activeService.clear();
-        m_s.state.jobStartTime.reset();
+        GiveUpUnsentJob();
         m_s.log(fmt::format("Folderloop: {} was not sent: the link to the machine was lost while it was prepared; "
                             "it runs once the machine is back", path));
         SetStatus("Waiting for the machine...");
@@ -441,9 +439,7 @@ void CFolderloopService::RunJob(std::string path)
     if (!StillTheFileTaken(path)) {
         // Looked at again just before it is sent: a file that changed since its choice is still being written
         // (or was replaced); it runs once it has stood still again.
-        ReleaseTakenFile();
-        m_s.state.activeService.clear();
-        m_s.state.jobStartTime.reset();
+        GiveUpUnsentJob();
         ReleasePendant();
         m_s.log(fmt::format("Folderloop: {} changed while it was prepared: it was not sent, and runs once it has "
                             "stood still",
@@ -717,6 +713,13 @@ void CFolderloopService::ReleaseTakenFile()
     m_sentCopy.Discard();
 }
 
+void CFolderloopService::GiveUpUnsentJob()
+{
+    ReleaseTakenFile();
+    m_s.state.activeService.clear();
+    m_s.state.jobStartTime.reset();
+}
+
 // Just before it is sent, the claimed file is copied into the out-box: that copy is sent, and goes to the out-box
 // at the job's end. Without it nothing is sent: the file stays in the in-box and Folderloop stops.
 bool CFolderloopService::CopyAsSent(const std::string& path)
@@ -726,9 +729,7 @@ bool CFolderloopService::CopyAsSent(const std::string& path)
     if (m_claim.Holds() &&
         m_sentCopy.Make(m_claim.Fd(), info.st_size, info.st_mode, m_outBox, hosttext::FileName(path), why))
         return true;
-    ReleaseTakenFile();
-    m_s.state.activeService.clear();
-    m_s.state.jobStartTime.reset();
+    GiveUpUnsentJob();
     ReleasePendant();
     m_s.logError(fmt::format("Folderloop stopped: {} was not sent: it could not be copied into the OutBox {} ({}). "
                              "It stays in the InBox",

@@ -136,6 +136,8 @@ private:
     // Claims the file for its job; false (said in the log) when another WorkHost has it or it has gone.
     bool TakeFile(const std::string& path);
     void ReleaseTakenFile();
+    // A job given up before it was sent: its file is let go and the machine is free for the other services.
+    void GiveUpUnsentJob();
     // The file a job was sent from, as it stands now beside the bytes that were sent: unchanged, grown (its
     // writer went on), written again in place with other bytes, replaced by another file, or removed.
     enum class JobFileNow { Same, Grown, Rewritten, Replaced, Removed };
