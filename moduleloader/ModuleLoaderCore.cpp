@@ -214,9 +214,10 @@ void ModuleLoaderCore::QueryIdentity() {
     }
 }
 
+// No window events are processed here: the close runs inside the window's own close handler, and a pump
+// there would run a second close request, or a click, in the middle of this one.
 int ModuleLoaderCore::Form_Unload() {
     m_view.SetBusyPointer(true);
-    m_pump.PumpFor(0ms);
     try {
         m_comtrell.Disconnect();
     } catch (const std::exception&) {

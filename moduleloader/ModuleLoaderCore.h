@@ -61,7 +61,7 @@ public:
     void btnUpdate_Click();
     void btnExit_Click() { m_view.CloseMainWindow(); }
     // The main window closes: the connection ends. The process's exit status: 1 after an update that failed,
-    // else 0.
+    // else 0. Called once, from the window's close, never from inside another handler of the core.
     int Form_Unload();
 
     // A mouse button released over the grid's cell; true when the context menu should open there.

@@ -43,7 +43,8 @@ bool CModuleLoaderApp::OnInit() {
     // Once the window shows: an update that /Silent starts runs inside the loop.
     CallAfter([this, tokens] {
         try {
-            m_core->Form_Load(tokens);
+            // A /Silent update runs in here: a close meanwhile waits for its end.
+            m_frame->RunCore([this, &tokens] { m_core->Form_Load(tokens); });
         } catch (const std::exception&) {
             platform::ReportUnhandledFailure(ModuleLoaderCore::kProgramName);
         }

@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
@@ -102,6 +103,9 @@ wxSizer* frmMain::MakeButtons() {
     // No help file comes with this build.
     btnHelp = new wxButton(this, wxID_HELP, "&Help");
     btnHelp->Disable();
+    closeNote = new wxStaticText(this, wxID_ANY, "ModuleLoader closes as soon as the running update has ended.");
+    closeNote->Hide();
+    row->Add(closeNote, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     row->Add(btnUpdate, 0, wxRIGHT, 6);
     row->Add(btnExit, 0, wxRIGHT, 6);
     row->Add(btnHelp);
@@ -111,10 +115,28 @@ wxSizer* frmMain::MakeButtons() {
 void frmMain::Guarded(const std::function<void()>& handler) {
     if (!m_core) return;
     try {
-        handler();
+        RunCore(handler);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "ModuleLoader: %s\n", failure.what());
     }
+}
+
+void frmMain::RunCore(const std::function<void()>& handler) {
+    struct Depth {
+        frmMain& window;
+        explicit Depth(frmMain& w) : window(w) { ++window.m_coreCalls; }
+        ~Depth() {
+            if (--window.m_coreCalls == 0) window.CloseAfterCore();
+        }
+    } depth(*this);
+    handler();
+}
+
+void frmMain::CloseAfterCore() {
+    if (!m_closeWaits || m_closing) return;
+    m_closeWaits = false;
+    // Out of the handler first: the close then runs on the main loop, as one from the window manager does.
+    CallAfter([this] { Close(); });
 }
 
 void frmMain::SetConnectionText(const std::string& text) { txtConnection->ChangeValue(platform::ScreenText(text)); }
@@ -213,11 +235,23 @@ void frmMain::ShowCompleteWindow() {
 }
 
 void frmMain::OnClose(wxCloseEvent& event) {
-    // While an update or a download runs its nested loop, Exit is disabled; closing waits as well.
-    if (event.CanVeto() && !m_closeRequested && !btnExit->IsEnabled()) {
-        event.Veto();
+    // The window manager asks again when the first request seems slow: it is the same close.
+    if (m_closing) {
+        if (event.CanVeto()) event.Veto();
         return;
     }
+    // Inside an update the close would pull the connection from under it: it waits for the update's end,
+    // and the window says so.
+    if (m_coreCalls > 0 && event.CanVeto()) {
+        event.Veto();
+        if (!m_closeWaits && !closeNote->IsShown()) {
+            closeNote->Show();
+            Layout();
+        }
+        m_closeWaits = true;
+        return;
+    }
+    m_closing = true;
     int status = 0;
     if (m_core) {
         try {
@@ -227,5 +261,8 @@ void frmMain::OnClose(wxCloseEvent& event) {
     }
     progress->Destroy();
     Destroy();
+    // The window is deleted, and the program ends, at the next idle time: make sure one comes even when no
+    // other event follows the close.
+    wxWakeUpIdle();
     if (onClosed) onClosed(status);
 }

@@ -15,6 +15,7 @@ class wxButton;
 class wxGrid;
 class wxGridEvent;
 class wxMenu;
+class wxStaticText;
 class wxTextCtrl;
 class wxTreeCtrl;
 
@@ -43,10 +44,11 @@ public:
     void ShowProgressBar(bool visible) override;
     void SetProgressValue(int value) override;
     void ShowCompleteWindow() override;
-    void CloseMainWindow() override {
-        m_closeRequested = true;
-        Close();
-    }
+    void CloseMainWindow() override { Close(); }
+
+    // Runs a handler of the core. A close that comes while one runs (an update pumps the window's events
+    // while it waits) is kept until the outermost has returned, and then done.
+    void RunCore(const std::function<void()>& handler);
 
     wxTextCtrl* txtConnectionPrompt = nullptr;
     wxTextCtrl* txtConnection = nullptr;
@@ -57,6 +59,8 @@ public:
     wxButton* btnExit = nullptr;
     wxButton* btnHelp = nullptr;
     DlgProgress* progress = nullptr;
+    // Says that a close asked for during an update waits for its end; hidden otherwise.
+    wxStaticText* closeNote = nullptr;
 
 private:
     wxSizer* MakeConnectionRow();
@@ -66,10 +70,13 @@ private:
     void ShowGrid();
     void OnGridRightClick(wxGridEvent& event);
     void OnClose(wxCloseEvent& event);
+    void CloseAfterCore();
     // Runs a core handler; nothing it throws may leave an event handler.
     void Guarded(const std::function<void()>& handler);
 
     ModuleLoaderCore* m_core = nullptr;
     bool m_busy = false;
-    bool m_closeRequested = false;   // by the program itself (Exit, or the end of a /Silent update)
+    int m_coreCalls = 0;         // core handlers running, nested ones counted
+    bool m_closeWaits = false;   // a close came while a core handler ran
+    bool m_closing = false;      // the close has begun: a second request is the same close
 };
