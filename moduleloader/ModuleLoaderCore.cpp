@@ -108,6 +108,8 @@ void ModuleLoaderCore::Form_Load(const std::vector<std::string>& tokens) {
     if (silent == "Yes" || silent == "No") {
         m_bSkipConfirm = true;
         m_bQuiet = silent == "Yes";
+        // The connection's refusal said what was wrong: "select a connection" after it would mislead.
+        if (!address.empty() && m_connectRefusalTold) return UpdateFailed();
         btnUpdate_Click();
     }
 }
@@ -123,6 +125,8 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
     }
     if (name.empty()) return;
 
+    m_connectFailure.clear();
+    m_connectRefusalTold = false;
     m_view.SetBusyPointer(true);
     try {
         m_comtrell.Disconnect();
@@ -153,6 +157,7 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
             refusal = DbiRefusal(file, opened);
         if (!refusal.empty()) {
             Message(refusal);
+            m_connectRefusalTold = true;
             m_comtrell.Disconnect();
             m_view.SetConnectionText(kNotConnected);
             m_view.SetBusyPointer(false);
@@ -167,6 +172,9 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
         } catch (const std::exception&) {
         }
         m_view.SetConnectionText(failure.what());
+        m_connectFailure = (m_sIPAddress.empty() ? "The Machine Tool of the connection " + name
+                                                 : "The Machine Tool at " + name) +
+                           " cannot be reached: " + failure.what() + ".";
         m_view.SetBusyPointer(false);
         return;
     }
@@ -325,9 +333,15 @@ bool ModuleLoaderCore::gridModules_MouseUp(bool rightButton, int row, int column
     return !m_grid.Cell(static_cast<std::size_t>(row), static_cast<std::size_t>(column)).empty();
 }
 
+// Without a connection: why the last attempt failed, naming the machine, before the request to select one.
+std::string ModuleLoaderCore::NotConnected() const {
+    return m_connectFailure.empty() ? std::string(kSelectConnectionFirst)
+                                    : m_connectFailure + "  " + kSelectConnectionFirst + ".";
+}
+
 void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
     if (!m_comtrell.IsConnected()) {
-        Message(kSelectConnectionFirst);
+        Message(NotConnected());
         return;
     }
     std::string text = m_grid.Cell(m_grid.CurrentRow(), 0);
@@ -423,7 +437,7 @@ void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::ch
 
 void ModuleLoaderCore::btnUpdate_Click() {
     if (!m_comtrell.IsConnected()) {
-        Message(kSelectConnectionFirst);
+        Message(NotConnected());
         return UpdateFailed();
     }
     if (!m_bSkipConfirm &&

@@ -105,6 +105,7 @@ private:
     };
 
     void Message(const std::string& text);
+    std::string NotConnected() const;
     void LocalFill();
     void QueryIdentity();
     Outcome RunUpdate();
@@ -143,6 +144,8 @@ private:
     bool m_bQuiet = false;
     bool m_bSkipConfirm = false;
     std::string m_sCurrentModule;
+    std::string m_connectFailure;        // why the last connection attempt failed, naming the machine
+    bool m_connectRefusalTold = false;   // the last attempt was refused with a message of its own
     std::vector<DbiModuleImage> m_checkedModules;   // read whole and checked for the running update or download
 
     ModuleGrid m_grid;

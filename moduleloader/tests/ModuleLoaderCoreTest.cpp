@@ -817,9 +817,12 @@ TEST_F(ModuleLoaderCoreTest, AQuietRunThatUpdatesNothingEndsWithStatusOne) {
          [&] {
              platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort", closedPort);
          },
-         {"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"}, ModuleLoaderCore::kSelectConnectionFirst},
+         {"/IP", "127.0.0.1", "/DBI", dbi, "/Silent", "Yes"},
+         "The Machine Tool at 127.0.0.1 cannot be reached: Could not connect to 127.0.0.1:" + std::to_string(closedPort)},
         {"the file refused at the connection", [] {}, {"/IP", "127.0.0.1", "/DBI", notDbi, "/Silent", "Yes"},
          "The DBI file " + notDbi + " is either not a valid DBI file"},
+        {"the file missing", [] {}, {"/IP", "127.0.0.1", "/DBI", rig.home / "gone.dbi", "/Silent", "Yes"},
+         "The DBI file " + (rig.home / "gone.dbi") + " cannot be opened: it is missing"},
         {"a module list the update cannot store", [] {}, {"/IP", "127.0.0.1", "/DBI", renamed, "/Silent", "Yes"},
          "ERROR: The DBI file " + renamed + " cannot be used: it holds no module MOTION"},
     };
@@ -838,6 +841,9 @@ TEST_F(ModuleLoaderCoreTest, AQuietRunThatUpdatesNothingEndsWithStatusOne) {
 
         EXPECT_TRUE(casePrompt.Shown().empty());
         EXPECT_EQ(caseErrors.str().rfind(std::string("ModuleLoader: ") + c.message, 0), 0u) << caseErrors.str();
+        // One message that says what failed; none after it that would point elsewhere.
+        const std::string said = caseErrors.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_TRUE(caseView.closed);
         EXPECT_EQ(caseCore.Form_Unload(), 1);
         rig.control.SetEventSink(&core);
@@ -847,6 +853,45 @@ TEST_F(ModuleLoaderCoreTest, AQuietRunThatUpdatesNothingEndsWithStatusOne) {
     EXPECT_FALSE(SawAnything("reboot"));
     EXPECT_FALSE(SawAnything("module"));
     EXPECT_FALSE(SawAnything("format"));
+}
+
+// A start-up connection by address that fails is told once, by what failed: the machine that cannot be reached
+// named by its address, or the DBI file; the update that /Silent No asks for then adds no second message.
+TEST_F(ModuleLoaderCoreTest, AFailedStartUpConnectionIsToldOnceByWhatFailed) {
+    platform::TcpListener closed;
+    ASSERT_TRUE(closed.Listen("127.0.0.1", 0));
+    const unsigned short closedPort = closed.Port();
+    closed.Close();
+    const std::string missing = rig.home / "gone.dbi";
+    struct Case {
+        const char* what;
+        unsigned short port;
+        std::string file;
+        std::string message;   // the start of the one box
+    };
+    const std::vector<Case> cases = {
+        {"the machine does not answer", closedPort, dbi,
+         "The Machine Tool at 127.0.0.1 cannot be reached: Could not connect to 127.0.0.1:" + std::to_string(closedPort) +
+             ": Connection refused.  " + ModuleLoaderCore::kSelectConnectionFirst},
+        {"the DBI file is missing", rig.simulator.Port(), missing,
+         "The DBI file " + missing + " cannot be opened: it is missing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::ScriptedPrompt casePrompt;
+        RecordingView caseView;
+        DatavellControl caseDatavell;
+        ModuleLoaderCore caseCore(rig.control, rig.control, caseDatavell, casePrompt, rig.pump, caseView);
+        rig.control.SetEventSink(&caseCore);
+        platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort", c.port);
+        caseCore.Form_Load({"/IP", "127.0.0.1", "/DBI", c.file, "/Silent", "No"});
+        ASSERT_EQ(casePrompt.ShownTexts().size(), 1u) << ::testing::PrintToString(casePrompt.ShownTexts());
+        EXPECT_EQ(casePrompt.ShownTexts().front().rfind(c.message, 0), 0u) << casePrompt.ShownTexts().front();
+        EXPECT_EQ(caseCore.Form_Unload(), 1);
+        rig.control.SetEventSink(&core);
+    }
+    platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort", rig.simulator.Port());
+    EXPECT_FALSE(SawAnything("reboot"));
 }
 
 }  // namespace
