@@ -87,16 +87,12 @@ bool IsAddressOrHostName(std::string_view text)
     }
 }
 
-// The first `limit` characters of UTF-8 text: a description is never cut inside a character.
-std::string FirstCharacters(const std::string& text, std::size_t limit)
+// Characters of UTF-8 text, as a text field counts them.
+std::size_t CharacterCount(const std::string& text)
 {
-    std::size_t at = 0;
-    for (std::size_t count = 0; at < text.size() && count < limit; ++count) {
-        do {
-            ++at;
-        } while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80);
-    }
-    return text.substr(0, at);
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
 }
 
 std::string DescriptionTooLong(const std::string& text)
@@ -205,13 +201,28 @@ bool ConnectionPageModel::DescriptionTaken(const std::string& text) const
     return false;
 }
 
+std::size_t ConnectionPageModel::DescriptionFieldLimit(const std::string& shownName)
+{
+    // Any name the store keeps has no more characters than it has bytes.
+    const std::size_t limit = ConnectionStore::DescriptionBytes();
+    return CharacterCount(shownName) <= limit ? limit : 0;
+}
+
+void ConnectionPageModel::TakeDescription(const std::string& fieldText)
+{
+    if (fieldText != m_shownDescription)
+        description = fieldText;
+}
+
 std::string ConnectionPageModel::Refusal() const
 {
     if (IsNetwork() && !TcpPortOf(ipPort))
         return "The port must be a whole number from 1 to 65535.";
     if (IsNetwork() && !IsAddressOrHostName(Trimmed(ip)))
         return "The IP address must be an IP address (such as 192.168.0.9) or a host name.";
-    const std::string text = FirstCharacters(description, kDescriptionLimit);
+    const std::string& text = description;
+    if (Trimmed(text).empty())
+        return "The description is empty. Please enter a name for this connection.";
     if (text.size() > ConnectionStore::DescriptionBytes())
         return DescriptionTooLong(text);
     if (DescriptionTaken(text))
@@ -225,7 +236,7 @@ std::string ConnectionPageModel::Ok()
     if (!Refusal().empty())
         return {};
     ConnectionStore store(m_workspace);
-    const std::string text = FirstCharacters(description, kDescriptionLimit);
+    const std::string& text = description;
     const std::string written =
         IsNetwork() ? store.WriteConnection(kNetworkConnection, m_subkey, text, std::string(Trimmed(ip)),
                                             *TcpPortOf(ipPort), 0)

@@ -19,7 +19,6 @@ public:
     static constexpr int kSerialIcon = 143;
     static constexpr int kNetworkIcon = 144;
     static constexpr const char* kNetworkEntry = "Network (TCP/IP)";
-    static constexpr std::size_t kDescriptionLimit = 99;
     static constexpr const char* kVerifyCaption = "Verify Motion Controller";
     static const std::vector<std::string>& BaudEntries();     // "9600" ... "57600"
     static const std::vector<std::string>& ParityEntries();   // "Even", "None"
@@ -47,10 +46,20 @@ public:
 
     std::string ip, ipPort, description;
 
+    // The description field takes what the store keeps; a name stored longer than that (by another tool, or
+    // before the limit) is shown whole by a field without a limit. Characters, as the field counts them.
+    static std::size_t DescriptionFieldLimit(const std::string& shownName);
+    // What the description field showed at opening, as read back from it.
+    void DescriptionShown(const std::string& fieldText) { m_shownDescription = fieldText; }
+    // The field's text at OK: it becomes the description once the user changed it. Unchanged, the description
+    // stays as it was read, so a name the field could not show whole is never replaced by what it showed.
+    void TakeDescription(const std::string& fieldText);
+
     // Why OK cannot store the page's values, as the message the user is shown; empty when it can. Refused: a
     // network port that is not a whole number from 1 to 65535, an address that is neither an IP address nor a
-    // well-formed host name, a description longer than the store keeps (in bytes), and a description another
-    // connection of the workspace already has (as text: its Windows-1252 form is the same name).
+    // well-formed host name, an empty description, a description longer than the store keeps (in bytes), and a
+    // description another connection of the workspace already has (as text: its Windows-1252 form is the same
+    // name). The description is stored as it is, never cut.
     std::string Refusal() const;
     // OK: writes the connection into the page's subkey; the subkey written (empty on failure, and when
     // Refusal() names a reason: nothing is then written).
@@ -78,6 +87,7 @@ private:
     int m_baud = 0;
     int m_parity = 0;
     std::string m_okFailure;
+    std::string m_shownDescription;
 };
 
 }  // namespace motionpanel

@@ -32,7 +32,6 @@ CControllerPropertyPage1::CControllerPropertyPage1(wxWindow* parent, ConnectionP
 {
     m_icon = new wxStaticBitmap(this, IDC_ICON, LoadResourceBitmap(IDI_SERIAL));
     m_description = new wxTextCtrl(this, IDC_DESCRIPTION);
-    m_description->SetMaxLength(ConnectionPageModel::kDescriptionLimit);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(m_icon, 0, wxALIGN_CENTER_VERTICAL | wxALL, 6);
     top->Add(m_description, 1, wxALIGN_CENTER_VERTICAL | wxALL, 6);
@@ -78,7 +77,10 @@ bool CControllerPropertyPage1::Open()
     m_parity->SetSelection(m_model.ParityIndex());
     m_ip->ChangeValue(Wx(m_model.ip));
     m_ipPort->ChangeValue(Wx(m_model.ipPort));
+    // A limit below the text's length would leave the field empty, and a name erased unseen.
+    m_description->SetMaxLength(static_cast<unsigned long>(ConnectionPageModel::DescriptionFieldLimit(m_model.description)));
     m_description->ChangeValue(Wx(m_model.description));
+    m_model.DescriptionShown(Utf8(m_description->GetValue()));
     SelectPort(m_model.PortIndex());
     return true;
 }
@@ -105,7 +107,7 @@ void CControllerPropertyPage1::TakeFields()
     m_model.SelectParity(std::max(0, m_parity->GetSelection()));
     m_model.ip = Utf8(m_ip->GetValue());
     m_model.ipPort = Utf8(m_ipPort->GetValue());
-    m_model.description = Utf8(m_description->GetValue());
+    m_model.TakeDescription(Utf8(m_description->GetValue()));
 }
 
 bool CControllerPropertyPage1::Accept()

@@ -206,7 +206,7 @@ TEST(ConnectionPageTest, ANewConnectionStartsAtTheFirstEntriesAndOkStoresIt)
     EXPECT_EQ(config.GetType("0001"), kNetworkConnection);
     EXPECT_EQ(ip, "10.1.1.1");
     EXPECT_EQ(config.GetIPPort("0001"), 2000);
-    EXPECT_EQ(description.size(), 99u);
+    EXPECT_EQ(description, std::string(120, 'd'));
 }
 
 TEST(ConnectionPageTest, OkRefusesWhatTheConnectionCouldNotUseAndWritesNothing)
@@ -290,7 +290,9 @@ TEST(ConnectionPageTest, ANameIsRefusedWhenTheStoreCouldNotKeepItOrAnotherConnec
         {Repeated(euro, 84) + "ab", ""},                                   // 254 bytes
         {Repeated(euro, 85), tooLong(255)},
         {Repeated(euro, 99), tooLong(297)},
-        {Repeated(euro, 120), tooLong(297)},                               // cut at 99 characters first
+        {Repeated(euro, 120), tooLong(360)},                               // never cut
+        {"", "The description is empty. Please enter a name for this connection."},
+        {"  ", "The description is empty. Please enter a name for this connection."},
         {"Fr\xC3\xA4se Nord", taken("Fr\xC3\xA4se Nord")},
         {" fr\xC3\xA4se nord ", taken(" fr\xC3\xA4se nord ")},
         {"Fr\xC3\xA4se S\xC3\xBC" "d", ""},
@@ -439,8 +441,8 @@ TEST(ConnectionStoreTest, AStoreThatCannotBeWrittenIsNamedAndNothingIsClaimedSto
 }
 
 // A name moved from Windows in its code page shows as that code page reads it, and OK without an edit keeps it
-// (stored as UTF-8); a long description is cut after its 99th character, never inside one.
-TEST(ConnectionStoreTest, NamesAreTextAndADescriptionIsCutBetweenCharacters)
+// (stored as UTF-8); a long description the store keeps is stored whole.
+TEST(ConnectionStoreTest, NamesAreTextAndALongDescriptionIsStoredWhole)
 {
     TempRegistryHome home;
     StoreSerial("0001", "COM1", 9600, 0);
@@ -466,7 +468,62 @@ TEST(ConnectionStoreTest, NamesAreTextAndADescriptionIsCutBetweenCharacters)
     const std::string written = longer.Ok();
     ASSERT_FALSE(written.empty());
     EXPECT_TRUE(CConfigRegistry().GetDescription(written, stored));
-    EXPECT_EQ(stored, long120.substr(0, 2 * ConnectionPageModel::kDescriptionLimit));
+    EXPECT_EQ(stored, long120);
+}
+
+// OK without an edit never writes a name the field did not show whole: the field takes every name the store
+// keeps (its limit in characters is the store's in bytes) and has no limit for one stored longer; and should it
+// still show less, an unchanged field keeps the name as it was read. A changed field is what is stored.
+TEST(ConnectionPageTest, OkWithoutAnEditKeepsTheStoredNameWhole)
+{
+    const std::string long200(200, 'n');
+    const std::string overlong = Repeated("\xE2\x82\xAC", 99);   // 99 characters, 297 bytes
+    EXPECT_EQ(ConnectionPageModel::DescriptionFieldLimit(long200), 254u);
+    EXPECT_EQ(ConnectionPageModel::DescriptionFieldLimit(Repeated("\xE2\x82\xAC", 254)), 254u);
+    EXPECT_EQ(ConnectionPageModel::DescriptionFieldLimit(std::string(255, 'n')), 0u);   // no limit
+
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string shown;   // what the field showed at opening
+        std::string typed;   // the field's text at OK
+        std::string after;   // the stored name after OK
+    } cases[] = {
+        {"shown whole, unchanged", long200, long200, long200, long200},
+        {"shown empty, unchanged", long200, "", "", long200},
+        {"shown cut, unchanged", long200, long200.substr(0, 99), long200.substr(0, 99), long200},
+        {"changed", long200, long200, "Mill 2", "Mill 2"},
+        {"shown empty, then typed", long200, "", "Mill 3", "Mill 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRegistryHome home;
+        StoreSerial("0001", "COM2", 19200, 2);
+        CConfigRegistry().SetDescription("0001", c.stored);
+        ConnectionPageModel page("", "0001", c.stored);
+        platform::ScriptedPrompt prompt;
+        ASSERT_TRUE(page.Open(prompt));
+        page.DescriptionShown(c.shown);
+        page.TakeDescription(c.typed);
+        EXPECT_EQ(page.Ok(), "0001");
+        std::string stored;
+        EXPECT_TRUE(CConfigRegistry().GetDescription("0001", stored));
+        EXPECT_EQ(stored, c.after);
+    }
+
+    // A name stored longer than the store keeps is refused, not cut, and stays as it was until renamed.
+    TempRegistryHome home;
+    StoreSerial("0001", "COM2", 19200, 2);
+    CConfigRegistry().SetDescription("0001", overlong);
+    ConnectionPageModel page("", "0001", overlong);
+    platform::ScriptedPrompt prompt;
+    ASSERT_TRUE(page.Open(prompt));
+    page.DescriptionShown(overlong);
+    page.TakeDescription(overlong);
+    EXPECT_EQ(page.Ok(), "");
+    std::string stored;
+    EXPECT_TRUE(ConnectionStore("").ReadDescriptionAnyLength("0001", stored));
+    EXPECT_EQ(stored, overlong);
 }
 
 }  // namespace

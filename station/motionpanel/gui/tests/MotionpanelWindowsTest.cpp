@@ -203,6 +203,50 @@ TEST_F(MotionpanelWindowsTest, ANameFromWindowsShowsInTheListTheSheetAndItsCapti
     loop->Pump();
 }
 
+// The connection sheet's description field shows every stored name whole, and OK writes only what it showed:
+// a name of 100 to 254 characters is kept by an OK without an edit, one longer than the store keeps is refused
+// and stays, and an emptied field is refused with a message instead of erasing the name.
+TEST_F(MotionpanelWindowsTest, TheConnectionSheetNeverWritesANameItDidNotShowWhole)
+{
+    const std::string emptyRefusal = "The description is empty. Please enter a name for this connection.";
+    struct Case {
+        const char* what;
+        std::string stored;
+        bool emptyTheField;
+        bool accepted;
+        std::string message;   // the one box, if any
+    } cases[] = {
+        {"a long name, no edit", std::string(200, 'L'), false, true, ""},
+        {"a name of 254 characters, no edit", std::string(254, 'M'), false, true, ""},
+        {"a name longer than the store keeps, no edit", std::string(300, 'O'), false, false,
+         "The description may be at most 254 bytes long; this one has 300. Please choose a shorter description."},
+        {"a long name, field emptied", std::string(200, 'L'), true, false, emptyRefusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempRegistryHome home;
+        ConnectionStore("").WriteConnection(kSerialConnection, kNewSubkey, "A", "COM2", 19200, 2);
+        CConfigRegistry().SetDescription("0001", c.stored);
+        const std::size_t boxesBefore = dialogs.prompt.ShownTexts().size();
+        AppletContext context = Context();
+        auto* sheet = new CControllerPropertySheet(nullptr, "", context, "0001", c.stored);
+        sheet->Show();
+        auto* field = static_cast<wxTextCtrl*>(sheet->Page().FindWindow(CControllerPropertyPage1::IDC_DESCRIPTION));
+        EXPECT_EQ(field->GetValue().utf8_string(), c.stored);
+        if (c.emptyTheField)
+            field->SetValue("");
+        EXPECT_EQ(sheet->Page().Accept(), c.accepted);
+        const std::vector<std::string> shown = dialogs.prompt.ShownTexts();
+        const std::vector<std::string> boxes(shown.begin() + static_cast<long>(boxesBefore), shown.end());
+        EXPECT_EQ(boxes, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        std::string stored;
+        EXPECT_TRUE(ConnectionStore("").ReadDescriptionAnyLength("0001", stored));
+        EXPECT_EQ(stored, c.stored);
+        sheet->Destroy();
+        loop->Pump();
+    }
+}
+
 TEST_F(MotionpanelWindowsTest, AClickOnAColourTextOpensTheColourChoice)
 {
     CConfigRegistry().SetFontColor(1, 0x00AA00);
