@@ -49,7 +49,9 @@ TestWindowManager::TestWindowManager()
     // Until it supports the hint, or it has ended without.
     PollUntil(
         [&] {
-            m_ready = Supports(display.get(), "_NET_REQUEST_FRAME_EXTENTS");
+            // The hints stay on the screen after their manager has ended: one must hold the screen as well.
+            m_ready = Supports(display.get(), "_NET_REQUEST_FRAME_EXTENTS") &&
+                      XGetSelectionOwner(display.get(), XInternAtom(display.get(), "WM_S0", False)) != 0;
             return m_ready || !ChildProcess::IsRunning(m_process);
         },
         LoadScaled(30s), 50ms);
