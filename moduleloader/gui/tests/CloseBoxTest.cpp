@@ -6,10 +6,9 @@
 
 #include "X11Desktop.h"
 
-#include "FileBytes.h"
 #include "RqMachineSimulator.h"
+#include "SampleDbiFile.h"
 #include "TempFolder.h"
-#include "ToolRun.h"
 
 #include <ChildProcess.h>
 #include <ComtrellControl.h>
@@ -51,14 +50,7 @@ protected:
         });
         platform::RegSetDword(platform::HKEY_CURRENT_USER, ComtrellControl::kSettingsKey, "AddressPort",
                               simulator.Port());
-        std::vector<std::string> argv = {DBITOOL_PROGRAM, "create", dbi, "--family", "RQ32"};
-        for (const auto& [name, spec] : std::vector<std::pair<std::string, std::string>>{
-                 {"FIRMWARE", "1:3.10"}, {"PARAMS", "2:1.01"}, {"MOTION", "3:2.11"}}) {
-            const std::string file = home / (name + ".bin");
-            WriteBytes(file, std::string(name == "MOTION" ? 30000 : 500, 'm'));
-            argv.push_back(name + ":" + spec + ":" + file);
-        }
-        ASSERT_EQ(RunTool(argv).exitCode, 0);
+        ASSERT_EQ(MakeSampleDbiFile(dbi, home.Path()), 0);
     }
 
     void TearDown() override {

@@ -9,11 +9,10 @@
 #include "frmComplete.h"
 #include "frmMain.h"
 
-#include "FileBytes.h"
 #include "RqMachineSimulator.h"
+#include "SampleDbiFile.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
-#include "ToolRun.h"
 #include "WxTestLoop.h"
 
 #include <Registry.h>
@@ -59,14 +58,7 @@ protected:
         RegSetDword(HKEY_CURRENT_USER, key, "Baud", 115200);
         RegSetDword(HKEY_CURRENT_USER, key, "Parity", 0);
         dbi = home / "rq32.dbi";
-        std::vector<std::string> argv = {DBITOOL_PROGRAM, "create", dbi, "--family", "RQ32"};
-        for (const auto& [name, spec] : std::vector<std::pair<std::string, std::string>>{
-                 {"FIRMWARE", "1:3.10"}, {"PARAMS", "2:1.01"}, {"MOTION", "3:2.11"}}) {
-            std::string file = home / (name + ".bin");
-            WriteBytes(file, std::string(name == "MOTION" ? 30000 : 500, 'm'));
-            argv.push_back(name + ":" + spec + ":" + file);
-        }
-        ASSERT_EQ(RunTool(argv).exitCode, 0);
+        ASSERT_EQ(MakeSampleDbiFile(dbi, home.Path()), 0);
         RegSetString(HKEY_CURRENT_USER, key, "DBIFile", dbi);
         m_oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(home.Path());
