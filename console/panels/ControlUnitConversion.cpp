@@ -92,9 +92,21 @@ std::int32_t ControlUnitConversion::ToControllerHeld(NController& controller, in
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+std::string ControlUnitConversion::WithDecimalPoint(std::string_view text)
+{
+    // A German keyboard types "12,5": with no point in the text, its one comma is the decimal mark. Read as
+    // atof reads it, the comma would end the number at 12 without a word.
+    std::string number(text);
+    const std::size_t comma = number.find(',');
+    if (comma != std::string::npos && number.find(',', comma + 1) == std::string::npos &&
+        number.find('.') == std::string::npos)
+        number[comma] = '.';
+    return number;
+}
+
 double ControlUnitConversion::ReadEnteredNumber(std::string_view text)
 {
-    return ParseDoubleLikeAtof(text);
+    return ParseDoubleLikeAtof(WithDecimalPoint(text));
 }
 
 std::optional<std::int32_t> ControlUnitConversion::ReadEnteredWholeNumber(std::string_view text)

@@ -38,8 +38,11 @@ public:
     // when it was entered.
     static std::int32_t ToControllerHeld(NController& controller, int item, int index, double preferredValue);
 
-    // Typed text read as the C library's atof reads it in the "C" locale, whatever the user's locale.
+    // Typed text read as the C library's atof reads it in the "C" locale, whatever the user's locale, but for
+    // the decimal mark: a point, or a lone comma where the text has no point.
     static double ReadEnteredNumber(std::string_view text);
+    // The text with a lone comma (and no point) turned into the point that the C locale reads.
+    static std::string WithDecimalPoint(std::string_view text);
     // Typed text read as atoi reads it; nothing when its whole number does not fit 32 bits (atoi itself
     // would be undefined there).
     static std::optional<std::int32_t> ReadEnteredWholeNumber(std::string_view text);

@@ -19,8 +19,10 @@ std::optional<NKeyPadKey> PadKeyOf(const wxKeyEvent& event, int& digit)
 {
     const int code = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
-    // The point counts as the character typed, wherever it is on the keyboard (the number block's too).
-    if (!event.HasAnyModifiers() && (event.GetUnicodeKey() == '.' || code == WXK_NUMPAD_DECIMAL))
+    // The decimal mark counts as the character typed, wherever it is on the keyboard: a point or a comma,
+    // and the number block's decimal key whether the layout makes it KP_Decimal or KP_Separator.
+    if (!event.HasAnyModifiers() && (IsDecimalMarkCharacter(static_cast<int>(event.GetUnicodeKey())) ||
+                                     code == WXK_NUMPAD_DECIMAL || code == WXK_NUMPAD_SEPARATOR))
         return NKeyPadKey::kTypedPoint;
     if (code == WXK_TAB && (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT))
         return NKeyPadKey::kTab;

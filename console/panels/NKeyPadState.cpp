@@ -33,6 +33,11 @@ const std::array<NKeyPadCommand, 4> kButtonOnlyCommands = {{
 
 } // namespace
 
+bool IsDecimalMarkCharacter(int character)
+{
+    return character == '.' || character == ',';
+}
+
 std::optional<NKeyPadCommand> KeyPadCommandForKey(NKeyPadKey key, int digit, bool shift)
 {
     switch (key) {

@@ -32,6 +32,10 @@ inline constexpr int kKeyPadClearButtonId = 1101;
 inline constexpr int kKeyPadOkButtonId = 1;
 inline constexpr int kKeyPadCancelButtonId = 2;
 
+// Whether a typed character is a decimal mark: the point, or the comma of a German keyboard (its number
+// block's decimal key types one as well). Both give the pad's point, which is what the pad hands back.
+bool IsDecimalMarkCharacter(int character);
+
 // The pad's key table. `digit` is read for kMainRowDigit only; `shift` matters for Tab only. Keys outside the
 // table (the number block's digits among them) give nothing.
 std::optional<NKeyPadCommand> KeyPadCommandForKey(NKeyPadKey key, int digit = 0, bool shift = false);

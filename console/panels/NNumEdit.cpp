@@ -1,5 +1,7 @@
 #include "NNumEdit.h"
 
+#include "NKeyPadState.h"
+
 #include <wx/defs.h>
 
 namespace ZEL {
@@ -31,8 +33,22 @@ void NNumEdit::OnChar(wxKeyEvent& event)
 {
     // Keys without a character (cursor keys, function keys) and Ctrl or Alt combinations are no typing.
     const wxChar character = event.GetUnicodeKey();
-    if (character == WXK_NONE || event.HasModifiers() || Accepts(character))
+    if (character == WXK_NONE || event.HasModifiers() || Accepts(character)) {
         event.Skip();
+        return;
+    }
+    // A German keyboard's decimal comma goes in as the point the number is read with: swallowed, "12,5" would
+    // become 125 without a word.
+    if (IsDecimalMarkCharacter(static_cast<int>(character)))
+        TypePoint();
+}
+
+void NNumEdit::TypePoint()
+{
+    long from = 0;
+    long to = 0;
+    GetSelection(&from, &to);
+    Replace(from, to, ".");
 }
 
 }  // namespace ZEL

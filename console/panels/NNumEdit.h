@@ -1,5 +1,6 @@
 #pragma once
-// An edit for numbers: typed characters other than "-.0123456789" are swallowed. Control keys (backspace, the
+// An edit for numbers: typed characters other than "-.0123456789" are swallowed, but for a decimal comma, which
+// goes in as a point. Control keys (backspace, the
 // clipboard keys, cursor keys) pass; where the minus signs and the points go is not checked, and pasted text is
 // not filtered.
 
@@ -17,6 +18,7 @@ public:
 
 private:
     void OnChar(wxKeyEvent& event);
+    void TypePoint();
 };
 
 }  // namespace ZEL

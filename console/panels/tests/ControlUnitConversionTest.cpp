@@ -95,6 +95,12 @@ TEST_P(ControlUnitConversionTest, EnteredValuesBecomeRawCountsRoundedHalfAwayFro
         {kActualPositionItem, "-9999999999999", std::nullopt},
         {kActualPositionItem, "abc", 0},
         {kFeedOverrideItem, "87.5", 87500},
+        // A German keyboard's decimal comma is the decimal mark where the text has no point.
+        {kActualPositionItem, "12,5", 12500},
+        {kActualPositionItem, "-0,0005", -1},
+        {kActualPositionItem, ",5", 500},
+        {kFeedOverrideItem, "87,5", 87500},
+        {kActualPositionItem, "2147483,648", std::nullopt},
     };
     for (const Case& c : cases) {
         platform::ScriptedPrompt casePrompt;

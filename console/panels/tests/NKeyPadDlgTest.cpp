@@ -2,6 +2,7 @@
 // OK and nothing on Cancel, keys outside its table reaching the focused button, which keys it takes, the
 // hidden point and sign keys, and its display, which never takes the focus.
 
+#include "ControlUnitConversion.h"
 #include "NDisplayUnit.h"
 #include "NKeyPadDlg.h"
 
@@ -15,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include <chrono>
+#include <clocale>
 #include <functional>
 #include <optional>
 #include <string>
@@ -112,6 +114,9 @@ TEST_F(NKeyPadDlgTest, TypedKeysGiveTheTextOnEnterAndNothingOnEscape)
     };
     const Case cases[] = {
         {"12.5E", wxID_OK, "12.5"},
+        {"12,5E", wxID_OK, "12.5"},      // a decimal comma gives the pad's point
+        {"1,2,5E", wxID_OK, "1.25"},     // one mark at most, whichever is typed
+        {",5E", wxID_OK, "0.5"},
         {"12.5X", wxID_CANCEL, ""},
         {"123DE", wxID_OK, "0"},         // Delete clears
         {"123D7E", wxID_OK, "7"},        // and the next digit starts afresh
@@ -140,6 +145,30 @@ TEST_F(NKeyPadDlgTest, TypedKeysGiveTheTextOnEnterAndNothingOnEscape)
             EXPECT_EQ(pad.GetText(), c.text) << c.keys;
         }
     }
+}
+
+// A German shop types the decimal comma: under either locale both marks give 12.5, never 125 or 12.
+TEST_F(NKeyPadDlgTest, EitherDecimalMarkGivesTheSameNumberUnderAnyLocale)
+{
+    const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale << " is not installed";
+        for (const char* keys : {"12,5E", "12.5E"}) {
+            NKeyPadDlg pad(owner);
+            wxUIActionSimulator keyboard;
+            int ticks = 0;
+            const int result = Run(pad, [&] {
+                if (!PointAt(pad, keyboard, ticks))
+                    return false;
+                Type(keyboard, keys);
+                return true;
+            });
+            ASSERT_EQ(result, wxID_OK) << locale << " " << keys;
+            EXPECT_EQ(pad.GetText(), "12.5") << locale << " " << keys;
+            EXPECT_DOUBLE_EQ(ControlUnitConversion::ReadEnteredNumber(pad.GetText()), 12.5) << locale << " " << keys;
+        }
+    }
+    std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 TEST_F(NKeyPadDlgTest, ButtonsTypeAndEndThePadAndTheDisplayShowsEachStep)
@@ -191,7 +220,12 @@ TEST_F(NKeyPadDlgTest, TheKeyTableTakesOnlyItsKeysPressedAlone)
         {'.', '.', wxMOD_NONE, NKeyPadAction::kPoint, 0},
         {WXK_NUMPAD_DECIMAL, '.', wxMOD_NONE, NKeyPadAction::kPoint, 0},
         {'.', '.', wxMOD_ALT, std::nullopt, 0},
-        {',', ',', wxMOD_NONE, std::nullopt, 0},
+        // A German keyboard's decimal comma, and its number block's decimal key (KP_Separator) either way.
+        {',', ',', wxMOD_NONE, NKeyPadAction::kPoint, 0},
+        {WXK_NUMPAD_SEPARATOR, ',', wxMOD_NONE, NKeyPadAction::kPoint, 0},
+        {WXK_NUMPAD_SEPARATOR, WXK_NONE, wxMOD_NONE, NKeyPadAction::kPoint, 0},
+        {WXK_NUMPAD_DECIMAL, ',', wxMOD_NONE, NKeyPadAction::kPoint, 0},
+        {',', ',', wxMOD_CONTROL, std::nullopt, 0},
         {WXK_F9, WXK_NONE, wxMOD_NONE, NKeyPadAction::kSign, 0},
         {WXK_F9, WXK_NONE, wxMOD_SHIFT, std::nullopt, 0},
         {WXK_DELETE, WXK_DELETE, wxMOD_NONE, NKeyPadAction::kClear, 0},

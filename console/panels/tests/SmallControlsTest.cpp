@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <clocale>
 #include <cstring>
 #include <filesystem>
 
@@ -99,13 +100,20 @@ TEST_F(SmallControlsTest, TypedKeysLeaveOnlyTheNumberCharacters)
         const char* typed;
         const char* shown;
     };
-    for (const Case& c : {Case{"12a.5", "12.5"}, Case{"--1..2", "--1..2"}}) {
-        edit->Clear();
-        keyboard.Text(c.typed);
-        EXPECT_TRUE(loop->PumpUntil([&] { return edit->GetValue().length() >= std::strlen(c.shown); }, 10s));
-        loop->PumpFor(50ms);
-        EXPECT_EQ(edit->GetValue(), c.shown) << c.typed;
+    // A typed decimal comma goes in as the point the entry is read with (swallowed, it made 12,5 into 125),
+    // whatever the locale.
+    const std::string savedLocale = std::setlocale(LC_ALL, nullptr);
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale << " is not installed";
+        for (const Case& c : {Case{"12a.5", "12.5"}, Case{"--1..2", "--1..2"}, Case{"12,5", "12.5"}}) {
+            edit->Clear();
+            keyboard.Text(c.typed);
+            EXPECT_TRUE(loop->PumpUntil([&] { return edit->GetValue().length() >= std::strlen(c.shown); }, 10s));
+            loop->PumpFor(50ms);
+            EXPECT_EQ(edit->GetValue(), c.shown) << locale << " " << c.typed;
+        }
     }
+    std::setlocale(LC_ALL, savedLocale.c_str());
 }
 
 TEST_F(SmallControlsTest, TheListScrollsSidewaysAndTheChoiceListHoldsItsItems)
