@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <thread>
 
 namespace {
 
@@ -50,6 +52,17 @@ bool SameVersion(const struct stat& a, const struct stat& b)
 {
     return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// How long ago the file last changed, by its own time of change; a time still to come (another machine's clock
+// on a share) counts as now.
+std::chrono::milliseconds SinceChange(const struct stat& status)
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto age = std::chrono::seconds(now.tv_sec - status.st_ctim.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - status.st_ctim.tv_nsec);
+    return std::max(std::chrono::duration_cast<std::chrono::milliseconds>(age), std::chrono::milliseconds(0));
 }
 
 const char* KindOf(mode_t mode)
@@ -112,9 +125,13 @@ void TextFileReading::TooLarge(std::size_t maxBytes)
 
 // A writer that takes no lock (a text editor that writes the file in place) may change the file while it is
 // read: the bytes then hold parts of two versions. They are read again until the file's size and time of change
-// are the same after the read as before it.
+// are the same after the read as before it. Such an editor empties the file before it writes it: a read that finds
+// it empty just after a change (seen here, or told by the file's time of change) may have fallen between the two,
+// and reading again at once would fall there too. The file is watched until it changes again (then read again)
+// or stays as it is for the settle time (then it is empty indeed).
 bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& bytes)
 {
+    bool changeSeen = false;
     for (int attempt = 0; attempt < kMostReadings; ++attempt) {
         struct stat before {};
         if (::fstat(fd, &before) != 0) {
@@ -129,10 +146,32 @@ bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& byt
             Fail(errno);
             return false;
         }
-        if (SameVersion(before, after) && static_cast<std::uint64_t>(after.st_size) == bytes.size())
+        if (!SameVersion(before, after) || static_cast<std::uint64_t>(after.st_size) != bytes.size()) {
+            changeSeen = true;
+            continue;
+        }
+        if (!HoldsNoText(bytes))
             return true;
+        const std::chrono::milliseconds quietFor = changeSeen ? std::chrono::milliseconds(0) : SinceChange(after);
+        if (quietFor >= kSettleTime || !ChangesWithin(fd, after, kSettleTime - quietFor))
+            return true;
+        changeSeen = true;
     }
     Refuse(EAGAIN, "Changed by another program each time it was read");
+    return false;
+}
+
+bool TextFileReading::ChangesWithin(int fd, const struct stat& seen, std::chrono::milliseconds patience)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    do {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        struct stat now {};
+        if (::fstat(fd, &now) != 0)
+            return false;
+        if (!SameVersion(seen, now))
+            return true;
+    } while (std::chrono::steady_clock::now() < deadline);
     return false;
 }
 

@@ -8,6 +8,8 @@
 // - what follows the first Ctrl-Z is no text any reader reads and is not looked at.
 // A file that a save is writing in place is never taken half-written: the read waits for the save's lock
 // (FileContentLock), and a file that changes while it is read (a writer that takes no lock) is read again.
+// A text editor's save empties the file, then writes it (vim, nano): a file found empty right after it changed
+// is watched until the editor's text is in it, or until it has stayed empty long enough to be empty indeed.
 
 #include <chrono>
 #include <cstddef>
@@ -23,6 +25,9 @@ public:
     static constexpr std::chrono::milliseconds kWriterPatience{10000};
     // How often a file that changes while it is read is read again before the read gives up.
     static constexpr int kMostReadings = 20;
+    // How long a file found empty right after a change is watched for the text a writer puts into it. An
+    // editor writes within milliseconds of emptying the file; a file empty this long after its change is empty.
+    static constexpr std::chrono::milliseconds kSettleTime{200};
 
     // Reads the file. Read() tells whether it was taken; otherwise Error() and Reason() say why.
     static TextFileReading Read(const std::string& path, std::size_t maxBytes = kMaxBytes);
@@ -53,6 +58,8 @@ private:
     void TooLarge(std::size_t maxBytes);
     bool ReadSettled(int fd, std::size_t maxBytes, std::string& bytes);
     bool ReadAll(int fd, std::size_t maxBytes, std::string& bytes);
+    // Watches the file for `patience` from the version `seen`; true as soon as it changes.
+    static bool ChangesWithin(int fd, const struct stat& seen, std::chrono::milliseconds patience);
 
     int m_error = 0;
     std::string m_reason;

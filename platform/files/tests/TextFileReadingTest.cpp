@@ -216,3 +216,61 @@ TEST_F(TextFileReadingTest, AReaderNeverTakesAFileHalfWrittenInPlace)
 }
 
 }  // namespace
+
+namespace {
+
+// A text editor's save (vim, nano): the file is emptied, then written, in place. A reader reading on and on meets
+// the empty moment of every save. Every read takes one whole version, never the empty file between two; and a
+// file that stays empty is read as empty once it has been so for the settle time, not refused.
+TEST_F(TextFileReadingTest, AnEditorsEmptyingBeforeItWritesIsNeverReadAsAnEmptyFile)
+{
+    const std::vector<std::string> versions = {"[Hpgl]\r\nPen1 = 9\r\nPen2 = 4\r\n",
+                                               "[Hpgl]\r\nPen1 = 7\r\n[Machine_Settings]\r\nYHigh = 800\r\n"};
+    const std::string path = Write("edited.qva", versions[0]);
+    constexpr int kSaves = 40;
+    std::atomic<int> readsBegun{0}, empty{0}, other{0}, refused{0};
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            ++readsBegun;
+            const TextFileReading reading = TextFileReading::Read(path);
+            if (!reading.Taken())
+                ++refused;
+            else if (reading.Bytes().empty())
+                ++empty;
+            else if (reading.Bytes() != versions[0] && reading.Bytes() != versions[1])
+                ++other;
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int saves = 0;
+    for (; saves < kSaves && std::chrono::steady_clock::now() < deadline; ++saves) {
+        const int editor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(editor, 0);
+        // The editor's moment between emptying and writing, in which the reader reads many times.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const std::string& text = versions[(saves + 1) % 2];
+        ASSERT_EQ(::write(editor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        ::close(editor);
+        // The next save once a whole read began after this one.
+        const int begunBefore = readsBegun;
+        while (readsBegun < begunBefore + 2 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(saves, kSaves);
+    EXPECT_EQ(empty, 0) << "reads that took the emptied file, of " << readsBegun << " against " << saves << " saves";
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(refused, 0);
+
+    // Emptied for good: read as empty, after the settle time and not long after it.
+    ASSERT_EQ(::truncate(path.c_str(), 0), 0);
+    const auto begun = std::chrono::steady_clock::now();
+    const TextFileReading reading = TextFileReading::Read(path);
+    EXPECT_TRUE(reading.Taken()) << reading.Reason();
+    EXPECT_EQ(reading.Bytes(), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(30));
+}
+
+}  // namespace
