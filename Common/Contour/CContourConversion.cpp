@@ -328,13 +328,12 @@ void CContourConversion::WriteJob(const char* outputPath, CContourList& list, in
         result = kOutputUnwritable;
         throw ConversionFailure(fmt::format("Failed to open the output file for writing: {}.", errorText));
     }
-    const bool written = WriteOutputFile(replacement.File(), &list, mode, invertY, m_dialect.languages);
-    // A write that failed left its cause (a full disk, a file too large) with the stream, which the commit
-    // reports without putting the job in place; one that failed without a stream error is not committed.
-    if (!written && std::ferror(replacement.File()) == 0)
-        errorText = "a write to the job failed";
-    if (!written || !replacement.Commit(errorText)) {
+    // A write that failed names its cause (a full disk, a file too large) and the job is not put in place; one
+    // that went through may still fail as the rest is flushed and put in place, which the commit names.
+    std::string cause;
+    if (!WriteOutputFile(replacement.File(), &list, mode, invertY, m_dialect.languages, &cause) ||
+        !replacement.Commit(cause)) {
         result = kOutputUnwritable;
-        throw ConversionFailure(fmt::format("Failed to write the output file: {}.", errorText));
+        throw ConversionFailure(fmt::format("Failed to write the output file: {}.", cause));
     }
 }

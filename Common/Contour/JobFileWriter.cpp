@@ -48,20 +48,21 @@ void WriteMoveToStart(std::FILE* file, const CContour& contour, CWriterState& st
 
 }  // namespace
 
-bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages)
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages,
+                     std::string* cause)
 {
     if (!file || !list)
         return false;
-    try {
-        JobLineWriter writer(file, mode, invertY, languages);
-        writer.WriteHeader();
-        for (CContour* contour = list->First(); contour; contour = list->Next())
-            writer.Write(*contour);
-        writer.WriteFooter();
-    } catch (const std::system_error&) {
-        return false;  // the formatted writes throw where the stream refuses bytes
-    }
-    return std::ferror(file) == 0;
+    JobLineWriter writer(file, mode, invertY, languages);
+    writer.WriteHeader();
+    for (CContour* contour = list->First(); contour && writer.FailureCause() == 0; contour = list->Next())
+        writer.Write(*contour);
+    writer.WriteFooter();
+    if (writer.FailureCause() == 0)
+        return true;
+    if (cause)
+        *cause = writer.FailureText();
+    return false;
 }
 
 void WriteContourGroup(std::FILE* file, CContour* contour, CWriterState& state, int mode)

@@ -3,6 +3,7 @@
 // with CR LF and every coordinate has five decimals, whatever the program's locale.
 
 #include <cstdio>
+#include <string>
 
 class CContour;
 class CContourList;
@@ -23,7 +24,9 @@ inline constexpr JobLanguageCodes kDrawingLanguages{16, 32};
 
 // Header, every contour in list order, footer. The invert-Y flag only chooses the native language code.
 // False when the file reports a write error (a full disk, a failed buffer); the caller must then not keep it.
-bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages);
+// `cause` (when not null) then receives the system's text for the first write that failed.
+bool WriteOutputFile(std::FILE* file, CContourList* list, int mode, bool invertY, JobLanguageCodes languages,
+                     std::string* cause = nullptr);
 
 // One contour: its nested contours first (innermost first), then its tool change, move, tool down, elements
 // and tool up.

@@ -3,7 +3,6 @@
 #include "CContour.h"
 
 #include <string>
-#include <system_error>
 
 StreamedJob::StreamedJob(const char* outputPath, int mode, bool invertY, double yHigh, JobLanguageCodes languages)
     : m_replacement(outputPath), m_invertY(invertY), m_yHigh(yHigh)
@@ -11,11 +10,7 @@ StreamedJob::StreamedJob(const char* outputPath, int mode, bool invertY, double 
     if (!m_replacement.File())
         return;
     m_writer.emplace(m_replacement.File(), mode, invertY, languages);
-    try {
-        m_writer->WriteHeader();
-    } catch (...) {
-        m_writeFailure = std::current_exception();
-    }
+    m_writer->WriteHeader();
 }
 
 void StreamedJob::Take(std::unique_ptr<CContour> contour) noexcept
@@ -44,17 +39,12 @@ void StreamedJob::Take(std::unique_ptr<CContour> contour) noexcept
 
 bool StreamedJob::Finish(std::string& errorText)
 {
-    try {
-        if (m_writeFailure)
-            std::rethrow_exception(m_writeFailure);
-        m_writer->WriteFooter();
-    } catch (const std::system_error& refused) {
-        // The formatted writes throw where the stream refuses bytes, with the system's cause.
-        errorText = refused.code().message();
-        return false;
-    }
-    if (std::ferror(m_replacement.File()) != 0) {
-        errorText = "a write to the job failed";
+    if (m_writeFailure)
+        std::rethrow_exception(m_writeFailure);
+    m_writer->WriteFooter();
+    // The writer kept the cause of the first write the stream refused, whichever write it was.
+    if (m_writer->FailureCause() != 0) {
+        errorText = m_writer->FailureText();
         return false;
     }
     return m_replacement.Commit(errorText);

@@ -42,5 +42,5 @@ private:
     const bool m_invertY;
     const double m_yHigh;
     bool m_outOfRange = false;
-    std::exception_ptr m_writeFailure;  // the first thing a write threw
+    std::exception_ptr m_writeFailure;  // the first thing a write threw (a refused write throws nothing)
 };

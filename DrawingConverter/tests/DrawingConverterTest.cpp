@@ -13,8 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -466,6 +474,77 @@ TEST_F(DrawingConverterTest, CommandTellsTheReasonWhenItsLogCannotBeWritten)
                              "open the output file for writing: Not a directory."),
               std::string::npos)
         << said.text;
+}
+
+// A full disk under the job folder, a file-size limit standing in for it: every job either converter writes, by
+// every step of the pipeline (streamed as read, or held for linking, nesting or ordering), in either dialect, and
+// wherever in the job the disk fills (the first buffer, a later one, the last flush), fails with 3 and the
+// system's cause, and leaves the old job whole with no temporary file beside it.
+TEST_F(DrawingConverterTest, AFullDiskNamesItsCauseForEveryJobWrite)
+{
+    std::string plot = "IN;";
+    std::string drawing;
+    for (int k = 0; k < 1100; ++k) {
+        // Pens, strokes and circles of several lengths, so that the write that meets the full disk is now a tool
+        // change, now a point, an arc or the footer.
+        plot += fmt::format("SP{};PU{},0;PD{},{},{},0;", 1 + k % 3, k * 41, k * 41 + 20, 30 + k % 7, k * 41 + 35);
+        if (k % 5 == 0)
+            plot += fmt::format("CI{};", 5 + k % 4);
+        drawing += LineEntity(k * 4.0, 0, k * 4.0 + 2, 3 + k % 7) +
+                   (k % 4 == 0 ? G(0, "CIRCLE") + G(8, "0") + G(10, k * 4.0) + G(20, 20.0) + G(40, 1.5) : "");
+    }
+    const std::string plotInput = Write("strokes.plt", plot);
+    const std::string drawingInput = Write("lines.dxf", EntitiesDxf(drawing));
+    std::string plotLog = folder / "plot.log";
+    SetHPGLConvertLog(plotLog.c_str());
+    const struct {
+        const char* name;
+        std::string input;
+        const std::string& log;
+        std::function<int(const char*, const char*, const char*)> convert;
+    } converters[] = {{"plot", plotInput, plotLog, ConvertHPGL}, {"drawing", drawingInput, log, ConvertDXF}};
+    const char* const projects[] = {"", "[CADImporter]\nLinkContours=1\n", "[CADImporter]\nEmbeddContours=1\n",
+                                    "[CADImporter]\nOptimizeSlew=1\n"};
+    for (const auto& converter : converters) {
+        for (const char* projectText : projects) {
+            for (const char* outputName : {"job.tr", "job.nc"}) {
+                SCOPED_TRACE(fmt::format("{} {} {}", converter.name, outputName, projectText));
+                const std::string project = Project(projectText);
+                const std::string output = folder / outputName;
+                std::filesystem::remove(output);
+                ASSERT_EQ(converter.convert(converter.input.c_str(), output.c_str(), project.c_str()), 0);
+                const off_t size = static_cast<off_t>(std::filesystem::file_size(output));
+                ASSERT_GT(size, 65536 + 8192);
+                for (const off_t limit : {off_t{4096}, off_t{65536}, off_t{65537}, size - 4096, size - 1}) {
+                    SCOPED_TRACE(limit);
+                    WriteText(output, "old job\r\n");
+                    std::filesystem::remove(converter.log);
+                    const pid_t child = ::fork();
+                    ASSERT_GE(child, 0);
+                    if (child == 0) {
+                        std::signal(SIGXFSZ, SIG_IGN);
+                        const rlimit fileSize{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+                        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                        ::_exit(converter.convert(converter.input.c_str(), output.c_str(), project.c_str()));
+                    }
+                    int status = 0;
+                    ASSERT_EQ(::waitpid(child, &status, 0), child);
+                    ASSERT_TRUE(WIFEXITED(status));
+                    EXPECT_EQ(WEXITSTATUS(status), 3);
+                    EXPECT_EQ(ReadText(output), "old job\r\n");
+                    std::vector<std::string> failures;
+                    for (const std::string& line : LogMessages(converter.log))
+                        if (line.starts_with("Failed to"))
+                            failures.push_back(line);
+                    EXPECT_EQ(failures, std::vector<std::string>{"Failed to write the output file: File too large."});
+                    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+                        EXPECT_FALSE(entry.path().filename().string().starts_with("." + std::string(outputName)))
+                            << "a temporary file was left: " << entry.path();
+                }
+            }
+        }
+    }
+    SetHPGLConvertLog(nullptr);
 }
 
 // The tool says which kind of job it wrote and which registry value chose it.

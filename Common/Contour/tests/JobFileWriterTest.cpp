@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -160,15 +162,43 @@ TEST(JobLayoutTest, EachConverterWritesItsOwnLanguageCodes)
     EXPECT_EQ(Written(list, kGCodeMode, true, kDrawingLanguages), "M90\r\nG90\r\nG75\r\nM02\r\n");
 }
 
-TEST(JobLayoutTest, AFailedStreamIsReported)
+// A full device refuses the job wherever its buffer first goes out: in a formatted line, in a plain one
+// (fputs, which throws nothing), or in the footer. Every buffer size moves that point through the job; each time
+// the writer says so with the system's cause.
+TEST(JobLayoutTest, AFullDeviceIsReportedWithItsCauseWhereverTheBufferGoesOut)
 {
+    Tools tools;
     CContourList list;
-    std::FILE* file = std::fopen("/dev/full", "wb");
-    if (!file)
-        GTEST_SKIP() << "no /dev/full";
-    std::setvbuf(file, nullptr, _IONBF, 0);
-    EXPECT_FALSE(WriteOutputFile(file, &list, kNativeMode, false, kPlotLanguages));
-    std::fclose(file);
+    for (int k = 0; k < 6; ++k) {
+        auto contour = std::make_unique<CContour>();
+        contour->tools.push_back(k % 2 ? &tools.two : &tools.one);
+        contour->Absorb(std::make_unique<CLineSegment>(CPoint3D{k * 10.0, 0, 0}, CPoint3D{k * 10.0 + 5, 3, 0}));
+        auto arc = std::make_unique<CArcSegment>();
+        arc->SetArc({k * 10.0 + 5, 0, 0}, 3.0, std::numbers::pi / 2, 0.0, 0, 0);
+        contour->Absorb(std::move(arc));
+        list.Add(std::move(contour));
+    }
+    for (const int mode : {kNativeMode, kGCodeMode}) {
+        const std::size_t jobSize = Written(list, mode).size();
+        for (std::size_t buffer = 0; buffer <= jobSize + 1; ++buffer) {
+            SCOPED_TRACE(::testing::Message() << "mode " << mode << ", buffer " << buffer);
+            std::FILE* file = std::fopen("/dev/full", "wb");
+            if (!file)
+                GTEST_SKIP() << "no /dev/full";
+            std::vector<char> bytes(std::max<std::size_t>(buffer, 1));
+            std::setvbuf(file, buffer == 0 ? nullptr : bytes.data(), buffer == 0 ? _IONBF : _IOFBF, buffer);
+            std::string cause;
+            const bool written = WriteOutputFile(file, &list, mode, false, kPlotLanguages, &cause);
+            // A buffer that holds the whole job meets the full device only as it is flushed, after the writer.
+            if (buffer < jobSize)
+                EXPECT_FALSE(written);
+            if (!written)
+                EXPECT_EQ(cause, "No space left on device");
+            else
+                EXPECT_NE(std::fflush(file), 0);
+            std::fclose(file);
+        }
+    }
 }
 
 }  // namespace
