@@ -124,6 +124,13 @@ const char* Name(Event event)
     return "";
 }
 
+// The events of Folderloop's in-box, which have a cell of their own.
+bool IsInBoxSeam(Event event)
+{
+    return event == Event::TwoHostsOnOneInBox || event == Event::RepostedWhileItRuns ||
+           event == Event::SlowAppenderOfOwnAccount;
+}
+
 // How each job ends, as the operator reads it in JobHistory.
 std::string ExpectedStatus(Event event)
 {
@@ -999,7 +1006,7 @@ TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndIts
 {
     if (TheService() == Service::Digitize)
         RunDigitizeCell();
-    else if (TheEvent() >= Event::TwoHostsOnOneInBox)
+    else if (IsInBoxSeam(TheEvent()))
         RunInBoxSeamCell();
     else
         RunJobCell();
