@@ -48,6 +48,13 @@ std::string PendantLine(const std::string& text)
     return line;
 }
 
+// The folder part of a path, with its closing '/'; empty for a bare name.
+std::string FolderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
 bool IsRegularFile(const std::string& path)
 {
     std::error_code error;
@@ -612,10 +619,11 @@ void CDncService::OnEndCode(const std::string& text)
     if (code == '0') {
         m_s.profile.WriteProfileInt("DNC", "JobReps", m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1);
         if (singleJob) {
+            RecordRestartedSheet();
             EndSession();
         } else if (m_session.multiSheet) {
             // Recorded as chosen: a converted sheet is known by its own path.
-            m_session.sheets.MarkSent(jobName);
+            m_session.sheets.MarkSent(jobName, m_session.sheetStamp);
             SaveSheets();
             NextSheet("");
         } else {
@@ -642,6 +650,46 @@ void CDncService::SaveSheets()
                             m_session.sheets.Path()));
 }
 
+// A restart near a point finishes the job it restarts. When that job is a sheet of a run broken off (its folder
+// holds the run's control file), the run must count it as cut, or going on would cut it a second time. The
+// restarted file is the sheet itself, or its converted form, which the session's job name leads back to.
+std::string CDncService::SheetOfOpenRun(const std::string& restarted) const
+{
+    const bool converted = CDncFileList::IsInside(CDncFileList::NormalFolder(FolderOf(restarted)),
+                                                  CDncFileList::NormalFolder(Root() + "Convert"));
+    const std::string sheet = converted ? m_session.jobName : restarted;
+    const std::string folder = FolderOf(sheet);
+    if (folder.empty() || m_s.typeOfFile(sheet) == JobFileUnknown ||
+        !IsRegularFile(folder + CSheetControlFile::kFileName))
+        return {};
+    CSheetControlFile run;
+    run.Load(folder + CSheetControlFile::kFileName);
+    return run.DirName() == folder ? sheet : std::string();
+}
+
+void CDncService::RecordRestartedSheet()
+{
+    const std::string sheet = m_session.restartedSheet;
+    if (sheet.empty())
+        return;
+    const std::string folder = FolderOf(sheet);
+    CSheetControlFile run;
+    run.Load(folder + CSheetControlFile::kFileName);
+    // The run may have been ended or removed while the restart ran: nothing is left to record it in.
+    if (run.DirName() != folder)
+        return;
+    run.MarkSent(sheet, m_session.sheetStamp);
+    const bool saved = run.Save();
+    if (!m_s.log)
+        return;
+    if (saved)
+        m_s.log(fmt::format("DNC: {} was finished by a restart near a point: its run counts it as cut", sheet));
+    else
+        m_s.log(fmt::format("Could not write {}: {} was finished by a restart near a point, and going on with the "
+                            "run would cut it again",
+                            run.Path(), sheet));
+}
+
 void CDncService::NextSheet(const std::string& folder)
 {
     if (!folder.empty()) {
@@ -659,8 +707,16 @@ void CDncService::NextSheet(const std::string& folder)
         m_s.log(fmt::format("DNC: {} name(s) with control characters in {} are no sheets", listing.unsafeNames, run));
     // Every job file of the folder by its exact path, so none is missed or taken for another.
     for (const FolderListing::Item& file : listing.files) {
-        if (m_s.typeOfFile(file.path) == JobFileUnknown || m_session.sheets.IsSent(file.path))
+        if (m_s.typeOfFile(file.path) == JobFileUnknown)
             continue;
+        const CSheetControlFile::Record record = m_session.sheets.RecordOf(file.path);
+        if (record == CSheetControlFile::Record::Sent)
+            continue;
+        if (record == CSheetControlFile::Record::SentThenChanged && m_s.log)
+            m_s.log(fmt::format("DNC: {} was cut in this run and its file has changed since (size, times or "
+                                "contents): the sheet is sent again",
+                                file.path));
+        m_session.sheetStamp = CSheetControlFile::StampOf(file.path);
         m_list.SetRoot(m_dncFolder);
         m_list.ShowFolder(run, m_entryWidth);
         if (const auto found = m_list.FindPath(file.path)) {
@@ -996,6 +1052,9 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
     }
     SetStatus(fmt::format("ProxRestart Job {}...", path));
     m_session.active = true;
+    m_session.restartedSheet = SheetOfOpenRun(path);
+    if (!m_session.restartedSheet.empty())
+        m_session.sheetStamp = CSheetControlFile::StampOf(m_session.restartedSheet);
     bool restarted = false;
     try {
         restarted = m_s.control.ProxRestart(path, true, x, y, tolerance);

@@ -141,6 +141,9 @@ private:
     std::string JobName(const std::string& path);
     std::string Root() const;
     void SaveSheets();
+    // The sheet of a run broken off that a restart of `restarted` goes on with, or nothing.
+    std::string SheetOfOpenRun(const std::string& restarted) const;
+    void RecordRestartedSheet();
     void PageChanged();
 
     // What a session ended by a lost link still owes the pendant, told once the link is back.

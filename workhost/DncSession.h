@@ -6,6 +6,9 @@
 
 #include "CSheetControlFile.h"
 
+#include <optional>
+#include <string>
+
 struct DncSession {
     bool active = false;
     // Started by a code that runs one job: the session ends with that job.
@@ -24,4 +27,9 @@ struct DncSession {
     // The prepared job whose conversion lost part of it, waiting for the operator's key to run it.
     std::string runKeyFor;
     CSheetControlFile sheets;
+    // The file of the sheet in flight as it was when it was chosen: recorded with the sheet once it is cut.
+    std::optional<CSheetControlFile::Stamp> sheetStamp;
+    // A restart near a point that goes on with a sheet of a run broken off: the sheet's path, recorded in its
+    // run's control file once the restart has cut it to the end.
+    std::string restartedSheet;
 };

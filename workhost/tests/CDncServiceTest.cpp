@@ -10,10 +10,13 @@
 
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
+#include "PollUntil.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 
 #include <filesystem>
@@ -85,6 +88,12 @@ protected:
         const std::time_t changed = LocalTime(2026, 3, 4, 5, 6);
         const timeval times[2] = {{changed, 0}, {changed, 0}};
         ::utimes((dnc / "sub/a.nc").c_str(), times);
+        MakeService();
+    }
+
+    // A new service, as a WorkHost started again finds it: what it knows it reads from the profile and the disk.
+    void MakeService()
+    {
         service = std::make_unique<CDncService>(CDncService::Services{
             comtrell, profile, state,
             [](const std::string& path) {
@@ -684,6 +693,14 @@ protected:
         return sent + Msg(kAck + "E" + endCode);
     }
     std::string Run(const char* name) const { return (fs::path(dnc.Path()) / "run" / name).string(); }
+    // A browse with the run's folder selected (past the Convert folder, which lists first once there is one).
+    void BrowseToTheRun()
+    {
+        Msg(kAck + "S0");
+        for (int entry = 0; entry < 3 && Selected() != "[RUN]     "; ++entry)
+            Key(26);
+        ASSERT_EQ(Selected(), "[RUN]     ");
+    }
     std::string Control() const { return dnc / "run/CONTROL.KCF"; }
 };
 
@@ -714,7 +731,10 @@ TEST_F(DncSheetsTest, AFailedSheetKeepsTheRecordAndTheRunGoesOnFromThere)
 {
     Key(43);
     Finish("0");   // A.nc
-    EXPECT_EQ(ReadBytes(Control()), "[Files]\r\nDirName=" + Run("") + "\r\n" + Run("A.nc") + "=1\r\n");
+    // The sheet, and beneath the section older hosts read, what its file was when it was cut.
+    EXPECT_EQ(ReadBytes(Control()).rfind("[Files]\r\nDirName=" + Run("") + "\r\n" + Run("A.nc") + "=1\r\n[Stamps]\r\n" +
+                                         Run("A.nc") + "=6 ", 0),
+              0u);
     EXPECT_NE(Finish("3").find("\nhost_terminate\n"), std::string::npos);   // a.nc fails
     EXPECT_FALSE(service->SessionActive());
     EXPECT_EQ(service->ResumePath(), dnc / "run");
@@ -751,6 +771,185 @@ TEST_F(DncSheetsTest, AConvertedSheetIsRecordedUnderItsOwnPathAndNoRunDirOpensTh
     Key(43);
     EXPECT_EQ(service->FileList().ShownFolder(), Run(""));
     EXPECT_FALSE(service->MultiSheet());
+}
+
+// A sheet of a run broken off (a broken tool) that the operator finished by a restart near a point counts as cut:
+// going on with the run never cuts it again, wherever the run broke (its first, a middle or its last sheet, a
+// converted one) and also when WorkHost was started again between the break and the restart. A restart the
+// machine did not finish leaves the sheet to the run, and a sheet whose file changed after its restart is sent
+// again.
+TEST_F(DncSheetsTest, ASheetFinishedByARestartNearAPointIsNotCutAgain)
+{
+    const std::vector<std::string> sheets = {"A.nc", "a.nc", "b.nc", "c.plt"};
+    const std::string converted = dnc / "Convert/cplt.trj";
+    fs::create_directory(dnc / "Convert");
+    WriteBytes(converted, "start_plot\n");
+    struct Case {
+        std::size_t broken;
+        char restartEnd;
+        bool convertedSheet;
+        bool hostStartedAgain;
+        bool changedAfterRestart;
+    };
+    const std::vector<Case> cases = {
+        {0, '0', false, false, false}, {1, '0', false, false, false}, {2, '0', false, true, false},
+        {3, '0', true, false, false},  {3, '0', true, true, false},   {0, '0', false, true, false},
+        {1, '6', false, false, false}, {3, '3', true, false, false},  {2, '0', false, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "broken at " << sheets[c.broken] << ", restart ended " << c.restartEnd
+                                        << (c.convertedSheet ? ", converted" : "")
+                                        << (c.hostStartedAgain ? ", WorkHost started again" : "")
+                                        << (c.changedAfterRestart ? ", changed after the restart" : ""));
+        fs::remove(Control());
+        for (const std::string& sheet : sheets)
+            WriteBytes(Run(sheet.c_str()), "G0 X1\n");
+        prepareAnswer.clear();
+        BrowseToTheRun();
+        Key(43);
+        for (std::size_t sheet = 0; sheet < c.broken; ++sheet) {
+            if (c.convertedSheet && sheet + 1 == c.broken)
+                prepareAnswer = converted;   // the next sheet is converted before it is sent
+            Finish("0");
+        }
+        ASSERT_FALSE(prepared.empty());
+        ASSERT_EQ(prepared.back(), Run(sheets[c.broken].c_str()));
+        Finish("6");   // the tool broke
+        ASSERT_FALSE(service->SessionActive());
+        prepareAnswer.clear();
+
+        if (c.hostStartedAgain)
+            MakeService();
+        control.sentFiles.clear();
+        logs.clear();
+        Msg(kAck + "S41,2,3");
+        const std::string restarted = c.convertedSheet ? converted : Run(sheets[c.broken].c_str());
+        ASSERT_EQ(control.sentFiles, std::vector<std::string>{"restart " + restarted});
+        Msg(kAck + "E" + std::string(1, c.restartEnd));
+        const bool finished = c.restartEnd == '0';
+        EXPECT_EQ(logs.size() == 1 && logs[0].find("was finished by a restart near a point") != std::string::npos,
+                  finished);
+        if (c.changedAfterRestart)
+            WriteBytes(Run(sheets[c.broken].c_str()), "G0 X1\nG0 Y2\n");
+
+        // Going on with the run: every sheet not yet cut, each once, then the run ends.
+        prepared.clear();
+        BrowseToTheRun();
+        std::string sent = Key(43);
+        for (std::size_t turn = 0; service->MultiSheet() && turn <= sheets.size(); ++turn)
+            sent += Finish("0");
+        const bool again = !finished || c.changedAfterRestart;
+        const std::vector<std::string> expected = [&] {
+            std::vector<std::string> rest;
+            for (std::size_t sheet = again ? c.broken : c.broken + 1; sheet < sheets.size(); ++sheet)
+                rest.push_back(Run(sheets[sheet].c_str()));
+            return rest;
+        }();
+        EXPECT_EQ(prepared, expected);
+        EXPECT_TRUE(sent.ends_with("\nEND_SHEETS\n"));
+        EXPECT_FALSE(fs::exists(Control()));
+    }
+}
+
+// A restart near a point of a job outside any open run records nothing: no run's folder (no control file), or a
+// control file that names another folder (copied with its folder).
+TEST_F(DncSheetsTest, ARestartOutsideAnOpenRunRecordsNothing)
+{
+    const std::string copied = "[Files]\r\nDirName=/elsewhere/run/\r\n";
+    for (const bool withCopiedRecord : {false, true}) {
+        if (withCopiedRecord)
+            WriteBytes(Control(), copied);
+        profile.WriteProfileString("", "LastFileSent", Run("b.nc"));
+        profile.WriteProfileString("", "OrgLastFileSent", Run("b.nc"));
+        Msg(kAck + "S41,2,3");
+        Msg(kAck + "E0");
+        EXPECT_EQ(ReadBytes(Control()), withCopiedRecord ? copied : "");
+        EXPECT_EQ(fs::exists(Control()), withCopiedRecord);
+    }
+}
+
+// A sheet recorded as cut whose file is not the one that was cut any more (a corrected nest posted under the same
+// names after a broken run) is sent again, and the log says why; the same contents under new times, new rights or
+// a new inode are the same sheet. A record without stamps (an older host's, or one written by hand) is taken as
+// it always was.
+TEST_F(DncSheetsTest, ARecordedSheetWhoseFileChangedIsSentAgain)
+{
+    const std::string original = "G0 X1\n";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool changed;
+        bool stampless = false;
+    };
+    const auto keepTimes = [](const std::string& path, const std::function<void()>& write) {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        write();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](const std::string&) {}, false},
+        {"the same bytes written again", [&](const std::string& path) { WriteBytes(path, original); }, false},
+        {"touched", [](const std::string& path) { ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), nullptr, 0), 0); },
+         false},
+        {"other rights",
+         [](const std::string& path) { fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write); },
+         false},
+        {"a copy of itself renamed over it",
+         [&](const std::string& path) {
+             WriteBytes(path + ".new", original);
+             fs::rename(path + ".new", path);
+         },
+         false},
+        {"longer", [](const std::string& path) { WriteBytes(path, "G0 X1\nG0 Y2\n"); }, true},
+        {"other bytes of the same size, its times kept (cp -p, an unzip)",
+         [&](const std::string& path) { keepTimes(path, [&] { WriteBytes(path, "G0 X2\n"); }); }, true},
+        {"other bytes of the same size renamed over it",
+         [&](const std::string& path) {
+             WriteBytes(path + ".new", "G0 X2\n");
+             fs::rename(path + ".new", path);
+         },
+         true},
+        {"other bytes, recorded without stamps", [](const std::string& path) { WriteBytes(path, "G0 X1\nG0 Y2\n"); },
+         false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Control());
+        for (const char* name : {"a.nc", "A.nc", "b.nc", "c.plt"})
+            WriteBytes(Run(name), original);
+        Msg(kAck + "S0");
+        Key(43);
+        Finish("0");   // A.nc is cut
+        Finish("3");   // a.nc fails
+        if (c.stampless)
+            WriteBytes(Control(), "[Files]\r\nDirName=" + Run("") + "\r\n" + Run("A.nc") + "=1\r\n");
+        // The file's clock moves on, so that a change keeps no time of the one cut by chance.
+        const std::string probe = dnc / "probe";
+        struct stat cut {};
+        ASSERT_EQ(::stat(Run("A.nc").c_str(), &cut), 0);
+        ASSERT_TRUE(platform::PollUntil(
+            [&] {
+                WriteBytes(probe, "x");
+                struct stat now {};
+                return ::stat(probe.c_str(), &now) == 0 &&
+                       (now.st_ctim.tv_sec != cut.st_ctim.tv_sec || now.st_ctim.tv_nsec != cut.st_ctim.tv_nsec);
+            },
+            std::chrono::seconds(10)));
+        c.change(Run("A.nc"));
+
+        logs.clear();
+        prepared.clear();
+        Msg(kAck + "S0");
+        Key(43);
+        ASSERT_FALSE(prepared.empty());
+        EXPECT_EQ(prepared.front(), Run(c.changed ? "A.nc" : "a.nc"));
+        const std::string told = Run("A.nc") + " was cut in this run and its file has changed since";
+        EXPECT_EQ(std::any_of(logs.begin(), logs.end(),
+                              [&](const std::string& line) { return line.find(told) != std::string::npos; }),
+                  c.changed);
+        service->EndSession();
+    }
 }
 
 // A record written elsewhere: the section in any case, keys of another letter case are other files, a value
