@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <iterator>
+
 namespace sim {
 
 namespace {
@@ -75,12 +77,12 @@ bool StationController::OnImmediate(std::uint8_t byte, Clock::time_point now)
         return true;
     case kStatusWord:
         Observe(fmt::format("status word asked: 0x{:04X}", m_statusWord));
-        Say(std::string{static_cast<char>(m_statusWord & 0xFF), static_cast<char>(m_statusWord >> 8)},
-            now + m_faults.statusDelay);
+        SayStatus(std::string{static_cast<char>(m_statusWord & 0xFF), static_cast<char>(m_statusWord >> 8)},
+                  now + m_faults.statusDelay);
         return true;
     case kSecondStatus:
         Observe(fmt::format("second status byte asked: 0x{:02X}", m_secondStatus));
-        Say(std::string{static_cast<char>(m_secondStatus), '\0'}, now + m_faults.statusDelay);
+        SayStatus(std::string{static_cast<char>(m_secondStatus), '\0'}, now + m_faults.statusDelay);
         return true;
     default:
         return false;
@@ -163,6 +165,19 @@ void StationController::Say(std::string bytes, Clock::time_point due)
     if (!m_output.empty() && m_output.back().due > due)
         due = m_output.back().due;
     m_output.push_back({due, std::move(bytes)});
+}
+
+// An immediate answer: with the fault it overtakes the writes due later (the rest of a split report).
+void StationController::SayStatus(std::string bytes, Clock::time_point due)
+{
+    if (!m_faults.answersInsideReport) {
+        Say(std::move(bytes), due);
+        return;
+    }
+    auto at = m_output.end();
+    while (at != m_output.begin() && std::prev(at)->due > due)
+        --at;
+    m_output.insert(at, {due, std::move(bytes)});
 }
 
 void StationController::Observe(const std::string& what)

@@ -65,6 +65,7 @@ private:
     void OnEchoByte(std::uint8_t byte, Clock::time_point now);
     void OnLineEnd(char end, Clock::time_point now);
     void Say(std::string bytes, Clock::time_point due);
+    void SayStatus(std::string bytes, Clock::time_point due);
     void SayEndReport(Clock::time_point now);
     void Observe(const std::string& what);
 

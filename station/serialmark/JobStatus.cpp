@@ -21,20 +21,70 @@ Completion CompletionFor(char code)
 
 std::optional<char> EndReportScanner::Feed(const std::string& bytes)
 {
-    const std::string text = m_pending + bytes;
-    m_pending.clear();
-    const std::size_t at = text.find("\x06" "E");
-    if (at != std::string::npos) {
-        if (at + 2 < text.size()) {
-            return text[at + 2];
+    for (const char byte : bytes) {
+        if (byte == '\0') {
+            if (m_held) {
+                ++m_nulsAfterHeld;
+            }
+            continue;
         }
-        m_pending = text.substr(at);   // the code is still to come
-        return std::nullopt;
+        // The byte after the held one shows that no more padding belongs to it.
+        if (const auto code = Settle()) {
+            return code;
+        }
+        if (m_stage == Stage::Waiting) {
+            if (byte == '\x06') {
+                m_stage = Stage::Begun;
+            }
+            continue;
+        }
+        m_held = byte;
+        m_nulsAfterHeld = 0;
     }
-    if (!text.empty() && text.back() == '\x06') {
-        m_pending = "\x06";
+    // An even count of NUL bytes is whole answers; an odd one may still be waiting for its pair, and a byte
+    // without NUL bytes after it for its own padding. A read that brings nothing settles it either way.
+    if (m_held && (bytes.empty() || (m_nulsAfterHeld > 0 && m_nulsAfterHeld % 2 == 0))) {
+        return Settle();
     }
     return std::nullopt;
+}
+
+void EndReportScanner::Reset()
+{
+    m_stage = Stage::Waiting;
+    m_held.reset();
+    m_nulsAfterHeld = 0;
+}
+
+std::optional<char> EndReportScanner::Settle()
+{
+    if (!m_held) {
+        return std::nullopt;
+    }
+    const char byte = *m_held;
+    const bool statusByte = m_nulsAfterHeld % 2 == 1;
+    m_held.reset();
+    m_nulsAfterHeld = 0;
+    if (statusByte) {
+        return std::nullopt;
+    }
+    return Take(byte);
+}
+
+std::optional<char> EndReportScanner::Take(char byte)
+{
+    if (byte == '\x06') {
+        m_stage = Stage::Begun;
+        return std::nullopt;
+    }
+    if (m_stage == Stage::Begun) {
+        // Anything else of the controller's own there means that the 0x06 began no report.
+        m_stage = byte == 'E' ? Stage::Lettered : Stage::Waiting;
+        return std::nullopt;
+    }
+    const char code = byte;
+    Reset();
+    return code;
 }
 
 std::string MinutesSeconds(long seconds)

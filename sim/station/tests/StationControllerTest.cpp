@@ -92,6 +92,16 @@ TEST_F(StationControllerTest, EndReportFaults)
     EXPECT_TRUE(controller.TakeDue(now + 699ms).empty());
     EXPECT_EQ(controller.TakeDue(now + 700ms), Writes{"E0"});
 
+    // Answers queue behind the report's last write, or with the fault go out between its two writes.
+    Feed("end_plot\r");
+    EXPECT_EQ(Feed("\xED"), Writes{});
+    EXPECT_EQ(controller.TakeDue(now + 700ms), (Writes{"E0", std::string("\0\0", 2)}));
+    controller.Faults().answersInsideReport = true;
+    Feed("end_plot\r");
+    EXPECT_EQ(Feed("\xED"), Writes{std::string("\0\0", 2)});
+    EXPECT_EQ(controller.TakeDue(now + 700ms), Writes{"E0"});
+    controller.Faults().answersInsideReport = false;
+
     controller.Faults().splitEndReport = false;
     controller.Faults().blocksAroundEndReport = true;
     EXPECT_EQ(All(Feed("end_plot\r")), "\xAD" "STATE 1\xAC\x06" "E0\xAD" "STATE 1\xAC");

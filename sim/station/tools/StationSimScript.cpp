@@ -19,6 +19,7 @@ constexpr FaultName kFaults[] = {
     {"echo-cr", &StationFaults::echoTrailingCr},
     {"garbled-echo", &StationFaults::garbledEcho},
     {"split-report", &StationFaults::splitEndReport},
+    {"answers-in-report", &StationFaults::answersInsideReport},
     {"blocked-report", &StationFaults::blocksAroundEndReport},
     {"no-report", &StationFaults::noEndReport},
     {"no-semicolon", &StationFaults::noSemicolon},

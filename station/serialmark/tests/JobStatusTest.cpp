@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace serialmark {
@@ -24,11 +26,25 @@ TEST(JobStatusTest, CompletionCodes)
     }
 }
 
+// Feeds the reads and then one that brings nothing (the next poll of a quiet line); the code of the first
+// report completed, and the index of the read that completed it.
+std::pair<std::optional<char>, std::size_t> ScanReads(const std::vector<std::string>& reads)
+{
+    EndReportScanner scanner;
+    for (std::size_t i = 0; i <= reads.size(); ++i) {
+        if (const auto code = scanner.Feed(i < reads.size() ? reads[i] : std::string())) {
+            return {code, i};
+        }
+    }
+    return {std::nullopt, reads.size() + 1};
+}
+
 TEST(JobStatusTest, EndReportFoundWholeSplitOrInsideABlock)
 {
+    using namespace std::string_literals;
     struct Case {
         std::vector<std::string> reads;
-        std::optional<char> code;   // after the last read
+        std::optional<char> code;
     };
     const std::vector<Case> cases{
         {{"noise\x06" "E0tail"}, '0'},
@@ -39,14 +55,62 @@ TEST(JobStatusTest, EndReportFoundWholeSplitOrInsideABlock)
         {{"E0", "\x06"}, std::nullopt},
         {{"\x06X", "E0"}, std::nullopt},
         {{}, std::nullopt},
+        // The answers to the status question (the status byte and a 0x00) between the report's bytes.
+        {{"\x06", "\0\0"s, "E0"}, '0'},
+        {{"\x06", "\x08\0"s, "E0"}, '0'},
+        {{"\x06" "E", "\0\0"s, "0"}, '0'},
+        {{"\x06" "E", "\x08\0"s, "3"}, '3'},
+        {{"\x06" "E\x06\0"s "0"}, '0'},        // a status byte 0x06 after the letter
+        {{"\x06" "EE\0"s "0"}, '0'},           // a status byte 'E' after the letter
+        {{"\x06" "E\0\0\0\0"s "7"}, '7'},      // two answers
+        {{"\x06" "E0\0\0"s}, '0'},             // an answer after the code
+        // An answer split over two reads.
+        {{"\x06\0"s, "\0E0"s}, '0'},
+        {{"\x06" "E\x08", "\0" "0"s}, '0'},
+        {{"\x06" "E\0"s, "\0" "0"s}, '0'},
+        {{"\x06" "E0\0"s, "\0"s}, '0'},
+        // A byte with its padding is a status byte, never the report's.
+        {{"\x06" "E9\0"s}, std::nullopt},
+        {{"\x06\0"s}, std::nullopt},
     };
     for (const auto& c : cases) {
-        EndReportScanner scanner;
-        std::optional<char> code;
-        for (const auto& read : c.reads) {
-            code = scanner.Feed(read);
+        EXPECT_EQ(ScanReads(c.reads).first, c.code) << ::testing::PrintToString(c.reads);
+    }
+}
+
+// Every placement of an answer (each status byte a controller may give) before, inside and after the report,
+// over every split of the bytes into one, two or three reads: the report's code, never before its byte came.
+TEST(JobStatusTest, EndReportFoundWhateverAnswersComeBetweenItsBytesOverAnySplit)
+{
+    const std::string statusBytes("\0\x06" "E0\x08\xFF", 6);
+    for (const char code : {'0', '3', '9'}) {
+        const std::string report = std::string("\x06" "E") + code;
+        for (const char status : statusBytes) {
+            const std::string answer{status, '\0'};
+            for (std::size_t gap = 0; gap <= report.size(); ++gap) {
+                const std::string bytes = report.substr(0, gap) + answer + report.substr(gap);
+                const std::size_t codeEnds = (gap < report.size() ? report.size() + answer.size() : report.size());
+                for (std::size_t first = 1; first <= bytes.size(); ++first) {
+                    for (std::size_t second = first; second <= bytes.size(); ++second) {
+                        // Reads that bring something: an empty one is a quiet poll, which no answer spans.
+                        std::vector<std::string> reads;
+                        std::size_t readWithCode = 0;
+                        for (const auto [from, to] : {std::pair{std::size_t{0}, first}, std::pair{first, second},
+                                                      std::pair{second, bytes.size()}}) {
+                            if (to > from) {
+                                reads.push_back(bytes.substr(from, to - from));
+                                if (from < codeEnds) {
+                                    readWithCode = reads.size() - 1;
+                                }
+                            }
+                        }
+                        const auto [found, at] = ScanReads(reads);
+                        EXPECT_EQ(found, code) << ::testing::PrintToString(reads);
+                        EXPECT_GE(at, readWithCode) << ::testing::PrintToString(reads);
+                    }
+                }
+            }
         }
-        EXPECT_EQ(code, c.code) << ::testing::PrintToString(c.reads);
     }
 }
 

@@ -331,9 +331,14 @@ TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
         std::string message;   // empty: none
         long cycleTime;
         std::uint32_t lapseA;
+        bool sim::StationFaults::*alsoFault = nullptr;
     };
     const std::vector<Case> cases{
         {"split report", &sim::StationFaults::splitEndReport, "", 3725, 120},
+        // The station's status questions go on while the report is split, and their answers (00 00) come
+        // between its 0x06 and its "E0".
+        {"status answers inside a split report", &sim::StationFaults::splitEndReport, "", 3725, 120,
+         &sim::StationFaults::answersInsideReport},
         {"report between blocks", &sim::StationFaults::blocksAroundEndReport, "", 3725, 120},
         {"no semicolon", &sim::StationFaults::noSemicolon, "No response from controller: upload_tool_time query init",
          0, 0},
@@ -344,10 +349,18 @@ TEST_F(SerialmarkStationTest, ControllerQuirksInTheEndReportAndToolTimes)
     for (const auto& c : cases) {
         MakeJob(1, 0.0, 1, 0.0);
         SetLapseSeconds('A', 0);
+        // For the answers inside the report, status questions several times a second.
+        lostAfter = c.alsoFault ? platform::LoadScaled(600ms) : 10s;
         simulator.With([&](sim::StationController& controller) {
             controller.Faults() = {};
             controller.Faults().*c.fault = true;
+            if (c.alsoFault) {
+                controller.Faults().*c.alsoFault = true;
+            }
             controller.SetToolTimes(3725, 120, 0);
+            // Long enough for questions to be asked inside it; a controller that holds its answers back behind the
+            // report falls silent for that long.
+            controller.SetSplitGap(c.alsoFault ? 2 * lostAfter : 700ms);
         });
         const std::size_t shownBefore = prompt.ShownTexts().size();
         auto& s = Station();
