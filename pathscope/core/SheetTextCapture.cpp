@@ -105,9 +105,18 @@ bool SheetTextCapture::IsHeadingLine(const std::string& line, bool plot)
         --end;
     while (at < end && (line[at] == ' ' || line[at] == '\t'))
         ++at;
+    // A G&M heading may also be one or more comments in parentheses, as CAM programs write them.
     const auto commentOrNothing = [&](std::size_t from) {
-        while (from < end && (line[from] == ' ' || line[from] == '\t'))
-            ++from;
+        for (;;) {
+            while (from < end && (line[from] == ' ' || line[from] == '\t'))
+                ++from;
+            if (plot || from == end || line[from] != '(')
+                break;
+            const std::size_t close = line.find(')', from);
+            if (close == std::string::npos || close >= end)
+                return false;
+            from = close + 1;
+        }
         return from == end || line.compare(from, 2, "//") == 0 || line[from] == '\'';
     };
     if (commentOrNothing(at))

@@ -106,12 +106,13 @@ std::pair<std::string, std::string> Ends(const std::string& text)
 }
 
 // A job of `sheets` sheets, each opened by M90 (sometimes with a comment) and mostly closed by M02, with a random
-// choice of the lines a job carries between its sheets before each: comments, N lines, blank lines, "%", program
-// numbers, lines of blanks. `moves` per sheet; large counts carry the sheets over the reader's 15000-byte blocks.
+// choice of the lines a job carries between its sheets before each: comments (in parentheses too), N lines, blank
+// lines, "%", program numbers, lines of blanks. `moves` per sheet; large counts carry the sheets over the reader's 15000-byte blocks.
 std::vector<std::string> GeneratedSheets(std::mt19937& random, int sheets, int moves)
 {
     static const std::vector<std::string> between = {
         "// Blech {}", "N{}00", "", "%", "O00{}2", "N{}0 // Kopf", "  \t", "' vom Leitrechner", "// Kopf",
+        "(PLATTE {})", "N{}0 (Kopf)", " (Blech {}) (2 mm) // Kopf",
     };
     const std::string end = random() % 2 ? "\r\n" : "\n";
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
