@@ -4,6 +4,9 @@
 #include "LocalSocketClient.h"
 #include "PathScopeProfile.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -15,6 +18,15 @@ std::string AbsoluteJobPath(const std::string& fileName)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(fileName, error);
     return error ? fileName : absolute.lexically_normal().string();
+}
+
+std::optional<std::string> JobOpenError(const std::string& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return std::string(std::strerror(errno));
+    std::fclose(file);
+    return std::nullopt;
 }
 
 namespace {
@@ -39,10 +51,15 @@ std::string UnhandledReason(const std::optional<platform::LocalReply>& reply, st
 
 HandOverOutcome HandOverJob(CAppProfile& profile, const std::string& fileName, std::chrono::milliseconds replyTimeout)
 {
+    // One limit for the whole hand-over, however many instances answer and however slowly.
+    const auto deadline = std::chrono::steady_clock::now() + replyTimeout;
     profile.WriteProfileString("", "IPCOpen", AbsoluteJobPath(fileName));
     HandOverOutcome outcome;
     for (const std::filesystem::path& endpoint : platform::LocalSocketClient::FindEndpoints(kOpenMessageName)) {
-        const auto reply = platform::LocalSocketClient::Send(endpoint, {kOpenMessageName, 0, 0, {}}, replyTimeout);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto reply = left.count() > 0
+                               ? platform::LocalSocketClient::Send(endpoint, {kOpenMessageName, 0, 0, {}}, left)
+                               : std::nullopt;
         if (!reply || reply->status != platform::LocalReplyStatus::Handled) {
             outcome.reasons.push_back(UnhandledReason(reply, replyTimeout));
             continue;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ inline constexpr const char* kOpenMessageName = "WM_PATHSCOPE2_OPEN";
 
 // The path made absolute against the working folder; empty stays empty.
 std::string AbsoluteJobPath(const std::string& fileName);
+
+// Why the job file cannot be opened for reading (the system's words), nothing when it can.
+std::optional<std::string> JobOpenError(const std::string& path);
 
 // Said when the running instance's window is closing as the job is handed over.
 inline constexpr const char* kClosingMessage = "the running PathScope is closing; the job was not opened";

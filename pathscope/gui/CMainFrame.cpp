@@ -9,6 +9,7 @@
 #include "DroppedUriList.h"
 #include "FrameCommandIds.h"
 #include "IPrompt.h"
+#include "OpenHandOver.h"
 #include "PathScopeProfile.h"
 #include "SetupDesk.h"
 #include "Windows1252.h"
@@ -713,9 +714,19 @@ void CMainFrame::OpenDroppedFile(const std::string& uriList)
     CallAfter([this, opened = *path] { OpenDocumentFile(opened); });
 }
 
+bool CMainFrame::OpenAsksFirst() const
+{
+    return HasEditsToConfirm() || m_app.fiducialMode;
+}
+
+bool CMainFrame::HasEditsToConfirm() const
+{
+    return m_app.editAllowed && m_source->IsModified();
+}
+
 bool CMainFrame::ConfirmDiscardEdits()
 {
-    if (!m_app.editAllowed || !m_source->IsModified())
+    if (!HasEditsToConfirm())
         return true;
     switch (m_services.prompt.MessageBox("Save Changes?", kCaption, platform::MB_YESNOCANCEL)) {
     case platform::IDCANCEL: return false;
@@ -745,13 +756,11 @@ void CMainFrame::SetJobTitle(const std::string& title)
 
 bool CMainFrame::OpenBase(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        m_services.prompt.MessageBox("Cannot open " + path + ": " + std::strerror(errno), kCaption,
+    if (const std::optional<std::string> error = JobOpenError(path)) {
+        m_services.prompt.MessageBox("Cannot open " + path + ": " + *error, kCaption,
                                      platform::MB_OK | platform::MB_ICONWARNING);
         return false;
     }
-    std::fclose(file);
     m_source->Clear();
     SetJobTitle(std::filesystem::path(path).filename().string());
     if (m_services.addRecentFile && !m_document.Reloading())

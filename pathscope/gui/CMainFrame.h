@@ -77,6 +77,9 @@ public:
     // Opens a job as the application does: "Save Changes?" for edited text, the sheet field back to 1 without a
     // read, then the document's open. False when nothing was opened, also once the window is going.
     bool OpenDocumentFile(const std::string& path);
+    // Whether an open asks the user something before the job is read: "Save Changes?" about edited text, or the
+    // fiducial file of the /F mode.
+    bool OpenAsksFirst() const;
     // Whether a close is being asked about ("Save Changes?", and the save a Yes starts): the window may stay.
     bool AskingToClose() const;
     // Whether the window is going: its close was decided.
@@ -160,6 +163,7 @@ private:
     void UpdateCommandStates();
     void RestoreUpdateInterval();
     void SetJobTitle(const std::string& title);
+    bool HasEditsToConfirm() const;
     bool ConfirmDiscardEdits();
 
     void OnCommand(wxCommandEvent& event);

@@ -150,10 +150,23 @@ std::string CPathScopeApp::OpenHandedOver(const std::string& path)
         CallAfter([this] { Prompt().MessageBox(kStillReadingMessage, "PathScope", platform::MB_OK); });
         return kStillReadingMessage;
     }
+    // The second start waits for this answer, and nothing here may wait for the user: what the open would say
+    // or ask comes after the answer, in the window.
+    if (const std::optional<std::string> error = JobOpenError(path)) {
+        CallAfter([this, shown = "Cannot open " + path + ": " + *error] {
+            Prompt().MessageBox(shown, "PathScope", platform::MB_OK | platform::MB_ICONWARNING);
+        });
+        return "the running PathScope cannot open the job (" + *error + ")";
+    }
     // A box waits for the user's answer ("Save Changes?", a file dialog), and what follows it may open, save or
     // read over a job opened now: the handed-over job opens once the box is closed.
     if (m_modalDialogs.AnyRunning()) {
         m_modalDialogs.WhenNoneRun([this, path] { OpenDocumentFile(path); });
+        return {};
+    }
+    // The job is taken; the user is asked after ("Save Changes?", the fiducial file), and decides in the window.
+    if (m_frame->OpenAsksFirst()) {
+        CallAfter([this, path] { OpenDocumentFile(path); });
         return {};
     }
     return OpenDocumentFile(path) ? std::string() : "the running PathScope did not open the job";

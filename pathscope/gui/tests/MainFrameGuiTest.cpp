@@ -231,6 +231,26 @@ TEST_F(MainFrameGuiTest, AHandOverDuringAReadIsRefusedWithTheReason)
     EXPECT_EQ(App().State().jobPath, jobPath) << "and keeps its job";
 }
 
+TEST_F(MainFrameGuiTest, AHandedOverJobThatCannotBeReadIsRefusedBeforeTheWindowSaysSo)
+{
+    ASSERT_TRUE(StartWith(kJob));
+    const std::string missing = (std::filesystem::path(jobPath).parent_path() / "missing.nc").string();
+    std::vector<std::string> refusals;
+    std::atomic<int> handled{-1};
+    std::thread secondStart([&] {
+        CAppProfile profile = pathscope_profile::MakeProfile();
+        handled = HandOverToRunningInstances(profile, missing, std::chrono::seconds(20), &refusals);
+    });
+    EXPECT_TRUE(loop->PumpUntil([&] { return handled >= 0; }));
+    secondStart.join();
+    EXPECT_EQ(handled, 1);
+    EXPECT_EQ(refusals,
+              std::vector<std::string>{"the running PathScope cannot open the job (No such file or directory)"});
+    EXPECT_TRUE(loop->PumpUntil([&] { return !Messages().empty(); }));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Cannot open " + missing + ": No such file or directory"});
+    EXPECT_EQ(App().State().jobPath, jobPath) << "the window keeps its job";
+}
+
 TEST_F(MainFrameGuiTest, AHandOverDuringAModalBoxOpensOnceTheBoxIsClosed)
 {
     ASSERT_TRUE(StartWith(kJob));
@@ -265,8 +285,8 @@ TEST_F(MainFrameGuiTest, AHandOverDuringAModalBoxOpensOnceTheBoxIsClosed)
     EXPECT_EQ(Source().Text(), kSheet1);
 }
 
-// A prompt whose first "Save Changes?" stands as a modal box, as the desktop's does, with its answer from the
-// script: `whileAsked` runs once the box is up, and the box is answered once `answerWhen` holds.
+// A prompt whose "Save Changes?" stands as a modal box, as the desktop's does, with its answer from the script:
+// `whileAsked` runs once the first box is up, and each box is answered once `answerWhen` holds.
 class CloseQuestionPrompt : public platform::IPrompt {
 public:
     CloseQuestionPrompt(platform::ScriptedPrompt& answers, std::function<void()> whileAsked,
@@ -277,17 +297,15 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
     {
         const int answer = m_answers.MessageBox(text, caption, style);
-        if (text != "Save Changes?" || m_asked)
+        if (text != "Save Changes?")
             return answer;
-        m_asked = true;
         wxDialog box(wxTheApp->GetTopWindow(), wxID_ANY, "Save Changes?");
         wxTimer timer;
-        bool started = false;
         timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
             if (!box.IsModal())
                 return;
-            if (!started) {
-                started = true;
+            if (!m_asked) {
+                m_asked = true;
                 m_whileAsked();
             }
             if (m_answerWhen())
@@ -296,15 +314,21 @@ public:
         timer.Start(20);
         box.ShowModal();
         timer.Stop();
+        ++m_answered;
         return answer;
     }
+    int Answered() const { return m_answered; }
 
 private:
     platform::ScriptedPrompt& m_answers;
     std::function<void()> m_whileAsked;
     std::function<bool()> m_answerWhen;
     bool m_asked = false;
+    int m_answered = 0;
 };
+
+// The second start's own limit: long enough for any answer that does not wait for the user.
+constexpr std::chrono::seconds kSecondStartWait{20};
 
 // A second start while the close asks "Save Changes?" about edits: the close is answered `answer` once the
 // hand-over waits for it. The second start's thread is joined once it has its answer.
@@ -343,12 +367,15 @@ protected:
     std::atomic<int> handled{-1};
     std::vector<std::string> refusals;
     std::thread secondStart;
+    bool handOverWhileAsked = true;  // the second start comes while the first question stands
     CloseQuestionPrompt closePrompt{
         prompt,
         [this] {
+            if (!handOverWhileAsked)
+                return;
             secondStart = std::thread([this] {
                 CAppProfile profile = pathscope_profile::MakeProfile();
-                handled = HandOverToRunningInstances(profile, other, std::chrono::seconds(60), &refusals);
+                handled = HandOverToRunningInstances(profile, other, kSecondStartWait, &refusals);
             });
         },
         // Once the hand-over waits for the answer, or has had one of its own.
@@ -369,6 +396,53 @@ TEST_F(CloseWithHandOverTest, CancelledTheWindowStaysAndTheJobOpens)
     EXPECT_EQ(Source().Text(), kSheet1);
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Save Changes?", "Save Changes?"}));
 }
+
+// A second start hands its job to a window with edits: it has its answer (taken) while the window still asks
+// "Save Changes?" about them, whatever the user then answers; No opens the job, Yes saves the edits first, Cancel
+// keeps the window's job and its edits.
+class HandOverToEditsTest : public CloseWithHandOverTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HandOverToEditsTest, TheSecondStartIsAnsweredBeforeTheQuestion)
+{
+    const int answer = GetParam();
+    handOverWhileAsked = false;
+    other = WriteJob("other.nc", kSheet1);
+    beforeInit = [this](CPathScopeApp& app) { app.SetPromptForTests(&closePrompt); };
+    ASSERT_TRUE(StartWith(kJob, {"-E"}));
+    Source().DocumentEnd();
+    Source().AddText("G00 X0\r\n");
+    prompt.Script(answer);
+    secondStart = std::thread([this] {
+        CAppProfile profile = pathscope_profile::MakeProfile();
+        handled = HandOverToRunningInstances(profile, other, kSecondStartWait, &refusals);
+    });
+    // The box is answered only once the second start has its answer: without it first, the second start waits
+    // for the box until its own limit, and hears nothing.
+    EXPECT_TRUE(loop->PumpUntil([&] { return !Messages().empty(); })) << "the open asks about the edits";
+    WaitForTheSecondStart();
+    EXPECT_EQ(handled, 1);
+    EXPECT_TRUE(refusals.empty()) << refusals.front();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Save Changes?"});
+    const std::string edited = std::string(kJob) + "G00 X0\r\n";
+    if (answer == platform::IDCANCEL) {
+        EXPECT_TRUE(loop->PumpUntil([&] { return closePrompt.Answered() == 1; }));
+        EXPECT_EQ(App().State().jobPath, jobPath) << "the window keeps its job";
+        EXPECT_EQ(Source().Text(), edited) << "and its edits";
+        return;
+    }
+    EXPECT_TRUE(loop->PumpUntil([&] { return App().State().jobPath == other; })) << "the job opens after the answer";
+    ASSERT_TRUE(WaitForJob());
+    EXPECT_EQ(Source().Text(), kSheet1);
+    EXPECT_EQ(ReadBytes(jobPath), answer == platform::IDYES ? edited : std::string(kJob));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, HandOverToEditsTest,
+                         ::testing::Values(platform::IDNO, platform::IDYES, platform::IDCANCEL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return info.param == platform::IDNO    ? std::string("No")
+                                    : info.param == platform::IDYES ? std::string("Yes")
+                                                                    : std::string("Cancel");
+                         });
 
 // No and Yes close the window: the second start is refused with the reason, and nothing more is asked.
 TEST_F(CloseWithHandOverTest, AnsweredNoTheSecondStartIsRefused)
