@@ -576,10 +576,12 @@ void CRenderView::DrawLines(const platform::gl::CLineBuffer& lines)
 
 bool CRenderView::CloseAskedMeanwhile()
 {
-    // The piece is drawn before the window's events are looked at, so that the look comes every piece. The
-    // events are only looked at here, and put back as they came for the event loop: a close (the window
-    // manager's delete) is taken there, once this frame has stopped.
-    glFinish();
+    // The piece is handed to the rasteriser before the window's events are looked at, so that the look comes
+    // about every piece; waiting for it to be drawn (glFinish) would keep the rasteriser's threads from working
+    // on one piece while this thread sends the next, a third of every frame. The events are only looked at here,
+    // and put back as they came for the event loop: a close (the window manager's delete) is taken there, once
+    // this frame has stopped.
+    glFlush();
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr)
         return false;
