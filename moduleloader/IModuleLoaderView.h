@@ -10,8 +10,8 @@ public:
 
     virtual void SetConnectionText(const std::string& text) = 0;
     virtual void SetBusyPointer(bool busy) = 0;
-    // Update, Select Connection and Exit; Help is never disabled.
-    virtual void EnableButtons(bool enabled) = 0;
+    // Update with Select Connection, and Exit; Help is never disabled.
+    virtual void EnableButtons(bool updateAndConnection, bool exit) = 0;
     // The grid or the tree changed: show them again.
     virtual void DisplayChanged() = 0;
 

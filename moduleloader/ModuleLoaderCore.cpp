@@ -53,6 +53,19 @@ std::string SingleDownloadFailed(const std::string& name) {
            " may now be incomplete: download it again before using the Machine Tool.";
 }
 
+// Marks the machine as being worked on for a handler's run, whichever way it ends; Release ends it sooner.
+class WorkOnMachine {
+public:
+    explicit WorkOnMachine(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~WorkOnMachine() { m_flag = false; }
+    WorkOnMachine(const WorkOnMachine&) = delete;
+    WorkOnMachine& operator=(const WorkOnMachine&) = delete;
+    void Release() { m_flag = false; }
+
+private:
+    bool& m_flag;
+};
+
 std::string Joined(const std::vector<std::string>& items) {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -115,6 +128,8 @@ void ModuleLoaderCore::Form_Load(const std::vector<std::string>& tokens) {
 }
 
 void ModuleLoaderCore::btnSelectConnection_Click() {
+    // A new connection would pull the machine from under the update or download that waits for it.
+    if (m_workingOnMachine) return;
     std::string name = m_sIPAddress;
     if (name.empty()) {
         try {
@@ -340,6 +355,8 @@ std::string ModuleLoaderCore::NotConnected() const {
 }
 
 void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
+    if (m_workingOnMachine) return;
+    WorkOnMachine working(m_workingOnMachine);
     if (!m_comtrell.IsConnected()) {
         Message(NotConnected());
         return;
@@ -358,6 +375,8 @@ void ModuleLoaderCore::MENU_DOWNLOAD_MODULE_Click() {
         Message(failure.what());
     }
     m_checkedModules.clear();
+    working.Release();
+    DisableForm(false);
 }
 
 bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
@@ -436,6 +455,10 @@ void ModuleLoaderCore::PumpWhile(const std::function<bool()>& condition, std::ch
 // ---- The update ----
 
 void ModuleLoaderCore::btnUpdate_Click() {
+    // One update at a time: a click or an Alt+U that the window takes while this update waits (for the identity,
+    // a module, the pause between two) is not a second update run inside the first.
+    if (m_workingOnMachine) return;
+    WorkOnMachine working(m_workingOnMachine);
     if (!m_comtrell.IsConnected()) {
         Message(NotConnected());
         return UpdateFailed();
@@ -451,7 +474,10 @@ void ModuleLoaderCore::btnUpdate_Click() {
     }
     const Outcome outcome = RunUpdate();
     m_checkedModules.clear();
+    // The update has ended: the window may connect and update again.
+    working.Release();
     if (outcome != Outcome::Finished) {
+        DisableForm(false);
         // A quiet run ends here; anyone watching sees the machine as it now stands.
         if (!m_bQuiet) ReadMachineAgain();
         return UpdateFailed();

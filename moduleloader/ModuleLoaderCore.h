@@ -72,7 +72,9 @@ public:
     // Downloads one module of those read and checked before the update or download, by its grid text or name,
     // and waits for its end; true when it was stored. A module that was not read and checked is not sent.
     bool DownloadModule(std::string text);
-    void DisableForm(bool disable) { m_view.EnableButtons(!disable); }
+    // Update and Select Connection stay disabled while the machine is being updated, also between its modules,
+    // when Exit is enabled for a moment.
+    void DisableForm(bool disable) { m_view.EnableButtons(!disable && !m_workingOnMachine, !disable); }
 
     // Control events.
     void Comtrell_DataArrived(short code, long value);
@@ -153,6 +155,9 @@ private:
     MachineInfoReader m_reader;
     int m_repliesSinceQuery = 0;
 
+    // An update or a single download runs (its waits process the window's events): no second one, and no new
+    // connection, may start inside it.
+    bool m_workingOnMachine = false;
     bool m_downloadRunning = false;
     short m_downloadEnd = 0;   // 100 stored, -2 refused or lost
     std::chrono::steady_clock::time_point m_lastProgress;

@@ -150,10 +150,10 @@ void frmMain::SetBusyPointer(bool busy) {
         wxEndBusyCursor();
 }
 
-void frmMain::EnableButtons(bool enabled) {
-    btnUpdate->Enable(enabled);
-    btnSelectConnection->Enable(enabled);
-    btnExit->Enable(enabled);
+void frmMain::EnableButtons(bool updateAndConnection, bool exit) {
+    btnUpdate->Enable(updateAndConnection);
+    btnSelectConnection->Enable(updateAndConnection);
+    btnExit->Enable(exit);
 }
 
 void frmMain::DisplayChanged() {

@@ -36,7 +36,7 @@ public:
 
     void SetConnectionText(const std::string& text) override;
     void SetBusyPointer(bool busy) override;
-    void EnableButtons(bool enabled) override;
+    void EnableButtons(bool updateAndConnection, bool exit) override;
     void DisplayChanged() override;
     void ShowProgressWindow() override;
     void HideProgressWindow() override;

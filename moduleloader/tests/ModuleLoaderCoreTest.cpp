@@ -38,13 +38,19 @@ public:
     int progressShown = 0;
     int completeShown = 0;
     bool closed = false;
-    bool buttonsEnabled = true;
+    bool buttonsEnabled = true;   // Update and Select Connection
+    bool exitEnabled = true;
 
     std::string Connection() const { return connectionTexts.empty() ? "" : connectionTexts.back(); }
 
     void SetConnectionText(const std::string& text) override { connectionTexts.push_back(text); }
     void SetBusyPointer(bool) override {}
-    void EnableButtons(bool enabled) override { buttonsEnabled = enabled; }
+    void EnableButtons(bool updateAndConnection, bool exit) override {
+        buttonsEnabled = updateAndConnection;
+        exitEnabled = exit;
+        if (onButtons) onButtons();
+    }
+    std::function<void()> onButtons;
     void DisplayChanged() override {}
     void ShowProgressWindow() override { ++progressShown; }
     void HideProgressWindow() override {}
@@ -517,7 +523,114 @@ TEST_F(ModuleLoaderCoreTest, EveryEndOfAnUpdateFromTheWindowLeavesItsButtonsEnab
         EXPECT_EQ(own.view.completeShown, c.finished ? 1 : 0);
         EXPECT_FALSE(own.view.closed);
         EXPECT_TRUE(own.view.buttonsEnabled);
+        EXPECT_TRUE(own.view.exitEnabled);
         EXPECT_EQ(own.core.Form_Unload(), c.finished ? 0 : 1);
+    }
+}
+
+// The nested loop of the window while the user presses keys: every 150 ms, as the update's waits process the
+// window's events, the user's action runs (Alt+U, a click on Select Connection, the grid's download item).
+class ImpatientUser final : public platform::IMessagePump {
+public:
+    explicit ImpatientUser(platform::IMessagePump& pump) : m_pump(pump) {}
+    std::function<void()> press;
+
+    void PumpFor(std::chrono::milliseconds limit) override {
+        m_pump.PumpFor(limit);
+        if (!press || m_pressing || std::chrono::steady_clock::now() < m_next) return;
+        m_next = std::chrono::steady_clock::now() + 150ms;
+        // One press at a time: the user's hand, not the program, starts each.
+        m_pressing = true;
+        press();
+        m_pressing = false;
+    }
+
+private:
+    platform::IMessagePump& m_pump;
+    std::chrono::steady_clock::time_point m_next{};
+    bool m_pressing = false;
+};
+
+// From the update's first step to its end, Update and Select Connection stay disabled (also between modules, when
+// the buttons of the original came back for a moment), and nothing the user does in its waits starts a second
+// update, a new connection or a single download inside it: the machine is rebooted, formatted and stored once,
+// and the update ends complete. For each of the user's actions, pressed whether or not the buttons show enabled.
+TEST_F(ModuleLoaderCoreTest, ASecondUpdateNeverStartsInsideTheFirst) {
+    const struct {
+        const char* what;
+        std::function<void(ModuleLoaderCore&)> press;
+    } actions[] = {
+        {"Update", [](ModuleLoaderCore& core) { core.btnUpdate_Click(); }},
+        {"Select Connection", [](ModuleLoaderCore& core) { core.btnSelectConnection_Click(); }},
+        {"Download this module",
+         [](ModuleLoaderCore& core) {
+             if (core.gridModules_MouseUp(true, 4, 0)) core.MENU_DOWNLOAD_MODULE_Click();
+         }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.what);
+        OwnMachine own({5s, 30s, 450ms});
+        ImpatientUser user(own.rig.pump);
+        ModuleLoaderCore core{own.rig.control, own.rig.control, own.datavell, own.prompt, user, own.view};
+        own.rig.control.SetEventSink(&core);
+        core.SetTimings({5s, 30s, 450ms});   // several presses in each pause between two modules
+        std::vector<std::string> seen;
+        std::mutex seenMutex;
+        own.rig.simulator.With([&](sim::RqMachine& m) {
+            m.Firmware().SetRebootDelay(50ms);
+            m.Firmware().SetFirmwareWriteTime(50ms);
+            m.SetObserver([&](const std::string& what) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                seen.push_back(what);
+            });
+        });
+        core.Form_Load({"/IP", "127.0.0.1", "/DBI", dbi});
+        ASSERT_TRUE(own.rig.PumpUntil([&] { return core.Grid().Cell(1, 1) != "???"; }));
+        // Every question the user's presses could raise is answered with OK or Yes.
+        bool updating = false;
+        std::vector<bool> states;   // Update and Select Connection, as the update set them
+        own.view.onButtons = [&] {
+            if (updating) states.push_back(own.view.buttonsEnabled);
+        };
+        user.press = [&] { action.press(core); };
+        updating = true;
+        core.btnUpdate_Click();
+        updating = false;
+        user.press = {};
+        own.rig.control.SetEventSink(&own.core);
+        // The final reboot reaches the machine as the update lets go of it.
+        EXPECT_TRUE(own.rig.simulator.WaitUntil(
+            [&](const sim::RqMachine&) {
+                std::lock_guard<std::mutex> lock(seenMutex);
+                return std::find(seen.begin(), seen.end(), "reboot: normal") != seen.end();
+            },
+            10s));
+        own.rig.simulator.With([](sim::RqMachine& m) { m.SetObserver({}); });
+
+        // Disabled once, enabled once at the end: never enabled in between.
+        const auto firstDisabled = std::find(states.begin(), states.end(), false);
+        const auto lastDisabled = std::find(states.rbegin(), states.rend(), false).base();
+        EXPECT_NE(firstDisabled, states.end());
+        EXPECT_EQ(std::count(firstDisabled, lastDisabled, true), 0);
+        EXPECT_TRUE(!states.empty() && states.back());
+        EXPECT_TRUE(own.view.buttonsEnabled);
+        EXPECT_EQ(own.view.completeShown, 1);
+        EXPECT_EQ(core.Form_Unload(), 0);
+        EXPECT_EQ(ModuleTable(own.rig), fileTable);
+        std::vector<std::string> steps;
+        {
+            std::lock_guard<std::mutex> lock(seenMutex);
+            for (const std::string& what : seen)
+                if (what.rfind("reboot", 0) == 0 || what.rfind("format", 0) == 0 || what.rfind("module begins", 0) == 0 ||
+                    what == "ack")
+                    steps.push_back(what);
+        }
+        EXPECT_EQ(steps, (std::vector<std::string>{"reboot: NOINIT", "module begins: FIRMWARE", "reboot: NOINIT",
+                                                    "format_files", "format_params", "module begins: PARAMS",
+                                                    "module begins: PARAMS", "module begins: MOTION",
+                                                    "module begins: TOOLS", "ack", "reboot: normal"}));
+        // The update's own confirmation was the only question: nothing else was started.
+        EXPECT_EQ(own.prompt.ShownTexts().size(), 1u);
     }
 }
 
