@@ -77,6 +77,8 @@ enum class Event {
     TwoHostsOneConvertFolder,
     ProjectChangedBetweenRuns,
     QueueResumedAfterEntryFinished,
+    // A multi-sheet run whose sheet the operator finished by a restart near a point before going on.
+    SheetRestartedNearAPoint,
 };
 
 std::size_t Occurrences(const std::string& text, const std::string& part)
@@ -120,6 +122,7 @@ const char* Name(Event event)
     case Event::TwoHostsOneConvertFolder: return "AnotherMachinesHeightMidConversion";
     case Event::ProjectChangedBetweenRuns: return "ProjectChangedBetweenTwoRuns";
     case Event::QueueResumedAfterEntryFinished: return "QueueResumedAfterItsEntryFinished";
+    case Event::SheetRestartedNearAPoint: return "SheetOfARunFinishedByARestartNearAPoint";
     }
     return "";
 }
@@ -968,6 +971,61 @@ protected:
                   std::string::npos);
     }
 
+    // A folder of two sheets: the tool breaks on the first (the machine ends it with code 6), the operator
+    // finishes it by a restart near a point, then goes on with the run. Each sheet is cut to its end once: the
+    // first whole until the break and from the point on, the second whole; the run ends and leaves no record.
+    void RunSheetRestartCell()
+    {
+        const std::string sheets = dncFolder + "sheets/";
+        fs::create_directories(sheets);
+        const std::string sheet = "start_plot 1\n1 lang\n0 0 AC\n1 PD\n10 0 AC\n10 10 AC\n1 PU\n";
+        for (const char* name : {"S1.job", "S2.job"})
+            WriteBytes(sheets + name, sheet + "(" + name + ")\n");
+        const auto pageAt = [&](const std::string& selected) {
+            return Until([&] {
+                return Machine([&](const sim::RqMachine& m) {
+                    return m.Pendant().WaitingForKey() && m.Pendant().SelectedEntry() == selected;
+                });
+            });
+        };
+        const auto runTheFolder = [&] {
+            Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S0"); });
+            ASSERT_TRUE(pageAt("[SHEETS]  "));
+            Machine([](sim::RqMachine& m) { m.SendPendant("#43"); });
+        };
+
+        Machine([](sim::RqMachine& m) { m.SetNextEndCode('6'); });
+        runTheFolder();
+        ASSERT_TRUE(Until([&] { return Rows().size() == 1 && state.activeService.empty(); }, 30s));
+        EXPECT_TRUE(fs::exists(sheets + "CONTROL.KCF"));
+
+        Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "S410,0,0.5"); });
+        ASSERT_TRUE(Until([&] { return Rows().size() == 2 && state.activeService.empty(); }, 30s));
+
+        runTheFolder();
+        ASSERT_TRUE(Until([&] {
+            return Machine([](const sim::RqMachine& m) { return m.Pendant().SheetRunsEnded() == 1; }) &&
+                   state.activeService.empty();
+        }, 30s));
+        Until([] { return false; }, 500ms);   // nothing more comes
+
+        EXPECT_EQ(Rows(), (std::vector<std::string>{sheets + "S1.job|" + CJobHistoryDatabase::StatusText('6'),
+                                                    sheets + "S1.job|Normal Completion",
+                                                    sheets + "S2.job|Normal Completion"}));
+        Machine([&](const sim::RqMachine& m) {
+            ASSERT_EQ(m.Jobs().size(), 3u);
+            EXPECT_EQ(m.Jobs()[0].data, ReadBytes(sheets + "S1.job"));
+            // From the point on: the moves after (10, 0), not the first one.
+            EXPECT_TRUE(m.Jobs()[1].data.ends_with("10 10 AC\n1 PU\n(S1.job)\n")) << m.Jobs()[1].data;
+            EXPECT_EQ(m.Jobs()[1].data.find("\n0 0 AC\n"), std::string::npos) << m.Jobs()[1].data;
+            EXPECT_EQ(m.Jobs()[2].data, ReadBytes(sheets + "S2.job")) << "the first sheet is not cut again";
+            EXPECT_EQ(m.Pendant().Sheets(), 2);
+        });
+        EXPECT_FALSE(fs::exists(sheets + "CONTROL.KCF"));
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_FALSE(dnc.SessionActive());
+    }
+
     void SlowAppenderOfOwnAccount()
     {
         // The post-processor writes a block and closes the file, and its next block comes only after the settle
@@ -1008,6 +1066,8 @@ TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndIts
         RunDigitizeCell();
     else if (IsInBoxSeam(TheEvent()))
         RunInBoxSeamCell();
+    else if (TheEvent() == Event::SheetRestartedNearAPoint)
+        RunSheetRestartCell();
     else
         RunJobCell();
     EXPECT_TRUE(prompt.Shown().empty());
@@ -1040,7 +1100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::tuple{Service::Dnc, Event::TwoHostsOneConvertFolder},
                       std::tuple{Service::Folderloop, Event::TwoHostsOneConvertFolder},
                       std::tuple{Service::Dnc, Event::ProjectChangedBetweenRuns},
-                      std::tuple{Service::JobQueue, Event::QueueResumedAfterEntryFinished}),
+                      std::tuple{Service::JobQueue, Event::QueueResumedAfterEntryFinished},
+                      std::tuple{Service::Dnc, Event::SheetRestartedNearAPoint}),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
