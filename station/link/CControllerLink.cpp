@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 constexpr int kBlockStart = 0xAD;
 constexpr int kBlockEnd = 0xAC;
 constexpr int kCodeOpen = 18;
+constexpr int kCodeOutputQueue = 2;
 constexpr int kCodePurgeInput = 3;
 constexpr int kCodeHandshake = 5;
 constexpr int kCodeDiscardNul = 9;
@@ -97,6 +98,14 @@ void BasicControllerLink<Build>::Close()
             m_tcp.Close();
     }
     m_open = false;
+}
+
+template <typename Build>
+int BasicControllerLink<Build>::OutputQueued()
+{
+    if (!IsOpen() || m_kind != PortKind::Serial)
+        return 0;
+    return m_serial.Control(kCodeOutputQueue, nullptr);
 }
 
 template <typename Build>
@@ -245,19 +254,24 @@ bool BasicControllerLink<Build>::SendByte(std::uint8_t byte)
 }
 
 // On a serial port the byte goes out with the handshake off, and the line gets 100 ms before the handshake
-// comes back on.
+// comes back on. The port has no queue to jump: while bytes of ours wait in its output queue (a controller
+// that holds the line while it takes a program), the handshake stays on and the byte waits behind them, for
+// with the handshake off they would all go out to a controller that said stop.
 template <typename Build>
 int BasicControllerLink<Build>::TransmitChar(std::uint8_t byte)
 {
     if (!IsOpen())
         return 0;   // a lost line takes no byte, and its handshake cannot be set
     if (m_kind == PortKind::Serial) {
+        const bool bypass = OutputQueued() == 0;
         int off = 0;
         int on = 1;
-        Control(kCodeHandshake, &off);
+        if (bypass)
+            Control(kCodeHandshake, &off);
         const int result = m_serial.TransmitChar(byte);
         Pause(100);
-        Control(kCodeHandshake, &on);
+        if (bypass)
+            Control(kCodeHandshake, &on);
         return result;
     }
     if constexpr (Build::kTcp) {
@@ -423,6 +437,7 @@ std::tm BasicControllerLink<Build>::LocalTime() const
     template bool Link::OpenSerial(const std::string&, int, int);                         \
     template void Link::Close();                                                          \
     template bool Link::IsOpen() const;                                                   \
+    template int Link::OutputQueued();                                                    \
     template bool Link::Lost() const;                                                     \
     template int Link::Control(int, void*);                                               \
     template int Link::Receive(std::string&, int);                                        \

@@ -78,6 +78,9 @@ public:
     bool EchoTest(const std::string& portName, int baud, int parity)
         requires Build::kEchoTest;
 
+    // Bytes written that the controller has not taken yet: the serial port's output queue, which its handshake
+    // holds back while it takes no data; 0 on TCP/IP, whose send returns once the connection took the bytes.
+    int OutputQueued();
     bool IsOpen() const;
     // Opened, and then the line or the connection went away.
     bool Lost() const;

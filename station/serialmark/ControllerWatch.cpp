@@ -42,7 +42,10 @@ void ControllerWatch::Start(std::chrono::milliseconds lostAfter)
     int keepNul = 0;
     m_link.Control(kCodeDiscardNul, &keepNul);
     m_lastHeard = m_clock.Now();
-    Ask();
+    m_queued = 0;
+    m_takesNoData = false;
+    m_lastAsked = m_lastHeard - m_askEvery;   // asked once nothing of ours waits any more
+    Check(0);
 }
 
 void ControllerWatch::Stop()
@@ -69,6 +72,17 @@ std::optional<std::string> ControllerWatch::Check(int received)
     if (received > 0) {
         m_lastHeard = now;
     }
+    if (const int queued = m_link.OutputQueued(); queued > 0) {
+        if (m_queued == 0 || queued < m_queued) {
+            m_lastTaken = now;
+        }
+        m_queued = queued;
+        m_lastHeard = now;   // its silence counts from when it has taken all of ours
+        m_takesNoData = now - m_lastTaken >= m_lostAfter;
+        return std::nullopt;
+    }
+    m_queued = 0;
+    m_takesNoData = false;
     if (now - m_lastHeard >= m_lostAfter) {
         return Silence();
     }

@@ -7,6 +7,11 @@
 //
 // Any byte counts as an answer: the reply shares the reads in which the run looks for the end report. The
 // status byte and its padding are often 0x00, so NUL bytes reach the reader while the watch runs.
+//
+// Silence counts only while the controller has nothing of ours left to read. While bytes of the program still
+// wait in the serial port's output queue (a controller that holds the line with its handshake while it takes
+// the program) it is busy, and a question would only wait behind them: none is asked, and the watch tells
+// instead whether the controller takes those bytes at all.
 
 #include "CControllerLink.h"
 
@@ -35,6 +40,8 @@ public:
     // After each read of the poll, with the count that read gave: why the controller counts as lost, or none
     // while it is there (the next question goes out when it is due).
     std::optional<std::string> Check(int received);
+    // Bytes of ours have waited in the output queue for the set time without the controller taking one.
+    bool TakesNoData() const { return m_takesNoData; }
 
 private:
     void Ask();
@@ -47,6 +54,9 @@ private:
     platform::IClock::Duration m_askEvery{};
     platform::IClock::TimePoint m_lastHeard{};
     platform::IClock::TimePoint m_lastAsked{};
+    int m_queued = 0;   // bytes of ours in the output queue at the last check
+    platform::IClock::TimePoint m_lastTaken{};   // when the controller last took some of them
+    bool m_takesNoData = false;
 };
 
 }  // namespace serialmark

@@ -177,17 +177,33 @@ TEST(ControllerLinkControlTest, StateRecordCopiesOutAndAppliesBack)
     EXPECT_EQ(t.prompt.Shown()[0].caption, "Serialmark");
 }
 
-TEST(ControllerLinkTransmitTest, AnImmediateByteGoesOutWithTheHandshakeOffAndWaitsItsPause)
+// The handshake goes off for the immediate byte only while no byte of ours waits in the output queue: with the
+// queue holding a program that the controller's handshake holds back, turning it off would let the program out
+// to a controller that said stop, so the byte waits behind it.
+TEST(ControllerLinkTransmitTest, AnImmediateByteBypassesTheHandshakeOnlyWithNothingQueued)
 {
-    ScriptedLink<SerialmarkControllerLink> t;
-    ASSERT_TRUE(t.link->OpenSerial("COM1", 9600, 0));
-    t.record->calls.clear();
-    const auto slept = t.clock.Slept();
-    EXPECT_EQ(t.link->TransmitChar(0xE4), 1);
-    EXPECT_EQ(t.record->written, "\xE4");
-    const std::vector<std::string> expected = {"Configure", "Flow off", "Write", "Configure", "Flow on"};
-    EXPECT_EQ(t.record->calls, expected);
-    EXPECT_EQ(t.clock.Slept() - slept, 100ms);
+    struct Case {
+        std::size_t queued;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases{
+        {0, {"Configure", "Flow off", "Write", "Configure", "Flow on"}},
+        {1, {"Write"}},
+        {4096, {"Write"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedLink<SerialmarkControllerLink> t;
+        ASSERT_TRUE(t.link->OpenSerial("COM1", 9600, 0));
+        t.record->outputWaiting = c.queued;
+        EXPECT_EQ(t.link->OutputQueued(), static_cast<int>(c.queued));
+        t.record->calls.clear();
+        const auto slept = t.clock.Slept();
+        EXPECT_EQ(t.link->TransmitChar(0xE4), 1) << c.queued;
+        EXPECT_EQ(t.record->written, "\xE4") << c.queued;
+        EXPECT_EQ(t.record->calls, c.calls) << c.queued;
+        EXPECT_EQ(t.clock.Slept() - slept, 100ms) << c.queued;
+        EXPECT_TRUE(t.link->Serial().State().ctsOutputFlow) << "the handshake is on afterwards";
+    }
 }
 
 TEST(ControllerLinkWaitTest, WaitWithoutLimitEndsWhenTheCharacterComes)

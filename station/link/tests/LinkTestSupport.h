@@ -26,6 +26,7 @@ public:
         bool refuseOpen = false;
         std::uint32_t openError = 2;
         std::size_t writeLimit = static_cast<std::size_t>(-1);   // a write takes at most this many bytes
+        std::size_t outputWaiting = 0;   // bytes written and not sent yet (the line holds them back)
         platform::LineSettings settings;
     };
 
@@ -43,6 +44,7 @@ public:
     void ClearWake() override {}
     std::uint32_t LastError() const override { return m_lastError; }
     bool SetHardwareFlowControl(bool on) override;
+    std::size_t OutputWaiting() const override { return m_record->outputWaiting; }
 
 private:
     std::shared_ptr<Record> m_record;

@@ -6,6 +6,7 @@
 #include "TempRegistryHome.h"
 #include "MachineLoad.h"
 
+#include <SimulatedStationLine.h>
 #include <StationSimulator.h>
 
 #include <fmt/format.h>
@@ -58,6 +59,12 @@ protected:
         seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
         seams.pause = [](int) {};
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
+        if (lineController) {
+            seams.link.serialPorts = [this] {
+                return std::make_unique<sim::SimulatedStationLine>(*lineController, sim::StationLineSettings{19200},
+                                                                   lineCapacity);
+            };
+        }
         seams.link.resolvePort = [this](const std::string&) {
             return serialController ? serialController->DevicePath() : simulator.DevicePath();
         };
@@ -120,6 +127,10 @@ protected:
     ScriptedPrompt prompt;
     sim::StationSimulator simulator{{false, 0, 19200}};
     sim::StationSimulator* serialController = nullptr;   // none: `simulator` is the serial port's controller
+    // The serial port joins the link to this controller in the process (SimulatedStationLine), with a line that
+    // holds `lineCapacity` bytes it has not taken, and whose output queue the link sees; none: a pseudo-terminal.
+    sim::StationController* lineController = nullptr;
+    std::size_t lineCapacity = 4096;
     bool logPreviews = false;
     std::string localLog;
     std::string captureFile;
@@ -581,6 +592,43 @@ TEST_F(SerialmarkStationTest, AControllerThatAnswersIsNotLostHoweverLongThePartR
         station.reset();
         serialController = nullptr;
     }
+}
+
+// A controller that takes no byte for longer than the silence limit as a part begins (its buffer full, its
+// handshake holding the line) and then reads the part and reports its end is not lost: the watch counts its
+// silence only once the output queue has drained, and asks nothing meanwhile, so no question slips past the
+// handshake either.
+TEST_F(SerialmarkStationTest, AControllerThatHoldsTheLineWhileItTakesThePartIsNotLost)
+{
+    sim::StationController controller;
+    controller.SetToolTimes(65, 65, 0);
+    lineController = &controller;
+    lineCapacity = 1 << 20;   // the whole part waits in the output queue
+    lostAfter = platform::LoadScaled(500ms);
+    int texts = 0;
+    pumpHook = [&] {
+        if (++texts == 1) {
+            controller.PauseReads(sim::StationController::Clock::now() + 4 * lostAfter);
+        }
+    };
+    auto& s = Station();
+    s.OnEngrave();
+    ASSERT_TRUE(s.Running());
+    EXPECT_GT(s.Link().OutputQueued(), 0) << "the part waits for the controller";
+    PollUntilIdle();
+    for (const std::string& shown : prompt.ShownTexts()) {
+        EXPECT_EQ(shown.find("lost"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(s.View().status, " Idle...");
+    const auto rows = test::LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "Normal Completion");
+    EXPECT_EQ(rows[0].cycleTime, 65);
+    const std::string& received = controller.Received();
+    const std::size_t start = received.find("start_plot");
+    const std::size_t end = received.find("end_plot\r");
+    ASSERT_LT(start, end);
+    EXPECT_EQ(received.substr(start, end - start).find('\xED'), std::string::npos) << "no question inside the part";
 }
 
 // The serial line hangs up between two parts, in the middle of the ready question for the second: the operator
