@@ -215,6 +215,11 @@ std::string CIniFile::Serialize() const
     std::string text(m_utf8Bom ? kUtf8Bom : "");
     for (const std::string& line : m_leadingComments)
         text += line + "\n";
+    // Blank lines are not kept, but a first line that begins as a UTF-16 byte-order mark would (the letters
+    // "\xFE\xFF" or "\xFF\xFE" of Windows-1252) stood after one, or the file would not have been read: it keeps
+    // one, so that the saved file is not refused by every reader as UTF-16 text.
+    if (text.starts_with("\xFE\xFF") || text.starts_with("\xFF\xFE"))
+        text.insert(0, "\n");
     const auto withComment = [](std::string line, const std::string& comment) {
         return comment.empty() ? line : line + " " + comment;
     };

@@ -2,6 +2,7 @@
 
 #include "Cp1252Text.h"
 #include "FileUpdateLock.h"
+#include "TextFileReading.h"
 
 #include "FileBytes.h"
 #include "TempFolder.h"
@@ -332,6 +333,34 @@ TEST_F(IniFileTest, OnlyCommentsAndBlankLinesSaveAsTheCommentsAlone)
     EXPECT_TRUE(ini.KeyNames("").empty());
     ASSERT_TRUE(ini.Save(""));
     EXPECT_EQ(ReadBytes(folder / "in.ini"), "# one\r\n# two\r\n");
+}
+
+// A file the readers take is saved as one they take again, read as it was: blank lines before a first line
+// that begins as a UTF-16 byte-order mark would (the Windows-1252 letters "þÿ" or "ÿþ") are not all dropped.
+TEST_F(IniFileTest, ASavedFileIsOneTheReadersTakeAgain)
+{
+    const std::vector<std::string> texts = {
+        std::string("\x0A\xFE\xFF\xFF\xFF\xFF\xFF", 7),  // as a fuzz run found it
+        "\r\n\r\n\xFF\xFE comment\r\n[P]\r\nK = 1\r\n",
+        "  \n\xFE\xFF\n[P]\nK = 1\n",
+        "\r\xFF\xFE# note\r[P]\rK=1\r",
+        "\n\xFE\xFFK=1\n[P]\nK = 1\n",
+        "\n\xFE\xFE\n[P]\nK = 1\n",
+        "\xEF\xBB\xBF\n\xFE\xFF\n[P]\nK = 1\n",
+        "\n# one\n\xFE\xFF\n",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(text));
+        LoadText(text);
+        const std::string value = ini.GetString("P", "K", "none");
+        ASSERT_TRUE(ini.Save(""));
+        const std::string saved = ReadBytes(folder / "in.ini");
+        EXPECT_EQ(TextFileReading::ContentFault(saved), "");
+        CIniFile again([](const std::string&) {});
+        ASSERT_TRUE(again.Load(folder / "in.ini"));
+        EXPECT_EQ(again.Serialize(), saved) << "saved again as it stands";
+        EXPECT_EQ(again.GetString("P", "K", "none"), value);
+    }
 }
 
 struct ReadingCase {
