@@ -194,6 +194,8 @@ std::string CAutoCADFile::Losses() const
     std::string losses = SkippedSummary();
     if (!m_unitsNote.empty())
         losses += (losses.empty() ? "" : "\n") + m_unitsNote;
+    for (const std::string& layer : m_unmatchedLayers)
+        losses += (losses.empty() ? "" : "\n") + layer;
     return losses;
 }
 
@@ -261,9 +263,24 @@ void CAutoCADFile::ReadLayerLists(const char* projectPath)
     for (int n = 1; n <= kLayerLists; ++n) {
         std::vector<std::string>& list = m_layerLists[static_cast<std::size_t>(n - 1)];
         SplitList(ini.GetString("DXF", fmt::format("Layers{}", n), ""), list, ',');
-        for (std::string& entry : list)
+        for (std::string& entry : list) {
+            NoteUnmatchableLayer(entry, n);
             entry = LayerKey(entry);
+        }
     }
+}
+
+void CAutoCADFile::NoteUnmatchableLayer(const std::string& entry, int list)
+{
+    // A drawing's layer names reach the reader as Windows-1252 text: a listed name with a letter that code page
+    // lacks is the name of no layer, and the entities the user meant for its tool are cut with another.
+    const std::string text = Utf8OrWindows1252(entry);
+    if (Utf8ToWindows1252(text))
+        return;
+    Note(fmt::format("The layer {} of [DXF] Layers{} can match no layer of a drawing, whose layer names are "
+                     "Windows-1252 text: {} The entities of that layer go to tool 1, as an unlisted layer's do.",
+                     text, list, MissingWindows1252Character(text)));
+    m_unmatchedLayers.push_back(fmt::format("Layer not matched: {} ([DXF] Layers{})", text, list));
 }
 
 int CAutoCADFile::Translate()
@@ -282,6 +299,9 @@ int CAutoCADFile::Translate()
             Note(m_unitsNote);
             result = kSkipped;
         }
+        // Named when the list was read; the job is not what the list asks for.
+        if (!m_unmatchedLayers.empty())
+            result = kSkipped;
     } catch (const ReaderFailure& failure) {
         result = failure.Result();
         Note(failure.what() + LibraryText());

@@ -39,8 +39,8 @@ public:
     // Opens the drawing and reads the layer lists of the project (which may be null: every layer then gets
     // tool 1). 0, 2, 5 or 6.
     int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
-    // Converts the whole model space into the contour list: 0, 8 (entities skipped, or units that are not
-    // converted), 2 (no entity) or 5.
+    // Converts the whole model space into the contour list: 0, 8 (entities skipped, units that are not
+    // converted, or a listed layer that no drawing layer can match), 2 (no entity) or 5.
     int Translate();
     // After a Translate that gave 8: what did not go into the job as drawn, one line each (the kinds skipped with
     // their counts, units left unconverted); empty otherwise.
@@ -52,6 +52,8 @@ public:
 private:
     int OpenDrawing(const char* path, const char* projectPath);
     void ReadLayerLists(const char* projectPath);
+    // Names a listed layer that no drawing layer can match (a letter Windows-1252 lacks), once a conversion.
+    void NoteUnmatchableLayer(const std::string& entry, int list);
     void WalkModelSpace();
     void ConvertEntity(const CadEntityRecord& record);
     std::unique_ptr<CGeomElement> ReadEntity(const CadEntityRecord& record);
@@ -83,5 +85,6 @@ private:
     std::set<std::int32_t> m_hiddenLayersNoted;
     std::map<std::string, int> m_skipped;
     std::string m_unitsNote;
+    std::vector<std::string> m_unmatchedLayers;   // listed layers no drawing layer can match, as Losses names them
     std::int32_t m_handle = -1;
 };

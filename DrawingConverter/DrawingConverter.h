@@ -5,10 +5,11 @@
 
 extern "C" {
 // Converts a drawing into a job file; the output path's extension chooses G-code or native text.
-// 0 written; 8 written, but without geometry the drawing holds (skipped entities, named in the log) or from a
-// drawing whose units are not millimetres; 2 input missing or unreadable or its model space empty; 3 output not
-// writable; 5 the drawing cannot be read (a DWG, a malformed DXF), out of memory or another internal failure;
-// 6 a null argument, a path shorter than 5 characters or an extension other than DXF or DWG.
+// 0 written; 8 written, but without geometry the drawing holds (skipped entities, named in the log), from a
+// drawing whose units are not millimetres, or with a listed layer that no drawing layer can match; 2 input
+// missing or unreadable or its model space empty; 3 output not writable; 5 the drawing cannot be read (a DWG, a
+// malformed DXF), out of memory or another internal failure; 6 a null argument, a path shorter than 5
+// characters or an extension other than DXF or DWG.
 DRAWINGCONVERTER_EXPORT int ConvertDXF(const char* inputPath, const char* outputPath, const char* projectPath);
 // As ConvertDXF, for the job host, which knows the machine's table height: a `tableHeight` above 0.01 stands for
 // the project file's [Machine_Settings] YHigh when Y is mirrored (the file may be one the host could not update).

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 struct EntityCase {
@@ -215,6 +217,51 @@ TEST_F(LayerToolTest, LayerNamesMatchAsTextInEitherCode)
                                    "[DXF]\nLayers2=Other, " + c.list + "\n");
         ASSERT_EQ(outcome.contours.size(), 1u);
         EXPECT_EQ(outcome.contours[0][1], '2') << outcome.contours[0];
+    }
+}
+
+// A listed layer with a letter Windows-1252 lacks can match no layer of a drawing, whose layer names are that code
+// page's text (the letter reads as "?"): it is named in the log with its letter, its entities go to tool 1, and
+// the job is reported as written but not as the lists ask (8). Names of two letters from a pool, each checked
+// against the code page's own table of characters.
+TEST_F(LayerToolTest, AListedLayerThatNoDrawingLayerCanMatchIsNamed)
+{
+    const struct {
+        const char* utf8;
+        char32_t codePoint;
+    } pool[] = {{"a", U'a'},           {"\xC3\xA4", 0xE4},   {"\xE2\x82\xAC", 0x20AC}, {"\xC5\x81", 0x141},
+                {"\xCE\xA9", 0x3A9},   {"\xC5\xBD", 0x17D},  {"\xE2\x80\xB0", 0x2030}, {"\xC5\x91", 0x151},
+                {"\xE4\xB8\xAD", 0x4E2D}};
+    // The characters of the bytes 0x80 to 0x9F; 0x00 to 0x7F and 0xA0 to 0xFF are their own code points.
+    const std::set<char32_t> highBytes = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                          0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                          0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    auto inCodePage = [&](char32_t c) { return c < 0x80 || (c >= 0xA0 && c <= 0xFF) || highBytes.count(c) > 0; };
+    const std::string header = G(0, "SECTION") + G(2, "HEADER") + G(9, "$ACADVER") + G(1, "AC1021") + G(0, "ENDSEC");
+    for (const auto& first : pool) {
+        for (const auto& second : pool) {
+            const std::string name = std::string("L") + first.utf8 + second.utf8;
+            SCOPED_TRACE(name);
+            ReadOutcome outcome = Read(folder.Write("layers.dxf", header + EntitiesDxf(LineEntity(0, 0, 1, 0, name))),
+                                       "[DXF]\nLayers3=Plain, " + name + "\n");
+            ASSERT_EQ(outcome.contours.size(), 1u);
+            const char32_t* missing = !inCodePage(first.codePoint)    ? &first.codePoint
+                                      : !inCodePage(second.codePoint) ? &second.codePoint
+                                                                      : nullptr;
+            if (!missing) {
+                EXPECT_EQ(outcome.translate, 0);
+                EXPECT_EQ(outcome.contours[0][1], '3') << outcome.contours[0];
+                EXPECT_TRUE(outcome.log.empty()) << outcome.log.front();
+                continue;
+            }
+            EXPECT_EQ(outcome.translate, 8);
+            EXPECT_EQ(outcome.contours[0][1], '1') << outcome.contours[0];
+            ASSERT_EQ(outcome.log.size(), 1u);
+            EXPECT_TRUE(outcome.log[0].starts_with("The layer " + name + " of [DXF] Layers3 can match no layer"))
+                << outcome.log[0];
+            EXPECT_NE(outcome.log[0].find(fmt::format("(U+{:04X})", static_cast<unsigned>(*missing))), std::string::npos)
+                << outcome.log[0];
+        }
     }
 }
 
