@@ -9,7 +9,9 @@
 #include "CIniFile.h"
 
 #include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 class ProjectFileCheck {
 public:
@@ -26,4 +28,18 @@ public:
 
     // Said once by a reader that was named an empty project file, which reads as all defaults.
     static std::string EmptyNotice(const std::string& path);
+
+    // A value as the user finds it in the file: "[HPGL] XYResolution = 40,5".
+    static std::string ValueLine(const std::string& section, const std::string& key, const std::string& value);
+
+    // A number key a reader takes from the file.
+    struct NumberKey {
+        const char* section;
+        const char* key;
+    };
+    // The keys among these whose number is written with a decimal comma ("40,5", as a German keyboard types it),
+    // which a reader takes only as far as the comma (40): for each, what the reader is to say, naming the value as
+    // the project editor names it and the number it reads. In the order of the keys.
+    static std::vector<std::string> DecimalCommaNotices(const CIniFile& ini, const std::string& path,
+                                                        std::span<const NumberKey> keys);
 };

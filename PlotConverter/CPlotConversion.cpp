@@ -34,6 +34,9 @@ ConversionDialect PlotDialect()
     dialect.convertFailureLine = 279;
     dialect.languages = kPlotLanguages;
     dialect.streamsContours = true;
+    dialect.readerNumbers = {{"HPGL", "XYResolution"}, {"HPGL", "ZResolution"}, {"HPGL", "Pen1"}, {"HPGL", "Pen2"},
+                             {"HPGL", "Pen3"},         {"HPGL", "Pen4"},        {"HPGL", "Pen5"}, {"HPGL", "Pen6"},
+                             {"HPGL", "Pen7"},         {"HPGL", "Pen8"}};
     return dialect;
 }
 

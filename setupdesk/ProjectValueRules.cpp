@@ -1,6 +1,7 @@
 #include "ProjectValueRules.h"
 
 #include "CIniFile.h"
+#include "ProjectFileCheck.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -80,7 +81,7 @@ std::vector<std::string> ProjectValueRules::DamagedValues(const CIniFile& ini)
         static const std::string kMissing = std::string(1, '\0');
         const std::string value = ini.GetString(rule.section, rule.key, kMissing);
         if (value != kMissing && !rule.Accepts(value))
-            damaged.push_back("[" + std::string(rule.section) + "] " + rule.key + " = " + value);
+            damaged.push_back(ProjectFileCheck::ValueLine(rule.section, rule.key, value));
     }
     return damaged;
 }

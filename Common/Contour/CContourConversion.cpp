@@ -34,6 +34,12 @@ constexpr double kLinkSteps[] = {0.001, 0.005, 0.01};
 // A table lower than this is taken as not set.
 constexpr double kSmallestTable = 0.1;
 
+// The project's numbers the conversion itself reads.
+constexpr ProjectFileCheck::NumberKey kConversionNumbers[] = {
+    {"CADImporter", "InvertY"},        {"CADImporter", "LinkContours"}, {"CADImporter", "LinkTolerance"},
+    {"CADImporter", "EmbeddContours"}, {"CADImporter", "OptimizeSlew"}, {"CADImporter", "SlewScanWidth"},
+    {"Machine_Settings", "YHigh"}};
+
 bool HasTable(double yHigh)
 {
     return yHigh >= kSmallestTable;
@@ -99,6 +105,14 @@ void CContourConversion::RequireProject(const char* projectPath, int& result)
     if (project.LoadedEmpty() && m_toldEmpty != projectPath) {
         m_toldEmpty = projectPath;
         m_log.Log(ProjectFileCheck::EmptyNotice(projectPath), 0, 0, "", 0);
+    }
+    // A number typed with a decimal comma is read as far as the comma, as it always was; the log says so, once.
+    if (m_toldCommas != projectPath) {
+        m_toldCommas = projectPath;
+        std::vector<ProjectFileCheck::NumberKey> keys(std::begin(kConversionNumbers), std::end(kConversionNumbers));
+        keys.insert(keys.end(), m_dialect.readerNumbers.begin(), m_dialect.readerNumbers.end());
+        for (const std::string& notice : ProjectFileCheck::DecimalCommaNotices(project, projectPath, keys))
+            m_log.Log(notice, 0, 0, "", 0);
     }
 }
 

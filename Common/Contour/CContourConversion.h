@@ -6,11 +6,13 @@
 // not linked, nested or ordered is written as it is read (StreamedJob), so that it is never held whole.
 
 #include "JobFileWriter.h"
+#include "ProjectFileCheck.h"
 #include "ProjectFileParams.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CContourList;
 class CErrorLog;
@@ -40,6 +42,9 @@ struct ConversionDialect {
     // The reader lets go of each contour once the list took it in: a conversion that needs no contour twice
     // may then write each one as it is read.
     bool streamsContours = false;
+    // The project's numbers the reader takes, besides the [CADImporter] and [Machine_Settings] ones of the
+    // conversion itself.
+    std::vector<ProjectFileCheck::NumberKey> readerNumbers;
 };
 
 class CContourConversion {
@@ -109,6 +114,7 @@ private:
 
     CErrorLog& m_log;
     std::string m_toldEmpty;  // the empty project file the log has named
+    std::string m_toldCommas;  // the project file whose decimal commas the log has named
     ConversionDialect m_dialect;
     StepProbe m_probe;
     double m_tableHeight = 0.0;

@@ -547,6 +547,22 @@ TEST_F(DrawingConverterTest, AFullDiskNamesItsCauseForEveryJobWrite)
     SetHPGLConvertLog(nullptr);
 }
 
+// The drawing converter names a decimal comma in a number it reads, and only there: the plot's resolution is not
+// one of its numbers.
+TEST_F(DrawingConverterTest, ADecimalCommaInANumberItReadsIsNamed)
+{
+    const std::string project = Project("[CADImporter]\nSlewScanWidth=2,5\n[HPGL]\nXYResolution=40,5\n");
+    EXPECT_EQ(Convert(kData + "/sample.dxf", folder / "job.tr", project), 8);
+    std::vector<std::string> named;
+    for (const std::string& line : LogMessages(log))
+        if (line.find("decimal comma") != std::string::npos)
+            named.push_back(line);
+    EXPECT_EQ(named, std::vector<std::string>{"The project file " + project +
+                                              " writes a number with a decimal comma, which is read only as far as "
+                                              "the comma: [CADImporter] SlewScanWidth = 2,5 is read as 2. Write it "
+                                              "with a decimal point."});
+}
+
 // The tool says which kind of job it wrote and which registry value chose it.
 TEST_F(DrawingConverterTest, CommandSaysWhichKindOfJobItWrote)
 {

@@ -111,6 +111,47 @@ TEST_F(PlotConverterTest, AHugeTableCountElsewhereInTheProjectDoesNotStallTheCon
     EXPECT_TRUE(LogMessages(log).empty()) << ReadText(log);
 }
 
+// A number of the project typed with a decimal comma ("XYResolution=40,5" from a German keyboard) is read only as
+// far as the comma, as always, and the log names it as the project editor does ("[HPGL] XYResolution = 40,5")
+// with the number read; a number written with a point, or a value that is no number, is not named. Every number
+// key the plot converter reads, by both of its readers (the plot reader and the conversion).
+TEST_F(PlotConverterTest, ADecimalCommaInAProjectNumberIsNamed)
+{
+    const std::vector<std::pair<std::string, std::string>> keys = {
+        {"HPGL", "XYResolution"},       {"HPGL", "ZResolution"},         {"HPGL", "Pen1"},
+        {"HPGL", "Pen8"},               {"CADImporter", "InvertY"},      {"CADImporter", "LinkContours"},
+        {"CADImporter", "LinkTolerance"}, {"CADImporter", "EmbeddContours"}, {"CADImporter", "OptimizeSlew"},
+        {"CADImporter", "SlewScanWidth"}, {"Machine_Settings", "YHigh"}};
+    const struct {
+        const char* value;
+        const char* readAs;  // null: not named
+    } values[] = {{"40,5", "40"}, {"40.5", nullptr}, {"-0,25", "-0"}, {"1,0", "1"}, {"abc", nullptr},
+                  {"2", nullptr}, {"1021,", nullptr}};
+    const std::string output = folder / "job.tr";
+    for (const auto& [section, key] : keys) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(section + " " + key + " = " + value.value);
+            std::filesystem::remove(log);
+            const std::string project = Project("[" + section + "]\n" + key + "=" + value.value + "\n");
+            const int result = Convert(kData + "/sample.plt", output, project);
+            EXPECT_TRUE(result == 0 || result == 8) << result;
+            std::vector<std::string> named;
+            for (const std::string& line : LogMessages(log))
+                if (line.find("decimal comma") != std::string::npos)
+                    named.push_back(line);
+            if (!value.readAs) {
+                EXPECT_TRUE(named.empty()) << named.front();
+                continue;
+            }
+            EXPECT_EQ(named, std::vector<std::string>{"The project file " + project +
+                                                      " writes a number with a decimal comma, which is read only as "
+                                                      "far as the comma: [" + section + "] " + key + " = " +
+                                                      value.value + " is read as " + value.readAs +
+                                                      ". Write it with a decimal point."});
+        }
+    }
+}
+
 TEST_F(PlotConverterTest, StampedEntriesCarryTheLibraryNameAndVersion)
 {
     Convert(folder / "missing.plt", folder / "job.tr", Project(""));
