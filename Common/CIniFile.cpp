@@ -175,6 +175,7 @@ bool CIniFile::Load(std::string path)
     m_lineEnd = LineEndOf(text);
     ParseState state;
     ForEachLine(text, [&](std::string_view line) { ParseLine(line, state); });
+    m_loadedKeys = HoldsKeys();
     return true;
 }
 
@@ -239,9 +240,22 @@ std::string CIniFile::Serialize() const
     return WithLineEnds(text, m_lineEnd) + m_tail;
 }
 
+bool CIniFile::HoldsKeys() const
+{
+    for (const Section& section : m_sections)
+        for (const Entry& entry : section.entries)
+            if (entry.isKey)
+                return true;
+    return false;
+}
+
 bool CIniFile::MergeWithFile(const std::string& path, CIniFile& merged) const
 {
     if (merged.Load(path)) {
+        if (m_loadedKeys && merged.LoadedEmpty()) {
+            Report(fmt::format("Error on file {}: {}", path, kEmptiedSinceRead));
+            return false;
+        }
         for (const Change& change : m_changes) {
             if (change.deletesSection)
                 merged.DeleteSection(change.section);
@@ -293,6 +307,7 @@ bool CIniFile::Save(std::string path)
         m_utf8Bom = merged.m_utf8Bom;
         m_lineEnd = merged.m_lineEnd;
         m_tail = std::move(merged.m_tail);
+        m_loadedKeys = HoldsKeys();
     }
     m_changes.clear();
     return true;
@@ -458,6 +473,7 @@ void CIniFile::Clear()
     m_loadError = 0;
     m_loadFailure.clear();
     m_loadedEmpty = false;
+    m_loadedKeys = false;
     m_utf8Bom = false;
     m_lineEnd = "\r\n";
     m_tail.clear();

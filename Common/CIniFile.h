@@ -49,6 +49,14 @@ public:
     const std::string& LoadFailure() const { return m_loadFailure; }
     // Whether the last Load read a file that holds no text at all (no byte, or only blanks and line ends).
     bool LoadedEmpty() const { return m_loadedEmpty; }
+    // Whether the last Load read a file that held at least one key.
+    bool LoadedKeys() const { return m_loadedKeys; }
+
+    // Why a save onto a file that held keys when it was read, and is empty now, is refused: a text editor's
+    // save empties the file before it writes it, and the keys saved onto that moment would be all it kept.
+    static constexpr const char* kEmptiedSinceRead =
+        "it held settings when it was read and is empty now (another program may be writing it). Nothing was "
+        "saved: save again when that program has written it";
 
     // Writes every section (an empty path: the path of the last Load). The old file is replaced only once the
     // new one is completely written; on failure it stays whole, the reporter gets the message and the result
@@ -57,7 +65,8 @@ public:
     // load (the setters' keys and the sections deleted), under a lock of the file's folder that every save holds,
     // and the object then holds the merged file; a file that is gone meanwhile gets the object whole. A lock that
     // another program keeps on the folder longer than FileUpdateLock's patience refuses the save, with the folder
-    // named.
+    // named. A file that held keys when it was loaded and is empty now is not saved onto (kEmptiedSinceRead); the
+    // changes stay in the object for another save.
     bool Save(std::string path);
 
     // What an Update's change makes of the file.
@@ -128,6 +137,7 @@ private:
     };
 
     void ParseLine(std::string_view line, ParseState& state);
+    bool HoldsKeys() const;
     // The bytes to save to the loaded file: this object's changes made on what it holds now. False with the
     // message reported when it exists but cannot be read.
     bool MergeWithFile(const std::string& path, CIniFile& merged) const;
@@ -147,6 +157,7 @@ private:
     int m_loadError = 0;
     std::string m_loadFailure;
     bool m_loadedEmpty = false;
+    bool m_loadedKeys = false;
     bool m_utf8Bom = false;
     std::string m_lineEnd = "\r\n";  // the file's own: CR LF, LF or CR, as its first line ends
     std::string m_tail;  // from the first Ctrl-Z on: read by nobody, written back as it was

@@ -30,6 +30,7 @@ bool ProjectEditSession::Open(const CIniFile::Reporter& reporter)
         return FailedToRead(*refusal);
     if (ini.LoadedEmpty() && reporter)
         reporter(ProjectFileCheck::EmptyNotice(m_path));
+    m_openedWithKeys = ini.LoadedKeys();
     m_params = ProjectFileParams();
     m_params.Read(ini);
     // The fields show a guess for these (0 for "abc", the largest int for a number that does not fit); the
@@ -51,14 +52,23 @@ bool ProjectEditSession::Commit(const ProjectFileParams& edited)
     ini.SetLockPatience(m_lockPatience);
     // Under the lock every save takes, on the file as it is now: a table row another program (another sheet)
     // added since this one opened is merged with the user's, not written over.
+    bool wrote = false;
     const bool saved = ini.Update(m_path, [&](CIniFile& now, std::string& refusal) {
         if (now.LoadError() == ENOENT) {
             edited.WriteEditorSections(now);
+            wrote = true;
             return CIniFile::UpdateStep::kWrite;
+        }
+        // Emptied since it was opened, most likely by an editor's save that writes it next: the user's changes
+        // alone would be all the file kept.
+        if (m_openedWithKeys && now.LoadedEmpty()) {
+            refusal = CIniFile::kEmptiedSinceRead;
+            return CIniFile::UpdateStep::kRefused;
         }
         const std::size_t written = edited.WriteEditorChanges(now, m_params, &refusal);
         if (!refusal.empty())
             return CIniFile::UpdateStep::kRefused;
+        wrote = written != 0;
         // Nothing changed: the file stays as it is, byte for byte.
         return written == 0 ? CIniFile::UpdateStep::kUnchanged : CIniFile::UpdateStep::kWrite;
     });
@@ -67,5 +77,6 @@ bool ProjectEditSession::Commit(const ProjectFileParams& edited)
         return false;
     }
     m_params = edited;
+    m_openedWithKeys = m_openedWithKeys || wrote;
     return true;
 }

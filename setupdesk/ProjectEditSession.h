@@ -35,7 +35,8 @@ public:
     // is created with every key of the editor's sections, one where nothing changed is not written. False with
     // ErrorText() when the file cannot be read or written.
     // A folder that another program keeps locked longer than this refuses the commit, with the folder named;
-    // the edit stays to be committed again.
+    // the edit stays to be committed again. So does a file that held keys when it was opened and is empty now
+    // (CIniFile::kEmptiedSinceRead).
     bool Commit(const ProjectFileParams& edited);
 
     // How long the commit waits for the folder lock (CIniFile's patience unless set; tests set it shorter).
@@ -47,6 +48,7 @@ private:
 
     std::string m_path;
     ProjectFileParams m_params;
+    bool m_openedWithKeys = false;
     std::string m_errorText;
     std::chrono::milliseconds m_lockPatience = FileUpdateLock::kPatience;
 };

@@ -531,6 +531,34 @@ TEST_F(IniFileTest, ASaveKeepsWhatAnotherSavedSinceTheLoad)
     EXPECT_EQ(ReadBytes(folder / "copy.ini"), ReadBytes(folder / "in.ini"));
 }
 
+// A file emptied since it was loaded (an editor's save between emptying and writing, another program): the save
+// is refused with the file named and the file left empty; the changes stay in the object, and the next save
+// merges them onto what the file holds again. A file that was empty when it was loaded takes the save.
+TEST_F(IniFileTest, ASaveOntoAFileEmptiedSinceTheLoadIsRefusedAndTheChangesKept)
+{
+    const std::string path = folder / "in.ini";
+    LoadText("[Hpgl]\r\nPen1 = 9\r\n[Machine_Settings]\r\nYHigh = 610\r\n");
+    ini.SetDouble("Machine_Settings", "YHigh", 800);
+    WriteBytes(path, "");
+    EXPECT_FALSE(ini.Save(""));
+    EXPECT_EQ(reports, std::vector<std::string>{"Error on file " + path + ": " + CIniFile::kEmptiedSinceRead});
+    EXPECT_EQ(ReadBytes(path), "");
+
+    WriteBytes(path, "[Hpgl]\r\nPen1 = 9\r\nPen2 = 4\r\n[Machine_Settings]\r\nYHigh = 610\r\n");
+    ASSERT_TRUE(ini.Save(""));
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetInt("Hpgl", "Pen2", 0), 4);
+    EXPECT_DOUBLE_EQ(written.GetDouble("Machine_Settings", "YHigh", 0), 800);
+
+    CIniFile fromEmpty;
+    WriteBytes(folder / "empty.ini", "");
+    EXPECT_TRUE(fromEmpty.Load(folder / "empty.ini"));
+    fromEmpty.SetInt("Hpgl", "Pen1", 3);
+    ASSERT_TRUE(fromEmpty.Save(""));
+    EXPECT_EQ(ReadBytes(folder / "empty.ini"), "\r\n[Hpgl]\r\nPen1 = 3\r\n");
+}
+
 // Another program keeps a lock on the project's folder: the save waits a bounded time, then is refused with the
 // folder named, and the file stays as it was.
 TEST_F(IniFileTest, ASaveWhileAnotherProgramKeepsTheFolderLockedIsRefusedWithTheFolderNamed)

@@ -1,5 +1,6 @@
 #include "ProjectEditSession.h"
 
+#include "EditorSaves.h"
 #include "FileBytes.h"
 #include "TempFolder.h"
 
@@ -574,6 +575,70 @@ TEST_F(ProjectEditSessionTest, AFileThatIsNoProjectTextIsRefusedAndNeverWritten)
     reports.clear();
     ASSERT_TRUE(session.Open(Reporter()));
     EXPECT_EQ(reports, std::vector<std::string>{"The project file " + path + " is empty: every setting has its default."});
+}
+
+// A file emptied since the sheet opened it (an editor's save that has not written yet, another program): OK is
+// refused with the file named, the file is left as it is and the edit stays for another OK, which then merges
+// onto what the file holds again.
+TEST_F(ProjectEditSessionTest, OkOnAFileEmptiedSinceItWasOpenedIsRefusedAndTheEditKept)
+{
+    const std::string path = folder / "p.qva";
+    const std::string editorText = "[HPGL]\r\nPen1 = 9\r\n[Machine_Settings]\r\nXHigh = 1200.000000\r\n";
+    WriteBytes(path, editorText);
+    ProjectEditSession session(path);
+    ASSERT_TRUE(session.Open(Reporter()));
+    ProjectFileParams edited = session.Params();
+    edited.ucPath = "/srv/jobs/";
+
+    WriteBytes(path, "");
+    EXPECT_FALSE(session.Commit(edited));
+    EXPECT_EQ(session.ErrorText(), "Error on file " + path + ": " + CIniFile::kEmptiedSinceRead);
+    EXPECT_EQ(ReadBytes(path), "");
+
+    WriteBytes(path, editorText);
+    ASSERT_TRUE(session.Commit(edited)) << session.ErrorText();
+    CIniFile written;
+    ASSERT_TRUE(written.Load(path));
+    EXPECT_EQ(written.GetString("Paths", "UCPath", ""), "/srv/jobs/");
+    EXPECT_EQ(written.GetInt("HPGL", "Pen1", 0), 9);
+    EXPECT_EQ(written.GetDouble("Machine_Settings", "XHigh", 0), 1200.0);
+}
+
+// OK pressed again and again while a text editor saves the project again and again (emptied, then written): every
+// OK either leaves the editor's settings with the user's edit in the file, or is refused with the file named;
+// never a file holding only the edited keys.
+TEST_F(ProjectEditSessionTest, OkDuringAnEditorsSavesNeverLeavesOnlyTheEditedKeys)
+{
+    const std::string path = folder / "p.qva";
+    const std::vector<std::string> versions = {
+        "[HPGL]\r\nPen2 = 4\r\n[Machine_Settings]\r\nXHigh = 1200.000000\r\n",
+        "# saved by the editor\r\n[HPGL]\r\nPen2 = 4\r\n[Machine_Settings]\r\nXHigh = 1200.000000\r\n"};
+    WriteBytes(path, versions[0]);
+    EditorSaves editor(path, versions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int commits = 0, refused = 0, lost = 0;
+    std::string firstLost;
+    for (int n = 0; n < 80 && std::chrono::steady_clock::now() < deadline; ++n) {
+        ProjectEditSession session(path);
+        ASSERT_TRUE(session.Open(Reporter())) << session.ErrorText();
+        ProjectFileParams edited = session.Params();
+        edited.ucPath = "/srv/jobs/" + std::to_string(n);
+        if (!session.Commit(edited)) {
+            ++refused;
+            EXPECT_EQ(session.ErrorText().rfind("Error on file " + path + ": ", 0), 0u) << session.ErrorText();
+            continue;
+        }
+        ++commits;
+        // As the commit left it, unless the editor has emptied it again since.
+        const std::string now = ReadBytes(path);
+        if (!now.empty() && now.find("XHigh = 1200") == std::string::npos && lost++ == 0)
+            firstLost = now;
+    }
+    editor.Stop();
+    EXPECT_FALSE(editor.Failed());
+    EXPECT_GT(commits, 0) << refused << " refused";
+    EXPECT_EQ(lost, 0) << "of " << commits << " commits against " << editor.Saves() << " saves; the first:\n"
+                       << firstLost;
 }
 
 }  // namespace

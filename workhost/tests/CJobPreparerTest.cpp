@@ -4,6 +4,7 @@
 
 #include "CJobPreparer.h"
 
+#include "EditorSaves.h"
 #include "FileBytes.h"
 #include "MachineLoad.h"
 #include "ModulePaths.h"
@@ -501,6 +502,39 @@ TEST_F(JobPreparerTest, TheMachinesTableHeightReachesTheConverterWhenTheProjectC
     fake.prejobTable = "\x04";
     Prepare(path);
     EXPECT_EQ(stubs.tableHeights, (std::vector<double>{800.0, 800.0, 750.25, 0.0}));
+}
+
+// The machine's table height saved into the project again and again while a text editor saves it again and again
+// (emptied, then written): every save leaves the editor's settings with the height, or is refused and logged with
+// the file named; never a project holding the height alone.
+TEST_F(JobPreparerTest, TheTableHeightSavedDuringAnEditorsSavesKeepsTheEditorsSettings)
+{
+    const std::vector<std::string> versions = {
+        "[CADImporter]\r\nInvertY = 1\r\n[HPGL]\r\nPen2 = 4\r\n[Machine_Settings]\r\nYHigh = 600\r\n",
+        "# the editor's\r\n[CADImporter]\r\nInvertY = 1\r\n[HPGL]\r\nPen2 = 4\r\n[Machine_Settings]\r\nYHigh = 600\r\n"};
+    WriteProject(versions[0]);
+    const std::string path = Job("part.plt");
+    EditorSaves editor(projectPath, versions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int prepared = 0, lost = 0;
+    std::string firstLost;
+    for (int n = 0; n < 80 && std::chrono::steady_clock::now() < deadline; ++n) {
+        fake.prejobTable = "TABLE_HI_Y " + std::to_string(610 + n) + "\n\x04";
+        if (Prepare(path).rfind("ERROR", 0) == 0)
+            continue;
+        ++prepared;
+        const std::string now = ReadBytes(projectPath);
+        if (!now.empty() && now.find("Pen2 = 4") == std::string::npos && lost++ == 0)
+            firstLost = now;
+    }
+    editor.Stop();
+    EXPECT_FALSE(editor.Failed());
+    EXPECT_GT(prepared, 0);
+    EXPECT_EQ(lost, 0) << "of " << prepared << " jobs against " << editor.Saves() << " saves; the first:\n" << firstLost;
+    const std::string text = ReadBytes(log.Path());
+    for (std::size_t at = text.find("could not be written"); at != std::string::npos;
+         at = text.find("could not be written", at + 1))
+        EXPECT_NE(text.find("Error on file " + projectPath, at), std::string::npos) << text.substr(at, 300);
 }
 
 // A project named without a folder lies in the suite's data folder, for reading and writing alike, and the
