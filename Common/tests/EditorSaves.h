@@ -1,13 +1,17 @@
 #pragma once
 // A text editor saving a file again and again as vim and nano save it: the file is emptied, then written, in
 // place, with the editor's moment between the two, then left alone a little before the next save. Runs on a
-// thread of its own until it is stopped or destroyed; the versions are written in turn.
+// thread of its own until it is stopped or destroyed; the versions are written in turn. It notes how long each
+// save left the file empty: on a loaded machine the editor itself may be held up between the two steps, and a
+// file empty for longer than a reader's settle time is empty for that reader.
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,6 +36,17 @@ public:
             m_thread.join();
     }
     int Saves() const { return m_saves; }
+    using Clock = std::chrono::steady_clock;
+    // The longest time a save that overlaps the span kept the file empty.
+    std::chrono::milliseconds LongestEmptyBetween(Clock::time_point from, Clock::time_point to) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Clock::duration longest{};
+        for (const auto& [emptied, written] : m_empty)
+            if (emptied <= to && written >= from)
+                longest = std::max(longest, written - emptied);
+        return std::chrono::duration_cast<std::chrono::milliseconds>(longest);
+    }
     // Whether a save failed to write (the test then knows its file was not the editor's).
     bool Failed() const { return m_failed; }
 
@@ -39,6 +54,7 @@ private:
     void Run()
     {
         for (std::size_t n = 0; !m_stop; ++n) {
+            const auto emptied = Clock::now();
             const int fd = ::open(m_path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
             if (fd < 0) {
                 m_failed = true;
@@ -48,7 +64,12 @@ private:
             const std::string& text = m_versions[n % m_versions.size()];
             if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
                 m_failed = true;
+            const auto written = Clock::now();
             ::close(fd);
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_empty.emplace_back(emptied, written);
+            }
             ++m_saves;
             std::this_thread::sleep_for(m_idle);
         }
@@ -61,5 +82,7 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_saves{0};
     std::atomic<bool> m_failed{false};
+    mutable std::mutex m_mutex;
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> m_empty;
     std::thread m_thread;
 };

@@ -152,8 +152,9 @@ bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& byt
         }
         if (!HoldsNoText(bytes))
             return true;
-        const std::chrono::milliseconds quietFor = changeSeen ? std::chrono::milliseconds(0) : SinceChange(after);
-        if (quietFor >= kSettleTime || !ChangesWithin(fd, after, kSettleTime - quietFor))
+        // The file's time of change only tells whether it changed lately: the clock that stamps it runs behind on
+        // a loaded machine, so the settle time itself is watched here.
+        if ((!changeSeen && SinceChange(after) >= kLatelyChanged) || !ChangesWithin(fd, after, kSettleTime))
             return true;
         changeSeen = true;
     }
@@ -161,18 +162,22 @@ bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& byt
     return false;
 }
 
+// Looked at until a look begun after the patience ran out still finds the same version: a reader held up
+// on a loaded machine never takes the time it was held up for time in which the file stayed as it was.
 bool TextFileReading::ChangesWithin(int fd, const struct stat& seen, std::chrono::milliseconds patience)
 {
     const auto deadline = std::chrono::steady_clock::now() + patience;
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (;;) {
+        const bool last = std::chrono::steady_clock::now() >= deadline;
         struct stat now {};
         if (::fstat(fd, &now) != 0)
             return false;
         if (!SameVersion(seen, now))
             return true;
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        if (last)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool TextFileReading::ReadAll(int fd, std::size_t maxBytes, std::string& bytes)

@@ -28,6 +28,8 @@ public:
     // How long a file found empty right after a change is watched for the text a writer puts into it. An
     // editor writes within milliseconds of emptying the file; a file empty this long after its change is empty.
     static constexpr std::chrono::milliseconds kSettleTime{200};
+    // A file whose time of change is older than this was not emptied by a save under way.
+    static constexpr std::chrono::milliseconds kLatelyChanged{2000};
 
     // Reads the file. Read() tells whether it was taken; otherwise Error() and Reason() say why.
     static TextFileReading Read(const std::string& path, std::size_t maxBytes = kMaxBytes);

@@ -2,6 +2,7 @@
 
 #include "EditorSaves.h"
 #include "FileBytes.h"
+#include "TextFileReading.h"
 #include "TempFolder.h"
 
 #include <fmt/format.h>
@@ -26,6 +27,8 @@ namespace fs = std::filesystem;
 
 const std::string kCommonData = COMMON_TEST_DATA;
 const std::string kStrayLine = "PARSE ERROR: Key value found outside of section";
+// A file empty this long after a change is empty for a reader (its settle time, less the coarseness of file times).
+constexpr auto kEmptyIndeed = TextFileReading::kSettleTime - std::chrono::milliseconds(20);
 
 class ProjectEditSessionTest : public ::testing::Test {
 protected:
@@ -606,7 +609,8 @@ TEST_F(ProjectEditSessionTest, OkOnAFileEmptiedSinceItWasOpenedIsRefusedAndTheEd
 
 // OK pressed again and again while a text editor saves the project again and again (emptied, then written): every
 // OK either leaves the editor's settings with the user's edit in the file, or is refused with the file named;
-// never a file holding only the edited keys.
+// never a file holding only the edited keys (unless the editor, held up on a loaded machine, left the file empty
+// for longer than a reader waits: then the file was empty indeed, and the sheet said so when it opened).
 TEST_F(ProjectEditSessionTest, OkDuringAnEditorsSavesNeverLeavesOnlyTheEditedKeys)
 {
     const std::string path = folder / "p.qva";
@@ -619,6 +623,7 @@ TEST_F(ProjectEditSessionTest, OkDuringAnEditorsSavesNeverLeavesOnlyTheEditedKey
     int commits = 0, refused = 0, lost = 0;
     std::string firstLost;
     for (int n = 0; n < 80 && std::chrono::steady_clock::now() < deadline; ++n) {
+        const auto begun = std::chrono::steady_clock::now();
         ProjectEditSession session(path);
         ASSERT_TRUE(session.Open(Reporter())) << session.ErrorText();
         ProjectFileParams edited = session.Params();
@@ -631,7 +636,8 @@ TEST_F(ProjectEditSessionTest, OkDuringAnEditorsSavesNeverLeavesOnlyTheEditedKey
         ++commits;
         // As the commit left it, unless the editor has emptied it again since.
         const std::string now = ReadBytes(path);
-        if (!now.empty() && now.find("XHigh = 1200") == std::string::npos && lost++ == 0)
+        if (!now.empty() && now.find("XHigh = 1200") == std::string::npos &&
+            editor.LongestEmptyBetween(begun, std::chrono::steady_clock::now()) < kEmptyIndeed && lost++ == 0)
             firstLost = now;
     }
     editor.Stop();

@@ -11,6 +11,7 @@
 #include "PollUntil.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
+#include "TextFileReading.h"
 
 #include <Registry.h>
 
@@ -506,7 +507,8 @@ TEST_F(JobPreparerTest, TheMachinesTableHeightReachesTheConverterWhenTheProjectC
 
 // The machine's table height saved into the project again and again while a text editor saves it again and again
 // (emptied, then written): every save leaves the editor's settings with the height, or is refused and logged with
-// the file named; never a project holding the height alone.
+// the file named; never a project holding the height alone (unless the editor, held up on a loaded machine, left
+// the file empty for longer than a reader waits: then it was empty indeed, and the job host logged so).
 TEST_F(JobPreparerTest, TheTableHeightSavedDuringAnEditorsSavesKeepsTheEditorsSettings)
 {
     const std::vector<std::string> versions = {
@@ -519,12 +521,16 @@ TEST_F(JobPreparerTest, TheTableHeightSavedDuringAnEditorsSavesKeepsTheEditorsSe
     int prepared = 0, lost = 0;
     std::string firstLost;
     for (int n = 0; n < 80 && std::chrono::steady_clock::now() < deadline; ++n) {
+        const auto begun = std::chrono::steady_clock::now();
         fake.prejobTable = "TABLE_HI_Y " + std::to_string(610 + n) + "\n\x04";
         if (Prepare(path).rfind("ERROR", 0) == 0)
             continue;
         ++prepared;
         const std::string now = ReadBytes(projectPath);
-        if (!now.empty() && now.find("Pen2 = 4") == std::string::npos && lost++ == 0)
+        if (!now.empty() && now.find("Pen2 = 4") == std::string::npos &&
+            editor.LongestEmptyBetween(begun, std::chrono::steady_clock::now()) <
+                TextFileReading::kSettleTime - 20ms &&
+            lost++ == 0)
             firstLost = now;
     }
     editor.Stop();

@@ -221,15 +221,19 @@ namespace {
 
 // A text editor's save (vim, nano): the file is emptied, then written, in place. A reader reading on and on meets
 // the empty moment of every save. Every read takes one whole version, never the empty file between two; and a
-// file that stays empty is read as empty once it has been so for the settle time, not refused.
+// file that stays empty is read as empty once it has been so for the settle time, not refused. (On a loaded
+// machine the editor itself may be held up between the two steps: a file left empty for longer than the settle
+// time is empty for the reader.)
 TEST_F(TextFileReadingTest, AnEditorsEmptyingBeforeItWritesIsNeverReadAsAnEmptyFile)
 {
+    using Clock = std::chrono::steady_clock;
     const std::vector<std::string> versions = {"[Hpgl]\r\nPen1 = 9\r\nPen2 = 4\r\n",
                                                "[Hpgl]\r\nPen1 = 7\r\n[Machine_Settings]\r\nYHigh = 800\r\n"};
     const std::string path = Write("edited.qva", versions[0]);
     constexpr int kSaves = 40;
-    std::atomic<int> readsBegun{0}, empty{0}, other{0}, refused{0};
+    std::atomic<int> readsBegun{0}, other{0}, refused{0};
     std::atomic<bool> done{false};
+    std::vector<Clock::time_point> emptyReads;  // when each read that took the file empty ended
     std::thread reader([&] {
         while (!done) {
             ++readsBegun;
@@ -237,30 +241,41 @@ TEST_F(TextFileReadingTest, AnEditorsEmptyingBeforeItWritesIsNeverReadAsAnEmptyF
             if (!reading.Taken())
                 ++refused;
             else if (reading.Bytes().empty())
-                ++empty;
+                emptyReads.push_back(Clock::now());
             else if (reading.Bytes() != versions[0] && reading.Bytes() != versions[1])
                 ++other;
         }
     });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    std::vector<std::pair<Clock::time_point, Clock::time_point>> emptyMoments;
     int saves = 0;
-    for (; saves < kSaves && std::chrono::steady_clock::now() < deadline; ++saves) {
+    for (; saves < kSaves && Clock::now() < deadline; ++saves) {
+        const auto emptied = Clock::now();
         const int editor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
         ASSERT_GE(editor, 0);
         // The editor's moment between emptying and writing, in which the reader reads many times.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::string& text = versions[(saves + 1) % 2];
         ASSERT_EQ(::write(editor, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        emptyMoments.emplace_back(emptied, Clock::now());
         ::close(editor);
         // The next save once a whole read began after this one.
         const int begunBefore = readsBegun;
-        while (readsBegun < begunBefore + 2 && std::chrono::steady_clock::now() < deadline)
+        while (readsBegun < begunBefore + 2 && Clock::now() < deadline)
             std::this_thread::yield();
     }
     done = true;
     reader.join();
     EXPECT_EQ(saves, kSaves);
-    EXPECT_EQ(empty, 0) << "reads that took the emptied file, of " << readsBegun << " against " << saves << " saves";
+    // An empty read ends inside a save's empty moment; only one the editor kept up longer than the settle time
+    // (less the coarseness of file times) may end so.
+    int tooSoon = 0;
+    for (const Clock::time_point ended : emptyReads) {
+        for (const auto& [emptied, written] : emptyMoments)
+            if (emptied <= ended && ended <= written && written - emptied < TextFileReading::kSettleTime - std::chrono::milliseconds(20))
+                ++tooSoon;
+    }
+    EXPECT_EQ(tooSoon, 0) << "reads that took the emptied file, of " << readsBegun << " against " << saves << " saves";
     EXPECT_EQ(other, 0);
     EXPECT_EQ(refused, 0);
 
