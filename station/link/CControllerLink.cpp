@@ -48,7 +48,7 @@ template <typename Build>
 typename BasicControllerLink<Build>::TcpPortMember BasicControllerLink<Build>::MakeTcpPort()
 {
     if constexpr (Build::kTcp)
-        return CTcpPort(m_env.connectLimit, [this] { Pump(); });
+        return CTcpPort(m_env.connectLimit, m_env.sendPatience, [this] { Pump(); });
     else
         return Nothing{};
 }

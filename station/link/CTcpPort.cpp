@@ -18,8 +18,9 @@ bool IsCreateError(std::uint32_t error)
 
 }  // namespace
 
-CTcpPort::CTcpPort(std::chrono::milliseconds connectLimit, std::function<void()> whileWaiting)
-    : m_connectLimit(connectLimit), m_whileWaiting(std::move(whileWaiting))
+CTcpPort::CTcpPort(std::chrono::milliseconds connectLimit, std::chrono::milliseconds sendPatience,
+                   std::function<void()> whileWaiting)
+    : m_connectLimit(connectLimit), m_sendPatience(sendPatience), m_whileWaiting(std::move(whileWaiting))
 {
 }
 
@@ -79,23 +80,28 @@ int CTcpPort::Receive(std::string& data, int size, int waitMs)
     return static_cast<int>(result.count);
 }
 
-// A blocking send that keeps the caller's messages flowing; it gives up after the connect limit when the
-// peer stops taking bytes, and returns what went out by then.
+// A blocking send that keeps the caller's messages flowing while the connection takes the bytes. Once no byte
+// has gone out for the send patience it returns what went out by then: a controller that stops reading must
+// not hold its caller inside the send, which could then neither tell it nor be cancelled.
 int CTcpPort::Send(const std::uint8_t* bytes, int length)
 {
     if (!m_open || length < 0)
         return -1;
-    const auto deadline = std::chrono::steady_clock::now() + m_connectLimit;
+    auto lastProgress = std::chrono::steady_clock::now();
     std::size_t sent = 0;
     while (sent < static_cast<std::size_t>(length)) {
-        sent += m_stream.Write(bytes + sent, static_cast<std::size_t>(length) - sent, kSendSliceMs);
+        const std::size_t taken = m_stream.Write(bytes + sent, static_cast<std::size_t>(length) - sent, kSendSliceMs);
+        sent += taken;
         if (m_stream.PeerClosed()) {
             Record("Send()", m_stream.LastError());
             return -1;
         }
         if (sent == static_cast<std::size_t>(length))
             break;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        const auto now = std::chrono::steady_clock::now();
+        if (taken > 0)
+            lastProgress = now;
+        else if (now - lastProgress >= m_sendPatience) {
             Record("Send()", ETIMEDOUT);
             break;
         }

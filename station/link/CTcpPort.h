@@ -15,8 +15,10 @@ namespace station {
 
 class CTcpPort {
 public:
-    // whileWaiting runs every few milliseconds while a connect or a send waits.
-    CTcpPort(std::chrono::milliseconds connectLimit, std::function<void()> whileWaiting);
+    // whileWaiting runs every few milliseconds while a connect or a send waits; a send that no byte leaves for
+    // sendPatience returns what went out.
+    CTcpPort(std::chrono::milliseconds connectLimit, std::chrono::milliseconds sendPatience,
+             std::function<void()> whileWaiting);
     ~CTcpPort();
     CTcpPort(const CTcpPort&) = delete;
     CTcpPort& operator=(const CTcpPort&) = delete;
@@ -28,7 +30,8 @@ public:
 
     // At most size - 1 bytes into data (emptied first); 0 when nothing is there, -1 when the connection failed.
     int Receive(std::string& data, int size, int waitMs = 0);
-    // Every byte, or -1 when the connection failed.
+    // The count that went out: every byte, or fewer once none has gone out for the send patience; -1 when the
+    // connection failed.
     int Send(const std::uint8_t* bytes, int length);
     int TransmitChar(std::uint8_t byte);
     int Control(int code, void* value);
@@ -43,6 +46,7 @@ private:
     void Record(const char* call, std::uint32_t error);
 
     std::chrono::milliseconds m_connectLimit;
+    std::chrono::milliseconds m_sendPatience;
     std::function<void()> m_whileWaiting;
     std::uint32_t m_lastError = 0;
     std::string m_lastCall;

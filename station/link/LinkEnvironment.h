@@ -29,6 +29,9 @@ struct LinkEnvironment {
     SerialPortFactory serialPorts;              // none: termios ports
     PortResolver resolvePort;                   // none: "COMn" through the COM-port map
     std::chrono::milliseconds connectLimit{20000};
+    // A TCP/IP send that no byte leaves for this long returns what went out by then, so that its caller (which
+    // offers the rest again) can tell a controller that takes no data instead of waiting inside the send.
+    std::chrono::milliseconds sendPatience{500};
     // A status byte the controller has sent may still be on its way when a busy PC looks for it: each read waits
     // up to this long for its byte, and returns at once when it is there.
     std::chrono::milliseconds statusByteWait{500};

@@ -13,7 +13,9 @@ constexpr int kCodeDiscardNul = 9;
 // Several questions go unanswered before the controller counts as lost: one lost on a noisy line is no loss.
 constexpr int kQuestionsPerLimit = 3;
 
-std::string Seconds(std::chrono::milliseconds time)
+}  // namespace
+
+std::string SecondsText(std::chrono::milliseconds time)
 {
     if (time.count() % 1000 == 0) {
         const long long whole = time.count() / 1000;
@@ -21,8 +23,6 @@ std::string Seconds(std::chrono::milliseconds time)
     }
     return fmt::format("{:.1f} seconds", static_cast<double>(time.count()) / 1000.0);
 }
-
-}  // namespace
 
 std::string WhyLinkLost(const CControllerLink& link)
 {
@@ -100,7 +100,7 @@ void ControllerWatch::Ask()
 
 std::string ControllerWatch::Silence() const
 {
-    return fmt::format("it answered no status query over {} for {}", m_link.LinkName(), Seconds(m_lostAfter));
+    return fmt::format("it answered no status query over {} for {}", m_link.LinkName(), SecondsText(m_lostAfter));
 }
 
 }  // namespace serialmark

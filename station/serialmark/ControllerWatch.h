@@ -23,6 +23,9 @@
 
 namespace serialmark {
 
+// "3 seconds", "0.6 seconds".
+std::string SecondsText(std::chrono::milliseconds time);
+
 // What became of a link that has gone: "the connection to 10.0.0.5:2000 was closed", "the serial line COM1
 // hung up".
 std::string WhyLinkLost(const CControllerLink& link);

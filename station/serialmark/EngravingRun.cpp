@@ -25,6 +25,7 @@ constexpr const char* kDuplicateWarning =
 constexpr std::size_t kJobNameInLocalLog = 19;
 constexpr const char* kNotEngraved = "Not Engraved";
 constexpr const char* kNotFinished = "Not Finished";
+constexpr int kCodePurgeOutput = 4;
 constexpr const char* kNotStarted = "Run not started: the job file could not be opened.";
 constexpr const char* kNoLaterPart = "The run stopped here: no later part was numbered.";
 
@@ -469,9 +470,11 @@ bool EngravingRun::StreamProgram(unsigned run)
     const int length = static_cast<int>(program.size());
     bool started = false;
     bool refused = false;
+    m_lastSent = Clock().Now();
+    m_toldNoData = false;
     {
         CPlotConverter converter(m_seams.translatorProject.c_str());
-        StreamingSink sink([this](const char* bytes, int count) { return m_link.Send(bytes, count); },
+        StreamingSink sink([this](const char* bytes, int count) { return SendPart(bytes, count); },
                            m_seams.pumpOne, m_captureOpen ? &m_capture : nullptr);
         m_sink = &sink;
         started = converter.DoMotion(&sink, &sink) && converter.LoadBuffer(program.c_str(), length, 0, length);
@@ -513,6 +516,42 @@ bool EngravingRun::StreamProgram(unsigned run)
     }
     m_watch.Start(m_seams.controllerLostAfter);
     return true;
+}
+
+int EngravingRun::SendPart(const char* bytes, int count)
+{
+    const int sent = m_link.Send(bytes, count);
+    const auto now = Clock().Now();
+    if (sent > 0) {
+        m_lastSent = now;
+        NoteLineTakesData(true);
+    } else if (sent == 0 && now - m_lastSent >= m_seams.controllerLostAfter) {
+        NoteLineTakesData(false);
+    }
+    return sent;
+}
+
+void EngravingRun::NoteLineTakesData(bool takes)
+{
+    if (takes || m_toldNoData) {
+        if (takes && m_toldNoData) {
+            m_toldNoData = false;
+            SetStatus("Engraving Job...");
+        }
+        return;
+    }
+    m_toldNoData = true;
+    SetStatus(fmt::format("The controller takes no data on {}: {} waits to be sent.", m_link.LinkName(),
+                          PartOfRun()));
+    const std::string numbers = PartSerials();
+    const std::string text = fmt::format(
+        "The controller takes no data on its line {}: no byte of {}{} has gone out for {}.  Is its cable in, and "
+        "does its handshake let data through?\n\nThe run waits for the line to take data again.  Cancel ends the "
+        "run, and the part is then recorded \"{}\".",
+        m_link.LinkName(), PartOfRun(), numbers.empty() ? std::string() : " (" + numbers + ")",
+        SecondsText(m_seams.controllerLostAfter), kNotFinished);
+    std::fprintf(stderr, "Serialmark: %s\n", text.c_str());
+    Show(text, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
 void EngravingRun::ControllerLost(const std::string& why)
@@ -578,6 +617,10 @@ void EngravingRun::OnTimer()
     if (!code) {
         if (const auto lost = m_watch.Check(count)) {
             ControllerLost(*lost);
+            return;
+        }
+        NoteLineTakesData(!m_watch.TakesNoData());
+        if (!m_running) {
             return;
         }
         Timer(true);
@@ -659,12 +702,21 @@ std::int64_t EngravingRun::AddLocalLogRow(const std::string& serialNumber)
 
 void EngravingRun::Cancel()
 {
+    // A part cut off while its program was still on its way (streaming, or waiting in the output queue of a line
+    // that took no data): the rest never reaches the machine, and its rows say it was not finished.
+    const bool cutOffInTheSend = m_sink || (m_watch.Watching() && m_link.OutputQueued() > 0);
     Timer(false);
     m_watch.Stop();
-    m_job.Close();
     if (m_sink) {
         m_sink->Stop();   // the stream running under this cancel sends nothing more
     }
+    if (cutOffInTheSend) {
+        if (m_link.OutputQueued() > 0) {
+            m_link.Control(kCodePurgeOutput);   // nor would closing the port wait for them to drain
+        }
+        MarkPartRows(kNotFinished);
+    }
+    m_job.Close();
     if (m_link.IsOpen()) {
         SendText("\nend_plot\n");
     }
@@ -720,6 +772,11 @@ void EngravingRun::Timer(bool start)
     if (m_seams.statusTimer) {
         m_seams.statusTimer(start);
     }
+}
+
+platform::IClock& EngravingRun::Clock() const
+{
+    return m_seams.link.clock ? *m_seams.link.clock : platform::SteadyClock::Instance();
 }
 
 std::tm EngravingRun::Now() const

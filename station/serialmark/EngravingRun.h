@@ -99,6 +99,11 @@ private:
     bool EngraveAgain(SerialNumberIssuer& issuer, IssuedSerials& issued, const IssueRequest& request);
     bool EngraveSerialText(const CJobItem& item, const std::string& number, const std::string& spindle);
     bool StreamProgram(unsigned run);
+    // The translator's send of the part's texts: what the link took, and whether the line takes data at all.
+    int SendPart(const char* bytes, int count);
+    // The controller took bytes of ours (true), or none for the silence limit (false): the operator is told once
+    // when the line stops taking data, and the status line says so until it takes data again. The run waits on.
+    void NoteLineTakesData(bool takes);
     // The controller went away while the part ran on it: the run ends with a message about the part.
     void ControllerLost(const std::string& why);
     // "SN-0042", or "SN-0042 and SN-0043" for two spindles; empty: the part has none.
@@ -120,6 +125,7 @@ private:
     void Pause(int milliseconds);
     void Timer(bool start);
     std::tm Now() const;
+    platform::IClock& Clock() const;
     bool StillRunning(unsigned run) const { return m_running && m_run == run; }
 
     StationSeams m_seams;
@@ -156,6 +162,8 @@ private:
     std::string m_lastEngraved;   // the number(s) of the run's last part that ended normally; empty: none
     EndReportScanner m_endReport;
     StreamingSink* m_sink = nullptr;   // the sink of the part streaming now
+    platform::IClock::TimePoint m_lastSent{};   // when the link last took bytes of the part streaming now
+    bool m_toldNoData = false;   // the operator was told that the line takes no data, and it has taken none since
 };
 
 }  // namespace serialmark

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -349,6 +350,42 @@ TEST_F(LinkTcpTest, BytesSentJustBeforeThePeerClosedAreStillReceived)
     EXPECT_EQ(nextResult(), -1);
     EXPECT_EQ(link.Control(18), 0);
     EXPECT_TRUE(prompt.Shown().empty());
+}
+
+// A controller that stops reading its connection holds no send without a bound: once the connection's buffers
+// are full and no byte has gone out for the send patience, the send returns what went out, the connection
+// still up, and the caller offers the rest again when the controller reads once more.
+TEST_F(LinkTcpTest, ASendThatNoByteLeavesReturnsWhatWentOutWithinItsPatience)
+{
+    environment.connectLimit = 60s;
+    environment.sendPatience = 200ms;
+    platform::TcpListener listener;
+    ASSERT_TRUE(listener.Listen("127.0.0.1", 0));
+    SerialmarkControllerLink link(environment);
+    ASSERT_TRUE(link.OpenTCP("127.0.0.1", listener.Port()));
+    platform::TcpStream peer;
+    ASSERT_TRUE(listener.Accept(peer, 5000));
+    const std::string program(64 << 20, 'x');   // more than the buffers of both ends hold
+    const auto start = std::chrono::steady_clock::now();
+    const int sent = link.Send(program.data(), static_cast<int>(program.size()));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, static_cast<int>(program.size()));
+    EXPECT_LT(took, platform::LoadScaled(20s)) << "not held until the connect limit";
+    EXPECT_TRUE(link.IsOpen());
+    EXPECT_TRUE(prompt.Shown().empty());
+
+    // The controller reads again: the rest goes out.
+    std::atomic<bool> reading{true};
+    std::thread reader([&] {
+        std::vector<std::uint8_t> buffer(1 << 16);
+        while (reading)
+            peer.Read(buffer.data(), buffer.size(), {10, 0});
+    });
+    const int rest = link.Send(program.data() + sent, 1 << 20);
+    reading = false;
+    reader.join();
+    EXPECT_EQ(rest, 1 << 20);
 }
 
 unsigned short UnusedPort()

@@ -145,8 +145,10 @@ TEST_F(EngravingRunTest, ARunInterruptedWhileItBuildsOrStreamsAPartEndsAtOnce)
         const char* status;   // the step the cancel comes in
         int pump;             // at that step's pump of this number
         bool partBegun;       // whether the controller saw the part begin
+        const char* rowStatus;   // a part cut off while it was sent is not finished
     };
-    for (const Case& c : {Case{" Translating HPGL...", 1, false}, Case{" Engraving Job...", 4, true}}) {
+    for (const Case& c : {Case{" Translating HPGL...", 1, false, "No EndOfJob Detectd"},
+                          Case{" Engraving Job...", 4, true, "Not Finished"}}) {
         SCOPED_TRACE(c.status);
         MakeJob(2, "SN-0041");
         const std::size_t receivedBefore = Received().size();
@@ -178,7 +180,7 @@ TEST_F(EngravingRunTest, ARunInterruptedWhileItBuildsOrStreamsAPartEndsAtOnce)
         const auto rows = test::LogRows(JobFile());
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].serial, "SN-0042");
-        EXPECT_EQ(rows[0].status, "No EndOfJob Detectd");
+        EXPECT_EQ(rows[0].status, c.rowStatus);
         r.OnTimer();   // a tick that was already queued
         EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
         EXPECT_EQ(PartsStarted() - startedBefore, c.partBegun ? 1 : 0);

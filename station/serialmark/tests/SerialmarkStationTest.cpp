@@ -52,7 +52,9 @@ protected:
         seams.prompt = &prompt;
         seams.statusTimer = [this](bool start) { timerRunning = start; ++timerChanges; };
         seams.pumpOne = [this] {
-            if (pumpHook && station && station->View().status == " Engraving Job...") {
+            if (pumpHook && station &&
+                (station->View().status == " Engraving Job..." ||
+                 station->View().status.starts_with(" The controller takes no data"))) {
                 pumpHook();
             }
         };
@@ -411,7 +413,7 @@ TEST_F(SerialmarkStationTest, CancelSendsTheAbortAndAddsNoRowAfterwards)
 }
 
 // Cancel pressed while the part streams (it runs inside the pump): the controller gets the LF-ended
-// end_plot and nothing more of the part.
+// end_plot and nothing more of the part, whose row says it was not finished.
 TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
 {
     ASSERT_TRUE(simulator.Start());
@@ -434,7 +436,9 @@ TEST_F(SerialmarkStationTest, CancelDuringTheStreamStopsItAtOnce)
     EXPECT_LE(received.size(), receivedAtCancel + 400) << "at most the text in flight before the abort";
     const auto lines = simulator.With([](sim::StationController& c) { return c.Lines(); });
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "end_plot"), 0);
-    EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
+    const auto rows = test::LogRows(JobFile());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].status, "Not Finished") << "the part was cut off while it was sent";
 }
 
 // The controller's end of the line goes away in the middle of the stream, on a serial port and over TCP: the
@@ -594,6 +598,110 @@ TEST_F(SerialmarkStationTest, AControllerThatAnswersIsNotLostHoweverLongThePartR
     }
 }
 
+// The controller stops taking data while a large part is being sent (its cable out, its handshake holding the
+// line), at the start of the send, in its middle, or at its end, when the station has handed over the whole
+// part and its last bytes wait in the output queue. Within the silence limit the status line and one box say
+// that the controller takes no data on COM1, naming the part and its number; the run waits on. The line comes
+// back and the part goes on to its normal end, sent whole and once; or the operator cancels, and the part is
+// recorded "Not Finished" with nothing more of it sent.
+TEST_F(SerialmarkStationTest, AControllerThatTakesNoDataWhileAPartIsSentIsToldAndWaitedFor)
+{
+    enum class Where { Start, Middle, End };
+    const char* whereNames[] = {"start", "middle", "end"};
+    std::string logo;
+    for (int i = 0; i < 3000; ++i) {
+        logo += fmt::format("PD{},{};PD{},{};\n", i % 900, 2 * i % 700, 3 * i % 800, i % 600);
+    }
+    for (const Where where : {Where::Start, Where::Middle, Where::End}) {
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(fmt::format("{}, {}", whereNames[static_cast<int>(where)], cancel ? "cancel" : "line back"));
+            MakeJob(1, 0.0, 1, 0.0);
+            test::WriteFile(data.File("logo.plt"), logo);
+            sim::StationController controller;
+            controller.SetToolTimes(65, 65, 0);
+            controller.SetCompletion('0', 0ms);
+            lineController = &controller;
+            // At the end the rest of the part fits in the line: the send ends, and the queue does not drain.
+            lineCapacity = where == Where::End ? 1 << 22 : 4096;
+            lostAfter = platform::LoadScaled(500ms);
+            const auto stopFor = cancel ? 600s : 2 * lostAfter;
+            const std::size_t stopAfter = where == Where::Start ? 0 : 20000;
+            bool stopped = false;
+            std::vector<std::string> statuses;
+            const auto noteStatus = [&] {
+                if (statuses.empty() || statuses.back() != station->View().status) {
+                    statuses.push_back(station->View().status);
+                }
+            };
+            const auto cancelWhenTold = [&] {
+                if (cancel && station->Running() && station->View().status.starts_with(" The controller takes no data")) {
+                    prompt.Script(platform::IDYES);
+                    station->OnEngrave();   // the Engrave button reads Cancel
+                }
+            };
+            pumpHook = [&] {
+                noteStatus();
+                if (!stopped && controller.Received().size() >= stopAfter) {
+                    stopped = true;
+                    controller.PauseReads(sim::StationController::Clock::now() + stopFor);
+                }
+                cancelWhenTold();
+            };
+            captureFile = data.File("capture.txt");
+            const std::size_t shownBefore = prompt.Shown().size();
+            auto& s = Station();
+            s.OnEngrave();
+            const auto limit = std::chrono::steady_clock::now() + platform::LoadScaled(60s);
+            while (s.Running() && std::chrono::steady_clock::now() < limit) {
+                noteStatus();
+                cancelWhenTold();
+                std::this_thread::sleep_for(50ms);
+                if (s.Running()) {
+                    s.OnTimer();
+                }
+            }
+            ASSERT_FALSE(s.Running()) << s.View().status;
+            ASSERT_TRUE(stopped);
+
+            const auto all = prompt.ShownTexts();
+            const std::vector<std::string> shown(all.begin() + static_cast<long>(shownBefore), all.end());
+            // One message, and the question of the Cancel button.
+            ASSERT_EQ(shown.size(), cancel ? 2u : 1u) << ::testing::PrintToString(shown);
+            if (cancel) {
+                EXPECT_EQ(shown[1], "Confirm aborting currently running job.");
+            }
+            const std::string& message = shown[0];
+            for (const std::string part : {"The controller takes no data on its line COM1", "part 1 of 1 (SN-0042)",
+                                           "cable", "handshake", "The run waits"}) {
+                EXPECT_NE(message.find(part), std::string::npos) << part << " in: " << message;
+            }
+            EXPECT_NE(std::find(statuses.begin(), statuses.end(),
+                                " The controller takes no data on COM1: part 1 of 1 waits to be sent."),
+                      statuses.end())
+                << ::testing::PrintToString(statuses);
+            const auto rows = test::LogRows(JobFile());
+            ASSERT_EQ(rows.size(), 1u);
+            const std::string captured = test::ReadBytes(captureFile);
+            const std::string& received = controller.Received();
+            const std::string sent = received.substr(std::min(received.find("start_plot"), received.size()));
+            if (cancel) {
+                EXPECT_EQ(s.View().status, " Job Cancelled...");
+                EXPECT_EQ(rows[0].status, "Not Finished");
+                EXPECT_EQ(sent.find("end_plot\r"), std::string::npos) << "the rest of the part never went out";
+            } else {
+                EXPECT_EQ(s.View().status, " Idle...");
+                EXPECT_EQ(rows[0].status, "Normal Completion");
+                EXPECT_GT(captured.size(), 40000u) << "a large part";
+                EXPECT_TRUE(sent.starts_with(captured)) << "sent whole and once";
+                EXPECT_EQ(controller.EndReports(), 1);
+            }
+            pumpHook = {};
+            station.reset();
+            lineController = nullptr;
+        }
+    }
+}
+
 // A controller that takes no byte for longer than the silence limit as a part begins (its buffer full, its
 // handshake holding the line) and then reads the part and reports its end is not lost: the watch counts its
 // silence only once the output queue has drained, and asks nothing meanwhile, so no question slips past the
@@ -608,7 +716,7 @@ TEST_F(SerialmarkStationTest, AControllerThatHoldsTheLineWhileItTakesThePartIsNo
     int texts = 0;
     pumpHook = [&] {
         if (++texts == 1) {
-            controller.PauseReads(sim::StationController::Clock::now() + 4 * lostAfter);
+            controller.PauseReads(sim::StationController::Clock::now() + 2 * lostAfter);
         }
     };
     auto& s = Station();
