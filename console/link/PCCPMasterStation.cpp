@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -99,11 +100,15 @@ std::string PCCPMasterStation::MissingPortText() const
 {
     if (m_openFailure.empty() || m_port.IsOpen())
         return {};
+    // The port is there, but another program has it open: it is not going to appear, it has to be let go.
+    if (m_openError == EBUSY)
+        return fmt::format("Com {} is held by another program: waiting for it to be let go", m_port.GetPortNumber());
     return fmt::format("Com {} cannot be opened ({}): waiting for it to appear", m_port.GetPortNumber(), m_openFailure);
 }
 
 void PCCPMasterStation::ReportOpenFailure(std::uint32_t error)
 {
+    m_openError = error;
     m_openFailure = (error & kCustomerErrorBit) ? fmt::format("PanelDeck error {:08X}", error) : SystemErrorText(error);
     const std::string text =
         (error & kCustomerErrorBit)

@@ -41,7 +41,8 @@ public:
     // none; the comms thread then looks for the port until it opens.
     bool Connect(int address, bool open);
     // While the port that failed to open is still not open: what failed, for the status bar ("Com 1 cannot be
-    // opened (No such file or directory): waiting for it to appear"); empty otherwise.
+    // opened (No such file or directory): waiting for it to appear", "Com 1 is held by another program: waiting
+    // for it to be let go"); empty otherwise.
     std::string MissingPortText() const;
     std::uint32_t GetStatistic(int address, int id) const { return m_port.GetStatistic(address, id); }
 
@@ -62,6 +63,7 @@ private:
     mutable std::recursive_mutex m_callbackLock;
     platform::IPrompt* m_prompt;
     std::string m_openFailure;   // why the port last failed to open; empty once it opened
+    std::uint32_t m_openError = 0;
     // Last member: the comms thread is stopped before the controller table goes.
     PCCPPort m_port;
 };

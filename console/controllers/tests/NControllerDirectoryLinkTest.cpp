@@ -7,12 +7,14 @@
 #include "PStatusCache.h"
 #include "MachineLoad.h"
 #include "PollUntil.h"
+#include "TermiosSerialPort.h"
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <unistd.h>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -153,6 +155,27 @@ TEST_F(NControllerDirectoryLinkTest, APortMissingAtStartConnectsWhenItsDeviceApp
     ASSERT_TRUE(DeliverUntilConnected(*kelvane));
     EXPECT_TRUE(directory->IsConnected(*kelvane));
     EXPECT_EQ(panels.refreshes, 1);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[1], "Kelvane00 connected on Com 1");
+}
+
+// A port another program holds open (a second console, a terminal program) is there all along: the status line says
+// it is held, not that it is missing, and the controller connects once that program lets it go.
+TEST_F(NControllerDirectoryLinkTest, APortHeldByAnotherProgramIsNamedAsHeldAndConnectsWhenLetGo)
+{
+    auto holder = std::make_unique<platform::TermiosSerialPort>();
+    ASSERT_TRUE(holder->Open(first.DevicePath())) << holder->LastError();
+    std::vector<std::string> said;
+    directory->SetStatusLine([&said](const NController&, const std::string& text, bool) { said.push_back(text); });
+    directory->Startup();
+    directory->ConnectAll(true);
+    NController* kelvane = directory->Find("");
+    ASSERT_NE(kelvane, nullptr);
+    EXPECT_FALSE(directory->IsConnected(*kelvane));
+    EXPECT_EQ(said, (std::vector<std::string>{"Com 1 is held by another program: waiting for it to be let go"}));
+
+    holder.reset();
+    ASSERT_TRUE(DeliverUntilConnected(*kelvane));
     ASSERT_EQ(said.size(), 2u);
     EXPECT_EQ(said[1], "Kelvane00 connected on Com 1");
 }
