@@ -470,9 +470,9 @@ TEST_F(DrawingConverterTest, CommandTellsTheReasonWhenItsLogCannotBeWritten)
     const CommandOutput said = RunCommand(std::string(DXFCONVERT_COMMAND) + " '" + kData + "/sample.dxf" + "' '" + folder / "plain/job.tr" + "' '" +
                                           Project("") + "' '" + folder / "plain/log.txt" + "' 2>&1 >/dev/null");
     EXPECT_NE(said.status, 0);
-    EXPECT_NE(said.text.find("The log " + folder / "plain/log.txt" + " cannot be written (Not a directory): Failed to "
-                             "open the output file for writing: Not a directory."),
-              std::string::npos)
+    const auto told = said.text.find("The log " + folder / "plain/log.txt" + " cannot be written (Not a directory):");
+    EXPECT_NE(told, std::string::npos) << said.text;
+    EXPECT_NE(said.text.find("Failed to open the output file for writing: Not a directory.", told), std::string::npos)
         << said.text;
 }
 

@@ -6,9 +6,10 @@
 
 #include "CContourConversion.h"
 #include "CErrorLog.h"
-#include "LogTail.h"
+#include "RunLog.h"
 
 #include <cstdio>
+#include <string>
 
 int main(int argc, char** argv)
 {
@@ -16,17 +17,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: dxfconvert INPUT OUTPUT PROJECT [LOG]\n");
         return 64;
     }
-    if (argc == 5)
-        SetDXFConvertLog(argv[4]);
-    // The library's log is the one named, or its default beside this program.
-    const LogTail log(argc == 5 ? argv[4] : CErrorLog(CErrorLog::DefaultBeside::HostProgram).GetPath());
+    // The library's log is the one named, or its default beside this program. The run's entries go there in one
+    // piece at the end, and only they are printed: another run on the same log prints its own.
+    RunLog log(argc == 5 ? argv[4] : CErrorLog(CErrorLog::DefaultBeside::HostProgram).GetPath());
+    SetDXFConvertLog(log.Path().c_str());
     int result = ConvertDXF(argv[1], argv[2], argv[3]);
     std::printf("%d\n", result);
     std::fflush(stdout);
-    // Why it failed, or which anomalies the input had: what the conversion logged.
-    if (result != 0)
-        std::fputs(log.Text().c_str(), stderr);
-    // 8: written, but entities were skipped or the units not converted; the lines above name them.
+    std::string failure;
+    const std::string entries = log.Finish(failure);
+    // Why it failed, or what the input held that the job does not: what the conversion logged. Where the log
+    // could not take the entries, they are printed whatever the result.
+    if (!failure.empty())
+        std::fprintf(stderr, "%s %s", failure.c_str(), entries.c_str());
+    else if (result != 0)
+        std::fputs(entries.c_str(), stderr);
     if (result == 0 || result == 8)
         std::fprintf(stderr, "%s: wrote %s\n", argv[2], CContourConversion::JobKindNote(argv[2]).c_str());
     return result == 0 || result == 8 ? 0 : 1;

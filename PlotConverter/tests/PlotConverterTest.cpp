@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <new>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -220,6 +223,62 @@ TEST_F(PlotConverterTest, CommandTellsTheReasonWhenItsLogCannotBeWritten)
                              "open the output file for writing: Not a directory."),
               std::string::npos)
         << said.text;
+}
+
+// Two runs of the command at once on one data folder, both with its default log: each prints only its own entries
+// as its reason, and the log holds every entry of both, each run's together. The second run begins and ends while
+// the first converts a large plot whose last stroke lies beyond what a job can carry.
+TEST_F(PlotConverterTest, TwoCommandsAtOnceOnOneLogEachPrintOnlyTheirOwnEntries)
+{
+    std::string plot = "IN;SP1;";
+    for (int k = 0; k < 150000; ++k)
+        plot += fmt::format("PU{},{};PD{},{};", k % 1000, k / 100, k % 1000 + 7, k / 100 + 5);
+    WriteText(folder / "large.plt", plot + "PU0,0;PD2000000000,0;PU;");
+    const std::string project = Project("");
+    const std::string sharedLog = folder / "plotconvertErrorLog.txt";   // the data folder's, for both
+    auto command = [&](const std::string& input, const std::string& output) {
+        return std::string(PLOTCONVERT_COMMAND) + " '" + input + "' '" + output + "' '" + project + "' 2>&1";
+    };
+    auto running = [&](const std::string& outputName) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().filename().string().starts_with("." + outputName + ".saving-"))
+                return true;
+        return false;
+    };
+    int overlapped = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        std::filesystem::remove(sharedLog);
+        std::FILE* first = ::popen(command(folder / "large.plt", folder / "large.tr").c_str(), "r");
+        ASSERT_NE(first, nullptr);
+        // The first run has begun its job: it is converting.
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(std::chrono::seconds(60));
+        while (!running("large.tr") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const CommandOutput second = RunCommand(command(folder / "missing.plt", folder / "missing.tr"));
+        overlapped += running("large.tr");
+        std::string firstSaid;
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, first)) > 0;)
+            firstSaid.append(buffer, n);
+        EXPECT_NE(::pclose(first), 0);
+
+        EXPECT_EQ(firstSaid.substr(0, 2), "2\n") << firstSaid;
+        EXPECT_NE(firstSaid.find("A coordinate lies beyond what a job can carry"), std::string::npos) << firstSaid;
+        EXPECT_EQ(firstSaid.find("missing"), std::string::npos) << firstSaid;
+        EXPECT_EQ(second.text.substr(0, 2), "2\n") << second.text;
+        EXPECT_NE(second.text.find("Failed to initialize the PlotConverter."), std::string::npos) << second.text;
+        EXPECT_EQ(second.text.find("large"), std::string::npos) << second.text;
+        // The log holds both runs' entries, each run's in one piece: what each printed after its result.
+        const std::string logText = ReadText(sharedLog);
+        std::string withoutReturns;
+        for (const char c : logText)
+            if (c != '\r')
+                withoutReturns += c;
+        EXPECT_NE(withoutReturns.find(firstSaid.substr(2)), std::string::npos) << withoutReturns;
+        EXPECT_NE(withoutReturns.find(second.text.substr(2)), std::string::npos) << withoutReturns;
+    }
+    EXPECT_GT(overlapped, 0) << "the second run never ran inside the first";
 }
 
 // An empty project file, named on purpose perhaps, converts with every key at its default, and the log says so
