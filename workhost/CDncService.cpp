@@ -268,6 +268,7 @@ void CDncService::BeginSession(bool singleJob)
     // The pendant began anew: nothing of an earlier session is owed to it.
     m_afterLoss = AfterLoss::Nothing;
     m_session = DncSession{};
+    m_sender.Discard();
     ++m_sessionSerial;
     m_session.active = true;
     m_session.singleJob = singleJob;
@@ -611,7 +612,11 @@ void CDncService::OnEndCode(const std::string& text)
         m_session.linkLost = false;
     m_s.control.AbortTransfer();
     const std::string jobName = std::exchange(m_session.jobName, {});
-    m_s.addJobHistory(code, jobName);
+    const char rowCode = m_sender.Settle(code, "DNC", [this](const std::string& text) {
+        if (m_s.log)
+            m_s.log(text);
+    });
+    m_s.addJobHistory(rowCode, jobName);
     // The job is over before the next sheet may start its own elapsed time.
     const bool singleJob = std::exchange(m_session.singleJob, false);
     if (m_s.showElapsed)
@@ -774,6 +779,7 @@ void CDncService::EndSession()
         SetStatus("Inactive...");
     }
     m_session = DncSession{};
+    m_sender.Discard();
     ++m_sessionSerial;
     // The end of a DNC session frees the machine only from DNC: another service's job keeps its hold.
     if (m_s.state.activeService == kService)
@@ -875,6 +881,18 @@ void CDncService::RefuseMissingFile(const std::string& clear)
     EndSession();
 }
 
+void CDncService::RefuseEmptyFile(const std::string& path)
+{
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: {} was not sent: the file is empty (0 bytes)", path));
+    Send("\ncls\n");
+    Send("msg File is empty!\n");
+    Pause(1500);
+    m_session.jobInHand = false;
+    m_session.active = true;
+    EndSession();
+}
+
 // The file name of the job as it was chosen: the session's own, or for a job sent again (re-send, restart) the
 // last one chosen, which becomes the session's.
 std::string CDncService::JobName(const std::string& path)
@@ -893,6 +911,10 @@ void CDncService::RunJob(const std::string& path)
     m_session.active = true;
     if (!IsRegularFile(path)) {
         RefuseMissingFile("\ncls\n");
+        return;
+    }
+    if (std::error_code error; fs::file_size(path, error) == 0 && !error) {
+        RefuseEmptyFile(path);
         return;
     }
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
@@ -977,6 +999,19 @@ void CDncService::SendJob(const std::string& path)
         RefuseMissingFile("cls\n");
         return;
     }
+    // Taken before the machine is told of the job: what it is then sent is this version, whole.
+    std::string why;
+    switch (m_sender.Take(path, why)) {
+    case CJobFileSender::Taken::Yes:
+        break;
+    case CJobFileSender::Taken::Empty:
+        RefuseEmptyFile(path);
+        return;
+    case CJobFileSender::Taken::NotCopied:
+        m_session.jobInHand = false;
+        SendFailed(path, comtrell::kErrFile, "The job could not be copied for sending: " + why);
+        return;
+    }
     if (m_session.multiSheet)
         Send("sheet\n");
     if (m_s.profile.GetProfileString("", "LastFileSent") != path)
@@ -992,7 +1027,7 @@ void CDncService::SendJob(const std::string& path)
         m_s.showElapsed(true);
     bool sent = false;
     try {
-        sent = m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
+        sent = m_sender.HandOver(m_s.control, m_s.isBinaryFile(path));
     } catch (const ComtrellError& failure) {
         SendFailed(path, failure.code, failure.Description());
         return;

@@ -9,6 +9,7 @@
 #include "CAppProfile.h"
 #include "CComtrell.h"
 #include "CDncFileList.h"
+#include "CJobFileSender.h"
 #include "CJobHistoryDatabase.h"
 #include "DncSession.h"
 #include "IDncService.h"
@@ -130,6 +131,8 @@ private:
     void SendLongInfo(const std::string& path, const std::string& name, std::uintmax_t size, const std::tm& changed);
     void SendShortInfo(const std::string& name, std::uintmax_t size, const std::tm& changed);
     void RefuseMissingFile(const std::string& clear);
+    // A file that holds nothing is no job: refused on the pendant and in the log, as Folderloop passes one over.
+    void RefuseEmptyFile(const std::string& path);
     // A prepared job whose conversion lost part of it waits on the pendant for the operator's key.
     void AwaitRunKey(const std::string& prepared, const std::string& lost);
     // What a lost link did to the job in hand, as the log tells it once the link is back.
@@ -160,6 +163,8 @@ private:
     std::string m_typeAhead;
     int m_entryWidth = 10;
     DncSession m_session;
+    // The job on its way: the machine is sent a copy of its file taken as it starts, kept until its end.
+    CJobFileSender m_sender;
     // Counts the sessions begun and ended, so that a job prepared aside knows whether its session outlived it.
     unsigned m_sessionSerial = 0;
     std::function<void()> m_pageObserver;

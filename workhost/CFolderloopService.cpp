@@ -459,6 +459,16 @@ void CFolderloopService::RunJob(std::string path)
         ArmTimer();
         return;
     }
+    // The machine is told of the job only once what it is to be sent is held: the in-box file's copy, or a copy
+    // of the job converted from it.
+    std::string why;
+    const CJobFileSender::Taken held = prepared == path ? m_sender.Take(path, m_sentCopy) : m_sender.Take(prepared, why);
+    if (held != CJobFileSender::Taken::Yes) {
+        SendFailed(path, held == CJobFileSender::Taken::Empty
+                             ? fmt::format("(0) The job to send, {}, is empty", prepared)
+                             : fmt::format("(0) The job to send, {}, could not be copied for sending: {}", prepared, why));
+        return;
+    }
     // Kept until the job's file has left the in-box: a WorkHost ended under the job (killed) finds it at its next
     // start, and another WorkHost on the in-box leaves the file alone.
     m_s.profile.WriteProfileString(kSection, RunningJobValue(), path);
@@ -472,11 +482,8 @@ void CFolderloopService::RunJob(std::string path)
             return;
         }
         SetStatus(fmt::format("Executing Job {}...", prepared));
-        // A job sent as the in-box holds it goes out from its copy: what is written into the in-box file meanwhile
-        // does not reach the machine.
-        const std::string file = prepared == path ? m_sentCopy.Path() : prepared;
-        const bool taken = m_s.isBinaryFile(file) ? m_s.control.SendFile(file, true)
-                                                  : m_s.control.SendTranslatedFile(file);
+        // What is written into the in-box file (or the converted job) meanwhile does not reach the machine.
+        const bool taken = m_sender.HandOver(m_s.control, m_s.isBinaryFile(prepared));
         m_handedOver = taken;
         if (!taken)
             SendFailed(path, "(0) The control did not take the job");
@@ -710,6 +717,7 @@ bool CFolderloopService::TakeFile(const std::string& path)
 void CFolderloopService::ReleaseTakenFile()
 {
     m_claim.Release();
+    m_sender.Discard();
     m_sentCopy.Discard();
 }
 

@@ -16,6 +16,7 @@
 #include "CAppProfile.h"
 #include "CComtrell.h"
 #include "CInBoxClaim.h"
+#include "CJobFileSender.h"
 #include "CSentCopy.h"
 #include "IFolderloopService.h"
 #include "IHostTimer.h"
@@ -211,4 +212,6 @@ private:
     // The file of the job in flight, claimed since its choice, and its bytes as they were sent.
     CInBoxClaim m_claim;
     CSentCopy m_sentCopy;
+    // What goes to the machine: that copy, or a copy of the converted job made from it.
+    CJobFileSender m_sender;
 };

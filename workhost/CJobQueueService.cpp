@@ -560,6 +560,22 @@ void CJobQueueService::RunCurrentJob()
 bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
 {
     const std::string path = hosttext::RightTrimmed(row.job.jobName);
+    // Taken before the machine is told of the job: what it is then sent is this version, whole.
+    std::string why;
+    switch (m_sender.Take(path, why)) {
+    case CJobFileSender::Taken::Yes:
+        break;
+    case CJobFileSender::Taken::Empty:
+        m_s.log(fmt::format("JobQueue entry {}: its job file {} is empty (0 bytes): nothing was sent", row.sequence,
+                            path),
+                true);
+        return false;
+    case CJobFileSender::Taken::NotCopied:
+        m_s.log(fmt::format("JobQueue entry {}: its job file {} could not be copied for sending: {}", row.sequence,
+                            path, why),
+                true);
+        return false;
+    }
     SendData(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", path));
     SendData(fmt::format("ifexists set_fixture {} set_fixture\n", row.job.fixture));
     SendData(fmt::format("ifexists Q_CYCLE_START Q_CYCLE_START {}\n", FileName(path)));
@@ -578,8 +594,7 @@ bool CJobQueueService::StartJob(const CJobQueueDb::Row& row)
     // Kept before it goes: a WorkHost killed under the job resumes knowing the machine may have run it.
     m_handedAt = m_s.state.jobStartTime.value_or(m_s.now());
     StoreResumePoint(RunSoFar());
-    const bool accepted =
-        m_s.isBinaryFile(path) ? m_s.control.SendFile(path, true) : m_s.control.SendTranslatedFile(path);
+    const bool accepted = m_sender.HandOver(m_s.control, m_s.isBinaryFile(path));
     // Named only once the machine has it: DNC's replay sends what these name.
     if (accepted) {
         m_s.profile.WriteProfileString("", "LastFileSent", path);
@@ -609,6 +624,7 @@ bool CJobQueueService::NextJob()
 void CJobQueueService::EndRun(const std::string& status, bool endCommands)
 {
     m_executing = false;
+    m_sender.Discard();
     m_askingGivenUp = false;
     if (!StoppedRunShown())
         m_sent.assign(m_rows.size(), 0);
@@ -946,7 +962,8 @@ void CJobQueueService::OnJobEnd(char code)
         m_s.logDispatchError(failure);
     }
     m_s.pause(kJobEndPause);
-    m_s.addJobHistory(code, m_jobPath);
+    m_s.addJobHistory(m_sender.Settle(code, "JobQueue", [this](const std::string& text) { m_s.log(text, true); }),
+                      m_jobPath);
     // After an E-stop, a Cancel All or a reset the machine must not be handed the next job.
     if (code == '4' || code == '5' || code == 'R') {
         StopRun("Stopped: " + CJobHistoryDatabase::StatusText(code), false);

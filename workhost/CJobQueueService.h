@@ -19,6 +19,7 @@
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
+#include "CJobFileSender.h"
 #include "CJobQueueDb.h"
 #include "IPendantReceiver.h"
 #include "IPrompt.h"
@@ -187,6 +188,8 @@ private:
     int m_focused = -1;
     // The file of the job in flight: its JobHistory row's name.
     std::string m_jobPath;
+    // The job on its way: the machine is sent a copy of its file taken as it starts, kept until its end.
+    CJobFileSender m_sender;
     bool m_executing = false;
     // The repetition of the focused entry handed to the machine last, while its end is not heard: a WorkHost
     // ended meanwhile leaves it in the stored run as given up.

@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::size_t kBlock = 65536;
+// How often a file that changes while it is copied is copied again before the copy is given up.
+constexpr int kCopyAttempts = 5;
 
 // Reads up to `count` bytes at `at`; the count read, 0 at the end, -1 on a failure (errno set).
 ssize_t ReadBlockAt(int fd, char* buffer, std::size_t count, off_t at)
@@ -57,6 +59,19 @@ int CopyFirstBytes(int from, int to, off_t size)
     return 0;
 }
 
+bool StoodStillWhileCopied(const struct stat& before, const struct stat& after)
+{
+    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
+           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec &&
+           before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+}
+
+std::string CopyNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FolderPrefix(std::string folder)
 {
     if (!folder.empty() && folder.back() != '/')
@@ -96,6 +111,34 @@ bool CSentCopy::Make(int fd, off_t size, mode_t mode, const std::string& folder,
     m_path = path;
     m_size = size;
     return true;
+}
+
+bool CSentCopy::MakeOf(const std::string& path, const std::string& folder, std::string& why)
+{
+    Discard();
+    for (int attempt = 0; attempt < kCopyAttempts; ++attempt) {
+        // Not blocked by a pipe that bears a job's name.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        struct stat before {};
+        struct stat after {};
+        if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+            why = S_ISREG(before.st_mode) ? std::strerror(errno) : "it is no file";
+            ::close(fd);
+            return false;
+        }
+        const bool made = Make(fd, before.st_size, before.st_mode, folder, CopyNameOf(path), why);
+        const bool still = ::fstat(fd, &after) == 0 && StoodStillWhileCopied(before, after);
+        ::close(fd);
+        if (still)
+            return made;
+        Discard();
+    }
+    why = "it changed each time it was copied (it is being written)";
+    return false;
 }
 
 std::error_code CSentCopy::MoveTo(const std::string& target)

@@ -29,6 +29,10 @@ public:
     // Copies the first `size` bytes of the open file `fd` into a new folder inside `folder`, under `name`, with the
     // file's permission bits `mode`. A copy held before is discarded first. False with the reason in `why`.
     bool Make(int fd, off_t size, mode_t mode, const std::string& folder, const std::string& name, std::string& why);
+    // Copies the file at `path` as it stood at one moment, under its own name: a copy during which the file
+    // changed (a writer truncated it, wrote on or wrote it again in place) is taken again, and given up when the
+    // file keeps changing. False with the reason in `why`.
+    bool MakeOf(const std::string& path, const std::string& folder, std::string& why);
     bool Holds() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
     off_t Size() const { return m_size; }

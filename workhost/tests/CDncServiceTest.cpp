@@ -47,12 +47,12 @@ public:
     }
     bool SendTranslatedFile(const std::string& path) override
     {
-        sentFiles.push_back("translated " + path);
+        sentFiles.push_back("translated " + SentCopyName(path));
         return sendAnswer;
     }
     bool SendFile(const std::string& path, bool) override
     {
-        sentFiles.push_back("as is " + path);
+        sentFiles.push_back("as is " + SentCopyName(path));
         return sendAnswer;
     }
     bool ProxRestart(const std::string& path, bool, double x, double y, double tolerance) override
@@ -337,7 +337,7 @@ TEST_F(DncServiceTest, AJobFromThePendantRunsAndRepeats)
     EXPECT_EQ(Msg(kAck + "SX" + kAck, Origin::Host),
               "\ncls\nmsg Please Stand By...\nifexists RW_PATH RW_PATH " + path +
                   "\n\rifexists DNC_CYCLE_START DNC_CYCLE_START a.nc(1)\n\r");
-    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"translated " + path}));
+    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"translated " + TempSentCopy(path)}));
     EXPECT_EQ(status, "Executing Job " + path + "...");
     EXPECT_EQ(state.jobStartTime, std::time_t{1000});
     EXPECT_TRUE(elapsedShown);
@@ -429,7 +429,7 @@ TEST_F(DncServiceTest, BinaryJobsGoUnvalidatedAndFailedSendsEndTheSession)
     const std::string path = dnc.Path() + "/job.bin";
     const std::string sent = Key(43);
     EXPECT_TRUE(control.validated.empty());
-    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"as is " + path}));
+    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"as is " + TempSentCopy(path)}));
     EXPECT_NE(sent.find("DNC_CYCLE_START job.bin(1)"), std::string::npos);
 
     Msg(kAck + "E0");
@@ -465,7 +465,7 @@ TEST_F(DncServiceTest, ReplayConvertsAgainAndResendSendsTheConvertedFile)
 
     EXPECT_NE(Msg(kAck + "SX").find("c.plt(2)"), std::string::npos);
     EXPECT_EQ(prepared.size(), 1u);
-    EXPECT_EQ(control.sentFiles.back(), "translated " + prepareAnswer);
+    EXPECT_EQ(control.sentFiles.back(), "translated " + TempSentCopy(prepareAnswer));
 }
 
 TEST_F(DncServiceTest, NamesFromTheMachineStayInsideTheDncFolder)
@@ -717,8 +717,10 @@ TEST_F(DncSheetsTest, EveryJobFileOfTheFolderRunsOnceThenTheRunEnds)
             << sheet;
         sent += text;
     }
-    EXPECT_EQ(control.sentFiles, (std::vector<std::string>{"translated " + Run("A.nc"), "translated " + Run("a.nc"),
-                                                           "translated " + Run("b.nc"), "translated " + Run("c.plt")}));
+    EXPECT_EQ(control.sentFiles,
+              (std::vector<std::string>{"translated " + TempSentCopy(Run("A.nc")), "translated " + TempSentCopy(Run("a.nc")),
+                                        "translated " + TempSentCopy(Run("b.nc")),
+                                        "translated " + TempSentCopy(Run("c.plt"))}));
     EXPECT_EQ(control.validated.size(), 4u) << "README and notes.txt are no sheets";
     EXPECT_EQ(sent.substr(sent.size() - 28), "\nhost_terminate\n\nEND_SHEETS\n");
     EXPECT_FALSE(fs::exists(Control()));
@@ -1141,7 +1143,7 @@ TEST_F(DncServiceTest, AStartWhileAJobIsInHandIsRefusedAndTheFirstJobGoesOn)
                 refuse();
             EXPECT_EQ(refusal, kBusy);
             EXPECT_EQ(control.validated, std::vector<std::string>{a});
-            EXPECT_EQ(control.sentFiles, std::vector<std::string>{"translated " + a});
+            EXPECT_EQ(control.sentFiles, std::vector<std::string>{"translated " + TempSentCopy(a)});
             ASSERT_FALSE(logs.empty());
             EXPECT_NE(logs.front().find("refused: the job a.nc is still being prepared, sent or run"),
                       std::string::npos) << logs.front();

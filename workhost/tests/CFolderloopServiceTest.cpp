@@ -58,15 +58,9 @@ public:
     // The bytes of each file handed over, as they were then.
     std::vector<std::string> handedBytes;
 
-    // A job sent as the in-box holds it goes out from its copy, in a folder of its own in the out-box: named here
-    // by the file it copies.
-    static std::string Handed(const std::string& path)
-    {
-        const auto folder = path.find("/.Sending-");
-        if (folder == std::string::npos)
-            return path;
-        return path.substr(0, folder) + "/<sent copy>/" + path.substr(path.rfind('/') + 1);
-    }
+    // A job goes out from its copy (the in-box file's, in a folder of its own in the out-box): named here by the
+    // file it copies.
+    static std::string Handed(const std::string& path) { return SentCopyName(path); }
 
 private:
     bool Job(const std::string& what)
@@ -707,8 +701,11 @@ TEST_F(FolderloopTest, RunJobSendsAndHandsTheFileToTheControl)
     } cases[] = {
         {"a.nc", "", "translated " + SentCopy("a.nc")},
         {"p.bin", "", "binary " + SentCopy("p.bin")},
-        {"c.nc", root / "converted/C.JOB", "translated " + root / "converted/C.JOB"},
+        // A converted job goes out from a copy of its own.
+        {"c.nc", root / "converted/C.JOB", "translated " + TempSentCopy(root / "converted/C.JOB")},
     };
+    fs::create_directories(root / "converted");
+    WriteBytes(root / "converted/C.JOB", "G1 X2\n");
     for (const Case& c : cases) {
         Put(c.name);
         state = {};

@@ -9,6 +9,7 @@
 #include "FakeComtrell.h"
 #include "FileBytes.h"
 #include "HostDataAck.h"
+#include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 
@@ -46,14 +47,14 @@ public:
     }
     bool SendFile(const std::string& path, bool binary) override
     {
-        events.push_back(std::string(binary ? "F:" : "f:") + path);
+        events.push_back(std::string(binary ? "F:" : "f:") + SentCopyName(path));
         return sendAnswer;
     }
     bool SendTranslatedFile(const std::string& path) override
     {
         if (throwOnFile)
             throw ComtrellError(throwCode, "Not sent");
-        events.push_back("T:" + path);
+        events.push_back("T:" + SentCopyName(path));
         return sendAnswer;
     }
     void AbortTransfer() override { events.push_back("AbortTransfer"); }
@@ -283,7 +284,7 @@ TEST_F(JobQueueServiceTest, EachRepetitionIsAnnouncedAndCountedThenTheNextRowRun
     const std::string b = JobFile("logo.BIN");
     MakeQueue("q", {{a, 3, 2, 1.2345, -0.0005, 0}, {b + "  ", 1, 0, -2.5, 0.5, 7}});
     service.OnExecute();
-    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 2, "1234", "0", "0", "T:" + a)}));
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 2, "1234", "0", "0", "T:" + TempSentCopy(a))}));
     EXPECT_EQ(state.activeService, "JobQ");
     EXPECT_TRUE(service.Executing());
     EXPECT_FALSE(service.EditingEnabled());
@@ -294,13 +295,13 @@ TEST_F(JobQueueServiceTest, EachRepetitionIsAnnouncedAndCountedThenTheNextRowRun
 
     for (int rep = 2; rep <= 3; ++rep) {
         service.OnPendantMessage(kAck + "E0" + kAck);
-        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(a, 2, "1234", "0", "0", "T:" + a)}));
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(a, 2, "1234", "0", "0", "T:" + TempSentCopy(a))}));
         EXPECT_EQ(service.SentCounts()[0], rep);
         EXPECT_EQ(service.Status(), " Executing rep " + std::to_string(rep) + " of Job " + a + "...");
         EXPECT_EQ(state.activeService, "JobQ") << "held between the jobs of a run";
     }
     service.OnPendantMessage(kAck + "E6" + kAck);
-    EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "-2500", "500", "7000", "F:" + b)}));
+    EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "-2500", "500", "7000", "F:" + TempSentCopy(b))}));
     EXPECT_EQ(service.FocusedRow(), 1);
     EXPECT_EQ(profile.GetProfileString("", "LastFileSent"), b);
 
@@ -334,7 +335,7 @@ TEST_F(JobQueueServiceTest, MissingAndUnsafeRowsAreSkippedAsDone)
     const auto events = Take();
     const std::vector<std::string> skipped = {"D:\ncls\n", "D:msg Please Stand By...\n"};
     EXPECT_EQ(events, Join({{"StartHostSession"}, skipped, skipped, skipped, skipped,
-                            JobStart(good, 1, "0", "0", "0", "T:" + good)}));
+                            JobStart(good, 1, "0", "0", "0", "T:" + TempSentCopy(good))}));
     EXPECT_EQ(service.SentCounts(), (std::vector<int>{2, 1, 1, 1, 1}));
     EXPECT_EQ(pauses, (std::vector<int>{1500, 1500, 1500, 1500}));
     EXPECT_EQ(std::count_if(logs.begin(), logs.end(), [](const std::string& l) { return l.find("skipped") != std::string::npos; }), 4);
@@ -549,10 +550,10 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesAtTheFirstRepetitionNotFinished)
             service.SelectQueue(-1);
             EXPECT_FALSE(service.SentShown()) << "another queue shown";
             service.OnPendantMessage(kAck + "SQq" + kAck);   // reloads the database
-            EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+            EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))}));
         } else {
             service.OnExecute();
-            EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+            EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))}));
         }
         EXPECT_EQ(service.FocusedRow(), 1);
         EXPECT_EQ(service.SentCounts(), (std::vector<int>{1, 2, 0}));
@@ -560,7 +561,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesAtTheFirstRepetitionNotFinished)
         EXPECT_NE(logs.back().find("JobQueue q resumed at entry 2, repetition 2 of 2"), std::string::npos)
             << logs.back();
         service.OnPendantMessage(kAck + "E0" + kAck);
-        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + c)}));
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + TempSentCopy(c))}));
         service.OnPendantMessage(kAck + "E0" + kAck);
         EXPECT_EQ(Take(), Join({JobEnd(), kEndOfQueue}));
         EXPECT_FALSE(service.SentShown());
@@ -617,7 +618,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesWhereItStoppedAfterWorkHostStartsA
             later.OnPendantMessage("#43");
             started.clear();
         }
-        EXPECT_EQ(Take(), Join({started, JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+        EXPECT_EQ(Take(), Join({started, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))}));
         EXPECT_EQ(later.FocusedRow(), 1);
         EXPECT_NE(std::find_if(logs.begin(), logs.end(), [](const std::string& line) {
                       return line.find("JobQueue q resumed at entry 2, repetition 2 of 2") != std::string::npos;
@@ -668,10 +669,10 @@ TEST_F(JobQueueServiceTest, AResumedRunWhoseEntryWasGivenUpAsksAtThePendantWhatB
         std::vector<std::string> sentAfter;
         std::vector<std::string> settledAs;
     } cases[] = {
-        {"stopped, run again", false, 43, JobStart(b, 0, "0", "0", "0", "T:" + b), {"A " + b + " 5010"}},
-        {"killed, run again", true, 43, JobStart(b, 0, "0", "0", "0", "T:" + b), {"A " + b + " 5010"}},
-        {"stopped, finished", false, 26, JobStart(b, 0, "0", "0", "0", "T:" + b), {"F " + b + " 5010"}},
-        {"killed, finished", true, 26, JobStart(b, 0, "0", "0", "0", "T:" + b), {"F " + b + " 5010"}},
+        {"stopped, run again", false, 43, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b)), {"A " + b + " 5010"}},
+        {"killed, run again", true, 43, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b)), {"A " + b + " 5010"}},
+        {"stopped, finished", false, 26, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b)), {"F " + b + " 5010"}},
+        {"killed, finished", true, 26, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b)), {"F " + b + " 5010"}},
         {"stopped, stop at the pendant", false, 13, kEndOfQueue, {}},
     };
     for (const auto& cell : cases) {
@@ -726,10 +727,10 @@ TEST_F(JobQueueServiceTest, AResumedRunWhoseEntryWasGivenUpAsksAtThePendantWhatB
         EXPECT_EQ(later.SentCounts()[1], cell.key == 43 ? 1 : 2);
         later.OnPendantMessage(kAck + "E0" + kAck);
         if (cell.key == 43) {
-            EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "0", "0", "0", "T:" + b)}));
+            EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))}));
             later.OnPendantMessage(kAck + "E0" + kAck);
         }
-        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + c)}));
+        EXPECT_EQ(Take(), Join({JobEnd(), JobStart(c, 0, "0", "0", "0", "T:" + TempSentCopy(c))}));
         later.OnPendantMessage(kAck + "E0" + kAck);
         EXPECT_FALSE(later.Executing());
         Take();
@@ -794,7 +795,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunsCountsFollowItsEntriesThroughAReload)
     service.OnExecute();
     EXPECT_EQ(service.FocusedRow(), 1);
     EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(jobs / "other.nc", 0, "0", "0", "0",
-                                                           "T:" + jobs / "other.nc")}));
+                                                           "T:" + TempSentCopy(jobs / "other.nc"))}));
 }
 
 // What the pendant is sent for a queue request refused while `holder` has the machine.
@@ -809,7 +810,7 @@ TEST_F(JobQueueServiceTest, ThePendantAsksForAQueueByNameInAnyLetterCase)
     MakeQueue("Brackets", {{a, 1, 3, 0, 0, 0}});
     service.SelectQueue(-1);
     service.OnPendantMessage(kAck + "SQbRACKETS" + kAck);
-    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 3, "0", "0", "0", "T:" + a)}));
+    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 3, "0", "0", "0", "T:" + TempSentCopy(a))}));
     EXPECT_TRUE(service.Executing());
 
     // During the run another request changes nothing; the pendant and the session log say why.
@@ -838,7 +839,7 @@ TEST_F(JobQueueServiceTest, ThePendantsRequestOpensTheDatabaseTheSettingsNameNow
     service.OnPendantMessage(kAck + "SQnight" + kAck);
     EXPECT_EQ(service.DatabasePath(), other);
     EXPECT_TRUE(service.Executing());
-    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + a)}));
+    EXPECT_EQ(Take(), Join({{"D:\xAF", "StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + TempSentCopy(a))}));
 }
 
 TEST_F(JobQueueServiceTest, AnUnknownQueueIsAnsweredAndMessagesBecomeStatusTexts)

@@ -7,7 +7,9 @@
 // shop's stops: WorkHost ended under the job, a full disk where the database is when WorkHost stops, and
 // (Folderloop) an in-box file another account writes in blocks. Folderloop also meets the seams of its in-box:
 // a second WorkHost (the machine beside, its own workspace) on the same in-box, a file posted again in place while
-// it runs, and a program of WorkHost's own account that appends to its file with pauses.
+// it runs, and a program of WorkHost's own account that appends to its file with pauses. Every job source meets a
+// CAM program that posts its job again in place while the machine still receives it (copied over it, or truncated
+// and written again), with the job sent as it stands and through the control's translator.
 // And the seams of a shop with two machines at one PC: another WorkHost on the same database and on the same
 // project and DNC folder, a project changed between two runs of a job, and a queue resumed after WorkHost ended
 // while the machine finished its entry.
@@ -29,6 +31,7 @@
 
 #include <Registry.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -79,7 +82,23 @@ enum class Event {
     QueueResumedAfterEntryFinished,
     // A multi-sheet run whose sheet the operator finished by a restart near a point before going on.
     SheetRestartedNearAPoint,
+    // The job's file posted again in place (same file, new bytes) while the machine receives it: copied over it as
+    // `cp` does, or truncated and written in two strokes as a post-processor does; sent as it stands or translated.
+    CopiedOverWhileSent,
+    CopiedOverWhileSentTranslated,
+    TruncatedAndWrittenWhileSent,
+    TruncatedAndWrittenWhileSentTranslated,
 };
+
+bool RepostedWhileSent(Event event)
+{
+    return event >= Event::CopiedOverWhileSent;
+}
+
+bool Translated(Event event)
+{
+    return event == Event::CopiedOverWhileSentTranslated || event == Event::TruncatedAndWrittenWhileSentTranslated;
+}
 
 std::size_t Occurrences(const std::string& text, const std::string& part)
 {
@@ -123,6 +142,10 @@ const char* Name(Event event)
     case Event::ProjectChangedBetweenRuns: return "ProjectChangedBetweenTwoRuns";
     case Event::QueueResumedAfterEntryFinished: return "QueueResumedAfterItsEntryFinished";
     case Event::SheetRestartedNearAPoint: return "SheetOfARunFinishedByARestartNearAPoint";
+    case Event::CopiedOverWhileSent: return "CopiedOverWhileSent";
+    case Event::CopiedOverWhileSentTranslated: return "CopiedOverWhileSentTranslated";
+    case Event::TruncatedAndWrittenWhileSent: return "TruncatedAndWrittenWhileSent";
+    case Event::TruncatedAndWrittenWhileSentTranslated: return "TruncatedAndWrittenWhileSentTranslated";
     }
     return "";
 }
@@ -230,6 +253,11 @@ protected:
         using namespace platform;
         RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "TarvoExtension", "job");
         RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+        RegSetString(HKEY_CURRENT_USER, "Software\\Quorvanta", "CNCExtension", "nc");
+        if (Translated(TheEvent())) {
+            rig.control.SetTranslator([](const std::string& job, JobFileType) { return Translation(job); });
+            RegSetDword(HKEY_CURRENT_USER, "Control Panel\\Motionpanel\\RQ", "UseTranslator", 1);
+        }
         // The plots are mirrored about the table: the machine reports 12.5, the project holds another height.
         WriteBytes(project, kProject);
         profile.WriteProfileString("", "ProjectFile", project);
@@ -248,7 +276,7 @@ protected:
         CJobQueueDb db;
         ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
         db.CreateQueue("Line");
-        db.AddJob("Line", {queueFolder + "part.job", 1, 1, 0, 0, 0});
+        db.AddJob("Line", {queueFolder + JobName(), 1, 1, 0, 0, 0});
         db.Close();
         profile.WriteProfileString("JobQ", "Database", queues);
 
@@ -370,9 +398,14 @@ protected:
             profile, fileTypes, otherLog, other->state, other->converters, noPause});
         return other;
     }
-    std::string JobName() const { return Converted() ? "part.plt" : "part.job"; }
+    std::string JobName() const
+    {
+        return Translated(TheEvent()) ? "part.nc" : Converted() ? "part.plt" : "part.job";
+    }
     // The name the machine is sent the job under.
-    std::string SentName() const { return Converted() ? "partplt.trj" : "part.job"; }
+    std::string SentName() const { return Converted() ? "partplt.trj" : JobName(); }
+    // The control's translator, as the machine receives a translated job.
+    static std::string Translation(const std::string& job) { return "(translated)\n" + job; }
 
     // A plot converter that mirrors nothing itself: it says which table height it was given and, for the
     // conversion that loses part of the plot, gives 8 and what was lost.
@@ -404,7 +437,7 @@ protected:
         switch (TheService()) {
         case Service::Dnc: return dncFolder + JobName();
         case Service::Folderloop: return inBox + JobName();
-        case Service::JobQueue: return queueFolder + "part.job";
+        case Service::JobQueue: return queueFolder + JobName();
         case Service::Digitize: return digitizeFolder + "PARTDIG.job";
         }
         return {};
@@ -1026,6 +1059,63 @@ protected:
         EXPECT_FALSE(dnc.SessionActive());
     }
 
+    // A CAM program posts the job again in place while the machine is still receiving it (a corrected version
+    // of another length): the machine receives exactly one version, whole, and it is the one the row and the log
+    // name; the new version waits in its file.
+    void RepostedWhileSentCell()
+    {
+        const auto version = [](const char* name, int lines) {
+            std::string text;
+            for (int i = 0; i < lines; ++i)
+                text += fmt::format("G1 X{} Y{} ({} line {:05d})\n", i % 97, i % 89, name, i);
+            return text;
+        };
+        const std::string first = version("V1", 900);
+        const std::string second = version("V2", 1350);
+        StartJob(first);
+        ASSERT_TRUE(Until([&] {
+            return Machine([](const sim::RqMachine& m) { return m.PartialJob() && m.PartialJob()->data.size() > 2000; });
+        }));
+        struct stat before {};
+        ASSERT_EQ(::stat(JobPath().c_str(), &before), 0);
+        if (TheEvent() == Event::CopiedOverWhileSent || TheEvent() == Event::CopiedOverWhileSentTranslated) {
+            WriteBytes(home + "/corrected.tmp", second);
+            fs::copy_file(home + "/corrected.tmp", JobPath(), fs::copy_options::overwrite_existing);
+        } else {
+            const int fd = ::open(JobPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            ASSERT_GE(fd, 0);
+            const std::size_t half = second.size() / 2;
+            ASSERT_EQ(::write(fd, second.data(), half), static_cast<ssize_t>(half));
+            Until([] { return false; }, 100ms);
+            ASSERT_EQ(::write(fd, second.data() + half, second.size() - half),
+                      static_cast<ssize_t>(second.size() - half));
+            ::close(fd);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(JobPath().c_str(), &after), 0);
+        ASSERT_EQ(after.st_ino, before.st_ino) << "posted again in place";
+        ASSERT_TRUE(Machine([](const sim::RqMachine& m) { return m.Jobs().empty(); })) << "still on its way";
+        ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 60s))
+            << ReadBytes(log.Path());
+        Until([] { return false; }, 600ms);   // the new version is not run by itself
+
+        EXPECT_EQ(Rows(), std::vector<std::string>{JobPath() + "|Normal Completion"});
+        const std::string expected = Translated(TheEvent()) ? Translation(first) : first;
+        Machine([&](const sim::RqMachine& m) {
+            ASSERT_EQ(m.Jobs().size(), 1u);
+            EXPECT_EQ(m.Jobs()[0].name, JobName());
+            EXPECT_TRUE(m.Jobs()[0].data == expected)
+                << "the machine had " << m.Jobs()[0].data.size() << " bytes, not the first version's "
+                << expected.size() << "; V2 from byte " << m.Jobs()[0].data.find("(V2");
+        });
+        EXPECT_EQ(ReadBytes(JobPath()), second);
+        if (TheService() == Service::Folderloop)
+            EXPECT_TRUE(ReadBytes(outBox + JobName()) == first);
+        EXPECT_NE(ReadBytes(log.Path()).find(JobPath() + " was written again"), std::string::npos)
+            << ReadBytes(log.Path());
+        EXPECT_EQ(state.activeService, "");
+    }
+
     void SlowAppenderOfOwnAccount()
     {
         // The post-processor writes a block and closes the file, and its next block comes only after the settle
@@ -1064,6 +1154,8 @@ TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndIts
 {
     if (TheService() == Service::Digitize)
         RunDigitizeCell();
+    else if (RepostedWhileSent(TheEvent()))
+        RepostedWhileSentCell();
     else if (IsInBoxSeam(TheEvent()))
         RunInBoxSeamCell();
     else if (TheEvent() == Event::SheetRestartedNearAPoint)
@@ -1109,6 +1201,17 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     InBoxFiles, MachineOwnerE2eTest,
     ::testing::Combine(::testing::Values(Service::Folderloop), ::testing::Values(Event::GrowingFileOfAnotherAccount)),
+    [](const auto& info) {
+        return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
+    });
+
+// Every job source, its job sent as it stands and translated, meets a post in place while the job travels.
+INSTANTIATE_TEST_SUITE_P(
+    RepostedWhileSent, MachineOwnerE2eTest,
+    ::testing::Combine(::testing::Values(Service::Dnc, Service::Folderloop, Service::JobQueue),
+                       ::testing::Values(Event::CopiedOverWhileSent, Event::CopiedOverWhileSentTranslated,
+                                         Event::TruncatedAndWrittenWhileSent,
+                                         Event::TruncatedAndWrittenWhileSentTranslated)),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });

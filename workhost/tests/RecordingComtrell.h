@@ -5,9 +5,27 @@
 #include "ComtrellError.h"
 #include "FakeComtrell.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+// A job goes to the control from a copy of its file taken as it starts, made in a folder of its own
+// (".../.Sending-XXXXXX/name"): a fake names it ".../<sent copy>/name", any other path as it is.
+inline std::string SentCopyName(const std::string& path)
+{
+    const auto folder = path.find("/.Sending-");
+    if (folder == std::string::npos)
+        return path;
+    return path.substr(0, folder) + "/<sent copy>/" + path.substr(path.rfind('/') + 1);
+}
+
+// How a fake names the copy of the job file `path` that DNC and JobQueue hand over: made in the system's temporary
+// folder.
+inline std::string TempSentCopy(const std::string& path)
+{
+    return (std::filesystem::temp_directory_path() / "<sent copy>" / std::filesystem::path(path).filename()).string();
+}
 
 class RecordingComtrell : public FakeComtrell {
 public:
