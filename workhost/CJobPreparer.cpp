@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include <malloc.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
@@ -334,18 +335,28 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
 
 std::string CJobPreparer::SourceRecord(const std::string& source) const
 {
-    return fmt::format("{}\n{}\n{}", AbsoluteText(source), m_tableHeight, m_projectDigest);
+    return fmt::format("{}\n{}\n{}\n{}", AbsoluteText(source), m_tableHeight, m_projectDigest, SourceIdentity(source));
+}
+
+std::string CJobPreparer::SourceIdentity(const std::string& source)
+{
+    // The file as it is: which file (device and inode), how long, when written and when last changed in any
+    // way. A copy that keeps its writer's time (cp -p, rsync -a, an unzip, a share's copy) or a time set back by
+    // hand still changes the file's time of change, which no program can set; a file renamed over the source is
+    // another inode.
+    struct stat status {};
+    if (::stat(source.c_str(), &status) != 0)
+        return "source unread";
+    return fmt::format("source {}:{} {} {}.{:09} {}.{:09}", status.st_dev, status.st_ino, status.st_size,
+                       status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
 }
 
 bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
 {
-    const auto outputTime = WriteTime(output);
-    const auto sourceTime = WriteTime(source);
-    if (!outputTime || !sourceTime || *outputTime < *sourceTime)
-        return false;
-    // Made from this very file, not from one of the same name in another folder, for this table height, with the
+    // Made from this very file as it is now, whatever the order of its time and the output's: not from one of the
+    // same name in another folder, nor from an older or newer version of it; for this table height, with the
     // project file as it is now (a pen, tool or import setting changed since makes another job).
-    return ReadWhole(SourceRecordPath(output)) == SourceRecord(source);
+    return fs::exists(output) && ReadWhole(SourceRecordPath(output)) == SourceRecord(source);
 }
 
 std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
@@ -354,6 +365,9 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     std::error_code error;
     fs::remove(SourceRecordPath(output), error);
     fs::remove(LostRecordPath(output), error);
+    // Taken before the converter reads the source: a source rewritten while it is converted is another file at
+    // the next run, and converted again.
+    const std::string sourceRecord = SourceRecord(source);
     m_lost.clear();
     m_linksLostBefore = m_services.state.linksLost;
     Send(control, "\ncls\n");
@@ -390,7 +404,7 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     }
     if (!IsError(result) && result == output) {
         std::ofstream record(SourceRecordPath(output), std::ios::binary | std::ios::trunc);
-        record << SourceRecord(source);
+        record << sourceRecord;
         if (!m_lost.empty()) {
             // Kept with the converted job, so that each run of it says again what it lacks.
             std::ofstream lost(LostRecordPath(output), std::ios::binary | std::ios::trunc);

@@ -4,9 +4,11 @@
 // and binary jobs for rubber stamping or blank-line skipping), with the controller's pre-job table taking
 // part. Converted jobs lie in the DNC folder's Convert folder, in a folder of the machine's own (two WorkHosts
 // of one PC share the DNC folder and the project, and one machine's flush must not delete the job another is
-// converting or running), and are reused while newer than their source; beside each lies a record of what it
-// was made from (the source's path, so that a file of the same name from another folder is converted afresh,
-// the table height, and the project file's contents, so that a changed pen or tool reaches the next run).
+// converting or running), and are reused while their source is the same file as when they were made; beside each
+// lies a record of what it was made from (the source's path, so that a file of the same name from another folder
+// is converted afresh, the table height, the project file's contents, so that a changed pen or tool reaches the
+// next run, and the source file's identity, size and times, so that a re-posted source is converted again
+// whatever time it carries).
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -91,6 +93,8 @@ private:
     bool CanReuse(const std::string& source, const std::string& output) const;
     void DeleteConverted(const std::string& spare, const std::function<bool(const std::filesystem::path&)>& stale);
     std::string SourceRecord(const std::string& source) const;
+    // What the record says of the source file itself (its identity, size and times).
+    static std::string SourceIdentity(const std::string& source);
     // Writes the machine's table height into the project file; a failed write is logged with the file and why.
     void SaveTableHeight(CIniFile& project, const std::string& jobPath);
     // The job's conversion lost `lost`: kept for the job's end; `again` (a converted job reused) tells the pendant

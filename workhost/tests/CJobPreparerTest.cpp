@@ -293,6 +293,55 @@ TEST_F(JobPreparerTest, AConvertedFileIsReusedOnlyForTheSourceItWasMadeFrom)
     EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "converted " + second);
 }
 
+// A source re-posted after its conversion is converted again whatever time it carries: a copy that kept its
+// writer's older time (cp -p, rsync -a, an unzip), one whose time was set back to the very time of the first, one
+// renamed over it with that time, a rewrite in place of the same length; the same file untouched is reused.
+TEST_F(JobPreparerTest, ASourceRepostedWithAnyTimeIsConvertedAgainAndAnUntouchedOneReused)
+{
+    struct Repost {
+        const char* name;
+        std::function<void(const std::string& path, const std::string& bytes)> post;
+        bool convertedAgain;
+    };
+    const auto setTime = [](const std::string& path, fs::file_time_type time) { fs::last_write_time(path, time); };
+    const std::vector<Repost> reposts = {
+        {"untouched", [](const std::string&, const std::string&) {}, false},
+        {"older copy", [&](const std::string& path, const std::string& bytes) {
+             const auto before = fs::last_write_time(path);
+             WriteBytes(path, bytes);
+             setTime(path, before - 24h);
+         }, true},
+        {"same time, same length, in place", [&](const std::string& path, const std::string& bytes) {
+             const auto before = fs::last_write_time(path);
+             WriteBytes(path, bytes);
+             setTime(path, before);
+         }, true},
+        {"renamed over with the same time", [&](const std::string& path, const std::string& bytes) {
+             const auto before = fs::last_write_time(path);
+             WriteBytes(path + ".new", bytes);
+             setTime(path + ".new", before);
+             fs::rename(path + ".new", path);
+         }, true},
+        {"times only touched back", [&](const std::string& path, const std::string&) {
+             setTime(path, fs::last_write_time(path));
+         }, true},
+    };
+    int round = 0;
+    for (const Repost& repost : reposts) {
+        const std::string path = Job("part" + std::to_string(round++) + ".dxf", "V1 geometry");
+        ASSERT_EQ(Prepare(path).rfind("ERROR", 0), std::string::npos);
+        const std::size_t callsBefore = stubs.calls.size();
+        repost.post(path, "V2 geometry");
+        const std::string output = Prepare(path);
+        EXPECT_EQ(stubs.calls.size() - callsBefore, repost.convertedAgain ? 1u : 0u) << repost.name;
+        EXPECT_EQ(ReadBytes(output), "converted " + path) << repost.name;
+        // And prepared once more without a change, the conversion is reused.
+        const std::size_t callsAfter = stubs.calls.size();
+        Prepare(path);
+        EXPECT_EQ(stubs.calls.size(), callsAfter) << repost.name;
+    }
+}
+
 // What a converted job was made with includes the project: a pen's tool changed in the project reaches the next
 // run, even when the edit kept the file's size and time stamp (another program's copy, a save in the same
 // second); the project unchanged, the job is reused.
