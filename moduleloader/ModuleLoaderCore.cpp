@@ -142,6 +142,7 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
 
     m_connectFailure.clear();
     m_connectRefusalTold = false;
+    m_machineName = MachineName(name);
     m_view.SetBusyPointer(true);
     try {
         m_comtrell.Disconnect();
@@ -187,9 +188,7 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
         } catch (const std::exception&) {
         }
         m_view.SetConnectionText(failure.what());
-        m_connectFailure = (m_sIPAddress.empty() ? "The Machine Tool of the connection " + name
-                                                 : "The Machine Tool at " + name) +
-                           " cannot be reached: " + failure.what() + ".";
+        m_connectFailure = MachineName(name) + " cannot be reached: " + failure.what() + ".";
         m_view.SetBusyPointer(false);
         return;
     }
@@ -204,6 +203,12 @@ void ModuleLoaderCore::btnSelectConnection_Click() {
     QueryIdentity();
     m_view.SetConnectionText(name);
     m_view.SetBusyPointer(false);
+}
+
+// The machine as the user chose it: by its address (/IP) or by its connection's name.
+std::string ModuleLoaderCore::MachineName(const std::string& connection) const {
+    return m_sIPAddress.empty() ? "The Machine Tool of the connection " + connection
+                                : "The Machine Tool at " + connection;
 }
 
 void ModuleLoaderCore::ResetModuleDisplay() {
@@ -385,7 +390,11 @@ bool ModuleLoaderCore::FamilyAllowsDownload(bool waitForIdentity) {
     const std::string& machine = m_grid.Cell(ModuleGrid::kFamilyRow, ModuleGrid::kMachineColumn);
     const std::string& file = m_grid.Cell(ModuleGrid::kFamilyRow, ModuleGrid::kLocalColumn);
     if (machine == ModuleGrid::kMissing) {
-        Message("ERROR: The Machine Tool has not reported its family code, so the modules of family " + file +
+        // A machine that took the connection but never replied is silent, not one of an unknown family.
+        const std::string why = m_repliesSinceQuery == 0
+                                    ? " does not answer: it has not replied to the question for its identity"
+                                    : " has not reported its family code";
+        Message("ERROR: " + m_machineName + why + ", so the modules of family " + file +
                 " cannot be checked against it.  Nothing was sent to the Machine Tool.");
         return false;
     }

@@ -108,6 +108,7 @@ private:
 
     void Message(const std::string& text);
     std::string NotConnected() const;
+    std::string MachineName(const std::string& connection) const;
     void LocalFill();
     void QueryIdentity();
     Outcome RunUpdate();
@@ -147,6 +148,7 @@ private:
     bool m_bSkipConfirm = false;
     std::string m_sCurrentModule;
     std::string m_connectFailure;        // why the last connection attempt failed, naming the machine
+    std::string m_machineName = "The Machine Tool";   // the machine of the last connection, as the user named it
     bool m_connectRefusalTold = false;   // the last attempt was refused with a message of its own
     std::vector<DbiModuleImage> m_checkedModules;   // read whole and checked for the running update or download
 

@@ -401,7 +401,16 @@ TEST_F(ModuleLoaderCoreTest, FailedUpdatesSayWhereTheyStoppedAndEndWithStatusOne
         {"another family", [](sim::RqMachine& m) { m.Firmware().SetFamily("RQ16"); }, {},
          "ERROR: The DBI file holds modules of the family RQ32, but the Machine Tool is of the family RQ16", true, true},
         {"no identity reply", [](sim::RqMachine& m) { m.Firmware().FaultSettings().noIdentityReply = true; }, {},
-         "ERROR: The Machine Tool has not reported its family code", true, true},
+         "ERROR: The Machine Tool at 127.0.0.1 does not answer: it has not replied to the question for its identity, "
+         "so the modules of family RQ32 cannot be checked against it.",
+         true, true},
+        {"a silent machine", [](sim::RqMachine& m) { m.SetSilent(true); }, {},
+         "ERROR: The Machine Tool at 127.0.0.1 does not answer: it has not replied to the question for its identity, "
+         "so the modules of family RQ32 cannot be checked against it.",
+         true, true},
+        {"a reply without the family", [](sim::RqMachine& m) { m.Firmware().FaultSettings().noFamilyInReply = true; },
+         {}, "ERROR: The Machine Tool at 127.0.0.1 has not reported its family code, so the modules of family RQ32",
+         true, true},
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
