@@ -571,6 +571,22 @@ void EngravingRun::ControllerLost(const std::string& why)
     EndRun("Run stopped: the controller was lost.");
 }
 
+void EngravingRun::LinkLostAfterPart(bool ended, bool toolTimesRead)
+{
+    const bool partsLeft = ended && m_part < m_parts;
+    std::string text = fmt::format("The link to the controller was lost after {} ended: {}.", PartOfRun(),
+                                   WhyLinkLost(m_link));
+    if (!toolTimesRead) {
+        text += "  The part's tool times could not be read.";
+    }
+    if (partsLeft) {
+        text += fmt::format("\n\n{}  The last part engraved was part {}{}.", kNoLaterPart, m_part,
+                            m_lastEngraved.empty() ? std::string() : ", " + m_lastEngraved);
+    }
+    Report(text);
+    EndRun(partsLeft ? "Run stopped: the controller was lost." : "Idle...");
+}
+
 std::string EngravingRun::PartSerials() const
 {
     return m_secondSerial.empty() ? m_firstSerial : m_firstSerial + " and " + m_secondSerial;
@@ -629,9 +645,15 @@ void EngravingRun::OnTimer()
     m_watch.Stop();
     const Completion completion = CompletionFor(*code);
     try {
-        JobEnded(completion.status, completion.letter);
+        const bool toolTimesRead = JobEnded(completion.status, completion.letter);
         if (*code == '0') {
             m_lastEngraved = PartSerials();
+        }
+        if (m_link.Lost()) {
+            LinkLostAfterPart(*code == '0', toolTimesRead);
+            return;
+        }
+        if (*code == '0') {
             NextRepeat();
             if (m_running) {
                 Timer(true);
@@ -668,7 +690,7 @@ bool EngravingRun::SendText(const std::string& text)
     return m_link.Send(text.data(), static_cast<int>(text.size())) == static_cast<int>(text.size());
 }
 
-void EngravingRun::JobEnded(const std::string& status, char letter)
+bool EngravingRun::JobEnded(const std::string& status, char letter)
 {
     JobEndServices services{m_seams.prompt, m_seams.pumpOne, m_seams.pause, m_seams.link.clock,
                             [this](const std::string& text) { Report(text); }};
@@ -684,6 +706,7 @@ void EngravingRun::JobEnded(const std::string& status, char letter)
     part.logToJobFile = !m_preview && m_overrideSerial.empty();
     m_view.cycleTime = end.Record(part, times, m_job, m_localLog, m_setup.localLogFile);
     m_view.ShowLapseTimes();
+    return times.complete;
 }
 
 std::int64_t EngravingRun::AddLocalLogRow(const std::string& serialNumber)

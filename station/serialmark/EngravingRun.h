@@ -109,7 +109,10 @@ private:
     // "SN-0042", or "SN-0042 and SN-0043" for two spindles; empty: the part has none.
     std::string PartSerials() const;
     void NextRepeat();
-    void JobEnded(const std::string& status, char letter);
+    // Records the part's end; false when its tool times could not all be read.
+    bool JobEnded(const std::string& status, char letter);
+    // The link went away as the part's end was recorded: one message says so, and the run ends.
+    void LinkLostAfterPart(bool ended, bool toolTimesRead);
     std::int64_t AddLocalLogRow(const std::string& serialNumber);
     void JobFileFailed(const platform::SqliteError& error);
     void EndRun(const std::string& status);

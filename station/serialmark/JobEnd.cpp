@@ -26,7 +26,10 @@ bool JobEnd::SendText(const std::string& text)
 
 void JobEnd::Show(const std::string& text)
 {
-    m_services.prompt->MessageBox(text, kMessageCaption, platform::MB_OK);
+    m_failed = true;
+    if (!m_link.Lost()) {
+        m_services.prompt->MessageBox(text, kMessageCaption, platform::MB_OK);
+    }
 }
 
 void JobEnd::Pause(int milliseconds)
@@ -73,6 +76,7 @@ long JobEnd::ReadReplyNumber(const char* failure)
 
 ToolTimes JobEnd::QueryToolTimes()
 {
+    m_failed = false;
     Pause(500);
     long times[3] = {0, 0, 0};
     static const char* const kFailures[3] = {"Invalid response from controller getting total tool time",
@@ -96,7 +100,7 @@ ToolTimes JobEnd::QueryToolTimes()
             }
         }
     }
-    return {times[0], times[1], times[2]};
+    return {times[0], times[1], times[2], !m_failed};
 }
 
 std::string JobEnd::Record(const EndedPart& part, const ToolTimes& times, CJobDatabase& job,

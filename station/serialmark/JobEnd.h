@@ -20,6 +20,7 @@ struct ToolTimes {
     long total = 0;
     long tool1 = 0;   // spindle A
     long tool2 = 0;   // spindle B
+    bool complete = true;   // every time was read (false: a query went unanswered or its reply was cut)
 };
 
 struct EndedPart {
@@ -46,7 +47,8 @@ public:
     JobEnd(CControllerLink& link, JobEndServices services) : m_link(link), m_services(std::move(services)) {}
 
     // Asks the controller for the job's tool times; a missing or bad answer shows its message and keeps the
-    // times read before it (0 otherwise).
+    // times read before it (0 otherwise). Once the link itself has gone no message is shown: every query fails
+    // alike then, and the run tells what happened, once.
     ToolTimes QueryToolTimes();
 
     // Adds the tool times to the counters, stamps the part's Log rows (throws platform::SqliteError when the
@@ -63,6 +65,7 @@ private:
 
     CControllerLink& m_link;
     JobEndServices m_services;
+    bool m_failed = false;   // a query of the tool times failed
 };
 
 }  // namespace serialmark

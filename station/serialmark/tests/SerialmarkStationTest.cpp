@@ -59,7 +59,11 @@ protected:
             }
         };
         seams.localTime = [] { return test::Date(2026, 12, 15, 10, 30); };
-        seams.pause = [](int) {};
+        seams.pause = [this](int milliseconds) {
+            if (pauseHook) {
+                pauseHook(milliseconds);
+            }
+        };
         seams.showPreview = [this](const std::string& program) { previews.push_back(program); };
         if (lineController) {
             seams.link.serialPorts = [this] {
@@ -137,6 +141,7 @@ protected:
     std::string localLog;
     std::string captureFile;
     std::function<void()> pumpHook;   // runs in the message pump while a part streams
+    std::function<void(int milliseconds)> pauseHook;   // runs in the station's fixed pauses (which take no time)
     // How long a running part's controller may leave the status questions unanswered: long enough here for a
     // controller that answers on a busy machine, unless a test shortens it.
     std::chrono::milliseconds lostAfter = 10s;
@@ -776,6 +781,59 @@ TEST_F(SerialmarkStationTest, ASerialLineCutBetweenPartsIsToldInOneMessage)
     EXPECT_NE(shown[0].find("No serial number was spent on part 2 of 2"), std::string::npos) << shown[0];
     EXPECT_EQ(test::LogRows(JobFile()).size(), 1u);
     station.reset();
+}
+
+// The line goes while the controller is asked for the tool times of a part that ended (it never answers the
+// count), on a serial port and over TCP, with a part left to engrave or none: one message names the part that
+// ended and the line, and says that its tool times could not be read and no later part was numbered, instead of
+// the tool-time query's box followed by the next part's.
+TEST_F(SerialmarkStationTest, ALinkLostAsAPartsEndIsRecordedIsToldInOneMessage)
+{
+    for (const bool tcp : {false, true}) {
+        for (const int parts : {2, 1}) {
+            SCOPED_TRACE(fmt::format("{}, {} part(s)", tcp ? "TCP" : "serial", parts));
+            MakeJob(parts, 10.0, 1, 0.0);
+            sim::StationSimulator controller{{tcp, 0, tcp ? 9600 : 19200}};
+            ASSERT_TRUE(controller.Start());
+            UseController(controller, tcp);
+            controller.With([](sim::StationController& c) {
+                c.SetCompletion('0', 0ms);
+                c.Faults().noHash = true;
+            });
+            // The pause between the query and the wait for its answer.
+            pauseHook = [&](int milliseconds) {
+                if (milliseconds == 200) {
+                    controller.Stop();
+                }
+            };
+            const std::size_t shownBefore = prompt.Shown().size();
+            auto& s = Station();
+            s.OnEngrave();
+            PollUntilIdle();
+            const auto all = prompt.ShownTexts();
+            const std::vector<std::string> shown(all.begin() + static_cast<long>(shownBefore), all.end());
+            ASSERT_EQ(shown.size(), 1u) << ::testing::PrintToString(shown);
+            const std::string why = tcp ? fmt::format("the connection to 127.0.0.1:{} was closed", controller.Port())
+                                        : std::string("the serial line COM1 hung up");
+            std::vector<std::string> expected = {
+                fmt::format("The link to the controller was lost after part 1 of {} ended: {}.", parts, why),
+                "The part's tool times could not be read."};
+            if (parts == 2) {
+                expected.push_back("The run stopped here: no later part was numbered.  The last part engraved was "
+                                 "part 1, SN-0042.");
+            }
+            for (const std::string& part : expected) {
+                EXPECT_NE(shown[0].find(part), std::string::npos) << part << " in: " << shown[0];
+            }
+            EXPECT_EQ(s.View().status, parts == 2 ? " Run stopped: the controller was lost." : " Idle...");
+            const auto rows = test::LogRows(JobFile());
+            ASSERT_EQ(rows.size(), 1u) << "no later part was numbered";
+            EXPECT_EQ(rows[0].status, "Normal Completion");
+            pauseHook = {};
+            station.reset();
+            serialController = nullptr;
+        }
+    }
 }
 
 // The controller stops answering ready after the first part of a run of three (its link cut, or it switched
