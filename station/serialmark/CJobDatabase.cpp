@@ -346,7 +346,7 @@ bool CJobDatabase::StampStartRow(std::int64_t rowId, const std::tm& startDate, c
             .Bind(4, rowId)
             .Run();
     } catch (const SqliteError& e) {
-        ShowError(platform::JetErrorText(e));
+        ReportOpenFailure(fmt::format("The job file {} could not be written:\n\n{}", m_path, platform::JetErrorText(e)));
         return false;
     }
     return true;
@@ -407,15 +407,23 @@ std::optional<std::string> CJobDatabase::MakeBackup()
     std::string name = (std::filesystem::path(folder) / "TSQXXXXXX").string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0) {
-        ShowError(fmt::format("GetTempFile() failed with {}", errno));
+        ShowBackupError(errno);
         return std::nullopt;
     }
     ::close(fd);
     if (!std::filesystem::copy_file(m_path, name, std::filesystem::copy_options::overwrite_existing, error)) {
-        ShowError(fmt::format("GetTempFile() failed with {}", error.value()));
+        const int failure = error.value();
+        std::filesystem::remove(name, error);   // no empty file left behind in the temporary folder
+        ShowBackupError(failure);
         return std::nullopt;
     }
     return name;
+}
+
+void CJobDatabase::ShowBackupError(int error)
+{
+    ShowError(fmt::format("GetTempFile() failed with {}\n\nThe job file {} was not updated and was left as it was.",
+                          error, m_path));
 }
 
 void CJobDatabase::ShowStepError(const char* step, const std::string& detail)

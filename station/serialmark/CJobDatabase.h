@@ -112,6 +112,7 @@ private:
     void ShowError(const std::string& text);
     // A job file that cannot be opened or written: the box and the program's log (its standard error) name it.
     void ReportOpenFailure(const std::string& text);
+    void ShowBackupError(int error);
     void ShowStepError(const char* step, const std::string& detail);
     void LoadRows();
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -301,6 +302,71 @@ TEST_F(JobDatabaseTest, AddLogRowReportsARowThatWasNotWritten)
 
     CJobDatabase closed(m_prompt);
     EXPECT_FALSE(closed.AddLogRow(test::Date(2026, 12, 15), "OP", "A1"));
+}
+
+// Every failure of the job file is told with the file's name, whichever step meets it: opening, adding a part's
+// row, stamping the start row its number came from, and each way an upgrade can fail.
+TEST_F(JobDatabaseTest, EveryFailureOfTheJobFileNamesTheFile)
+{
+    const std::string refuseWrites =
+        "CREATE TRIGGER RefuseAdd BEFORE INSERT ON Log BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly "
+        "database'); END; CREATE TRIGGER RefuseChange BEFORE UPDATE ON Log BEGIN SELECT RAISE(ABORT, 'attempt to "
+        "write a readonly database'); END;";
+    const std::string oldVersion = std::string(kOldLayout) +
+                                   "CREATE TABLE Version (Version TEXT); INSERT INTO Version VALUES ('3.9');";
+    struct Case {
+        const char* what;
+        std::string sql;   // the file's content; empty: a file that is no database
+        std::function<void(CJobDatabase& job, const std::string& path)> act;
+        std::string failure;   // in the message beside the file's name
+    };
+    const auto open = [](CJobDatabase& job, const std::string& path) { EXPECT_FALSE(job.Open(path)); };
+    const Case cases[] = {
+        {"no database", "", open, "file is not a database"},
+        {"the part's row refused", std::string(test::kCurrentLayout) + refuseWrites,
+         [](CJobDatabase& job, const std::string& path) {
+             ASSERT_TRUE(job.Open(path));
+             EXPECT_FALSE(job.AddLogRow(test::Date(2026, 12, 15), "OP", "A1"));
+         },
+         "attempt to write a readonly database"},
+        {"the start row refused", std::string(test::kCurrentLayout) +
+             "INSERT INTO Log VALUES ('2026-12-01 08:00:00', '', 'AB100', 0, 'LOG FILE INIT');" + refuseWrites,
+         [](CJobDatabase& job, const std::string& path) {
+             ASSERT_TRUE(job.Open(path));
+             EXPECT_FALSE(job.StampStartRow(1, test::Date(2026, 12, 15), "OP"));
+         },
+         "attempt to write a readonly database"},
+        {"no copy before the upgrade", oldVersion,
+         [](CJobDatabase& job, const std::string& path) {
+             job.SetBackupFolder("/nonexistent/folder");
+             EXPECT_FALSE(job.Open(path));
+         },
+         "GetTempFile() failed with"},
+        {"an upgrade step failed", std::string(kOldLayout) + "CREATE VIEW _GraphicItems AS SELECT 1 AS Priority;", open,
+         "DropTable(): "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_folder.File(std::string(c.what) + ".tsq");
+        if (c.sql.empty()) {
+            std::ofstream(path, std::ios::binary) << std::string(4096, '\x5a');
+        } else {
+            test::MakeDatabase(path, c.sql);
+        }
+        ScriptedPrompt prompt{IDYES};
+        CJobDatabase job(prompt);
+        job.SetBackupFolder(m_backups.Path().string());
+        c.act(job, path);
+        std::vector<std::string> failures;
+        for (const auto& shown : prompt.Shown()) {
+            if (shown.text != kUpgradeQuestion) {
+                failures.push_back(shown.text);
+            }
+        }
+        ASSERT_EQ(failures.size(), 1u) << ::testing::PrintToString(failures);
+        EXPECT_NE(failures[0].find("The job file " + path), std::string::npos) << failures[0];
+        EXPECT_NE(failures[0].find(c.failure), std::string::npos) << failures[0];
+    }
 }
 
 TEST_F(JobDatabaseTest, ForeignAndDamagedFilesAreRefusedWithAMessage)
