@@ -9,16 +9,6 @@ namespace serialmark {
 
 using namespace platform;
 
-std::string UpperCaseEntry(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return text;
-}
-
 bool ValidateLogin(const std::string& dataDir, LoginFields& fields, IPrompt& prompt, const PasswordHasher& hasher)
 {
     try {
@@ -32,6 +22,7 @@ bool ValidateLogin(const std::string& dataDir, LoginFields& fields, IPrompt& pro
             fields.super = false;
             return false;
         }
+        fields.userId = user->userId;   // as the users database knows it
         const bool matches = users.PasswordMatches(*user, fields.password);
         if (!matches) {
             fields.password.clear();

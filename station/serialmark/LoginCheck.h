@@ -4,6 +4,7 @@
 
 #include "IPrompt.h"
 #include "PasswordHasher.h"
+#include "TextCase.h"
 
 #include <string>
 
@@ -20,8 +21,5 @@ struct LoginFields {
 // follows the user's row whenever it exists. A database that cannot be read shows its message.
 bool ValidateLogin(const std::string& dataDir, LoginFields& fields, platform::IPrompt& prompt,
                    const PasswordHasher& hasher);
-
-// What the ID and password fields make of typed text: letters in upper case (ASCII only, whatever the locale).
-std::string UpperCaseEntry(std::string text);
 
 }  // namespace serialmark

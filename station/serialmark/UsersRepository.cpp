@@ -1,6 +1,7 @@
 #include "UsersRepository.h"
 
 #include "DataFile.h"
+#include "TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -80,10 +81,16 @@ std::optional<UserRow> UsersRepository::Find(const std::string& userId)
 {
     auto query = m_db->Prepare("SELECT UserID, Password, Super FROM Users WHERE UserID = ?1");
     query.Bind(1, userId);
-    if (!query.Step()) {
-        return std::nullopt;
+    if (query.Step()) {
+        return UserRow{query.Text(0), query.Text(1), query.Int(2) != 0};
     }
-    return UserRow{query.Text(0), query.Text(1), query.Int(2) != 0};
+    // An ID stored in another case of a letter outside ASCII ("JöRG", as the fields once left "jörg").
+    for (UserRow& row : List()) {
+        if (SameUserId(row.userId, userId)) {
+            return std::move(row);
+        }
+    }
+    return std::nullopt;
 }
 
 bool UsersRepository::PasswordMatches(const UserRow& user, const std::string& password) const

@@ -36,6 +36,7 @@ public:
     UsersRepository(const std::string& path, const PasswordHasher& hasher);
 
     std::vector<UserRow> List();   // ordered by UserID
+    // The user of that ID, also when it is stored with a letter in another case (SameUserId).
     std::optional<UserRow> Find(const std::string& userId);
     bool PasswordMatches(const UserRow& user, const std::string& password) const;
 

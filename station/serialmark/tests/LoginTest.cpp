@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -188,6 +190,74 @@ TEST_F(LoginTest, LogOnChecksUserAndPassword)
         EXPECT_EQ(fields.password, c.passwordAfter) << c.typedId;
         EXPECT_EQ(fields.super, c.super) << c.typedId;
     }
+}
+
+// The entry fields put letters of every script in upper case, one character for one, whatever the program's
+// locale; bytes that are no UTF-8 stay as they are.
+TEST(UpperCaseEntryTest, LettersOfEveryScriptAreUpperCased)
+{
+    struct Case {
+        std::string typed;
+        std::string entered;
+    };
+    const Case cases[] = {
+        {"admin", "ADMIN"},
+        {"j\xC3\xB6rg", "J\xC3\x96RG"},                                      // jörg: JÖRG
+        {"\xC3\xA7olak-\xC3\xA9\xC3\xA8", "\xC3\x87OLAK-\xC3\x89\xC3\x88"},   // çolak-éè
+        {"stra\xC3\x9F" "e", "STRA\xC3\x9F" "E"},                            // ß has no one-letter capital
+        {"\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD", "\xD0\x98\xD0\x92\xD0\x90\xD0\x9D"},   // иван
+        {"\xCF\x83\xCE\xBF\xCF\x86", "\xCE\xA3\xCE\x9F\xCE\xA6"},         // σοφ
+        {"\xC5\x82\xC3\xB3" "d\xC5\xBA", "\xC5\x81\xC3\x93" "D\xC5\xB9"},       // łódź
+        {"\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},                             // a Deseret letter (4 bytes)
+        {"A1-_ \xE2\x82\xAC", "A1-_ \xE2\x82\xAC"},                            // no letters: unchanged
+        {"\xFF" "ab\xC3", "\xFF" "AB\xC3"},                                     // no UTF-8: kept
+        {"\xC0\xB1x", "\xC0\xB1X"},                                         // an overlong form is no letter
+    };
+    for (const std::string locale : {"C", "de_DE.UTF-8"}) {
+        const std::string before = std::setlocale(LC_ALL, nullptr);
+        std::setlocale(LC_ALL, locale.c_str());
+        for (const Case& c : cases) {
+            EXPECT_EQ(UpperCaseEntry(c.typed), c.entered) << locale << ": " << c.typed;
+            EXPECT_EQ(UpperCaseEntry(c.entered), c.entered) << "upper case stays: " << c.entered;
+        }
+        std::setlocale(LC_ALL, before.c_str());
+    }
+}
+
+// A user is found by what the fields make of any typing of the ID, also when the database holds the ID as the
+// ASCII-only fields once stored it ("JöRG"); no second user of the same name can be added.
+TEST_F(LoginTest, UserIdsAreFoundAndKeptApartInEveryScript)
+{
+    UsersRepository::Create(m_data.File("TSQ.mdb"), "KRW803", m_hasher);
+    {
+        UsersRepository users(m_data.File("TSQ.mdb"), m_hasher);
+        ASSERT_EQ(users.Add("J\xC3\xB6RG", "PW1", false), UsersRepository::AddResult::Added);   // stored as JöRG
+        ASSERT_EQ(users.Add(UpperCaseEntry("\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD"), "PW2", true),
+                  UsersRepository::AddResult::Added);
+        EXPECT_EQ(users.Add(UpperCaseEntry("j\xC3\xB6rg"), "PW3", false), UsersRepository::AddResult::Duplicate);
+        EXPECT_EQ(users.Add("\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD", "PW4", false), UsersRepository::AddResult::Duplicate);
+    }
+    struct Case {
+        std::string typedId;
+        std::string password;
+        std::string userId;   // as the login hands it on; empty: refused
+        bool super;
+    };
+    const Case cases[] = {
+        {"j\xC3\xB6rg", "PW1", "J\xC3\xB6RG", false},
+        {"J\xC3\x96RG", "PW1", "J\xC3\xB6RG", false},
+        {"\xD0\xB8\xD0\xB2\xD0\xB0\xD0\xBD", "PW2", "\xD0\x98\xD0\x92\xD0\x90\xD0\x9D", true},
+        {"jorg", "PW1", "", false},
+    };
+    for (const Case& c : cases) {
+        LoginFields fields{UpperCaseEntry(c.typedId), c.password, false};
+        ScriptedPrompt prompt;
+        EXPECT_EQ(ValidateLogin(m_data.WithSeparator(), fields, prompt, m_hasher), !c.userId.empty()) << c.typedId;
+        EXPECT_EQ(fields.userId, c.userId) << c.typedId;
+        EXPECT_EQ(fields.super, c.super) << c.typedId;
+    }
+    UsersRepository users(m_data.File("TSQ.mdb"), m_hasher);
+    EXPECT_EQ(users.List().size(), 3u);
 }
 
 TEST_F(LoginTest, UsersAreAddedEditedAndDeletedByTheirId)
