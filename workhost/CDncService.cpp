@@ -1021,7 +1021,7 @@ void CDncService::SendJob(const std::string& path)
     Send(fmt::format("ifexists DNC_CYCLE_START DNC_CYCLE_START {}({})\n\r", jobName,
                      m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1));
     SetStatus(fmt::format("Executing Job {}...", path));
-    m_s.state.jobStartTime = m_s.now();
+    m_s.state.JobSent(m_s.now());
     m_s.state.jobName = m_session.jobName;
     if (m_s.showElapsed)
         m_s.showElapsed(true);
@@ -1071,7 +1071,7 @@ void CDncService::ProxRestartJob(const std::string& path, double x, double y, do
     }
     Send(fmt::format("ifexists DNC_CYCLE_START DNC_CYCLE_START {}({})\n\r", jobName,
                      m_s.profile.GetProfileInt("DNC", "JobReps", 0) + 1));
-    m_s.state.jobStartTime = m_s.now();
+    m_s.state.JobSent(m_s.now());
     m_s.state.jobName = m_session.jobName;
     if (m_s.isBinaryFile(path)) {
         Send("cls\n");

@@ -420,7 +420,7 @@ void CFolderloopService::RunJob(std::string path)
     m_s.profile.WriteProfileString("", "OrgLastFileSent", path);
     m_jobPath = path;
     m_s.state.jobName = path;
-    m_s.state.jobStartTime = m_s.now();
+    m_s.state.JobSent(m_s.now());
     // Held from the preparation on: a start from the pendant while this job converts is refused, not run
     // beside it.
     m_s.state.activeService = "Folderloop";

@@ -531,7 +531,7 @@ void CJobQueueService::RunCurrentJob()
             SendData("\ncls\n");
             SendData("msg Please Stand By...\n");
             const std::string path = hosttext::RightTrimmed(row.job.jobName);
-            m_s.state.jobStartTime = m_s.now();
+            m_s.state.JobSent(m_s.now());
             std::error_code ignored;
             const bool unsafe = SkipRow(row, false);
             if (unsafe || !fs::is_regular_file(path, ignored)) {

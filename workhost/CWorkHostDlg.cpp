@@ -763,7 +763,10 @@ void CWorkHostDlg::AddRow(char code, const std::string& jobName, std::optional<s
         m_lastJobRow.reset();
         m_lastRowKept = false;
     }
-    CJobHistoryBacklog::Row row{jobName, start, m_services.now(), code, std::nullopt};
+    // A step of the system's clock while the job ran (a time server's correction) moves neither its duration nor its
+    // stop before its start.
+    CJobHistoryBacklog::Row row{jobName, start, m_services.state.JobStopTime(start, m_services.now()), code,
+                                std::nullopt};
     if (open && WriteJobHistoryBacklog(failure)) {
         try {
             const std::int64_t id = m_jobHistory.AddJob(row.jobName, row.start, row.stop, row.code);

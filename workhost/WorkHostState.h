@@ -3,6 +3,7 @@
 // the end: the connection and workspace, which service holds the machine, when the running job was sent, sleep mode, and the last
 // rubber-stamp parameters of job preparation.
 
+#include <chrono>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -23,6 +24,31 @@ struct WorkHostState {
     std::string activeService;
     // When the running job was sent; cleared once its JobHistory row is written.
     std::optional<std::time_t> jobStartTime;
+    // The same moment by the steady clock, which no setting of the system's clock moves: the job's duration is
+    // counted from it. It belongs to the start `wall` only.
+    struct SteadyStart {
+        std::time_t wall;
+        std::chrono::steady_clock::time_point steady;
+    };
+    std::optional<SteadyStart> jobStartSteady;
+    // The running job is sent at `now`.
+    void JobSent(std::time_t now)
+    {
+        jobStartTime = now;
+        jobStartSteady = SteadyStart{now, std::chrono::steady_clock::now()};
+    }
+    // When the job sent at `start` ended: `start` and the time it ran by the steady clock, when that start was
+    // taken here; otherwise `now`, but never before `start`.
+    std::time_t JobStopTime(std::optional<std::time_t> start, std::time_t now) const
+    {
+        if (!start)
+            return now;
+        if (jobStartSteady && jobStartSteady->wall == *start)
+            return *start + std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() -
+                                                                             jobStartSteady->steady)
+                                .count();
+        return now < *start ? *start : now;
+    }
     // The JobHistory name of the job the holder of the machine has taken, set as it is sent (before the machine
     // has it), so that a WorkHost ended under it can name it at its next start; cleared with its row.
     std::string jobName;

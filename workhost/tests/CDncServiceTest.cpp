@@ -498,6 +498,54 @@ TEST_F(DncServiceTest, NamesFromTheMachineStayInsideTheDncFolder)
     EXPECT_EQ(Msg(kAck + "SYa.nc" + kAck, Origin::Host), "\ncls\nmsg Validating Job...\n");
 }
 
+// A file of 0 bytes is no job: refused on the pendant and in the log, never announced or handed to the control, and
+// no row, however it comes to be empty: as it is chosen, emptied while it was validated, or converted to nothing.
+TEST_F(DncServiceTest, AnEmptyJobIsRefusedAndNeverSent)
+{
+    const std::string refused = "\ncls\nmsg File is empty!\n\nhost_terminate\n";
+    WriteBytes(dnc / "empty.nc", "");
+    WriteBytes(dnc / "empty.bin", "");
+    WriteBytes(dnc / "converted.trj", "");
+    const struct {
+        std::string name;
+        std::function<std::string()> start;
+        std::string pendant;
+        std::string refusedFile;
+    } cases[] = {
+        {"empty as chosen", [&] { return Msg(kAck + "S3empty.nc" + kAck); }, kAccept + refused, dnc / "empty.nc"},
+        {"a binary job empty as chosen", [&] { return Msg(kAck + "S3empty.bin" + kAck); }, kAccept + refused,
+         dnc / "empty.bin"},
+        {"emptied while it was validated",
+         [&] {
+             Msg(kAck + "S3a.nc" + kAck);
+             WriteBytes(dnc / "a.nc", "");
+             return Msg(kAck + "SX" + kAck, Origin::Host);
+         },
+         "\ncls\nmsg Please Stand By...\n" + refused, dnc / "a.nc"},
+        {"converted to nothing",
+         [&] {
+             prepareAnswer = dnc / "converted.trj";
+             Msg(kAck + "S3c.plt" + kAck);
+             return Msg(kAck + "SX" + kAck, Origin::Host);
+         },
+         "\ncls\nmsg Please Stand By...\n" + refused, dnc / "converted.trj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        pauses.clear();
+        EXPECT_EQ(c.start(), c.pendant);
+        EXPECT_TRUE(control.sentFiles.empty());
+        EXPECT_TRUE(history.empty());
+        EXPECT_FALSE(state.jobStartTime);
+        EXPECT_FALSE(service->SessionActive());
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_EQ(logs, std::vector<std::string>{"DNC: " + c.refusedFile + " was not sent: the file is empty (0 bytes)"});
+        EXPECT_EQ(pauses, (std::vector<int>{1500, 1000}));
+        prepareAnswer.clear();
+    }
+}
+
 TEST_F(DncServiceTest, JobStartsFromTheMachineKeepToOneSource)
 {
     profile.WriteProfileString("", "LastFileSent", dnc.Path() + "/a.nc");

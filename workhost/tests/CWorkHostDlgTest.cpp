@@ -559,6 +559,38 @@ TEST_F(WorkHostDlgTest, JobHistoryRowsTakeTheSentFileAndTheMachineTimeOfTheRowJu
     EXPECT_EQ(statement.Text(1), "Normal Completion");
 }
 
+// The system's clock stepped while a job ran (a time server's correction, back or forward): the row's duration is
+// the time the job ran by the steady clock, and its stop is never before its start. A start not taken by this
+// WorkHost's own clock (named to it) stops at the clock's time, but not before it started.
+TEST_F(WorkHostDlgTest, AClockStepWhileAJobRunsNeverPutsItsStopBeforeItsStart)
+{
+    profile.WriteProfileString("", "Database", home / "jobs.db");
+    dlg.OpenJobHistory();
+    ASSERT_TRUE(dlg.JobHistory().IsOpen());
+    const struct {
+        bool sentHere;
+        long long step;
+    } cases[] = {{true, -3600}, {true, -5}, {true, 7200}, {false, -600}};
+    for (const auto& c : cases) {
+        const std::time_t sent = clock;
+        if (c.sentHere)
+            state.JobSent(sent);
+        else
+            state.jobStartTime = sent;
+        clock += c.step;
+        dlg.AddJobHistory('0', "/jobs/part.nc");
+        clock = sent + 100;
+    }
+    auto statement = dlg.JobHistory().Connection()->PrepareOnce(
+        "SELECT StartTime, StopTime, TotalTime FROM JobHistory ORDER BY rowid");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        ASSERT_TRUE(statement.Step());
+        EXPECT_EQ(statement.Text(1), statement.Text(0));
+        EXPECT_EQ(statement.Text(2), "00:00:00");
+    }
+}
+
 // A row the database refuses (another program holds it past the wait, a full disk) never holds up the job's end:
 // the log names the job, the row waits with the machine time that follows it, and it is written before the next
 // row once the database takes rows again.
