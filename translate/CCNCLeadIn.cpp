@@ -8,6 +8,7 @@
 #include "CCharStream.h"
 #include "CncReading.h"
 #include "OffsetGeometry.h"
+#include "PreviewDrawing.h"
 
 #include <fmt/format.h>
 
@@ -34,14 +35,17 @@ bool SamePlace(const Point& p, const Point& q)
 }
 
 // Where the offset `before`, from its point `from` at the corner, meets `after`: for two lines where they cross
-// (one line when they run on in one direction), otherwise the first meeting of the corners' own rule.
-std::optional<Point> PassMeeting(const OffsetElement& before, const Point& from, const OffsetElement& after)
+// (one line when they run on in one direction), otherwise the first meeting of the corners' own rule. Two circles
+// count as one when their centres and radii differ by no more than `sameCircle`, the rounding of the program's
+// numbers.
+std::optional<Point> PassMeeting(const OffsetElement& before, const Point& from, const OffsetElement& after,
+                                 double sameCircle)
 {
     if (before.circle && after.circle) {
-        // The same circle again (a circle cut a second time deeper): it goes on where the tool stands.
-        const double scale = 1.0 + std::fabs(before.point[0]) + std::fabs(before.point[1]) + before.radius;
-        if (std::hypot(before.point[0] - after.point[0], before.point[1] - after.point[1]) <= kSamePlace * scale &&
-            std::fabs(before.radius - after.radius) <= kSamePlace * scale)
+        // The same circle again (a circle cut a second time deeper, a contour begun inside an arc): it goes on
+        // where the tool stands.
+        if (std::hypot(before.point[0] - after.point[0], before.point[1] - after.point[1]) <= sameCircle &&
+            std::fabs(before.radius - after.radius) <= sameCircle)
             return before.turn == after.turn ? std::optional<Point>(from) : std::nullopt;
     }
     if (before.circle || after.circle)
@@ -220,9 +224,15 @@ bool CCNCTranslator::CornerFromLastPass(const OffsetElement& next, const Program
                                         std::optional<Point>& corner)
 {
     corner.reset();
+    m_turnRound.reset();
     if (m_leadIn != LeadIn::OnLastPass || !m_passEnd)
         return true;
-    const auto met = PassMeeting(m_passEnd->offset, m_passEnd->cornerOffset, next);
+    if (m_passEnd->ended && RoundTheOutside(next))
+        return TurnRoundTheCorner(next, motion, corner);
+    const double scale = 1.0 + std::fabs(m_passEnd->offset.point[0]) + std::fabs(m_passEnd->offset.point[1]) +
+                         m_passEnd->offset.radius;
+    const double sameCircle = std::max(kSamePlace * scale, ArcRadiusTolerance(m_passEnd->offset.radius));
+    const auto met = PassMeeting(m_passEnd->offset, m_passEnd->cornerOffset, next, sameCircle);
     if (!met)
         return Refuse("tool compensation: the offset the last pass ended on does not meet the offset of the first "
                       "element; the tool cannot go on from where it stands without cutting across the corner");
@@ -233,6 +243,53 @@ bool CCNCTranslator::CornerFromLastPass(const OffsetElement& next, const Program
                              &motion))
         return false;
     corner = *met;
+    return true;
+}
+
+bool CCNCTranslator::RoundTheOutside(const OffsetElement& next) const
+{
+    const Point& at = m_passEnd->corner;
+    const OffsetElement& last = m_passEnd->offset;
+    const Point before = last.circle ? ArcTangent(last.point, at, last.turn) : last.direction;
+    const Point after = next.circle ? ArcTangent(next.point, at, next.turn) : next.direction;
+    const double cross = before[0] * after[1] - before[1] * after[0];
+    const double dot = before[0] * after[0] + before[1] * after[1];
+    // Turned straight back, or towards the side the tool is offset from: the tool is on the outside of the turn.
+    if (std::fabs(cross) < kSamePlace)
+        return dot < 0.0;
+    return (cross > 0.0) == (m_sideOffset > 0.0);
+}
+
+bool CCNCTranslator::TurnRoundTheCorner(const OffsetElement& next, const ProgrammedElement& motion,
+                                        std::optional<Point>& corner)
+{
+    const Point& at = m_passEnd->corner;
+    const Point after = next.circle ? ArcTangent(next.point, at, next.turn) : next.direction;
+    const Point from = m_passEnd->cornerOffset;
+    const Point to = ToTheRight(at, after, m_sideOffset);
+    const double radius = std::fabs(m_sideOffset);
+    const int turn = m_sideOffset > 0.0 ? 1 : -1;
+    const double start = std::atan2(from[1] - at[1], from[0] - at[0]);
+    // Half a turn at most, round the outside: a sweep a hair below 0 is the rounding of a corner that hardly
+    // turns, one near minus half a turn a path that turns straight back.
+    double sweep = std::remainder(turn * (std::atan2(to[1] - at[1], to[0] - at[0]) - start), 2.0 * std::numbers::pi);
+    if (sweep < 0.0)
+        sweep = sweep < -std::numbers::pi / 2 ? sweep + 2.0 * std::numbers::pi : 0.0;
+    // Judged at close points of the arc, and on the way back along the last pass to it where G43 lengthened
+    // that pass.
+    constexpr int kPoints = 64;
+    const bool back = !SamePlace(m_toolAt, from);
+    std::vector<Way> ways = back ? WaysAlongLastPass(from) : std::vector<Way>{};
+    for (int k = 0; k <= kPoints; ++k) {
+        const double angle = start + turn * sweep * k / kPoints;
+        const Point p{at[0] + radius * std::cos(angle), at[1] + radius * std::sin(angle)};
+        ways.push_back({p, p});
+    }
+    if (!ClearOfContourAhead(ways, "the way round the corner from where the last pass left the tool", &motion))
+        return false;
+    m_turnRound = TurnRound{back ? std::optional<Point>(from) : std::nullopt, at, radius, start * kDegreesPerRadian,
+                            turn * sweep * kDegreesPerRadian};
+    corner = to;
     return true;
 }
 

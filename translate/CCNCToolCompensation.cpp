@@ -66,6 +66,8 @@ bool CCNCTranslator::DoG40()
     m_compState = 0;
     m_lengthFlag = false;
     m_leadIn = LeadIn::None;
+    if (m_passEnd)
+        m_passEnd->ended = true;
     return true;
 }
 

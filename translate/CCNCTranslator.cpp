@@ -40,6 +40,8 @@ constexpr double kArcRadiusRelativeTolerance = 0.001;
 constexpr double kArcRadiusLargestTolerance = 0.1;
 // A compensated arc of no sweep at all: its corners leave nothing of it.
 constexpr double kSmallestSweep = 1e-9;
+// The smallest sweep, in degrees, whose start and end angles the controller's text (three decimals) tells apart.
+constexpr double kSmallestTextSweep = 0.002;
 // Below this an arc has no radius to speak of: its centre is its end.
 constexpr double kSmallestRadius = 1e-9;
 
@@ -721,6 +723,14 @@ bool CCNCTranslator::DoGArc(int direction)
 
 void CCNCTranslator::SendAlongLastPass(const std::array<double, 2>& from, const std::array<double, 2>& corner)
 {
+    if (m_turnRound) {
+        const TurnRound round = *m_turnRound;
+        m_turnRound.reset();
+        if (round.backTo)
+            SendAlongLastPass(from, *round.backTo);
+        SendWayRound(round.centre, round.radius, round.start, round.sweep);
+        return;
+    }
     const OffsetElement& offset = m_passEnd->offset;
     if (!offset.circle) {
         m_device->MoveTo(corner[0], corner[1], kCutColour);
@@ -731,9 +741,19 @@ void CCNCTranslator::SendAlongLastPass(const std::array<double, 2>& from, const 
         return xatan2(p[1] - offset.point[1], p[0] - offset.point[0]) * kDegreesPerRadian;
     };
     const double start = angleOf(from);
-    const double turn = std::remainder(angleOf(corner) - start, 360.0);
-    m_device->Arc(offset.point[0], offset.point[1], offset.radius, start, start + turn, kArcStep,
-                  kCompensatedArcColour);
+    SendWayRound(offset.point, offset.radius, start, std::remainder(angleOf(corner) - start, 360.0));
+}
+
+void CCNCTranslator::SendWayRound(const std::array<double, 2>& centre, double radius, double start, double sweep)
+{
+    // An arc whose angles the text gives alike is a whole circle to the controller: a way round too short to
+    // tell its angles apart goes straight.
+    if (std::fabs(sweep) < kSmallestTextSweep) {
+        const double end = (start + sweep) / kDegreesPerRadian;
+        m_device->MoveTo(centre[0] + radius * std::cos(end), centre[1] + radius * std::sin(end), kCutColour);
+        return;
+    }
+    m_device->Arc(centre[0], centre[1], radius, start, start + sweep, kArcStep, kCompensatedArcColour);
 }
 
 bool CCNCTranslator::CompensatedSweep(int direction, double programmedSweep, double startShift, double endShift,

@@ -157,6 +157,16 @@ protected:
         std::array<double, 2> corner{};        // the motion's programmed end
         std::array<double, 2> cornerOffset{};  // the offset of that end, square to the motion
         double sideOffset = 0.0;
+        bool ended = false;  // G40 ended the pass there
+    };
+    // The way round the outside of the corner between a pass G40 ended and the next pass: back to the offset
+    // square to the last pass's end where G43 lengthened it, then an arc of the tool's offset about the corner.
+    struct TurnRound {
+        std::optional<std::array<double, 2>> backTo;
+        std::array<double, 2> centre{};
+        double radius = 0.0;
+        double start = 0.0;  // degrees
+        double sweep = 0.0;  // degrees, signed: above 0 counter-clockwise
     };
     // For a line that moves only Z while compensation is on: where the tool stands for it in XY, `across` set
     // when it first goes there at the upper height. False, with the reason, where no start keeps clear of the
@@ -181,10 +191,23 @@ protected:
     // At the first motion in XY on the path a last pass left the tool on: where that pass's offset meets
     // `next`, the offset of the motion, when the tool must go there first. False, with the reason, where the
     // two offsets do not meet.
+    // After G40, where the tool stands on the outside of the corner between the passes, it goes round the
+    // corner on an arc of its offset about the corner instead: the passes of a post's finishing cut turn straight
+    // back there (a lead-out and the next lead-in on one line), where their offsets never meet, and at a sharp
+    // corner their meeting lies far out.
     bool CornerFromLastPass(const OffsetElement& next, const ProgrammedElement& motion,
+                            std::optional<std::array<double, 2>>& corner);
+    // Whether the tool stands on the outside of the turn from the last pass to `next`, or the turn goes
+    // straight back.
+    bool RoundTheOutside(const OffsetElement& next) const;
+    // The way round the outside of the corner to the offset start of `next`, checked against the contour.
+    bool TurnRoundTheCorner(const OffsetElement& next, const ProgrammedElement& motion,
                             std::optional<std::array<double, 2>>& corner);
     // Sends the way from where the tool stands to `corner` along the last pass's offset.
     void SendAlongLastPass(const std::array<double, 2>& from, const std::array<double, 2>& corner);
+    // Sends the way round an arc about `centre` from the angle `start` through `sweep` (degrees, above 0
+    // counter-clockwise).
+    void SendWayRound(const std::array<double, 2>& centre, double radius, double start, double sweep);
     // Remembers the offset a compensated line from `from` to `to`, or arc, left the tool at the end of.
     void RememberLineEnd(const std::array<double, 2>& from, const std::array<double, 2>& to);
     void RememberArcEnd(const std::array<double, 2>& centre, const std::array<double, 2>& end, int direction,
@@ -253,6 +276,8 @@ private:
     LeadIn m_leadIn = LeadIn::None;
     // Set while the tool stands where a compensated motion in XY left it.
     std::optional<PassEnd> m_passEnd;
+    // Set by CornerFromLastPass when the motion in progress first goes round the outside of that corner.
+    std::optional<TurnRound> m_turnRound;
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
     std::array<double, 3> m_last{};

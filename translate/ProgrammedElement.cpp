@@ -93,3 +93,8 @@ double ProgrammedElement::DistanceToWay(const Point& p, const Point& q) const
     }
     return nearest;
 }
+
+double ProgrammedElement::OffItsCircle() const
+{
+    return arc ? std::fabs(Between(from, centre) - Between(to, centre)) : 0.0;
+}

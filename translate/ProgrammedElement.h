@@ -24,6 +24,8 @@ struct ProgrammedElement {
     double DistanceTo(const Point& p) const;
     // The distance from the straight way from `p` to `q` to the nearest point of the element.
     double DistanceToWay(const Point& p, const Point& q) const;
+    // How far an arc's start lies off the circle through its end (0 for a line): the arc is known no better.
+    double OffItsCircle() const;
 
 private:
     bool InSweep(const Point& p) const;

@@ -223,8 +223,9 @@ LeadInRun TranslateWithTool(const std::string& job, double value)
 }
 
 // A profile (6 mm cutter on the right, outside a square) cut in two depths, each pass its own block: the step down
-// of the second pass goes down where the first left the tool, and goes round the square's corner to the first
-// side's offset instead of across it; G42 again without G40 leaves the tool at the corner's meeting point.
+// of the second pass goes down where the first left the tool, and after G40 goes round the outside of the square's
+// corner on an arc of the tool's offset to the first side's offset instead of across it; G42 again without G40
+// leaves the tool at the corner's meeting point.
 TEST(CompensationLeadInTest, ASecondPassGoesDownWhereTheFirstLeftTheTool)
 {
     const std::string square = "G01 X100 Y0\nG01 X100 Y100\nG01 X0 Y100\nG01 X0 Y0\n";
@@ -235,7 +236,8 @@ TEST(CompensationLeadInTest, ASecondPassGoesDownWhereTheFirstLeftTheTool)
               (std::vector<std::string>{kStart, "slew_mode\r", "0.000 0.000 AC\r", "machine_mode\r",
                                         "0.000 -3.000 0.000 U\r", "0.000 -3.000 -3.000 U\r", "103.000 -3.000 AC\r",
                                         "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 0.000 AC\r",
-                                        "-3.000 0.000 -6.000 U\r", "-3.000 -3.000 AC\r", "103.000 -3.000 AC\r",
+                                        "-3.000 0.000 -6.000 U\r", "0.000 0.000 3.000 180.000 270.000 R\r",
+                                        "103.000 -3.000 AC\r",
                                         "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 0.000 AC\r",
                                         "end_plot\r"}));
     const LeadInRun againOnly = TranslateWithTool(
@@ -247,6 +249,32 @@ TEST(CompensationLeadInTest, ASecondPassGoesDownWhereTheFirstLeftTheTool)
                                         "103.000 103.000 AC\r", "-3.000 103.000 AC\r", "-3.000 -3.000 AC\r",
                                         "-3.000 -3.000 -6.000 U\r", "103.000 -3.000 AC\r", "103.000 103.000 AC\r",
                                         "-3.000 103.000 AC\r", "-3.000 0.000 AC\r", "end_plot\r"}));
+}
+
+// A pocket finished in two depths from its centre, as posts write it: G41 at the centre, a lead-in to the wall, the
+// walls, a lead-out back to the centre, G40; the second depth leads in again from the centre, the plunge after G41
+// or before it, with a retract between or without. The lead-out and the next lead-in turn straight back at the
+// centre: the tool goes round the turn on an arc of its radius about the centre, and the second depth is cut as the
+// first.
+TEST(CompensationLeadInTest, APocketFinishedFromItsCentreInTwoDepthsGoesRoundTheTurn)
+{
+    const std::string pass = "G01 X50 Y0\nG01 X100 Y0\nG01 X100 Y60\nG01 X0 Y60\nG01 X0 Y0\nG01 X50 Y0\nG01 X50 Y30\n";
+    const std::vector<std::string> walls{"53.000 3.000 AC\r", "97.000 3.000 AC\r",  "97.000 57.000 AC\r",
+                                         "3.000 57.000 AC\r", "3.000 3.000 AC\r",   "47.000 3.000 AC\r",
+                                         "47.000 30.000 AC\r"};
+    const std::string turn = "50.000 30.000 3.000 180.000 0.000 R\r";
+    for (const std::string& between : {"G40\nG41\nG01 Z-6\n", "G40\nG01 Z-6\nG41\n", "G40\nG00 Z5\nG41\nG01 Z-6\n"}) {
+        const LeadInRun run =
+            TranslateWithTool("M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + between + pass + "G40\nG00 Z5\nM02\n", 6.0);
+        EXPECT_TRUE(run.failures.empty()) << run.failures[0] << "\n" << between;
+        const auto first = std::find(run.texts.begin(), run.texts.end(), "53.000 30.000 -3.000 U\r");
+        ASSERT_NE(first, run.texts.end()) << between;
+        EXPECT_TRUE(std::equal(walls.begin(), walls.end(), first + 1)) << between;
+        const auto second = std::find(run.texts.begin(), run.texts.end(), turn);
+        ASSERT_NE(second, run.texts.end()) << between;
+        EXPECT_EQ(*(second - 1), "47.000 30.000 -6.000 U\r") << between;
+        EXPECT_TRUE(std::equal(walls.begin(), walls.end(), second + 1)) << between;
+    }
 }
 
 // A circle cut twice, deeper the second time: the second pass steps down on the offset circle where the first
