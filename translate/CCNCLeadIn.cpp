@@ -22,9 +22,12 @@ using offset_geometry::ArcTangent;
 using offset_geometry::ClearSide;
 using offset_geometry::ToTheRight;
 
-// How far, relative to the coordinates, a point may come nearer the contour than the tool's offset and still be
-// taken as clear of it: the rounding of the offset's own calculation, no more.
-constexpr double kClearanceRounding = 1e-9;
+// How far a point may come nearer the contour than the tool's offset and still be taken as clear of it: the
+// rounding of the program's numbers (a lead-in arc written tangent to a wall in three decimals may cross it by a
+// thousandth), an arc's start off its circle by as much as the program puts it there, and, relative to the
+// coordinates, the rounding of the offset's own calculation.
+constexpr double kProgramRounding = 0.002;
+constexpr double kCalculationRounding = 1e-9;
 // Two points nearer than this are one place of the tool.
 constexpr double kSamePlace = 1e-9;
 
@@ -127,8 +130,9 @@ bool CCNCTranslator::ClearOfContourAhead(const std::vector<Way>& ways, const cha
         contour.push_back(*current);
     const double reach = std::fabs(m_sideOffset);
     const Point& from = ways.front().first;
-    const double rounding = kClearanceRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
+    const double calculation = kCalculationRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
     for (const ProgrammedElement& element : contour) {
+        const double rounding = std::max(kProgramRounding, element.OffItsCircle()) + calculation;
         for (const auto& [start, end] : ways) {
             const double apart = element.DistanceToWay(start, end);
             if (apart < reach - rounding)

@@ -188,9 +188,14 @@ std::vector<Piece> PartWalls(Table& table)
 }
 
 // The leads at P, into and out of the tool's side `m`: a line straight or at an angle from A, or a line from A and
-// a tangent arc of radius rho; the lead-out a line back to A, or a tangent arc on and a line to A.
+// a tangent arc of radius rho; the lead-out a line back to A, or a tangent arc on and a line to A. Or
+// none.
 void AddLeads(Shape& shape, Table& table, const Point& p, const Point& t, const Point& m)
 {
+    // A fifth of them begin at P itself, in the middle of their first side (a slot begun on its arc): the offset
+    // start square to it is as clear of the side's other half as the tool's offset is.
+    if (table.Next() % 5 == 0)
+        return;
     const double r = shape.r;
     const double rho = table.Pick(std::vector<double>{1.5 * r, 2.0 * r + 1.0});
     const bool arcIn = table.Next() % 3 == 0, arcOut = table.Next() % 3 == 0;
