@@ -9,6 +9,7 @@
 #include "FileBytes.h"
 #include "FrameCommandIds.h"
 #include "PathScopeProfile.h"
+#include "RendererForTests.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 #include "WxTestLoop.h"
@@ -126,6 +127,9 @@ protected:
         if (!wxEntryStart(argc, m_argv.data()))
             return false;
         m_started = true;
+        // Not the GTK renderer alone: from the second application of this process on, it would draw with the
+        // first one's freed generic renderer (a header's label, in Job Properties).
+        delete wxRendererNative::Set(new RendererForTests);
         // Logged errors go to the test's output, not to message boxes that would wait for a click.
         delete wxLog::SetActiveTarget(new wxLogStderr);
         loop = std::make_unique<platform::WxTestLoop>();
