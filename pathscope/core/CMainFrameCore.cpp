@@ -372,8 +372,8 @@ void CMainFrameCore::PostTextStep(int generation)
 
 void CMainFrameCore::PostShowingStep(int generation, std::function<void()> step)
 {
-    // A step is dropped once the window closes or another read begins.
-    m_ui.Post([this, alive = std::weak_ptr<int>(m_alive), generation, step = std::move(step)] {
+    // A step is dropped once the window closes or another read begins; a close that waits is served first.
+    m_ui.PostAfterEvents([this, alive = std::weak_ptr<int>(m_alive), generation, step = std::move(step)] {
         if (alive.lock() && !m_closed && generation == m_readGeneration && m_showing)
             step();
     });

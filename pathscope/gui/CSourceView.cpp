@@ -137,10 +137,9 @@ bool CSourceView::AddTextStep()
 {
     if (!m_filling)
         return true;
-    // About a tenth of a second of filling a step, ended at a line's end so that no character is split.
-    constexpr std::size_t kStepBytes = std::size_t{8} << 20;
+    // A step ends at a line's end, so that no character is split.
     const std::string& shown = m_filling->display.shown;
-    std::size_t end = std::min(shown.size(), m_filling->added + kStepBytes);
+    std::size_t end = std::min(shown.size(), m_filling->added + m_stepBytes);
     if (end < shown.size()) {
         const std::size_t lineEnd = shown.find_first_of("\r\n", end);
         end = lineEnd == std::string::npos ? shown.size() : lineEnd + 1;
@@ -149,10 +148,12 @@ bool CSourceView::AddTextStep()
     AddTextRaw(shown.data() + m_filling->added, static_cast<int>(end - m_filling->added));
     SetReadOnly(true);
     m_filling->added = end;
-    if (end < shown.size())
-        return false;
-    EndText();
-    return true;
+    const bool whole = end == shown.size();
+    if (whole)
+        EndText();
+    if (m_afterTextStep)
+        m_afterTextStep();
+    return whole;
 }
 
 void CSourceView::FinishText()

@@ -38,6 +38,12 @@ public:
     int LineFromPosition(int position) const override;
     void SetFirstVisibleLine(int line) override;
     void SetRedraw(bool on) override;
+    // Tests: the bytes a step of filling the text adds at most, and a call after each step.
+    void SetTextStepsForTests(std::size_t bytes, std::function<void()> afterStep)
+    {
+        m_stepBytes = bytes;
+        m_afterTextStep = std::move(afterStep);
+    }
     bool IsModified() const override;
     void SetModified(bool modified) override;
 
@@ -81,4 +87,7 @@ private:
         int reportedChanges = 0;
     };
     std::unique_ptr<Filling> m_filling;
+    // About a tenth of a second of filling a step.
+    std::size_t m_stepBytes = std::size_t{8} << 20;
+    std::function<void()> m_afterTextStep;
 };

@@ -15,6 +15,7 @@ public:
 
     bool Call(const std::function<void()>& work) override;
     void Post(std::function<void()> work) override;
+    void PostAfterEvents(std::function<void()> work) override;
     bool IsUiThread() const override;
     void BeginClosing() override;
 

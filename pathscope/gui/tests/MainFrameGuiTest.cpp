@@ -1059,8 +1059,9 @@ protected:
     }
 
     // Opens the job in a shown window and runs the read's posted work, each piece followed by an idle pass as the
-    // program's loop does, until the read is over. Toolkit events are left alone, so that nothing but the window's
-    // own code brings the commands up to date between the read's last piece and the caller's look.
+    // program's loop does, until the read is over. Toolkit events are left alone while the job is read, so that
+    // nothing but the window's own code brings the commands up to date between the read's last piece and the
+    // caller's look; the job is then shown in steps of the main loop that come after its events.
     ReadSeenByCommands ReadJob()
     {
         ReadSeenByCommands seen;
@@ -1074,7 +1075,10 @@ protected:
             return seen;
         while (!ReadOver() && std::chrono::steady_clock::now() < deadline) {
             if (!wxTheApp->HasPendingEvents()) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (!App().State().rendering.load() && g_main_context_pending(nullptr))
+                    g_main_context_iteration(nullptr, FALSE);
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
             wxTheApp->ProcessPendingEvents();
@@ -1406,6 +1410,42 @@ TEST_F(MainFrameGuiTest, ACloseDuringTheJobsFirstFrameTakesTheWindowAwayAtOnce)
     EXPECT_LT(took, platform::LoadScaled(std::chrono::seconds(1)))
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
+
+// A close asked for while a job's text fills the source view, at one step or another of it: the window goes
+// before more of the text is added, not once the whole text is in (over a second for a large job). The close
+// comes as the window manager's does, a delete message from another connection to the display; the steps are
+// made small, so that a small job takes many.
+class CloseDuringTheTextTest : public MainFrameGuiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseDuringTheTextTest, TheWindowGoesBeforeAnotherStepOfTheText)
+{
+    const int closeAfterStep = GetParam();
+    std::string text = "M90\r\n";
+    for (int i = 0; i < 40'000; ++i)
+        text += (i % 2 ? "G01 X" : "G01 Y") + std::to_string(i % 1000) + ".125\r\n";
+    text += "M02\r\n";
+    jobPath = WriteJob("steps.nc", text);
+    ASSERT_TRUE(StartApp({jobPath}));
+    wxWeakRef<CMainFrame> frame(&Frame());
+    const unsigned long window = pathscope_test::XWindowOf(Frame().GetHandle());
+    int steps = 0;
+    int stepsAfterTheClose = 0;
+    bool sent = false;
+    Source().SetTextStepsForTests(8 * 1024, [&] {
+        ++steps;
+        if (sent)
+            ++stepsAfterTheClose;
+        else if (steps == closeAfterStep)
+            sent = pathscope_test::SendWindowManagerClose(window);
+    });
+    const bool gone = loop->PumpUntil([&] { return !frame; }, std::chrono::seconds(120));
+    ASSERT_TRUE(sent) << "the text took only " << steps << " steps";
+    ASSERT_TRUE(gone);
+    // The message may still be on its way through the display as the next step begins.
+    EXPECT_LE(stepsAfterTheClose, 1) << "of " << steps << " steps";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, CloseDuringTheTextTest, ::testing::Values(1, 2, 3, 5, 8, 13, 21, 34, 45, 55));
 
 TEST_F(MainFrameGuiTest, ProgramSettingsOkAppliesTheSettingsAndReloads)
 {
