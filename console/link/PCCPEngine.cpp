@@ -136,6 +136,7 @@ void PCCPEngine::PollOnce(ISerialPort& port)
     if (frameLength == 0)
         return;
     const std::size_t length = AppendCdmPiece(m_transmit.data(), frameLength);
+    WaitForTheLine();
     const int queuedMs = WriteAndTimeReply(port, length);
     const auto pollLeavesAt = m_lineFreeAt - ByteTime() * static_cast<long>(length - frameLength);
 
@@ -143,8 +144,10 @@ void PCCPEngine::PollOnce(ISerialPort& port)
     const ReadResult reply = ReadReplyHead(port, ReplyReadSize(slot, frameLength), ReplyTimeoutMs(slot) + queuedMs);
     if (GetRunState() == Ended)
         return;
-    if (reply.count > 0)
+    if (reply.count > 0) {
         CatchUpWithTheLine(pollLeavesAt);
+        NoteReplyLineTime(pollLeavesAt, reply.count);
+    }
     if (reply.count == 0 && !reply.errors.Any())
         OnNoReply(port, address);
     else
@@ -268,6 +271,23 @@ void PCCPEngine::CatchUpWithTheLine(platform::IClock::TimePoint pollLeavesAt)
     const auto now = m_clock.Now();
     if (pollLeavesAt > now)
         m_lineFreeAt -= pollLeavesAt - now;
+}
+
+void PCCPEngine::NoteReplyLineTime(platform::IClock::TimePoint pollLeavesAt, std::size_t replyCount)
+{
+    // On a line of the baud rate the reply's bytes cross it one byte time apart after the poll has left. A
+    // pseudo-terminal hands them over at once, and polling on at that pace would keep the comms thread busy
+    // answering an idle controller thousands of times a second more than a real line ever could.
+    const auto pollLeftAt = std::min(pollLeavesAt, m_clock.Now());
+    m_replyLineEndsAt = pollLeftAt + ByteTime() * static_cast<long>(replyCount);
+}
+
+void PCCPEngine::WaitForTheLine()
+{
+    // Bounded by the reply read size, which is half a poll time-out of line time.
+    const auto now = m_clock.Now();
+    if (m_replyLineEndsAt > now)
+        m_clock.SleepFor(m_replyLineEndsAt - now);
 }
 
 std::chrono::nanoseconds PCCPEngine::ByteTime() const

@@ -100,6 +100,8 @@ private:
     std::size_t ReplyReadSize(const PCCPSlot& slot, std::size_t frameLength) const;
     int WriteAndTimeReply(platform::ISerialPort& port, std::size_t length);
     void CatchUpWithTheLine(platform::IClock::TimePoint pollLeavesAt);
+    void NoteReplyLineTime(platform::IClock::TimePoint pollLeavesAt, std::size_t replyCount);
+    void WaitForTheLine();
     std::chrono::nanoseconds ByteTime() const;
     // Reads until the line stays quiet for the interval time-out (what follows a bad reply).
     platform::ReadResult ReadReply(platform::ISerialPort& port, std::uint8_t* buffer, std::size_t count,
@@ -172,6 +174,8 @@ private:
     int m_cdmCursor = kAddresses - 1;
     bool m_bodyWasRead = false;   // the reply CDM needed reads of its own after the reply read
     platform::IClock::TimePoint m_lineFreeAt{};
+    // The earliest a reply just read could have arrived on a line of the baud rate: no poll goes out before.
+    platform::IClock::TimePoint m_replyLineEndsAt{};
 
     std::array<std::uint8_t, kMaxWrite> m_transmit{};
     std::array<std::uint8_t, PCCPFrame::kMaxCdmFrame> m_receive{};

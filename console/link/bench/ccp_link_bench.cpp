@@ -219,9 +219,13 @@ Limits BothWaysLimits(int addresses, double masterPayload, double masterCdm, int
     return {masterPayload / cycleSeconds, controllerPayload / cycleSeconds};
 }
 
-bool StartSimulator(bench::SimulatorProcess& simulator, const Options& options, int streamSize)
+// `keepLineTime` false: a simulator that answers the moment a poll is read, as a pseudo-terminal peer does.
+bool StartSimulator(bench::SimulatorProcess& simulator, const Options& options, int streamSize,
+                    bool keepLineTime = true)
 {
-    std::vector<std::string> arguments = {fmt::format("--baud={}", options.baud)};
+    std::vector<std::string> arguments;
+    if (keepLineTime)
+        arguments.push_back(fmt::format("--baud={}", options.baud));
     if (streamSize > 0)
         arguments.push_back(fmt::format("--stream={}", streamSize));
     for (int address = 0; address < 8; ++address)
@@ -321,6 +325,28 @@ void PrintPollFloor(const Options& options)
                options.baud, cycleUs, 1e6 / cycleUs, kPollingAimMs * 1000 / (1e6 / cycleUs));
 }
 
+// A peer that answers at once (the message-level simulator PanelDeck runs on, a pseudo-terminal): the
+// master still polls no faster than a line of its baud rate carries a poll and its answer.
+bool InstantAnswers(const Options& options)
+{
+    bench::SimulatorProcess instant;
+    if (!StartSimulator(instant, options, 0, false))
+        return false;
+    Measurement m;
+    if (!Run(instant.DevicePath(), options, 1, false, Bytes(), m)) {
+        fmt::print(stderr, "ccp_link_bench: the link to {} did not come up\n", instant.DevicePath());
+        return false;
+    }
+    const ZEL::PCCPTiming timing = ZEL::PCCPTiming::FromBaud(options.baud);
+    const double linePolls = 1e9 / (4.0 * timing.byteTimeNs);
+    fmt::print("  {:<34}{:>8.2f} ms/s{:>9.1f} polls/s{:>8.1f} us/poll   line allows {:.0f} polls/s   {}\n",
+               "polling 1 address, instant answers", m.cpuMsPerSecond, m.pollsPerSecond,
+               m.pollsPerSecond > 0 ? 1000 * m.cpuMsPerSecond / m.pollsPerSecond : 0.0, linePolls,
+               m.pollsPerSecond <= linePolls * 1.01 ? "paced" : "FASTER THAN THE LINE");
+    instant.Stop();
+    return true;
+}
+
 // The CPU time of the master's process per second of link time, idle, polling and sending.
 bool CpuTimes(const std::string& device, const Options& options, const Bytes& payload)
 {
@@ -354,7 +380,7 @@ bool CpuTimes(const std::string& device, const Options& options, const Bytes& pa
                            : "");
     }
     PrintPollFloor(options);
-    return true;
+    return InstantAnswers(options);
 }
 
 }  // namespace

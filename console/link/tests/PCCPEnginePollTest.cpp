@@ -68,6 +68,48 @@ TEST_F(PCCPEnginePollTest, PollsConnectedAddressesEachRoundAndOneReconnectingAdd
     EXPECT_EQ(LastWrite(), (Bytes{0x87, C(5, true, false), 0x00}));
 }
 
+// A pseudo-terminal or a simulator hands a reply over the moment its poll is written. The engine still
+// polls no faster than a line of its baud rate carries a poll and its reply, so that an idle console does
+// not answer an idle controller thousands of times a second more than a real line could.
+TEST_F(PCCPEnginePollTest, AnInstantReplyIsPolledAgainNoSoonerThanTheLineCouldCarryIt)
+{
+    for (const int baud : {115200, 9600}) {
+        SCOPED_TRACE(baud);
+        PCCPManualClock lineClock;
+        PCCPFakeSerialPort instantPort{&lineClock};
+        platform::LineSettings settings;
+        settings.baud = baud;
+        instantPort.Configure(settings);
+        PCCPRecordingClient quietClient;
+        PCCPEngine pacedEngine{&quietClient, lineClock};
+        pacedEngine.Configure(1, baud);
+        pacedEngine.ApplyTiming(baud);
+        PCCPFakeController controllers(instantPort);
+        controllers.At(0).present = true;
+        controllers.At(3).present = true;
+        pacedEngine.EnableSlot(0, true);
+        pacedEngine.EnableSlot(3, true);
+
+        // Each poll's write ends its cycle: every reply is there at once, so the clock moves only where the
+        // engine waits for the line.
+        const double byteTime = 11.0 / baud;
+        std::vector<double> writtenAt;
+        std::size_t writes = 0;
+        for (int i = 0; i < 40; ++i) {
+            pacedEngine.PollOnce(instantPort);
+            if (instantPort.Writes().size() == writes)
+                continue;
+            writes = instantPort.Writes().size();
+            writtenAt.push_back(std::chrono::duration<double>(lineClock.Now().time_since_epoch()).count());
+        }
+        ASSERT_TRUE(pacedEngine.IsSlotConnected(0) && pacedEngine.IsSlotConnected(3));
+        ASSERT_GE(writtenAt.size(), 30u);
+        // A CLM poll and a CLM reply are two bytes each: four byte times at least from one poll to the next.
+        for (std::size_t i = 3; i < writtenAt.size(); ++i)
+            EXPECT_GE(writtenAt[i] - writtenAt[i - 1], 4 * byteTime * 0.999) << "poll " << i;
+    }
+}
+
 TEST_F(PCCPEnginePollTest, ControllerThatNeverAnswersIsLostAfterThreePollsWithoutBeingReported)
 {
     engine.EnableSlot(3, true);
