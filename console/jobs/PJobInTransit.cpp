@@ -35,8 +35,8 @@ NCCPMessage Fields(int type, std::initializer_list<int> values)
 }  // namespace
 
 PJobInTransit::PJobInTransit(NRealKelvane& controller, platform::IMessagePoster& poster, platform::IClock& clock,
-                             platform::IPrompt* prompt)
-    : m_controller(controller), m_poster(poster), m_clock(clock), m_prompt(prompt)
+                             platform::IPrompt* prompt, ITransferNotes* notes)
+    : m_controller(controller), m_poster(poster), m_clock(clock), m_prompt(prompt), m_notes(notes)
 {
 }
 
@@ -96,7 +96,15 @@ void PJobInTransit::AbortJob()
         const auto deadline = m_clock.Now() + kAbortWaitLimit;
         while (m_controller.Ask(transferQuery, 0, kQuickTimeoutMs) && m_clock.Now() < deadline) {
         }
-        m_controller.Ask(transferQuery, 0, kQuickTimeoutMs);
+        // Ask answers false on a failure as well: only a reply that no transfer runs lets the note go.
+        bool idle = false;
+        try {
+            idle = m_controller.Request(transferQuery, 0, kQuickTimeoutMs).GetInt() == 0;
+        } catch (const NTransactionException&) {
+            // No answer: the note stays, and the clean-up below still runs.
+        }
+        if (idle)
+            DropTransferNote();
         m_controller.Ask(transferQuery, 0, kQuickTimeoutMs);
         // A "done" of the aborted transfer still waiting to be handled must not end the next job.
         for (int id = m_controller.FindByType(kMessageJobTransfer, 0); id;
@@ -161,6 +169,7 @@ void PJobInTransit::Replace(std::shared_ptr<NJobText> job)
     m_jobNumber = ++m_lastJobNumber;
     m_endOfDataSent = false;
     m_cutOffTransferNumber = 0;   // the new job's announcement supersedes what the controller held
+    m_notedAtStart.reset();
     m_runLiveAtStart = false;
 }
 
@@ -184,6 +193,7 @@ void PJobInTransit::Announce(const NJobText& job)
         if (m_sentNames.size() > kSentNamesKept)
             m_sentNames.pop_back();
     }
+    NoteTransfer(job);
     NCCPMessage name(kMessageJobTransfer);
     name.PutInt(kTransferName);
     name.PutString(job.GetTitle());
@@ -209,18 +219,26 @@ bool PJobInTransit::OnJobTransferMessage(NRealKelvane&, int id, NCCPMessage& mes
         const int count = message.GetInt();
         if (count < 0)
             return false;
+        // An empty answer would end the job there as if it had come whole.
         if (count > 0 && HoldsCutOffTransfer())
-            return false;   // an empty answer would end the job there as if it had come whole
-        if (count == 0)
+            return false;
+        if (count > 0 && !GetJobInTransit()) {
+            ClearTransferNotHeld();
+            return false;
+        }
+        if (count == 0) {
+            DropTransferNote();   // the controller gave the job up
             Forget(kJobDownloadAborted);
-        else
+        } else {
             SendNextChunk(id, static_cast<std::size_t>(count));
+        }
         return true;
     }
     case kRequestDone:
         FinishRun();
         return true;
     case kRequestMemoryFull:
+        DropTransferNote();
         Forget(kJobDownloadAborted);
         if (m_prompt)
             m_prompt->MessageBox("The Kelvane's memory is full.  This job did not download successfully",
@@ -248,10 +266,13 @@ void PJobInTransit::SendNextChunk(int id, std::size_t count)
     if (!bytes.empty())
         return;
     m_controller.Post(Fields(kMessageJobTransfer, {kTransferEndOfData}), 0);
+    bool sentWhole = false;
     {
         std::lock_guard lock(m_lock);
-        m_endOfDataSent = m_job != nullptr;
+        sentWhole = m_endOfDataSent = m_job != nullptr;
     }
+    if (sentWhole)
+        DropTransferNote();   // the controller holds the whole job: a later console may follow its run
     if (preloaded)
         Forget(kJobDownloadDone);   // a stored job is complete once its end is sent
 }
@@ -297,8 +318,16 @@ void PJobInTransit::OnExecutionAborted()
 {
     // An Abort from a panel ends the run at once: the job actions are free again without waiting for a
     // "done" that an aborted run never sends.
-    if (!m_abortingJob)
-        Forget(kJobDownloadAborted);
+    if (m_abortingJob)
+        return;
+    const bool held = GetJobInTransit() != nullptr;
+    Forget(kJobDownloadAborted);
+    // The note goes once the controller says it takes nothing in any more: the abort only goes out with the
+    // next payload, and a console closed meanwhile leaves the note to the next one.
+    if (held && m_noteKept) {
+        m_confirmingAbort = true;
+        AskAboutTransfer();
+    }
 }
 
 std::string PJobInTransit::CutOffTitle(std::uintptr_t jobNumber) const
@@ -373,9 +402,17 @@ std::string PJobInTransit::ShownJobName(const std::string& controllerText) const
 void PJobInTransit::OnLinkBack()
 {
     FinishPendingAbort();
+    // A job noted as being sent by the console before this one: it can never be completed from here.
+    std::optional<std::string> noted;
+    if (m_notes && !LinkSeen())
+        noted = m_notes->Find(m_controller.GetName());
     {
         std::lock_guard lock(m_lock);
         const bool first = !std::exchange(m_linkSeen, true);
+        if (first && !m_job && m_cutOffTransferNumber == 0)
+            m_notedAtStart = std::move(noted);
+        if (m_notedAtStart)
+            m_cutOffTransferNumber = ++m_lastJobNumber;
         const bool awaited = m_job && m_awaitedJobNumber == m_jobNumber;
         m_askingAboutStart = first && !m_job && m_cutOffTransferNumber == 0;
         if (!awaited && m_cutOffTransferNumber == 0 && !m_askingAboutStart)
@@ -428,6 +465,12 @@ void PJobInTransit::OnJobNameAnswer(int id, NCCPMessage& reply)
         m_liveRunTitle = Windows1252ToUtf8(name);
 }
 
+bool PJobInTransit::LinkSeen() const
+{
+    std::lock_guard lock(m_lock);
+    return m_linkSeen;
+}
+
 bool PJobInTransit::HoldsCutOffTransfer() const
 {
     std::lock_guard lock(m_lock);
@@ -460,7 +503,20 @@ void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
         // A controller restarted meanwhile holds nothing: there is nothing to abort.
         if (running)
             AbortJob();
-        TakeCutOffTransfer();
+        else
+            DropTransferNote();
+        std::optional<std::string> noted;
+        {
+            std::lock_guard lock(m_lock);
+            noted = std::exchange(m_notedAtStart, std::nullopt);
+        }
+        if (TakeCutOffTransfer() && noted)
+            TellClearedBeforeStart(*noted);
+        return;
+    }
+    if (std::exchange(m_confirmingAbort, false)) {
+        if (!running)
+            DropTransferNote();
         return;
     }
     if (std::exchange(m_askingAboutStart, false)) {
@@ -480,6 +536,55 @@ void PJobInTransit::OnTransferQueryAnswer(int id, NCCPMessage& reply)
         m_cutOffTitle = m_job->GetShownTitle();
     }
     m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
+}
+
+void PJobInTransit::ClearTransferNotHeld()
+{
+    bool beforeStart = false;
+    {
+        std::lock_guard lock(m_lock);
+        // The question whether a run goes on was asked before: its answer is about this transfer.
+        m_askingAboutStart = false;
+        beforeStart = m_sentNames.empty();
+    }
+    AbortJob();
+    if (beforeStart)
+        TellClearedBeforeStart({});
+}
+
+void PJobInTransit::TellClearedBeforeStart(std::string title)
+{
+    std::uintptr_t jobNumber = 0;
+    {
+        std::lock_guard lock(m_lock);
+        jobNumber = m_clearedJobNumber = ++m_lastJobNumber;
+        m_clearedTitle = std::move(title);
+    }
+    m_poster.Post(m_controller.GetMainWindow(), WM_JOB_ABORTED, jobNumber, m_controller.GetId());
+}
+
+std::optional<std::string> PJobInTransit::ClearedBeforeStartTitle(std::uintptr_t jobNumber) const
+{
+    std::lock_guard lock(m_lock);
+    if (jobNumber == 0 || jobNumber != m_clearedJobNumber)
+        return std::nullopt;
+    return m_clearedTitle;
+}
+
+void PJobInTransit::NoteTransfer(const NJobText& job)
+{
+    if (!m_notes)
+        return;
+    m_notes->Keep(m_controller.GetName(), job.GetShownTitle());
+    m_noteKept = true;
+}
+
+void PJobInTransit::DropTransferNote()
+{
+    if (!m_notes)
+        return;
+    m_notes->Drop(m_controller.GetName());
+    m_noteKept = false;
 }
 
 }  // namespace ZEL

@@ -13,6 +13,7 @@
 #include "IJobInTransit.h"
 #include "IMessagePoster.h"
 #include "IPrompt.h"
+#include "ITransferNotes.h"
 #include "NJobText.h"
 
 #include <chrono>
@@ -20,6 +21,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -36,9 +38,10 @@ public:
     // How long an abort waits for the controller to report its transfer ended.
     static constexpr std::chrono::seconds kAbortWaitLimit{30};
 
-    // Made for one controller and handed to it (SetJob); it must not outlive that controller.
+    // Made for one controller and handed to it (SetJob); it must not outlive that controller. notes (may be
+    // none): where the job being sent is noted for a console started after this one.
     PJobInTransit(NRealKelvane& controller, platform::IMessagePoster& poster, platform::IClock& clock,
-                  platform::IPrompt* prompt);
+                  platform::IPrompt* prompt, ITransferNotes* notes = nullptr);
     // A job still held is ended as aborted.
     ~PJobInTransit() override;
     PJobInTransit(const PJobInTransit&) = delete;
@@ -65,6 +68,9 @@ public:
     // WM_JOB_ABORTED: the title of the job of that number, as the user wrote it, when a lost link cut it off
     // (EndAsAborted); empty otherwise.
     std::string CutOffTitle(std::uintptr_t jobNumber) const;
+    // WM_JOB_ABORTED: when the notice of that number tells of a transfer from before this console started that
+    // the controller was told to abort (or no longer held), the title of its job as noted (empty when unknown).
+    std::optional<std::string> ClearedBeforeStartTitle(std::uintptr_t jobNumber) const;
     // WM_JOB_FINISHED: the title of the job of that number, as the user wrote it, while it is the last run the
     // controller reported done; empty otherwise.
     std::string FinishedTitle(std::uintptr_t jobNumber) const;
@@ -78,7 +84,10 @@ public:
     // meanwhile) ends the job as cut off. A job cut off while it was being sent can never be completed from
     // what reached the controller: once the link is back the controller is asked whether it still takes a
     // job in, and told to abort it when it does, so that it neither waits for the rest for ever nor runs or
-    // stores a part of the job; meanwhile its requests for more of that job are refused.
+    // stores a part of the job; meanwhile its requests for more of that job are refused. The same holds across
+    // a restart of the console: a job noted as being sent when this console meets the controller first is one
+    // the console before it cut off (closed, killed, the PC restarted), and a request for more of a job this
+    // console does not hold is refused and the transfer aborted, never answered as if the job had ended.
     void OnLinkLost() override;
     void OnLinkBack() override;
     void OnTransferQueryAnswer(int id, NCCPMessage& reply) override;
@@ -104,9 +113,16 @@ private:
     void FinishPendingAbort();
     // The controller may still hold a job cut off in transfer: no job was sent since.
     bool HoldsCutOffTransfer() const;
+    bool LinkSeen() const;
     // Takes the note that the controller may still hold a job cut off in transfer.
     bool TakeCutOffTransfer();
     void AskAboutTransfer();
+    // A job the controller takes in that this console does not hold, from before it started: aborted there.
+    void ClearTransferNotHeld();
+    // Tells the main window of a transfer from before this console started that is cleared.
+    void TellClearedBeforeStart(std::string title);
+    void NoteTransfer(const NJobText& job);
+    void DropTransferNote();
     void AdoptLiveRun();
     // Whether the record holds a whole job-transfer "done"; a record that does not is passed over.
     bool IsFinishedDone(int id);
@@ -115,6 +131,7 @@ private:
     platform::IMessagePoster& m_poster;
     platform::IClock& m_clock;
     platform::IPrompt* m_prompt;
+    ITransferNotes* m_notes;
 
     // Guards the job pointer, its number and its cursor; never held around a call out of this class.
     mutable std::mutex m_lock;
@@ -126,6 +143,10 @@ private:
     std::uintptr_t m_awaitedJobNumber = 0;   // a run sent whole that a lost link left to be asked about
     int m_transferQueryId = 0;               // the question about it, while unanswered
     std::uintptr_t m_cutOffTransferNumber = 0;   // a job a lost link cut off in transfer, not yet aborted there
+    // The cut-off transfer was found noted when this console first met the controller, under this title.
+    std::optional<std::string> m_notedAtStart;
+    std::uintptr_t m_clearedJobNumber = 0;   // the last transfer from before the start cleared, and its title
+    std::string m_clearedTitle;
     std::uintptr_t m_cutOffJobNumber = 0;    // the last job a lost link ended, and its title
     std::string m_cutOffTitle;
     std::uintptr_t m_finishedJobNumber = 0;  // the last run reported done, and its title
@@ -138,6 +159,8 @@ private:
     bool m_runLiveAtStart = false;    // such a run is awaited, under the name the controller gave it
     std::string m_liveRunTitle;
     int m_jobNameQueryId = 0;
+    bool m_noteKept = false;          // this console noted a job as being sent, and has not let the note go
+    bool m_confirmingAbort = false;   // the transfer query asks whether an abort from a panel has been taken
     // AbortJob is under way: its own abort keeps the job, which the caller starts again or lets go of.
     bool m_abortingJob = false;
 };

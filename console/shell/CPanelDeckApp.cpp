@@ -206,7 +206,7 @@ void CPanelDeckApp::CreateDirectory()
                                      m_passthrough, &m_prompt};
         auto controller = std::make_unique<NRealKelvane>(name, services);
         controller->SetJob(std::make_shared<PJobInTransit>(*controller, m_poster, platform::SteadyClock::Instance(),
-                                                           &m_prompt));
+                                                           &m_prompt, &m_transferNotes));
         if (m_mainFrame)
             controller->SetMainWindow(m_mainFrame->GetPostTarget());
         return controller;

@@ -13,6 +13,7 @@
 #include "PPanelDeckCommandLine.h"
 #include "PanelEventsRelay.h"
 #include "PassthroughBuffers.h"
+#include "PRegistryTransferNotes.h"
 #include "SingleInstanceLock.h"
 #include "StoreFailureReports.h"
 #include "WxMessagePoster.h"
@@ -117,6 +118,7 @@ private:
     platform::WxPrompt m_prompt;
     PanelEventsRelay m_panelEvents;
     PassthroughBuffers m_passthrough;
+    PRegistryTransferNotes m_transferNotes;   // the jobs being sent, for a console started after this one
     std::unique_ptr<NControllerDirectory> m_directory;
     std::unique_ptr<DirectoryControllerFinder> m_controllerFinder;
     // The items' property sheets, over the main window once it exists.

@@ -5,6 +5,7 @@
 #include "Windows1252.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace ZEL {
 
@@ -31,15 +32,20 @@ void PStatusLine::OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controlle
     if (!controller)
         return;
     std::string cutOff;
+    std::optional<std::string> cleared;
     if (const std::shared_ptr<PJobInTransit> job = PJobInTransit::Of(*controller)) {
         cutOff = job->CutOffTitle(jobNumber);
+        cleared = job->ClearedBeforeStartTitle(jobNumber);
         job->OnAbortNotice(jobNumber);
     }
     ClearJobNews(controllerId);
     // A job the lost link cut off is not left looking as if it were still on its way; the line stays until
     // that controller gets a job again, whatever its link says meanwhile.
+    const std::string controllerName = Windows1252ToUtf8(controller->GetName());
     if (!cutOff.empty())
-        SetJobNews(controllerId, CutOffText(cutOff, Windows1252ToUtf8(controller->GetName())));
+        SetJobNews(controllerId, CutOffText(cutOff, controllerName));
+    else if (cleared)
+        SetJobNews(controllerId, ClearedBeforeStartText(*cleared, controllerName));
 }
 
 void PStatusLine::OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId)
@@ -78,6 +84,13 @@ std::string PStatusLine::FinishedText(const std::string& title)
 std::string PStatusLine::CutOffText(const std::string& title, const std::string& controllerName)
 {
     return "Job " + title + " cut off: the link to " + controllerName + " was lost";
+}
+
+std::string PStatusLine::ClearedBeforeStartText(const std::string& title, const std::string& controllerName)
+{
+    if (title.empty())
+        return "A job cut off before this console started was cleared on " + controllerName;
+    return "Job " + title + ", cut off before this console started, was cleared on " + controllerName;
 }
 
 PStatusLine::News& PStatusLine::Of(std::intptr_t controller)

@@ -28,7 +28,8 @@ public:
     explicit PStatusLine(FindController find = {});
 
     // The notices of the job side (WM_JOB_ABORTED, WM_JOB_FINISHED), handed on to it as the main window does:
-    // a job the lost link cut off is named as cut off, a run the controller reports done as finished.
+    // a job the lost link cut off is named as cut off, a run the controller reports done as finished, a transfer
+    // from before this console started as cleared.
     void OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId);
     void OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controllerId);
     // The controller directory's news of a link (Windows-1252).
@@ -39,6 +40,9 @@ public:
 
     static std::string FinishedText(const std::string& title);
     static std::string CutOffText(const std::string& title, const std::string& controllerName);
+    // A transfer the console before this one left cut off, which the controller no longer holds; the title is
+    // empty when only the controller's request for more of it told of it.
+    static std::string ClearedBeforeStartText(const std::string& title, const std::string& controllerName);
 
     // The link's own words of a controller; waiting: lost and not answering yet.
     void SetLinkNews(std::intptr_t controller, std::string text, bool waiting);

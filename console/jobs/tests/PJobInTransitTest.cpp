@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <optional>
 #include <thread>
 #include <tuple>
 
@@ -281,13 +284,93 @@ TEST_F(JobInTransitTest, OtherRequestsAreRefused)
     }
 }
 
-TEST_F(JobInTransitTest, APullWithoutAJobGetsAnEmptyBlockAndTheEndOfData)
+// The controller asks for more of a job this console does not hold (a console before it was closed, killed or
+// restarted in the middle of the transfer, or this console let the job go): that job can never be completed from
+// here. An empty block and the end of data would have the controller run or store the part it has; the request
+// is refused and the transfer aborted instead, and a transfer from before this console started is told as cleared.
+TEST_F(JobInTransitTest, APullForAJobThisConsoleDoesNotHoldIsRefusedAndTheTransferAborted)
 {
-    FromController({2, 500});
-    std::vector<SentMessage> sent = Drain();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(Block(sent[0]), "");
-    EXPECT_EQ(IntsOf(sent[1], 1), (std::vector<int>{6}));
+    struct Case {
+        const char* name;
+        bool sentBefore;    // this console sent a job and let it go
+        bool toldCleared;
+    };
+    const Case cases[] = {{"nothing sent since the start", false, true}, {"a job let go", true, false}};
+    for (const Case& c : cases) {
+        if (c.sentBefore) {
+            job->StartJob(files.Open(JobKind::Hpgl, "JOB.PLT", "PU;"), false);
+            job->DetachJob();
+            Drain();
+        }
+        notices.clear();
+        FromController({2, 500});   // nobody answers the transfer queries of the abort here: each one runs out
+        std::vector<SentMessage> sent = Drain();
+        bool refused = false;
+        bool aborted = false;
+        for (SentMessage& message : sent) {
+            EXPECT_NE(message.type, kMessageReply) << c.name << ": no block answers the request";
+            refused = refused || message.type == kChunkRefuse;
+            if (message.type == kMessageExecution)
+                aborted = aborted || message.fields.GetInt() == 10;
+            else if (message.type == kMessageJobTransfer)
+                EXPECT_NE(message.fields.GetInt(), 6) << c.name << ": no end of data";
+        }
+        EXPECT_TRUE(refused) << c.name;
+        EXPECT_TRUE(aborted) << c.name;
+        std::vector<std::string> cleared;
+        for (const platform::PostedMessage& notice : notices)
+            if (notice.message == WM_JOB_ABORTED)
+                if (const auto title = job->ClearedBeforeStartTitle(notice.wParam))
+                    cleared.push_back(*title);
+        EXPECT_EQ(cleared, c.toldCleared ? std::vector<std::string>{""} : std::vector<std::string>{}) << c.name;
+    }
+}
+
+// Notes kept in memory, as the store would keep them.
+class MemoryTransferNotes final : public ITransferNotes {
+public:
+    void Keep(const std::string& controllerName, const std::string& title) override { notes[controllerName] = title; }
+    void Drop(const std::string& controllerName) override { notes.erase(controllerName); }
+    std::optional<std::string> Find(const std::string& controllerName) const override
+    {
+        const auto found = notes.find(controllerName);
+        return found == notes.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    std::map<std::string, std::string> notes;
+};
+
+// The job being sent stays noted, for a console started after this one, exactly as long as the controller may
+// still take it in: until the controller holds it whole or gives it up. A transfer cut off keeps its note.
+TEST_F(JobInTransitTest, TheJobBeingSentIsNotedUntilTheControllerHoldsItWholeOrGivesItUp)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> then;
+        bool noted;
+    };
+    const auto pull = [&](std::initializer_list<int> fields) { return [this, fields] { FromController(fields); Drain(); }; };
+    const Case cases[] = {
+        {"half sent", pull({2, 100}), true},
+        {"sent to its end", [&] { for (int i = 0; i < 4; ++i) pull({2, 100})(); }, false},
+        {"zero bytes asked for", pull({2, 0}), false},
+        {"memory full", pull({7}), false},
+        {"cut off by a lost link", [&] { pull({2, 100})(); std::thread([&] { Station().OnDisconnected(0, true); }).join(); Posts(); }, true},
+        {"an abort nobody confirmed", [&] { pull({2, 100})(); job->AbortJob(); Drain(); }, true},
+    };
+    for (const Case& c : cases) {
+        MemoryTransferNotes notes;
+        auto noting = std::make_shared<PJobInTransit>(Controller(), poster, clock, &prompt, &notes);
+        Controller().SetJob(noting);
+        job = noting;
+        link.connected = true;
+        const auto document = files.Open(JobKind::Hpgl, "JOB.PLT", std::string(300, 'x'));
+        document->SetShownTitle("Deta\xC5\x82.plt");
+        job->StartJob(document, false);
+        Drain();
+        EXPECT_EQ(notes.Find("Kelvane00"), std::optional<std::string>("Deta\xC5\x82.plt")) << c.name;
+        c.then();
+        EXPECT_EQ(notes.Find("Kelvane00").has_value(), c.noted) << c.name;
+    }
 }
 
 TEST_F(JobInTransitTest, ALaterJobEndsTheEarlierOneAsAborted)

@@ -4,13 +4,16 @@
 
 namespace ZEL::test {
 
-PatientSerialPort::PatientSerialPort(std::unique_ptr<platform::ISerialPort> port, int patience)
-    : m_port(std::move(port)), m_patience(patience)
+PatientSerialPort::PatientSerialPort(std::unique_ptr<platform::ISerialPort> port, int patience,
+                                     std::shared_ptr<const std::atomic<bool>> cut)
+    : m_port(std::move(port)), m_patience(patience), m_cut(std::move(cut))
 {
 }
 
 std::size_t PatientSerialPort::Write(const std::uint8_t* data, std::size_t length, int timeoutMs)
 {
+    if (IsCut())
+        return length;   // gone nowhere
     return m_port->Write(data, length, Stretched(timeoutMs));
 }
 
@@ -18,7 +21,10 @@ platform::ReadResult PatientSerialPort::Read(std::uint8_t* buffer, std::size_t m
                                              const platform::ReadTimeouts& timeouts)
 {
     // Only the wait for the first byte: once an answer flows, the simulator is running.
-    return m_port->Read(buffer, maxCount, {Stretched(timeouts.firstByteMs), timeouts.intervalMs});
+    platform::ReadResult result = m_port->Read(buffer, maxCount, {Stretched(timeouts.firstByteMs), timeouts.intervalMs});
+    if (IsCut() && result.status != platform::ReadStatus::Failed && result.status != platform::ReadStatus::Woken)
+        result = platform::ReadResult{};   // heard by nobody
+    return result;
 }
 
 int PatientSerialPort::Stretched(int milliseconds) const

@@ -3,10 +3,12 @@
 // simulator is a thread of the test process: a busy machine can leave it unscheduled for longer than a
 // whole poll cycle, which a controller on a real line never is, and the master would then give the
 // link up as lost. Everything else passes through unchanged, so a silent or closed far end is still
-// found, only later.
+// found, only later. A test can cut the port off as a killed program's port is: from then on nothing
+// written reaches the line and nothing read reaches the master.
 
 #include "ISerialPort.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ZEL::test {
@@ -14,7 +16,9 @@ namespace ZEL::test {
 class PatientSerialPort final : public platform::ISerialPort {
 public:
     // Waits for a reply's first byte and for a write to go out are `patience` times as long.
-    PatientSerialPort(std::unique_ptr<platform::ISerialPort> port, int patience);
+    // cut (may be none): once it holds, the port is cut off.
+    PatientSerialPort(std::unique_ptr<platform::ISerialPort> port, int patience,
+                      std::shared_ptr<const std::atomic<bool>> cut = {});
 
     bool Open(const std::string& device) override { return m_port->Open(device); }
     bool IsOpen() const override { return m_port->IsOpen(); }
@@ -38,9 +42,11 @@ public:
 
 private:
     int Stretched(int milliseconds) const;
+    bool IsCut() const { return m_cut && *m_cut; }
 
     std::unique_ptr<platform::ISerialPort> m_port;
     int m_patience;
+    std::shared_ptr<const std::atomic<bool>> m_cut;
 };
 
 }  // namespace ZEL::test

@@ -41,15 +41,35 @@ std::uint32_t StationLink::GetLinkStatistic(const NController& controller, int i
     return FindAddress(station, controller, address) ? station->GetStatistic(address, id) : 0;
 }
 
-SimulatedJobLine::SimulatedJobLine(int baud, int replyPatience)
-    : simulator({0}, baud),
+SimulatedJobLine::SimulatedJobLine(int baud, int replyPatience, ITransferNotes* notes)
+    : m_ownSimulator(std::make_unique<sim::KelvaneMessageSimulator>(std::vector<int>{0}, baud)),
+      simulator(*m_ownSimulator),
       services{poster, platform::SteadyClock::Instance(), link, panels, passthrough, &prompt},
       controller("Kelvane00", services),
-      job(std::make_shared<PJobInTransit>(controller, poster, platform::SteadyClock::Instance(), &prompt)),
+      job(std::make_shared<PJobInTransit>(controller, poster, platform::SteadyClock::Instance(), &prompt, notes)),
       m_baud(baud), m_replyPatience(replyPatience)
 {
     controller.SetJob(job);
     controller.SetMainWindow(mainWindow);
+}
+
+SimulatedJobLine::SimulatedJobLine(sim::KelvaneMessageSimulator& running, int replyPatience, ITransferNotes* notes)
+    : simulator(running),
+      services{poster, platform::SteadyClock::Instance(), link, panels, passthrough, &prompt},
+      controller("Kelvane00", services),
+      job(std::make_shared<PJobInTransit>(controller, poster, platform::SteadyClock::Instance(), &prompt, notes)),
+      m_baud(0), m_replyPatience(replyPatience)
+{
+    controller.SetJob(job);
+    controller.SetMainWindow(mainWindow);
+}
+
+void SimulatedJobLine::Kill()
+{
+    *m_cut = true;
+    if (station)
+        station->SetController(0, nullptr);
+    station.reset();
 }
 
 SimulatedJobLine::~SimulatedJobLine()
@@ -86,11 +106,11 @@ bool SimulatedJobLine::Connect(std::string& error, bool throughPortMap, const st
         return false;
     }
     PCCPPortServices ports;
-    ports.openPort = [fixed = simulator.DevicePath(), throughPortMap, patience = m_replyPatience](
+    ports.openPort = [fixed = simulator.DevicePath(), throughPortMap, patience = m_replyPatience, cut = m_cut](
                          int comNumber, std::uint32_t& openError) {
         const std::string device = throughPortMap ? platform::PortMap().DevicePath(comNumber) : fixed;
         auto port = std::make_unique<PatientSerialPort>(std::make_unique<platform::TermiosSerialPort>(),
-                                                        patience);
+                                                        patience, cut);
         if (!port->Open(device)) {
             openError = port->LastError();
             return std::unique_ptr<platform::ISerialPort>();

@@ -3,9 +3,12 @@
 // shows, fed the notices as the main window feeds it. A loss ends only what it cuts off: a job still being sent
 // is named as cut off, and that line outlasts the link's own news; a run the controller already holds whole is
 // awaited on the link that comes back and named finished when the controller says so, unless the controller was
-// restarted meanwhile and runs nothing any more. Each cell checks the status line and what a job panel shows
-// (the job's Sent % and whether it is being sent); where the job was cut off, also that the controller holds
-// none of it once the link is back (nothing of it ran or was stored) and that the next job runs.
+// restarted meanwhile and runs nothing any more. The console itself may end in the middle of a transfer too
+// (closed, killed, the PC restarted), on a line that is up or silent: a console started after it finds the
+// transfer noted, has the controller abort it and says so. Each cell checks the status line and what a job
+// panel shows (the job's Sent % and whether it is being sent); where the job was cut off, also that the
+// controller holds none of it once the link is back (nothing of it ran or was stored) and that the next job
+// runs.
 
 #include "PStatusLine.h"
 #include "JobTextFiles.h"
@@ -14,6 +17,7 @@
 #include "NCCPMessage.h"
 #include "NJobText.h"
 #include "NTransactionException.h"
+#include "PRegistryTransferNotes.h"
 
 #include "PortMap.h"
 #include "TempRegistryHome.h"
@@ -33,7 +37,21 @@ using namespace std::chrono_literals;
 constexpr auto kPatience = 60s;
 
 enum class JobState { InTransfer, SentAndRunning, Preloaded, Stopped };
-enum class Loss { Silence1s, Silence3s, Silence10s, HangUp, Restarted };
+enum class Loss {
+    Silence1s,
+    Silence3s,
+    Silence10s,
+    HangUp,
+    Restarted,
+    // The console ends in the middle of the transfer and another one is started: closed as its Exit closes it
+    // (a plain kill), killed, or with the PC restarted (the line hangs up meanwhile), on a line up or silent.
+    ConsoleClosed,
+    ConsoleKilled,
+    PcRestarted,
+    ConsoleClosedOnSilence,
+    ConsoleKilledOnSilence,
+    PcRestartedOnSilence,
+};
 
 struct Cell {
     JobState state;
@@ -43,7 +61,10 @@ struct Cell {
 std::string Name(const testing::TestParamInfo<Cell>& info)
 {
     static const char* const states[] = {"InTransfer", "SentAndRunning", "Preloaded", "Stopped"};
-    static const char* const losses[] = {"Silence1s", "Silence3s", "Silence10s", "HangUp", "Restarted"};
+    static const char* const losses[] = {"Silence1s",     "Silence3s",     "Silence10s",
+                                         "HangUp",        "Restarted",     "ConsoleClosed",
+                                         "ConsoleKilled", "PcRestarted",   "ConsoleClosedOnSilence",
+                                         "ConsoleKilledOnSilence", "PcRestartedOnSilence"};
     return std::string(states[int(info.param.state)]) + "_" + losses[int(info.param.loss)];
 }
 
@@ -71,13 +92,16 @@ protected:
     void SetUp() override
     {
         std::string error;
-        // The console's own reply time-outs: a silence of a second is a lost link, as on a real line.
-        ASSERT_TRUE(line.ConnectThroughPortMap(error)) << error;
+        ASSERT_TRUE(Line().ConnectThroughPortMap(error)) << error;
     }
+
+    // The console the test works with: the one started again after the first ended, else the first.
+    test::SimulatedJobLine& Line() { return m_again ? *m_again : *m_first; }
+    const test::SimulatedJobLine& Line() const { return m_again ? *m_again : *m_first; }
 
     bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit = kPatience)
     {
-        return line.Pump(
+        return Line().Pump(
             [&] {
                 status.ClearJobNewsOnceAJobRuns();
                 return done();
@@ -93,21 +117,21 @@ protected:
         else if (posted.message == WM_JOB_FINISHED)
             status.OnJobFinished(posted.wParam, posted.lParam);
         else if (posted.message == WM_CCP_CONNECTION && posted.wParam == 1)
-            status.OnLinkNews(line.controller, kWaiting, true);
+            status.OnLinkNews(Line().controller, kWaiting, true);
         else if (posted.message == WM_CCP_CONNECTION && posted.wParam == 0)
-            status.OnLinkNews(line.controller, kBack, false);
+            status.OnLinkNews(Line().controller, kBack, false);
     }
 
     JobPanel Panel()
     {
         JobPanel panel;
-        line.controller.RequestItem(40, 8, false);
-        line.controller.RequestItem(28, 25, false);
+        Line().controller.RequestItem(40, 8, false);
+        Line().controller.RequestItem(28, 25, false);
         bool valid = false;
-        if (line.controller.ReadItem(40, 8, valid, &m_sent, sizeof m_sent))
+        if (Line().controller.ReadItem(40, 8, valid, &m_sent, sizeof m_sent))
             m_sentValid = valid;
         bool transmitting = false;
-        if (line.controller.ReadItem(28, 25, valid, &transmitting, sizeof transmitting))
+        if (Line().controller.ReadItem(28, 25, valid, &transmitting, sizeof transmitting))
             m_transmitting = valid && transmitting;
         panel.sentValid = m_sentValid;
         panel.sentPercent = m_sent;
@@ -116,7 +140,7 @@ protected:
     }
 
     sim::SimJobRunner& Sim() { return simulator().Jobs(0); }
-    sim::KelvaneMessageSimulator& simulator() { return m_restarted ? *m_restarted : line.simulator; }
+    sim::KelvaneMessageSimulator& simulator() { return m_restarted ? *m_restarted : Line().simulator; }
 
     void PutInState(JobState state)
     {
@@ -124,30 +148,30 @@ protected:
             Sim().SetPullSize(256);
             document = files.Open(JobKind::Hpgl, kTitle, LargeHpgl());
             if (state == JobState::Preloaded)
-                line.job->DownloadJob(*document);
+                Line().job->DownloadJob(*document);
             else
-                line.job->StartJob(document, false);
+                Line().job->StartJob(document, false);
             const auto sending = [&] {
-                const std::shared_ptr<NJobText> job = line.job->GetJobInTransit();
+                const std::shared_ptr<NJobText> job = Line().job->GetJobInTransit();
                 return job && job->GetDownloadOffset() > 10000;
             };
             ASSERT_TRUE(Pump(sending));
-            transfer = line.job->GetJobInTransit();
+            transfer = Line().job->GetJobInTransit();
             ASSERT_TRUE(Panel().transmitting);
             return;
         }
         Sim().SetHoldRuns(true);
         document = files.Open(JobKind::Hpgl, kTitle, "IN;PU0,0;PD100,0;PU;\r\n");
-        line.job->StartJob(document, false);
+        Line().job->StartJob(document, false);
         transfer = document;
         ASSERT_TRUE(Pump([&] {
             const auto current = Sim().Current();
-            return current && current->endOfData && !line.job->GetProgress().transmitting;
+            return current && current->endOfData && !Line().job->GetProgress().transmitting;
         }));
         if (state == JobState::Stopped) {
             NCCPMessage stop(kMessageExecution);
             stop.PutInt(1);
-            line.controller.Post(stop, 0);
+            Line().controller.Post(stop, 0);
             ASSERT_TRUE(simulator().Machine(0).WaitUntil(
                 [&] { return simulator().Machine(0).State() == sim::SimMachineState::Stopped; }, kPatience));
         }
@@ -161,7 +185,11 @@ protected:
     // controller holds ends while the link is down (its "done" waits in the controller for the link).
     void Lose(Loss loss, bool finishDuring)
     {
-        const int connected = line.ConnectedCount();
+        if (ConsoleEnds(loss)) {
+            ASSERT_NO_FATAL_FAILURE(EndTheConsoleAndStartAnother(loss));
+            return;
+        }
+        const int connected = Line().ConnectedCount();
         switch (loss) {
         case Loss::Silence1s:
         case Loss::Silence3s:
@@ -169,7 +197,7 @@ protected:
             const auto silence = loss == Loss::Silence1s ? 1s : loss == Loss::Silence3s ? 3s : 10s;
             const auto end = std::chrono::steady_clock::now() + silence;
             simulator().Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(true); });
-            ASSERT_TRUE(Pump([&] { return line.ConnectionLostCount() > 0; }, silence + 5s)) << line.LinkReport();
+            ASSERT_TRUE(Pump([&] { return Line().ConnectionLostCount() > 0; }, silence + 5s)) << Line().LinkReport();
             CheckWhileLost();
             if (finishDuring)
                 Sim().FinishRun();
@@ -180,23 +208,68 @@ protected:
         }
         case Loss::HangUp:
             // The cable drops and is plugged in again; the controller keeps what it holds.
-            line.simulator.Stop();
-            ASSERT_TRUE(Pump([&] { return line.ConnectionLostCount() > 0; })) << line.LinkReport();
+            Line().simulator.Stop();
+            ASSERT_TRUE(Pump([&] { return Line().ConnectionLostCount() > 0; })) << Line().LinkReport();
             CheckWhileLost();
-            ASSERT_TRUE(line.simulator.Start());
-            ASSERT_TRUE(platform::PortMap().SetDevicePath(1, line.simulator.DevicePath()));
+            ASSERT_TRUE(Line().simulator.Start());
+            ASSERT_TRUE(platform::PortMap().SetDevicePath(1, Line().simulator.DevicePath()));
+            break;
+        default:
             break;
         case Loss::Restarted:
             // The controller is switched off and on: it comes back knowing of no job.
-            line.simulator.Stop();
-            ASSERT_TRUE(Pump([&] { return line.ConnectionLostCount() > 0; })) << line.LinkReport();
+            Line().simulator.Stop();
+            ASSERT_TRUE(Pump([&] { return Line().ConnectionLostCount() > 0; })) << Line().LinkReport();
             CheckWhileLost();
             m_restarted = std::make_unique<sim::KelvaneMessageSimulator>(std::vector<int>{0});
             ASSERT_TRUE(m_restarted->Start());
             ASSERT_TRUE(platform::PortMap().SetDevicePath(1, m_restarted->DevicePath()));
             break;
         }
-        ASSERT_TRUE(Pump([&] { return line.ConnectedCount() > connected; })) << line.LinkReport();
+        ASSERT_TRUE(Pump([&] { return Line().ConnectedCount() > connected; })) << Line().LinkReport();
+    }
+
+    static bool ConsoleEnds(Loss loss) { return loss >= Loss::ConsoleClosed; }
+
+    // The console ends in the middle of the transfer, the controller keeps what it holds, and a console started
+    // afterwards on the same PC (the same store) meets it at its first connection.
+    void EndTheConsoleAndStartAnother(Loss loss)
+    {
+        const bool silent =
+            loss == Loss::ConsoleClosedOnSilence || loss == Loss::ConsoleKilledOnSilence || loss == Loss::PcRestartedOnSilence;
+        if (silent) {
+            // The controller stops answering first: this console cuts the job off and waits for it.
+            const int losses = Line().ConnectionLostCount();   // a busy machine may have lost the link before
+            simulator().Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(true); });
+            ASSERT_TRUE(Pump([&] { return Line().ConnectionLostCount() > losses; })) << Line().LinkReport();
+            CheckWhileLost();
+        }
+        if (loss == Loss::ConsoleClosed || loss == Loss::ConsoleClosedOnSilence) {
+            // A plain kill closes the console as its Exit does: asked whether to finish the transmission, the
+            // operator says no; the controllers are closed, then the link stops.
+            Line().prompt.Script(platform::IDNO);
+            ASSERT_TRUE(Line().controller.CanClose());
+            Line().controller.OnClose();
+            Line().station.reset();
+        } else {
+            Line().Kill();
+        }
+        if (loss == Loss::PcRestarted || loss == Loss::PcRestartedOnSilence) {
+            // The USB adapter goes with the PC and comes back once it has started again.
+            simulator().Stop();
+            ASSERT_TRUE(simulator().Start());
+        }
+        if (silent)
+            simulator().Link().ChangeFaults(0, [](sim::SimFaultSettings& faults) { faults.SetSilent(false); });
+        m_sent = 0;   // the new console's panels know nothing yet
+        m_sentValid = false;
+        m_transmitting = false;
+        status = PStatusLine{[this](std::intptr_t id) {
+            return id == Line().controller.GetId() ? &Line().controller : nullptr;
+        }};
+        m_again = std::make_unique<test::SimulatedJobLine>(simulator(), ReplyPatience(), &notes);
+        std::string error;
+        ASSERT_TRUE(Line().ConnectThroughPortMap(error)) << error;
     }
 
     // While the controller is waited for, the line says so, and a job already cut off is still named beside it.
@@ -214,7 +287,7 @@ protected:
     {
         const std::string text = status.Text();
         const std::string lostAgain = news == kBack ? std::string(kWaiting) : news + PStatusLine::kSeparator + kWaiting;
-        return text == news || (line.ConnectionLostCount() > 1 && text == lostAgain);
+        return text == news || (Line().ConnectionLostCount() > 1 && text == lostAgain);
     }
 
     bool CutOffAtTheLoss() const
@@ -239,9 +312,9 @@ protected:
         const std::string finished = PStatusLine::FinishedText(kNextTitle);
         for (int attempt = 0; attempt < 3 && status.Text() != finished; ++attempt) {
             ASSERT_TRUE(Pump([&] { return ControllerIdle(); })) << "the controller still holds a job cut off";
-            const int losses = line.ConnectionLostCount();
-            line.job->StartJob(next, false);
-            Pump([&] { return status.Text() == finished || line.ConnectionLostCount() > losses; });
+            const int losses = Line().ConnectionLostCount();
+            Line().job->StartJob(next, false);
+            Pump([&] { return status.Text() == finished || Line().ConnectionLostCount() > losses; });
         }
         ASSERT_EQ(status.Text(), finished);
         std::optional<sim::SimJob> ran;
@@ -256,7 +329,7 @@ protected:
     bool ControllerIdle()
     {
         return !Sim().Current() && simulator().Machine(0).State() == sim::SimMachineState::Idle &&
-               line.link.IsConnected(line.controller);
+               Line().link.IsConnected(Line().controller);
     }
 
     static constexpr const char* kNextTitle = "NEXT.PLT";
@@ -264,13 +337,19 @@ protected:
     static constexpr const char* kBack = "Kelvane00 connected again on Com 1";
 
     TempRegistryHome home;
+    PRegistryTransferNotes notes;
     test::JobTextFiles files;
-    test::SimulatedJobLine line{0, 1};
-    PStatusLine status{[this](std::intptr_t id) { return id == line.controller.GetId() ? &line.controller : nullptr; }};
+    PStatusLine status{[this](std::intptr_t id) { return id == Line().controller.GetId() ? &Line().controller : nullptr; }};
     std::shared_ptr<NJobText> document;
     std::shared_ptr<NJobText> transfer;   // the job in transit: the document itself or the copy sent
 
 private:
+    // The console's own reply time-outs where the link's loss is the cell: a silence of a second is a lost link,
+    // as on a real line. A console that ends instead keeps the test lines' patience: the link is not to be lost
+    // on its own on a busy machine while the job is being sent.
+    static int ReplyPatience() { return ConsoleEnds(GetParam().loss) ? test::SimulatedJobLine::kReplyPatience : 1; }
+    std::unique_ptr<test::SimulatedJobLine> m_first = std::make_unique<test::SimulatedJobLine>(0, ReplyPatience(), &notes);
+    std::unique_ptr<test::SimulatedJobLine> m_again;   // started after the first ended; goes first
     std::unique_ptr<sim::KelvaneMessageSimulator> m_restarted;
     float m_sent = 0;
     bool m_sentValid = false;
@@ -285,6 +364,20 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
     const bool restarted = cell.loss == Loss::Restarted;
     ASSERT_NO_FATAL_FAILURE(Lose(cell.loss, held && cell.loss == Loss::Silence10s));
 
+    if (ConsoleEnds(cell.loss)) {
+        // The console started afterwards has the controller abort what the ended one cut off, and says so.
+        const std::string cleared = PStatusLine::ClearedBeforeStartText(kTitle, "Kelvane00");
+        ASSERT_TRUE(Pump([&] { return status.Text() == cleared; })) << status.Text();
+        EXPECT_EQ(Line().job->GetJobInTransit(), nullptr);
+        const JobPanel panel = Panel();
+        EXPECT_FALSE(panel.sentValid);
+        EXPECT_FALSE(panel.transmitting);
+        EXPECT_EQ(notes.Find("Kelvane00"), std::nullopt) << "the note of the cleared transfer stayed";
+        ExpectTheControllerFreeForTheNextJob();
+        EXPECT_EQ(notes.Find("Kelvane00"), std::nullopt) << "the note of a job sent whole stayed";
+        return;
+    }
+
     const std::string cutOff = PStatusLine::CutOffText(kTitle, "Kelvane00");
     if (!held || restarted) {
         // Cut off: named so, and the line stays while the link's own news comes and goes.
@@ -292,7 +385,7 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
             << status.Text();
         Pump([] { return false; }, 300ms);   // any late notice of the loss
         EXPECT_TRUE(Says(cutOff)) << status.Text();
-        EXPECT_EQ(line.job->GetJobInTransit(), nullptr);
+        EXPECT_EQ(Line().job->GetJobInTransit(), nullptr);
         const JobPanel panel = Panel();
         EXPECT_FALSE(panel.sentValid);
         EXPECT_FALSE(panel.transmitting);
@@ -314,7 +407,7 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
     const std::string finished = PStatusLine::FinishedText(kTitle);
     ASSERT_TRUE(Pump([&] { return transfer->GetDownloadState() == kJobDownloadDone && status.Text() == finished; }))
         << status.Text();
-    EXPECT_EQ(line.job->GetJobInTransit(), nullptr);
+    EXPECT_EQ(Line().job->GetJobInTransit(), nullptr);
     EXPECT_FALSE(Panel().sentValid);
     const auto ran = Sim().WaitFinished(0ms);
     ASSERT_TRUE(ran);
@@ -332,7 +425,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Cell{JobState::Preloaded, Loss::Silence10s}, Cell{JobState::Preloaded, Loss::HangUp},
                     Cell{JobState::Preloaded, Loss::Restarted}, Cell{JobState::Stopped, Loss::Silence1s},
                     Cell{JobState::Stopped, Loss::Silence3s}, Cell{JobState::Stopped, Loss::Silence10s},
-                    Cell{JobState::Stopped, Loss::HangUp}, Cell{JobState::Stopped, Loss::Restarted}),
+                    Cell{JobState::Stopped, Loss::HangUp}, Cell{JobState::Stopped, Loss::Restarted},
+                    Cell{JobState::InTransfer, Loss::ConsoleClosed}, Cell{JobState::InTransfer, Loss::ConsoleKilled},
+                    Cell{JobState::InTransfer, Loss::PcRestarted}, Cell{JobState::InTransfer, Loss::ConsoleClosedOnSilence},
+                    Cell{JobState::InTransfer, Loss::ConsoleKilledOnSilence},
+                    Cell{JobState::InTransfer, Loss::PcRestartedOnSilence}, Cell{JobState::Preloaded, Loss::ConsoleClosed},
+                    Cell{JobState::Preloaded, Loss::ConsoleKilled}, Cell{JobState::Preloaded, Loss::PcRestarted},
+                    Cell{JobState::Preloaded, Loss::ConsoleClosedOnSilence},
+                    Cell{JobState::Preloaded, Loss::ConsoleKilledOnSilence},
+                    Cell{JobState::Preloaded, Loss::PcRestartedOnSilence}),
     Name);
 
 }  // namespace
