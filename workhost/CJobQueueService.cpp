@@ -6,6 +6,8 @@
 #include "IsTarvoSafe.h"
 #include "StoredFields.h"
 
+#include <Registry.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -58,7 +60,8 @@ CJobQueueService::CJobQueueService(Services services) : m_s(std::move(services))
 void CJobQueueService::Initialise()
 {
     m_path = m_s.profile.GetProfileString("JobQ", "Database");
-    LoadResumePoint();
+    m_stoppedOf.reset();
+    Stopped();
     OpenDatabase();
     m_executing = false;
     Changed();
@@ -360,7 +363,7 @@ void CJobQueueService::OnExecute(Caller caller)
     }
     if (m_executing) {
         m_s.control.AbortTransfer();
-        m_stopped.reset();
+        StoppedForChange().reset();
         StoreResumePoint(std::nullopt);
         EndRun("Inactive...", false);
         return;
@@ -386,7 +389,15 @@ void CJobQueueService::OnExecute(Caller caller)
         Changed();
         return;
     }
-    const bool resuming = StoppedRunShown();
+    bool resuming = StoppedRunShown();
+    if (resuming && m_stoppedShared && !TakeSharedStoppedRun()) {
+        m_s.log(fmt::format("JobQueue {}: the stopped run kept for every WorkHost of these settings was resumed by "
+                            "another WorkHost meanwhile; this run starts with the first entry",
+                            *queue),
+                false);
+        StoppedForChange().reset();
+        resuming = false;
+    }
     m_sent.assign(m_rows.size(), 0);
     m_finished.assign(m_rows.size(), 0);
     ShowStoppedRun();
@@ -404,7 +415,7 @@ void CJobQueueService::OnExecute(Caller caller)
         std::fill(m_finished.begin(), m_finished.end(), 0);
         m_sent = m_finished;
     }
-    m_stopped.reset();
+    StoppedForChange().reset();
     m_executing = true;
     m_pendantOwed = false;
     StoreResumePoint(RunSoFar());
@@ -422,9 +433,10 @@ void CJobQueueService::OnExecute(Caller caller)
 
 std::optional<std::time_t> CJobQueueService::GivenUpAt(const CJobQueueDb::Row& row) const
 {
-    if (!m_stopped)
+    const std::optional<StoppedRun>& stopped = Stopped();
+    if (!stopped)
         return std::nullopt;
-    for (const StoppedRun::Entry& entry : m_stopped->entries) {
+    for (const StoppedRun::Entry& entry : stopped->entries) {
         if (entry.sequence == row.sequence && entry.jobName == row.job.jobName)
             return entry.givenUp;
     }
@@ -665,7 +677,7 @@ std::optional<CJobQueueService::StoppedRun> CJobQueueService::RunSoFar() const
 
 void CJobQueueService::KeepStoppedRun()
 {
-    m_stopped = RunSoFar();
+    StoppedForChange() = RunSoFar();
     StoreResumePoint(m_stopped);
 }
 
@@ -684,14 +696,59 @@ void CJobQueueService::StoreResumePoint(const std::optional<StoppedRun>& run)
             text += '\n';
         }
     }
-    m_s.profile.WriteProfileString("JobQ", kResumeValue, text);
+    const std::string& connection = m_s.state.connectionName;
+    if (connection.empty()) {
+        m_s.profile.WriteProfileString("JobQ", kResumeValue, text);
+        return;
+    }
+    m_s.profile.WriteProfileString(kResumeSection, connection, text);
+    // From now on the connection's own value is what it resumes from.
+    m_stoppedShared = false;
 }
 
-void CJobQueueService::LoadResumePoint()
+const std::optional<CJobQueueService::StoppedRun>& CJobQueueService::Stopped() const
 {
-    const std::string text = m_s.profile.GetProfileString("JobQ", kResumeValue);
+    const std::string& connection = m_s.state.connectionName;
+    if (m_stoppedOf && *m_stoppedOf == connection)
+        return m_stopped;
+    m_stoppedOf = connection;
+    m_stoppedShared = false;
+    // A connection's own value, even an empty one (its run reached its end), is all that counts for it; the
+    // shared value is read only while it has none.
+    constexpr const char* kNone = "\x01";
+    std::string text = connection.empty() ? m_s.profile.GetProfileString("JobQ", kResumeValue)
+                                          : m_s.profile.GetProfileString(kResumeSection, connection, kNone);
+    if (text == kNone) {
+        text = m_s.profile.GetProfileString("JobQ", kResumeValue);
+        m_stoppedShared = !text.empty();
+    }
+    m_stopped = ReadResumePoint(text);
+    return m_stopped;
+}
+
+std::optional<CJobQueueService::StoppedRun>& CJobQueueService::StoppedForChange()
+{
+    Stopped();
+    return m_stopped;
+}
+
+// Deleting the shared value is the claim: of two WorkHosts that read it, one deletes it, the other finds it gone.
+bool CJobQueueService::TakeSharedStoppedRun()
+{
+    platform::HKEY key = nullptr;
+    if (platform::RegOpenKeyEx(platform::HKEY_CURRENT_USER, m_s.profile.SectionPath("JobQ"), &key) !=
+        platform::ERROR_SUCCESS)
+        return false;
+    const bool taken = platform::RegDeleteValue(key, kResumeValue) == platform::ERROR_SUCCESS;
+    platform::RegCloseKey(key);
+    m_stoppedShared = false;
+    return taken;
+}
+
+std::optional<CJobQueueService::StoppedRun> CJobQueueService::ReadResumePoint(const std::string& text) const
+{
     if (text.empty())
-        return;
+        return std::nullopt;
     std::vector<std::string_view> lines;
     for (std::string_view rest = text; !rest.empty();) {
         const std::size_t end = rest.find('\n');
@@ -705,13 +762,13 @@ void CJobQueueService::LoadResumePoint()
     };
     if (lines.size() < 2) {
         refused();
-        return;
+        return std::nullopt;
     }
     const auto database = storedfields::Unescape(lines[0]);
     const auto queue = storedfields::Unescape(lines[1]);
     if (!database || !queue) {
         refused();
-        return;
+        return std::nullopt;
     }
     StoppedRun run{*database, *queue, {}};
     for (std::size_t i = 2; i < lines.size(); ++i) {
@@ -725,19 +782,20 @@ void CJobQueueService::LoadResumePoint()
         const auto givenUp = fields.size() == 5 ? storedfields::Integer(fields[4], 0, 253402300799) : std::nullopt;
         if (!sequence || !sent || !finished || !jobName || (fields.size() == 5 && !givenUp)) {
             refused();
-            return;
+            return std::nullopt;
         }
         run.entries.push_back({*sequence, *jobName, static_cast<int>(*sent), static_cast<int>(*finished),
                                givenUp ? std::optional<std::time_t>(static_cast<std::time_t>(*givenUp))
                                        : std::nullopt});
     }
-    m_stopped = std::move(run);
+    return run;
 }
 
 bool CJobQueueService::StoppedRunShown() const
 {
     const std::string* queue = SelectedName();
-    return m_stopped && queue && m_stopped->database == m_path && m_stopped->queue == *queue;
+    const std::optional<StoppedRun>& stopped = Stopped();
+    return stopped && queue && stopped->database == m_path && stopped->queue == *queue;
 }
 
 // The counts of the stopped run onto the entries shown; an entry edited since (another sequence or job file)
@@ -747,7 +805,7 @@ void CJobQueueService::ShowStoppedRun()
     if (m_executing || !StoppedRunShown())
         return;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        for (const StoppedRun::Entry& entry : m_stopped->entries) {
+        for (const StoppedRun::Entry& entry : Stopped()->entries) {
             if (entry.sequence == m_rows[i].sequence && entry.jobName == m_rows[i].job.jobName) {
                 m_sent[i] = entry.sent;
                 m_finished[i] = entry.finished;

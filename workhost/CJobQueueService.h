@@ -39,7 +39,13 @@ public:
     static constexpr const char* kCaption = "JobQueue";
     // The most repetitions an entry may ask for (the Queue Job File Information dialog's limit).
     static constexpr int kMaxRepetitions = 999;
-    // The setting (section "JobQ") that keeps where a stopped run resumes.
+    // Where a stopped run resumes is kept per connection (the machine the run was on): in section kResumeSection,
+    // in a value named by the connection, so that two WorkHosts of one settings tree (started for two connections
+    // without workspaces) resume their own queues.
+    static constexpr const char* kResumeSection = "JobQ\\StoppedRuns";
+    // The value (section "JobQ") older hosts kept one run in for every connection of the tree. A WorkHost that has
+    // no run of its own kept reads it, and takes it from there (it is removed) when it resumes it, so that no
+    // other WorkHost resumes it again. A WorkHost whose connection is not known yet keeps its run there too.
     static constexpr const char* kResumeValue = "StoppedRun";
 
     struct Services {
@@ -148,7 +154,6 @@ private:
     void SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path);
     void KeepStoppedRun();
     static int Repetitions(const CJobQueueDb::Row& row);
-    void LoadResumePoint();
     bool StoppedRunShown() const;
     void ShowStoppedRun();
     int FirstUnfinishedRow() const;
@@ -182,8 +187,20 @@ private:
         };
         std::vector<Entry> entries;
     };
-    std::optional<StoppedRun> m_stopped;
+    mutable std::optional<StoppedRun> m_stopped;
+    // The connection m_stopped was read for; nothing before the first read.
+    mutable std::optional<std::string> m_stoppedOf;
+    // m_stopped was read from the value older hosts shared and is not taken yet.
+    mutable bool m_stoppedShared = false;
     std::optional<StoppedRun> RunSoFar() const;
+    std::optional<StoppedRun> ReadResumePoint(const std::string& text) const;
+    // The stopped run of this WorkHost's connection, read from the settings once the connection is known (the
+    // window is made before the connection settles) and again whenever it changed.
+    const std::optional<StoppedRun>& Stopped() const;
+    std::optional<StoppedRun>& StoppedForChange();
+    // Takes the run that older hosts kept for every connection for this one; false when another WorkHost took it.
+    bool TakeSharedStoppedRun();
+
     void StoreResumePoint(const std::optional<StoppedRun>& run);
     int m_focused = -1;
     // The file of the job in flight: its JobHistory row's name.

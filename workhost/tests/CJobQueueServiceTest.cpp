@@ -737,6 +737,158 @@ TEST_F(JobQueueServiceTest, AResumedRunWhoseEntryWasGivenUpAsksAtThePendantWhatB
     }
 }
 
+// Two WorkHosts on one settings tree (started for RQ1 and RQ2 without workspaces), each running its own queue of
+// one database, stopped in every way a run stops: each resumes its own queue where it stood and asks about its own
+// entry given up, whatever the other did meanwhile (also when the other ran its queue to the end).
+TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneTreeResumeTheirOwnQueues)
+{
+    std::vector<std::string> entries;
+    for (const char* name : {"a1.nc", "a2.nc", "a3.nc", "b1.nc", "b2.nc", "b3.nc"})
+        entries.push_back(JobFile(name));
+    MakeQueue("q1", {{entries[0], 1, 0, 0, 0, 0}, {entries[1], 1, 0, 0, 0, 0}, {entries[2], 1, 0, 0, 0, 0}});
+    MakeQueue("q2", {{entries[3], 1, 0, 0, 0, 0}, {entries[4], 1, 0, 0, 0, 0}, {entries[5], 1, 0, 0, 0, 0}});
+    const auto host = [this](WorkHostState& hostState, const std::string& connection) {
+        hostState.connectionName = connection;
+        return CJobQueueService::Services{
+            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
+            [](char, const std::string&) {}, [](const std::string&) {},
+            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
+            {}};
+    };
+    // How a host's run ends before WorkHost starts again: the jobs whose end came, then the stop.
+    enum class Stop { EndedUnderTheRun, LinkLost, EStop, RanToItsEnd };
+    struct Run {
+        int finished;
+        Stop stop;
+    };
+    const struct {
+        const char* name;
+        Run rq1, rq2;
+    } cases[] = {
+        {"both ended under their runs (the PC shut down)", {1, Stop::EndedUnderTheRun}, {0, Stop::EndedUnderTheRun}},
+        {"RQ1 ended under its run, RQ2 ran on to its end", {1, Stop::EndedUnderTheRun}, {3, Stop::RanToItsEnd}},
+        {"RQ1 lost its link, RQ2 ended under its run", {2, Stop::LinkLost}, {1, Stop::EndedUnderTheRun}},
+        {"RQ1 ran to its end, RQ2 stopped by an E-stop", {3, Stop::RanToItsEnd}, {1, Stop::EStop}},
+    };
+    const auto stop = [](CJobQueueService& run, const Run& how) {
+        for (int job = 0; job < how.finished; ++job)
+            run.OnPendantMessage(kAck + "E0" + kAck);
+        switch (how.stop) {
+        case Stop::EndedUnderTheRun: run.Shutdown(); break;
+        case Stop::LinkLost: run.OnLinkLost(true); break;
+        case Stop::EStop: run.OnPendantMessage(kAck + "E4" + kAck); break;
+        case Stop::RanToItsEnd: break;
+        }
+    };
+    for (const auto& cell : cases) {
+        SCOPED_TRACE(cell.name);
+        WorkHostState firstStates[2];
+        CJobQueueService rq1{host(firstStates[0], "RQ1")};
+        CJobQueueService rq2{host(firstStates[1], "RQ2")};
+        rq1.Initialise();
+        rq2.Initialise();
+        rq1.SelectQueue(0);
+        rq2.SelectQueue(1);
+        rq1.OnExecute();
+        rq2.OnExecute();
+        // The PC's shutdown ends both; otherwise one stops while the other goes on.
+        stop(rq1, cell.rq1);
+        stop(rq2, cell.rq2);
+        Take();
+
+        WorkHostState laterStates[2];
+        const struct {
+            std::string connection;
+            int queue;
+            Run run;
+            std::size_t firstEntry;
+        } hosts[] = {{"RQ1", 0, cell.rq1, 0}, {"RQ2", 1, cell.rq2, 3}};
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(hosts[i].connection);
+            CJobQueueService later{host(laterStates[i], hosts[i].connection)};
+            later.Initialise();
+            later.SelectQueue(hosts[i].queue);
+            const Run& run = hosts[i].run;
+            const bool stopped = run.stop != Stop::RanToItsEnd;
+            EXPECT_EQ(later.SentShown(), stopped);
+            later.OnExecute();
+            // Where it resumes, by an independent count: after the jobs whose end came, or anew after a run that
+            // reached its end.
+            const std::string expected = entries[hosts[i].firstEntry + (stopped ? run.finished : 0)];
+            const std::string file = fs::path(expected).filename().string();
+            if (run.stop == Stop::EndedUnderTheRun) {
+                EXPECT_EQ(Take(), Join({{"StartHostSession"}, GivenUpQuestion(file)}));
+                later.OnPendantMessage("#43");
+                EXPECT_EQ(Take(), JobStart(expected, 0, "0", "0", "0", "T:" + TempSentCopy(expected)));
+            } else {
+                EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(expected, 0, "0", "0", "0", "T:" + TempSentCopy(expected))}));
+            }
+            later.OnExecute();   // the operator's Cancel: nothing is left for the next case
+            Take();
+        }
+    }
+}
+
+// Settings of older hosts keep one stopped run for every WorkHost of the tree. A WorkHost without a run of its own
+// reads it as before and takes it when it resumes it; another WorkHost that would resume the same run then starts
+// anew and says why, and a WorkHost that has kept a run of its own (even one that reached its end) never looks at it.
+TEST_F(JobQueueServiceTest, TheStoppedRunOlderHostsSharedIsResumedOnce)
+{
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    const std::string shared = dbPath + "\nq\n1\t1\t1\t" + a + "\n2\t0\t0\t" + b + "\n";
+    const auto host = [this](WorkHostState& hostState, const std::string& connection) {
+        hostState.connectionName = connection;
+        return CJobQueueService::Services{
+            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
+            [](char, const std::string&) {}, [](const std::string&) {},
+            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
+            {}};
+    };
+    profile.WriteProfileString("JobQ", CJobQueueService::kResumeValue, shared);
+    WorkHostState states[3];
+    CJobQueueService rq1{host(states[0], "RQ1")};
+    CJobQueueService rq2{host(states[1], "RQ2")};
+    for (CJobQueueService* run : {&rq1, &rq2}) {
+        run->Initialise();
+        run->SelectQueue(0);
+        EXPECT_TRUE(run->SentShown());
+    }
+    Take();
+    rq1.OnExecute();
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))})) << "resumed at b";
+    EXPECT_EQ(profile.GetProfileString("JobQ", CJobQueueService::kResumeValue), "") << "taken";
+    logs.clear();
+    rq2.OnExecute();
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + TempSentCopy(a))})) << "anew";
+    ASSERT_FALSE(logs.empty());
+    EXPECT_NE(logs[0].find("was resumed by another WorkHost meanwhile; this run starts with the first entry"),
+              std::string::npos)
+        << logs[0];
+    rq1.OnExecute();
+    rq2.OnExecute();
+
+    // A WorkHost whose own run reached its end does not take up a shared run written after it.
+    CJobQueueService rq1Again{host(states[2], "RQ1")};
+    rq1Again.Initialise();
+    rq1Again.SelectQueue(0);
+    rq1Again.OnExecute();
+    rq1Again.OnPendantMessage(kAck + "E0" + kAck);
+    rq1Again.OnPendantMessage(kAck + "E0" + kAck);
+    ASSERT_FALSE(rq1Again.Executing());
+    profile.WriteProfileString("JobQ", CJobQueueService::kResumeValue, shared);
+    rq1Again.Initialise();
+    rq1Again.SelectQueue(0);
+    EXPECT_FALSE(rq1Again.SentShown());
+    Take();
+    rq1Again.OnExecute();
+    EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + TempSentCopy(a))}));
+    EXPECT_EQ(profile.GetProfileString("JobQ", CJobQueueService::kResumeValue), shared) << "left to the others";
+}
+
 // A stored resume point that is no such thing is said in the log and the run starts from the first entry.
 TEST_F(JobQueueServiceTest, AStoredResumePointThatCannotBeReadIsToldAndIgnored)
 {
