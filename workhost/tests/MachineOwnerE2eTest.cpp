@@ -88,11 +88,15 @@ enum class Event {
     CopiedOverWhileSentTranslated,
     TruncatedAndWrittenWhileSent,
     TruncatedAndWrittenWhileSentTranslated,
+    // Two WorkHosts of one settings tree (two connections, no workspaces) whose queues both run when the PC is
+    // shut down.
+    TwoHostsOneTree,
 };
 
 bool RepostedWhileSent(Event event)
 {
-    return event >= Event::CopiedOverWhileSent;
+    return event == Event::CopiedOverWhileSent || event == Event::CopiedOverWhileSentTranslated ||
+           event == Event::TruncatedAndWrittenWhileSent || event == Event::TruncatedAndWrittenWhileSentTranslated;
 }
 
 bool Translated(Event event)
@@ -146,6 +150,7 @@ const char* Name(Event event)
     case Event::CopiedOverWhileSentTranslated: return "CopiedOverWhileSentTranslated";
     case Event::TruncatedAndWrittenWhileSent: return "TruncatedAndWrittenWhileSent";
     case Event::TruncatedAndWrittenWhileSentTranslated: return "TruncatedAndWrittenWhileSentTranslated";
+    case Event::TwoHostsOneTree: return "TwoWorkHostsOnOneSettingsTreeStoppedUnderTheirQueues";
     }
     return "";
 }
@@ -173,8 +178,11 @@ std::string ExpectedStatus(Event event)
 // workspace ("Line2"), state and Folderloop, watching the first host's in-box and out-box. Its JobHistory rows are
 // kept in a list.
 struct SecondHost : IComtrellEvents {
-    SecondHost(ComtrellTestRig& rig, const CJobFileTypes& types, const std::string& inBox, const std::string& outBox)
+    SecondHost(ComtrellTestRig& rig, const CJobFileTypes& types, const std::string& inBox, const std::string& outBox,
+               const std::string& registryKey = "Quorvanta\\WorkHost\\Workspaces\\Line2")
+        : profile(registryKey, "WorkHost")
     {
+        state.connectionName = "RQ2";
         EXPECT_TRUE(simulator.Start());
         rig.AddConnection("0003", "RQ2", 2, "Network", simulator.Port());
         target = targets.Register();
@@ -195,8 +203,26 @@ struct SecondHost : IComtrellEvents {
             [] { return std::chrono::steady_clock::now(); }, {}, 300ms, 2500ms});
         folderloop->SetInBox(inBox);
         folderloop->SetOutBox(outBox);
+        StartJobQueue();
+    }
+    // The JobQueue service as a WorkHost started (again) makes it, and the stream that reaches it.
+    void StartJobQueue()
+    {
+        const auto keep = [this](const std::string& text) { logs.push_back(text); };
+        queue = std::make_unique<CJobQueueService>(CJobQueueService::Services{
+            control, profile, state, prompt, [](const std::string&) { return false; },
+            [this](char code, const std::string& jobName) {
+                rows.push_back(jobName + "|" + CJobHistoryDatabase::StatusText(code));
+            },
+            [](const std::string&) {}, [keep](const std::string& text, bool) { keep(text); },
+            [keep](const ComtrellError& failure) { keep(failure.Description()); }, [](std::chrono::milliseconds) {},
+            [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; },
+            {}, [this](char code, const std::string& jobName, std::time_t) {
+                rows.push_back(jobName + "|settled " + CJobHistoryDatabase::StatusText(code));
+            }});
+        queue->Initialise();
         parser = std::make_unique<CHostStreamParser>(
-            control, HostStreamServices{nullptr, nullptr, folderloop.get(), nullptr, nullptr, nullptr,
+            control, HostStreamServices{nullptr, nullptr, folderloop.get(), queue.get(), nullptr, nullptr,
                                         [] { return std::string(); }, {}});
     }
     ~SecondHost() override
@@ -228,12 +254,13 @@ struct SecondHost : IComtrellEvents {
                                            raw.DeliverEvents();
                                    }};
     CComtrell control{&raw};
-    CAppProfile profile{"Quorvanta\\WorkHost\\Workspaces\\Line2", "WorkHost"};
+    CAppProfile profile;
     WorkHostState state;
     ArmedTimer timer;
     platform::ScriptedPrompt prompt{platform::IDNO};
     std::vector<std::string> rows, logs;
     std::unique_ptr<CFolderloopService> folderloop;
+    std::unique_ptr<CJobQueueService> queue;
     std::unique_ptr<CHostStreamParser> parser;
 };
 
@@ -1116,6 +1143,95 @@ protected:
         EXPECT_EQ(state.activeService, "");
     }
 
+    // Two WorkHosts on this tree, for RQ1 and RQ2, each running a queue of two entries of one database: the first
+    // entry of each is cut, the second is on the machine when the PC shuts down. Started again, each asks at its
+    // own pendant about its own second entry, and neither cuts its first entry again.
+    void RunTwoHostsOneTreeCell()
+    {
+        SecondHost second(rig, fileTypes, inBox, outBox, "Quorvanta");
+        ASSERT_TRUE(second.control.Connect("RQ2"));
+        const std::vector<std::string> ours{queueFolder + "a1.job", queueFolder + "a2.job"};
+        const std::vector<std::string> theirs{queueFolder + "b1.job", queueFolder + "b2.job"};
+        {
+            CJobQueueDb db;
+            ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
+            db.CreateQueue("Line1");
+            db.CreateQueue("Line2");
+            for (std::size_t i = 0; i < 2; ++i) {
+                WriteBytes(ours[i], "G1 X" + std::to_string(i + 1) + "\n");
+                WriteBytes(theirs[i], "G1 Y" + std::to_string(i + 1) + "\n");
+                db.AddJob("Line1", {ours[i], 1, 1, 0, 0, 0});
+                db.AddJob("Line2", {theirs[i], 1, 1, 0, 0, 0});
+            }
+        }
+        queue.Initialise();
+        second.queue->Initialise();
+        for (sim::RqMachineSimulator* machine : {&rig.simulator, &second.simulator})
+            machine->With([](sim::RqMachine& m) { m.SetJobRunTime(1500ms); });
+        Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine1\x06"); });
+        second.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine2\x06"); });
+        const auto jobsOn = [](sim::RqMachineSimulator& machine) {
+            return machine.With([](const sim::RqMachine& m) { return m.Jobs().size(); });
+        };
+        const auto secondExecuting = [&] {
+            return second.simulator.With([](const sim::RqMachine& m) { return m.IsExecuting(); });
+        };
+        ASSERT_TRUE(Until([&] {
+            second.Turn();
+            return jobsOn(rig.simulator) == 2 && jobsOn(second.simulator) == 2 && Executing() && secondExecuting();
+        }, 30s));
+
+        // The PC shuts down: both WorkHosts end under their second entries; the machines finish them.
+        dlg.OnEndSession();
+        second.queue->Shutdown();
+
+        // Both start again on the same tree, each for its own connection.
+        queue.Initialise();
+        dlg.OpenJobHistory();
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        second.StartJobQueue();
+        ASSERT_TRUE(Until([&] {
+            second.Turn();
+            return rig.control.IsConnected() && !Executing() && !secondExecuting();
+        }, 30s)) << "executing here " << Executing() << ", there " << secondExecuting();
+        Machine([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine1\x06"); });
+        second.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06" "SQLine2\x06"); });
+        const auto asked = [](sim::RqMachineSimulator& machine, const std::string& file) {
+            return machine.With([&](const sim::RqMachine& m) {
+                return m.ReceivedText().find("msg " + file + ": end not reported\n") != std::string::npos;
+            });
+        };
+        ASSERT_TRUE(Until([&] {
+            second.Turn();
+            return asked(rig.simulator, "a2.job") && asked(second.simulator, "b2.job");
+        }, 30s));
+        EXPECT_FALSE(asked(rig.simulator, "b2.job"));
+        EXPECT_FALSE(asked(second.simulator, "a2.job"));
+        // Each operator says it finished.
+        for (sim::RqMachineSimulator* machine : {&rig.simulator, &second.simulator})
+            machine->With([](sim::RqMachine& m) { m.SendPendant("#" + std::to_string(CJobQueueService::kGoOnKey)); });
+        ASSERT_TRUE(Until([&] {
+            second.Turn();
+            return state.activeService.empty() && second.state.activeService.empty() && !queue.Executing() &&
+                   !second.queue->Executing();
+        }, 30s));
+        Until([&] { second.Turn(); return false; }, 500ms);   // nothing more comes
+
+        for (auto [machine, files] : {std::pair{&rig.simulator, ours}, std::pair{&second.simulator, theirs}}) {
+            machine->With([&](const sim::RqMachine& m) {
+                ASSERT_EQ(m.Jobs().size(), 2u) << "no entry cut twice";
+                EXPECT_EQ(m.Jobs()[0].data, ReadBytes(files[0]));
+                EXPECT_EQ(m.Jobs()[1].data, ReadBytes(files[1]));
+            });
+        }
+        EXPECT_EQ(Rows(), (std::vector<std::string>{ours[0] + "|Normal Completion",
+                                                    ours[1] + "|Given Up: Finished, Said at Pendant"}));
+        EXPECT_EQ(second.rows, (std::vector<std::string>{theirs[0] + "|Normal Completion",
+                                                         theirs[1] + "|" + CJobHistoryDatabase::StatusText(
+                                                                               CJobHistoryDatabase::kGivenUpCode),
+                                                         theirs[1] + "|settled Given Up: Finished, Said at Pendant"}));
+    }
+
     void SlowAppenderOfOwnAccount()
     {
         // The post-processor writes a block and closes the file, and its next block comes only after the settle
@@ -1160,6 +1276,8 @@ TEST_P(MachineOwnerE2eTest, OneServiceHoldsTheMachineAndEveryJobGetsItsRowAndIts
         RunInBoxSeamCell();
     else if (TheEvent() == Event::SheetRestartedNearAPoint)
         RunSheetRestartCell();
+    else if (TheEvent() == Event::TwoHostsOneTree)
+        RunTwoHostsOneTreeCell();
     else
         RunJobCell();
     EXPECT_TRUE(prompt.Shown().empty());
@@ -1193,7 +1311,8 @@ INSTANTIATE_TEST_SUITE_P(
                       std::tuple{Service::Folderloop, Event::TwoHostsOneConvertFolder},
                       std::tuple{Service::Dnc, Event::ProjectChangedBetweenRuns},
                       std::tuple{Service::JobQueue, Event::QueueResumedAfterEntryFinished},
-                      std::tuple{Service::Dnc, Event::SheetRestartedNearAPoint}),
+                      std::tuple{Service::Dnc, Event::SheetRestartedNearAPoint},
+                      std::tuple{Service::JobQueue, Event::TwoHostsOneTree}),
     [](const auto& info) {
         return std::string(Name(std::get<0>(info.param))) + "_" + Name(std::get<1>(info.param));
     });
