@@ -4,6 +4,7 @@
 #include "CVarTable.h"
 #include "ComtrellError.h"
 #include "JobFileType.h"
+#include "MachineFolderName.h"
 #include "ProjectFileAccess.h"
 #include "ProjectFileCheck.h"
 #include "ProjectFileParams.h"
@@ -114,13 +115,7 @@ std::string CJobPreparer::ConvertFolder() const
 
 std::string CJobPreparer::MachineFolderName(const std::string& connection)
 {
-    // As the session log's name is made from it: a connection name may hold characters no file name takes.
-    std::string name;
-    for (const char c : connection)
-        name += std::strchr("\\/:*?<>|", c) != nullptr || static_cast<unsigned char>(c) < 0x20 ? '_' : c;
-    if (name == "." || name == "..")
-        name = std::string(name.size(), '_');
-    return name;
+    return ::MachineFolderName(connection);
 }
 
 std::string CJobPreparer::ProjectDigest(const std::string& projectPath)

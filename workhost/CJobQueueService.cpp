@@ -4,6 +4,7 @@
 #include "ComtrellWire.h"
 #include "HostText.h"
 #include "IsTarvoSafe.h"
+#include "MachineFolderName.h"
 #include "StoredFields.h"
 
 #include <Registry.h>
@@ -845,10 +846,13 @@ void CJobQueueService::RunCombined(const std::string& queue)
         SetStatus("Cannot combine: this JobQueue's name cannot be a file name");
         return;
     }
-    const fs::path convert = fs::path(m_s.profile.GetProfileString("DNC", "Path")) / "Convert";
-    const fs::path file = convert / (queue + ".CNC");
+    // In the machine's own Convert folder, as its converted jobs are: another WorkHost on the DNC folder may run
+    // a queue of the same name.
+    const std::string machine = MachineFolderName(m_s.state.connectionName);
+    const std::string relative = "Convert/" + (machine.empty() ? std::string() : machine + "/") + queue + ".CNC";
+    const fs::path file = fs::path(m_s.profile.GetProfileString("DNC", "Path")) / relative;
     std::error_code error;
-    fs::create_directories(convert, error);
+    fs::create_directories(file.parent_path(), error);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) {
         m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file.string(),
@@ -880,7 +884,7 @@ void CJobQueueService::RunCombined(const std::string& queue)
         SetStatus("ERROR: the combined job could not be written");
         return;
     }
-    m_s.sendStartRequest("Convert/" + queue + ".CNC");
+    m_s.sendStartRequest(relative);
     SetStatus("Combined job will be executed via DNC...");
 }
 

@@ -1039,6 +1039,56 @@ TEST_F(JobQueueServiceTest, ACombinedRunWritesOneFileAndHandsItToDnc)
     EXPECT_EQ(startRequests.back(), "Convert/empty.CNC");
 }
 
+// Two WorkHosts on one DNC folder (two machines at one PC) combine queues of one name, one run while the other's
+// combined job is still to be sent: each writes its own file in its machine's own Convert folder and hands DNC
+// that one, whatever its connection is called.
+TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneDncFolderCombineIntoTheirOwnFiles)
+{
+    profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+    const std::string ours = JobFile("ours.nc", std::string(40000, 'o'));
+    const std::string theirs = JobFile("theirs.nc", std::string(24000, 't'));
+    MakeQueue("q", {{ours, 1, 0, 0, 0, 0}});
+    const std::string otherDb = jobs / "other.db";
+    CJobQueueDb::Create(otherDb);
+    {
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(otherDb), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue("q");
+        db.AddJob("q", {theirs, 1, 0, 0, 0, 0});
+    }
+    const struct {
+        const char* first;
+        const char* second;
+        const char* secondFolder;
+    } cases[] = {{"RQ1", "RQ2", "RQ2"}, {"RQ1", "RQ:2", "RQ_2"}, {"Line 1", "..", "__"}};
+    for (const auto& cell : cases) {
+        SCOPED_TRACE(cell.second);
+        state.connectionName = cell.first;
+        WorkHostState otherState;
+        otherState.connectionName = cell.second;
+        std::vector<std::string> otherRequests;
+        CJobQueueService other{CJobQueueService::Services{
+            comtrell, profile, otherState, prompt, [](const std::string&) { return false; },
+            [](char, const std::string&) {}, [&](const std::string& file) { otherRequests.push_back(file); },
+            [](const std::string&, bool) {}, [](const ComtrellError&) {}, [](std::chrono::milliseconds) {},
+            [] { return std::time_t{5000}; }, {}, {}, {}}};
+        other.Initialise();
+        startRequests.clear();
+        service.OnExecute();
+        // The other machine's WorkHost opens its own database, whose queue has the same name.
+        other.OnBrowseDatabase(otherDb);
+        other.SelectQueue(0);
+        other.OnExecute();
+        const std::string own = "Convert/" + std::string(cell.first) + "/q.CNC";
+        const std::string others = "Convert/" + std::string(cell.secondFolder) + "/q.CNC";
+        EXPECT_EQ(startRequests, std::vector<std::string>{own});
+        EXPECT_EQ(otherRequests, std::vector<std::string>{others});
+        EXPECT_EQ(ReadBytes(dnc / own), ReadBytes(ours));
+        EXPECT_EQ(ReadBytes(dnc / others), ReadBytes(theirs));
+        EXPECT_FALSE(fs::exists(dnc / "Convert/q.CNC"));
+    }
+}
+
 TEST_F(JobQueueServiceTest, ACombinedRunNeedsAFileNameAndAWritableFile)
 {
     profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
