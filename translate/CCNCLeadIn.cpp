@@ -175,7 +175,9 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
     bool ended = false;
     std::string line;
     while (!ended && !in.AtEnd()) {
+        const long lineStart = in.Tell();
         int code = -2;
+        bool continues = false;
         if (!GetCommand(code)) {
             ClearFailure();  // a line the contour cannot go past ends it; it fails by itself when it runs
             if (code != -1 || modes.modal == -2) {
@@ -183,11 +185,13 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
                 break;
             }
             code = modes.modal;
+            continues = true;
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);
             ended = code == 40 || code == 41 || code == 42 || code == 102;
             SkipRestOfLine();
+            KeepLine(lineStart, in.Tell(), code, PlaneWords{});
             continue;
         }
         CncWords words;
@@ -198,6 +202,7 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
             ended = true;
             break;
         }
+        KeepLine(lineStart, in.Tell(), continues ? -1 : code, PlaneWords::Of(words));
         if (IsCncModalMotion(code))
             modes.modal = code;
         Point end = at, centre = at;

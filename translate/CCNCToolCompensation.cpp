@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -151,28 +152,40 @@ bool CCNCTranslator::GetNextCoordinate()
     std::string line;
     while (!found && !in.AtEnd()) {
         int code = -2;
-        if (!GetCommand(code)) {
-            if (!LastFailure().empty())
-                refusal = fmt::format("the line after it cannot be read ({})", LastFailure());
-            ClearFailure();  // the reason is the look-ahead's, given below
-            if (code != -1 || modes.modal == -2)
-                break;
-            code = modes.modal;
+        PlaneWords words;
+        if (const KeptLine* kept = Kept(in.Tell())) {
+            // Read already by the lead-in's look-ahead.
+            in.Seek(kept->end);
+            code = kept->code == -1 ? modes.modal : kept->code;
+            words = kept->words;
+        } else {
+            if (!GetCommand(code)) {
+                if (!LastFailure().empty())
+                    refusal = fmt::format("the line after it cannot be read ({})", LastFailure());
+                ClearFailure();  // the reason is the look-ahead's, given below
+                if (code != -1 || modes.modal == -2)
+                    break;
+                code = modes.modal;
+            }
+            if (!IsCncMotion(code)) {
+                SkipRestOfLine();
+            } else {
+                CncWords parsed;
+                const bool readable = ReadRestOfLine(line);
+                if (m_lineCut)
+                    break;  // the motion's last words are in the next piece
+                if (!readable || !parsed.Parse(CncCommandName(code), CncLettersOf(code), line)) {
+                    refusal = fmt::format("the motion after it cannot be read ({})", parsed.Refusal());
+                    break;
+                }
+                words = PlaneWords::Of(parsed);
+            }
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);  // the modes a later motion runs under
             if (code == 40 || code == 102)
                 m_compState = 3, found = true;
-            SkipRestOfLine();
             continue;
-        }
-        CncWords words;
-        const bool readable = ReadRestOfLine(line);
-        if (m_lineCut)
-            break;  // the motion's last words are in the next piece
-        if (!readable || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
-            refusal = fmt::format("the motion after it cannot be read ({})", words.Refusal());
-            break;
         }
         if (IsCncModalMotion(code))
             modes.modal = code;
@@ -190,7 +203,39 @@ bool CCNCTranslator::GetNextCoordinate()
     return found;
 }
 
-int CCNCTranslator::PreviewMove(const CncWords& words, const LookAheadModes& modes)
+CCNCTranslator::PlaneWords CCNCTranslator::PlaneWords::Of(const CncWords& words)
+{
+    PlaneWords plane;
+    const char letters[4] = {'X', 'Y', 'I', 'J'};
+    for (int k = 0; k < 4; ++k)
+        plane.given[k] = words.Get(letters[k], plane.value[k]);
+    return plane;
+}
+
+bool CCNCTranslator::PlaneWords::Get(char letter, double& number) const
+{
+    const int k = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : 3;
+    if (given[k])
+        number = value[k];
+    return given[k];
+}
+
+void CCNCTranslator::KeepLine(long start, long end, int code, const PlaneWords& words)
+{
+    // Enough for the paths of a job; the look-ahead reads a longer one's lines again past them.
+    constexpr std::size_t kMostKept = 1 << 16;
+    if (m_keptLines.size() < kMostKept && (m_keptLines.empty() || start > m_keptLines.back().start))
+        m_keptLines.push_back({start, end, code, words});
+}
+
+const CCNCTranslator::KeptLine* CCNCTranslator::Kept(long start) const
+{
+    const auto at = std::lower_bound(m_keptLines.begin(), m_keptLines.end(), start,
+                                     [](const KeptLine& line, long place) { return line.start < place; });
+    return at != m_keptLines.end() && at->start == start ? &*at : nullptr;
+}
+
+int CCNCTranslator::PreviewMove(const PlaneWords& words, const LookAheadModes& modes)
 {
     double point[2] = {m_target[0], m_target[1]};
     bool changed = false;
@@ -213,7 +258,7 @@ int CCNCTranslator::PreviewMove(const CncWords& words, const LookAheadModes& mod
     return 0;
 }
 
-void CCNCTranslator::PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes)
+void CCNCTranslator::PreviewArc(int direction, const PlaneWords& words, const LookAheadModes& modes)
 {
     const double* t = m_target.data();
     double end[2] = {t[0], t[1]};

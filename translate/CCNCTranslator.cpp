@@ -316,6 +316,8 @@ bool CCNCTranslator::TranslateCommandLine()
     ClearFailure();
     m_lookAheadMetTheEnd = false;
     const long lineStart = m_stream->Tell();
+    while (!m_keptLines.empty() && m_keptLines.front().start < lineStart)
+        m_keptLines.pop_front();
     int code = kNoModal;
     const bool read = GetCommand(code);
     if (read || code != kNoModal) {
@@ -345,6 +347,13 @@ bool CCNCTranslator::TranslateCommandLine()
         ReportFailure(lineStart);
     SetCarryOver(std::string());
     return false;
+}
+
+bool CCNCTranslator::LoadBuffer(const char* text, int length, int offset, int total)
+{
+    // The places of the lines kept are those of the text loaded before.
+    m_keptLines.clear();
+    return CTranslator::LoadBuffer(text, length, offset, total);
 }
 
 bool CCNCTranslator::OpeningCommandFollows()

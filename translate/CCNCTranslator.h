@@ -14,6 +14,7 @@
 #include "TranslateExport.h"
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@ public:
     const char* LastCmdEnd(const char* begin, const char* end) override;
     bool TranslateCommandLine() override;
     bool OpeningCommandFollows() override;
+    bool LoadBuffer(const char* text, int length, int offset, int total) override;
 
     double GetToolComp(int tool) override;
     void SetupToolCompTable(const std::string& text) override;
@@ -113,8 +115,15 @@ protected:
     bool CompensatedOffset(bool zGiven, double* offset, bool& across,
                            std::optional<std::array<double, 2>>& lastPassCorner);
     bool GetNextCoordinate();
-    int PreviewMove(const CncWords& words, const LookAheadModes& modes);
-    void PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes);
+    // The words of a line the look-ahead uses: X, Y, I and J.
+    struct PlaneWords {
+        std::array<bool, 4> given{};
+        std::array<double, 4> value{};
+        static PlaneWords Of(const CncWords& words);
+        bool Get(char letter, double& number) const;
+    };
+    int PreviewMove(const PlaneWords& words, const LookAheadModes& modes);
+    void PreviewArc(int direction, const PlaneWords& words, const LookAheadModes& modes);
     void SetThetaTC(TCPOINT* p, const TCPOINT& q);
     void StartPoint(const TCPOINT* p, double* x, double* y) const;
     void EndPoint(const TCPOINT* p, double* x, double* y) const;
@@ -215,6 +224,20 @@ protected:
     // An uncompensated motion in XY took the tool to the programmed point `at`.
     void LeftForProgrammedPoint(const std::array<double, 2>& at);
 
+    // A line the lead-in's look-ahead read, kept so that the look-ahead of each motion after it takes it from
+    // here instead of reading it again: its place in the loaded text, its command (-1 a line that continues the
+    // modal motion) and, for a motion, its words in the plane.
+    struct KeptLine {
+        long start = 0;
+        long end = 0;
+        int code = 0;
+        PlaneWords words;
+    };
+    // Keeps a line the look-ahead read from `start` to `end`, behind those kept before it.
+    void KeepLine(long start, long end, int code, const PlaneWords& words);
+    // The line kept that starts at `start`, if there is one.
+    const KeptLine* Kept(long start) const;
+
     std::unique_ptr<LanguageModes> SaveModes() const override;
     void RestoreModes(const LanguageModes& modes) override;
 
@@ -278,6 +301,8 @@ private:
     std::optional<PassEnd> m_passEnd;
     // Set by CornerFromLastPass when the motion in progress first goes round the outside of that corner.
     std::optional<TurnRound> m_turnRound;
+    // The lines the lead-in's look-ahead read ahead of the line in progress, in the order of the text.
+    std::deque<KeptLine> m_keptLines;
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
     std::array<double, 3> m_last{};

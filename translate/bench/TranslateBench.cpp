@@ -1,7 +1,8 @@
 // A plot of a million pen-down vectors and arcs through the controller-text device into a receiver that takes
 // everything: texts and bytes per second, and how many 115200-baud lines (11,520 bytes/s) that would feed.
-// A G&M program of a million lines (moves and arcs) through the preview device, tool compensation off and on:
-// lines per second (the same for a quarter million: linear) and the process's peak memory.
+// A G&M program of a million lines (moves and arcs) through the preview device, tool compensation off and on, as
+// one path or as paths each entered by a plunge: lines per second (the same for a quarter million: linear) and the
+// process's peak memory.
 
 #include "CCNCTranslator.h"
 #include "CPlotConverter.h"
@@ -91,6 +92,33 @@ std::string ProgramOfLines(int lines)
     return program;
 }
 
+// The same zigzag cut as posts write it: paths of 200 lines, each entered by G41, a plunge that moves only Z (the
+// lead-in looks at the whole path ahead for a start clear of it), and left by G40 and a retract.
+std::string ProgramOfPaths(int lines)
+{
+    std::string program = "M90\nG00 X0 Y0\nM12\n";
+    program.reserve(32 * static_cast<std::size_t>(lines));
+    double x = 0.0, y = 0.0;
+    for (int i = 0; i < lines; ++i) {
+        if (i % 200 == 0)
+            program += fmt::format("G00 Z2\nG00 X{:.3f} Y-1.0\nG41\nG01 Z-1 F100\nG01 X{:.3f} Y0.0\n", x, x);
+        if (i % 5 == 4) {
+            program += fmt::format("G03 X{:.3f} Y{:.3f} I1.0 J0.0\n", x + 2.0, y);
+            x += 2.0;
+        } else {
+            x += 1.0;
+            y = i % 2 == 0 ? 1.0 : 0.0;
+            program += fmt::format("G01 X{:.3f} Y{:.3f} F600\n", x, y);
+        }
+        if (i % 200 == 199) {
+            program += fmt::format("G01 X{:.3f} Y{:.3f}\nG40\n", x, y + 3.0);
+            y += 3.0;
+        }
+    }
+    program += "G40\nM22\nM02\n";
+    return program;
+}
+
 class SegmentCounter final : public ITranslatorSink {
 public:
     long Notify(TranslatorNotify& record) override
@@ -112,9 +140,10 @@ void BM_CncPreview(benchmark::State& state)
 {
     const bool compensate = state.range(0) != 0;
     const int programLines = static_cast<int>(state.range(1));
-    std::string program = ProgramOfLines(programLines);
-    if (!compensate)
-        program.replace(program.find("G41"), 3, "G40");
+    const bool paths = state.range(2) != 0;
+    std::string program = paths ? ProgramOfPaths(programLines) : ProgramOfLines(programLines);
+    for (std::size_t at = program.find("G41"); !compensate && at != std::string::npos; at = program.find("G41", at))
+        program.replace(at, 3, "G40");
     std::size_t lines = 0, segments = 0;
     for (auto _ : state) {
         SegmentCounter geometry, owner;
@@ -134,10 +163,10 @@ void BM_CncPreview(benchmark::State& state)
     state.counters["segments_per_line"] = static_cast<double>(segments) / static_cast<double>(lines);
     state.counters["peak_memory_mb"] = PeakMegabytes();
 }
-// A quarter and a whole million lines: the time per line stays the same.
+// A quarter and a whole million lines: the time per line stays the same; one path, or paths entered by plunges.
 BENCHMARK(BM_CncPreview)
-    ->ArgNames({"compensation", "lines"})
-    ->ArgsProduct({{0, 1}, {250000, 1000000}})
+    ->ArgNames({"compensation", "lines", "paths"})
+    ->ArgsProduct({{0, 1}, {250000, 1000000}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 
