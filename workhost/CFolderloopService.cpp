@@ -11,6 +11,8 @@
 #include "SortedFolderListing.h"
 #include "TextFileIo.h"
 
+#include <Registry.h>
+
 #include <fmt/format.h>
 
 #include <fcntl.h>
@@ -296,7 +298,7 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
     std::optional<std::vector<CRunningJobNotes::Note>> othersUnderWay;
     const auto underWayElsewhere = [&](const std::string& path) {
         if (!othersUnderWay)
-            othersUnderWay = CRunningJobNotes::OthersUnderWay(m_s.profile, RunningJobValue());
+            othersUnderWay = OthersUnderWay();
         // The other host may spell the in-box otherwise (through a link, another mount point).
         const auto named = [&](const CRunningJobNotes::Note& other) {
             std::error_code error;
@@ -317,7 +319,9 @@ std::string CFolderloopService::FindReadyFile(Readiness need)
         const std::uintmax_t size = fs::file_size(file.path, error);
         if (error || size == 0)
             continue;
-        if (m_s.typeOfFile(file.path) == JobFileUnknown)
+        // The notes of the jobs under way, whatever their names look like, are no jobs.
+        if (m_s.typeOfFile(file.path) == JobFileUnknown ||
+            hosttext::FileName(file.path).starts_with(CRunningJobNotes::kInBoxNotePrefix))
             continue;
         if (need == Readiness::Settled && Held(file.path))
             continue;
@@ -471,7 +475,7 @@ void CFolderloopService::RunJob(std::string path)
     }
     // Kept until the job's file has left the in-box: a WorkHost ended under the job (killed) finds it at its next
     // start, and another WorkHost on the in-box leaves the file alone.
-    m_s.profile.WriteProfileString(kSection, RunningJobValue(), path);
+    NoteJobUnderWay(path);
     try {
         const bool sent = Send("\ncls\n") && Send("msg Please Stand By...\n") &&
                           Send(fmt::format("ifexists RW_PATH RW_PATH {}\n\r", prepared)) &&
@@ -502,7 +506,7 @@ void CFolderloopService::RunJob(std::string path)
 // A job the control did not take never ends: free the machine at once and leave the file in the in-box.
 void CFolderloopService::SendFailed(const std::string& path, const std::string& why)
 {
-    m_s.profile.WriteProfileString(kSection, RunningJobValue(), "");
+    ClearJobUnderWay();
     ReleaseTakenFile();
     m_s.logError(fmt::format("An error occured while translating {}\n{}", path, why));
     try {
@@ -632,34 +636,63 @@ void CFolderloopService::JobNotRun(char code, const std::string& why, bool mayHa
 }
 
 // A WorkHost that was killed under a job left its file in the in-box: it may have run, so it is set aside as a
-// job given up at a stop is, and not run again by itself. One that cannot be moved is held in the in-box.
+// job given up at a stop is, and not run again by itself. One that cannot be moved is held in the in-box. A file of
+// other contents posted under its name while WorkHost was down is a new job: it stays and runs, and the copy of
+// what was under way goes aside instead.
 void CFolderloopService::SetAsideJobOfEndedHost()
 {
-    SetAsideJobOfEndedHost(RunningJobValue());
+    const std::optional<CRunningJobNotes::Note> beside = CRunningJobNotes::ReadInBoxNote(InBoxNoteFile());
+    std::vector<std::string> notes{RunningJobValue()};
     // A note kept before notes were kept per connection.
     if (RunningJobValue() != CRunningJobNotes::kSharedValue)
-        SetAsideJobOfEndedHost(CRunningJobNotes::kSharedValue);
+        notes.push_back(CRunningJobNotes::kSharedValue);
+    std::vector<std::string> settled;
+    for (const std::string& note : notes) {
+        const std::string path = m_s.profile.GetProfileString(kSection, note);
+        // A file another WorkHost holds is that host's job under way (it shares this note): it is left to it.
+        if (path.empty() || CInBoxClaim::HeldByAnother(path))
+            continue;
+        m_s.profile.WriteProfileString(kSection, note, "");
+        SettleJobOfEndedHost(path, beside && beside->path == path ? beside->sentCopy : std::string());
+        settled.push_back(path);
+    }
+    if (beside) {
+        std::error_code error;
+        fs::remove(InBoxNoteFile(), error);
+        if (std::find(settled.begin(), settled.end(), beside->path) == settled.end())
+            SettleJobOfEndedHost(beside->path, beside->sentCopy);
+    }
+    RemoveLeftCopies();
 }
 
-std::string CFolderloopService::RunningJobValue() const
+void CFolderloopService::SettleJobOfEndedHost(const std::string& path, const std::string& sentCopy)
 {
-    return CRunningJobNotes::ValueName(m_s.state.connectionName);
-}
-
-void CFolderloopService::SetAsideJobOfEndedHost(const std::string& note)
-{
-    const std::string path = m_s.profile.GetProfileString(kSection, note);
-    // A file another WorkHost holds is that host's job under way (it shares this note): it is left to it.
-    if (path.empty() || CInBoxClaim::HeldByAnother(path))
+    if (CInBoxClaim::HeldByAnother(path))
         return;
-    m_s.profile.WriteProfileString(kSection, note, "");
     std::error_code error;
     const fs::path inBox = fs::path(WithSeparator(m_inBox)).lexically_normal();
-    if (fs::path(path).parent_path().lexically_normal() != inBox.parent_path() ||
-        !fs::is_regular_file(fs::symlink_status(path, error)))
+    if (fs::path(path).parent_path().lexically_normal() != inBox.parent_path())
+        return;
+    // The copy must be one of this out-box's: the note is a file anybody may write.
+    CSentCopy copy;
+    const fs::path copyFolder = fs::path(sentCopy).parent_path();
+    const bool copied = !sentCopy.empty() && hosttext::FileName(sentCopy) == hosttext::FileName(path) &&
+                        fs::equivalent(copyFolder.parent_path(), m_outBox, error) && copy.Adopt(sentCopy);
+    if (!fs::is_regular_file(fs::symlink_status(path, error)))
         return;
     fs::create_directory(NotRunFolder(), error);
     const std::string target = NotRunFolder() + hosttext::FileName(path);
+    if (copied && copy.CompareWith(path) == CSentCopy::Compared::Other) {
+        error = copy.MoveTo(target);
+        if (error)
+            m_s.logError(fmt::format("Folderloop: the version of {} that was under way when WorkHost ended could not "
+                                     "be moved to {} ({})",
+                                     path, NotRunFolder(), error.message()));
+        m_s.log(fmt::format("Folderloop: {} was under way when WorkHost ended, and a file of other contents was posted "
+                            "under its name since: the new file runs; the version that was under way {}",
+                            path, error ? "is removed" : "was moved to " + NotRunFolder()));
+        return;
+    }
     error.clear();
     fs::copy_file(path, target, fs::copy_options::overwrite_existing, error);
     if (!error)
@@ -677,6 +710,62 @@ void CFolderloopService::SetAsideJobOfEndedHost(const std::string& note)
     m_s.log(fmt::format("Folderloop: {} was under way when WorkHost ended; it was moved to {} so that it does not "
                         "run again by itself (put it back in the InBox to run it again)",
                         path, NotRunFolder()));
+}
+
+std::string CFolderloopService::RunningJobValue() const
+{
+    return CRunningJobNotes::ValueName(m_s.state.connectionName);
+}
+
+std::string CFolderloopService::InBoxNoteFile() const
+{
+    return CRunningJobNotes::InBoxNoteFile(m_inBox, m_s.profile, m_s.state.connectionName);
+}
+
+// Kept until the job's file has left the in-box: a WorkHost ended under the job (killed) finds it at its next
+// start, and every other WorkHost on the in-box, whatever its settings store, leaves the file alone.
+void CFolderloopService::NoteJobUnderWay(const std::string& path)
+{
+    m_s.profile.WriteProfileString(kSection, RunningJobValue(), path);
+    std::string why;
+    const std::string who = fmt::format("the WorkHost of {} ({}\\{})", m_s.state.connectionName,
+                                        platform::RegistryFolder(), m_s.profile.RootPath());
+    if (!CRunningJobNotes::WriteInBoxNote(InBoxNoteFile(), {who, path, m_sentCopy.Path()}, why) &&
+        !std::exchange(m_toldNoNote, true))
+        m_s.logError(fmt::format("Folderloop: the note of the job under way could not be written into the InBox "
+                                 "({}): a WorkHost of other settings watching this InBox may run {} again if this "
+                                 "one ends under it",
+                                 why, path));
+}
+
+void CFolderloopService::ClearJobUnderWay()
+{
+    m_s.profile.WriteProfileString(kSection, RunningJobValue(), "");
+    std::error_code error;
+    fs::remove(InBoxNoteFile(), error);
+}
+
+std::vector<CRunningJobNotes::Note> CFolderloopService::OthersUnderWay() const
+{
+    std::vector<CRunningJobNotes::Note> notes = CRunningJobNotes::OthersUnderWay(m_s.profile, RunningJobValue());
+    for (CRunningJobNotes::Note& note : CRunningJobNotes::OthersInInBox(m_inBox, InBoxNoteFile()))
+        notes.push_back(std::move(note));
+    return notes;
+}
+
+// A copy another WorkHost's note names is its job's (settled at its own next start); a copy a live WorkHost holds
+// is locked. The rest were left by a WorkHost ended under its job, which is settled now.
+void CFolderloopService::RemoveLeftCopies()
+{
+    if (m_outBox.empty())
+        return;
+    const std::vector<CRunningJobNotes::Note> others = OthersUnderWay();
+    CSentCopy::RemoveLeftovers(m_outBox, [&](const std::string& folder) {
+        return std::any_of(others.begin(), others.end(), [&](const CRunningJobNotes::Note& note) {
+            std::error_code error;
+            return !note.sentCopy.empty() && fs::equivalent(fs::path(note.sentCopy).parent_path(), folder, error);
+        });
+    });
 }
 
 std::string CFolderloopService::NotRunFolder() const
@@ -775,7 +864,7 @@ bool CFolderloopService::MoveSentFileTo(const std::string& folder, const std::st
                                         std::optional<JobFileNow> seen, bool grownTold)
 {
     // The job's row is written: a WorkHost ended from here on has nothing of it to set aside.
-    m_s.profile.WriteProfileString(kSection, RunningJobValue(), "");
+    ClearJobUnderWay();
     const std::string sent = m_jobPath;
     const std::string target = folder + hosttext::FileName(sent);
     const JobFileNow now = seen.value_or(LookAtJobFile());

@@ -17,6 +17,7 @@
 #include "CComtrell.h"
 #include "CInBoxClaim.h"
 #include "CJobFileSender.h"
+#include "CRunningJobNotes.h"
 #include "CSentCopy.h"
 #include "IFolderloopService.h"
 #include "IHostTimer.h"
@@ -161,7 +162,16 @@ private:
     // `mayHaveRun`: the machine had the job (it may have run it whole): the log says it was under way.
     void JobNotRun(char code, const std::string& why, bool mayHaveRun = false);
     void SetAsideJobOfEndedHost();
-    void SetAsideJobOfEndedHost(const std::string& note);
+    // `sentCopy`: the copy of the job that was sent, as the note beside the in-box names it (empty: unknown).
+    void SettleJobOfEndedHost(const std::string& path, const std::string& sentCopy);
+    // This WorkHost's note beside the in-box, and the notes of the job under way written and cleared together.
+    std::string InBoxNoteFile() const;
+    void NoteJobUnderWay(const std::string& path);
+    void ClearJobUnderWay();
+    // The notes of the other WorkHosts: in the settings trees of this store and beside the in-box.
+    std::vector<CRunningJobNotes::Note> OthersUnderWay() const;
+    // The copies' folders left in the out-box by a WorkHost ended under its job, once it is settled.
+    void RemoveLeftCopies();
     // This WorkHost's note of its job under way (per connection).
     std::string RunningJobValue() const;
     // `seen`: the look at the job's file its row was written by (none: looked at here); `grownTold`: the log
@@ -209,6 +219,7 @@ private:
     };
     std::map<std::string, LeftToOther> m_leftToOthers;
     bool m_toldNoLock = false;
+    bool m_toldNoNote = false;
     // The file of the job in flight, claimed since its choice, and its bytes as they were sent.
     CInBoxClaim m_claim;
     CSentCopy m_sentCopy;

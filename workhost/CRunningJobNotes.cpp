@@ -5,9 +5,32 @@
 
 #include <Registry.h>
 
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using platform::HKEY;
+namespace fs = std::filesystem;
+
+// A note is three short lines: anything longer is no note of ours.
+constexpr std::uintmax_t kLongestInBoxNote = 16384;
+
+std::uint64_t Fnv1a(const std::string& text)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char c : text) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
 
 // The REG_SZ values of root\Folderloop whose names begin with "RunningJob".
 void CollectNotes(const std::string& root, const std::string& skippedValue,
@@ -63,5 +86,70 @@ std::vector<CRunningJobNotes::Note> CRunningJobNotes::OthersUnderWay(const CAppP
     std::vector<Note> notes;
     for (const std::string& root : roots)
         CollectNotes(root, hosttext::EqualsNoCase(root, own.RootPath()) ? ownValue : std::string(), notes);
+    return notes;
+}
+
+std::string CRunningJobNotes::InBoxNoteFile(const std::string& inBox, const CAppProfile& own,
+                                            const std::string& connection)
+{
+    std::string folder = inBox;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string who = platform::RegistryFolder() + "\n" + own.RootPath() + "\n" + ValueName(connection);
+    return fmt::format("{}{}{:016x}", folder, kInBoxNotePrefix, Fnv1a(who));
+}
+
+bool CRunningJobNotes::WriteInBoxNote(const std::string& file, const Note& note, std::string& why)
+{
+    const std::string text = note.path + "\n" + note.sentCopy + "\n" + note.where + "\n";
+    const std::string temporary = file + ".new";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    bool written = fd >= 0;
+    for (std::size_t at = 0; written && at < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+        written = n > 0;
+        at += written ? static_cast<std::size_t>(n) : 0;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    std::error_code error;
+    if (written)
+        fs::rename(temporary, file, error);
+    if (written && !error)
+        return true;
+    why = error ? error.message() : std::error_code(errno, std::generic_category()).message();
+    fs::remove(temporary, error);
+    return false;
+}
+
+std::optional<CRunningJobNotes::Note> CRunningJobNotes::ReadInBoxNote(const std::string& file)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(file, error)) || fs::file_size(file, error) > kLongestInBoxNote ||
+        error)
+        return std::nullopt;
+    std::ifstream in(file, std::ios::binary);
+    Note note;
+    if (!std::getline(in, note.path) || !std::getline(in, note.sentCopy) || !std::getline(in, note.where) ||
+        note.path.empty())
+        return std::nullopt;
+    return note;
+}
+
+std::vector<CRunningJobNotes::Note> CRunningJobNotes::OthersInInBox(const std::string& inBox,
+                                                                   const std::string& ownFile)
+{
+    std::vector<Note> notes;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(inBox, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kInBoxNotePrefix) || name.ends_with(".new") ||
+            hosttext::FileName(ownFile) == name)
+            continue;
+        if (std::optional<Note> note = ReadInBoxNote(entry.path().string())) {
+            note->where = note->where.empty() ? entry.path().string() : note->where;
+            notes.push_back(std::move(*note));
+        }
+    }
     return notes;
 }

@@ -1,6 +1,7 @@
 #include "CSentCopy.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,7 @@ bool CSentCopy::Make(int fd, off_t size, mode_t mode, const std::string& folder,
         return false;
     }
     m_folder = pattern;
+    LockFolder(true);
     const std::string path = m_folder + "/" + name;
     const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
@@ -184,12 +186,63 @@ CSentCopy::Compared CSentCopy::CompareWith(const std::string& path) const
     return result;
 }
 
+bool CSentCopy::LockFolder(bool wait)
+{
+    const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_lock = fd;
+    return true;
+}
+
+bool CSentCopy::Adopt(const std::string& path)
+{
+    Discard();
+    const fs::path copy(path);
+    std::error_code error;
+    if (!copy.parent_path().filename().string().starts_with(".Sending-") ||
+        !fs::is_regular_file(fs::symlink_status(copy, error)))
+        return false;
+    m_folder = copy.parent_path().string();
+    if (!LockFolder(false)) {
+        m_folder.clear();
+        return false;
+    }
+    m_path = path;
+    m_size = static_cast<off_t>(fs::file_size(copy, error));
+    return true;
+}
+
+void CSentCopy::RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& keep)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (!entry.path().filename().string().starts_with(".Sending-") || !entry.is_directory(ignored) ||
+            entry.is_symlink(ignored) || keep(entry.path().string()))
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            fs::remove_all(entry.path(), ignored);
+        ::close(fd);
+    }
+}
+
 void CSentCopy::Discard()
 {
     if (!m_path.empty())
         ::unlink(m_path.c_str());
     if (!m_folder.empty())
         ::rmdir(m_folder.c_str());
+    if (m_lock >= 0)
+        ::close(m_lock);
+    m_lock = -1;
     m_path.clear();
     m_folder.clear();
     m_size = 0;

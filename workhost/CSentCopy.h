@@ -4,6 +4,7 @@
 // copy, and this copy goes to the out-box (or aside) at the job's end: what a CAM program posts again in place
 // meanwhile, or a writer appends, is neither cut into the job nor taken for the job that ran.
 
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -33,6 +34,12 @@ public:
     // changed (a writer truncated it, wrote on or wrote it again in place) is taken again, and given up when the
     // file keeps changing. False with the reason in `why`.
     bool MakeOf(const std::string& path, const std::string& folder, std::string& why);
+    // Takes hold of a copy left on disk by a WorkHost that ended under its job: false when it is no such copy, or
+    // a live WorkHost holds it.
+    bool Adopt(const std::string& path);
+    // Removes the copies' folders (".Sending-…") in `folder` that no live WorkHost holds and `keep` does not keep:
+    // those a WorkHost ended under its job left once that job is settled.
+    static void RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string& copyFolder)>& keep);
     bool Holds() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
     off_t Size() const { return m_size; }
@@ -43,7 +50,11 @@ public:
     void Discard();
 
 private:
+    // Locks the copy's folder for as long as the copy is held: a WorkHost's start tells a live copy from one left.
+    bool LockFolder(bool wait);
+
     std::string m_folder;
+    int m_lock = -1;
     std::string m_path;
     off_t m_size = 0;
 };

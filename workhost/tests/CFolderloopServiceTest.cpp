@@ -4,6 +4,8 @@
 
 #include "CFolderloopService.h"
 #include "CJobHistoryDatabase.h"
+#include "CRunningJobNotes.h"
+#include "CSentCopy.h"
 
 #include "CJobFileTypes.h"
 #include "ComtrellError.h"
@@ -183,6 +185,14 @@ protected:
     std::string Sent() const { return std::accumulate(control.sent.begin(), control.sent.end(), std::string()); }
     // The copy of an in-box file a job is sent from.
     std::string SentCopy(const std::string& name) const { return outBox + "<sent copy>/" + name; }
+    // As if the job under way had ended: its notes, in the settings and beside the in-box, are gone.
+    void ForgetJobUnderWay()
+    {
+        profile.WriteProfileString("Folderloop", "RunningJob", "");
+        for (const auto& entry : fs::directory_iterator(inBox))
+            if (entry.path().filename().string().starts_with(".UnderWay-"))
+                fs::remove(entry.path());
+    }
     std::string Status() const { return statuses.empty() ? std::string() : statuses.back(); }
     void Put(const std::string& name, const std::string& bytes = "G1 X1\n") const { WriteBytes(inBox + name, bytes); }
     static std::string Announce(const std::string& path)
@@ -283,7 +293,7 @@ TEST_F(FolderloopTest, TheInBoxQuestion)
         Put("notes.txt");
         state = {};
         // A new WorkHost on these settings, after the job of the case before had ended.
-        profile.WriteProfileString("Folderloop", "RunningJob", "");
+        ForgetJobUnderWay();
         MakeService();
         prompt.answer = c.answer;
         prompt.shown.clear();
@@ -293,7 +303,8 @@ TEST_F(FolderloopTest, TheInBoxQuestion)
                       "There are already files in the InBox Folder.  Would you like to delete them?"});
         std::vector<std::string> left;
         for (const auto& entry : fs::directory_iterator(inBox))
-            left.push_back(entry.path().filename().string());
+            if (!entry.path().filename().string().starts_with(".UnderWay-"))   // the note of the job under way
+                left.push_back(entry.path().filename().string());
         std::sort(left.begin(), left.end());
         EXPECT_EQ(left, c.left) << c.answer;
         EXPECT_EQ(Status(), c.status);
@@ -494,7 +505,7 @@ TEST_F(FolderloopTest, AFileThatGrowsWhileTheJobsEndIsRecordedIsStillBeingWritte
     service->SetInBox(inBox);
     service->SetOutBox(outBox);
     state = {};
-    profile.WriteProfileString("Folderloop", "RunningJob", "");
+    ForgetJobUnderWay();
     ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
     service->OnPendantMessage("\x06" "E0\x06");
 
@@ -638,9 +649,19 @@ TEST_F(FolderloopTest, TwoWorkHostsOnOneInBoxRunEachFileOnce)
 // start does not set aside a file the first host still runs; the ended host's next start sets its file aside.
 TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
 {
-    enum class Other { OwnWorkspace, SameTree, InBoxThroughALink };
-    for (const Other kind : {Other::OwnWorkspace, Other::SameTree, Other::InBoxThroughALink}) {
-        const bool sameTree = kind == Other::SameTree;
+    // OwnStore: the other WorkHost keeps its settings in a store of its own (another account's, another settings
+    // folder), under the same tree as this one: it reads none of this host's settings.
+    enum class Other { OwnWorkspace, SameTree, InBoxThroughALink, OwnStore };
+    TempFolder otherStore;
+    for (const Other kind : {Other::OwnWorkspace, Other::SameTree, Other::InBoxThroughALink, Other::OwnStore}) {
+        const bool sameTree = kind == Other::SameTree || kind == Other::OwnStore;
+        const auto asOther = [&](const std::function<void()>& call) {
+            if (kind != Other::OwnStore)
+                return call();
+            ::setenv("CNCSUITE_HOME", otherStore.Path().c_str(), 1);
+            call();
+            ::setenv("CNCSUITE_HOME", home.Path().c_str(), 1);
+        };
         SCOPED_TRACE(static_cast<int>(kind));
         fs::remove_all(inBox);
         fs::remove_all(outBox);
@@ -652,7 +673,7 @@ TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
         if (sameTree)
             other.profile.SetRegistryKey("Quorvanta");
         other.state.connectionName = "RQ2";
-        MakeOtherHost(other);
+        asOther([&] { MakeOtherHost(other); });
         if (kind == Other::InBoxThroughALink) {
             fs::remove(root / "link");
             fs::create_directory_symlink(root / "in", root / "link");
@@ -662,15 +683,15 @@ TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
         MakeService();
         ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
         ASSERT_EQ(control.ownCalls.back(), "translated " + SentCopy("a.nc"));
-        ASSERT_TRUE(other.service->Start(CFolderloopService::Origin::Operator));
+        asOther([&] { ASSERT_TRUE(other.service->Start(CFolderloopService::Origin::Operator)); });
         EXPECT_TRUE(fs::exists(inBox + "a.nc")) << "the other host's start set aside a job under way here";
 
         service.reset();   // killed under its job: its lock goes, its note stays
         Put("b.nc", "B\n");
-        other.service->OnTimer(CFolderloopService::kTimerId);
+        asOther([&] { other.service->OnTimer(CFolderloopService::kTimerId); });
         EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
         EXPECT_EQ(other.Handed("translated " + SentCopy("b.nc")), 1u);
-        other.End('0');
+        asOther([&] { other.End('0'); });
         const auto told = std::find_if(other.logs.begin(), other.logs.end(), [&](const std::string& line) {
             const std::string otherInBox = kind == Other::InBoxThroughALink ? root / "link/" : inBox;
             return line.find(otherInBox + "a.nc was under way on another WorkHost watching this InBox when that "
@@ -685,9 +706,92 @@ TEST_F(FolderloopTest, AJobOfAWorkHostEndedUnderItIsNotRunAgainByAnother)
         ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
         EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
         EXPECT_FALSE(fs::exists(inBox + "a.nc"));
-        other.service->OnTimer(CFolderloopService::kTimerId);
+        asOther([&] { other.service->OnTimer(CFolderloopService::kTimerId); });
         EXPECT_EQ(other.Handed("translated " + SentCopy("a.nc")), 0u);
         EXPECT_EQ(ReadBytes(outBox + "b.nc"), "B\n");
+        service.reset();
+    }
+}
+
+// A WorkHost killed under its job finds at its next start what stands under the job's name: the same file is set
+// aside as a job that may have run; a file of other contents posted there while it was down is a new job and runs,
+// the version that was under way going aside instead. The copies its jobs were sent from are removed once settled,
+// and a stray copy with them, but not a copy a live WorkHost sends from.
+TEST_F(FolderloopTest, AtTheNextStartAFilePostedUnderTheNameOfTheJobUnderWayRunsIfItDiffers)
+{
+    const auto copiesLeft = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(outBox))
+            if (entry.path().filename().string().starts_with(".Sending-"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const struct {
+        const char* name;
+        std::optional<std::string> postedWhileDown;   // none: the file is left as it was
+        bool runs;
+    } cases[] = {
+        {"left as it was", std::nullopt, false},
+        {"the same bytes posted again", std::string("A1\n"), false},
+        {"a corrected version", std::string("A2 corrected\n"), true},
+        {"a corrected version of the same length", std::string("A9\n"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(inBox);
+        fs::remove_all(outBox);
+        fs::create_directory(inBox);
+        fs::create_directory(outBox);
+        state = {};
+        Put("a.nc", "A1\n");
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        ASSERT_EQ(control.handedBytes.back(), "A1\n");
+        // Killed under its job: its notes and the copy it sent from stay (the service's own end removes the copy).
+        const auto note =
+            CRunningJobNotes::ReadInBoxNote(CRunningJobNotes::InBoxNoteFile(inBox, profile, state.connectionName));
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->path, inBox + "a.nc");
+        const std::string sentBytes = ReadBytes(note->sentCopy);
+        service.reset();
+        fs::create_directories(fs::path(note->sentCopy).parent_path());
+        WriteBytes(note->sentCopy, sentBytes);
+        if (c.postedWhileDown)
+            Put("a.nc", *c.postedWhileDown);
+        // A copy of unknown origin nobody holds, and one a live WorkHost sends from.
+        fs::create_directories(outBox + ".Sending-stray");
+        WriteBytes(outBox + ".Sending-stray/x.nc", "X\n");
+        const int liveFile = ::open((inBox + "a.nc").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(liveFile, 0);
+        CSentCopy live;
+        std::string why;
+        ASSERT_TRUE(live.Make(liveFile, 1, 0644, outBox, "z.nc", why)) << why;
+        ::close(liveFile);
+
+        state = {};
+        logs.clear();
+        const std::size_t handed = control.handedBytes.size();
+        MakeService();
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        EXPECT_EQ(ReadBytes(outBox + "NotRun/a.nc"), "A1\n") << "the version that was under way goes aside";
+        if (c.runs) {
+            ASSERT_EQ(control.handedBytes.size(), handed + 1);
+            EXPECT_EQ(control.handedBytes.back(), *c.postedWhileDown);
+            EXPECT_NE(std::find_if(logs.begin(), logs.end(),
+                                   [&](const std::string& line) {
+                                       return line.find(inBox + "a.nc was under way when WorkHost ended, and a file "
+                                                        "of other contents was posted under its name since: the "
+                                                        "new file runs") != std::string::npos;
+                                   }),
+                      logs.end());
+            service->OnPendantMessage("\x06" "E0\x06");
+            EXPECT_EQ(ReadBytes(outBox + "a.nc"), *c.postedWhileDown);
+        } else {
+            EXPECT_EQ(control.handedBytes.size(), handed) << "nothing runs by itself";
+        }
+        EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+        EXPECT_EQ(copiesLeft(), std::vector<std::string>{fs::path(live.Path()).parent_path().filename().string()});
+        live.Discard();
         service.reset();
     }
 }
