@@ -21,6 +21,7 @@ constexpr int kSynchronizeFailures = 3;  // failures while synchronizing before 
 constexpr std::chrono::seconds kUnansweredNoticeAfter{1};
 constexpr int kResendLimit = 3;          // first sending and two resends
 constexpr int kBodyLookAgainMs = 10;     // while a body arrives: how often to look for CDMs to send
+constexpr long kShortestReplyLength = 2; // a control frame: start byte and control byte
 // A piece is written this much before the previous one has left, so that the line does not fall idle
 // between two writes.
 constexpr std::chrono::microseconds kWriteAhead{500};
@@ -141,18 +142,41 @@ void PCCPEngine::PollOnce(ISerialPort& port)
     const auto pollLeavesAt = m_lineFreeAt - ByteTime() * static_cast<long>(length - frameLength);
 
     const PCCPSlot& slot = SlotAt(address);
-    const ReadResult reply = ReadReplyHead(port, ReplyReadSize(slot, frameLength), ReplyTimeoutMs(slot) + queuedMs);
+    const ReadResult reply = ReadReplyHead(port, ReplyReadSize(slot, frameLength), ReplyTimeoutMs(slot) + queuedMs,
+                                           RestUntil(pollLeavesAt, length == frameLength));
     if (GetRunState() == Ended)
         return;
     if (reply.count > 0) {
         CatchUpWithTheLine(pollLeavesAt);
         NoteReplyLineTime(pollLeavesAt, reply.count);
     }
+    m_lastExchangeQuiet = length == frameLength && IsBareClm(reply) && !AnyCdmStaged();
     if (reply.count == 0 && !reply.errors.Any())
         OnNoReply(port, address);
     else
         CheckReply(port, address, m_receive.data(), reply.count, reply.errors);
     CompleteWrite();
+}
+
+bool PCCPEngine::IsBareClm(const ReadResult& reply) const
+{
+    return reply.count == 2 && !reply.errors.Any() && m_receive[0] == PCCPFrame::kStartClm;
+}
+
+bool PCCPEngine::AnyCdmStaged() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const PCCPSlot& slot) { return slot.HasStagedCdm(); });
+}
+
+platform::IClock::TimePoint PCCPEngine::RestUntil(platform::IClock::TimePoint pollLeavesAt, bool pollAlone) const
+{
+    // While neither side has anything to say, a poll's reply is taken once the read's interval time-out has
+    // passed behind the shortest reply, as a read of the reply read size ends on a line of the baud rate:
+    // the thread sleeps once and reads once, and an idle link is polled some hundreds of times a second
+    // instead of as fast as the far end answers. Anything to send, or anything the far end said, ends the rest.
+    if (!m_lastExchangeQuiet || !pollAlone)
+        return {};
+    return pollLeavesAt + ByteTime() * kShortestReplyLength + Ms(m_timing.readIntervalMs);
 }
 
 void PCCPEngine::ConcludeWithoutPort()
@@ -627,14 +651,22 @@ bool PCCPEngine::TakeWake(ISerialPort& port)
     return GetRunState() != before;
 }
 
-ReadResult PCCPEngine::ReadReplyHead(ISerialPort& port, std::size_t maxCount, int firstByteMs)
+ReadResult PCCPEngine::ReadReplyHead(ISerialPort& port, std::size_t maxCount, int firstByteMs,
+                                     platform::IClock::TimePoint restUntil)
 {
     // Up to a whole control frame or the start and control byte of a CDM, taken as soon as they are
     // there: the acknowledgement a CDM's header carries frees its address for the next CDM at once.
     ReadResult total;
     auto deadline = m_clock.Now() + Ms(firstByteMs);
+    const auto now = m_clock.Now();
+    bool lookFirst = false;
+    if (restUntil > now) {
+        m_clock.SleepFor(restUntil - now);
+        lookFirst = true;   // the reply is mostly there by now
+    }
     for (;;) {
-        const int waitMs = std::max(0, CeilMs(deadline - m_clock.Now()));
+        const int waitMs = lookFirst ? 0 : std::max(0, CeilMs(deadline - m_clock.Now()));
+        lookFirst = false;
         const ReadResult part = port.Read(&m_receive[total.count], maxCount - total.count, ReadTimeouts{waitMs, 0});
         Accumulate(total, part);
         if (part.status == ReadStatus::Failed && total.count == 0) {

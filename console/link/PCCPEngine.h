@@ -102,11 +102,15 @@ private:
     void CatchUpWithTheLine(platform::IClock::TimePoint pollLeavesAt);
     void NoteReplyLineTime(platform::IClock::TimePoint pollLeavesAt, std::size_t replyCount);
     void WaitForTheLine();
+    bool IsBareClm(const platform::ReadResult& reply) const;
+    bool AnyCdmStaged() const;
+    platform::IClock::TimePoint RestUntil(platform::IClock::TimePoint pollLeavesAt, bool pollAlone) const;
     std::chrono::nanoseconds ByteTime() const;
     // Reads until the line stays quiet for the interval time-out (what follows a bad reply).
     platform::ReadResult ReadReply(platform::ISerialPort& port, std::uint8_t* buffer, std::size_t count,
                                    int firstByteMs);
-    platform::ReadResult ReadReplyHead(platform::ISerialPort& port, std::size_t maxCount, int firstByteMs);
+    platform::ReadResult ReadReplyHead(platform::ISerialPort& port, std::size_t maxCount, int firstByteMs,
+                                       platform::IClock::TimePoint restUntil);
     static std::size_t HeadLength(const std::uint8_t* reply, std::size_t count);
     // Takes a wake of the port; true when it brought a change of the run state.
     bool TakeWake(platform::ISerialPort& port);
@@ -176,6 +180,7 @@ private:
     platform::IClock::TimePoint m_lineFreeAt{};
     // The earliest a reply just read could have arrived on a line of the baud rate: no poll goes out before.
     platform::IClock::TimePoint m_replyLineEndsAt{};
+    bool m_lastExchangeQuiet = false;   // a lone poll answered by a lone CLM, no CDM staged anywhere
 
     std::array<std::uint8_t, kMaxWrite> m_transmit{};
     std::array<std::uint8_t, PCCPFrame::kMaxCdmFrame> m_receive{};

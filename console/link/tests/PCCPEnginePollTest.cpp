@@ -69,8 +69,9 @@ TEST_F(PCCPEnginePollTest, PollsConnectedAddressesEachRoundAndOneReconnectingAdd
 }
 
 // A pseudo-terminal or a simulator hands a reply over the moment its poll is written. The engine still
-// polls no faster than a line of its baud rate carries a poll and its reply, so that an idle console does
-// not answer an idle controller thousands of times a second more than a real line could.
+// polls no faster than a line of its baud rate carries a poll and its reply, and an idle link no faster than
+// the reply read's interval time-out allows, so that an idle console does not poll an idle controller
+// thousands of times a second. (The CDM tests show that traffic is not held back by it.)
 TEST_F(PCCPEnginePollTest, AnInstantReplyIsPolledAgainNoSoonerThanTheLineCouldCarryIt)
 {
     for (const int baud : {115200, 9600}) {
@@ -104,9 +105,11 @@ TEST_F(PCCPEnginePollTest, AnInstantReplyIsPolledAgainNoSoonerThanTheLineCouldCa
         }
         ASSERT_TRUE(pacedEngine.IsSlotConnected(0) && pacedEngine.IsSlotConnected(3));
         ASSERT_GE(writtenAt.size(), 30u);
-        // A CLM poll and a CLM reply are two bytes each: four byte times at least from one poll to the next.
+        // A CLM poll and a CLM reply are two bytes each: four byte times at least from one poll to the next,
+        // and while neither side has anything to say, the reply read's interval time-out behind them.
+        const double restSeconds = PCCPTiming::FromBaud(baud).readIntervalMs / 1000.0;
         for (std::size_t i = 3; i < writtenAt.size(); ++i)
-            EXPECT_GE(writtenAt[i] - writtenAt[i - 1], 4 * byteTime * 0.999) << "poll " << i;
+            EXPECT_GE(writtenAt[i] - writtenAt[i - 1], (4 * byteTime + restSeconds) * 0.999) << "poll " << i;
     }
 }
 
