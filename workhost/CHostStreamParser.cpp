@@ -165,6 +165,8 @@ void CHostStreamParser::EndFrame() {
         break;
     case HostFrame::kMachineTime:
         if (m_services.machineTime != nullptr) m_services.machineTime->UpdateMachineTime(machinetext::FromMachine(m_frameArgument));
+        // The Job History view showed the row at its end code, before its machine time was known.
+        if (m_services.jobHistory != nullptr) m_services.jobHistory->OnMachineTimeRecorded();
         break;
     default:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 // The Job History window without its widgets: the latest rows of the host's JobHistory database, newest first,
 // as six texts each, the number of rows to show, and the focused row, which keeps its index across a refresh.
-// Reads only, and nothing while the window is closed; it refreshes when a job ends (ACK "E").
+// Reads only, and nothing while the window is closed; it refreshes when a job ends (ACK "E") and again when the
+// machine's time of that job has been recorded, which comes after the end.
 
 #include "IPendantReceiver.h"
 #include "IPrompt.h"
@@ -40,6 +41,7 @@ public:
     // Rebuilds the rows (throws platform::SqliteError when the database fails to read).
     void Refresh();
     void OnPendantMessage(const std::string& text) override;
+    void OnMachineTimeRecorded() override { Refresh(); }
 
     const std::vector<Row>& Rows() const { return m_rows; }
     int FocusedRow() const { return m_focused; }

@@ -21,4 +21,7 @@ public:
     // The link is back: what the loss left on the pendant (a job's preparation or transfer cut short, a page
     // waiting for a key) is ended there.
     virtual void OnLinkBack() {}
+    // The machine's time of the job that just ended has been recorded with its JobHistory row; it comes after
+    // the job's end code.
+    virtual void OnMachineTimeRecorded() {}
 };

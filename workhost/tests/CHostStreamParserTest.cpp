@@ -92,8 +92,8 @@ TEST_F(HostStreamParserTest, ChunksReachTheReceiversInOrder) {
         {"BEL is dropped, NUL is ordinary", {std::string("a\x07", 2) + std::string("\0b", 2)},
          Plain(std::string("a\0b", 3))},
         {"frame 6 goes to Digitize only", {Frame(6, "X1Y2")}, Calls{"digitize:X1Y2"}},
-        {"frame P goes to the machine-time sink", {Frame('P', "JOB_TIME 12\r\n\x04")},
-         Calls{"machineTime:JOB_TIME 12<0D><0A><04>"}},
+        {"frame P goes to the machine-time sink, then the Job History view is told", {Frame('P', "JOB_TIME 12\r\n\x04")},
+         Calls{"machineTime:JOB_TIME 12<0D><0A><04>", "jobHistory:(machine time recorded)"}},
         {"ACK outside a reset capture is ordinary", {kAck + "E1" + kAck}, Plain(kAck + "E1" + kAck)},
     };
     for (const ChunkCase& c : cases) {

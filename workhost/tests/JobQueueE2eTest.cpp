@@ -148,10 +148,9 @@ TEST_F(JobQueueE2eTest, ThePendantRunsAQueueAndTheViewListsItsJobs)
         ASSERT_NE(last, std::string::npos);
         EXPECT_NE(text.find(endOfQueue, last), std::string::npos);
     });
-    ASSERT_TRUE(rig.PumpUntil([&] {
-        view.Refresh();
-        return view.Rows().size() == 3 && !view.Rows()[0].machineTime.empty();
-    }, 10s));
+    // The machine's time comes after the end code: the view shows it when it comes, without a refresh by hand.
+    ASSERT_TRUE(rig.PumpUntil([&] { return view.Rows().size() == 3 && !view.Rows()[0].machineTime.empty(); }, 10s))
+        << "the newest row's machine time is not shown";
     const auto& rows = view.Rows();
     EXPECT_EQ(rows[0].jobName, second);
     EXPECT_EQ(rows[1].jobName, first);

@@ -36,6 +36,7 @@ class Pendant : public IPendantReceiver {
 public:
     Pendant(Calls& calls, std::string name) : m_calls(calls), m_name(std::move(name)) {}
     void OnPendantMessage(const std::string& text) override { m_calls.Add(m_name, text); }
+    void OnMachineTimeRecorded() override { m_calls.Add(m_name, "(machine time recorded)"); }
     void OnLinkLost(bool) override { m_calls.Add(m_name + ".LinkLost"); }
 
 protected:

@@ -61,7 +61,8 @@ TEST(WorkHostLinkTest, MachineTextJobEndAndResetReachTheServices) {
     ASSERT_TRUE(rig.PumpUntil([&] { return !parser.ResetCaptureActive() && has("jobQueue:boot textafter"); }));
 
     std::vector<std::string> expected;
-    for (const auto& part : {Plain("hello"), Pendant("\x06" "E0"), {"machineTime:JOB_TIME 3725.9<0D><0A><04>"},
+    for (const auto& part : {Plain("hello"), Pendant("\x06" "E0"),
+                             {"machineTime:JOB_TIME 3725.9<0D><0A><04>", "jobHistory:(machine time recorded)"},
                              {"folderloop.Stop"}, Plain("\x06" "ER\x06"), {"dnc.EndSession", "digitize.Finish"},
                              Plain("boot textafter")}) {
         expected.insert(expected.end(), part.begin(), part.end());
