@@ -2,8 +2,10 @@
 
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 #include <sys/stat.h>
 
 namespace ZEL {
@@ -11,6 +13,43 @@ namespace ZEL {
 namespace {
 
 constexpr std::size_t kReadPiece = 1024;
+
+// The code point of one well-formed UTF-8 character, as "U+0414".
+std::string CodePointOf(std::string_view character)
+{
+    static constexpr unsigned char kLeadMask[] = {0x7F, 0x1F, 0x0F, 0x07};
+    unsigned value = static_cast<unsigned char>(character[0]) & kLeadMask[character.size() - 1];
+    for (std::size_t i = 1; i < character.size(); ++i)
+        value = (value << 6) | (static_cast<unsigned char>(character[i]) & 0x3Fu);
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", value);
+    return text;
+}
+
+// Every letter of UTF-8 text that Windows-1252 lacks, each once, in the order they first come: "Windows-1252 has no
+// characters "Д" (U+0414), "е" (U+0435) and "т" (U+0442)."; empty when there is none or the text is no UTF-8.
+std::string MissingWindows1252Letters(std::string_view utf8)
+{
+    std::vector<std::string> missing;
+    while (!utf8.empty()) {
+        const std::size_t length = Utf8CharacterLength(utf8);
+        if (length == 0)
+            return {};
+        const std::string_view character = utf8.substr(0, length);
+        utf8.remove_prefix(length);
+        const std::string named = "\"" + std::string(character) + "\" (" + CodePointOf(character) + ")";
+        if (!Utf8ToWindows1252(character) && std::find(missing.begin(), missing.end(), named) == missing.end())
+            missing.push_back(named);
+    }
+    if (missing.empty())
+        return {};
+    if (missing.size() == 1)
+        return "Windows-1252 has no character " + missing.front() + ".";
+    std::string list;
+    for (std::size_t i = 0; i + 1 < missing.size(); ++i)
+        list += (i ? ", " : "") + missing[i];
+    return "Windows-1252 has no characters " + list + " and " + missing.back() + ".";
+}
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -96,7 +135,7 @@ void NJobText::SetShownTitle(std::string utf8)
 
 std::string NJobText::TitleNotSentAsWritten() const
 {
-    return MissingWindows1252Character(m_shownTitle);
+    return MissingWindows1252Letters(m_shownTitle);
 }
 
 void NJobText::StartDownload(NRealKelvane* controller)

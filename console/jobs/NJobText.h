@@ -50,8 +50,8 @@ public:
     // goes to the controller as '?'.
     const std::string& GetShownTitle() const { return m_shownTitle; }
     void SetShownTitle(std::string utf8);
-    // Why the controller is not told the title as it was written ("Windows-1252 has no character ..."); empty
-    // when it is. Once a document: true the first time the user is to be told.
+    // Why the controller is not told the title as it was written, naming every letter Windows-1252 lacks
+    // ("Windows-1252 has no characters ..."); empty when it is. Once a document: true the first time the user is to be told.
     std::string TitleNotSentAsWritten() const;
     bool TakeTitleNotice() const { return !std::exchange(m_titleNoticeGiven, true); }
     const std::string& GetPathName() const { return m_pathName; }

@@ -14,6 +14,7 @@ namespace {
 constexpr int kExecutionAbort = 10;
 constexpr int kExecutionStartJob = 17;
 constexpr int kStoreJobQuery = 3;      // pre-loaded jobs: may this job be stored?
+constexpr int kStoredJobList = 4;      // pre-loaded jobs: the names stored, ended by an empty one
 constexpr int kTransferName = 3;
 constexpr int kTransferBegin = 4;
 constexpr int kTransferQuery = 5;      // is a transfer still running?
@@ -60,6 +61,8 @@ void PJobInTransit::DownloadJob(const NJobText& document)
                                              0, kQuickTimeoutMs);
     if (reply.GetInt() != 0)
         return;   // the controller will not store it
+    if (!MayReplaceStoredJob(document))
+        return;
     TellTitleNotSentAsWritten(document);
     std::shared_ptr<NJobText> copy = MakeCopy(document);
     copy->SetDownloadMode(kJobPreloaded);
@@ -183,6 +186,47 @@ void PJobInTransit::TellTitleNotSentAsWritten(const NJobText& document)
     m_prompt->MessageBox("The job name \"" + document.GetShownTitle() + "\" goes to the controller as \"" +
                              Windows1252ToUtf8(document.GetTitle()) + "\": " + missing,
                          "PanelDeck", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// Two names whose Windows-1252 forms are equal ("Деталь1.ngm" and "Корпус1.ngm" both go as "??????1.ngm") are
+// one name on the controller: storing the one would replace the other, and running the stored job by that name
+// would cut the wrong part. Unless this console stored the job of that name from this very document's name, a job
+// stored under the same form is replaced only when the user says so.
+bool PJobInTransit::MayReplaceStoredJob(const NJobText& document)
+{
+    const std::string told = document.GetTitle();
+    const std::string written = document.GetShownTitle();
+    const std::string missing = document.TitleNotSentAsWritten();
+    std::optional<std::string> storedFrom;   // the name this console last sent under that form
+    {
+        std::lock_guard lock(m_lock);
+        for (const auto& [sentAs, sentFrom] : m_sentNames)
+            if (sentAs == told) {
+                storedFrom = sentFrom;
+                break;
+            }
+    }
+    if (storedFrom ? *storedFrom == written : missing.empty())
+        return true;   // the same job again, or a name that is its own form
+    NCCPMessage list = m_controller.Request(Fields(kMessagePreloadedJobs, {kStoredJobList}), 0, kQuickTimeoutMs);
+    bool stored = false;
+    for (std::string name; list.GetString(name), !name.empty();)
+        stored = stored || name == told;
+    if (!stored)
+        return true;
+    if (!m_prompt)
+        return false;   // nobody to ask: nothing is replaced
+    const std::string shownForm = Windows1252ToUtf8(told);
+    std::string text = "The controller already holds a pre-loaded job \"" + shownForm + "\"";
+    text += storedFrom ? ", stored from \"" + *storedFrom + "\"." : ", which may be another job.";
+    if (!missing.empty()) {
+        text += " The job \"" + written + "\" goes to the controller under that name: " + missing;
+        document.TakeTitleNotice();   // said here, not once more
+    }
+    text += "\n\nReplace the pre-loaded job \"" + shownForm + "\" with \"" + written + "\"?";
+    return m_prompt->MessageBox(text, "PanelDeck",
+                                platform::MB_YESNO | platform::MB_ICONQUESTION | platform::MB_DEFBUTTON2) ==
+           platform::IDYES;
 }
 
 void PJobInTransit::Announce(const NJobText& job)

@@ -50,8 +50,9 @@ public:
     // The controller's job side when it is one of these.
     static std::shared_ptr<PJobInTransit> Of(const NRealKelvane& controller);
 
-    // Stores a copy of the job on the controller (pre-loaded job), unless the controller refuses it.
-    // A failed request throws NTransactionException.
+    // Stores a copy of the job on the controller (pre-loaded job), unless the controller refuses it or the user
+    // declines to replace a stored job of another name that has the same Windows-1252 form. A failed request
+    // throws NTransactionException.
     void DownloadJob(const NJobText& document);
     // Runs a job while sending it: a copy of the document, or the document itself; with none, the job
     // in transit starts again from its beginning (nothing happens without one).
@@ -104,6 +105,7 @@ private:
     std::shared_ptr<NJobText> MakeCopy(const NJobText& document) const;
     void Replace(std::shared_ptr<NJobText> job);
     void TellTitleNotSentAsWritten(const NJobText& document);
+    bool MayReplaceStoredJob(const NJobText& document);
     void Announce(const NJobText& job);
     void StartDownload();
     void SendNextChunk(int id, std::size_t count);

@@ -240,6 +240,76 @@ TEST_F(JobDownloadEndToEnd, ARunGoingOnWhenTheConsoleStartsIsToldWhenItEnds)
     EXPECT_EQ(restarted->LiveRunTitle(), "");
 }
 
+// Two names whose Windows-1252 forms are equal are one name on the controller: a pre-load never replaces a job stored
+// from another name unasked. The question names every letter the code page lacks; No leaves the stored job as it
+// was, Yes replaces it; the same document stored again, and a name that is its own form, replace without a word.
+TEST_F(JobDownloadEndToEnd, ANameOfTheSameWindows1252FormReplacesAStoredJobOnlyWhenTheUserSaysSo)
+{
+    struct Case {
+        const char* first;    // stored first
+        const char* second;   // then pre-loaded: the same form on the controller
+        const char* form;     // as the controller names both
+        std::vector<std::string> letters;   // every letter of the second that Windows-1252 lacks, as named
+    };
+    const Case cases[] = {
+        {"\xD0\x94\xD0\xB5\xD1\x82\xD0\xB0\xD0\xBB\xD1\x8C" "1.ngm",   // Деталь1.ngm
+         "\xD0\x9A\xD0\xBE\xD1\x80\xD0\xBF\xD1\x83\xD1\x81" "1.ngm",   // Корпус1.ngm
+         "??????1.ngm",
+         {"\"\xD0\x9A\" (U+041A)", "\"\xD0\xBE\" (U+043E)", "\"\xD1\x80\" (U+0440)", "\"\xD0\xBF\" (U+043F)",
+          "\"\xD1\x83\" (U+0443)", "\"\xD1\x81\" (U+0441)"}},
+        {"\xCE\x92\xCE\xAF\xCE\xB4\xCE\xB1.gm",    // Βίδα.gm
+         "\xCE\xA0\xCE\xBB\xCE\xAC\xCE\xBA.gm",    // Πλάκ.gm
+         "????.gm",
+         {"\"\xCE\xA0\" (U+03A0)", "\"\xCE\xBB\" (U+03BB)", "\"\xCE\xAC\" (U+03AC)", "\"\xCE\xBA\" (U+03BA)"}},
+        {"P\xC5\x82yta \xC5\x82uk.gm",   // Płyta łuk.gm
+         "P\xC5\xBAyta \xC5\x84uk.gm",   // Pźyta ńuk.gm
+         "P?yta ?uk.gm",
+         {"\"\xC5\xBA\" (U+017A)", "\"\xC5\x84\" (U+0144)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        // What the controller holds under the form once the pre-load has ended; a pre-load that was not sent changes
+        // nothing there.
+        const auto store = [&](const std::shared_ptr<NJobText>& document) {
+            Job().DownloadJob(*document);
+            if (Job().GetJobInTransit())
+                EXPECT_TRUE(line.Pump([&] { return !Job().GetJobInTransit() && !Sim().Current(); }, kPatience));
+            return Sim().StoredJob(c.form).value_or("");
+        };
+        const auto first = files.Open(JobKind::GMCode, "first.gm", std::string("G00 X1\n"));
+        first->SetShownTitle(c.first);
+        const auto second = files.Open(JobKind::GMCode, "second.gm", std::string("G00 X2\n"));
+        second->SetShownTitle(c.second);
+        ASSERT_EQ(store(first), TextOf(*first));
+        const std::size_t shownBefore = line.prompt.Shown().size();
+
+        line.prompt.Script(platform::IDNO);
+        EXPECT_EQ(store(second), TextOf(*first)) << "replaced unasked";
+        const auto shown = line.prompt.Shown();
+        ASSERT_EQ(shown.size(), shownBefore + 1) << "one question";
+        EXPECT_EQ(shown.back().style & platform::MB_YESNO, platform::MB_YESNO);
+        for (const std::string& letter : c.letters)
+            EXPECT_NE(shown.back().text.find(letter), std::string::npos) << shown.back().text << " lacks " << letter;
+
+        line.prompt.Script(platform::IDYES);
+        EXPECT_EQ(store(second), TextOf(*second));
+        const std::size_t shownAfter = line.prompt.Shown().size();
+        EXPECT_EQ(store(second), TextOf(*second));
+        EXPECT_EQ(line.prompt.Shown().size(), shownAfter) << "the same document stored again asks nothing";
+    }
+
+    // A name that is its own form is one job on the controller: stored again, it replaces the earlier text.
+    const auto plate = files.Open(JobKind::GMCode, "PLATE.NGM", "G00 X1\n");
+    const auto plateAgain = files.Open(JobKind::GMCode, "PLATE.NGM", "G00 X9\n");
+    const std::size_t shownBefore = line.prompt.Shown().size();
+    for (const auto& document : {plate, plateAgain}) {
+        Job().DownloadJob(*document);
+        ASSERT_TRUE(line.Pump([&] { return !Job().GetJobInTransit() && !Sim().Current(); }, kPatience));
+        EXPECT_EQ(Sim().StoredJob("PLATE.NGM"), TextOf(*document));
+    }
+    EXPECT_EQ(line.prompt.Shown().size(), shownBefore);
+}
+
 TEST_F(JobDownloadEndToEnd, RefusedStoreSendsNothing)
 {
     Sim().SetRefuseStore(true);

@@ -130,7 +130,8 @@ TEST_F(JobInTransitTest, StartJobAnnouncesTypeAndTitleThenRunsACopy)
 }
 
 // A job named with letters the controller's code page lacks: the controller is told the Windows-1252 form, '?' for
-// each such letter, the user is told so once before the job is first sent, and the screen keeps the name as written.
+// each such letter, the user is told so once, naming every such letter, before the job is first sent, and the screen
+// keeps the name as written.
 TEST_F(JobInTransitTest, ANameWindows1252CannotHoldIsSentInItsFormToldOnceAndShownAsWritten)
 {
     const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9 caf\xC3\xA9.ngm";   // Płyta łuk Ω café.ngm
@@ -147,7 +148,7 @@ TEST_F(JobInTransitTest, ANameWindows1252CannotHoldIsSentInItsFormToldOnceAndSho
     EXPECT_EQ(title, told);
     EXPECT_EQ(prompt.ShownTexts(),
               std::vector<std::string>{"The job name \"" + written + "\" goes to the controller as \"P?yta ?uk ? caf\xC3\xA9.ngm\": "
-                                       "Windows-1252 has no character \"\xC5\x82\" (U+0142)."});
+                                       "Windows-1252 has no characters \"\xC5\x82\" (U+0142) and \"\xCE\xA9\" (U+03A9)."});
     EXPECT_EQ(job->ShownJobName(told), written) << "what the controller names the job by";
     EXPECT_EQ(job->ShownJobName("JOB.PLT"), "") << "a job this console did not send";
 
