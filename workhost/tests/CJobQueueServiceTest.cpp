@@ -123,6 +123,17 @@ protected:
         return {"D:\ncls\n", "D:msg " + file + ": end not reported\n", "D:msg RUN: run it again\n",
                 "D:msg RIGHT: it finished, go on\n", "D:99 99 getkey\n"};
     }
+    // The services of another WorkHost on these settings, for `connection`, with its own state.
+    CJobQueueService::Services HostOn(WorkHostState& hostState, const std::string& connection)
+    {
+        hostState.connectionName = connection;
+        return CJobQueueService::Services{
+            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
+            [](char, const std::string&) {}, [](const std::string&) {},
+            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
+            {}};
+    }
     static std::vector<std::string> JobEnd()
     {
         return {"AbortTransfer", "D:ifexists host_terminate host_terminate\n"};
@@ -747,15 +758,6 @@ TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneTreeResumeTheirOwnQueues)
         entries.push_back(JobFile(name));
     MakeQueue("q1", {{entries[0], 1, 0, 0, 0, 0}, {entries[1], 1, 0, 0, 0, 0}, {entries[2], 1, 0, 0, 0, 0}});
     MakeQueue("q2", {{entries[3], 1, 0, 0, 0, 0}, {entries[4], 1, 0, 0, 0, 0}, {entries[5], 1, 0, 0, 0, 0}});
-    const auto host = [this](WorkHostState& hostState, const std::string& connection) {
-        hostState.connectionName = connection;
-        return CJobQueueService::Services{
-            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
-            [](char, const std::string&) {}, [](const std::string&) {},
-            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
-            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
-            {}};
-    };
     // How a host's run ends before WorkHost starts again: the jobs whose end came, then the stop.
     enum class Stop { EndedUnderTheRun, LinkLost, EStop, RanToItsEnd };
     struct Run {
@@ -784,8 +786,8 @@ TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneTreeResumeTheirOwnQueues)
     for (const auto& cell : cases) {
         SCOPED_TRACE(cell.name);
         WorkHostState firstStates[2];
-        CJobQueueService rq1{host(firstStates[0], "RQ1")};
-        CJobQueueService rq2{host(firstStates[1], "RQ2")};
+        CJobQueueService rq1{HostOn(firstStates[0], "RQ1")};
+        CJobQueueService rq2{HostOn(firstStates[1], "RQ2")};
         rq1.Initialise();
         rq2.Initialise();
         rq1.SelectQueue(0);
@@ -806,7 +808,7 @@ TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneTreeResumeTheirOwnQueues)
         } hosts[] = {{"RQ1", 0, cell.rq1, 0}, {"RQ2", 1, cell.rq2, 3}};
         for (std::size_t i = 0; i < 2; ++i) {
             SCOPED_TRACE(hosts[i].connection);
-            CJobQueueService later{host(laterStates[i], hosts[i].connection)};
+            CJobQueueService later{HostOn(laterStates[i], hosts[i].connection)};
             later.Initialise();
             later.SelectQueue(hosts[i].queue);
             const Run& run = hosts[i].run;
@@ -839,19 +841,10 @@ TEST_F(JobQueueServiceTest, TheStoppedRunOlderHostsSharedIsResumedOnce)
     const std::string b = JobFile("b.nc");
     MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
     const std::string shared = dbPath + "\nq\n1\t1\t1\t" + a + "\n2\t0\t0\t" + b + "\n";
-    const auto host = [this](WorkHostState& hostState, const std::string& connection) {
-        hostState.connectionName = connection;
-        return CJobQueueService::Services{
-            comtrell, profile, hostState, prompt, [](const std::string&) { return false; },
-            [](char, const std::string&) {}, [](const std::string&) {},
-            [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
-            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
-            {}};
-    };
     profile.WriteProfileString("JobQ", CJobQueueService::kResumeValue, shared);
     WorkHostState states[3];
-    CJobQueueService rq1{host(states[0], "RQ1")};
-    CJobQueueService rq2{host(states[1], "RQ2")};
+    CJobQueueService rq1{HostOn(states[0], "RQ1")};
+    CJobQueueService rq2{HostOn(states[1], "RQ2")};
     for (CJobQueueService* run : {&rq1, &rq2}) {
         run->Initialise();
         run->SelectQueue(0);
@@ -872,7 +865,7 @@ TEST_F(JobQueueServiceTest, TheStoppedRunOlderHostsSharedIsResumedOnce)
     rq2.OnExecute();
 
     // A WorkHost whose own run reached its end does not take up a shared run written after it.
-    CJobQueueService rq1Again{host(states[2], "RQ1")};
+    CJobQueueService rq1Again{HostOn(states[2], "RQ1")};
     rq1Again.Initialise();
     rq1Again.SelectQueue(0);
     rq1Again.OnExecute();
