@@ -47,7 +47,9 @@ bool NIniFile::Load()
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (end != std::string_view::npos && !line.empty() && line.back() == '\r')
+        // CR CR LF is one line end as well: a file converted to CR LF twice holds it, and the writer never ends a
+        // line with a CR of its own (a value's CR is written as '|').
+        while (end != std::string_view::npos && !line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (!line.empty())
             AppendLine(line);

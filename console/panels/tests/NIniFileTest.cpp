@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <csignal>
 #include <functional>
 #include <locale>
+#include <vector>
 
 namespace ZEL {
 namespace {
@@ -115,6 +117,58 @@ TEST_P(NIniFileRead, FindsAndDecodesValuesAsTheFileHoldsThem)
     EXPECT_EQ(c.lookup(store), c.expected);
 }
 
+// The shop's panel file with every line end a converter may leave: LF only, CR LF, and CR LF converted once more
+// (CR CR LF, CR CR CR LF). Each reads as the same panel: every key of every section comes back as the file with
+// LF only gives it, and the count of controls matches the control sections the file holds.
+TEST(NIniFileLineEnds, EveryLineEndReadsAsTheSamePanel)
+{
+    const std::string original = ReadBytes(PANEL_SAMPLES_DIR "/MachineOperator.pdk");
+    std::vector<std::string> lines;
+    std::vector<std::pair<std::string, std::string>> keys;   // section, key: the first of each, as the file holds it
+    std::string section;
+    int controlSections = 0;
+    for (std::size_t start = 0; start < original.size();) {
+        const std::size_t end = std::min(original.find('\n', start), original.size());
+        std::string line = original.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            section = line.substr(1, line.size() - 2);
+            controlSections += section.rfind("Control ", 0) == 0;
+        } else if (const std::size_t equals = line.find(" = "); equals != std::string::npos && !section.empty()) {
+            keys.emplace_back(section, line.substr(0, equals));
+        }
+    }
+    ASSERT_GT(controlSections, 40);
+    const auto textWith = [&](const std::string& lineEnd) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + lineEnd;
+        return text;
+    };
+    TempFolder folder;
+    WriteBytes(folder / "lf.pdk", textWith("\n"));
+    NIniFile plain(folder / "lf.pdk", NIniFile::kReadMode);
+    for (const char* lineEnd : {"\r\n", "\r\r\n", "\r\r\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(lineEnd)));
+        WriteBytes(folder / "p.pdk", textWith(lineEnd));
+        NIniFile store(folder / "p.pdk", NIniFile::kReadMode);
+        ASSERT_TRUE(store.IsLoaded());
+        int controls = 0;
+        EXPECT_TRUE(store.GetInt("Content", "Controls", controls, 0));
+        EXPECT_EQ(controls, controlSections);
+        for (const auto& [name, key] : keys) {
+            std::string value;
+            std::string expected;
+            ASSERT_TRUE(store.GetString(name, key, value, "")) << name << " / " << key;
+            plain.GetString(name, key, expected, "");
+            EXPECT_EQ(value, expected) << name << " / " << key;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, NIniFileRead,
     ::testing::Values(
@@ -152,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LineFeedsAlone", "[S]\nType = 5\n\n[T]\nType = 6\n", Int("T", "Type"), "found:6"},
         ReadCase{"LastLineWithoutEnd", "[S]\r\nType = 5", Int("S", "Type"), "found:5"},
         ReadCase{"LoneCrStaysInTheLine", "[S]\nText = a\rb\n", String("S", "Text"), "found:a\rb"},
-        ReadCase{"CrOfHeaderLineIsNotDropped", "[S]\r\r\nk = 1\r\n", Int("S", "k"), "missing:-7"},
+        ReadCase{"CrCrLfIsOneLineEnd", "[S]\r\r\nk = 1\r\r\n", Int("S", "k"), "found:1"},
         ReadCase{"ShortFormWithoutSection", "[S]\r\nType = 5\r\n", ShortFormWithoutSection(), "missing:42"}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
