@@ -183,8 +183,15 @@ bool CCNCTranslator::GetNextCoordinate()
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);  // the modes a later motion runs under
-            if (code == 40 || code == 102)
+            // G18 and G19 fail under G41/G42: the path ends before them as before G40.
+            if (code == 40 || code == 102 || code == 18 || code == 19)
                 m_compState = 3, found = true;
+            continue;
+        }
+        double depth = 0.0;
+        if (code == 72 || code == 73 || ((code == 2 || code == 3) && m_plane != 2 && words.Get('Z', depth))) {
+            // An arc outside XY fails under G41/G42: the path ends before it as before G40.
+            m_compState = 3, found = true;
             continue;
         }
         if (IsCncModalMotion(code))
@@ -206,15 +213,15 @@ bool CCNCTranslator::GetNextCoordinate()
 CCNCTranslator::PlaneWords CCNCTranslator::PlaneWords::Of(const CncWords& words)
 {
     PlaneWords plane;
-    const char letters[4] = {'X', 'Y', 'I', 'J'};
-    for (int k = 0; k < 4; ++k)
+    const char letters[5] = {'X', 'Y', 'I', 'J', 'Z'};
+    for (int k = 0; k < 5; ++k)
         plane.given[k] = words.Get(letters[k], plane.value[k]);
     return plane;
 }
 
 bool CCNCTranslator::PlaneWords::Get(char letter, double& number) const
 {
-    const int k = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : 3;
+    const int k = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : letter == 'J' ? 3 : 4;
     if (given[k])
         number = value[k];
     return given[k];

@@ -622,6 +622,10 @@ bool CCNCTranslator::DoGArc(int direction)
                        : centreRelative                                  ? m_last[axis] + value
                                                                          : value;
     }
+    if (helix && m_plane != 2 && CompensationOn())
+        return Refuse(fmt::format("tool compensation: {} is a helix outside the XY plane, which G41/G42 cannot offset "
+                                  "(give G40 first)",
+                                  direction < 0 ? "G02" : "G03"));
     int u = 0, v = 1, w = 2;
     if (helix)
         PlaneAxes(m_plane, u, v, w);
@@ -799,6 +803,8 @@ bool CCNCTranslator::DoGArc3D()
 {
     if (!Given('I') && !Given('J') && !Given('K'))
         return Refuse("an arc in space without I, J or K: the dialect gives its centre with them");
+    if (CompensationOn())
+        return Refuse("tool compensation: an arc in space, which G41/G42 cannot offset (give G40 first)");
     // An arc is a cut: after a rapid move the machine would otherwise run it in the rapid mode.
     EnterMotionMode(false);
     double end[3] = {AxisTarget('X', m_last[0]), AxisTarget('Y', m_last[1]), AxisTarget('Z', m_last[2])};
@@ -848,6 +854,11 @@ bool CCNCTranslator::DoG04()
 
 bool CCNCTranslator::DoGSetHelixPlane(int plane)
 {
+    // The offset is taken in XY: an arc in another plane would run uncompensated at its programmed points, on the
+    // contour, with the tool's whole radius in the part.
+    if (plane != 2 && CompensationOn())
+        return Refuse(fmt::format("tool compensation: {} changes the plane while G41/G42 is on (give G40 first)",
+                                  plane == 1 ? "G18" : "G19"));
     m_plane = plane;
     return true;
 }

@@ -115,10 +115,10 @@ protected:
     bool CompensatedOffset(bool zGiven, double* offset, bool& across,
                            std::optional<std::array<double, 2>>& lastPassCorner);
     bool GetNextCoordinate();
-    // The words of a line the look-ahead uses: X, Y, I and J.
+    // The words of a line the look-ahead uses: X, Y, I and J, and whether Z was given.
     struct PlaneWords {
-        std::array<bool, 4> given{};
-        std::array<double, 4> value{};
+        std::array<bool, 5> given{};
+        std::array<double, 5> value{};
         static PlaneWords Of(const CncWords& words);
         bool Get(char letter, double& number) const;
     };

@@ -122,13 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompensationCase{"ArcsShrinkOnTheInside", 2.0, "", "G00 X10 Y0\nG41\nG03 X-10 I-10\nG03 X10 I10\nG40\n",
                          {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r", "0.000 0.000 9.000 0.000 180.000 R\r",
                           "0.000 0.000 9.000 -180.000 0.000 R\r"}},
-        // Only motions in XY are offset: a helix in XZ and an arc in space keep their radius.
-        CompensationCase{"HelixOutOfXYIsNotOffset", 2.0, "", "G00 X10\nG18\nG42\nG03 X0 Z10 Y-3 I-10\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
-                          "0.000 0.000 0.000 10.000 0.000 90.000 1 -3.000 ahelic\r"}},
-        CompensationCase{"ArcInSpaceIsNotOffset", 2.0, "", "G00 X10\nG42\nG72 X0 Y10 I0 J0 K0\nG40\n",
-                         {"slew_mode\r", "10.000 0.000 AC\r", "machine_mode\r",
-                          "0.000 0.000 0.000 10.000 0.000 90.000 0.000 0.000 arc3\r"}},
+        // Only motions in XY can be offset: a helix in XZ and an arc in space under G41/G42 fail and send nothing.
+        CompensationCase{"HelixOutOfXYFails", 2.0, "", "G00 X10\nG18\nG42\nG03 X0 Z10 Y-3 I-10\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r"}},
+        CompensationCase{"ArcInSpaceFails", 2.0, "", "G00 X10\nG42\nG72 X0 Y10 I0 J0 K0\nG40\n",
+                         {"slew_mode\r", "10.000 0.000 AC\r"}},
         // A tool that does not fit inside an arc fails the arc: no negative or zero radius reaches the machine.
         // A line that fails sends none of its texts, the cutting mode included.
         CompensationCase{"ToolLargerThanTheArcFails", 12.0, "", "G00 X5 Y0\nG41\nG03 X-5 I-5\nG03 X5 I5\nG40\n",
@@ -315,6 +313,43 @@ TEST(CompensationLeadInTest, APlungeWithNoStartClearOfTheContourIsRefused)
         << pocket.failures[0];
     for (const std::string& text : pocket.texts)
         EXPECT_EQ(text.find("-3.000 U"), std::string::npos) << text;
+}
+
+// The offset is taken in XY only: a plane change, a helix in another plane and an arc in space under G41/G42 are
+// refused with their line (they would run uncompensated on the contour); the same lines after G40, and G17 under
+// G41/G42, run.
+TEST(CompensationPlaneTest, AMotionOutsideXYUnderCompensationIsRefusedWithItsLine)
+{
+    const std::string before = "M90\nG00 X0 Y0 Z5\nG42\nG01 Z-3\nG01 X40 Y0\n";
+    const std::string after = "G01 X40 Y30\nG40\nM02\n";
+    struct Case {
+        std::string lines;  // from line 6 on
+        std::string refusal;  // of line 6, "" when it runs
+    };
+    const std::vector<Case> cases{
+        {"G18\nG02 X50 Y0 Z-3 I5 K0\nG17\n", "G18 changes the plane while G41/G42 is on"},
+        {"G19\nG03 X40 Y10 Z-3 J5 K0\nG17\n", "G19 changes the plane while G41/G42 is on"},
+        {"G72 X50 Y0 Z-3 I45 J0 K-3\n", "an arc in space, which G41/G42 cannot offset"},
+        {"G17\nG01 X40 Y10\n", ""},
+    };
+    for (const Case& c : cases) {
+        const LeadInRun run = TranslateWithTool(before + c.lines + after, 6.0);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(run.failures.empty()) << run.failures[0];
+            continue;
+        }
+        ASSERT_FALSE(run.failures.empty()) << c.lines;
+        EXPECT_EQ(run.failures[0].rfind("line 6: tool compensation: " + c.refusal, 0), 0u) << run.failures[0];
+    }
+    // A helix in XZ set up before G41/G42 is refused at the helix.
+    const LeadInRun helix = TranslateWithTool("M90\nG00 X0 Y0 Z5\nG18\nG42\nG01 Z-3\nG01 X40 Y0\n"
+                                              "G02 X50 Y0 Z-3 I5 K0\nG01 X60 Y0\nG40\nM02\n", 6.0);
+    ASSERT_FALSE(helix.failures.empty());
+    EXPECT_EQ(helix.failures[0].rfind("line 7: tool compensation: G02 is a helix outside the XY plane", 0), 0u)
+        << helix.failures[0];
+    // After G40 the same lines run.
+    const LeadInRun off = TranslateWithTool("M90\nG00 X0 Y0 Z5\nG18\nG02 X10 Y0 Z5 I5 K0\nG19\nG17\nM02\n", 6.0);
+    EXPECT_TRUE(off.failures.empty()) << off.failures[0];
 }
 
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)
