@@ -164,7 +164,26 @@ bool CIniFile::Load(std::string path)
     m_loadFailure = reading.Reason();
     if (!reading.Taken())
         return false;
-    const std::string bytes = reading.TakeBytes();
+    Parse(reading.TakeBytes());
+    return true;
+}
+
+bool CIniFile::LoadBytes(std::string path, const std::string& bytes)
+{
+    Clear();
+    m_wholeFile = false;
+    m_path = std::move(path);
+    if (std::string fault = TextFileReading::ContentFault(bytes); !fault.empty()) {
+        m_loadError = EILSEQ;
+        m_loadFailure = std::move(fault);
+        return false;
+    }
+    Parse(bytes);
+    return true;
+}
+
+void CIniFile::Parse(const std::string& bytes)
+{
     m_loadedEmpty = TextFileReading::HoldsNoText(bytes);
     std::string_view text(bytes);
     m_utf8Bom = StripUtf8Bom(text);
@@ -176,7 +195,6 @@ bool CIniFile::Load(std::string path)
     ParseState state;
     ForEachLine(text, [&](std::string_view line) { ParseLine(line, state); });
     m_loadedKeys = HoldsKeys();
-    return true;
 }
 
 void CIniFile::ParseLine(std::string_view asItStood, ParseState& state)

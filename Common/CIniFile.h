@@ -39,6 +39,9 @@ public:
     // is remembered either way for a later Save with an empty path. Key lines before the first section are
     // dropped with one "PARSE ERROR" message for the whole file, however many there are.
     bool Load(std::string path);
+    // As Load, of the bytes already read from the file at `path` (one reading handed to several readers, so that
+    // all of them read the same version). False, with LoadError() EILSEQ, for bytes Load would refuse.
+    bool LoadBytes(std::string path, const std::string& bytes);
 
     // Why the last Load returned false: the system's error number, ENOENT when the file does not exist (a
     // caller may then start from defaults) and another (EACCES, EISDIR, EIO...) when it exists but cannot be
@@ -136,6 +139,7 @@ private:
         bool deletesKey = false;
     };
 
+    void Parse(const std::string& bytes);
     void ParseLine(std::string_view line, ParseState& state);
     bool HoldsKeys() const;
     // The bytes to save to the loaded file: this object's changes made on what it holds now. False with the

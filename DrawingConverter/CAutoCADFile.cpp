@@ -219,11 +219,20 @@ std::string CAutoCADFile::LibraryText()
 
 int CAutoCADFile::Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools)
 {
+    if (!projectPath)
+        return InitWithProject(path, nullptr, contours, tools);
+    CIniFile project([this](const std::string& message) { Note(message); });
+    project.Load(projectPath);  // an unreadable project leaves every list empty
+    return InitWithProject(path, &project, contours, tools);
+}
+
+int CAutoCADFile::InitWithProject(const char* path, const CIniFile* project, CContourList* contours, CToolList* tools)
+{
     if (!path || !contours || !tools || std::string_view(path).size() < kSmallestPath)
         return kBadArgument;
     int result = kInternalFailure;
     try {
-        result = OpenDrawing(path, projectPath);
+        result = OpenDrawing(path, project);
         if (result == kOk) {
             m_contours = contours;
             m_tools = tools;
@@ -238,7 +247,7 @@ int CAutoCADFile::Init(const char* path, const char* projectPath, CContourList* 
     return result;
 }
 
-int CAutoCADFile::OpenDrawing(const char* path, const char* projectPath)
+int CAutoCADFile::OpenDrawing(const char* path, const CIniFile* project)
 {
     m_path = path;
     if (std::FILE* file = std::fopen(path, "rb"))
@@ -251,15 +260,13 @@ int CAutoCADFile::OpenDrawing(const char* path, const char* projectPath)
     m_handle = m_library.StartFileReading(path, 0);
     if (m_handle < 0)
         throw ReaderFailure(LibraryText(), kInternalFailure);
-    if (projectPath)
-        ReadLayerLists(projectPath);
+    if (project)
+        ReadLayerLists(*project);
     return kOk;
 }
 
-void CAutoCADFile::ReadLayerLists(const char* projectPath)
+void CAutoCADFile::ReadLayerLists(const CIniFile& ini)
 {
-    CIniFile ini([this](const std::string& message) { Note(message); });
-    ini.Load(projectPath);  // an unreadable project leaves every list empty
     for (int n = 1; n <= kLayerLists; ++n) {
         std::vector<std::string>& list = m_layerLists[static_cast<std::size_t>(n - 1)];
         SplitList(ini.GetString("DXF", fmt::format("Layers{}", n), ""), list, ',');

@@ -17,6 +17,7 @@
 class CContour;
 class CContourList;
 class CErrorLog;
+class CIniFile;
 class CGeomElement;
 class CToolDefinition;
 class CToolList;
@@ -39,6 +40,8 @@ public:
     // Opens the drawing and reads the layer lists of the project (which may be null: every layer then gets
     // tool 1). 0, 2, 5 or 6.
     int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
+    // As Init, with the project already read (null: no project).
+    int InitWithProject(const char* path, const CIniFile* project, CContourList* contours, CToolList* tools);
     // Converts the whole model space into the contour list: 0, 8 (entities skipped, units that are not
     // converted, or a listed layer that no drawing layer can match), 2 (no entity) or 5.
     int Translate();
@@ -50,8 +53,8 @@ public:
     int ToolNumberOfLayer(const std::string& layerName) const;
 
 private:
-    int OpenDrawing(const char* path, const char* projectPath);
-    void ReadLayerLists(const char* projectPath);
+    int OpenDrawing(const char* path, const CIniFile* project);
+    void ReadLayerLists(const CIniFile& project);
     // Names a listed layer that no drawing layer can match (a letter Windows-1252 lacks), once a conversion.
     void NoteUnmatchableLayer(const std::string& entry, int list);
     void WalkModelSpace();

@@ -8,10 +8,10 @@ namespace {
 class DrawingConversionReader : public IConversionReader {
 public:
     DrawingConversionReader(CErrorLog& log, ICadLibrary& library) : m_log(log), m_reader(&log, library) {}
-    int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) override
+    int Init(const char* inputPath, const CIniFile* project, CContourList* list, CToolList* tools) override
     {
         m_list = list;
-        return m_reader.Init(inputPath, projectPath, list, tools);
+        return m_reader.InitWithProject(inputPath, project, list, tools);
     }
     int Translate() override { return CContourConversion::RefuseNothingToDraw(m_log, m_list, m_reader.Translate()); }
     std::string Losses() const override { return m_reader.Losses(); }

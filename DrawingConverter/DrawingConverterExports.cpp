@@ -6,6 +6,9 @@
 #include "CDrawingConversion.h"
 #include "ContourErrorLog.h"
 #include "ConverterLog.h"
+#include "TextFileReading.h"
+
+#include <string>
 
 namespace {
 
@@ -40,6 +43,24 @@ extern "C" int ConvertDXFOnTable(const char* inputPath, const char* outputPath, 
     try {
         CDrawingConversion conversion(g_log);
         return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity);
+    } catch (...) {
+        return CDrawingConversion::kInternalFailure;
+    }
+}
+
+extern "C" int ConvertDXFOnProject(const char* inputPath, const char* outputPath, const char* projectPath,
+                                  const char* projectText, long projectBytes, double tableHeight, char* lost,
+                                  int lostCapacity)
+{
+    if (lost && lostCapacity > 0)
+        *lost = '\0';
+    try {
+        if (projectText && (projectBytes < 0 || static_cast<unsigned long>(projectBytes) > TextFileReading::kMaxBytes))
+            return CDrawingConversion::kBadArgument;
+        const std::string bytes = projectText ? std::string(projectText, static_cast<std::size_t>(projectBytes)) : "";
+        CDrawingConversion conversion(g_log);
+        return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity,
+                                         projectText ? &bytes : nullptr);
     } catch (...) {
         return CDrawingConversion::kInternalFailure;
     }

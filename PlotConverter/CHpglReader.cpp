@@ -1,5 +1,7 @@
 #include "CHpglReader.h"
 
+#include "CIniFile.h"
+
 #include "CArcSegment.h"
 #include "CContour.h"
 #include "CContourList.h"
@@ -73,6 +75,15 @@ CHpglReader::~CHpglReader() = default;
 
 int CHpglReader::Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools)
 {
+    if (!projectPath)
+        return InitWithProject(path, nullptr, contours, tools);
+    CIniFile project;
+    project.Load(projectPath);  // an unreadable project leaves every key at its default
+    return InitWithProject(path, &project, contours, tools);
+}
+
+int CHpglReader::InitWithProject(const char* path, const CIniFile* project, CContourList* contours, CToolList* tools)
+{
     if (!path || !contours || !tools)
         return kBadArgument;
     m_path = path;
@@ -89,8 +100,7 @@ int CHpglReader::Init(const char* path, const char* projectPath, CContourList* c
     if (!LoadFile(path))
         return kInputUnreadable;
 
-    if (projectPath)
-        ReadProjectSettings(projectPath);
+    ReadProjectSettings(project);
 
     auto first = std::make_unique<CToolEntry>();
     first->toolNumber = static_cast<short>(m_settings.ToolOfPen(1));
@@ -124,9 +134,9 @@ bool CHpglReader::LoadFile(const char* path)
     return true;
 }
 
-void CHpglReader::ReadProjectSettings(const char* projectPath)
+void CHpglReader::ReadProjectSettings(const CIniFile* project)
 {
-    m_settings = HpglPlotSettings::Load(projectPath);
+    m_settings = project ? HpglPlotSettings::FromIni(*project) : HpglPlotSettings::Load(nullptr);
     m_xyResolution = m_settings.xyResolution;
     m_zResolution = m_settings.zResolution;
 }

@@ -42,6 +42,8 @@ public:
     // Reads the whole file into memory and the pen map, resolutions and ignore list from the project file
     // (which may be null), and makes pen 1's tool entry the current one.
     int Init(const char* path, const char* projectPath, CContourList* contours, CToolList* tools);
+    // As Init, with the project already read (null: no project).
+    int InitWithProject(const char* path, const CIniFile* project, CContourList* contours, CToolList* tools);
     // Parses the whole buffer: kOk, or kAnomalies when some statements could not be used.
     int Translate();
 
@@ -54,7 +56,7 @@ private:
     using Handler = bool (CHpglReader::*)();
 
     bool LoadFile(const char* path);
-    void ReadProjectSettings(const char* projectPath);
+    void ReadProjectSettings(const CIniFile* project);
 
     // Runs one statement of the plot; false when it is an anomaly.
     bool ParseStatement(const HpglCommand::Statement& statement);

@@ -9,10 +9,10 @@ namespace {
 class HpglConversionReader : public IConversionReader {
 public:
     explicit HpglConversionReader(CErrorLog& log) : m_log(log), m_reader(&log) {}
-    int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) override
+    int Init(const char* inputPath, const CIniFile* project, CContourList* list, CToolList* tools) override
     {
         m_list = list;
-        return m_reader.Init(inputPath, projectPath, list, tools);
+        return m_reader.InitWithProject(inputPath, project, list, tools);
     }
     int Translate() override { return CContourConversion::RefuseNothingToDraw(m_log, m_list, m_reader.Translate()); }
     std::string Losses() const override { return m_reader.Losses(); }

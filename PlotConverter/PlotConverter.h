@@ -14,6 +14,12 @@ PLOTCONVERTER_EXPORT int ConvertHPGL(const char* inputPath, const char* outputPa
 // the first lost item first, cut to fit and ended by a zero byte; an empty text on every other result.
 PLOTCONVERTER_EXPORT int ConvertHPGLOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
                                      double tableHeight, char* lost, int lostCapacity);
+// As ConvertHPGLOnTable, with the project file's bytes as the job host read them (`projectBytes` long; null: the file
+// is read): the conversion reads those and not the file again, so that the job is made with the very version of
+// the project the host recorded with it. `projectPath` names the project in the log.
+PLOTCONVERTER_EXPORT int ConvertHPGLOnProject(const char* inputPath, const char* outputPath, const char* projectPath,
+                                     const char* projectText, long projectBytes, double tableHeight, char* lost,
+                                     int lostCapacity);
 // Names the log file of this library and of the contour linker and nester it calls (null keeps this
 // library's log where it is).
 PLOTCONVERTER_EXPORT void SetHPGLConvertLog(const char* logPath);

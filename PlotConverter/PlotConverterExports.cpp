@@ -6,6 +6,9 @@
 #include "CPlotConversion.h"
 #include "ContourErrorLog.h"
 #include "ConverterLog.h"
+#include "TextFileReading.h"
+
+#include <string>
 
 namespace {
 
@@ -40,6 +43,24 @@ extern "C" int ConvertHPGLOnTable(const char* inputPath, const char* outputPath,
     try {
         CPlotConversion conversion(g_log);
         return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity);
+    } catch (...) {
+        return CPlotConversion::kInternalFailure;
+    }
+}
+
+extern "C" int ConvertHPGLOnProject(const char* inputPath, const char* outputPath, const char* projectPath,
+                                  const char* projectText, long projectBytes, double tableHeight, char* lost,
+                                  int lostCapacity)
+{
+    if (lost && lostCapacity > 0)
+        *lost = '\0';
+    try {
+        if (projectText && (projectBytes < 0 || static_cast<unsigned long>(projectBytes) > TextFileReading::kMaxBytes))
+            return CPlotConversion::kBadArgument;
+        const std::string bytes = projectText ? std::string(projectText, static_cast<std::size_t>(projectBytes)) : "";
+        CPlotConversion conversion(g_log);
+        return conversion.ConvertOnTable(inputPath, outputPath, projectPath, tableHeight, lost, lostCapacity,
+                                         projectText ? &bytes : nullptr);
     } catch (...) {
         return CPlotConversion::kInternalFailure;
     }

@@ -118,23 +118,36 @@ std::string CJobPreparer::MachineFolderName(const std::string& connection)
     return ::MachineFolderName(connection);
 }
 
-std::string CJobPreparer::ProjectDigest(const std::string& projectPath)
+std::string CJobPreparer::ProjectDigest(const std::string& bytes)
 {
-    if (projectPath.empty())
-        return "no project";
-    // Read as the converter reads it: never half-written by a save in place.
-    const TextFileReading reading = TextFileReading::Read(projectPath);
-    if (!reading.Taken())
-        return fmt::format("project unread ({})", reading.Error());
-    const std::string* bytes = &reading.Bytes();
     // FNV-1a over the bytes, with their count: any edit of the file, whatever its time stamp says, is another
     // project (a save in the same second, a copy that kept the old time, another program's rewrite).
     std::uint64_t hash = 14695981039346656037ull;
-    for (const unsigned char c : *bytes) {
+    for (const unsigned char c : bytes) {
         hash ^= c;
         hash *= 1099511628211ull;
     }
-    return fmt::format("project {} {:016x}", bytes->size(), hash);
+    return fmt::format("project {} {:016x}", bytes.size(), hash);
+}
+
+void CJobPreparer::TakeProjectReading(const std::string& projectPath, CIniFile& project, const std::string& jobPath)
+{
+    m_project = ProjectSnapshot(projectPath);
+    if (projectPath.empty()) {
+        m_projectDigest = "no project";
+        return;
+    }
+    // Read as the converter reads it: never half-written by a save in place, never in an editor's empty moment.
+    TextFileReading reading = TextFileReading::Read(projectPath);
+    if (!reading.Taken()) {
+        m_projectDigest = fmt::format("project unread ({})", reading.Error());
+        return;
+    }
+    if (TextFileReading::HoldsNoText(reading.Bytes()) && project.LoadedKeys())
+        m_services.log.LogEntry(fmt::format("{}\n{}", jobPath, ProjectFileCheck::EmptyNotice(projectPath)), true, true);
+    m_projectDigest = ProjectDigest(reading.Bytes());
+    project.LoadBytes(projectPath, reading.Bytes());
+    m_project = ProjectSnapshot(projectPath, reading.TakeBytes());
 }
 
 std::string CJobPreparer::OutputPath(const std::string& convertFolder, const std::string& source, int jobType)
@@ -221,9 +234,10 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
                 m_tableHeight = *tableHeight;
             if (tableHeight && ProjectFileParams::UpdateTableHeight(project, *tableHeight))
                 SaveTableHeight(project, jobPath);
+            // Read once more, after the table height went into it, and only once: every decision below, the
+            // converter and the record of the converted job all take this one version of the project.
+            TakeProjectReading(projectPath, project, jobPath);
             UpdateRubberStamp(project, table, jobPath);
-            // Read after the table height went into it: the converter reads this project, as it is now.
-            m_projectDigest = ProjectDigest(projectPath);
             const bool flush = ReadMachineInt(table, "FLUSH_CONVERTED", 0, 1, Refusals()).value_or(0) != 0;
 
             const int jobType = JobTypeFor(jobPath, project, table);
@@ -513,9 +527,8 @@ std::string CJobPreparer::ConvertHpglToJob(const std::string& source, const std:
 int CJobPreparer::ConvertContours(const ConverterFunctions::ContourConverter& convert, const std::string& source,
                                   const std::string& output, CComtrell& control)
 {
-    const std::string project = ProjectPath();
     std::string lost;
-    const int code = Converted(source, control, [&] { return convert(source, output, project, m_tableHeight, lost); });
+    const int code = Converted(source, control, [&] { return convert(source, output, m_project, m_tableHeight, lost); });
     if (code == 8)
         m_lost = lost;
     return code;

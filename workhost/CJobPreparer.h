@@ -72,7 +72,7 @@ public:
     std::string ConvertFolder() const;
     static std::string MachineFolderName(const std::string& connection);
     // What the record of a converted job says of the project file it was made with: its contents, digested.
-    static std::string ProjectDigest(const std::string& projectPath);
+    static std::string ProjectDigest(const std::string& bytes);
 
     static std::string RasterCodeText(int code);
     static std::string RasterJobCodeText(int code);
@@ -127,7 +127,11 @@ private:
     double m_tableHeight = 0.0;
     // What the conversion in progress lost (its converter's lines), empty when nothing.
     std::string m_lost;
-    // The project file of the job being prepared, digested once the table height went into it.
+    // Reads the project file of the job being prepared once, for the converter and the record alike, and makes
+    // `project` hold that very version.
+    void TakeProjectReading(const std::string& projectPath, CIniFile& project, const std::string& jobPath);
+    // The project file of the job being prepared, as read once the table height went into it, and its digest.
+    ProjectSnapshot m_project;
     std::string m_projectDigest;
     // The project file's last message (why a save failed).
     std::string m_projectMessage;

@@ -7,11 +7,23 @@
 #include <functional>
 #include <string>
 
+// The project file a conversion is made with: its path, and (when `read`) its bytes as the job host read them,
+// which the converter reads in place of the file. It stands for its path where only the path is wanted.
+struct ProjectSnapshot {
+    ProjectSnapshot(std::string path = {}) : path(std::move(path)) {}
+    ProjectSnapshot(std::string path, std::string bytes) : path(std::move(path)), bytes(std::move(bytes)), read(true) {}
+    operator const std::string&() const { return path; }
+
+    std::string path;
+    std::string bytes;
+    bool read = false;
+};
+
 struct ConverterFunctions {
-    // ConvertDXFOnTable / ConvertHPGLOnTable: (source, output, project file, the machine's table height (0: the
-    // project's YHigh), what the job lacks of the source on 8) -> code.
+    // ConvertDXFOnProject / ConvertHPGLOnProject: (source, output, project file, the machine's table height (0:
+    // the project's YHigh), what the job lacks of the source on 8) -> code.
     using ContourConverter = std::function<int(const std::string& source, const std::string& output,
-                                               const std::string& project, double tableHeight, std::string& lost)>;
+                                               const ProjectSnapshot& project, double tableHeight, std::string& lost)>;
     ContourConverter convertDxf;
     ContourConverter convertHpgl;
     std::function<void(const std::string&)> setDxfLog;

@@ -13,19 +13,22 @@ constexpr int kLostCapacity = 2048;
 ConverterFunctions LinkedConverterFunctions()
 {
     ConverterFunctions f;
-    f.convertDxf = [](const std::string& source, const std::string& output, const std::string& project,
+    f.convertDxf = [](const std::string& source, const std::string& output, const ProjectSnapshot& project,
                       double tableHeight, std::string& lost) {
         char text[kLostCapacity] = {};
-        const int code = ConvertDXFOnTable(source.c_str(), output.c_str(), project.c_str(), tableHeight, text,
-                                           kLostCapacity);
+        const int code = ConvertDXFOnProject(source.c_str(), output.c_str(), project.path.c_str(),
+                                             project.read ? project.bytes.data() : nullptr,
+                                             static_cast<long>(project.bytes.size()), tableHeight, text, kLostCapacity);
         lost = text;
         return code;
     };
-    f.convertHpgl = [](const std::string& source, const std::string& output, const std::string& project,
+    f.convertHpgl = [](const std::string& source, const std::string& output, const ProjectSnapshot& project,
                        double tableHeight, std::string& lost) {
         char text[kLostCapacity] = {};
-        const int code = ConvertHPGLOnTable(source.c_str(), output.c_str(), project.c_str(), tableHeight, text,
-                                            kLostCapacity);
+        const int code = ConvertHPGLOnProject(source.c_str(), output.c_str(), project.path.c_str(),
+                                              project.read ? project.bytes.data() : nullptr,
+                                              static_cast<long>(project.bytes.size()), tableHeight, text,
+                                              kLostCapacity);
         lost = text;
         return code;
     };

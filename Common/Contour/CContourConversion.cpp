@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -92,12 +93,25 @@ int CContourConversion::RefuseNothingToDraw(CErrorLog& log, const CContourList* 
 
 void CContourConversion::RequireProject(const char* projectPath, int& result)
 {
+    if (m_projectRead)
+        return;
+    m_projectRead = true;
     // An empty path names no project: every key has its default. One that is named must be there to be read,
     // or the job would be converted with settings the user never chose.
+    m_project.reset();
     if (*projectPath == '\0')
         return;
-    CIniFile project;
-    if (auto refusal = ProjectFileCheck::Load(project, projectPath, ProjectFileCheck::Missing::kRefused)) {
+    m_project = std::make_unique<CIniFile>([this](const std::string& message) { m_log.Log(message, 0, 0, "", 0); });
+    CIniFile& project = *m_project;
+    std::optional<std::string> refusal;
+    if (m_projectBytes) {
+        if (!project.LoadBytes(projectPath, *m_projectBytes))
+            refusal = project.LoadFailure();
+    } else {
+        refusal = ProjectFileCheck::Load(project, projectPath, ProjectFileCheck::Missing::kRefused);
+    }
+    if (refusal) {
+        m_project.reset();
         result = kBadArgument;
         throw ConversionFailure(fmt::format("Could not read the project file {}: {}.", projectPath, *refusal));
     }
@@ -123,11 +137,13 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
         return kBadArgument;
     int result = kWritten;
     std::unique_ptr<IConversionReader> reader;
+    // Called alone, it reads the project for itself; inside a conversion it takes the conversion's reading.
+    const bool ownReading = !m_projectRead;
     try {
         RequireProject(projectPath, result);
         Probe(Step::Reading);
         reader = m_dialect.makeReader(m_log);
-        result = reader->Init(inputPath, projectPath, list, tools);
+        result = reader->Init(inputPath, Project(), list, tools);
         if (result != kWritten)
             throw ConversionFailure(m_dialect.initFailure);
         result = reader->Translate();
@@ -143,6 +159,8 @@ int CContourConversion::ReadInputFile(const char* inputPath, CContourList* list,
         result = kInternalFailure;
         m_log.Log(kUnknownException, kInternalFailure, 1, m_dialect.sourceName, m_dialect.readFailureLine);
     }
+    if (ownReading)
+        m_projectRead = false;
     return result;
 }
 
@@ -153,13 +171,19 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
         return kBadArgument;
     int result = kWritten;
     bool anomalies = false;
+    // The project is read once, here, for every step of this conversion.
+    m_projectRead = false;
+    struct ReadingEnds {
+        bool& read;
+        ~ReadingEnds() { read = false; }
+    } readingEnds{m_projectRead};
     try {
         RequireProject(projectPath, result);
         // The tool entries must outlive the contours that point at them.
         CToolList tools;
         CContourList list;
         ProjectFileParams streamedProject;
-        std::unique_ptr<StreamedJob> streamed = StartStreamedJob(outputPath, projectPath, list, streamedProject);
+        std::unique_ptr<StreamedJob> streamed = StartStreamedJob(outputPath, list, streamedProject);
         int read = ReadInputFile(inputPath, &list, projectPath, &tools);
         if (read == kWrittenWithAnomalies) {
             m_log.Log(fmt::format("Anomalies detected while parsing the file:{}\n", inputPath), read, 2, "", 0);
@@ -169,7 +193,7 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
             throw ConversionFailure(m_dialect.fileFailure);
         }
         Probe(Step::Converting);
-        ProjectFileParams project = ReadProject(projectPath);
+        ProjectFileParams project = ReadProject();
         // The steps below then find the list empty and only log as they would; the job is written as chosen.
         if (streamed)
             project = streamedProject;
@@ -205,12 +229,15 @@ int CContourConversion::Convert(const char* inputPath, const char* outputPath, c
 }
 
 int CContourConversion::ConvertOnTable(const char* inputPath, const char* outputPath, const char* projectPath,
-                                       double tableHeight, char* lost, int lostCapacity)
+                                       double tableHeight, char* lost, int lostCapacity,
+                                       const std::string* projectBytes)
 {
     if (lost && lostCapacity > 0)
         *lost = '\0';
     m_tableHeight = tableHeight;
+    m_projectBytes = projectBytes;
     const int result = Convert(inputPath, outputPath, projectPath);
+    m_projectBytes = nullptr;
     if (lost && lostCapacity > 0) {
         std::size_t length = std::min(m_losses.size(), static_cast<std::size_t>(lostCapacity) - 1);
         // Cut between characters, never inside one.
@@ -222,17 +249,20 @@ int CContourConversion::ConvertOnTable(const char* inputPath, const char* output
     return result;
 }
 
-ProjectFileParams CContourConversion::ReadProject(const char* projectPath, bool quiet)
+const CIniFile* CContourConversion::Project() const
 {
-    CIniFile ini([this, quiet](const std::string& message) {
-        if (!quiet)
-            m_log.Log(message, 0, 0, "", 0);
-    });
-    ini.Load(projectPath);  // an unreadable project leaves every key at its default
-    // Only what the conversion uses: the other sections may hold tables it has no need to read.
+    return m_project.get();
+}
+
+ProjectFileParams CContourConversion::ReadProject() const
+{
+    // Only what the conversion uses: the other sections may hold tables it has no need to read. Without a
+    // project every key has its default.
     ProjectFileParams project;
-    project.ReadCadImporter(ini);
-    project.ReadMachineSettings(ini);
+    if (m_project) {
+        project.ReadCadImporter(*m_project);
+        project.ReadMachineSettings(*m_project);
+    }
     if (m_tableHeight > kKnownTableHeight)
         project.yHigh = m_tableHeight;
     return project;
@@ -265,13 +295,12 @@ void CContourConversion::OrderRapidMoves(CContourList& list, const ProjectFilePa
     }
 }
 
-std::unique_ptr<StreamedJob> CContourConversion::StartStreamedJob(const char* outputPath, const char* projectPath,
-                                                              CContourList& list, ProjectFileParams& project)
+std::unique_ptr<StreamedJob> CContourConversion::StartStreamedJob(const char* outputPath, CContourList& list,
+                                                              ProjectFileParams& project)
 {
     if (!m_dialect.streamsContours)
         return nullptr;
-    // Read quietly: its complaints are logged where the conversion reads it again, after the input.
-    project = ReadProject(projectPath, true);
+    project = ReadProject();
     if (project.linkContours == 1 || project.embeddContours == 1 || project.optimizeSlew != 0)
         return nullptr;
     const bool invertY = project.invertY == 1 && HasTable(project.yHigh);

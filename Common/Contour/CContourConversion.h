@@ -16,14 +16,16 @@
 
 class CContourList;
 class CErrorLog;
+class CIniFile;
 class CToolList;
 class StreamedJob;
 
-// A converter's reader: Init opens the input and reads the project's reader keys, Translate fills the list.
+// A converter's reader: Init opens the input and takes the project's reader keys (from the project as the
+// conversion read it; null without a project), Translate fills the list.
 class IConversionReader {
 public:
     virtual ~IConversionReader() = default;
-    virtual int Init(const char* inputPath, const char* projectPath, CContourList* list, CToolList* tools) = 0;
+    virtual int Init(const char* inputPath, const CIniFile* project, CContourList* list, CToolList* tools) = 0;
     virtual int Translate() = 0;
     // After a Translate that gave 8: what did not go into the job as the input has it, one line each, the first
     // lost item first; empty when nothing was lost.
@@ -88,20 +90,25 @@ public:
     const std::string& Losses() const { return m_losses; }
     // The job host's conversion: Convert for the machine's table height, with Losses copied into `lost` (when not
     // null, `lostCapacity` bytes: cut between characters to fit, ended by a zero byte).
+    // `projectBytes`, when given, are the project file's bytes as the caller read them: the conversion reads
+    // those in place of the file, so that what the caller recorded of the project is what the job was made with.
     int ConvertOnTable(const char* inputPath, const char* outputPath, const char* projectPath, double tableHeight,
-                       char* lost, int lostCapacity);
+                       char* lost, int lostCapacity, const std::string* projectBytes = nullptr);
 
 private:
-    // The project's keys; its complaints are logged unless quiet.
-    ProjectFileParams ReadProject(const char* projectPath, bool quiet = false);
-    // Throws the failure that names a project file that is named but cannot be read (missing, a folder, a FIFO,
-    // no permission, not text: UTF-16, NUL bytes, binary data), with the result set to kBadArgument. An empty
-    // one is named in the log once.
+    // The conversion's keys of the project as it was read for the conversion.
+    ProjectFileParams ReadProject() const;
+    // Reads the project once for the conversion (every step then takes its keys from that one reading, never
+    // from another version of a file being saved meanwhile). Throws the failure that names a project file that is
+    // named but cannot be read (missing, a folder, a FIFO, no permission, not text: UTF-16, NUL bytes, binary
+    // data), with the result set to kBadArgument. An empty one is named in the log once.
     void RequireProject(const char* projectPath, int& result);
+    // The project as read for the conversion; null when none is named.
+    const CIniFile* Project() const;
     // The job written while the input is read, when the project asks for no linking, nesting or ordering and
     // the output can be written; the project read for it in `project`. Null otherwise.
-    std::unique_ptr<StreamedJob> StartStreamedJob(const char* outputPath, const char* projectPath,
-                                                  CContourList& list, ProjectFileParams& project);
+    std::unique_ptr<StreamedJob> StartStreamedJob(const char* outputPath, CContourList& list,
+                                                  ProjectFileParams& project);
     void Link(CContourList& list, double tolerance);
     void OrderRapidMoves(CContourList& list, const ProjectFileParams& project);
     // Mirrors in Y about the table height; false (and logged) when the project has no usable table height.
@@ -113,6 +120,10 @@ private:
     void Probe(Step step) const;
 
     CErrorLog& m_log;
+    // The project as this conversion read it, once.
+    std::unique_ptr<CIniFile> m_project;
+    bool m_projectRead = false;
+    const std::string* m_projectBytes = nullptr;
     std::string m_toldEmpty;  // the empty project file the log has named
     std::string m_toldCommas;  // the project file whose decimal commas the log has named
     ConversionDialect m_dialect;

@@ -1,11 +1,13 @@
 // The library's exports end to end: golden jobs, result codes with their log entries, and output failures.
 
 #include "CErrorLog.h"
+#include "EditorSaves.h"
 #include "CPlotConversion.h"
 #include "MachineLoad.h"
 #include "PlotConverter.h"
 #include "PlotTestSupport.h"
 #include "RandomPlot.h"
+#include "TextFileReading.h"
 
 #include <Registry.h>
 
@@ -20,6 +22,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <sstream>
@@ -283,6 +286,64 @@ TEST_F(PlotConverterTest, TwoCommandsAtOnceOnOneLogEachPrintOnlyTheirOwnEntries)
 
 // An empty project file, named on purpose perhaps, converts with every key at its default, and the log says so
 // once.
+// plotconvert run again and again while a text editor saves the project again and again (emptied, then written):
+// every job is made with the project's pens, as a run on the quiet file makes it, never with the defaults of a
+// project read in the editor's empty moment (unless the editor, held up on a loaded machine, left the file
+// empty for longer than a reader waits).
+TEST_F(PlotConverterTest, CommandDuringAnEditorsSavesUsesTheProjectsPens)
+{
+    const std::vector<std::string> versions = {"[HPGL]\r\nPen1 = 9\r\nPen2 = 7\r\n",
+                                               "# the editor's\r\n[HPGL]\r\nPen1 = 9\r\nPen2 = 7\r\n"};
+    const std::string project = Project(versions[0]);
+    const std::string command = std::string(PLOTCONVERT_COMMAND) + " '" + kData + "/sample.plt' '" + folder / "job.tr" +
+                                "' '" + project + "' '" + log + "' 2>&1";
+    ASSERT_EQ(RunCommand(command).status, 0);
+    const std::string reference = ReadText(folder / "job.tr");
+    ASSERT_NE(reference, ReadText(kData + "/sample.tr")) << "the project's pens make no other job than the defaults";
+
+    EditorSaves editor(project, versions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int runs = 0, wrong = 0;
+    std::string firstWrong;
+    for (; runs < 25 && std::chrono::steady_clock::now() < deadline; ++runs) {
+        const auto begun = std::chrono::steady_clock::now();
+        std::filesystem::remove(folder / "job.tr");
+        const CommandOutput said = RunCommand(command);
+        const bool right = said.status == 0 && ReadText(folder / "job.tr") == reference;
+        if (!right && editor.LongestEmptyBetween(begun, std::chrono::steady_clock::now()) <
+                          TextFileReading::kSettleTime - std::chrono::milliseconds(20) &&
+            wrong++ == 0)
+            firstWrong = said.text;
+    }
+    editor.Stop();
+    EXPECT_FALSE(editor.Failed());
+    EXPECT_EQ(wrong, 0) << "of " << runs << " runs against " << editor.Saves() << " saves; the first said:\n"
+                        << firstWrong;
+}
+
+// The job host hands the project's bytes as it read them: the job is made with those, whatever the file holds by
+// then, and bytes that are no project text are refused as such a file is.
+TEST_F(PlotConverterTest, TheProjectBytesTheHostHandsAreTheProjectTheJobIsMadeWith)
+{
+    const std::string handed = "[HPGL]\r\nPen1 = 9\r\nPen2 = 7\r\n";
+    const std::string output = folder / "job.tr";
+    ASSERT_EQ(Convert(kData + "/sample.plt", output, Project(handed)), 0);
+    const std::string reference = ReadText(output);
+    const std::string project = Project("[HPGL]\r\nPen1 = 3\r\n");
+    char lost[64];
+    EXPECT_EQ(ConvertHPGLOnProject((kData + "/sample.plt").c_str(), output.c_str(), project.c_str(), handed.data(),
+                                   static_cast<long>(handed.size()), 0.0, lost, sizeof lost),
+              0);
+    EXPECT_EQ(ReadText(output), reference);
+
+    const std::string utf16("\xFF\xFE[\0H\0", 6);
+    EXPECT_EQ(ConvertHPGLOnProject((kData + "/sample.plt").c_str(), output.c_str(), project.c_str(), utf16.data(),
+                                   static_cast<long>(utf16.size()), 0.0, lost, sizeof lost),
+              6);
+    EXPECT_NE(ReadText(log).find("Could not read the project file " + project + ": UTF-16 text"), std::string::npos)
+        << ReadText(log);
+}
+
 TEST_F(PlotConverterTest, AnEmptyProjectIsToldOnceInTheLog)
 {
     WriteText(folder / "empty.qva", "");

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct ConverterCalls {
     std::vector<std::string> projects;
     // Runs once, inside the next drawing or plot conversion, after its output is written.
     std::function<void()> during;
+    // Runs once, inside the next drawing or plot conversion, before it reads the project.
+    std::function<void()> beforeReading;
 };
 
 class JobPreparerTest : public ::testing::Test {
@@ -88,14 +91,17 @@ protected:
     {
         ConverterFunctions f;
         auto convert = [this](const char* name, int ConverterCalls::*code) {
-            return [this, name, code](const std::string& source, const std::string& output, const std::string& project,
-                                      double tableHeight, std::string& lost) {
+            return [this, name, code](const std::string& source, const std::string& output,
+                                      const ProjectSnapshot& project, double tableHeight, std::string& lost) {
                 stubs.calls.push_back(std::string(name) + "(" + fs::path(source).filename().string() + "," +
-                                      fs::path(output).filename().string() + "," + project + ")");
+                                      fs::path(output).filename().string() + "," + project.path + ")");
                 stubs.tableHeights.push_back(tableHeight);
                 if (stubs.writeOutput)
                     WriteBytes(output, "converted " + source);
-                stubs.projects.push_back(ReadBytes(project));
+                if (auto beforeReading = std::exchange(stubs.beforeReading, {}))
+                    beforeReading();
+                // As the converters read it: the bytes they are handed, or else the file.
+                stubs.projects.push_back(project.read ? project.bytes : ReadBytes(project.path));
                 if (auto during = std::exchange(stubs.during, {}))
                     during();
                 if (stubs.*code == 8)
@@ -340,6 +346,34 @@ TEST_F(JobPreparerTest, ASourceRepostedWithAnyTimeIsConvertedAgainAndAnUntouched
         Prepare(path);
         EXPECT_EQ(stubs.calls.size(), callsAfter) << repost.name;
     }
+}
+
+// The project recorded with a converted job is the one it was made with: the job host reads the project once and
+// hands those bytes to the converter, so that a project rewritten by another program between the two (here: as
+// the converter starts) neither reaches this job nor is recorded as its project; the next job sees it changed
+// and is converted again.
+TEST_F(JobPreparerTest, TheProjectRecordedWithAConvertedJobIsTheOneItWasMadeWith)
+{
+    const std::string before = "[CADImporter]\nInvertY=1\n[HPGL]\nPen1=3\n";
+    const std::string after = "[CADImporter]\nInvertY=1\n[HPGL]\nPen1=9\n";
+    WriteProject(before);
+    const std::string path = Job("part.plt");
+    stubs.beforeReading = [&] { WriteBytes(projectPath, after); };
+    const std::string output = Prepare(path);
+    ASSERT_EQ(output, convert + "/partplt.trj");
+    ASSERT_EQ(stubs.projects.size(), 1u);
+    EXPECT_EQ(stubs.projects[0], before) << "the converter read another version than the one prepared";
+    std::istringstream record(ReadBytes(CJobPreparer::SourceRecordPath(output)));
+    std::string line;
+    for (int n = 0; n < 3; ++n)
+        std::getline(record, line);
+    EXPECT_EQ(line, CJobPreparer::ProjectDigest(stubs.projects[0]));
+
+    EXPECT_EQ(Prepare(path), output);
+    ASSERT_EQ(stubs.projects.size(), 2u) << "the changed project's job was not made again";
+    EXPECT_EQ(stubs.projects[1], after);
+    EXPECT_EQ(Prepare(path), output);
+    EXPECT_EQ(stubs.projects.size(), 2u);
 }
 
 // What a converted job was made with includes the project: a pen's tool changed in the project reaches the next
