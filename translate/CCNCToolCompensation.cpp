@@ -397,7 +397,12 @@ bool CCNCTranslator::CompensatedOffset(bool zGiven, double* offset, bool& across
     const Point direction{(to[0] - from[0]) / length, (to[1] - from[1]) / length};
     const OffsetElement next =
         OffsetElement::Line(ToTheRight(from, direction, m_sideOffset), direction, ClearSide(m_sideOffset));
-    if (!CornerFromLastPass(next, ProgrammedElement::Line(from, to), lastPassCorner))
+    // A ramp down as the first motion starts where a plunge would go down: judged as that start is.
+    const ProgrammedElement motion = ProgrammedElement::Line(from, to);
+    if (zGiven && m_leadIn == LeadIn::FromOutside && m_target[2] < m_last[2] &&
+        !ClearOfContourAhead({{next.point, next.point}}, "the offset start of the ramp", &motion))
+        return false;
+    if (!CornerFromLastPass(next, motion, lastPassCorner))
         return false;
     const Point toolWasAt = m_toolAt;
     if (lastPassCorner)

@@ -352,6 +352,23 @@ TEST(CompensationPlaneTest, AMotionOutsideXYUnderCompensationIsRefusedWithItsLin
     EXPECT_TRUE(off.failures.empty()) << off.failures[0];
 }
 
+// A ramp down (X, Y and Z on one line) right after G41/G42 starts where a plunge would go down: from the corner of
+// a pocket it is refused with its line, as the plunge is; from a lead-in point away from the walls it runs.
+TEST(CompensationLeadInTest, ARampFromTheContourIsRefusedAsThePlungeIs)
+{
+    const std::string pocket = "G01 Y30\nG01 X0\nG01 Y0\nG40\nM02\n";
+    const LeadInRun corner = TranslateWithTool("M90\nG00 X0 Y0 Z5\nG41\nG01 X40 Y0 Z-3\n" + pocket, 6.0);
+    ASSERT_FALSE(corner.failures.empty());
+    EXPECT_EQ(corner.failures[0].rfind("line 4: tool compensation: the offset start of the ramp (0.000 3.000) comes "
+                                       "0.000 near the contour",
+                                       0),
+              0u)
+        << corner.failures[0];
+    const LeadInRun lead =
+        TranslateWithTool("M90\nG00 X20 Y15 Z5\nG41\nG01 X20 Y0 Z-3\nG01 X40 Y0\n" + pocket, 6.0);
+    EXPECT_TRUE(lead.failures.empty()) << lead.failures[0];
+}
+
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)
 {
     // Up and slightly left, then back down and further left: the first move is the larger direction and ends 3r short.
