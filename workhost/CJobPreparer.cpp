@@ -82,6 +82,16 @@ std::string ReadWhole(const std::string& path)
     return text.str();
 }
 
+// A DXF or DWG drawing, whatever the project's file types say.
+bool IsDrawing(const std::string& path)
+{
+    std::string extension = fs::path(path).extension().string();
+    while (!extension.empty() && (extension.back() == ' ' || extension.back() == '\t'))
+        extension.pop_back();
+    extension = LowerAscii(extension);
+    return extension == ".dxf" || extension == ".dwg";
+}
+
 bool IsError(const std::string& result)
 {
     return result.rfind("ERROR", 0) == 0;
@@ -241,27 +251,37 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
             const bool flush = ReadMachineInt(table, "FLUSH_CONVERTED", 0, 1, Refusals()).value_or(0) != 0;
 
             const int jobType = JobTypeFor(jobPath, project, table);
-            if (jobType == 0)
+            if (jobType == 0 && IsDrawing(jobPath)) {
+                // A drawing is no job the machine reads: without a project that converts drawings it is refused
+                // by name, never sent as it is.
+                m_services.log.LogEntry(fmt::format("{}\nThe drawing is not sent: the project file {} has no [DXF] "
+                                                    "section, so drawings are not converted for this machine.",
+                                                    jobPath, projectPath.empty() ? std::string("(none)") : projectPath),
+                                        true, true);
+                result = "ERROR: The drawing cannot be converted.";
+            } else if (jobType == 0) {
                 return jobPath;
-            const std::string folder = ConvertFolder().empty() ? std::string("Convert") : ConvertFolder();
-            std::error_code error;
-            fs::create_directories(folder, error);
-            const std::string output = OutputPath(folder, jobPath, jobType);
-
-            if (!fs::exists(output)) {
-                result = Convert(jobType, jobPath, output, project, control);
-            } else if (!fs::exists(jobPath)) {
-                m_services.log.LogEntry(jobPath + "\nFile not found.", true, true);
-                result = "ERROR: Invalid source file.";
-            } else if (flush || !CanReuse(jobPath, output)) {
-                result = Convert(jobType, jobPath, output, project, control);
             } else {
-                result = output;
-                SendJobType(control, jobType);
-                // The same converted job goes again: what its conversion lost is said again.
-                const std::string lost = ReadWhole(LostRecordPath(output));
-                if (!lost.empty())
-                    NoteLosses(jobPath, lost, control);
+                const std::string folder = ConvertFolder().empty() ? std::string("Convert") : ConvertFolder();
+                std::error_code error;
+                fs::create_directories(folder, error);
+                const std::string output = OutputPath(folder, jobPath, jobType);
+
+                if (!fs::exists(output)) {
+                    result = Convert(jobType, jobPath, output, project, control);
+                } else if (!fs::exists(jobPath)) {
+                    m_services.log.LogEntry(jobPath + "\nFile not found.", true, true);
+                    result = "ERROR: Invalid source file.";
+                } else if (flush || !CanReuse(jobPath, output)) {
+                    result = Convert(jobType, jobPath, output, project, control);
+                } else {
+                    result = output;
+                    SendJobType(control, jobType);
+                    // The same converted job goes again: what its conversion lost is said again.
+                    const std::string lost = ReadWhole(LostRecordPath(output));
+                    if (!lost.empty())
+                        NoteLosses(jobPath, lost, control);
+                }
             }
         }
     }

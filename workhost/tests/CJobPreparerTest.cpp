@@ -376,6 +376,37 @@ TEST_F(JobPreparerTest, TheProjectRecordedWithAConvertedJobIsTheOneItWasMadeWith
     EXPECT_EQ(stubs.projects.size(), 2u);
 }
 
+// A drawing is converted only for a project that has a [DXF] section; without one it is refused by name, never
+// sent to the machine as it is. Other files the project does not convert still go as they are.
+TEST_F(JobPreparerTest, ADrawingTheProjectCannotConvertIsRefusedByNameNeverSentRaw)
+{
+    const struct {
+        const char* project;
+        const char* name;
+        bool converted;
+        bool refused;
+    } cases[] = {
+        {"[Machine_Settings]\nYHigh=600\n", "part.dxf", false, true},
+        {"[Machine_Settings]\nYHigh=600\n", "PART.DWG", false, true},
+        {"[DXF]\n[Machine_Settings]\nYHigh=600\n", "other.dxf", true, false},
+        {"[Machine_Settings]\nYHigh=600\n", "part.trj", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.project) + c.name);
+        WriteProject(c.project);
+        stubs.calls.clear();
+        const std::string path = Job(c.name);
+        const std::string result = Prepare(path);
+        EXPECT_EQ(result.rfind("ERROR", 0) == 0, c.refused) << result;
+        EXPECT_EQ(!stubs.calls.empty(), c.converted);
+        if (!c.refused && !c.converted)
+            EXPECT_EQ(result, path);
+        // The log's lines end in CR LF.
+        const std::string logged = ReadBytes(log.Path());
+        EXPECT_EQ(logged.find(path + "\r\nThe drawing is not sent") != std::string::npos, c.refused) << logged;
+    }
+}
+
 // What a converted job was made with includes the project: a pen's tool changed in the project reaches the next
 // run, even when the edit kept the file's size and time stamp (another program's copy, a save in the same
 // second); the project unchanged, the job is reused.
