@@ -214,6 +214,40 @@ bool CopyAccessAcl(const std::string& from, int to)
     }
 }
 
+// Gives the temporary the file's other extended attributes (a Samba share keeps Windows attributes and ACLs
+// there, user.DOSATTRIB and security.NTACL; a desktop its tags): every one the account may set. One it may not
+// set (another namespace's, a file system without them) stays behind; nothing else is lost by that.
+void CopyExtendedAttributes(const std::string& from, int to)
+{
+    std::vector<char> names(1024);
+    ssize_t listed = 0;
+    for (;;) {
+        listed = ::listxattr(from.c_str(), names.data(), names.size());
+        if (listed >= 0)
+            break;
+        if (errno != ERANGE)
+            return;
+        const ssize_t needed = ::listxattr(from.c_str(), nullptr, 0);
+        if (needed < 0)
+            return;
+        names.resize(static_cast<std::size_t>(needed) + 64);
+    }
+    std::vector<char> value;
+    for (std::size_t at = 0; at < static_cast<std::size_t>(listed);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (name == kAccessAcl || name.empty())
+            continue;
+        const ssize_t size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0)
+            continue;
+        value.resize(static_cast<std::size_t>(size));
+        const ssize_t got = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0)
+            ::fsetxattr(to, name.c_str(), value.data(), static_cast<std::size_t>(got), 0);
+    }
+}
+
 // A save that was killed leaves its temporary file behind. Every save holds a lock on its own temporary file
 // while it writes, so one whose lock can be taken was abandoned and goes; one of a save under way stays.
 void RemoveAbandonedTemporaries(const std::string& folder, const std::string& fileName)
@@ -379,6 +413,7 @@ bool FileReplacement::CommitByRename(int fd)
         m_inPlace = true;
         return CommitInPlace(fd);
     }
+    CopyExtendedAttributes(m_path, fd);
     if (::fchmod(fd, old.st_mode & 07777) != 0) {
         Fail(errno);
         return false;

@@ -657,4 +657,36 @@ TEST_F(ReplacementKeepsTheFileTest, ASaveKeepsOwnerGroupModeAndEveryNameOfTheFil
         GTEST_SKIP() << "every row needs the superuser";
 }
 
+// A save replaces the file with a new one that carries every extended attribute the account may set, as it carries
+// the ACL: a Samba share's Windows attributes and ACL (user.DOSATTRIB, security.NTACL, which only root may set) and
+// a desktop's tags come through each save.
+TEST(ReplacementKeepsTheAttributes, ASaveCarriesEveryExtendedAttributeTheAccountMaySet)
+{
+    std::string pattern = (fs::temp_directory_path() / "replacement-xattr-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path folder = pattern;
+    const std::string path = (folder / "machine.qva").string();
+    std::ofstream(path, std::ios::binary) << "[Hpgl]\r\nPen1 = 1\r\n";
+    std::vector<std::pair<std::string, std::string>> attributes = {
+        {"user.DOSATTRIB", std::string("0x20\0\x03\0\x03", 9)}, {"user.xdg.tags", "shop,rq1"}};
+    if (::geteuid() == 0)
+        attributes.push_back({"security.NTACL", std::string("\x04\0\x01\0NT ACL", 10)});
+    for (const auto& [name, value] : attributes) {
+        if (::setxattr(path.c_str(), name.c_str(), value.data(), value.size(), 0) != 0) {
+            fs::remove_all(folder);
+            GTEST_SKIP() << "the file system keeps no " << name << ": " << std::strerror(errno);
+        }
+    }
+    std::string error;
+    ASSERT_TRUE(ReplaceFileContents(path, "[Hpgl]\r\nPen1 = 7\r\n", error)) << error;
+    for (const auto& [name, value] : attributes) {
+        std::string read(64, '\0');
+        const ssize_t size = ::getxattr(path.c_str(), name.c_str(), read.data(), read.size());
+        EXPECT_GE(size, 0) << name << " was lost: " << std::strerror(errno);
+        if (size >= 0)
+            EXPECT_EQ(read.substr(0, static_cast<std::size_t>(size)), value) << name;
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
