@@ -139,6 +139,11 @@ double CCNCTranslator::FindEnd(const TCPOINT* a, const TCPOINT* b) const
     return -((a->sine - b->sine) * r + (a->x - b->x)) / a->cosine;
 }
 
+bool CCNCTranslator::TurnsStraightBack(const TCPOINT& a, const TCPOINT& b) const
+{
+    return std::fabs(std::fabs(a.theta - b.theta) - std::numbers::pi) < kReversal;
+}
+
 // ---- look-ahead ----
 
 bool CCNCTranslator::GetNextCoordinate()
@@ -358,6 +363,12 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     SetThetaTC(&m_start, m_end);
     double point[2];
     CompensatedPoint(point);
+    // A path that turns straight back ends 3 × the half value short of or beyond the turn: where that end comes
+    // nearer another part of the contour than the tool's offset (a pocket finished in two depths without G40,
+    // turning back at its centre near a wall), the move fails instead of cutting there.
+    if (m_start.length != 0.0 && m_compState == 2 && !m_nextArc && TurnsStraightBack(m_start, m_end) &&
+        !ClearOfContourAhead({{{point[0], point[1]}, {point[0], point[1]}}}, "the end of the move that turns straight back"))
+        return false;
     // A move into an arc meets it where the move's offset line meets the arc's offset circle.
     if (m_nextArc && m_compState == 2 && m_start.length != 0.0 && !MeetNextArc(point))
         return false;

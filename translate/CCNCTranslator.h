@@ -129,6 +129,8 @@ protected:
     void EndPoint(const TCPOINT* p, double* x, double* y) const;
     void EvaluatePoint(const TCPOINT* p, double t, double* x, double* y) const;
     double FindEnd(const TCPOINT* a, const TCPOINT* b) const;
+    // Whether the segment b turns straight back from a (FindEnd's 3r rule).
+    bool TurnsStraightBack(const TCPOINT& a, const TCPOINT& b) const;
     // The offset point of the segment S to E for the motion that follows (the look-ahead has run).
     void CompensatedPoint(double* point);
     bool CompensateArc(int direction, const double* centre, double* end, double& radius);

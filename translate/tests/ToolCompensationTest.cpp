@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <sstream>
@@ -367,6 +369,25 @@ TEST(CompensationLeadInTest, ARampFromTheContourIsRefusedAsThePlungeIs)
     const LeadInRun lead =
         TranslateWithTool("M90\nG00 X20 Y15 Z5\nG41\nG01 X20 Y0 Z-3\nG01 X40 Y0\n" + pocket, 6.0);
     EXPECT_TRUE(lead.failures.empty()) << lead.failures[0];
+}
+
+// A pocket finished in two depths from its centre with G41 kept on between them: the lead-out turns straight back
+// into the next lead-in, and the end 3r beyond the turn lies 1 mm from the far wall: the lead-out is refused with
+// its line instead of cutting 2 mm into the part. Far from the walls the same turn runs.
+TEST(CompensationReversalTest, AThreeREndNearAWallIsRefusedWithItsLine)
+{
+    const auto pocket = [](double wallY) {
+        const std::string pass = fmt::format("G01 X50 Y0\nG01 X100 Y0\nG01 X100 Y{0}\nG01 X0 Y{0}\nG01 X0 Y0\n"
+                                             "G01 X50 Y0\nG01 X50 Y30\n",
+                                             wallY);
+        return "M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + "G01 Z-6\n" + pass + "G40\nG00 Z5\nM02\n";
+    };
+    const LeadInRun near = TranslateWithTool(pocket(40.0), 6.0);
+    ASSERT_FALSE(near.failures.empty());
+    EXPECT_EQ(near.failures[0].rfind("line 11: tool compensation: the end of the move that turns straight back", 0), 0u)
+        << near.failures[0];
+    const LeadInRun far = TranslateWithTool(pocket(60.0), 6.0);
+    EXPECT_TRUE(far.failures.empty()) << far.failures[0];
 }
 
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)
