@@ -128,6 +128,13 @@ bool CCNCTranslator::ClearOfContourAhead(const std::vector<Way>& ways, const cha
         return false;
     if (current)
         contour.push_back(*current);
+    return ClearOf(contour, ways, what,
+                   ": no lead-in there keeps clear of the part (give a lead-in move away from the contour)");
+}
+
+bool CCNCTranslator::ClearOf(const std::vector<ProgrammedElement>& contour, const std::vector<Way>& ways,
+                             const char* what, const char* advice)
+{
     const double reach = std::fabs(m_sideOffset);
     const Point& from = ways.front().first;
     const double calculation = kCalculationRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
@@ -137,9 +144,8 @@ bool CCNCTranslator::ClearOfContourAhead(const std::vector<Way>& ways, const cha
             const double apart = element.DistanceToWay(start, end);
             if (apart < reach - rounding)
                 return Refuse(fmt::format("tool compensation: {} ({:.3f} {:.3f}) comes {:.3f} near the contour, "
-                                          "nearer than the tool's {:.3f}: no lead-in there keeps clear of the part "
-                                          "(give a lead-in move away from the contour)",
-                                          what, from[0], from[1], apart, reach));
+                                          "nearer than the tool's {:.3f}{}",
+                                          what, from[0], from[1], apart, reach, advice));
         }
     }
     return true;
@@ -310,6 +316,8 @@ void CCNCTranslator::RememberLineEnd(const Point& from, const Point& to)
         return;
     const Point direction{dx / length, dy / length};
     const Point cornerOffset = ToTheRight(to, direction, m_sideOffset);
+    if (m_lengthOffset != 0.0)
+        m_cutSoFar.push_back(ProgrammedElement::Line(from, to));
     m_passEnd = PassEnd{OffsetElement::Line(cornerOffset, direction, ClearSide(m_sideOffset)), to, cornerOffset,
                         m_sideOffset};
 }
@@ -317,6 +325,8 @@ void CCNCTranslator::RememberLineEnd(const Point& from, const Point& to)
 void CCNCTranslator::RememberArcEnd(const Point& centre, const Point& end, int direction, double offsetRadius)
 {
     const Point cornerOffset = ToTheRight(end, ArcTangent(centre, end, direction), m_sideOffset);
+    if (m_lengthOffset != 0.0)
+        m_cutSoFar.push_back(ProgrammedElement::Arc({m_last[0], m_last[1]}, end, centre, direction));
     m_passEnd = PassEnd{OffsetElement::Circle(centre, offsetRadius, direction, ClearSide(direction * m_sideOffset)),
                         end, cornerOffset, m_sideOffset};
 }

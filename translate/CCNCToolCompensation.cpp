@@ -51,6 +51,7 @@ bool CCNCTranslator::DoToolComp(int side)
     m_compState = 1;
     m_sideOffset = value * (side > 0 ? 0.5 : -0.5);
     m_lengthOffset = m_lengthFlag ? value * -0.5 : 0.0;
+    m_cutSoFar.clear();
     // The tool stays where it stands: on the offset a last pass of the same side left it at the end of (a
     // contour cut again deeper, with or without G40 between), or elsewhere, outside any compensated path.
     const bool onLastPass = m_passEnd && m_passEnd->sideOffset == m_sideOffset &&
@@ -66,6 +67,7 @@ bool CCNCTranslator::DoG40()
     m_lengthOffset = 0.0;
     m_compState = 0;
     m_lengthFlag = false;
+    m_cutSoFar.clear();
     m_leadIn = LeadIn::None;
     if (m_passEnd)
         m_passEnd->ended = true;
@@ -366,6 +368,15 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     // A path that turns straight back ends 3 × the half value short of or beyond the turn: where that end comes
     // nearer another part of the contour than the tool's offset (a pocket finished in two depths without G40,
     // turning back at its centre near a wall), the move fails instead of cutting there.
+    // G43 lengthens the last move of the path past its end: where that reaches an earlier element of the same cut
+    // (an open cut that comes back near its start), the move fails instead.
+    if (m_start.length != 0.0 && m_compState != 2 && m_lengthOffset != 0.0) {
+        double square[2];
+        EvaluatePoint(&m_start, m_start.length, &square[0], &square[1]);
+        if (!ClearOf(m_cutSoFar, {{{square[0], square[1]}, {point[0], point[1]}}}, "G43's lengthening of the last move",
+                     " (end the cut farther from it, or leave out G43)"))
+            return false;
+    }
     if (m_start.length != 0.0 && m_compState == 2 && !m_nextArc && TurnsStraightBack(m_start, m_end) &&
         !ClearOfContourAhead({{{point[0], point[1]}, {point[0], point[1]}}}, "the end of the move that turns straight back"))
         return false;

@@ -193,6 +193,10 @@ protected:
     using Way = std::pair<std::array<double, 2>, std::array<double, 2>>;
     bool ClearOfContourAhead(const std::vector<Way>& ways, const char* what,
                              const ProgrammedElement* current = nullptr);
+    // False, with the reason, when a point of one of the `ways` lies nearer than the tool's offset to `contour`.
+    // `advice` ends the reason.
+    bool ClearOf(const std::vector<ProgrammedElement>& contour, const std::vector<Way>& ways, const char* what,
+                 const char* advice);
     // The ways of the tool from where it stands to `corner` along the last pass's offset: the straight way along
     // a line, points close along a circle.
     std::vector<Way> WaysAlongLastPass(const std::array<double, 2>& corner) const;
@@ -305,6 +309,8 @@ private:
     std::optional<TurnRound> m_turnRound;
     // The lines the lead-in's look-ahead read ahead of the line in progress, in the order of the text.
     std::deque<KeptLine> m_keptLines;
+    // The programmed elements of the compensated path so far, kept while G43 may lengthen its last move.
+    std::vector<ProgrammedElement> m_cutSoFar;
     std::array<double, 100> m_splinePoints{};
     std::array<double, 4> m_splineEnds{};
     std::array<double, 3> m_last{};

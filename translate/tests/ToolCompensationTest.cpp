@@ -354,6 +354,21 @@ TEST(CompensationPlaneTest, AMotionOutsideXYUnderCompensationIsRefusedWithItsLin
     EXPECT_TRUE(off.failures.empty()) << off.failures[0];
 }
 
+// An open cut with G43 whose last line ends near its own first line: the lengthening would reach that line, so the
+// last move is refused with its line; ended farther off, the same cut runs.
+TEST(CompensationLeadInTest, AG43StretchIntoAnEarlierElementIsRefused)
+{
+    const auto cut = [](double endX) {
+        return fmt::format("M90\nG00 X0 Y0 Z5\nG43\nG42\nG01 Z-3\nG01 Y30\nG01 X30\nG01 Y10\nG01 X{}\nG40\nM02\n", endX);
+    };
+    const LeadInRun near = TranslateWithTool(cut(5.0), 6.0);
+    ASSERT_FALSE(near.failures.empty());
+    EXPECT_EQ(near.failures[0].rfind("line 9: tool compensation: G43's lengthening of the last move", 0), 0u)
+        << near.failures[0];
+    const LeadInRun far = TranslateWithTool(cut(10.0), 6.0);
+    EXPECT_TRUE(far.failures.empty()) << far.failures[0];
+}
+
 // A ramp down (X, Y and Z on one line) right after G41/G42 starts where a plunge would go down: from the corner of
 // a pocket it is refused with its line, as the plunge is; from a lead-in point away from the walls it runs.
 TEST(CompensationLeadInTest, ARampFromTheContourIsRefusedAsThePlungeIs)
