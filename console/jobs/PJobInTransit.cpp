@@ -57,6 +57,8 @@ std::shared_ptr<PJobInTransit> PJobInTransit::Of(const NRealKelvane& controller)
 void PJobInTransit::DownloadJob(const NJobText& document)
 {
     FinishPendingAbort();
+    if (RefuseEmpty(document))
+        return;
     NCCPMessage reply = m_controller.Request(Fields(kMessagePreloadedJobs, {kStoreJobQuery, document.GetJobTypeCode()}),
                                              0, kQuickTimeoutMs);
     if (reply.GetInt() != 0)
@@ -74,6 +76,8 @@ void PJobInTransit::DownloadJob(const NJobText& document)
 void PJobInTransit::StartJob(std::shared_ptr<NJobText> document, bool copy)
 {
     FinishPendingAbort();
+    if (document && RefuseEmpty(*document))
+        return;
     if (document) {
         TellTitleNotSentAsWritten(*document);
         std::shared_ptr<NJobText> job = copy ? MakeCopy(*document) : std::move(document);
@@ -186,6 +190,17 @@ void PJobInTransit::TellTitleNotSentAsWritten(const NJobText& document)
     m_prompt->MessageBox("The job name \"" + document.GetShownTitle() + "\" goes to the controller as \"" +
                              Windows1252ToUtf8(document.GetTitle()) + "\": " + missing,
                          "PanelDeck", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+// A job of no text would run nothing or store nothing, and the controller would still call it finished.
+bool PJobInTransit::RefuseEmpty(const NJobText& document)
+{
+    if (document.GetTotalLength() != 0)
+        return false;
+    if (m_prompt)
+        m_prompt->MessageBox("The job \"" + document.GetShownTitle() + "\" is empty: it was not sent to the controller.",
+                             "PanelDeck", platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return true;
 }
 
 // Two names whose Windows-1252 forms are equal ("Деталь1.ngm" and "Корпус1.ngm" both go as "??????1.ngm") are

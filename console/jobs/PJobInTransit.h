@@ -55,7 +55,8 @@ public:
     // throws NTransactionException.
     void DownloadJob(const NJobText& document);
     // Runs a job while sending it: a copy of the document, or the document itself; with none, the job
-    // in transit starts again from its beginning (nothing happens without one).
+    // in transit starts again from its beginning (nothing happens without one). A job without text is refused
+    // with a message, as DownloadJob refuses one.
     void StartJob(std::shared_ptr<NJobText> document, bool copy);
     // Aborts execution on the controller and waits (within kAbortWaitLimit) until its transfer has
     // ended. Failures end the abort quietly; the job stays in transit.
@@ -106,6 +107,8 @@ private:
     void Replace(std::shared_ptr<NJobText> job);
     void TellTitleNotSentAsWritten(const NJobText& document);
     bool MayReplaceStoredJob(const NJobText& document);
+    // A job without text is not sent: the user is told so. True when refused.
+    bool RefuseEmpty(const NJobText& document);
     void Announce(const NJobText& job);
     void StartDownload();
     void SendNextChunk(int id, std::size_t count);

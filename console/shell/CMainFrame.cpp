@@ -106,7 +106,8 @@ wxEND_EVENT_TABLE()
 
 CMainFrame::CMainFrame(const CMainFrameServices& services)
     : m_services(services), m_userDialogs(*this, m_services.prompt),
-      m_statusLine([this](std::intptr_t id) { return dynamic_cast<NRealKelvane*>(m_services.directory.FindById(id)); }),
+      m_statusLine([this](std::intptr_t id) { return dynamic_cast<NRealKelvane*>(m_services.directory.FindById(id)); },
+                   [this] { return m_services.directory.Controllers().size(); }),
       m_placement(*this)
 {
     Create(nullptr, wxID_ANY, kConsoleCaption, wxDefaultPosition, wxSize(800, 600));

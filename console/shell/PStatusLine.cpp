@@ -24,7 +24,9 @@ std::string Joined(const std::vector<std::string>& parts, const char* separator)
 
 }  // namespace
 
-PStatusLine::PStatusLine(FindController find) : m_find(std::move(find)) {}
+PStatusLine::PStatusLine(FindController find, CountControllers count) : m_find(std::move(find)), m_count(std::move(count))
+{
+}
 
 void PStatusLine::OnJobAborted(std::uintptr_t jobNumber, std::intptr_t controllerId)
 {
@@ -53,8 +55,11 @@ void PStatusLine::OnJobFinished(std::uintptr_t jobNumber, std::intptr_t controll
     NRealKelvane* controller = m_find ? m_find(controllerId) : nullptr;
     const std::shared_ptr<PJobInTransit> job = controller ? PJobInTransit::Of(*controller) : nullptr;
     const std::string title = job ? job->FinishedTitle(jobNumber) : std::string();
-    if (!title.empty())
-        SetJobNews(controllerId, FinishedText(title));
+    if (title.empty())
+        return;
+    // With several machines, "Job flansch.ngm finished" twice would not say which one is free.
+    const bool several = m_count && m_count() > 1;
+    SetJobNews(controllerId, FinishedText(title, several ? Windows1252ToUtf8(controller->GetName()) : std::string()));
 }
 
 void PStatusLine::OnLinkNews(const NController& controller, const std::string& text, bool waiting)
@@ -76,8 +81,10 @@ bool PStatusLine::ClearJobNewsOnceAJobRuns()
     return cleared;
 }
 
-std::string PStatusLine::FinishedText(const std::string& title)
+std::string PStatusLine::FinishedText(const std::string& title, const std::string& controllerName)
 {
+    if (!controllerName.empty())
+        return "Job " + title + " finished on " + controllerName;
     return "Job " + title + " finished";
 }
 

@@ -22,10 +22,12 @@ class PStatusLine {
 public:
     // The controller of a posted notice; null when it has gone since.
     using FindController = std::function<NRealKelvane*(std::intptr_t controllerId)>;
+    // How many controllers the console is configured with: with more than one, the job news names its controller.
+    using CountControllers = std::function<std::size_t()>;
     static constexpr const char* kReady = "Ready";
     static constexpr const char* kSeparator = "   |   ";
 
-    explicit PStatusLine(FindController find = {});
+    explicit PStatusLine(FindController find = {}, CountControllers count = {});
 
     // The notices of the job side (WM_JOB_ABORTED, WM_JOB_FINISHED), handed on to it as the main window does:
     // a job the lost link cut off is named as cut off, a run the controller reports done as finished, a transfer
@@ -38,7 +40,8 @@ public:
     // True when some news went.
     bool ClearJobNewsOnceAJobRuns();
 
-    static std::string FinishedText(const std::string& title);
+    // controllerName: empty where only one controller is configured.
+    static std::string FinishedText(const std::string& title, const std::string& controllerName = {});
     static std::string CutOffText(const std::string& title, const std::string& controllerName);
     // A transfer the console before this one left cut off, which the controller no longer holds; the title is
     // empty when only the controller's request for more of it told of it.
@@ -69,6 +72,7 @@ private:
     const News* Find(std::intptr_t controller) const;
 
     FindController m_find;
+    CountControllers m_count;
     std::vector<News> m_news;
 };
 

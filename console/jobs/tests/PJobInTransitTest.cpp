@@ -374,6 +374,30 @@ TEST_F(JobInTransitTest, TheJobBeingSentIsNotedUntilTheControllerHoldsItWholeOrG
     }
 }
 
+// A job file of no bytes would run or store nothing and still be called finished: it is refused with a message
+// before anything is sent, whichever way it was to go.
+TEST_F(JobInTransitTest, AnEmptyJobIsRefusedWithAMessageBeforeAnythingIsSent)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::shared_ptr<NJobText>&)> send;
+    };
+    const Case cases[] = {
+        {"run a copy", [&](const std::shared_ptr<NJobText>& d) { job->StartJob(d, true); }},
+        {"run the document", [&](const std::shared_ptr<NJobText>& d) { job->StartJob(d, false); }},
+        {"pre-load", [&](const std::shared_ptr<NJobText>& d) { job->DownloadJob(*d); }},
+    };
+    for (const Case& c : cases) {
+        const auto empty = files.Open(JobKind::GMCode, "flansch.ngm", "");
+        const std::size_t shown = prompt.Shown().size();
+        c.send(empty);
+        EXPECT_TRUE(Drain().empty()) << c.name;
+        EXPECT_EQ(job->GetJobInTransit(), nullptr) << c.name;
+        ASSERT_EQ(prompt.Shown().size(), shown + 1) << c.name;
+        EXPECT_EQ(prompt.Shown().back().text, "The job \"flansch.ngm\" is empty: it was not sent to the controller.");
+    }
+}
+
 TEST_F(JobInTransitTest, ALaterJobEndsTheEarlierOneAsAborted)
 {
     const auto first = files.Open(JobKind::Hpgl, "A.PLT", "A");

@@ -414,6 +414,30 @@ TEST_P(JobLossTable, ALossEndsOnlyWhatItCutsOff)
     EXPECT_EQ(ran->outcome, sim::SimJobOutcome::Ran);
 }
 
+// A run's end names its controller where the console has more than one: "Job flansch.ngm finished" twice would not
+// say which machine is free. With one controller the news stays short.
+TEST(JobNews, ARunsEndNamesItsControllerWhereThereAreSeveral)
+{
+    for (const std::size_t configured : {std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+        SCOPED_TRACE(configured);
+        TempRegistryHome home;
+        test::JobTextFiles files;
+        test::SimulatedJobLine line;
+        std::string error;
+        ASSERT_TRUE(line.Connect(error)) << error;
+        PStatusLine status{[&](std::intptr_t id) { return id == line.controller.GetId() ? &line.controller : nullptr; },
+                           [&] { return configured; }};
+        line.job->StartJob(files.Open(JobKind::GMCode, "flansch.ngm", "G00 X1\r\n"), false);
+        const std::string expected = configured > 1 ? "Job flansch.ngm finished on Kelvane00" : "Job flansch.ngm finished";
+        ASSERT_TRUE(line.Pump([&] { return status.Text() == expected; }, kPatience,
+                              [&](const platform::PostedMessage& posted) {
+                                  if (posted.message == WM_JOB_FINISHED)
+                                      status.OnJobFinished(posted.wParam, posted.lParam);
+                              }))
+            << status.Text();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     States, JobLossTable,
     testing::Values(Cell{JobState::InTransfer, Loss::Silence1s}, Cell{JobState::InTransfer, Loss::Silence3s},
