@@ -457,6 +457,9 @@ TEST_F(CMainFrameTest, AJobEndedByALostLinkIsLetGoOfWhenTheMainWindowGetsTheNoti
     const std::shared_ptr<PJobInTransit> jobSide = PJobInTransit::Of(*controller);
     ASSERT_NE(jobSide, nullptr);
     auto job = std::make_shared<NJobText>(JobKind::GMCode);
+    const std::string path = std::string(std::getenv("CNCSUITE_HOME")) + "/plyta.ngm";
+    std::ofstream(path) << "G00 X1\n";   // a job of no bytes would be refused before it is sent
+    ASSERT_TRUE(job->ReadFile(path));
     const std::string written = "P\xC5\x82yta \xC5\x82uk \xCE\xA9.ngm";   // Płyta łuk Ω.ngm
     job->SetShownTitle(written);
     job->TakeTitleNotice();   // the user was told of its Windows-1252 form before
