@@ -172,8 +172,7 @@ platform::IClock::TimePoint PCCPEngine::RestUntil(platform::IClock::TimePoint po
 {
     // While neither side has anything to say, a poll's reply is taken once the read's interval time-out has
     // passed behind the shortest reply, as a read of the reply read size ends on a line of the baud rate:
-    // the thread sleeps once and reads once, and an idle link is polled some hundreds of times a second
-    // instead of as fast as the far end answers. Anything to send, or anything the far end said, ends the rest.
+    // an idle link is polled some hundreds of times a second instead of as fast as the far end answers. Anything to send, or anything the far end said, ends the rest.
     if (!m_lastExchangeQuiet || !pollAlone)
         return {};
     return pollLeavesAt + ByteTime() * kShortestReplyLength + Ms(m_timing.readIntervalMs);
@@ -658,15 +657,13 @@ ReadResult PCCPEngine::ReadReplyHead(ISerialPort& port, std::size_t maxCount, in
     // there: the acknowledgement a CDM's header carries frees its address for the next CDM at once.
     ReadResult total;
     auto deadline = m_clock.Now() + Ms(firstByteMs);
+    // The rest ends in the port's own wait, which returns at once when the reply is there: a read at the end
+    // of the rest would find nothing whenever the far end is a little late, and read twice.
     const auto now = m_clock.Now();
-    bool lookFirst = false;
-    if (restUntil > now) {
+    if (restUntil > now)
         m_clock.SleepFor(restUntil - now);
-        lookFirst = true;   // the reply is mostly there by now
-    }
     for (;;) {
-        const int waitMs = lookFirst ? 0 : std::max(0, CeilMs(deadline - m_clock.Now()));
-        lookFirst = false;
+        const int waitMs = std::max(0, CeilMs(deadline - m_clock.Now()));
         const ReadResult part = port.Read(&m_receive[total.count], maxCount - total.count, ReadTimeouts{waitMs, 0});
         Accumulate(total, part);
         if (part.status == ReadStatus::Failed && total.count == 0) {
