@@ -1,5 +1,7 @@
 #include "RunLog.h"
 
+#include "CContourConversion.h"
+
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
@@ -9,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -89,4 +92,22 @@ std::string RunLog::Finish(std::string& failure)
     if (!entries.empty() && !AppendToFile(m_logPath, entries))
         failure = fmt::format("The log {} cannot be written ({}):", m_logPath, std::strerror(errno));
     return WithoutCarriageReturns(entries);
+}
+
+int RunLog::EndCommand(int result, const char* outputPath)
+{
+    std::printf("%d\n", result);
+    std::fflush(stdout);
+    std::string failure;
+    const std::string entries = Finish(failure);
+    // Why it failed, or what the input held that the job does not: what the conversion logged. Where the log
+    // could not take the entries, they are printed whatever the result.
+    if (!failure.empty())
+        std::fprintf(stderr, "%s %s", failure.c_str(), entries.c_str());
+    else if (result != 0)
+        std::fputs(entries.c_str(), stderr);
+    const bool written = result == 0 || result == 8;
+    if (written)
+        std::fprintf(stderr, "%s: wrote %s\n", outputPath, CContourConversion::JobKindNote(outputPath).c_str());
+    return written ? 0 : 1;
 }

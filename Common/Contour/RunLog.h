@@ -22,6 +22,11 @@ public:
     // `failure` says so, naming the log and the system's cause; it is empty otherwise.
     std::string Finish(std::string& failure);
 
+    // The end of a converter's command: prints the result code, finishes the log, puts on stderr what the
+    // conversion logged where it failed or where the log could not take it, and which kind of job was written;
+    // gives the command's exit status (0 for results 0 and 8, 1 otherwise).
+    int EndCommand(int result, const char* outputPath);
+
 private:
     std::string m_logPath;
     std::string m_runPath;

@@ -4,7 +4,6 @@
 
 #include "DrawingConverter.h"
 
-#include "CContourConversion.h"
 #include "CErrorLog.h"
 #include "RunLog.h"
 
@@ -21,18 +20,5 @@ int main(int argc, char** argv)
     // piece at the end, and only they are printed: another run on the same log prints its own.
     RunLog log(argc == 5 ? argv[4] : CErrorLog(CErrorLog::DefaultBeside::HostProgram).GetPath());
     SetDXFConvertLog(log.Path().c_str());
-    int result = ConvertDXF(argv[1], argv[2], argv[3]);
-    std::printf("%d\n", result);
-    std::fflush(stdout);
-    std::string failure;
-    const std::string entries = log.Finish(failure);
-    // Why it failed, or what the input held that the job does not: what the conversion logged. Where the log
-    // could not take the entries, they are printed whatever the result.
-    if (!failure.empty())
-        std::fprintf(stderr, "%s %s", failure.c_str(), entries.c_str());
-    else if (result != 0)
-        std::fputs(entries.c_str(), stderr);
-    if (result == 0 || result == 8)
-        std::fprintf(stderr, "%s: wrote %s\n", argv[2], CContourConversion::JobKindNote(argv[2]).c_str());
-    return result == 0 || result == 8 ? 0 : 1;
+    return log.EndCommand(ConvertDXF(argv[1], argv[2], argv[3]), argv[2]);
 }
