@@ -977,8 +977,9 @@ PassesCut CheckPasses(const Passes& passes, const Expected& expected)
         EXPECT_FALSE(cut.failures.empty()) << "cut, though its lead-in has no start clear of the contour (first pass "
                                            << startClear << ", second " << endClear << ") or " << expected.refusal
                                            << ":\n" << passes.text;
-        if (!cut.failures.empty())
+        if (!cut.failures.empty()) {
             EXPECT_EQ(cut.failures[0].rfind("tool compensation: ", 0), 0u) << cut.failures[0] << "\n" << passes.text;
+        }
         return PassesCut::kRefused;
     }
     if (!cut.failures.empty()) {

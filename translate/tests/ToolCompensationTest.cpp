@@ -263,7 +263,7 @@ TEST(CompensationLeadInTest, APocketFinishedFromItsCentreInTwoDepthsGoesRoundThe
                                          "3.000 57.000 AC\r", "3.000 3.000 AC\r",   "47.000 3.000 AC\r",
                                          "47.000 30.000 AC\r"};
     const std::string turn = "50.000 30.000 3.000 180.000 0.000 R\r";
-    for (const std::string& between : {"G40\nG41\nG01 Z-6\n", "G40\nG01 Z-6\nG41\n", "G40\nG00 Z5\nG41\nG01 Z-6\n"}) {
+    for (const char* between : {"G40\nG41\nG01 Z-6\n", "G40\nG01 Z-6\nG41\n", "G40\nG00 Z5\nG41\nG01 Z-6\n"}) {
         const LeadInRun run =
             TranslateWithTool("M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + between + pass + "G40\nG00 Z5\nM02\n", 6.0);
         EXPECT_TRUE(run.failures.empty()) << run.failures[0] << "\n" << between;
