@@ -2,6 +2,7 @@
 
 #include "CContourConversion.h"
 
+#include "PathParts.h"
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
@@ -18,26 +19,13 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
-
 // A hidden file of the run beside the log ("name.run-XXXXXX"), where a person looking for the log finds what a
 // run that was killed had written; or in the temporary folder.
 std::string MakeRunFile(const std::string& logPath)
 {
     const char* temporary = std::getenv("TMPDIR");
-    for (const std::string& folder : {FolderOf(logPath), std::string(temporary && *temporary ? temporary : "/tmp")}) {
-        std::string pattern = folder + "/." + NameOf(logPath) + ".run-XXXXXX";
+    for (const std::string& folder : {FolderOfPath(logPath), std::string(temporary && *temporary ? temporary : "/tmp")}) {
+        std::string pattern = folder + "/." + NameOfPath(logPath) + ".run-XXXXXX";
         const int fd = ::mkstemp(pattern.data());
         if (fd >= 0) {
             ::close(fd);

@@ -1,6 +1,7 @@
 #include "FileReplacement.h"
 
 #include "FileContentLock.h"
+#include "PathParts.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,19 +40,6 @@ std::string FolderPrefix(const std::string& path)
 }
 
 // The folder that holds the file, as it is named to the user and to the system.
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);  // the whole path without a folder
-}
-
 // The file behind a chain of symbolic links: the last target is replaced, so that the edit is where every name
 // reads it and every link stays a link. A target that does not exist yet is the file a save creates.
 std::string FinalTarget(const std::string& path, int& error)
@@ -320,8 +308,8 @@ void FileReplacement::Start(const std::string& requestedPath)
     m_path = FinalTarget(requestedPath, error);
     if (error != 0)
         return Fail(error);
-    const std::string folder = FolderOf(m_path);
-    const std::string name = NameOf(m_path);
+    const std::string folder = FolderOfPath(m_path);
+    const std::string name = NameOfPath(m_path);
     struct stat target {};
     m_exists = ::stat(m_path.c_str(), &target) == 0;
     if (!m_exists && errno != ENOENT)
@@ -467,7 +455,7 @@ bool FileReplacement::CommitInPlace(int newFd)
     const off_t oldSize = old.st_size;
 
     // The copy of the old contents, beside the file or in the temporary folder.
-    std::string copyPath = CopyPattern(m_tempFolder.empty() ? FolderOf(m_path) : m_tempFolder, NameOf(m_path));
+    std::string copyPath = CopyPattern(m_tempFolder.empty() ? FolderOfPath(m_path) : m_tempFolder, NameOfPath(m_path));
     const int copyFd = ::mkstemp(copyPath.data());
     off_t copied = 0;
     if (copyFd < 0 || !CopyRange(fd, copyFd, 0, oldSize, copied) || ::fsync(copyFd) != 0) {

@@ -1,6 +1,7 @@
 #include "FileUpdateLock.h"
 
 #include "LockWithin.h"
+#include "PathParts.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,10 +21,7 @@ std::string FolderOfFile(const std::string& path)
         file = resolved;
         std::free(resolved);
     }
-    const auto slash = file.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : file.substr(0, slash);
+    return FolderOfPath(file);
 }
 
 }  // namespace
