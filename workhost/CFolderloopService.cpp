@@ -760,7 +760,7 @@ void CFolderloopService::RemoveLeftCopies()
     if (m_outBox.empty())
         return;
     const std::vector<CRunningJobNotes::Note> others = OthersUnderWay();
-    CSentCopy::RemoveLeftovers(m_outBox, [&](const std::string& folder) {
+    CSentCopy::RemoveLeftovers(m_outBox, CSentCopy::kOutBoxPrefix, [&](const std::string& folder) {
         return std::any_of(others.begin(), others.end(), [&](const CRunningJobNotes::Note& note) {
             std::error_code error;
             return !note.sentCopy.empty() && fs::equivalent(fs::path(note.sentCopy).parent_path(), folder, error);

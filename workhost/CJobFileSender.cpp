@@ -19,16 +19,24 @@ long long JobFileSizeNow(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+std::string TemporaryFolder()
+{
+    std::error_code error;
+    const std::string folder = fs::temp_directory_path(error).string();
+    return error ? std::string("/tmp") : folder;
+}
+
 }  // namespace
 
 CJobFileSender::CJobFileSender(std::string folder) : m_folder(std::move(folder))
 {
-    if (m_folder.empty()) {
-        std::error_code error;
-        m_folder = fs::temp_directory_path(error).string();
-        if (error)
-            m_folder = "/tmp";
-    }
+    if (m_folder.empty())
+        m_folder = TemporaryFolder();
+}
+
+void CJobFileSender::RemoveLeftCopies()
+{
+    CSentCopy::RemoveLeftovers(TemporaryFolder(), kCopyPrefix, [](const std::string&) { return false; });
 }
 
 CJobFileSender::Taken CJobFileSender::Take(const std::string& path, std::string& why)

@@ -8,6 +8,10 @@
 // other bytes is named in the session log with what the machine got.
 //
 // A file that holds nothing is no job: it is refused before the machine is told of it.
+//
+// The copies lie in the system's temporary folder, which every WorkHost of the machine shares, each in a folder of
+// its own named kCopyPrefix… and locked while its job runs. A WorkHost killed under a job leaves its copy there;
+// the next start removes it (RemoveLeftCopies), while a live WorkHost's copy is held by its lock.
 
 #include "CComtrell.h"
 #include "CSentCopy.h"
@@ -27,8 +31,15 @@ public:
         NotCopied,
     };
 
+    // The prefix of the copies' folders: one no other kind of folder there begins with.
+    static constexpr const char* kCopyPrefix = ".WorkHost-Sending-";
+
     // The copies are made in folders of their own inside `folder` (empty: the system's temporary folder).
     explicit CJobFileSender(std::string folder = {});
+    // Removes the copies WorkHosts ended under their jobs left in the temporary folder: nothing reads them again
+    // (a job cut off so is recorded from the host's note of it), and each is as large as its job. A copy a live
+    // WorkHost sends from is locked and stays.
+    static void RemoveLeftCopies();
     CJobFileSender(const CJobFileSender&) = delete;
     CJobFileSender& operator=(const CJobFileSender&) = delete;
 
@@ -54,7 +65,7 @@ private:
     const CSentCopy* Copy() const;
 
     std::string m_folder;
-    CSentCopy m_own;
+    CSentCopy m_own{kCopyPrefix};
     const CSentCopy* m_made = nullptr;
     std::string m_source;
     off_t m_size = 0;

@@ -1,5 +1,6 @@
 #include "CSentCopy.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -18,6 +19,8 @@ namespace {
 constexpr std::size_t kBlock = 65536;
 // How often a file that changes while it is copied is copied again before the copy is given up.
 constexpr int kCopyAttempts = 5;
+// How often a copy's folder is made again when it went before it was locked.
+constexpr int kFolderAttempts = 5;
 
 // Reads up to `count` bytes at `at`; the count read, 0 at the end, -1 on a failure (errno set).
 ssize_t ReadBlockAt(int fd, char* buffer, std::size_t count, off_t at)
@@ -80,26 +83,42 @@ std::string FolderPrefix(std::string folder)
     return folder;
 }
 
+// Removes the files in the folder open as `fd` (a copy's folder holds its one file), then the folder itself. The
+// files are named through the open folder, so that nothing put in the folder's place meanwhile is reached.
+void RemoveFolderHeld(int fd, const fs::path& path)
+{
+    const int listed = ::dup(fd);
+    DIR* folder = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (folder == nullptr) {
+        if (listed >= 0)
+            ::close(listed);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(folder);
+    for (const std::string& name : names)
+        ::unlinkat(fd, name.c_str(), 0);
+    ::rmdir(path.c_str());
+}
+
 }  // namespace
 
 bool CSentCopy::Make(int fd, off_t size, mode_t mode, const std::string& folder, const std::string& name,
                      std::string& why)
 {
     Discard();
-    std::string pattern = FolderPrefix(folder) + ".Sending-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        why = std::strerror(errno);
-        return false;
-    }
-    m_folder = pattern;
-    LockFolder(true);
-    const std::string path = m_folder + "/" + name;
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = MakeFolderWith(folder, name);
     if (out < 0) {
         why = std::strerror(errno);
         Discard();
         return false;
     }
+    const std::string path = m_folder + "/" + name;
     int error = CopyFirstBytes(fd, out, size);
     if (error == 0 && ::fchmod(out, mode & 0777) != 0)
         error = errno;
@@ -113,6 +132,22 @@ bool CSentCopy::Make(int fd, off_t size, mode_t mode, const std::string& folder,
     m_path = path;
     m_size = size;
     return true;
+}
+
+int CSentCopy::MakeFolderWith(const std::string& folder, const std::string& name)
+{
+    for (int attempt = 1;; ++attempt) {
+        std::string pattern = FolderPrefix(folder) + m_prefix + "XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return -1;
+        m_folder = pattern;
+        LockFolder(true);
+        const int out = ::open((m_folder + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (out >= 0 || errno != ENOENT || attempt == kFolderAttempts)
+            return out;
+        // Another WorkHost's start took the folder for one left over in the moment before it was locked.
+        Discard();
+    }
 }
 
 bool CSentCopy::MakeOf(const std::string& path, const std::string& folder, std::string& why)
@@ -204,7 +239,7 @@ bool CSentCopy::Adopt(const std::string& path)
     Discard();
     const fs::path copy(path);
     std::error_code error;
-    if (!copy.parent_path().filename().string().starts_with(".Sending-") ||
+    if (!copy.parent_path().filename().string().starts_with(m_prefix) ||
         !fs::is_regular_file(fs::symlink_status(copy, error)))
         return false;
     m_folder = copy.parent_path().string();
@@ -217,19 +252,21 @@ bool CSentCopy::Adopt(const std::string& path)
     return true;
 }
 
-void CSentCopy::RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& keep)
+void CSentCopy::RemoveLeftovers(const std::string& folder, const std::string& prefix,
+                                const std::function<bool(const std::string&)>& keep)
 {
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::error_code ignored;
-        if (!entry.path().filename().string().starts_with(".Sending-") || !entry.is_directory(ignored) ||
+        if (!entry.path().filename().string().starts_with(prefix) || !entry.is_directory(ignored) ||
             entry.is_symlink(ignored) || keep(entry.path().string()))
             continue;
         const int fd = ::open(entry.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            fs::remove_all(entry.path(), ignored);
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            RemoveFolderHeld(fd, entry.path());
         ::close(fd);
     }
 }

@@ -1,12 +1,16 @@
 #pragma once
-// A Folderloop job's bytes as they were sent, copied from the claimed in-box file just before the job goes to the
-// machine and kept in a folder of its own inside the out-box under the file's name. The machine is sent this
-// copy, and this copy goes to the out-box (or aside) at the job's end: what a CAM program posts again in place
-// meanwhile, or a writer appends, is neither cut into the job nor taken for the job that ran.
+// A job's bytes as they were sent, copied from its file just before the job goes to the machine and kept, under
+// the file's name, in a folder of its own that is locked while the copy is held. The machine is sent this copy:
+// what a CAM program posts again in place meanwhile, or a writer appends, is not cut into the job. Folderloop's
+// copies lie in the out-box and go there (or aside) at the job's end; the others lie in the temporary folder.
+//
+// The folders' names begin with a prefix of their kind, so that the copies a WorkHost ended under its job (killed)
+// left can be found and removed at a later start: the lock tells them from a live WorkHost's.
 
 #include <functional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <sys/types.h>
 
@@ -22,7 +26,10 @@ public:
         Unreadable,
     };
 
-    CSentCopy() = default;
+    // The prefix of Folderloop's copies in the out-box.
+    static constexpr const char* kOutBoxPrefix = ".Sending-";
+
+    explicit CSentCopy(std::string prefix = kOutBoxPrefix) : m_prefix(std::move(prefix)) {}
     ~CSentCopy() { Discard(); }
     CSentCopy(const CSentCopy&) = delete;
     CSentCopy& operator=(const CSentCopy&) = delete;
@@ -37,9 +44,11 @@ public:
     // Takes hold of a copy left on disk by a WorkHost that ended under its job: false when it is no such copy, or
     // a live WorkHost holds it.
     bool Adopt(const std::string& path);
-    // Removes the copies' folders (".Sending-…") in `folder` that no live WorkHost holds and `keep` does not keep:
-    // those a WorkHost ended under its job left once that job is settled.
-    static void RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string& copyFolder)>& keep);
+    // Removes the copies' folders in `folder` whose names begin with `prefix` that no live WorkHost holds and `keep`
+    // does not keep: those a WorkHost ended under its job left once that job is settled. Only folders of this
+    // account are touched, and only the files in them: nothing another account could have put there is followed.
+    static void RemoveLeftovers(const std::string& folder, const std::string& prefix,
+                                const std::function<bool(const std::string& copyFolder)>& keep);
     bool Holds() const { return !m_path.empty(); }
     const std::string& Path() const { return m_path; }
     off_t Size() const { return m_size; }
@@ -53,6 +62,10 @@ private:
     // Locks the copy's folder for as long as the copy is held: a WorkHost's start tells a live copy from one left.
     bool LockFolder(bool wait);
 
+    // Makes the copy's folder, locked, with the file `name` in it, opened for writing; -1 with errno set.
+    int MakeFolderWith(const std::string& folder, const std::string& name);
+
+    std::string m_prefix;
     std::string m_folder;
     int m_lock = -1;
     std::string m_path;

@@ -1,4 +1,5 @@
 #include "CWorkHostDlg.h"
+#include "CJobFileSender.h"
 
 #include "ComtrellWire.h"
 #include "CVarTable.h"
@@ -89,6 +90,8 @@ bool CWorkHostDlg::Connect(std::string name)
         m_services.quit();
         return false;
     }
+    // What a WorkHost killed under its job was sending from; a live WorkHost's copy stays.
+    CJobFileSender::RemoveLeftCopies();
     log.SetSessionLogFile(name);
     log.Refresh();
     control.SetJobObserver([this](bool handed) { NoteJobUnderWay(handed); });

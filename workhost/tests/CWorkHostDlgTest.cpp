@@ -3,6 +3,10 @@
 
 #include "CWorkHostDlg.h"
 
+#include "CDncService.h"
+#include "CJobQueueDb.h"
+#include "CJobQueueService.h"
+
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
@@ -17,9 +21,16 @@
 
 #include <utility>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -307,6 +318,238 @@ TEST_F(WorkHostDlgTest, AJobUnderWayWhenWorkHostEndedIsToldAndRecordedAtTheNextS
         ASSERT_TRUE(dlg.Connect("RQ5"));
         EXPECT_EQ(LogText().find("WorkHost ended while job"), std::string::npos) << LogText();
         dlg.Connect("RQ7");   // gives RQ5 free for the next case
+    }
+}
+
+// A control that takes a job as a slow line does and never comes to its end: it tells the test, through a pipe,
+// the file it is sending from, then sends on until its process is killed.
+class EndlessSendControl : public FakeComtrell {
+public:
+    explicit EndlessSendControl(int tell) : m_tell(tell) {}
+    bool SendFile(const std::string& path, bool) override { return SendOn(path); }
+    bool SendTranslatedFile(const std::string& path) override { return SendOn(path); }
+
+private:
+    bool SendOn(const std::string& path)
+    {
+        const std::string line = path + "\n";
+        [[maybe_unused]] const ssize_t told = ::write(m_tell, line.data(), line.size());
+        for (;;)
+            ::pause();
+    }
+    int m_tell;
+};
+
+// A WorkHost in a process of its own, under a job its machine is still receiving. `run` starts the job on the
+// control it is given. The test learns the file the control sends from, and kills the process as `kill -9`
+// does, or lets it send on.
+class HostUnderAJob {
+public:
+    explicit HostUnderAJob(const std::function<void(CComtrell&)>& run)
+    {
+        int ends[2];
+        if (::pipe2(ends, O_CLOEXEC) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ends[0]);
+            try {
+                EndlessSendControl control(ends[1]);
+                CComtrell comtrell{&control};
+                run(comtrell);
+            } catch (...) {
+            }
+            ::_exit(3);   // nothing was handed to the control
+        }
+        ::close(ends[1]);
+        m_told = ends[0];
+    }
+    ~HostUnderAJob()
+    {
+        Kill();
+        if (m_told >= 0)
+            ::close(m_told);
+    }
+    HostUnderAJob(const HostUnderAJob&) = delete;
+    HostUnderAJob& operator=(const HostUnderAJob&) = delete;
+
+    // The file the control sends from; empty when the job did not reach the control in time.
+    std::string Sending()
+    {
+        std::string line;
+        const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(20s);
+        char c = 0;
+        while (m_told >= 0 && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{m_told, POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0)
+                continue;
+            if (::read(m_told, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return {};
+    }
+    void Kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_told = -1;
+};
+
+// A WorkHost killed (kill -9, a crash, the power) while its machine still receives a job leaves the copy the job
+// was sent from in the temporary folder, which every WorkHost of the machine shares: a job as large as the job
+// itself, each time. The next start of a WorkHost removes what the killed one left, but never the copy a live
+// WorkHost sends from, nor anything else in the temporary folder. Every service that sends from such a copy: DNC
+// (translated and as it is) and JobQueue.
+TEST_F(WorkHostDlgTest, TheJobCopyOfAWorkHostKilledMidSendIsRemovedAtTheNextStartButNotALiveOnes)
+{
+    TempFolder jobs;
+    TempFolder temporary;
+    const std::optional<std::string> oldTemporary =
+        std::getenv("TMPDIR") ? std::optional<std::string>(std::getenv("TMPDIR")) : std::nullopt;
+    ::setenv("TMPDIR", temporary.Path().c_str(), 1);
+    const auto restore = [&] {
+        if (oldTemporary)
+            ::setenv("TMPDIR", oldTemporary->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    };
+    struct RestoreTemporary {
+        std::function<void()> restore;
+        ~RestoreTemporary() { restore(); }
+    } restoreTemporary{restore};
+
+    WriteBytes(jobs / "part.nc", std::string(40000, 'x') + "\n");
+    WriteBytes(jobs / "logo.bin", std::string(30000, 'y'));
+    const std::string queues = jobs / "queues.db";
+    CJobQueueDb::Create(queues);
+    {
+        CJobQueueDb db;
+        ASSERT_EQ(db.Open(queues), CJobQueueDb::OpenStatus::Valid);
+        db.CreateQueue("line");
+        db.AddJob("line", {jobs / "part.nc", 1, 1, 0, 0, 0});
+        db.CreateQueue("logos");
+        db.AddJob("logos", {jobs / "logo.bin", 1, 1, 0, 0, 0});
+    }
+    // What others keep in the temporary folder: another program's files, a Folderloop copy of an out-box that is
+    // this folder (settled by Folderloop's own start), and a link that bears a copy's name.
+    const std::map<std::string, std::string> others = {
+        {temporary / "other-program/.Sending-keep/part.nc", "mine\n"},
+        {temporary / "part.nc", "mine too\n"},
+        {temporary / ".Sending-noted/part.nc", "noted\n"},
+        {jobs / "linked/part.nc", "linked\n"},
+    };
+    for (const auto& [path, bytes] : others) {
+        fs::create_directories(fs::path(path).parent_path());
+        WriteBytes(path, bytes);
+    }
+    fs::create_directory_symlink(jobs / "linked", temporary / ".WorkHost-Sending-link");
+    const auto othersKept = [&] {
+        for (const auto& [path, bytes] : others)
+            EXPECT_EQ(ReadBytes(path), bytes) << path;
+    };
+
+    const auto dncJob = [&](const std::string& name) {
+        return [&, name](CComtrell& control) {
+            WorkHostState hostState;
+            CDncService dnc{{control, profile, hostState,
+                             [](const std::string& path) {
+                                 return CJobFileTypes::ExtensionOf(path) == "bin" ? JobFileBinary : JobFileCnc;
+                             },
+                             [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
+                             [](const std::string& path) { return path; }, {}, [](char, const std::string&) {},
+                             [](const std::string&) { return std::nullopt; }, [](const std::string&) {},
+                             [](const std::string&) {}, [](const ComtrellError&) {},
+                             [](const std::tm&) { return std::string(); }, [](std::chrono::milliseconds) {},
+                             [] { return std::time(nullptr); }, [](bool) {}}};
+            dnc.SetDncFolder(jobs.Path());
+            dnc.OnPendantMessage("\x06" "S3" + name + "\x06", CDncService::Origin::Machine);
+            if (dnc.TakePendingValidation())
+                dnc.OnPendantMessage("\x06" "SX\x06", CDncService::Origin::Host);
+        };
+    };
+    // Each host on a machine of its own: no run it resumes asks about another's job.
+    int machines = 0;
+    const auto queuedJob = [&](const std::string& queue) {
+        return [&, queue](CComtrell& control) {
+            WorkHostState hostState;
+            hostState.connectionName = "RQ" + std::to_string(10 + machines);
+            platform::ScriptedPrompt noPrompt;
+            CJobQueueService jobQueue{{control, profile, hostState, noPrompt,
+                                       [](const std::string& path) { return CJobFileTypes::ExtensionOf(path) == "bin"; },
+                                       [](char, const std::string&) {}, [](const std::string&) {},
+                                       [](const std::string&, bool) {}, [](const ComtrellError&) {},
+                                       [](std::chrono::milliseconds) {}, [] { return std::time(nullptr); }, {}, {}, {},
+                                       {}}};
+            profile.WriteProfileString("JobQ", "Database", queues);
+            jobQueue.Initialise();
+            const std::vector<std::string>& names = jobQueue.QueueNames();
+            jobQueue.SelectQueue(static_cast<int>(std::find(names.begin(), names.end(), queue) - names.begin()));
+            jobQueue.OnExecute();
+        };
+    };
+    // The folders in the temporary folder that hold a copy of a job.
+    const auto copiesLeft = [&] {
+        std::vector<std::string> copies;
+        for (const auto& entry : fs::recursive_directory_iterator(temporary.Path()))
+            if (entry.is_regular_file() && !others.contains(entry.path().string()))
+                copies.push_back(entry.path().parent_path().string());
+        std::sort(copies.begin(), copies.end());
+        return copies;
+    };
+
+    const struct {
+        const char* name;
+        std::function<void(CComtrell&)> run;
+        std::string job;
+    } cases[] = {
+        {"DNC, translated", dncJob("part.nc"), jobs / "part.nc"},
+        {"DNC, as it is", dncJob("logo.bin"), jobs / "logo.bin"},
+        {"JobQueue, translated", queuedJob("line"), jobs / "part.nc"},
+        {"JobQueue, as it is", queuedJob("logos"), jobs / "logo.bin"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& folder : copiesLeft())   // a case before that failed
+            fs::remove_all(folder);
+        ++machines;
+        HostUnderAJob killed(c.run);
+        const std::string killedCopy = killed.Sending();
+        ASSERT_FALSE(killedCopy.empty()) << "the job did not reach the control";
+        EXPECT_EQ(ReadBytes(killedCopy), ReadBytes(c.job));
+        EXPECT_EQ(fs::path(killedCopy).parent_path().parent_path(), temporary.Path());
+        killed.Kill();
+        // Another WorkHost of the machine (another connection) is under a job of its own.
+        ++machines;
+        HostUnderAJob live(c.run);
+        const std::string liveCopy = live.Sending();
+        ASSERT_FALSE(liveCopy.empty()) << "the job did not reach the control";
+        const std::string liveFolder = fs::path(liveCopy).parent_path().string();
+        const std::string killedFolder = fs::path(killedCopy).parent_path().string();
+        EXPECT_EQ(copiesLeft(), (std::vector<std::string>{std::min(liveFolder, killedFolder),
+                                                          std::max(liveFolder, killedFolder)}));
+
+        // The killed WorkHost starts again.
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        EXPECT_EQ(copiesLeft(), std::vector<std::string>{liveFolder}) << "the live host's copy stays, the killed one's goes";
+        EXPECT_EQ(ReadBytes(liveCopy), ReadBytes(c.job));
+        othersKept();
+        EXPECT_TRUE(fs::is_symlink(temporary / ".WorkHost-Sending-link"));
+
+        // Once that one is killed too, the next start removes its copy as well.
+        live.Kill();
+        ASSERT_TRUE(dlg.Connect("RQ1"));
+        EXPECT_TRUE(copiesLeft().empty());
+        othersKept();
     }
 }
 

@@ -11,10 +11,13 @@
 #include <vector>
 
 // A job goes to the control from a copy of its file taken as it starts, made in a folder of its own
-// (".../.Sending-XXXXXX/name"): a fake names it ".../<sent copy>/name", any other path as it is.
+// (".../.Sending-XXXXXX/name" in Folderloop's out-box, ".../.WorkHost-Sending-XXXXXX/name" in the temporary
+// folder): a fake names it ".../<sent copy>/name", any other path as it is.
 inline std::string SentCopyName(const std::string& path)
 {
-    const auto folder = path.find("/.Sending-");
+    auto folder = path.find("/.Sending-");
+    if (folder == std::string::npos)
+        folder = path.find("/.WorkHost-Sending-");
     if (folder == std::string::npos)
         return path;
     return path.substr(0, folder) + "/<sent copy>/" + path.substr(path.rfind('/') + 1);
