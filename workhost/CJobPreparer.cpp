@@ -15,11 +15,15 @@
 #include <fmt/format.h>
 
 #include <malloc.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +101,48 @@ bool IsError(const std::string& result)
     return result.rfind("ERROR", 0) == 0;
 }
 
+// A conversion is written in a folder of its own, of this process and call, under the output's own name (a
+// converter picks its format by the extension and names the file in its lines), before it takes its place.
+constexpr const char* kPartialMark = ".~";
+
+std::string PartialFolder(const std::string& output)
+{
+    static std::atomic<unsigned> made{0};
+    return (fs::path(output).parent_path() / fmt::format("{}{}-{}", kPartialMark, ::getpid(), ++made)).string();
+}
+
+bool IsPartialFolder(const fs::path& folder)
+{
+    return folder.filename().string().rfind(kPartialMark, 0) == 0;
+}
+
+// A conversion's folder that no live process is writing in any more (its WorkHost ended under it).
+bool IsLeftOverPartialFolder(const fs::path& folder)
+{
+    const std::string name = folder.filename().string();
+    const long pid = std::strtol(name.c_str() + std::strlen(kPartialMark), nullptr, 10);
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// The file now at `path`: which one (device and inode), how long and when written. A converted job is never
+// written in place, so this names its bytes.
+std::string FileIdentity(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return "none";
+    return fmt::format("{}:{} {} {}.{:09}", status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                       status.st_mtim.tv_nsec);
+}
+
+bool WriteFileWhole(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+    file.close();
+    return static_cast<bool>(file);
+}
+
 }  // namespace
 
 CJobPreparer::CJobPreparer(Services services) : m_services(std::move(services))
@@ -126,6 +172,29 @@ std::string CJobPreparer::ConvertFolder() const
 std::string CJobPreparer::MachineFolderName(const std::string& connection)
 {
     return ::MachineFolderName(connection);
+}
+
+std::string CJobPreparer::HeightFolderName(double tableHeight)
+{
+    // The shortest text that reads back as this very height: two heights a hair apart never share a folder.
+    // Digits, a point, a sign, an exponent or a word for no number: nothing a file name refuses.
+    return fmt::format("Y{}", tableHeight);
+}
+
+bool CJobPreparer::IsHeightFolderName(const std::string& name)
+{
+    if (name.size() < 2 || name[0] != 'Y')
+        return false;
+    const char* digits = name.c_str() + 1;
+    char* end = nullptr;
+    const double height = std::strtod(digits, &end);
+    return end != digits && *end == '\0' && HeightFolderName(height) == name;
+}
+
+double CJobPreparer::ConversionHeight(const CIniFile& project) const
+{
+    // As the converters take it: the machine's height when it gave one, else the project's.
+    return m_tableHeight > kKnownTableHeight ? m_tableHeight : project.GetDouble("Machine_Settings", "YHigh", 0.0);
 }
 
 std::string CJobPreparer::ProjectDigest(const std::string& bytes)
@@ -262,7 +331,10 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
             } else if (jobType == 0) {
                 return jobPath;
             } else {
-                const std::string folder = ConvertFolder().empty() ? std::string("Convert") : ConvertFolder();
+                // A folder of the table height the job is made for: two WorkHosts of one machine name (two
+                // stores) on one DNC folder, each with its own table, never write or take each other's job.
+                const std::string machineFolder = ConvertFolder().empty() ? std::string("Convert") : ConvertFolder();
+                const std::string folder = (fs::path(machineFolder) / HeightFolderName(ConversionHeight(project))).string();
                 std::error_code error;
                 fs::create_directories(folder, error);
                 const std::string output = OutputPath(folder, jobPath, jobType);
@@ -298,13 +370,12 @@ std::string CJobPreparer::ProjectPath() const
 void CJobPreparer::SaveTableHeight(CIniFile& project, const std::string& jobPath)
 {
     // The file may be read-only for this user, on a full disk or in a folder that cannot be written: the job
-    // is converted for the machine's height all the same, which the converters take from here, and the
-    // converted jobs made for another height are not reused (their record names the height).
+    // is converted for the machine's height all the same, which the converters take from here. The jobs made for
+    // the height before are left where they lie, in their height's folder, where no job for this height is looked
+    // for: another WorkHost of this machine name may be about to send one of them.
     m_projectMessage.clear();
-    if (project.Save("")) {
-        DeleteConvertedFilesNotFor(m_tableHeight, jobPath);
+    if (project.Save(""))
         return;
-    }
     m_services.log.LogEntry(fmt::format("{}\nThe machine's table height {} could not be written into the project "
                                         "file: {}. The job is converted for the machine's table height all the same.",
                                         jobPath, m_tableHeight,
@@ -364,7 +435,10 @@ void CJobPreparer::UpdateRubberStamp(const CIniFile& project, const CVarTable& t
 
 std::string CJobPreparer::SourceRecord(const std::string& source) const
 {
-    return fmt::format("{}\n{}\n{}\n{}", AbsoluteText(source), m_tableHeight, m_projectDigest, SourceIdentity(source));
+    // The rubber-stamp values are the process's own: another WorkHost of this machine name may stamp otherwise.
+    const RubberStampSettings& stamp = m_services.state.lastRubberStamp;
+    return fmt::format("{}\n{}\n{}\n{}\nstamp {} {} {} {}", AbsoluteText(source), m_tableHeight, m_projectDigest,
+                       SourceIdentity(source), stamp.baseWidth, stamp.splitPixel, stamp.splitPower, stamp.mode);
 }
 
 std::string CJobPreparer::SourceIdentity(const std::string& source)
@@ -380,31 +454,52 @@ std::string CJobPreparer::SourceIdentity(const std::string& source)
                        status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
 }
 
+std::string CJobPreparer::OutputRecord(const std::string& sourceRecord, const std::string& output)
+{
+    // The record names the very file it was written with: a record beside another WorkHost's job of the same
+    // name, put in place a moment apart from its own, never vouches for it.
+    return sourceRecord + "\noutput " + FileIdentity(output);
+}
+
 bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
 {
     // Made from this very file as it is now, whatever the order of its time and the output's: not from one of the
     // same name in another folder, nor from an older or newer version of it; for this table height, with the
     // project file as it is now (a pen, tool or import setting changed since makes another job).
-    return fs::exists(output) && ReadWhole(SourceRecordPath(output)) == SourceRecord(source);
+    const std::string record = ReadWhole(SourceRecordPath(output));
+    return fs::exists(output) && record == OutputRecord(SourceRecord(source), output);
 }
 
 std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
                                   const CIniFile& project, CComtrell& control)
 {
-    std::error_code error;
-    fs::remove(SourceRecordPath(output), error);
-    fs::remove(LostRecordPath(output), error);
     // Taken before the converter reads the source: a source rewritten while it is converted is another file at
     // the next run, and converted again.
     const std::string sourceRecord = SourceRecord(source);
     m_lost.clear();
     m_linksLostBefore = m_services.state.linksLost;
+    // The raster record's settings come from the project as it was read for this job, as the converter's do.
+    m_crop = project.GetInt("Machine_Settings", "Crop", 0);
+    m_invert = project.GetInt("Machine_Settings", "Invert", 0);
+    // Written in a folder of its own and put in place whole: another WorkHost on this folder never takes a job
+    // half written, nor one written over while it is checked.
+    struct Partial {
+        std::string folder;
+        ~Partial()
+        {
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } partialFolder{PartialFolder(output)};
+    std::error_code folderError;
+    fs::create_directory(partialFolder.folder, folderError);
+    const std::string partial = (fs::path(partialFolder.folder) / fs::path(output).filename()).string();
     Send(control, "\ncls\n");
     std::string result;
     if (jobType == kJobTypeHpgl) {
-        result = ConvertHpglToJob(source, output, control);
+        result = ConvertHpglToJob(source, partial, control);
     } else if (jobType == kJobTypeDrawing) {
-        result = ConvertDxfToJob(source, output, control);
+        result = ConvertDxfToJob(source, partial, control);
     } else {
         const RubberStampSettings& stamp = m_services.state.lastRubberStamp;
         const RubberStampParams params{static_cast<std::int32_t>(stamp.baseWidth),
@@ -421,27 +516,52 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
                     m_services.converters.enableBox(1);
                 if (project.GetInt("RasterParams", "PICT_UL", 0) != 0)
                     m_services.converters.outputPictUl(1);
-                result = ConvertRasterToJob(source, output, control);
+                result = ConvertRasterToJob(source, partial, control);
             } else {
-                result = ReworkNativeJob(source, output, control);
-                if (result == kNothingToConvert) {
-                    fs::remove(output, error);
+                result = ReworkNativeJob(source, partial, control);
+                if (result == kNothingToConvert)
                     return source;
-                }
             }
         }
     }
-    if (!IsError(result) && result == output) {
-        std::ofstream record(SourceRecordPath(output), std::ios::binary | std::ios::trunc);
-        record << sourceRecord;
-        if (!m_lost.empty()) {
-            // Kept with the converted job, so that each run of it says again what it lacks.
-            std::ofstream lost(LostRecordPath(output), std::ios::binary | std::ios::trunc);
-            lost << m_lost;
-            NoteLosses(source, m_lost, control, false);
-        }
+    if (IsError(result) || result != partial)
+        return result;
+    return PutInPlace(jobType, source, partial, output, sourceRecord, control);
+}
+
+std::string CJobPreparer::PutInPlace(int jobType, const std::string& source, const std::string& partial,
+                                     const std::string& output, const std::string& sourceRecord, CComtrell& control)
+{
+    std::error_code error;
+    const std::string partialRecord = partial + ".source";
+    const std::string partialLost = partial + ".lost";
+    // Kept with the converted job, so that each run of it says again what it lacks.
+    const bool recorded = WriteFileWhole(partialRecord, OutputRecord(sourceRecord, partial)) &&
+                          (m_lost.empty() || WriteFileWhole(partialLost, m_lost));
+    if (recorded) {
+        if (m_lost.empty())
+            fs::remove(LostRecordPath(output), error);
+        else
+            fs::rename(partialLost, LostRecordPath(output), error);
+        if (!error)
+            fs::rename(partial, output, error);
+        if (!error)
+            fs::rename(partialRecord, SourceRecordPath(output), error);
     }
-    return result;
+    if (!recorded || error) {
+        const std::string why = recorded ? error.message() : std::string("its record could not be written");
+        fs::remove(partialRecord, error);
+        fs::remove(partialLost, error);
+        m_services.log.LogEntry(fmt::format("{}\nThe converted job could not be put in place as {}: {}.", source,
+                                            output, why),
+                                true, true);
+        return jobType == kJobTypeRaster ? RasterCodeText(3)
+               : jobType == kJobTypeNativeRework ? RasterJobCodeText(3)
+                                                 : DrawingCodeText(3, jobType == kJobTypeHpgl);
+    }
+    if (!m_lost.empty())
+        NoteLosses(source, m_lost, control, false);
+    return output;
 }
 
 void CJobPreparer::LogRefusal(const std::string& text) const
@@ -462,24 +582,15 @@ void CJobPreparer::EndWithError(CComtrell& control)
 
 RasterParams CJobPreparer::RasterRecord(bool rasterInput) const
 {
-    int crop = 0;
-    int invert = 0;
-    const std::string projectPath = ProjectPath();
-    if (!projectPath.empty()) {
-        CIniFile profile;
-        profile.Load(projectPath);
-        crop = profile.GetInt("Machine_Settings", "Crop", 0);
-        invert = profile.GetInt("Machine_Settings", "Invert", 0);
-    }
     RasterParams params{};
     params.rasterInput = rasterInput ? 1 : 0;
-    params.cropX = rasterInput ? crop : 0;
-    params.cropY = rasterInput ? crop : 0;
+    params.cropX = rasterInput ? m_crop : 0;
+    params.cropY = rasterInput ? m_crop : 0;
     params.offsetX = 0;
     params.offsetY = 0;
     params.scanBothWays = 1;
     params.dither = 1;
-    params.invert = invert != 0 ? 1 : 0;
+    params.invert = m_invert != 0 ? 1 : 0;
     params.levels = 7;
     params.maximum = 255;
     params.threshold = 1;
@@ -622,38 +733,39 @@ std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
 
 void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
 {
-    DeleteConverted(spare, [](const fs::path&) { return true; });
-}
-
-void CJobPreparer::DeleteConvertedFilesNotFor(double tableHeight, const std::string& spare)
-{
-    const std::string height = fmt::format("{}", tableHeight);
-    DeleteConverted(spare, [&](const fs::path& file) {
-        // The record's second line is the height the job was made for; a file without one is no job kept here.
-        if (file.extension() == ".source" || file.extension() == ".lost")
-            return false;
-        std::istringstream record(ReadWhole(SourceRecordPath(file.string())));
-        std::string line;
-        return !std::getline(record, line) || !std::getline(record, line) || line != height;
-    });
-}
-
-void CJobPreparer::DeleteConverted(const std::string& spare, const std::function<bool(const fs::path&)>& stale)
-{
     const std::string folder = ConvertFolder();
     if (folder.empty())
         return;
     std::error_code error;
     fs::create_directories(folder, error);
     std::vector<fs::path> doomed;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+    std::vector<fs::path> heightFolders;
+    auto consider = [&](const fs::directory_entry& entry) {
         std::error_code removeError;
-        if (entry.is_directory(removeError))
-            continue;
+        if (entry.is_directory(removeError)) {
+            // A job another WorkHost is converting right now is its own until it is put in place.
+            if (IsPartialFolder(entry.path()) && IsLeftOverPartialFolder(entry.path()))
+                fs::remove_all(entry.path(), removeError);
+            return;
+        }
         if (!spare.empty() && fs::equivalent(entry.path(), spare, removeError))
-            continue;
-        if (stale(entry.path()))
-            doomed.push_back(entry.path());
+            return;
+        doomed.push_back(entry.path());
+    };
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        std::error_code kindError;
+        if (entry.is_directory(kindError)) {
+            // The jobs of each table height lie in a folder of their own; other folders (another machine's,
+            // when this one has no name) are not this cache.
+            if (!IsHeightFolderName(entry.path().filename().string()))
+                continue;
+            heightFolders.push_back(entry.path());
+            std::error_code innerError;
+            for (const fs::directory_entry& inner : fs::directory_iterator(entry.path(), innerError))
+                consider(inner);
+        } else {
+            consider(entry);
+        }
     }
     for (const fs::path& file : doomed) {
         std::error_code removeError;
@@ -662,5 +774,10 @@ void CJobPreparer::DeleteConverted(const std::string& spare, const std::function
             fs::remove(SourceRecordPath(file.string()), removeError);
             fs::remove(LostRecordPath(file.string()), removeError);
         }
+    }
+    // An emptied height's folder goes too (one still in use keeps what is in use).
+    for (const fs::path& heightFolder : heightFolders) {
+        std::error_code removeError;
+        fs::remove(heightFolder, removeError);
     }
 }

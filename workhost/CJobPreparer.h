@@ -4,11 +4,13 @@
 // and binary jobs for rubber stamping or blank-line skipping), with the controller's pre-job table taking
 // part. Converted jobs lie in the DNC folder's Convert folder, in a folder of the machine's own (two WorkHosts
 // of one PC share the DNC folder and the project, and one machine's flush must not delete the job another is
-// converting or running), and are reused while their source is the same file as when they were made; beside each
-// lies a record of what it was made from (the source's path, so that a file of the same name from another folder
-// is converted afresh, the table height, the project file's contents, so that a changed pen or tool reaches the
-// next run, and the source file's identity, size and times, so that a re-posted source is converted again
-// whatever time it carries).
+// converting or running) and in it a folder of the table height they were made for (two stores may name their
+// machines alike), and are reused while their source is the same file as when they were made. A conversion is
+// written under a name of its own and then put in place whole. Beside each lies a record of what it was made
+// from (the source's path, so that a file of the same name from another folder is converted afresh, the table
+// height, the project file's contents, so that a changed pen or tool reaches the next run, the source file's
+// identity, size and times, so that a re-posted source is converted again whatever time it carries, the
+// rubber-stamp values) and of the very file it was written with.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -54,11 +56,10 @@ public:
 
     // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
     std::string PrepareJob(const std::string& jobPath, CComtrell& control);
-    // Empties this machine's Convert folder (creating it when missing); nothing without a DNC folder. `spare`,
-    // when given, is kept: a job handed over inside the Convert folder (a combined JobQueue file) is no cache.
+    // Empties this machine's Convert folder and its table heights' folders (creating it when missing); nothing
+    // without a DNC folder. `spare`, when given, is kept: a job handed over inside the Convert folder (a combined
+    // JobQueue file) is no cache. A job another WorkHost is converting meanwhile is left to it.
     void DeleteConvertedFiles(const std::string& spare = {});
-    // Only the converted jobs made for another table height than `tableHeight`.
-    void DeleteConvertedFilesNotFor(double tableHeight, const std::string& spare = {});
 
     std::string ConvertRasterToJob(const std::string& source, const std::string& output, CComtrell& control);
     std::string ReworkNativeJob(const std::string& source, const std::string& output, CComtrell& control);
@@ -71,6 +72,9 @@ public:
     // The DNC folder's Convert folder, and in it the machine's own (none without a connection name).
     std::string ConvertFolder() const;
     static std::string MachineFolderName(const std::string& connection);
+    // The folder, in the machine's own, of the jobs converted for one table height: "Y" and the height.
+    static std::string HeightFolderName(double tableHeight);
+    static bool IsHeightFolderName(const std::string& name);
     // What the record of a converted job says of the project file it was made with: its contents, digested.
     static std::string ProjectDigest(const std::string& bytes);
 
@@ -91,8 +95,15 @@ private:
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
     bool CanReuse(const std::string& source, const std::string& output) const;
-    void DeleteConverted(const std::string& spare, const std::function<bool(const std::filesystem::path&)>& stale);
+    // Puts a conversion written under `partial` in the place of `output`, with its records; the output path, or an
+    // "ERROR" text (the reason in the session log).
+    std::string PutInPlace(int jobType, const std::string& source, const std::string& partial,
+                           const std::string& output, const std::string& sourceRecord, CComtrell& control);
+    // The table height a conversion is made for: the machine's, or the project's when it gave none.
+    double ConversionHeight(const CIniFile& project) const;
     std::string SourceRecord(const std::string& source) const;
+    // The whole record kept beside `output`: what it was made from, and which file it is.
+    static std::string OutputRecord(const std::string& sourceRecord, const std::string& output);
     // What the record says of the source file itself (its identity, size and times).
     static std::string SourceIdentity(const std::string& source);
     // Writes the machine's table height into the project file; a failed write is logged with the file and why.
@@ -133,6 +144,9 @@ private:
     // The project file of the job being prepared, as read once the table height went into it, and its digest.
     ProjectSnapshot m_project;
     std::string m_projectDigest;
+    // The project's Crop and Invert for the raster record, from the one reading of the job being prepared.
+    int m_crop = 0;
+    int m_invert = 0;
     // The project file's last message (why a save failed).
     std::string m_projectMessage;
     // WorkHostState::linksLost when the conversion in progress began.

@@ -4,6 +4,8 @@
 
 #include "CJobPreparer.h"
 
+#include "CIniFile.h"
+
 #include "EditorSaves.h"
 #include "FileBytes.h"
 #include "MachineLoad.h"
@@ -15,10 +17,12 @@
 
 #include <Registry.h>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <unistd.h>
@@ -30,6 +34,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -57,6 +63,9 @@ struct ConverterCalls {
     std::function<void()> during;
     // Runs once, inside the next drawing or plot conversion, before it reads the project.
     std::function<void()> beforeReading;
+    // Runs once, as the rubber-stamp values are handed to the raster library (after the project was read for the
+    // job, before the raster record is made).
+    std::function<void()> beforeRasterRecord;
 };
 
 class JobPreparerTest : public ::testing::Test {
@@ -123,6 +132,8 @@ protected:
         f.convertRaster = raster("ConvertRaster", &ConverterCalls::rasterCode);
         f.convertRasterJob = raster("ConvertRasterJob", &ConverterCalls::rasterJobCode);
         f.setRubberStampParams = [this](const RubberStampParams& p) {
+            if (auto hook = std::exchange(stubs.beforeRasterRecord, {}))
+                hook();
             stubs.calls.push_back("SetRubberStampParams(" + std::to_string(p.baseWidth) + "," +
                                   std::to_string(p.splitPixel) + "," + std::to_string(p.splitPower) + ")");
             return stubs.rubberStampAnswer;
@@ -135,6 +146,8 @@ protected:
     }
 
     std::string Prepare(const std::string& path) { return preparer.PrepareJob(path, control); }
+    // The folder of the jobs converted for one table height.
+    std::string In(const std::string& heightFolder) const { return convert + "/" + heightFolder; }
 
     TempFolder home{true};
     const std::string dnc = home / "dnc";
@@ -169,7 +182,7 @@ TEST_F(JobPreparerTest, APlotIsConvertedWhenTheProjectAsksForContourWork)
 {
     WriteProject("[CADImporter]\nInvertY=1\n");
     const std::string path = Job("part.plt");
-    EXPECT_EQ(Prepare(path), convert + "/partplt.trj");
+    EXPECT_EQ(Prepare(path), In("Y0") + "/partplt.trj");
     EXPECT_EQ(stubs.calls, std::vector<std::string>{"ConvertHPGL(part.plt,partplt.trj," + projectPath + ")"});
     EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n"}));
 }
@@ -229,7 +242,7 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     };
 
     const std::string path = Job("part.plt");
-    EXPECT_EQ(aside.PrepareJob(path, control), convert + "/partplt.trj");
+    EXPECT_EQ(aside.PrepareJob(path, control), In("Y0") + "/partplt.trj");
     EXPECT_NE(converterThread, std::this_thread::get_id());
     EXPECT_GE(pump.rounds, 4);
     EXPECT_EQ(nested, "ERROR: Another job is being converted.");
@@ -237,12 +250,12 @@ TEST_F(JobPreparerTest, AConversionRunsOffTheWindowThreadWhileItsMessagesAreDeli
     const std::string logged = ReadBytes(log.Path());
     EXPECT_NE(logged.find(other), std::string::npos) << logged;
     EXPECT_NE(logged.find("Not prepared: another job is being converted."), std::string::npos) << logged;
-    EXPECT_FALSE(fs::exists(convert + "/otherplt.trj"));
+    EXPECT_FALSE(fs::exists(In("Y0") + "/otherplt.trj"));
     log.SetView(nullptr);
 
     // Once it is done, the next job is prepared as ever.
     pump.eachRound = [&] { roundsRan = true; };
-    EXPECT_EQ(aside.PrepareJob(other, control), convert + "/otherplt.trj");
+    EXPECT_EQ(aside.PrepareJob(other, control), In("Y0") + "/otherplt.trj");
 }
 
 // What a conversion built and freed goes back to the system once it is done, not held by the host while it idles.
@@ -273,16 +286,16 @@ TEST_F(JobPreparerTest, TheMemoryOfAFinishedConversionIsGivenBack)
     CJobPreparer aside{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
     aside.SetPump(&pump, 1s);
     const long before = residentMiB();
-    EXPECT_EQ(aside.PrepareJob(Job("part.plt"), control), convert + "/partplt.trj");
+    EXPECT_EQ(aside.PrepareJob(Job("part.plt"), control), In("Y0") + "/partplt.trj");
     EXPECT_LT(residentMiB() - before, 64) << "the conversion's pieces are still held";
 }
 
 TEST_F(JobPreparerTest, ADrawingPreparedTwiceIsConvertedOnceThenOnlyItsJobTypeIsSent)
 {
     const std::string path = Job("part.DXF");
-    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(path), In("Y600") + "/partdxf.trj");
     sent.clear();
-    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(path), In("Y600") + "/partdxf.trj");
     EXPECT_EQ(stubs.calls.size(), 1u);
     EXPECT_EQ(sent, std::vector<std::string>{"ifexists jobtype 16 jobtype\n"});
 }
@@ -293,10 +306,10 @@ TEST_F(JobPreparerTest, AConvertedFileIsReusedOnlyForTheSourceItWasMadeFrom)
     fs::create_directories(dnc + "/other");
     const std::string second = dnc + "/other/part.dxf";
     WriteBytes(second, "second");
-    EXPECT_EQ(Prepare(first), convert + "/partdxf.trj");
-    EXPECT_EQ(Prepare(second), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(first), In("Y600") + "/partdxf.trj");
+    EXPECT_EQ(Prepare(second), In("Y600") + "/partdxf.trj");
     EXPECT_EQ(stubs.calls.size(), 2u) << "the other folder's drawing took the first one's conversion";
-    EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "converted " + second);
+    EXPECT_EQ(ReadBytes(In("Y600") + "/partdxf.trj"), "converted " + second);
 }
 
 // A source re-posted after its conversion is converted again whatever time it carries: a copy that kept its
@@ -360,7 +373,7 @@ TEST_F(JobPreparerTest, TheProjectRecordedWithAConvertedJobIsTheOneItWasMadeWith
     const std::string path = Job("part.plt");
     stubs.beforeReading = [&] { WriteBytes(projectPath, after); };
     const std::string output = Prepare(path);
-    ASSERT_EQ(output, convert + "/partplt.trj");
+    ASSERT_EQ(output, In("Y0") + "/partplt.trj");
     ASSERT_EQ(stubs.projects.size(), 1u);
     EXPECT_EQ(stubs.projects[0], before) << "the converter read another version than the one prepared";
     std::istringstream record(ReadBytes(CJobPreparer::SourceRecordPath(output)));
@@ -415,7 +428,7 @@ TEST_F(JobPreparerTest, AConvertedPlotIsMadeAgainWhenItsProjectChanged)
     const std::string before = "[CADImporter]\nLinkContours=1\n[Pen1]\nTool=7\n";
     WriteProject(before);
     const std::string path = Job("part.plt");
-    const std::string output = convert + "/partplt.trj";
+    const std::string output = In("Y0") + "/partplt.trj";
     EXPECT_EQ(Prepare(path), output);
     EXPECT_EQ(Prepare(path), output);
     ASSERT_EQ(stubs.projects, std::vector<std::string>{before});
@@ -432,7 +445,8 @@ TEST_F(JobPreparerTest, AConvertedPlotIsMadeAgainWhenItsProjectChanged)
 
 // Two machines of different table heights on one DNC folder and one project, each with its WorkHost: one's
 // height going into the project while the other converts never deletes the other's job; each keeps its
-// converted jobs for its own height, and a change of one's height flushes only that one's jobs.
+// converted jobs for its own height, and a change of one's height makes its next jobs in that height's folder,
+// leaving the other's alone.
 TEST_F(JobPreparerTest, TwoMachinesOnOneConvertFolderKeepEachOthersConvertedJobs)
 {
     WriteProject("[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600.0\n");
@@ -451,8 +465,8 @@ TEST_F(JobPreparerTest, TwoMachinesOnOneConvertFolderKeepEachOthersConvertedJobs
     // RQ2 starts its small plot while RQ1's big one converts.
     stubs.during = [&] { otherResult = other.PrepareJob(small, otherControl); };
     const std::string result = Prepare(big);
-    EXPECT_EQ(result, convert + "/RQ1/bigplt.trj");
-    EXPECT_EQ(otherResult, convert + "/RQ_2/smallplt.trj");
+    EXPECT_EQ(result, convert + "/RQ1/Y610/bigplt.trj");
+    EXPECT_EQ(otherResult, convert + "/RQ_2/Y1200/smallplt.trj");
     EXPECT_EQ(ReadBytes(result), "converted " + big) << "RQ2's height deleted the job RQ1 was making";
     EXPECT_EQ(ReadBytes(otherResult), "converted " + small);
     EXPECT_EQ(stubs.tableHeights, (std::vector<double>{610.0, 1200.0}));
@@ -463,27 +477,94 @@ TEST_F(JobPreparerTest, TwoMachinesOnOneConvertFolderKeepEachOthersConvertedJobs
     EXPECT_EQ(Prepare(big), result);
     EXPECT_EQ(stubs.tableHeights.size(), 2u);
 
-    // RQ1's table is set up anew: only its jobs go.
+    // RQ1's table is set up anew: its jobs are made for the new height, in that height's folder; the other's
+    // stay good, and so do its own for the old height, should the table come back to it.
     fake.prejobTable = "TABLE_HI_Y 620\n\x04";
-    Prepare(Job("third.job"));
-    EXPECT_FALSE(fs::exists(result));
-    EXPECT_FALSE(fs::exists(CJobPreparer::SourceRecordPath(result)));
+    EXPECT_EQ(Prepare(big), convert + "/RQ1/Y620/bigplt.trj");
+    EXPECT_EQ(stubs.tableHeights, (std::vector<double>{610.0, 1200.0, 620.0}));
     EXPECT_EQ(ReadBytes(otherResult), "converted " + small);
     EXPECT_EQ(other.PrepareJob(small, otherControl), otherResult);
-    EXPECT_EQ(stubs.tableHeights.size(), 2u);
+    fake.prejobTable = "TABLE_HI_Y 610\n\x04";
+    EXPECT_EQ(Prepare(big), result);
+    EXPECT_EQ(stubs.tableHeights.size(), 3u);
 
     // Exit, and the import options, empty only the machine's own folder.
-    EXPECT_EQ(Prepare(big), result);
     other.DeleteConvertedFiles();
     EXPECT_TRUE(fs::exists(result));
     EXPECT_FALSE(fs::exists(otherResult));
 }
 
+// Two WorkHosts of one machine name and one table height stamping a raster with other rubber-stamp values: neither
+// takes the other's stamped job for its own, in either order.
+TEST_F(JobPreparerTest, AJobStampedWithOtherRubberStampValuesIsNotReused)
+{
+    state.connectionName = "RQ1";
+    WorkHostState otherState;
+    otherState.connectionName = "RQ1";
+    RecordingComtrell otherFake;
+    CComtrell otherControl{&otherFake};
+    CJobPreparer other{{profile, fileTypes, log, otherState, Stubs(), [](std::chrono::milliseconds) {}}};
+    fake.prejobTable = "RS_BASE_WIDTH 3\n\x04";
+    otherFake.prejobTable = "RS_BASE_WIDTH 5\n\x04";
+    const std::string logo = Job("logo.bmp");
+    const std::string stampedThree = "SetRubberStampParams(3,0,0)";
+    const std::string stampedFive = "SetRubberStampParams(5,0,0)";
+    for (int round = 0; round < 2; ++round) {
+        stubs.calls.clear();
+        ASSERT_EQ(Prepare(logo).rfind(convert + "/RQ1/Y600/", 0), 0u);
+        EXPECT_EQ(stubs.calls.size(), 3u) << "converted with its own values";
+        EXPECT_EQ(stubs.calls.empty() ? std::string() : stubs.calls.front(), stampedThree);
+        stubs.calls.clear();
+        ASSERT_EQ(other.PrepareJob(logo, otherControl).rfind(convert + "/RQ1/Y600/", 0), 0u);
+        EXPECT_EQ(stubs.calls.size(), 3u) << "converted with its own values";
+        EXPECT_EQ(stubs.calls.empty() ? std::string() : stubs.calls.front(), stampedFive);
+    }
+    // Alone, each reuses its own.
+    stubs.calls.clear();
+    other.PrepareJob(logo, otherControl);
+    EXPECT_TRUE(stubs.calls.empty());
+}
+
+// Jobs converted before the table height had a folder of its own (flat in the Convert folder, or in the machine's
+// folder) are never taken for a job of a height: the first job converts afresh and they are left as they lie. A
+// conversion a WorkHost left half made when it ended is cleared with the cache; one a live WorkHost is making is not.
+TEST_F(JobPreparerTest, OlderLayoutsAreLeftAloneAndOnlyAbandonedConversionsAreCleared)
+{
+    state.connectionName = "RQ1";
+    const std::string dxf = Job("part.dxf");
+    for (const std::string& old : {convert + "/partdxf.trj", convert + "/RQ1/partdxf.trj"}) {
+        fs::create_directories(fs::path(old).parent_path());
+        WriteBytes(old, "an older layout's job");
+        WriteBytes(CJobPreparer::SourceRecordPath(old), "an older layout's record");
+    }
+    EXPECT_EQ(Prepare(dxf), convert + "/RQ1/Y600/partdxf.trj");
+    EXPECT_EQ(stubs.calls.size(), 1u);
+    EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "an older layout's job");
+
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    const std::string abandoned = fmt::format("{}/RQ1/Y600/.~{}-1", convert, gone);
+    const std::string live = fmt::format("{}/RQ1/Y797.6/.~{}-99999", convert, getpid());
+    for (const std::string& folder : {abandoned, live}) {
+        fs::create_directories(folder);
+        WriteBytes(folder + "/partdxf.trj", "half");
+    }
+    preparer.DeleteConvertedFiles();
+    EXPECT_FALSE(fs::exists(abandoned));
+    EXPECT_FALSE(fs::exists(convert + "/RQ1/Y600"));
+    EXPECT_EQ(ReadBytes(live + "/partdxf.trj"), "half");
+    EXPECT_FALSE(fs::exists(convert + "/RQ1/partdxf.trj")) << "the machine's own folder is its cache, as before";
+    EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "an older layout's job");
+}
+
 TEST_F(JobPreparerTest, ADrawingAndAPlotOfOneNameLandInDifferentFiles)
 {
     WriteProject("[DXF]\n[CADImporter]\nLinkContours=1\n");
-    EXPECT_EQ(Prepare(Job("part.dxf")), convert + "/partdxf.trj");
-    EXPECT_EQ(Prepare(Job("part.plt")), convert + "/partplt.trj");
+    EXPECT_EQ(Prepare(Job("part.dxf")), In("Y0") + "/partdxf.trj");
+    EXPECT_EQ(Prepare(Job("part.plt")), In("Y0") + "/partplt.trj");
 }
 
 TEST_F(JobPreparerTest, ANewerSourceOrFlushConvertedConvertsAgain)
@@ -495,7 +576,7 @@ TEST_F(JobPreparerTest, ANewerSourceOrFlushConvertedConvertsAgain)
     EXPECT_EQ(stubs.calls.size(), 2u);
 
     fake.prejobTable = "\x04";
-    fs::last_write_time(path, fs::last_write_time(convert + "/partdxf.trj") + 5s);
+    fs::last_write_time(path, fs::last_write_time(In("Y600") + "/partdxf.trj") + 5s);
     Prepare(path);
     EXPECT_EQ(stubs.calls.size(), 3u);
 }
@@ -596,8 +677,8 @@ TEST_F(JobPreparerTest, TheMachinesTableHeightReachesTheConverterWhenTheProjectC
     setrlimit(RLIMIT_FSIZE, &oldLimit);
     std::signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(first, convert + "/partdxf.trj");
-    EXPECT_EQ(second, convert + "/partdxf.trj");
+    EXPECT_EQ(first, In("Y800") + "/partdxf.trj");
+    EXPECT_EQ(second, In("Y800") + "/partdxf.trj");
     EXPECT_EQ(stubs.tableHeights, std::vector<double>{800.0}) << "the second job reuses the first one's conversion";
     EXPECT_EQ(ReadBytes(projectPath), before);
     const std::string text = ReadBytes(log.Path());
@@ -664,7 +745,7 @@ TEST_F(JobPreparerTest, ABareProjectNameIsTheFileInTheSuitesDataFolder)
     ASSERT_EQ(fs::path(projectPath).parent_path().string(), SuiteDataFolder());
     profile.WriteProfileString("", "ProjectFile", "Machine.QVA");
     fake.prejobTable = "TABLE_HI_Y 800\n\x04";
-    EXPECT_EQ(Prepare(Job("part.dxf")), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(Job("part.dxf")), In("Y800") + "/partdxf.trj");
     EXPECT_EQ(stubs.calls, std::vector<std::string>{"ConvertDXF(part.dxf,partdxf.trj," + projectPath + ")"});
     CIniFile project;
     project.Load(projectPath);
@@ -724,7 +805,7 @@ TEST_F(JobPreparerTest, MachineValuesOutsideTheirRangeAreRefusedAndLogged)
         log.ClearLogFile();
         stubs.calls.clear();
         fake.prejobTable = c.table;
-        EXPECT_EQ(Prepare(Job("part.trj")), convert + "/part.trj");
+        EXPECT_EQ(Prepare(Job("part.trj")), In("Y600") + "/part.trj");
         EXPECT_EQ(ReadBytes(projectPath), project);
         EXPECT_EQ(state.lastRubberStamp, (RubberStampSettings{3, 1, 5, 0}));
         EXPECT_NE(ReadBytes(log.Path()).find(std::string("The machine's ") + c.refused), std::string::npos)
@@ -738,7 +819,7 @@ TEST_F(JobPreparerTest, RubberStampingReworksANativeJobWithTheTablesWholeNumberO
                  "[RasterParams]\nRS_Mode=2\nSkipBlankLines=1\nMaxBlankLines=7\n[Machine_Settings]\nInvert=1\nCrop=9\n");
     fake.prejobTable = "RS_BASE_WIDTH 2.5\nRS_SPLIT_PIXEL 8\nRS_ACTION 1\n\x04";
     const std::string path = Job("part.trj");
-    EXPECT_EQ(Prepare(path), convert + "/part.trj");
+    EXPECT_EQ(Prepare(path), In("Y0") + "/part.trj");
     EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(3,8,5)", "SetRubberStampMode(1)",
                                                      "SkipWhiteLines(7)", "ConvertRasterJob(part.trj)"}));
     const RasterParams& r = stubs.lastRecord;
@@ -757,13 +838,13 @@ TEST_F(JobPreparerTest, ANativeReworkWithNothingToDoSendsTheJobItselfAndKeepsNoC
     stubs.rasterJobCode = 9;
     const std::string path = Job("part.trj");
     EXPECT_EQ(Prepare(path), path);
-    EXPECT_FALSE(fs::exists(convert + "/part.trj"));
+    EXPECT_FALSE(fs::exists(In("Y0") + "/part.trj"));
 }
 
 TEST_F(JobPreparerTest, ARasterImageGetsItsRecordBoxAndPictSettings)
 {
     WriteProject("[RasterParams]\nDoBox=1\nPICT_UL=1\n[Machine_Settings]\nCrop=9\nInvert=0\n[Machine_Settings]\nCrop=4\n");
-    EXPECT_EQ(Prepare(Job("logo.bmp")), convert + "/logobmp.trj");
+    EXPECT_EQ(Prepare(Job("logo.bmp")), In("Y0") + "/logobmp.trj");
     EXPECT_EQ(stubs.calls, (std::vector<std::string>{"SetRubberStampParams(0,0,0)", "SetRubberStampMode(0)", "EnableBox(1)",
                                                      "OutputPICT_UL(1)", "ConvertRaster(logo.bmp)"}));
     EXPECT_EQ(stubs.lastRecord.rasterInput, 1);
@@ -771,10 +852,42 @@ TEST_F(JobPreparerTest, ARasterImageGetsItsRecordBoxAndPictSettings)
     EXPECT_EQ(stubs.lastRecord.cropY, 4);
 }
 
+// The raster record's Crop and Invert come from the one reading of the project that the job was prepared with and
+// recorded under: a project saved anew while the job is converted changes neither, and the next run (its project
+// now another) converts again with the new values.
+TEST_F(JobPreparerTest, TheRasterRecordTakesTheProjectAsItWasReadForTheJob)
+{
+    struct Case {
+        const char* job;
+        const char* keys;
+        int crop;   // what the record's crop fields must hold for the project as read
+    };
+    const Case cases[] = {{"logo.bmp", "", 9}, {"part.trj", "[RasterParams]\nSkipBlankLines=1\n", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        fs::remove_all(convert);
+        const std::string read = std::string(c.keys) + "[Machine_Settings]\nYHigh=600\nCrop=9\nInvert=0\n";
+        const std::string saved = std::string(c.keys) + "[Machine_Settings]\nYHigh=600\nCrop=3\nInvert=1\n";
+        WriteProject(read);
+        stubs.beforeRasterRecord = [&] { WriteBytes(projectPath, saved); };
+        const std::string output = Prepare(Job(c.job));
+        ASSERT_EQ(output.rfind(In("Y600"), 0), 0u) << output;
+        EXPECT_EQ(stubs.lastRecord.cropX, c.crop);
+        EXPECT_EQ(stubs.lastRecord.cropY, c.crop);
+        EXPECT_EQ(stubs.lastRecord.invert, 0) << "Invert as the project was read, not as it was saved meanwhile";
+        const std::string record = ReadBytes(CJobPreparer::SourceRecordPath(output));
+        EXPECT_NE(record.find(CJobPreparer::ProjectDigest(read)), std::string::npos) << record;
+
+        Prepare(Job(c.job));
+        EXPECT_EQ(stubs.lastRecord.cropX, c.crop == 0 ? 0 : 3);
+        EXPECT_EQ(stubs.lastRecord.invert, 1);
+    }
+}
+
 TEST_F(JobPreparerTest, RasterCodeNineSucceedsOnlyWhenThisCallWroteTheOutput)
 {
     stubs.rasterCode = 9;
-    EXPECT_EQ(Prepare(Job("logo.bmp")), convert + "/logobmp.trj");
+    EXPECT_EQ(Prepare(Job("logo.bmp")), In("Y600") + "/logobmp.trj");
     stubs.writeOutput = false;
     fake.prejobTable = "FLUSH_CONVERTED 1\n\x04";
     EXPECT_EQ(Prepare(Job("logo.bmp")), "ERROR: Unknown error occured.");
@@ -826,7 +939,7 @@ TEST_F(JobPreparerTest, AnomaliesAreSuccessWithTheirMessage)
 {
     WriteProject("[CADImporter]\nOptimizeSlew=2\n");
     stubs.hpglCode = 8;
-    EXPECT_EQ(Prepare(Job("part.plt")), convert + "/partplt.trj");
+    EXPECT_EQ(Prepare(Job("part.plt")), In("Y0") + "/partplt.trj");
     EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n", "ifexists jobtype 1 jobtype\n",
                                               "msg !Anomalies detected.See session log for details.\r"}));
 }
@@ -837,7 +950,7 @@ TEST_F(JobPreparerTest, WhatAConversionLostIsKeptWithTheConvertedJobAndToldAgain
 {
     const std::string path = Job("part.dxf");
     stubs.dxfCode = 8;
-    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(path), In("Y600") + "/partdxf.trj");
     EXPECT_EQ(state.conversionLoss.job, path);
     EXPECT_EQ(state.conversionLoss.lost, stubs.lost);
 
@@ -846,7 +959,7 @@ TEST_F(JobPreparerTest, WhatAConversionLostIsKeptWithTheConvertedJobAndToldAgain
     EXPECT_EQ(state.conversionLoss.lost, "");
 
     sent.clear();
-    EXPECT_EQ(Prepare(path), convert + "/partdxf.trj");
+    EXPECT_EQ(Prepare(path), In("Y600") + "/partdxf.trj");
     EXPECT_EQ(stubs.calls.size(), 1u);
     EXPECT_EQ(sent, (std::vector<std::string>{"ifexists jobtype 16 jobtype\n",
                                               "msg !Anomalies detected.See session log for details.\r"}));
@@ -882,9 +995,9 @@ TEST_F(JobPreparerTest, AConversionThatOutlivedALostLinkSendsNothingAfterIt)
         return 8;
     };
     CJobPreparer preparer2{{profile, fileTypes, log, state, converters, [](std::chrono::milliseconds) {}}};
-    EXPECT_EQ(preparer2.PrepareJob(Job("part.plt"), control), convert + "/partplt.trj");
+    EXPECT_EQ(preparer2.PrepareJob(Job("part.plt"), control), In("Y0") + "/partplt.trj");
     EXPECT_EQ(sent, (std::vector<std::string>{"\ncls\n", "msg Converting Hpgl File...\n"}));
-    EXPECT_TRUE(fs::exists(CJobPreparer::LostRecordPath(convert + "/partplt.trj")));
+    EXPECT_TRUE(fs::exists(CJobPreparer::LostRecordPath(In("Y0") + "/partplt.trj")));
 }
 
 TEST_F(JobPreparerTest, DeleteConvertedFilesEmptiesTheConvertFolder)
@@ -899,15 +1012,230 @@ TEST_F(JobPreparerTest, DeleteConvertedFilesEmptiesTheConvertFolder)
 
 TEST_F(JobPreparerTest, AJobHandedOverInsideTheConvertFolderSurvivesTheCachesFlush)
 {
-    // A combined JobQueue file waits in the Convert folder; a new table height or rubber stamp empties the
-    // cache of converted files, but must not delete the very job being prepared.
+    // A combined JobQueue file waits in the Convert folder; a new rubber stamp empties the cache of converted
+    // files, but must not delete the very job being prepared.
     Prepare(Job("part.dxf"));
+    ASSERT_TRUE(fs::exists(In("Y600") + "/partdxf.trj"));
     const std::string combined = convert + "/Line2.CNC";
     WriteBytes(combined, "G0 X1\r\n");
-    fake.prejobTable = "TABLE_HI_Y 610.5\n\x04";
+    fake.prejobTable = "RS_BASE_WIDTH 3\n\x04";
     EXPECT_EQ(Prepare(combined), combined);
     EXPECT_EQ(ReadBytes(combined), "G0 X1\r\n");
-    EXPECT_FALSE(fs::exists(convert + "/partdxf.trj"));
+    EXPECT_FALSE(fs::exists(In("Y600") + "/partdxf.trj"));
+    EXPECT_FALSE(fs::exists(In("Y600"))) << "an emptied height's folder goes with its jobs";
+}
+
+// Two stores (two WorkHosts, each with its own settings tree and project file, or sharing one project file) whose
+// machines have one connection name send their jobs through one DNC folder. Each machine's job, as it is taken for
+// sending after any step of the other, holds the Y values mirrored about its own table height; a job made for a
+// height is reused for that height and source, whichever store made it.
+class TwoStoresTest : public ::testing::Test {
+protected:
+    // Y values of the plot, before they are mirrored about the table.
+    static constexpr double kPlotY[] = {12.5, 100.0, 250.25, 0.0};
+
+    struct Store {
+        Store(const std::string& tree, const std::string& logFolder, double machineHeight)
+            : profile{tree, "WorkHost"}, log{errorLog, logFolder}, height(machineHeight)
+        {
+            state.connectionName = "RQ1";
+            fake.prejobTable = fmt::format("TABLE_HI_Y {}\n\x04", height);
+        }
+        CAppProfile profile;
+        CJobFileTypes fileTypes;
+        CErrorLog errorLog;
+        CSessionLog log;
+        WorkHostState state;
+        RecordingComtrell fake;
+        CComtrell control{&fake};
+        double height;
+        std::atomic<int> conversions{0};
+        std::unique_ptr<CJobPreparer> preparer;
+    };
+
+    void SetUp() override
+    {
+        fs::create_directories(dnc);
+        platform::RegSetString(platform::HKEY_CURRENT_USER, "Software\\Quorvanta", "HPGLExtension", "plt");
+        std::string plot;
+        for (const double y : kPlotY)
+            plot += fmt::format("{}\n", y);
+        WriteBytes(source, plot);
+    }
+
+    // A plot converter that mirrors each Y about the table height it is given (the project's when none), and
+    // writes slowly, a line at a time, as a long conversion does.
+    static ConverterFunctions Mirroring(std::atomic<int>& conversions)
+    {
+        ConverterFunctions f;
+        f.convertHpgl = [&conversions](const std::string& input, const std::string& output,
+                                       const ProjectSnapshot& project, double tableHeight, std::string&) {
+            ++conversions;
+            CIniFile ini;
+            if (project.read)
+                ini.LoadBytes(project.path, project.bytes);
+            else
+                ini.Load(project.path);
+            const double height = tableHeight > 0.01 ? tableHeight : ini.GetDouble("Machine_Settings", "YHigh", 0);
+            std::istringstream lines(ReadBytes(input));
+            std::ofstream out(output, std::ios::binary | std::ios::trunc);
+            for (std::string line; std::getline(lines, line);) {
+                out << fmt::format("Y{}\n", height - std::stod(line)) << std::flush;
+                std::this_thread::yield();
+            }
+            return 0;
+        };
+        return f;
+    }
+
+    std::unique_ptr<Store> MakeStore(const std::string& name, double height, const std::string& project)
+    {
+        auto store = std::make_unique<Store>("Quorvanta\\WorkHost\\Workspaces\\" + name, home / name, height);
+        fs::create_directories(home / name);
+        store->profile.WriteProfileString("DNC", "Path", dnc + "/");
+        store->profile.WriteProfileString("", "ProjectFile", project);
+        if (!fs::exists(project))
+            WriteBytes(project, "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600\n");
+        store->fileTypes.Load(project);
+        store->preparer = std::make_unique<CJobPreparer>(CJobPreparer::Services{
+            store->profile, store->fileTypes, store->log, store->state, Mirroring(store->conversions),
+            [](std::chrono::milliseconds) {}});
+        return store;
+    }
+
+    // The job the machine of `height` must get, worked out from the plot apart from any converter.
+    static std::string Expected(double height)
+    {
+        std::string job;
+        for (const double y : kPlotY)
+            job += fmt::format("Y{}\n", height - y);
+        return job;
+    }
+
+    // Where the job went: "" when it was refused.
+    static std::string PrepareOn(Store& store, const std::string& job)
+    {
+        const std::string prepared = store.preparer->PrepareJob(job, store.control);
+        return prepared.rfind("ERROR", 0) == 0 ? std::string() : prepared;
+    }
+
+    TempFolder home{true};
+    const std::string dnc = home / "dnc";
+    const std::string source = dnc + "/part.plt";
+};
+
+TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
+{
+    struct Case {
+        double first, second;
+        bool oneProject;
+    };
+    const Case cases[] = {{500.0, 797.6, false}, {500.0, 797.6, true}, {500.0, 500.0, false}, {500.0, 500.0, true},
+                          {797.6, 797.6000001, false}};
+    // Each store prepares the job, then takes it as the sender does, twice: every interleaving of the two.
+    std::vector<std::string> orders;
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        if (__builtin_popcount(mask) != 4)
+            continue;
+        std::string order;
+        for (int bit = 0; bit < 8; ++bit)
+            order += (mask >> bit & 1) != 0 ? 'A' : 'B';
+        orders.push_back(order);
+    }
+    ASSERT_EQ(orders.size(), 70u);
+    for (const Case& c : cases) {
+        for (const std::string& order : orders) {
+            SCOPED_TRACE(fmt::format("heights {} and {}, {} project, order {}", c.first, c.second,
+                                     c.oneProject ? "one" : "two", order));
+            fs::remove_all(dnc + "/Convert");
+            const std::string projectA = home / "a.qva";
+            const std::string projectB = c.oneProject ? projectA : home / "b.qva";
+            fs::remove(projectA);
+            fs::remove(projectB);
+            auto a = MakeStore("A", c.first, projectA);
+            auto b = MakeStore("B", c.second, projectB);
+            std::string prepared[2];
+            int step[2] = {0, 0};
+            for (const char who : order) {
+                const int i = who == 'A' ? 0 : 1;
+                Store& store = i == 0 ? *a : *b;
+                if (step[i]++ % 2 == 0) {
+                    prepared[i] = PrepareOn(store, source);
+                    ASSERT_FALSE(prepared[i].empty()) << ReadBytes(store.log.Path());
+                } else {
+                    EXPECT_EQ(ReadBytes(prepared[i]), Expected(store.height)) << who << " took " << prepared[i];
+                }
+            }
+            // One conversion for each height: the second run, and the other store of the same height, reuse it.
+            EXPECT_EQ(a->conversions + b->conversions, c.first == c.second ? 1 : 2);
+        }
+    }
+}
+
+TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConvertsAtTheSameTime)
+{
+    struct Case {
+        double first, second;
+        bool oneProject;
+    };
+    for (const Case& c : {Case{500.0, 797.6, false}, Case{500.0, 797.6, true}, Case{500.0, 500.0, false},
+                          Case{500.0, 500.0, true}}) {
+        SCOPED_TRACE(fmt::format("heights {} and {}, {} project", c.first, c.second, c.oneProject ? "one" : "two"));
+        fs::remove_all(dnc + "/Convert");
+        const std::string projectA = home / "a.qva";
+        const std::string projectB = c.oneProject ? projectA : home / "b.qva";
+        fs::remove(projectA);
+        fs::remove(projectB);
+        auto a = MakeStore("A", c.first, projectA);
+        auto b = MakeStore("B", c.second, projectB);
+        // A second source of another name now and then, so that each store also converts while the other does.
+        const std::string other = dnc + "/other.plt";
+        WriteBytes(other, ReadBytes(source));
+        std::atomic<int> wrong{0};
+        std::atomic<int> refused{0};
+        std::string firstWrong;
+        std::mutex firstWrongLock;
+        constexpr int kRuns = 60;
+        auto flushes = [](int n) { return n % 3 == 0; };
+        auto sourceOf = [&](int n) { return n % 4 == 3 ? other : source; };
+        auto run = [&](Store& store) {
+            for (int n = 0; n < kRuns; ++n) {
+                // Each flush makes the next job a fresh conversion, written while the other store may take its own.
+                store.fake.prejobTable =
+                    fmt::format("TABLE_HI_Y {}\n{}\x04", store.height, flushes(n) ? "FLUSH_CONVERTED 1\n" : "");
+                const std::string prepared = PrepareOn(store, sourceOf(n));
+                if (prepared.empty()) {
+                    ++refused;
+                    continue;
+                }
+                const std::string job = ReadBytes(prepared);
+                if (job != Expected(store.height)) {
+                    std::lock_guard lock(firstWrongLock);
+                    if (wrong++ == 0)
+                        firstWrong = fmt::format("{} for {}: {}", prepared, store.height, job);
+                }
+            }
+        };
+        std::thread first([&] { run(*a); });
+        std::thread second([&] { run(*b); });
+        first.join();
+        second.join();
+        EXPECT_EQ(wrong.load(), 0) << firstWrong;
+        EXPECT_EQ(refused.load(), 0) << ReadBytes(a->log.Path()) << ReadBytes(b->log.Path());
+        if (!c.oneProject && c.first != c.second) {
+            // Neither store's conversions disturb the other's: each flush, and each source's first run, convert;
+            // every other run reuses.
+            int expected = 0;
+            std::set<std::string> seen;
+            for (int n = 0; n < kRuns; ++n)
+                expected += seen.insert(sourceOf(n)).second || flushes(n) ? 1 : 0;
+            EXPECT_EQ(a->conversions.load(), expected);
+            EXPECT_EQ(b->conversions.load(), expected);
+        }
+        // Nothing half made is left behind.
+        for (const auto& entry : fs::recursive_directory_iterator(dnc + "/Convert"))
+            EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos) << entry.path();
+    }
 }
 
 }  // namespace

@@ -177,8 +177,9 @@ TEST_F(DncE2eTest, ThePendantBrowsesRunsReplaysAndRestartsJobs)
     // Run the plot: converted, validated, announced, sent, run and recorded; then the same page.
     rig.simulator.With([](sim::RqMachine& m) { m.SetJobTime("3725.9"); });
     Key(43);
-    // The machine's own folder of the Convert folder: another machine's WorkHost on this DNC folder has its own.
-    const std::string converted = dnc + "/Convert/RQ1/partplt.trj";
+    // The machine's own folder of the Convert folder (another machine's WorkHost on this DNC folder has its own),
+    // and in it the folder of the machine's table height.
+    const std::string converted = dnc + "/Convert/RQ1/Y12.5/partplt.trj";
     ASSERT_TRUE(Until([](const sim::RqPendant& p) { return p.Variable("DNC_CYCLE_START") == "part.plt(1)"; }));
     ASSERT_TRUE(rig.PumpUntil([&] { return Rows().size() == 1 && Rows()[0].find("01:02:05") != std::string::npos; },
                               30s));
@@ -328,7 +329,7 @@ TEST_F(DncE2eTest, ARefusedStartLeavesNothingForTheNextSession)
     EXPECT_FALSE(fs::exists(dnc + "/sheets/CONTROL.KCF"));
 
     Pendant(kAck + "S0");
-    ASSERT_TRUE(Until(PageWith("[CONVERT] "))) << "the machine's table height emptied the converted files";
+    ASSERT_TRUE(Until(PageWith("[SHEETS]  "))) << "the listing from its first entry";
     Key(154);
     ASSERT_TRUE(Until(PageWith("part      ")));
     Key(15);

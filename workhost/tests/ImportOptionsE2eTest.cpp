@@ -75,7 +75,7 @@ TEST(ImportOptionsE2eTest, NewOptionsMakeTheNextRunConvertAgainAndTheMachineGets
     const std::string plot = dnc + "/part.plt";
     WriteBytes(plot, "IN;SP1;PU0,0;PD1000,0,1000,4000;PU;\r\n");
     const std::string converted = prepareAndSend(plot);
-    ASSERT_EQ(converted, dnc + "/Convert/partplt.trj");
+    ASSERT_EQ(converted, dnc + "/Convert/Y12.5/partplt.trj");
     const std::string upright = ReadBytes(converted);
     ASSERT_FALSE(upright.empty());
     EXPECT_EQ(jobs().back().data, upright);

@@ -713,7 +713,7 @@ protected:
             duringConversion = [&] { otherJob = other->preparer->PrepareJob(dncFolder + "small.plt", other->control); };
             StartJob(job);
             ASSERT_TRUE(Until([&] { return Rows().size() >= 1 && state.activeService.empty(); }, 30s));
-            EXPECT_EQ(otherJob, dncFolder + "Convert/RQ2/smallplt.trj");
+            EXPECT_EQ(otherJob, dncFolder + "Convert/RQ2/Y1200/smallplt.trj");
             EXPECT_TRUE(fs::exists(otherJob));
             Machine([](const sim::RqMachine& m) {
                 ASSERT_EQ(m.Jobs().size(), 1u);

@@ -72,7 +72,7 @@ TEST(WorkHostE2eTest, ConnectPrepareRecordSleepWakeAndExitAgainstTheSimulatedMac
     // A plot with InvertY: converted as the plot converter itself writes it.
     const std::string plot = dnc + "/part.plt";
     WriteBytes(plot, "IN;SP1;PU0,0;PD1000,0,1000,1000;PU;\r\n");
-    EXPECT_EQ(preparer.PrepareJob(plot, control), dnc + "/Convert/RQ1/partplt.trj");
+    EXPECT_EQ(preparer.PrepareJob(plot, control), dnc + "/Convert/RQ1/Y12.5/partplt.trj");
     ASSERT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) {
         return m.ReceivedText().find("ifexists jobtype 1 jobtype\n") != std::string::npos;
     }, 10s));
@@ -83,7 +83,7 @@ TEST(WorkHostE2eTest, ConnectPrepareRecordSleepWakeAndExitAgainstTheSimulatedMac
     ini.Load(project);
     EXPECT_DOUBLE_EQ(ini.GetDouble("Machine_Settings", "YHigh", 0), 12.5) << "the machine's TABLE_HI_Y";
     ASSERT_EQ(ConvertHPGL(plot.c_str(), (home + "/expected.trj").c_str(), project.c_str()), 0);
-    EXPECT_EQ(ReadBytes(dnc + "/Convert/RQ1/partplt.trj"), ReadBytes(home + "/expected.trj"));
+    EXPECT_EQ(ReadBytes(dnc + "/Convert/RQ1/Y12.5/partplt.trj"), ReadBytes(home + "/expected.trj"));
 
     // A job that ended normally, then the machine's own time in its 'P' frame.
     state.jobStartTime = std::time(nullptr) - 60;
@@ -108,7 +108,7 @@ TEST(WorkHostE2eTest, ConnectPrepareRecordSleepWakeAndExitAgainstTheSimulatedMac
     EXPECT_TRUE(rig.simulator.WaitUntil([](const sim::RqMachine& m) {
         return m.ReceivedText().find("\nCNC\n") != std::string::npos;
     }, 10s));
-    EXPECT_FALSE(fs::exists(dnc + "/Convert/RQ1/partplt.trj")) << "converted files go at exit";
+    EXPECT_FALSE(fs::exists(dnc + "/Convert/RQ1/Y12.5/partplt.trj")) << "converted files go at exit";
 }
 
 }  // namespace
