@@ -171,7 +171,7 @@ std::vector<CCNCTranslator::Way> CCNCTranslator::WaysAlongLastPass(const Point& 
     return ways;
 }
 
-bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
+bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42)
 {
     CCharStream& in = *m_stream;
     const long resume = in.Tell();
@@ -195,7 +195,7 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour)
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);
-            ended = code == 40 || code == 41 || code == 42 || code == 102;
+            ended = code == 40 || code == 102 || (!throughG41G42 && (code == 41 || code == 42));
             SkipRestOfLine();
             KeepLine(lineStart, in.Tell(), code, PlaneWords{});
             continue;
@@ -241,6 +241,10 @@ bool CCNCTranslator::CornerFromLastPass(const OffsetElement& next, const Program
     corner.reset();
     m_turnRound.reset();
     if (m_leadIn != LeadIn::OnLastPass || !m_passEnd)
+        return true;
+    // G41/G42 again without G40, where the last pass turned straight back into this motion: the tool stands 3r
+    // short of or beyond the turn, as with compensation kept on, and goes on from there.
+    if (!m_passEnd->ended && m_turnedBack)
         return true;
     if (m_passEnd->ended && RoundTheOutside(next))
         return TurnRoundTheCorner(next, motion, corner);
@@ -335,4 +339,5 @@ void CCNCTranslator::LeftForProgrammedPoint(const Point& at)
 {
     m_toolAt = at;
     m_passEnd.reset();
+    m_turnedBack.reset();
 }

@@ -57,6 +57,8 @@ bool CCNCTranslator::DoToolComp(int side)
     const bool onLastPass = m_passEnd && m_passEnd->sideOffset == m_sideOffset &&
                             m_passEnd->corner == std::array<double, 2>{m_target[0], m_target[1]};
     m_leadIn = onLastPass ? LeadIn::OnLastPass : LeadIn::FromOutside;
+    if (!onLastPass)
+        m_turnedBack.reset();
     return true;
 }
 
@@ -69,6 +71,7 @@ bool CCNCTranslator::DoG40()
     m_lengthFlag = false;
     m_cutSoFar.clear();
     m_leadIn = LeadIn::None;
+    m_turnedBack.reset();
     if (m_passEnd)
         m_passEnd->ended = true;
     return true;
@@ -377,15 +380,29 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
                      " (end the cut farther from it, or leave out G43)"))
             return false;
     }
-    if (m_start.length != 0.0 && m_compState == 2 && !m_nextArc && TurnsStraightBack(m_start, m_end) &&
-        !ClearOfContourAhead({{{point[0], point[1]}, {point[0], point[1]}}}, "the end of the move that turns straight back"))
-        return false;
+    const ProgrammedElement motion = ProgrammedElement::Line({m_start.x, m_start.y}, {m_end.x, m_end.y});
+    std::optional<TurnBack> turnedBack;
+    if (m_start.length != 0.0 && m_compState == 2 && !m_nextArc && TurnsStraightBack(m_start, m_end)) {
+        turnedBack = TurnBack{{m_start.x, m_start.y}, {m_end.x, m_end.y}, {m_next.x, m_next.y}};
+        // Along the offset from square to the turn to that end, beyond the turn or short of it.
+        double square[2];
+        EvaluatePoint(&m_start, m_start.length, &square[0], &square[1]);
+        if (!ClearOfTurn(*turnedBack, {{{point[0], point[1]}, {square[0], square[1]}}},
+                         "the end of the move that turns straight back", &motion))
+            return false;
+    }
     // A move into an arc meets it where the move's offset line meets the arc's offset circle.
     if (m_nextArc && m_compState == 2 && m_start.length != 0.0 && !MeetNextArc(point))
         return false;
+    // The move after such a turn goes from that end across the turn's line to its own corner: it too keeps clear
+    // of the rest of the contour, or fails.
+    if (m_turnedBack && !ClearOfTurn(*m_turnedBack, {{m_toolAt, {point[0], point[1]}}},
+                                     "the move from where the move before it turned straight back", &motion))
+        return false;
     // Two inner corners closer than the tool allows: the offset between them would run against the move and
-    // cut into the contour on both sides.
-    if (m_start.length != 0.0) {
+    // cut into the contour on both sides. A move from a straight-back turn's end starts on the other side of its
+    // line, off its offset: how it crosses is judged above.
+    if (m_start.length != 0.0 && !m_turnedBack) {
         const double along = (point[0] - m_toolAt[0]) * m_start.cosine + (point[1] - m_toolAt[1]) * m_start.sine;
         const double scale = 1.0 + std::fabs(point[0]) + std::fabs(point[1]) + std::fabs(m_sideOffset);
         if (along < -kRounding * scale)
@@ -397,7 +414,29 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     offset[1] = point[1] - m_end.y;
     m_start = m_end;
     m_compState = 1;
+    m_turnedBack = turnedBack;
     return true;
+}
+
+bool CCNCTranslator::ClearOfTurn(const TurnBack& turn, const std::vector<Way>& ways, const char* what,
+                                 const ProgrammedElement* current)
+{
+    std::vector<ProgrammedElement> contour;
+    if (!ReadContourAhead(contour, true))
+        return false;
+    if (current)
+        contour.push_back(*current);
+    const auto same = [](const Point& p, const Point& q) {
+        return std::fabs(p[0] - q[0]) <= kRounding * (1.0 + std::fabs(p[0])) &&
+               std::fabs(p[1] - q[1]) <= kRounding * (1.0 + std::fabs(p[1]));
+    };
+    const auto joins = [&](const ProgrammedElement& element, const Point& p, const Point& q) {
+        return (same(element.from, p) && same(element.to, q)) || (same(element.from, q) && same(element.to, p));
+    };
+    std::erase_if(contour, [&](const ProgrammedElement& element) {
+        return !element.arc && (joins(element, turn.from, turn.corner) || joins(element, turn.corner, turn.to));
+    });
+    return ClearOf(contour, ways, what, " (give G40 between the passes: the tool then goes round the turn on its radius)");
 }
 
 bool CCNCTranslator::CompensatedOffset(bool zGiven, double* offset, bool& across, std::optional<Point>& lastPassCorner)
@@ -467,6 +506,7 @@ bool CCNCTranslator::MeetAfterArc(int direction, const Point& centre, double rad
 
 bool CCNCTranslator::CompensateArc(int direction, const double* centre, double* end, double& radius)
 {
+    m_turnedBack.reset();  // no arc follows a straight-back turn: its look-ahead would have met an arc
     m_end.x = end[0];
     m_end.y = end[1];
     if (!GetNextCoordinate())

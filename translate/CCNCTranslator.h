@@ -131,6 +131,11 @@ protected:
     double FindEnd(const TCPOINT* a, const TCPOINT* b) const;
     // Whether the segment b turns straight back from a (FindEnd's 3r rule).
     bool TurnsStraightBack(const TCPOINT& a, const TCPOINT& b) const;
+    // A move that turned straight back into the next: its programmed start, its end (the turn) and the end of
+    // the move it turned back into. The tool stands 3r short of or beyond the turn until that move takes it away.
+    struct TurnBack {
+        std::array<double, 2> from{}, corner{}, to{};
+    };
     // The offset point of the segment S to E for the motion that follows (the look-ahead has run).
     void CompensatedPoint(double* point);
     bool CompensateArc(int direction, const double* centre, double* end, double& radius);
@@ -197,12 +202,19 @@ protected:
     // `advice` ends the reason.
     bool ClearOf(const std::vector<ProgrammedElement>& contour, const std::vector<Way>& ways, const char* what,
                  const char* advice);
+    // False, with the reason, where one of the `ways` the tool takes at a straight-back turn comes nearer than
+    // the tool's offset to the contour ahead, up to G40 or M02 (a G41/G42 again goes on with the cut, as the
+    // look-ahead does), or to the move in progress, `current`. The turn's own two moves, and those that repeat
+    // them later on (the leads of the next passes), are left out: the 3r rule runs along them and across them
+    // by construction.
+    bool ClearOfTurn(const TurnBack& turn, const std::vector<Way>& ways, const char* what,
+                     const ProgrammedElement* current);
     // The ways of the tool from where it stands to `corner` along the last pass's offset: the straight way along
     // a line, points close along a circle.
     std::vector<Way> WaysAlongLastPass(const std::array<double, 2>& corner) const;
-    // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42; false when
-    // they run on beyond the loaded text (the next piece is needed).
-    bool ReadContourAhead(std::vector<ProgrammedElement>& contour);
+    // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42 (past it when
+    // `throughG41G42`); false when they run on beyond the loaded text (the next piece is needed).
+    bool ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42 = false);
     // At the first motion in XY on the path a last pass left the tool on: where that pass's offset meets
     // `next`, the offset of the motion, when the tool must go there first. False, with the reason, where the
     // two offsets do not meet.
@@ -254,7 +266,7 @@ private:
         return std::tie(m_incremental, m_modal, m_plane, m_multiQuadrant, m_restoredZFeed, m_splineOpen,
                         m_splineCount, m_splineKind, m_currentTool, m_compValue, m_compState, m_sideOffset,
                         m_lengthOffset, m_lengthFlag, m_end, m_next, m_start, m_motionMode, m_splinePoints,
-                        m_splineEnds, m_last, m_target, m_toolAt, m_nextArc, m_leadIn, m_passEnd);
+                        m_splineEnds, m_last, m_target, m_toolAt, m_nextArc, m_leadIn, m_passEnd, m_turnedBack);
     }
     void EnterMotionMode(bool rapid);
     bool DoMove(bool rapid);
@@ -305,6 +317,8 @@ private:
     LeadIn m_leadIn = LeadIn::None;
     // Set while the tool stands where a compensated motion in XY left it.
     std::optional<PassEnd> m_passEnd;
+    // Set while the tool stands where a move that turned straight back left it.
+    std::optional<TurnBack> m_turnedBack;
     // Set by CornerFromLastPass when the motion in progress first goes round the outside of that corner.
     std::optional<TurnRound> m_turnRound;
     // The lines the lead-in's look-ahead read ahead of the line in progress, in the order of the text.

@@ -7,6 +7,10 @@
 // top (z below 0) keeps the tool's radius, less the rounding of the numbers, from every element the program gives
 // (walls and leads). A program is refused, at its first plunge, exactly where the offset start of its first element
 // comes nearer than that to them (a lead-in and a lead-out that meet at A in a V); every other one is cut whole.
+// Passes without G40 between them keep the tool down while it turns at A from one pass to the next (3r short of A
+// or beyond it where the leads turn straight back, else where their offsets cross): there the tool keeps its
+// radius from the walls (the leads run in the air of the pocket or round the profile), and a program is refused
+// at that turn exactly where the test's own turn comes nearer a wall than that.
 
 #include "TranslateTestSupport.h"
 
@@ -121,6 +125,7 @@ enum class Between { kG40AndAgain, kAgainOnly, kKeptOn };
 struct Shape {
     std::vector<Piece> walls;  // from the start point P round to P
     std::vector<Piece> leadIn, leadOut;
+    std::vector<Piece> approach;  // a line to A before the first lead-in, where the leads meet at A in a V
     double r = 0.0;  // the tool's radius
     bool left = false;  // G41
     int depths = 2;
@@ -187,10 +192,26 @@ std::vector<Piece> PartWalls(Table& table)
     return walls;
 }
 
+// How far from P along `way` the walls away from P are, or a large number when none lies that way.
+double Across(const std::vector<Piece>& walls, const Point& p, const Point& way)
+{
+    // A circle's far side is the circle itself.
+    const std::vector<Piece> others =
+        walls.size() > 2 ? std::vector<Piece>(walls.begin() + 1, walls.end() - 1) : walls;
+    // Step by the distance to the nearest wall: the walls are never passed.
+    for (double s = 1.0; s < 500.0;) {
+        const double apart = DistanceTo(others, p + s * way);
+        if (apart < 1e-6)
+            return s;
+        s += apart;
+    }
+    return 1e9;
+}
+
 // The leads at P, into and out of the tool's side `m`: a line straight or at an angle from A, or a line from A and
 // a tangent arc of radius rho; the lead-out a line back to A, or a tangent arc on and a line to A. Or
 // none.
-void AddLeads(Shape& shape, Table& table, const Point& p, const Point& t, const Point& m)
+void AddLeads(Shape& shape, Table& table, const Point& p, const Point& t, const Point& m, bool towardsFarWall)
 {
     // A fifth of them begin at P itself, in the middle of their first side (a slot begun on its arc): the offset
     // start square to it is as clear of the side's other half as the tool's offset is.
@@ -199,14 +220,20 @@ void AddLeads(Shape& shape, Table& table, const Point& p, const Point& t, const 
     const double r = shape.r;
     const double rho = table.Pick(std::vector<double>{1.5 * r, 2.0 * r + 1.0});
     const bool arcIn = table.Next() % 3 == 0, arcOut = table.Next() % 3 == 0;
-    const double length = table.Pick(std::vector<double>{2.5 * r + 2.0, 3.0 * r + 5.0, 12.0});
-    Point a;
-    if (arcIn || arcOut) {
-        a = p + (rho + length) * m;
-    } else {
-        const double angle = Degrees(table.Pick(std::vector<double>{0.0, 0.0, 30.0, -30.0, 20.0, -20.0}));
-        a = p + length * Turned(m, angle);
+    double length = table.Pick(std::vector<double>{2.5 * r + 2.0, 3.0 * r + 5.0, 12.0});
+    Point way = m;
+    if (!arcIn && !arcOut)
+        way = Turned(m, Degrees(table.Pick(std::vector<double>{0.0, 0.0, 30.0, -30.0, 20.0, -20.0})));
+    const double arcPart = arcIn || arcOut ? rho : 0.0;
+    // Half of a pocket's leads start a few radii short of the wall across it (its centre, or a narrow part),
+    // where a turn at A may or may not keep clear of that wall.
+    if (towardsFarWall && table.Next() % 2 == 0) {
+        const double reach = Across(shape.walls, p, way) - arcPart -
+                             table.Pick(std::vector<double>{2.5, 3.0, 3.5, 4.0, 4.5, 5.0, 6.0}) * r;
+        if (reach >= 2.5 * r + 2.0)
+            length = reach;
     }
+    const Point a = p + (arcPart + length) * way;
     const Point centre = p + rho * m;
     // The arc ending at P along t about `centre`, and the one leaving P along t.
     const int direction = Cross(p - centre, t) > 0.0 ? 1 : -1;
@@ -227,8 +254,8 @@ void AddLeads(Shape& shape, Table& table, const Point& p, const Point& t, const 
 }
 
 // Whether the shape is one the table can judge: its walls apart by more than the tool away from their corners,
-// its leads away from every wall but the one they meet at P.
-bool Judgeable(const Shape& shape)
+// its leads `leadsApart` away from every wall but the one they meet at P.
+bool Judgeable(const Shape& shape, double leadsApart)
 {
     const double r = shape.r;
     const std::vector<Piece>& walls = shape.walls;
@@ -248,10 +275,11 @@ bool Judgeable(const Shape& shape)
     const std::vector<Piece> atP{walls.front(), walls.back()};
     std::vector<Piece> leads = shape.leadIn;
     leads.insert(leads.end(), shape.leadOut.begin(), shape.leadOut.end());
+    leads.insert(leads.end(), shape.approach.begin(), shape.approach.end());
     for (const Piece& lead : leads) {
         for (int k = 0; k <= 200; ++k) {
             const Point q = lead.At(k / 200.0);
-            if (DistanceTo(others, q) < r + 1.0 || (Length(q - p) > 3.0 * r + 3.0 && DistanceTo(atP, q) < r + 1.0))
+            if (DistanceTo(others, q) < leadsApart || (Length(q - p) > 3.0 * r + 3.0 && DistanceTo(atP, q) < leadsApart))
                 return false;
         }
     }
@@ -261,7 +289,8 @@ bool Judgeable(const Shape& shape)
 // Every element of the program in XY: the leads and the walls. The tool keeps its radius from all of them.
 std::vector<Piece> Programmed(const Shape& shape)
 {
-    std::vector<Piece> pieces = shape.leadIn;
+    std::vector<Piece> pieces = shape.approach;
+    pieces.insert(pieces.end(), shape.leadIn.begin(), shape.leadIn.end());
     pieces.insert(pieces.end(), shape.walls.begin(), shape.walls.end());
     pieces.insert(pieces.end(), shape.leadOut.begin(), shape.leadOut.end());
     return pieces;
@@ -271,7 +300,9 @@ std::vector<Piece> Programmed(const Shape& shape)
 // elements: where that is less than the radius, no plunge at the start keeps clear and the program is refused.
 double FirstStartClearance(const Shape& shape)
 {
-    const Piece& first = shape.leadIn.empty() ? shape.walls.front() : shape.leadIn.front();
+    const Piece& first = !shape.approach.empty() ? shape.approach.front()
+                         : shape.leadIn.empty()  ? shape.walls.front()
+                                                 : shape.leadIn.front();
     const Point t = first.Tangent(first.from);
     const Point start = first.from + shape.r * (shape.left ? LeftOf(t) : -1.0 * LeftOf(t));
     return DistanceTo(Programmed(shape), start);
@@ -315,9 +346,14 @@ std::string Program(const Shape& shape)
     for (const auto* pieces : {&shape.leadIn, &shape.walls, &shape.leadOut})
         for (const Piece& piece : *pieces)
             path += Motion(piece, d);
-    const Point a = shape.leadIn.empty() ? shape.walls.front().from : shape.leadIn.front().from;
+    std::string approach;
+    for (const Piece& piece : shape.approach)
+        approach += Motion(piece, d);
+    const Point a = !shape.approach.empty() ? shape.approach.front().from
+                    : shape.leadIn.empty()  ? shape.walls.front().from
+                                            : shape.leadIn.front().from;
     std::string text = fmt::format("M90\nG90\nG75\nG00 X{} Y{} Z5\n", Number(a[0], d), Number(a[1], d)) + side +
-                       "G01 Z-2 F100\n" + path;
+                       "G01 Z-2 F100\n" + approach + path;
     for (int depth = 2; depth <= shape.depths; ++depth) {
         const std::string down = fmt::format("G01 Z-{}\n", 2 * depth);
         const std::string up = shape.retract ? "G00 Z5\n" : "";
@@ -358,8 +394,18 @@ std::vector<Shape> Shapes(std::uint64_t seed, const std::vector<Between>& betwee
         const Point p = walls.front().from;
         const Point t = walls.front().Tangent(p);
         const Point m = shape.left ? LeftOf(t) : -1.0 * LeftOf(t);
-        AddLeads(shape, table, p, t, m);
-        if (!Judgeable(shape))
+        // Passes without G40 between them turn at A while the tool is down: their leads keep the tool's offset
+        // clear of the walls, so that the turn is what the table judges.
+        const bool withoutG40 =
+            std::find(betweens.begin(), betweens.end(), Between::kG40AndAgain) == betweens.end();
+        AddLeads(shape, table, p, t, m, withoutG40 && pocket);
+        // Leads that meet at A in a V leave no clear start at A: those passes begin with a line out to A, so that
+        // the turn between their passes is judged.
+        if (withoutG40 && shape.leadIn.size() + shape.leadOut.size() > 2) {
+            const Point a = shape.leadIn.front().from;
+            shape.approach.push_back(Piece{false, a + (2.0 * shape.r + 1.0) * Unit(a - p), a, {}, 0});
+        }
+        if (!Judgeable(shape, withoutG40 ? 2.0 * shape.r + 0.5 : shape.r + 1.0))
             continue;
         shape.depths = table.Next() % 2 ? 3 : 2;
         shape.between = table.Pick(betweens);
@@ -367,7 +413,7 @@ std::vector<Shape> Shapes(std::uint64_t seed, const std::vector<Between>& betwee
         shape.retract = table.Next() % 3 == 0;
         shape.decimals = table.Pick(std::vector<int>{3, 4, 4, 3, 6});
         const Placement placement{table.Between(0.0, 2.0 * kPi), table.Next() % 2 == 0};
-        for (auto* pieces : {&shape.walls, &shape.leadIn, &shape.leadOut})
+        for (auto* pieces : {&shape.walls, &shape.leadIn, &shape.leadOut, &shape.approach})
             for (Piece& piece : *pieces)
                 piece = Placed(piece, placement);
         if (placement.mirror)
@@ -473,6 +519,145 @@ void CheckShapes(const std::vector<Shape>& shapes)
 TEST(CompensationLeadsPropertyTest, PassesWithG40BetweenKeepTheToolsRadius)
 {
     CheckShapes(Shapes(99, {Between::kG40AndAgain}, 300));
+}
+
+// ---- passes without G40 between them ----
+
+// The tool's offset from a point of a piece running along `direction`: r to its left under G41, to its right under
+// G42.
+Point SideOf(const Shape& shape, const Point& direction)
+{
+    return shape.r * (shape.left ? LeftOf(direction) : -1.0 * LeftOf(direction));
+}
+
+Point Rounded(const Point& p, int decimals)
+{
+    return {std::stod(Number(p[0], decimals)), std::stod(Number(p[1], decimals))};
+}
+
+// Where the offset line of `line` meets the offset of `other`, the element before or after it at one of its
+// ends: the crossing of the two offset lines, or of the line and the offset circle, nearest the line's offset at
+// that end (`atEnd`, else at its start).
+Point OffsetsMeet(const Shape& shape, const Piece& line, bool atEnd, const Piece& other)
+{
+    const Point u = Unit(line.to - line.from);
+    const Point base = (atEnd ? line.to : line.from) + SideOf(shape, u);
+    if (!other.arc) {
+        const Point v = Unit(other.to - other.from);
+        return base + (Cross(other.from + SideOf(shape, v) - base, v) / Cross(u, v)) * u;
+    }
+    const double radius = Length(other.from + SideOf(shape, other.Tangent(other.from)) - other.centre);
+    const Point w = base - other.centre;
+    const double b = Dot(w, u), root = std::sqrt(std::max(0.0, b * b - Dot(w, w) + radius * radius));
+    return base + (std::fabs(-b - root) < std::fabs(-b + root) ? -b - root : -b + root) * u;
+}
+
+// How far beyond the end of `out` its offset runs when the path turns straight back into `in` there: 3 x the
+// signed half value (positive to the right) short of the end or beyond it, as the dialect's rule chooses from the
+// directions of the two lines as the program writes them.
+double ThreeRBeyond(const Shape& shape, const Piece& out, const Piece& in)
+{
+    const Point a = Rounded(out.to, shape.decimals) - Rounded(out.from, shape.decimals);
+    const Point b = Rounded(in.to, shape.decimals) - Rounded(in.from, shape.decimals);
+    const double thetaA = std::atan2(a[1], a[0]), thetaB = std::atan2(b[1], b[0]);
+    const double larger = std::max(thetaA, thetaB), smaller = std::min(thetaA, thetaB);
+    const double signedHalf = shape.left ? -shape.r : shape.r;
+    bool shorter = false;
+    if (smaller < -kPi / 2 && larger > kPi / 2)
+        shorter = thetaA == larger;
+    else
+        shorter = (thetaA < 0.0 ? thetaA + kPi : thetaA - kPi) <= thetaB;
+    return shorter ? -3.0 * signedHalf : 3.0 * signedHalf;
+}
+
+// The ways the tool's centre takes, down in the part, from the corner where the lead-out's line into A begins
+// to the corner where the next pass's lead-in line out of A ends: where the two leads turn straight back, to 3r
+// short of A or beyond it and then across to that corner; otherwise to where their offsets cross and on. None for
+// a pass that begins and ends at P on one side.
+std::vector<Piece> TurnAtA(const Shape& shape)
+{
+    if (shape.leadIn.empty())
+        return {};
+    const Piece& out = shape.leadOut.back();
+    const Piece& in = shape.leadIn.front();
+    const Piece& beforeOut = shape.leadOut.size() > 1 ? shape.leadOut[shape.leadOut.size() - 2] : shape.walls.back();
+    const Piece& afterIn = shape.leadIn.size() > 1 ? shape.leadIn[1] : shape.walls.front();
+    const Point from = OffsetsMeet(shape, out, false, beforeOut), to = OffsetsMeet(shape, in, true, afterIn);
+    const Point u = Unit(out.to - out.from), v = Unit(in.to - in.from);
+    const Point turn = Dot(u, v) < 0.0 && std::fabs(Cross(u, v)) < 1e-6
+                           ? out.to + SideOf(shape, u) + ThreeRBeyond(shape, out, in) * u
+                           : OffsetsMeet(shape, out, true, in);
+    return {Piece{false, from, turn, {}, 0}, Piece{false, turn, to, {}, 0}};
+}
+
+// The nearest the turn at A comes to the walls.
+double TurnClearance(const Shape& shape)
+{
+    double nearest = INFINITY;
+    for (const Piece& way : TurnAtA(shape))
+        for (int k = 0; k <= 400; ++k)
+            nearest = std::min(nearest, DistanceTo(shape.walls, way.At(k / 400.0)));
+    return nearest;
+}
+
+// Passes that follow one another without G40 keep the tool down between them: the tool's centre below the part's
+// top keeps the radius, less the rounding, from the walls (the leads run in the air a pocket or a profile leaves);
+// a program is refused at its first plunge where its first start is not clear, at the turn from one pass to the
+// next where that turn comes nearer a wall than the radius, and is cut whole where the turn keeps clear.
+void CheckPassesWithoutG40(const std::vector<Shape>& shapes)
+{
+    int cut = 0, refusedAtTheTurn = 0;
+    for (const Shape& shape : shapes) {
+        const double clearance = FirstStartClearance(shape);
+        if (std::fabs(clearance - shape.r) > 1e-9 && clearance > shape.r - 0.004 && clearance < shape.r - 0.001)
+            continue;
+        const CncRun run = RunCncJob(shape.text, [&](CCNCTranslator& t) { t.AddToolComp(1, 2.0 * shape.r); });
+        const auto lineOf = [&](const CncFailure& failure) {
+            return static_cast<int>(1 + std::count(shape.text.begin(), shape.text.begin() + failure.position, '\n'));
+        };
+        if (clearance < shape.r - 0.001) {
+            ASSERT_FALSE(run.failures.empty()) << "cut, though its first start is " << clearance << " from it:\n"
+                                               << shape.text;
+            EXPECT_EQ(lineOf(run.failures[0]), 6) << run.failures[0].reason << "\n" << shape.text;
+            continue;
+        }
+        const double turn = TurnClearance(shape);
+        if (turn < shape.r - kRounding) {
+            ASSERT_FALSE(run.failures.empty()) << "cut, though its turn at A comes " << turn << " near a wall:\n"
+                                               << shape.text;
+            // The lead-out into A, the lines between the passes, or the lead-in out of A.
+            const int pathLines = static_cast<int>(shape.approach.size() + shape.leadIn.size() + shape.walls.size() +
+                                                   shape.leadOut.size());
+            const int betweenLines = shape.between == Between::kKeptOn ? 1 + shape.retract : 2 + shape.retract;
+            const int line = lineOf(run.failures[0]);
+            EXPECT_GE(line, 6 + pathLines) << run.failures[0].reason << "\n" << shape.text;
+            EXPECT_LE(line, 7 + pathLines + betweenLines) << run.failures[0].reason << "\n" << shape.text;
+            // Refused before the tool goes there: what was sent before the refusal keeps clear.
+            const std::vector<std::string> sent(run.texts.begin(),
+                                                run.texts.begin() + static_cast<long>(run.failures[0].textsBefore));
+            EXPECT_EQ(FirstPointTooNear(shape.walls, shape.r, Ways(sent)), "")
+                << run.failures[0].reason << "\n" << shape.text;
+            if (::testing::Test::HasFailure())
+                return;
+            ++refusedAtTheTurn;
+            continue;
+        }
+        if (turn >= shape.r - 1e-6) {
+            ASSERT_TRUE(run.failures.empty()) << "refused, though its turn at A keeps " << turn << " from the walls: "
+                                              << run.failures[0].reason << "\n" << shape.text;
+        } else if (!run.failures.empty()) {
+            continue;  // a turn that touches a wall within the rounding may go either way
+        }
+        ASSERT_EQ(FirstPointTooNear(shape.walls, shape.r, Ways(run.texts)), "") << shape.text;
+        ++cut;
+    }
+    EXPECT_GT(cut, static_cast<int>(shapes.size()) / 3);
+    EXPECT_GT(refusedAtTheTurn, 0);
+}
+
+TEST(CompensationLeadsPropertyTest, PassesWithoutG40BetweenKeepTheToolsRadiusFromTheWalls)
+{
+    CheckPassesWithoutG40(Shapes(98, {Between::kAgainOnly, Between::kKeptOn}, 400));
 }
 
 }  // namespace compensation_leads

@@ -386,23 +386,72 @@ TEST(CompensationLeadInTest, ARampFromTheContourIsRefusedAsThePlungeIs)
     EXPECT_TRUE(lead.failures.empty()) << lead.failures[0];
 }
 
-// A pocket finished in two depths from its centre with G41 kept on between them: the lead-out turns straight back
-// into the next lead-in, and the end 3r beyond the turn lies 1 mm from the far wall: the lead-out is refused with
-// its line instead of cutting 2 mm into the part. Far from the walls the same turn runs.
+// A pocket finished in two depths from its centre with G41 kept on between them, or given again without G40: the
+// lead-out turns straight back into the next lead-in, and the end 3r beyond the turn lies 1 mm from the far wall:
+// the lead-out is refused with its line instead of cutting 2 mm into the part. Far from the walls the same turn
+// runs, alike with G41 again and without it.
 TEST(CompensationReversalTest, AThreeREndNearAWallIsRefusedWithItsLine)
 {
-    const auto pocket = [](double wallY) {
+    const auto pocket = [](double wallY, const std::string& between) {
         const std::string pass = fmt::format("G01 X50 Y0\nG01 X100 Y0\nG01 X100 Y{0}\nG01 X0 Y{0}\nG01 X0 Y0\n"
                                              "G01 X50 Y0\nG01 X50 Y30\n",
                                              wallY);
-        return "M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + "G01 Z-6\n" + pass + "G40\nG00 Z5\nM02\n";
+        return "M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + between + pass + "G40\nG00 Z5\nM02\n";
     };
-    const LeadInRun near = TranslateWithTool(pocket(40.0), 6.0);
-    ASSERT_FALSE(near.failures.empty());
-    EXPECT_EQ(near.failures[0].rfind("line 11: tool compensation: the end of the move that turns straight back", 0), 0u)
-        << near.failures[0];
-    const LeadInRun far = TranslateWithTool(pocket(60.0), 6.0);
-    EXPECT_TRUE(far.failures.empty()) << far.failures[0];
+    std::vector<std::string> keptOn;
+    for (const char* between : {"G01 Z-6\n", "G41\nG01 Z-6\n"}) {
+        const LeadInRun near = TranslateWithTool(pocket(40.0, between), 6.0);
+        ASSERT_FALSE(near.failures.empty()) << between;
+        EXPECT_EQ(near.failures[0].rfind("line 11: tool compensation: the end of the move that turns straight back", 0),
+                  0u)
+            << near.failures[0];
+        const LeadInRun far = TranslateWithTool(pocket(60.0, between), 6.0);
+        EXPECT_TRUE(far.failures.empty()) << far.failures[0] << "\n" << between;
+        // Down at the end 3r beyond the turn, then across to the lead-in's corner.
+        const auto down = std::find(far.texts.begin(), far.texts.end(), "47.000 39.000 -6.000 U\r");
+        ASSERT_NE(down, far.texts.end()) << between;
+        EXPECT_EQ(*(down + 1), "53.000 3.000 AC\r") << between;
+        if (keptOn.empty())
+            keptOn = far.texts;
+        else
+            EXPECT_EQ(far.texts, keptOn) << between;
+    }
+}
+
+// The move that leaves a straight-back turn crosses the turn's line from the end 3r beyond it to its own corner:
+// in a pocket whose wall has a corner beside that way (a tab hanging from the far wall, its corner at X `cx` Y34),
+// the move is refused with its line where the way comes nearer that corner than the tool's radius, though the
+// end and the way to it keep clear; elsewhere it runs.
+TEST(CompensationReversalTest, TheMoveAwayFromAThreeREndKeepsClearOfTheWalls)
+{
+    // The tool's centre goes from the end 3r beyond the turn, (47 39), to the lead-in's corner, (53 3).
+    const auto apart = [](double cx) {
+        const double ax = 47.0, ay = 39.0, dx = 6.0, dy = -36.0;
+        const double t = std::clamp(((cx - ax) * dx + (34.0 - ay) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+        return std::hypot(cx - ax - t * dx, 34.0 - ay - t * dy);
+    };
+    for (const double cx : {50.5, 51.0, 51.5, 52.5}) {
+        const std::string pass = fmt::format("G01 X50 Y0\nG01 X100 Y0\nG01 X100 Y60\nG01 X60 Y60\nG01 X60 Y34\n"
+                                             "G01 X{0} Y34\nG01 X{0} Y60\nG01 X0 Y60\nG01 X0 Y0\nG01 X50 Y0\n"
+                                             "G01 X50 Y30\n",
+                                             cx);
+        for (const char* between : {"G01 Z-6\n", "G41\nG01 Z-6\n"}) {
+            const LeadInRun run = TranslateWithTool(
+                "M90\nG00 X50 Y30 Z5\nG41\nG01 Z-3\n" + pass + between + pass + "G40\nG00 Z5\nM02\n", 6.0);
+            if (apart(cx) >= 3.0) {
+                EXPECT_TRUE(run.failures.empty()) << run.failures[0] << "\n" << cx << " " << between;
+                continue;
+            }
+            ASSERT_FALSE(run.failures.empty()) << "the way across comes " << apart(cx) << " near the corner: " << cx
+                                               << " " << between;
+            const std::string line = std::string(between) == "G01 Z-6\n" ? "line 17" : "line 18";
+            EXPECT_EQ(run.failures[0].rfind(line + ": tool compensation: the move from where the move before it turned "
+                                                   "straight back (47.000 39.000) comes",
+                                            0),
+                      0u)
+                << run.failures[0];
+        }
+    }
 }
 
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)

@@ -125,10 +125,12 @@ inline void StepThroughInTwoPieces(CTranslator& translator, const std::string& j
 }
 
 // The texts a motion translator sends for a whole job stepped to the end.
-// A refusal of the G&M code translator: where its line starts in the job, and why.
+// A refusal of the G&M code translator: where its line starts in the job, why, and how many texts the job had
+// sent before it.
 struct CncFailure {
     long position;
     std::string reason;
+    std::size_t textsBefore = 0;
 };
 
 // What a G&M code job sent, and what it refused.
@@ -147,7 +149,9 @@ inline CncRun RunCncJob(const std::string& job, const std::function<void(CCNCTra
         if (prepare)
             prepare(translator);
         translator.SetFailureHandler(
-            [&](long position, const std::string& reason) { result.failures.push_back({position, reason}); });
+            [&](long position, const std::string& reason) {
+                result.failures.push_back({position, reason, sink.texts.size()});
+            });
         translator.DoMotion(nullptr, &sink);
         translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
         long position = -1;
