@@ -363,8 +363,9 @@ TEST(PlotReadersAgreementProperty, ASlashInANumberListSeparatesAsHp2xxReadsIt)
         const auto hp2xx = [&](const std::string& name) {
             return CommandOutput("hp2xx -q -m hpgl -f - '" + folder / name + "' 2>/dev/null");
         };
-        if (const auto commas = hp2xx("commas.plt"))
+        if (const auto commas = hp2xx("commas.plt")) {
             EXPECT_EQ(hp2xx("slashes.plt"), commas);
+        }
         for (const auto& cutsOf : {ConverterCuts, TranslatorCuts}) {
             const Cuts slashed = cutsOf(plot, nullptr), commas = cutsOf(withCommas, nullptr);
             EXPECT_EQ(slashed.refused, 0);
