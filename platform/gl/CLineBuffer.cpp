@@ -78,11 +78,13 @@ bool CLineBuffer::Fill(std::size_t lineCount, const std::function<void(float*)>&
         void* storage = glMapBufferRange(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), GL_MAP_WRITE_BIT);
         if (storage != nullptr) {
             write(static_cast<float*>(storage));
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffer);  // `write` may have drawn from other buffers
             filled = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
         } else {
             // A context that cannot map the buffer takes the lines as a copy.
             std::vector<float> lines(floats);
             write(lines.data());
+            glBindBuffer(GL_ARRAY_BUFFER, m_buffer);
             glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), lines.data());
             filled = true;
         }

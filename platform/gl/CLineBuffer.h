@@ -18,8 +18,8 @@ public:
 
     // Replaces the lines with `lineCount` lines that `write` puts from the address it is given (x, y, z of each
     // vertex, two vertices a line), straight into the buffer's storage. The storage stays for the next fill that fits in it, so that lines made
-    // again for each new view cost neither a copy outside the buffer nor new memory. False (no lines) when the
-    // context gives no storage.
+    // again for each new view cost neither a copy outside the buffer nor new memory. `write` may fill and draw
+    // other buffers meanwhile (never this one). False (no lines) when the context gives no storage.
     bool Fill(std::size_t lineCount, const std::function<void(float*)>& write);
     // The same for lines whose number is known only once written: `write` is given room for `mostLines` and
     // answers how many it wrote (at most that many). They are written outside the buffer first, in memory kept

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -175,6 +176,69 @@ TEST_F(COpenGLWndTest, LinesWrittenOnAnotherThreadAreDrawnOnceUploaded)
     window->lines = nullptr;
     ASSERT_TRUE(window->MakeCurrent());
     lines.Release();
+}
+
+// A fill may fill and draw other buffers while its own lines are written (on other threads): its lines still go
+// into its own buffer and are drawn, and the other buffers keep theirs.
+TEST_F(COpenGLWndTest, AFillWhoseWriterUsesOtherBuffersMeanwhileKeepsItsOwnLines)
+{
+    // Three lines across the square's middle, a pixel or two apart.
+    const auto writeMiddle = [](float* out) {
+        for (const float y : {10.49f, 10.5f, 10.51f}) {
+            const float line[6] = {10.2f, y, 0, 10.8f, y, 0};
+            out = std::copy(line, line + 6, out);
+        }
+    };
+    const auto writeOne = [](float* out) {
+        const float line[6] = {10.1f, 10.1f, 0, 10.9f, 10.1f, 0};
+        std::copy(line, line + 6, out);
+    };
+    struct Case {
+        const char* meanwhile;
+        std::function<void(platform::gl::CLineBuffer& other)> use;
+    };
+    const Case cases[] = {
+        {"draws another buffer", [](platform::gl::CLineBuffer& other) { other.Draw(); }},
+        {"fills another buffer", [&](platform::gl::CLineBuffer& other) { other.Fill(1, writeOne); }},
+        {"uploads another buffer's lines",
+         [&](platform::gl::CLineBuffer& other) {
+             other.WriteUpTo(1, [&](float* out) {
+                 writeOne(out);
+                 return std::size_t{1};
+             });
+             other.UploadWritten();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meanwhile);
+        ASSERT_TRUE(window->MakeCurrent());
+        platform::gl::CLineBuffer lines, other;
+        ASSERT_TRUE(other.Fill(1, writeOne));
+        const bool filled = lines.Fill(3, [&](float* out) {
+            std::thread writer([&] { writeMiddle(out); });
+            c.use(other);
+            writer.join();
+        });
+        EXPECT_TRUE(filled);
+        EXPECT_EQ(lines.LineCount(), 3u);
+        EXPECT_EQ(other.LineCount(), 1u);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        window->lines = &lines;
+        PixelAt(10.5, 10.5);
+        const auto at = window->OpenGL().GetWorldPointWindowCoordinates(10.5, 10.5, 0);
+        ASSERT_TRUE(at);
+        auto& shown = const_cast<platform::COpenGLWnd::Frame&>(window->LastFrame());
+        bool green = false;
+        for (int dy = -3; dy <= 3; ++dy) {
+            const std::uint8_t* p = shown.Pixel(int(at->x), std::clamp(int(at->y) + dy, 0, shown.height - 1));
+            green = green || (p[1] > 200 && p[0] < 50 && p[2] < 50);
+        }
+        EXPECT_TRUE(green) << "the filled lines over the square's middle";
+        window->lines = nullptr;
+        ASSERT_TRUE(window->MakeCurrent());
+        lines.Release();
+        other.Release();
+    }
 }
 
 TEST_F(COpenGLWndTest, APanDragWithTheMouseMovesTheScene)
