@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -210,6 +211,7 @@ void CRenderView::DrawScene(int /*flags*/)
     if (shown(IRenderViewFrame::kShowAxis))
         glCallList(m_listBase + kAxesList);
     m_frameCut = false;
+    m_lastLookForClose = std::chrono::steady_clock::now();
     if (m_linesDrawing)
         m_linesDrawing();
     if (shown(IRenderViewFrame::kShowSlews)) {
@@ -543,44 +545,65 @@ void CRenderView::DrawCuts()
     const bool merge = StraightCutsNeedMerging(now);
     const bool cut = ArcsNeedCutting(now);
     // When both are needed, the straight cuts are merged on a thread of their own while this thread plans the
-    // arcs and fills their buffer: each reads only the scene and writes only its own lines.
+    // arcs: each reads only the scene and writes only its own lines.
     std::optional<platform::CWorkBeside> merging;
     if (merge)
         merging.emplace([this, &now] { WriteMergedStraightCuts(now); }, cut);
+    const auto drawStraightCuts = [&] {
+        if (merge) {
+            merging->Wait();
+            UploadMergedStraightCuts(now);
+        }
+        DrawStraightCuts();
+    };
     if (cut)
-        CutArcs(now, PlanArcCuts(now));
-    if (merge) {
-        merging->Wait();
-        UploadMergedStraightCuts(now);
-    }
+        CutArcs(now, PlanArcCuts(now), drawStraightCuts);
+    else
+        drawStraightCuts();
+    if (m_frameCut)
+        return;
+    SetPreviewColor(kArcColor);
+    DrawLines(m_arcs);
+}
+
+void CRenderView::DrawStraightCuts()
+{
     // The straight cuts first, as ever: where an arc meets one, the arc's colour shows.
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
         DrawLines(*lines.lines);
     }
-    SetPreviewColor(kArcColor);
-    DrawLines(m_arcs);
 }
 
 void CRenderView::DrawLines(const platform::gl::CLineBuffer& lines)
 {
-    // A piece takes the software rasteriser about a tenth of a second, at full view on a quiet machine.
+    // Sending a piece takes this thread a few milliseconds; the look for a close comes between pieces once a
+    // while has passed since the last one.
     constexpr std::size_t kPieceLines = 50'000;
     const std::size_t count = lines.LineCount();
     for (std::size_t first = 0; first < count && !m_frameCut; first += kPieceLines) {
         lines.DrawRange(first, kPieceLines);
-        if (first + kPieceLines < count && CloseAskedMeanwhile())
+        if (first + kPieceLines < count && LookForCloseDue() && CloseAskedMeanwhile())
             m_frameCut = true;
     }
 }
 
+bool CRenderView::LookForCloseDue() const
+{
+    // Each look hands the rasteriser what was sent so far and makes it begin a new batch: a look after every piece
+    // of 50,000 lines cost a zoomed frame of two million a fifth of its time. A tenth of a second between looks
+    // still lets a close be heard at once.
+    constexpr std::chrono::milliseconds kBetweenLooks{100};
+    return std::chrono::steady_clock::now() - m_lastLookForClose >= kBetweenLooks;
+}
+
 bool CRenderView::CloseAskedMeanwhile()
 {
-    // The piece is handed to the rasteriser before the window's events are looked at, so that the look comes
-    // about every piece; waiting for it to be drawn (glFinish) would keep the rasteriser's threads from working
-    // on one piece while this thread sends the next, a third of every frame. The events are only looked at here,
-    // and put back as they came for the event loop: a close (the window manager's delete) is taken there, once
-    // this frame has stopped.
+    // What was sent is handed to the rasteriser before the window's events are looked at; waiting for it to be
+    // drawn (glFinish) would keep the rasteriser's threads from working on it while this thread sends the next
+    // piece, a third of every frame. The events are only looked at here, and put back as they came for the event
+    // loop: a close (the window manager's delete) is taken there, once this frame has stopped.
+    m_lastLookForClose = std::chrono::steady_clock::now();
     glFlush();
     GdkDisplay* display = gdk_display_get_default();
     if (display == nullptr)
@@ -652,7 +675,7 @@ CRenderView::ArcPlan CRenderView::PlanArcCuts(const CutView& now) const
     return plan;
 }
 
-void CRenderView::CutArcs(const CutView& now, const ArcPlan& plan)
+void CRenderView::CutArcs(const CutView& now, const ArcPlan& plan, const std::function<void()>& meanwhile)
 {
     const CPreviewElementList& cuts = m_scene.Cuts(m_arcsStep);
     const screen_lines::LineFilter inCutArea = [&](const double from[3], const double to[3]) {
@@ -660,10 +683,19 @@ void CRenderView::CutArcs(const CutView& now, const ArcPlan& plan)
     };
     // Counted first, so that the pieces go straight into the buffer's storage, which the next cut reuses: a zoom
     // makes no copy of a million pieces and asks for no new memory. Each arc has its place in the storage from
-    // the count, so runs of them are written side by side.
+    // the count, so runs of them are written side by side, on threads of their own while this thread sends the
+    // lines drawn before the arcs to the rasteriser.
+    bool done = false;
     m_arcs.Fill(plan.lines, [&](float* out) {
-        screen_arcs::WritePlannedArcs(cuts, plan, out, CutThreads(plan.lines), inCutArea);
+        platform::CWorkBeside writing(
+            [&] { screen_arcs::WritePlannedArcs(cuts, plan, out, CutThreads(plan.lines), inCutArea); }, true);
+        meanwhile();
+        done = true;
+        writing.Wait();
     });
+    // No arcs to write, or no storage for them: the buffer asked for no lines.
+    if (!done)
+        meanwhile();
     m_arcsCutFor = now;
 }
 

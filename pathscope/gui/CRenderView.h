@@ -19,6 +19,7 @@
 #include <GL/gl.h>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,9 +102,11 @@ private:
     void CompileFiducialCuts(const CPreviewElementList& cuts) const;
     void UploadLines(bool step);
     void DrawCuts();
+    void DrawStraightCuts();
     // A large job's frame takes the rasteriser seconds, in which the window hears nothing: its lines are drawn in
     // pieces, and a close asked for meanwhile cuts the frame short, so that the window goes at once.
     void DrawLines(const platform::gl::CLineBuffer& lines);
+    bool LookForCloseDue() const;
     bool CloseAskedMeanwhile();
     // The scale and placement the arcs were cut, or the straight cuts merged, for; what lies wholly outside the
     // area about the window then was left out. Cut or merged again when the view has left that area.
@@ -119,7 +122,8 @@ private:
     // The arcs that may be seen from the view: of one that reaches out of the cut area, only the pieces that may
     // lie inside it.
     ArcPlan PlanArcCuts(const CutView& now) const;
-    void CutArcs(const CutView& now, const ArcPlan& plan);
+    // Cuts the arcs into their buffer on other threads while `meanwhile` makes this thread's OpenGL calls.
+    void CutArcs(const CutView& now, const ArcPlan& plan, const std::function<void()>& meanwhile);
     bool StraightCutsNeedMerging(const CutView& now) const;
     // The merged lines written outside the buffers (no OpenGL: on any thread), then put into them.
     void WriteMergedStraightCuts(const CutView& now);
@@ -164,6 +168,7 @@ private:
     std::vector<ColouredLines> m_straightCuts;
     platform::gl::CLineBuffer m_arcs;
     bool m_frameCut = false;  // the frame being drawn stopped for a close
+    std::chrono::steady_clock::time_point m_lastLookForClose;  // in the frame being drawn
     bool m_redrawAfterCut = false;
     std::function<void()> m_linesDrawing;
     bool m_arcsStep = false;               // the set the arcs come from
