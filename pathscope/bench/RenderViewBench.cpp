@@ -9,7 +9,8 @@
 // which only the comparison makes). The jobs shaped as CAM output are then opened once more, in a process of
 // their own, by PathScope itself as a user starts it with the job named (its main window, the source view filled
 // with the job's text, a settings folder of its own): the same figures through the program's whole path. The
-// aims are printed beside the figures.
+// aims are printed beside the figures; so are the renderer, the machine's load and the processor time of the
+// frames (every thread's), which a busy machine moves far less than their time on the clock.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" RenderViewBench [lines]   (default 1000000)
 //   RENDER_BENCH_ONLY=cnc, tarvo, cnc-arcs, tarvo-arcs, cnc-cam or tarvo-cam runs that job alone.
@@ -37,6 +38,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +46,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -161,26 +164,61 @@ bool RestartPeak()
     return static_cast<bool>(clear);
 }
 
+// The rasteriser the figures come from and how busy the machine was: a software rasteriser's frame is the
+// time its threads get, and on a shared machine the load moves every figure.
+std::string RendererAndLoad(CRenderView& view)
+{
+    const char* renderer = nullptr;
+    if (view.MakeCurrent())
+        renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    double load[3] = {0, 0, 0};
+    const bool loadKnown = ::getloadavg(load, 3) == 3;
+    char line[512];
+    std::snprintf(line, sizeof line, "  renderer %s, LP_NUM_THREADS %s (%u cores); load average %s%.1f %.1f %.1f\n",
+                  renderer != nullptr ? renderer : "unknown", threads != nullptr ? threads : "unset",
+                  std::thread::hardware_concurrency(), loadKnown ? "" : "unknown ", load[0], load[1], load[2]);
+    return line;
+}
+
 void Verdict(const char* aim, double value, double limit)
 {
     std::printf("  %-52s %8.2f (aim %.2f) %s\n", aim, value, limit, value <= limit ? "met" : "MISSED");
 }
 
-// The slowest of a few repaints, each after the change made to the camera.
-double SlowestRepaint(platform::WxTestLoop& loop, CRenderView& view, const std::function<void(int)>& change)
+// The processor time of this process so far, every thread's: the software rasteriser's threads are counted.
+// Less moved by the machine's load than the time on the clock, so that builds timed at different loads compare.
+double ProcessorSeconds()
 {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A kind of repaint: the slowest of a few on the clock, and their mean processor time.
+struct Repaint {
     double slowest = 0;
-    for (int i = 0; i < 4; ++i) {
+    double processor = 0;
+};
+
+// A few repaints, each after the change made to the camera.
+Repaint TimeRepaint(platform::WxTestLoop& loop, CRenderView& view, const std::function<void(int)>& change)
+{
+    constexpr int kRepaints = 4;
+    Repaint repaint;
+    for (int i = 0; i < kRepaints; ++i) {
         change(i);
         const auto start = Clock::now();
+        const double processorBefore = ProcessorSeconds();
         PaintAndFinish(loop, view);
-        slowest = std::max(slowest, Since(start));
+        repaint.processor += (ProcessorSeconds() - processorBefore) / kRepaints;
+        repaint.slowest = std::max(repaint.slowest, Since(start));
     }
-    return slowest;
+    return repaint;
 }
 
 struct Repaints {
-    double zoom = 0, pan = 0, rotate = 0;
+    Repaint zoom, pan, rotate;
 };
 
 // Zooms in by 2 four times, pans by a window's width four times at that scale, then turns the view by 20° about
@@ -189,23 +227,26 @@ Repaints TimeRepaints(platform::WxTestLoop& loop, CRenderView& view)
 {
     orbicam::COpenGL& camera = view.OpenGL();
     Repaints repaints;
-    repaints.zoom = SlowestRepaint(loop, view, [&](int) { camera.ZoomIn(2.0); });
-    repaints.pan = SlowestRepaint(loop, view, [&](int) {
+    repaints.zoom = TimeRepaint(loop, view, [&](int) { camera.ZoomIn(2.0); });
+    repaints.pan = TimeRepaint(loop, view, [&](int) {
         float reference[3];
         camera.GetReferencePoint(reference);
         const double width = camera.WorldUnitsPerPixel() * camera.WindowWidth();
         camera.SetReferencePoint(reference[0] + static_cast<float>(width), reference[1], reference[2]);
     });
-    repaints.rotate = SlowestRepaint(loop, view, [&](int i) { camera.SetLookRotations(20.0f * (i + 1), 0, 0); });
+    repaints.rotate = TimeRepaint(loop, view, [&](int i) { camera.SetLookRotations(20.0f * (i + 1), 0, 0); });
     return repaints;
 }
 
 void MemoryAndRepaintVerdicts(long peakKilobytes, const Repaints& repaints)
 {
     Verdict("peak memory, MB", peakKilobytes / 1024.0, 600.0);
-    Verdict("slowest repaint after a zoom, s", repaints.zoom, 0.5);
-    Verdict("slowest repaint after a pan, s", repaints.pan, 0.5);
-    Verdict("slowest repaint after a rotation, s", repaints.rotate, 0.5);
+    Verdict("slowest repaint after a zoom, s", repaints.zoom.slowest, 0.5);
+    Verdict("slowest repaint after a pan, s", repaints.pan.slowest, 0.5);
+    Verdict("slowest repaint after a rotation, s", repaints.rotate.slowest, 0.5);
+    std::printf("  processor time of a repaint, every thread's (mean of 4): zoom %.3f s, pan %.3f s, "
+                "rotation %.3f s\n",
+                repaints.zoom.processor, repaints.pan.processor, repaints.rotate.processor);
 }
 
 // One of the jobs: its language and shape.
@@ -248,9 +289,11 @@ void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
 
     constexpr int kFrames = 10;
     const auto redraws = Clock::now();
+    const double processorBefore = ProcessorSeconds();
     for (int i = 0; i < kFrames; ++i)
         PaintAndFinish(loop, *frame->view);
     const double frameTime = Since(redraws) / kFrames;
+    const double frameProcessor = (ProcessorSeconds() - processorBefore) / kFrames;
 
     if (std::getenv("RENDER_BENCH_LISTS")) {
         // Diagnostics: the frame with one display box off at a time.
@@ -281,11 +324,13 @@ void Run(platform::WxTestLoop& loop, long lines, const JobShape& shape)
     std::printf("%s job, %ld lines, %s, %ld drawn segments (%zu lines as the view draws them), "
                 "%ld notifications\n",
                 language, lines, Describe(shape).c_str(), segments, viewLines, frame->notifications);
+    std::fputs(RendererAndLoad(*frame->view).c_str(), stdout);
     std::printf("  reading the file                 %8.3f s\n", read);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
     std::printf("  time to first frame              %8.3f s (read and lists built %.3f s)\n", firstFrame,
                 listsBuilt);
-    std::printf("  frame at full view (mean of %d)  %8.3f s\n", kFrames, frameTime);
+    std::printf("  frame at full view (mean of %d)  %8.3f s (processor time %.3f s)\n", kFrames, frameTime,
+                frameProcessor);
     // A first frame drawn after the read can be no faster than the bare pass followed by a frame.
     std::printf("  bare pass, then one such frame   %8.3f s (%.2f times the bare pass)\n", morphel + frameTime,
                 (morphel + frameTime) / morphel);
@@ -366,10 +411,11 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
         std::fprintf(stderr, "no display: run under xvfb-run\n");
         return 1;
     }
-    double firstFrame = 0, sourceFilled = 0, frameTime = 0;
+    double firstFrame = 0, sourceFilled = 0, frameTime = 0, frameProcessor = 0;
     Repaints repaints;
     long peak = 0;
     int sourceLines = 0;
+    std::string rendererAndLoad;
     {
         platform::WxTestLoop loop;
         const auto start = Clock::now();
@@ -393,11 +439,14 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
 
         constexpr int kFrames = 5;
         const auto redraws = Clock::now();
+        const double processorBefore = ProcessorSeconds();
         for (int i = 0; i < kFrames; ++i)
             PaintAndFinish(loop, view);
         frameTime = Since(redraws) / kFrames;
+        frameProcessor = (ProcessorSeconds() - processorBefore) / kFrames;
         repaints = TimeRepaints(loop, view);
         peak = morphel_bench::PeakKilobytes();
+        rendererAndLoad = RendererAndLoad(view);
 
         frame.Core().JoinRead();
         frame.Destroy();
@@ -409,10 +458,11 @@ int RunProgram(char** argv, long lines, const JobShape& shape)
 
     std::printf("%s job, %ld lines, %s, opened by PathScope (its window, %d lines in the source view)\n",
                 shape.tarvo ? "Tarvo" : "CNC", lines, Describe(shape).c_str(), sourceLines);
+    std::fputs(rendererAndLoad.c_str(), stdout);
     std::printf("  bare Morphel pass                %8.3f s\n", morphel);
     std::printf("  start to first frame             %8.3f s (source view filled at %.3f s)\n", firstFrame,
                 sourceFilled);
-    std::printf("  frame at full view (mean of 5)   %8.3f s\n", frameTime);
+    std::printf("  frame at full view (mean of 5)   %8.3f s (processor time %.3f s)\n", frameTime, frameProcessor);
     std::printf("  bare pass, then one such frame   %8.3f s\n", morphel + frameTime);
     std::printf("  peak resident memory (VmHWM)     %8ld kB\n", peak);
     for (const platform::ShownMessageBox& box : prompt.Shown())
