@@ -858,6 +858,19 @@ void CDncService::OnEndNeverReported()
     OnEndCode(std::string{kHostAck, 'E', CJobHistoryDatabase::kLinkLostCode});
 }
 
+void CDncService::OnEndUnknown(const std::string& failure)
+{
+    if (!m_session.awaitingEnd)
+        return;
+    if (m_s.log)
+        m_s.log(fmt::format("DNC: the machine did not say whether it still runs {} since the link came back ({}): its "
+                            "end is no longer waited for, and it is recorded as given up",
+                            FileName(m_session.jobName), failure));
+    m_session.linkLost = false;
+    m_session.awaitingEnd = false;
+    OnEndCode(std::string{kHostAck, 'E', CJobHistoryDatabase::kGivenUpCode});
+}
+
 void CDncService::OnResetDnc()
 {
     if (m_s.state.sleepModeActive) {

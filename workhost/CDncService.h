@@ -61,6 +61,7 @@ public:
     void OnLinkLost(bool transferCutOff) override;
     bool AwaitsEndAfterLoss() const override { return m_session.awaitingEnd; }
     void OnEndNeverReported() override;
+    void OnEndUnknown(const std::string& failure) override;
     // A session the loss ended is ended on the pendant too: a job it was preparing, validating or sending is
     // told as failed, a page waiting for a key is closed.
     void OnLinkBack() override;

@@ -595,6 +595,18 @@ void CFolderloopService::OnEndNeverReported()
     JobNotRun(CJobHistoryDatabase::kLinkLostCode, "cut off by the lost link");
 }
 
+void CFolderloopService::OnEndUnknown(const std::string& failure)
+{
+    if (!m_awaitingEnd)
+        return;
+    ReleasePendant();
+    JobNotRun(CJobHistoryDatabase::kGivenUpCode,
+              fmt::format("the link to the machine was lost, and once it was back the machine did not say whether it "
+                          "still ran it ({}); it is recorded as given up",
+                          failure),
+              true);
+}
+
 void CFolderloopService::ReleasePendant()
 {
     try {

@@ -109,6 +109,7 @@ public:
     void OnLinkLost(bool transferCutOff) override;
     bool AwaitsEndAfterLoss() const override { return m_awaitingEnd; }
     void OnEndNeverReported() override;
+    void OnEndUnknown(const std::string& failure) override;
     void OnTimer(unsigned id);
     void Shutdown();
 

@@ -1,7 +1,10 @@
 #include "CHostStreamParser.h"
 
+#include "ComtrellError.h"
 #include "HostText.h"
 #include "MachineText.h"
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -261,13 +264,45 @@ void CHostStreamParser::OnLinkBack() {
                            [](IPendantReceiver* service) { return service != nullptr && service->AwaitsEndAfterLoss(); });
     };
     if (!awaiting()) return;
+    std::string failure;
+    const Executing executing = AskExecuting(failure);
     // The machine answers after everything it sent before: once the answer is here, an end code it reported
-    // before it is waiting to be read, and is handed over first.
-    const bool executing = m_comtrell.IsExecuting();
+    // before it is waiting to be read, and is handed over first. So is one that came while it did not answer.
     OnDataReceived(1, 0);
-    if (executing || !awaiting()) return;
+    if (executing == Executing::Yes || !awaiting()) return;
+    if (executing == Executing::LinkGone) {
+        // The loss is reported on its own; the link's next return asks again.
+        Log(fmt::format("The machine could not be asked whether it runs a job since the link came back ({}): the "
+                        "end of the job waited for since the link was lost is asked for again when the link is back",
+                        failure));
+        return;
+    }
     for (IPendantReceiver* service : services) {
-        if (service != nullptr) service->OnEndNeverReported();
+        if (service == nullptr) continue;
+        if (executing == Executing::No)
+            service->OnEndNeverReported();
+        else
+            service->OnEndUnknown(failure);
+    }
+}
+
+// A question the machine leaves unanswered is asked again, a bounded number of times (each waits as long as the
+// control waits for any answer). A "no" from a control whose link went meanwhile is no answer of the machine's.
+CHostStreamParser::Executing CHostStreamParser::AskExecuting(std::string& failure) {
+    for (int asked = 1;; ++asked) {
+        try {
+            const bool executing = m_comtrell.IsExecuting();
+            if (executing) return Executing::Yes;
+            if (m_comtrell.IsConnected()) return Executing::No;
+            failure = "the link was lost again";
+            return Executing::LinkGone;
+        } catch (const ComtrellError& error) {
+            failure = fmt::format("Connection Error {} - {}", error.code, error.Description());
+        }
+        if (!m_comtrell.IsConnected()) return Executing::LinkGone;
+        if (asked == kEndQuestions) return Executing::Unknown;
+        Log(fmt::format("The machine did not answer whether it runs a job since the link came back ({}): asked again",
+                        failure));
     }
 }
 

@@ -32,8 +32,11 @@ public:
     // ends the job the link cut off or, when the job had reached the machine whole, waits for its end.
     void OnLinkLost(bool transferCutOff);
     // The link is back. A job waited for since the loss whose end the machine did not report before it says
-    // it runs nothing will never report it: its service records it as cut off.
+    // it runs nothing will never report it: its service records it as cut off. A machine that answers none of
+    // kEndQuestions questions leaves its job's end unknown: its service gives it up and says why. A question the
+    // link's loss cuts short is asked again at the link's next return.
     void OnLinkBack();
+    static constexpr int kEndQuestions = 2;
 
     // 0 outside a frame, else the open frame's command.
     signed char FrameCommand() const { return m_frameCommand; }
@@ -41,6 +44,9 @@ public:
     bool ResetCaptureActive() const { return m_resetCapture; }
 
 private:
+    enum class Executing { Yes, No, Unknown, LinkGone };
+    // Asks the machine whether it runs a job; `failure` says why when it gives no answer.
+    Executing AskExecuting(std::string& failure);
     void ParseWaiting();
     void ParseByte(std::uint8_t b);
     void OpenFrame(std::uint8_t command);

@@ -987,6 +987,20 @@ void CJobQueueService::OnEndNeverReported()
     StopCutOff();
 }
 
+void CJobQueueService::OnEndUnknown(const std::string& failure)
+{
+    if (!m_awaitingEnd)
+        return;
+    m_awaitingEnd = false;
+    m_s.log(fmt::format("JobQueue: the machine did not say whether it still runs {} since the link came back ({}): "
+                        "its end is no longer waited for, and it is recorded as given up",
+                        m_jobPath, failure),
+            true);
+    m_s.addJobHistory(CJobHistoryDatabase::kGivenUpCode, m_jobPath);
+    KeepStoppedRun();
+    EndRun("Stopped: " + CJobHistoryDatabase::StatusText(CJobHistoryDatabase::kGivenUpCode), true);
+}
+
 void CJobQueueService::Shutdown()
 {
     if (!m_executing)

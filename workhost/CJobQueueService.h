@@ -106,6 +106,9 @@ public:
     void OnLinkLost(bool transferCutOff) override;
     bool AwaitsEndAfterLoss() const override { return m_awaitingEnd; }
     void OnEndNeverReported() override;
+    // The job may have run to its end: the run stops, and its next start asks at the pendant, as after a WorkHost
+    // ended under a job.
+    void OnEndUnknown(const std::string& failure) override;
     // A run the lost link stopped left the pendant on its last screen: it is told to see the session log.
     void OnLinkBack() override;
     // WorkHost ends: a job the machine has and whose end has not come gets its row (given up), and the run stops

@@ -18,6 +18,10 @@ public:
     // The link is back, the machine runs no job, and what it sent before saying so has been handed over: the
     // end of a job waited for since the loss will never come. The service records it as cut off.
     virtual void OnEndNeverReported() {}
+    // The link is back, but the machine did not say whether it runs a job (`failure` names the control's failure):
+    // the end of a job waited for since the loss is waited for no longer. The service records it as given up, its
+    // end not reported, and names the failure in the session log.
+    virtual void OnEndUnknown(const std::string& failure) {}
     // The link is back: what the loss left on the pendant (a job's preparation or transfer cut short, a page
     // waiting for a key) is ended there.
     virtual void OnLinkBack() {}

@@ -4,9 +4,11 @@
 
 #include "CDncService.h"
 
+#include "CHostStreamParser.h"
 #include "CHostWindowServices.h"
 #include "CJobFileTypes.h"
 #include "HostDataAck.h"
+#include "LinkBackQuestion.h"
 
 #include "FileBytes.h"
 #include "RecordingComtrell.h"
@@ -1313,6 +1315,52 @@ TEST_F(DncServiceTest, AJobSentWholeBeforeALostLinkIsRecordedByItsReportedEnd)
         Msg(kAck + "E0" + kAck);
         EXPECT_EQ(history.size(), 1u);
         state.jobStartTime.reset();
+    }
+}
+
+// At the link's return the machine is asked whether it runs a job, and the job waited for across the loss ends by
+// its answer; a machine that cannot be asked never leaves it waited for in silence.
+TEST_F(DncServiceTest, AJobWaitedForAcrossALostLinkEndsByWhatTheMachineSaysOnceBack)
+{
+    using linkback::Ending;
+    for (const linkback::Case& c : linkback::Cases()) {
+        SCOPED_TRACE(c.name);
+        history.clear();
+        logs.clear();
+        state.jobStartTime.reset();
+        CHostStreamParser parser{comtrell, HostStreamServices{nullptr, service.get(), nullptr, nullptr, nullptr, nullptr,
+                                                              {}, [this](const std::string& text) { logs.push_back(text); }}};
+        Msg(kAck + "S3a.nc" + kAck);
+        Msg(kAck + "SX" + kAck, Origin::Host);
+        ASSERT_TRUE(state.jobStartTime);
+        linkback::LoseTheLinkAndComeBack(c, parser, control, [&] { return service->AwaitsEndAfterLoss(); });
+        switch (c.ending) {
+        case Ending::Waits:
+            EXPECT_TRUE(history.empty());
+            EXPECT_TRUE(service->AwaitsEndAfterLoss());
+            EXPECT_EQ(state.activeService, "DNC");
+            Msg(kAck + "E0" + kAck);
+            EXPECT_EQ(history, std::vector<char>{'0'});
+            break;
+        case Ending::CutOff:
+            EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kLinkLostCode});
+            break;
+        case Ending::GivenUp: {
+            EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kGivenUpCode});
+            const auto said = std::find_if(logs.begin(), logs.end(), [](const std::string& line) {
+                return line.starts_with("DNC: ") && line.find("a.nc") != std::string::npos &&
+                       line.find(linkback::kNoAnswerText) != std::string::npos;
+            });
+            EXPECT_NE(said, logs.end()) << ::testing::PrintToString(logs);
+            break;
+        }
+        }
+        EXPECT_FALSE(service->AwaitsEndAfterLoss());
+        EXPECT_FALSE(service->SessionActive());
+        EXPECT_EQ(state.activeService, "");
+        // Nothing waits any more: a late end code records nothing twice.
+        Msg(kAck + "E0" + kAck);
+        EXPECT_EQ(history.size(), 1u);
     }
 }
 

@@ -3,6 +3,7 @@
 // the out-box, stopping during and between jobs, and the failures that must stop Folderloop.
 
 #include "CFolderloopService.h"
+#include "CHostStreamParser.h"
 #include "CJobHistoryDatabase.h"
 #include "CRunningJobNotes.h"
 #include "CSentCopy.h"
@@ -10,6 +11,7 @@
 #include "CJobFileTypes.h"
 #include "ComtrellError.h"
 #include "FileBytes.h"
+#include "LinkBackQuestion.h"
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
 
@@ -34,7 +36,6 @@ public:
     // The translator refuses the file itself.
     bool refuseTranslation = false;
     bool throwOnSession = false;
-    bool executing = false;
 
     bool SendTranslatedFile(const std::string& path) override
     {
@@ -55,7 +56,6 @@ public:
         calls->push_back("StartHostSession");
         return true;
     }
-    bool IsExecuting() override { return executing; }
 
     // The bytes of each file handed over, as they were then.
     std::vector<std::string> handedBytes;
@@ -994,6 +994,59 @@ TEST_F(FolderloopTest, AJobThatDidNotRunGoesAsideAndTheWatchGoesOn)
         ASSERT_FALSE(logs.empty());
         EXPECT_NE(logs.back().find("did not run"), std::string::npos) << logs.back();
         fs::remove_all(outBox + "NotRun");
+    }
+}
+
+// At the link's return the machine is asked whether it runs a job, and the job waited for across the loss ends by
+// its answer: a finished job goes to the out-box; one cut off, or given up because the machine could not be asked,
+// goes aside, and the watch goes on. None is left waited for in silence.
+TEST_F(FolderloopTest, AJobWaitedForAcrossALostLinkEndsByWhatTheMachineSaysOnceBack)
+{
+    using linkback::Ending;
+    for (const linkback::Case& c : linkback::Cases()) {
+        SCOPED_TRACE(c.name);
+        history.clear();
+        logs.clear();
+        state = {};
+        fs::remove_all(outBox);
+        fs::create_directory(outBox);
+        control.connected = true;
+        control.executingAnswers.clear();
+        Put("a.nc");
+        MakeService();
+        CHostStreamParser parser{comtrell, HostStreamServices{nullptr, nullptr, service.get(), nullptr, nullptr, nullptr,
+                                                              {}, [this](const std::string& text) { logs.push_back(text); }}};
+        ASSERT_TRUE(service->Start(CFolderloopService::Origin::Unattended));
+        ASSERT_TRUE(state.jobStartTime);
+        linkback::LoseTheLinkAndComeBack(c, parser, control, [&] { return service->AwaitsEndAfterLoss(); });
+        switch (c.ending) {
+        case Ending::Waits:
+            EXPECT_TRUE(history.empty());
+            EXPECT_TRUE(service->AwaitsEndAfterLoss());
+            EXPECT_EQ(state.activeService, "Folderloop");
+            service->OnPendantMessage("\x06" "E0\x06");
+            EXPECT_EQ(history, std::vector<char>{'0'});
+            EXPECT_TRUE(fs::exists(outBox + "a.nc"));
+            break;
+        case Ending::CutOff:
+            EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kLinkLostCode});
+            EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
+            break;
+        case Ending::GivenUp: {
+            EXPECT_EQ(history, std::vector<char>{CJobHistoryDatabase::kGivenUpCode});
+            EXPECT_TRUE(fs::exists(outBox + "NotRun/a.nc"));
+            const auto said = std::find_if(logs.begin(), logs.end(), [&](const std::string& line) {
+                return line.starts_with("Folderloop: " + inBox + "a.nc") &&
+                       line.find(linkback::kNoAnswerText) != std::string::npos;
+            });
+            EXPECT_NE(said, logs.end()) << ::testing::PrintToString(logs);
+            break;
+        }
+        }
+        EXPECT_FALSE(service->AwaitsEndAfterLoss());
+        EXPECT_FALSE(fs::exists(inBox + "a.nc"));
+        EXPECT_EQ(state.activeService, "");
+        EXPECT_TRUE(service->IsRunning()) << "the watch goes on";
     }
 }
 

@@ -4,11 +4,14 @@
 
 #include "CJobQueueService.h"
 
+#include "CHostStreamParser.h"
+
 #include "CJobFileTypes.h"
 #include "ComtrellError.h"
 #include "FakeComtrell.h"
 #include "FileBytes.h"
 #include "HostDataAck.h"
+#include "LinkBackQuestion.h"
 #include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
@@ -30,7 +33,6 @@ const std::vector<std::string> kEndOfQueue = {"D:\nifexists host_terminate host_
 class QueueControl : public FakeComtrell {
 public:
     std::vector<std::string> events;
-    bool executing = false;
     bool sendAnswer = true;
     bool throwOnFile = false;
     short throwCode = comtrell::kErrNotConnected;
@@ -63,7 +65,6 @@ public:
         events.push_back("StartHostSession");
         return true;
     }
-    bool IsExecuting() override { return executing; }
 };
 
 class JobQueueServiceTest : public ::testing::Test {
@@ -487,6 +488,71 @@ TEST_F(JobQueueServiceTest, AJobSentWholeBeforeALostLinkEndsAsTheMachineReportsI
     EXPECT_EQ(history.back(), "L " + b);
     EXPECT_FALSE(service.Executing());
     EXPECT_EQ(state.activeService, "");
+}
+
+// At the link's return the machine is asked whether it runs a job, and the queued job waited for across the loss
+// ends by its answer: a finished job moves the run on; one cut off stops the run, to be run again; one given up
+// because the machine could not be asked stops the run, whose next start asks at the pendant what became of it.
+TEST_F(JobQueueServiceTest, AJobWaitedForAcrossALostLinkEndsByWhatTheMachineSaysOnceBack)
+{
+    using linkback::Ending;
+    const std::string a = JobFile("a.nc");
+    const std::string b = JobFile("b.nc");
+    MakeQueue("q", {{a, 1, 0, 0, 0, 0}, {b, 1, 0, 0, 0, 0}});
+    for (const linkback::Case& c : linkback::Cases()) {
+        SCOPED_TRACE(c.name);
+        history.clear();
+        logs.clear();
+        control.connected = true;
+        control.executingAnswers.clear();
+        CHostStreamParser parser{comtrell, HostStreamServices{nullptr, nullptr, nullptr, &service, nullptr, nullptr, {},
+                                                              [this](const std::string& text) { logs.push_back(text); }}};
+        service.OnExecute();
+        ASSERT_TRUE(service.Executing());
+        ASSERT_EQ(service.SentCounts()[0], 1) << "a runs";
+        Take();
+        linkback::LoseTheLinkAndComeBack(c, parser, control, [&] { return service.AwaitsEndAfterLoss(); });
+        switch (c.ending) {
+        case Ending::Waits:
+            EXPECT_TRUE(history.empty());
+            EXPECT_TRUE(service.AwaitsEndAfterLoss());
+            EXPECT_EQ(state.activeService, "JobQ");
+            service.OnPendantMessage(kAck + "E0" + kAck);
+            EXPECT_EQ(history, std::vector<std::string>{"0 " + a});
+            EXPECT_EQ(Take(), Join({JobEnd(), JobStart(b, 0, "0", "0", "0", "T:" + TempSentCopy(b))}));
+            service.OnPendantMessage(kAck + "E0" + kAck);
+            EXPECT_FALSE(service.Executing()) << "the run went on to its end";
+            break;
+        case Ending::CutOff:
+            EXPECT_EQ(history, std::vector<std::string>{"L " + a});
+            EXPECT_FALSE(service.Executing());
+            Take();
+            // Cut off: run again at the next start, without a question.
+            service.OnExecute();
+            EXPECT_EQ(Take(), Join({{"StartHostSession"}, JobStart(a, 0, "0", "0", "0", "T:" + TempSentCopy(a))}));
+            service.OnExecute();   // the operator's Cancel ends it for good
+            break;
+        case Ending::GivenUp: {
+            EXPECT_EQ(history, std::vector<std::string>{"G " + a});
+            EXPECT_FALSE(service.Executing());
+            const auto said = std::find_if(logs.begin(), logs.end(), [&](const std::string& line) {
+                return line.starts_with("E:JobQueue: ") && line.find(a) != std::string::npos &&
+                       line.find(linkback::kNoAnswerText) != std::string::npos;
+            });
+            EXPECT_NE(said, logs.end()) << ::testing::PrintToString(logs);
+            Take();
+            // It may have run to its end: the next start asks at the pendant.
+            service.OnExecute();
+            EXPECT_EQ(Take(), Join({{"StartHostSession"}, GivenUpQuestion("a.nc")}));
+            service.OnExecute();
+            break;
+        }
+        }
+        EXPECT_FALSE(service.AwaitsEndAfterLoss());
+        EXPECT_FALSE(service.Executing());
+        EXPECT_EQ(state.activeService, "");
+        Take();
+    }
 }
 
 TEST_F(JobQueueServiceTest, AFailedSendEndsTheRunWithAnErrorEntry)

@@ -1,6 +1,7 @@
 #pragma once
 // A Comtrell control that records what the host asks of it and hands out scripted received chunks.
 
+#include "ComtrellError.h"
 #include "IComtrell.h"
 
 #include <algorithm>
@@ -31,7 +32,32 @@ public:
     void AbortTransfer() override { calls->push_back("AbortTransfer"); }
     bool StartHostSession() override { return true; }
     short GetControllerMode() override { return 2; }
-    bool IsExecuting() override { return false; }
+    // What the machine says when asked whether it runs a job, one question at a time; once the script is spent,
+    // `executing`. A question the machine leaves unanswered fails as the control's does; one the link's loss cuts
+    // short fails and leaves the control unconnected; and an unconnected control says "no", as the control does.
+    enum class Answer { Runs, RunsNothing, NoAnswer, LinkGone, NoAsTheLinkGoes };
+    std::deque<Answer> executingAnswers;
+    bool executing = false;
+    int executingAsked = 0;
+    bool IsExecuting() override {
+        ++executingAsked;
+        if (executingAnswers.empty()) return executing;
+        const Answer answer = executingAnswers.front();
+        executingAnswers.pop_front();
+        switch (answer) {
+        case Answer::Runs: return true;
+        case Answer::RunsNothing: return false;
+        case Answer::NoAnswer:
+            throw ComtrellError(comtrell::kErrNoAnswer, "The machine did not answer within 20000 ms");
+        case Answer::LinkGone:
+            connected = false;
+            throw ComtrellError(comtrell::kErrNotConnected, "The connection was lost");
+        case Answer::NoAsTheLinkGoes:
+            connected = false;
+            return false;
+        }
+        return executing;
+    }
     std::string GetPrejobTable() override { return {}; }
     bool ValidateJob(const std::string&) override { return true; }
     void SetOnline(long) override {}
