@@ -698,6 +698,15 @@ bool CCNCTranslator::DoGArc(int direction)
     if (lastPassCorner)
         SendAlongLastPass(toolWasAt, *lastPassCorner);
     const auto send = [&](double from, double to, double depth) {
+        // What the corners leave of a compensated arc, or of its turn past a whole circle, may be too little for
+        // the text's angles to tell apart, and equal angles are a whole circle to the controller: it goes straight.
+        if (compensatedEnd && std::fabs(to - from) < kSmallestTextSweep) {
+            if (helix)
+                m_device->Move3D(end[0], end[1], depth, kCutColour);
+            else
+                m_device->MoveTo(end[0], end[1], kCutColour);
+            return;
+        }
         if (helix)
             m_device->Helix(centre, radius, from, to, m_plane, depth, kArcStep, colour);
         else

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -220,6 +221,46 @@ LeadInRun TranslateWithTool(const std::string& job, double value)
         result.failures.push_back("line " + std::to_string(line) + ": " + failure.reason);
     }
     return result;
+}
+
+// A full circle entered along its tangent and left at a hair's angle to it, either way, with the tool inside or
+// outside it, and as a helix: the controller turns it once and goes on. What its corners leave past a whole turn
+// is too little for the text's three decimals to tell its angles apart; as an arc of equal angles the controller
+// would turn it as a second whole circle, so it goes straight.
+TEST(CompensationArcTest, AFullCircleIsTurnedOnceWhereItsCornersMoveItsEndsByAHair)
+{
+    for (const char* side : {"G41", "G42"}) {
+        for (const char* depth : {"", " Z-2"}) {
+            for (const double exit : {1e-7, 1e-6, 1e-5, 1e-4, -1e-7, -1e-6, -1e-5, -1e-4}) {
+                const std::string job = fmt::format("M90\nG00 X10 Y-20 Z5\n{}\nG01 Z-1\nG01 X10 Y0\nG03 X10 Y0{} I-10 J0\n"
+                                                    "G01 X{:.9f} Y{:.9f}\nG40\nM02\n",
+                                                    side, depth, 10.0 + 20.0 * std::sin(exit), 20.0 * std::cos(exit));
+                const LeadInRun run = TranslateWithTool(job, 2.0);
+                ASSERT_TRUE(run.failures.empty()) << run.failures[0];
+                // The degrees the arc texts turn, equal angles a whole circle: "cx cy r from to R", or for the
+                // helix "cx cy cz r from to plane depth ahelic".
+                double turned = 0.0;
+                std::string last;
+                for (const std::string& text : run.texts) {
+                    std::istringstream words(text);
+                    const std::vector<std::string> w{std::istream_iterator<std::string>(words), {}};
+                    if (w.size() >= 6 && (w.back() == "R" || w.back() == "ahelic")) {
+                        const std::size_t at = w.back() == "R" ? 3 : 4;
+                        const double from = Number(w[at]), to = Number(w[at + 1]);
+                        turned += from == to ? 360.0 : std::fabs(to - from);
+                    } else if (w.size() >= 3 && (w.back() == "AC" || w.back() == "U")) {
+                        last = w[0] + " " + w[1];
+                    }
+                }
+                EXPECT_NEAR(turned, 360.0, 0.01) << side << depth << " " << exit << "\n" << ::testing::PrintToString(run.texts);
+                // Square to the exit's end, on the tool's side: left of its direction (sin, cos) for G41.
+                const double left = std::string(side) == "G41" ? 1.0 : -1.0;
+                EXPECT_EQ(last, fmt::format("{:.3f} {:.3f}", 10.0 + 20.0 * std::sin(exit) - left * std::cos(exit),
+                                            20.0 * std::cos(exit) + left * std::sin(exit)))
+                    << side << depth << " " << exit;
+            }
+        }
+    }
 }
 
 // A profile (6 mm cutter on the right, outside a square) cut in two depths, each pass its own block: the step down
