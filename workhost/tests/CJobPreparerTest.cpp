@@ -1112,6 +1112,25 @@ protected:
         return job;
     }
 
+    struct Case {
+        double first, second;
+        bool oneProject;
+    };
+    static std::string Name(const Case& c)
+    {
+        return fmt::format("heights {} and {}, {} project", c.first, c.second, c.oneProject ? "one" : "two");
+    }
+    // The two stores of a case, on an empty Convert folder and new project files.
+    std::pair<std::unique_ptr<Store>, std::unique_ptr<Store>> FreshStores(const Case& c)
+    {
+        fs::remove_all(dnc + "/Convert");
+        const std::string projectA = home / "a.qva";
+        const std::string projectB = c.oneProject ? projectA : home / "b.qva";
+        fs::remove(projectA);
+        fs::remove(projectB);
+        return {MakeStore("A", c.first, projectA), MakeStore("B", c.second, projectB)};
+    }
+
     // Where the job went: "" when it was refused.
     static std::string PrepareOn(Store& store, const std::string& job)
     {
@@ -1126,10 +1145,6 @@ protected:
 
 TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
 {
-    struct Case {
-        double first, second;
-        bool oneProject;
-    };
     const Case cases[] = {{500.0, 797.6, false}, {500.0, 797.6, true}, {500.0, 500.0, false}, {500.0, 500.0, true},
                           {797.6, 797.6000001, false}};
     // Each store prepares the job, then takes it as the sender does, twice: every interleaving of the two.
@@ -1145,15 +1160,8 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
     ASSERT_EQ(orders.size(), 70u);
     for (const Case& c : cases) {
         for (const std::string& order : orders) {
-            SCOPED_TRACE(fmt::format("heights {} and {}, {} project, order {}", c.first, c.second,
-                                     c.oneProject ? "one" : "two", order));
-            fs::remove_all(dnc + "/Convert");
-            const std::string projectA = home / "a.qva";
-            const std::string projectB = c.oneProject ? projectA : home / "b.qva";
-            fs::remove(projectA);
-            fs::remove(projectB);
-            auto a = MakeStore("A", c.first, projectA);
-            auto b = MakeStore("B", c.second, projectB);
+            SCOPED_TRACE(Name(c) + ", order " + order);
+            auto [a, b] = FreshStores(c);
             std::string prepared[2];
             int step[2] = {0, 0};
             for (const char who : order) {
@@ -1174,20 +1182,10 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
 
 TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConvertsAtTheSameTime)
 {
-    struct Case {
-        double first, second;
-        bool oneProject;
-    };
     for (const Case& c : {Case{500.0, 797.6, false}, Case{500.0, 797.6, true}, Case{500.0, 500.0, false},
                           Case{500.0, 500.0, true}}) {
-        SCOPED_TRACE(fmt::format("heights {} and {}, {} project", c.first, c.second, c.oneProject ? "one" : "two"));
-        fs::remove_all(dnc + "/Convert");
-        const std::string projectA = home / "a.qva";
-        const std::string projectB = c.oneProject ? projectA : home / "b.qva";
-        fs::remove(projectA);
-        fs::remove(projectB);
-        auto a = MakeStore("A", c.first, projectA);
-        auto b = MakeStore("B", c.second, projectB);
+        SCOPED_TRACE(Name(c));
+        auto [a, b] = FreshStores(c);
         // A second source of another name now and then, so that each store also converts while the other does.
         const std::string other = dnc + "/other.plt";
         WriteBytes(other, ReadBytes(source));
