@@ -14,8 +14,10 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +29,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -124,15 +128,50 @@ bool IsLeftOverPartialFolder(const fs::path& folder)
     return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
 }
 
-// The file now at `path`: which one (device and inode), how long and when written. A converted job is never
-// written in place, so this names its bytes.
+// A file: which one (device and inode), how long and when written. A converted job is never written in place once
+// it has a name another WorkHost may look at, so this names its bytes.
+std::string Identity(const struct stat& status)
+{
+    return fmt::format("{}:{} {} {}.{:09}", status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
+                       status.st_mtim.tv_nsec);
+}
+
 std::string FileIdentity(const std::string& path)
 {
     struct stat status {};
-    if (::stat(path.c_str(), &status) != 0)
-        return "none";
-    return fmt::format("{}:{} {} {}.{:09}", status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-                       status.st_mtim.tv_nsec);
+    return ::stat(path.c_str(), &status) == 0 ? Identity(status) : std::string("none");
+}
+
+std::string OpenFileIdentity(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 ? Identity(status) : std::string("unknown");
+}
+
+// Converted jobs are held with advisory locks on the files themselves: shared by the WorkHost that prepared one
+// until it has been taken for sending, exclusive by one that would put another job in its place or delete it.
+// A file system without such locks lets every lock be taken, as before there were any.
+bool LockHeld(int fd, int operation)
+{
+    while (::flock(fd, operation) != 0) {
+        if (errno == EINTR)
+            continue;
+        return errno == EWOULDBLOCK;
+    }
+    return false;
+}
+
+// The file at `path`, opened with an exclusive lock when no WorkHost holds it: -1 when one does (or it is gone).
+int OpenUnheld(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (LockHeld(fd, LOCK_EX | LOCK_NB)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& bytes)
@@ -270,6 +309,8 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
     } else if (jobPath.find('.') == std::string::npos) {
         result = "ERROR: Invalid argument.";
     } else {
+        // The job prepared before has been taken for sending (or given up) by now.
+        ReleaseHeld();
         const std::string projectPath = ProjectPath();
         CIniFile project([this](const std::string& message) { m_projectMessage = message; });
         const bool projectRead = project.Load(projectPath);
@@ -344,7 +385,7 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
                 } else if (!fs::exists(jobPath)) {
                     m_services.log.LogEntry(jobPath + "\nFile not found.", true, true);
                     result = "ERROR: Invalid source file.";
-                } else if (flush || !CanReuse(jobPath, output)) {
+                } else if (flush || !HoldIfReusable(jobPath, output)) {
                     result = Convert(jobType, jobPath, output, project, control);
                 } else {
                     result = output;
@@ -454,20 +495,57 @@ std::string CJobPreparer::SourceIdentity(const std::string& source)
                        status.st_mtim.tv_sec, status.st_mtim.tv_nsec, status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
 }
 
-std::string CJobPreparer::OutputRecord(const std::string& sourceRecord, const std::string& output)
+std::string CJobPreparer::OutputRecord(const std::string& sourceRecord, const std::string& outputIdentity)
 {
     // The record names the very file it was written with: a record beside another WorkHost's job of the same
     // name, put in place a moment apart from its own, never vouches for it.
-    return sourceRecord + "\noutput " + FileIdentity(output);
+    return sourceRecord + "\noutput " + outputIdentity;
 }
 
-bool CJobPreparer::CanReuse(const std::string& source, const std::string& output) const
+bool CJobPreparer::HoldIfReusable(const std::string& source, const std::string& output)
 {
     // Made from this very file as it is now, whatever the order of its time and the output's: not from one of the
     // same name in another folder, nor from an older or newer version of it; for this table height, with the
-    // project file as it is now (a pen, tool or import setting changed since makes another job).
-    const std::string record = ReadWhole(SourceRecordPath(output));
-    return fs::exists(output) && record == OutputRecord(SourceRecord(source), output);
+    // project file as it is now (a pen, tool or import setting changed since makes another job). Held from the
+    // check on: what is checked is what is sent.
+    const std::string wanted = SourceRecord(source);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string record = ReadWhole(SourceRecordPath(output));
+        const int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        // Waits only while another WorkHost puts a job in its place (a rename) or deletes it.
+        LockHeld(fd, LOCK_SH);
+        const std::string held = OpenFileIdentity(fd);
+        if (held != FileIdentity(output)) {
+            ::close(fd);   // replaced or deleted meanwhile: look again
+            continue;
+        }
+        if (record != OutputRecord(wanted, held)) {
+            ::close(fd);
+            return false;
+        }
+        m_heldFd = fd;
+        return true;
+    }
+    return false;
+}
+
+void CJobPreparer::ReleaseHeld()
+{
+    if (m_heldFd >= 0)
+        ::close(m_heldFd);
+    m_heldFd = -1;
+    if (!m_heldFolder.empty()) {
+        std::error_code error;
+        fs::remove_all(m_heldFolder, error);
+        m_heldFolder.clear();
+    }
+}
+
+CJobPreparer::~CJobPreparer()
+{
+    ReleaseHeld();
 }
 
 std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
@@ -488,7 +566,8 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
         ~Partial()
         {
             std::error_code error;
-            fs::remove_all(folder, error);
+            if (!folder.empty())
+                fs::remove_all(folder, error);
         }
     } partialFolder{PartialFolder(output)};
     std::error_code folderError;
@@ -526,32 +605,75 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     }
     if (IsError(result) || result != partial)
         return result;
-    return PutInPlace(jobType, source, partial, output, sourceRecord, control);
+    bool keptAside = false;
+    result = PutInPlace(jobType, source, partial, output, sourceRecord, control, keptAside);
+    if (keptAside)
+        m_heldFolder = std::exchange(partialFolder.folder, {});
+    return result;
+}
+
+CJobPreparer::Placed CJobPreparer::Place(const std::string& partial, const std::string& output, std::error_code& error)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int old = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+        if (old < 0 && errno == ENOENT) {
+            // None there: put it there only if none came meanwhile (one that came may be held already).
+            if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, output.c_str(), RENAME_NOREPLACE) == 0)
+                return Placed::InPlace;
+            if (errno == EEXIST)
+                continue;
+            if (errno != EINVAL && errno != ENOSYS) {
+                error = std::error_code(errno, std::generic_category());
+                return Placed::Failed;
+            }
+            // A file system that cannot tell: put in place as before.
+        } else if (old >= 0) {
+            const bool held = LockHeld(old, LOCK_EX | LOCK_NB);
+            if (!held && OpenFileIdentity(old) != FileIdentity(output)) {
+                ::close(old);   // replaced meanwhile: look at the new one
+                continue;
+            }
+            if (held) {
+                ::close(old);
+                return Placed::Aside;
+            }
+        }
+        fs::rename(partial, output, error);
+        if (old >= 0)
+            ::close(old);
+        return error ? Placed::Failed : Placed::InPlace;
+    }
+    return Placed::Aside;
 }
 
 std::string CJobPreparer::PutInPlace(int jobType, const std::string& source, const std::string& partial,
-                                     const std::string& output, const std::string& sourceRecord, CComtrell& control)
+                                     const std::string& output, const std::string& sourceRecord, CComtrell& control,
+                                     bool& keptAside)
 {
+    keptAside = false;
     std::error_code error;
     const std::string partialRecord = partial + ".source";
     const std::string partialLost = partial + ".lost";
+    // Held before any other WorkHost can see it under the output's name: what was made is what is sent.
+    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        LockHeld(fd, LOCK_SH);
     // Kept with the converted job, so that each run of it says again what it lacks.
-    const bool recorded = WriteFileWhole(partialRecord, OutputRecord(sourceRecord, partial)) &&
-                          (m_lost.empty() || WriteFileWhole(partialLost, m_lost));
-    if (recorded) {
+    const bool recorded =
+        fd >= 0 && WriteFileWhole(partialRecord, OutputRecord(sourceRecord, OpenFileIdentity(fd))) &&
+        (m_lost.empty() || WriteFileWhole(partialLost, m_lost));
+    const Placed placed = recorded ? Place(partial, output, error) : Placed::Failed;
+    if (placed == Placed::InPlace) {
         if (m_lost.empty())
             fs::remove(LostRecordPath(output), error);
         else
             fs::rename(partialLost, LostRecordPath(output), error);
-        if (!error)
-            fs::rename(partial, output, error);
-        if (!error)
-            fs::rename(partialRecord, SourceRecordPath(output), error);
+        fs::rename(partialRecord, SourceRecordPath(output), error);
     }
-    if (!recorded || error) {
+    if (placed == Placed::Failed) {
+        if (fd >= 0)
+            ::close(fd);
         const std::string why = recorded ? error.message() : std::string("its record could not be written");
-        fs::remove(partialRecord, error);
-        fs::remove(partialLost, error);
         m_services.log.LogEntry(fmt::format("{}\nThe converted job could not be put in place as {}: {}.", source,
                                             output, why),
                                 true, true);
@@ -559,9 +681,13 @@ std::string CJobPreparer::PutInPlace(int jobType, const std::string& source, con
                : jobType == kJobTypeNativeRework ? RasterJobCodeText(3)
                                                  : DrawingCodeText(3, jobType == kJobTypeHpgl);
     }
+    m_heldFd = fd;
     if (!m_lost.empty())
         NoteLosses(source, m_lost, control, false);
-    return output;
+    // Another WorkHost of this machine name holds a job of this name and height made otherwise (another project
+    // or source) until it is sent: this one is sent from where it was made, and goes with the hold.
+    keptAside = placed == Placed::Aside;
+    return keptAside ? partial : output;
 }
 
 void CJobPreparer::LogRefusal(const std::string& text) const
@@ -733,12 +859,14 @@ std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
 
 void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
 {
+    ReleaseHeld();
     const std::string folder = ConvertFolder();
     if (folder.empty())
         return;
     std::error_code error;
     fs::create_directories(folder, error);
-    std::vector<fs::path> doomed;
+    // Each job with its records, by the job's path.
+    std::set<fs::path> jobs;
     std::vector<fs::path> heightFolders;
     auto consider = [&](const fs::directory_entry& entry) {
         std::error_code removeError;
@@ -748,9 +876,12 @@ void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
                 fs::remove_all(entry.path(), removeError);
             return;
         }
-        if (!spare.empty() && fs::equivalent(entry.path(), spare, removeError))
+        fs::path job = entry.path();
+        if (job.extension() == ".source" || job.extension() == ".lost")
+            job.replace_extension();
+        if (!spare.empty() && fs::equivalent(job, spare, removeError))
             return;
-        doomed.push_back(entry.path());
+        jobs.insert(job);
     };
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
         std::error_code kindError;
@@ -767,13 +898,17 @@ void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
             consider(entry);
         }
     }
-    for (const fs::path& file : doomed) {
+    for (const fs::path& job : jobs) {
         std::error_code removeError;
-        fs::remove(file, removeError);
-        if (file.extension() != ".source" && file.extension() != ".lost") {
-            fs::remove(SourceRecordPath(file.string()), removeError);
-            fs::remove(LostRecordPath(file.string()), removeError);
-        }
+        // A job another WorkHost holds is about to be sent: it stays, with its records, until it is let go.
+        const int fd = OpenUnheld(job.string());
+        if (fd < 0 && fs::exists(job, removeError))
+            continue;
+        fs::remove(job, removeError);
+        fs::remove(SourceRecordPath(job.string()), removeError);
+        fs::remove(LostRecordPath(job.string()), removeError);
+        if (fd >= 0)
+            ::close(fd);
     }
     // An emptied height's folder goes too (one still in use keeps what is in use).
     for (const fs::path& heightFolder : heightFolders) {

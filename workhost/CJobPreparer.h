@@ -10,7 +10,9 @@
 // from (the source's path, so that a file of the same name from another folder is converted afresh, the table
 // height, the project file's contents, so that a changed pen or tool reaches the next run, the source file's
 // identity, size and times, so that a re-posted source is converted again whatever time it carries, the
-// rubber-stamp values) and of the very file it was written with.
+// rubber-stamp values) and of the very file it was written with. The job a WorkHost prepared is held (a shared lock
+// on the file) until it has been taken for sending: no other WorkHost puts another job in its place or deletes it
+// meanwhile; one that would is sent its own job from where it made it.
 
 #include "CAppProfile.h"
 #include "CComtrell.h"
@@ -44,6 +46,9 @@ public:
     };
 
     explicit CJobPreparer(Services services);
+    ~CJobPreparer();
+    CJobPreparer(const CJobPreparer&) = delete;
+    CJobPreparer& operator=(const CJobPreparer&) = delete;
 
     // With a pump, conversions run on a thread of their own while the window thread goes on delivering its
     // messages, and the session log's window is told, once an interval, how long a conversion has run.
@@ -54,7 +59,9 @@ public:
         m_progressInterval = progressInterval;
     }
 
-    // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR".
+    // The path of the file to send (the converted file or the job itself), or a text beginning "ERROR". A
+    // converted job is held until the next preparation (or the cache's emptying): no other WorkHost on the DNC
+    // folder puts another job in its place or deletes it before it is taken for sending.
     std::string PrepareJob(const std::string& jobPath, CComtrell& control);
     // Empties this machine's Convert folder and its table heights' folders (creating it when missing); nothing
     // without a DNC folder. `spare`, when given, is kept: a job handed over inside the Convert folder (a combined
@@ -94,16 +101,23 @@ private:
     void UpdateRubberStamp(const CIniFile& project, const CVarTable& table, const std::string& jobPath);
     std::string Convert(int jobType, const std::string& source, const std::string& output, const CIniFile& project,
                         CComtrell& control);
-    bool CanReuse(const std::string& source, const std::string& output) const;
-    // Puts a conversion written under `partial` in the place of `output`, with its records; the output path, or an
-    // "ERROR" text (the reason in the session log).
+    // True, with the output held, when it was made from `source` as it is now, for this height and project.
+    bool HoldIfReusable(const std::string& source, const std::string& output);
+    // Lets go of the job held, and of the folder of one that was sent from where it was made.
+    void ReleaseHeld();
+    // Puts a conversion written under `partial` in the place of `output`, with its records, and holds it; the
+    // path to send, or an "ERROR" text (the reason in the session log). When another WorkHost holds a job there,
+    // the conversion is sent from where it was made (`keptAside`).
     std::string PutInPlace(int jobType, const std::string& source, const std::string& partial,
-                           const std::string& output, const std::string& sourceRecord, CComtrell& control);
+                           const std::string& output, const std::string& sourceRecord, CComtrell& control,
+                           bool& keptAside);
+    enum class Placed { InPlace, Aside, Failed };
+    static Placed Place(const std::string& partial, const std::string& output, std::error_code& error);
     // The table height a conversion is made for: the machine's, or the project's when it gave none.
     double ConversionHeight(const CIniFile& project) const;
     std::string SourceRecord(const std::string& source) const;
-    // The whole record kept beside `output`: what it was made from, and which file it is.
-    static std::string OutputRecord(const std::string& sourceRecord, const std::string& output);
+    // The whole record kept beside an output: what it was made from, and which file it is.
+    static std::string OutputRecord(const std::string& sourceRecord, const std::string& outputIdentity);
     // What the record says of the source file itself (its identity, size and times).
     static std::string SourceIdentity(const std::string& source);
     // Writes the machine's table height into the project file; a failed write is logged with the file and why.
@@ -144,6 +158,10 @@ private:
     // The project file of the job being prepared, as read once the table height went into it, and its digest.
     ProjectSnapshot m_project;
     std::string m_projectDigest;
+    // The converted job last prepared, open with a shared lock, and the folder it was made in when it could not
+    // take its place; -1 and empty when none.
+    int m_heldFd = -1;
+    std::string m_heldFolder;
     // The project's Crop and Invert for the raster record, from the one reading of the job being prepared.
     int m_crop = 0;
     int m_invert = 0;

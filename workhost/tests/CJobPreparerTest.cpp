@@ -27,6 +27,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -63,6 +64,8 @@ struct ConverterCalls {
     std::function<void()> during;
     // Runs once, inside the next drawing or plot conversion, before it reads the project.
     std::function<void()> beforeReading;
+    // What a raster conversion writes after the source: the rubber-stamp base width it was given.
+    std::string stamped;
     // Runs once, as the rubber-stamp values are handed to the raster library (after the project was read for the
     // job, before the raster record is made).
     std::function<void()> beforeRasterRecord;
@@ -125,7 +128,7 @@ protected:
                 stubs.calls.push_back(std::string(name) + "(" + fs::path(source).filename().string() + ")");
                 stubs.lastRecord = params;
                 if (stubs.writeOutput)
-                    WriteBytes(output, "reworked " + source);
+                    WriteBytes(output, "reworked " + source + stubs.stamped);
                 return stubs.*code;
             };
         };
@@ -134,6 +137,7 @@ protected:
         f.setRubberStampParams = [this](const RubberStampParams& p) {
             if (auto hook = std::exchange(stubs.beforeRasterRecord, {}))
                 hook();
+            stubs.stamped = p.baseWidth != 0 ? " stamped " + std::to_string(p.baseWidth) : std::string();
             stubs.calls.push_back("SetRubberStampParams(" + std::to_string(p.baseWidth) + "," +
                                   std::to_string(p.splitPixel) + "," + std::to_string(p.splitPower) + ")");
             return stubs.rubberStampAnswer;
@@ -494,9 +498,10 @@ TEST_F(JobPreparerTest, TwoMachinesOnOneConvertFolderKeepEachOthersConvertedJobs
     EXPECT_FALSE(fs::exists(otherResult));
 }
 
-// Two WorkHosts of one machine name and one table height stamping a raster with other rubber-stamp values: neither
-// takes the other's stamped job for its own, in either order.
-TEST_F(JobPreparerTest, AJobStampedWithOtherRubberStampValuesIsNotReused)
+// Two WorkHosts of one machine name and one table height stamping a raster with other rubber-stamp values: each
+// machine's job, as it is taken after the other's step, is stamped with its own values; neither takes the other's
+// stamped job for its own, and the one whose job lies in place reuses it.
+TEST_F(JobPreparerTest, EachMachinesJobKeepsItsOwnRubberStampValues)
 {
     state.connectionName = "RQ1";
     WorkHostState otherState;
@@ -507,22 +512,19 @@ TEST_F(JobPreparerTest, AJobStampedWithOtherRubberStampValuesIsNotReused)
     fake.prejobTable = "RS_BASE_WIDTH 3\n\x04";
     otherFake.prejobTable = "RS_BASE_WIDTH 5\n\x04";
     const std::string logo = Job("logo.bmp");
-    const std::string stampedThree = "SetRubberStampParams(3,0,0)";
-    const std::string stampedFive = "SetRubberStampParams(5,0,0)";
-    for (int round = 0; round < 2; ++round) {
-        stubs.calls.clear();
-        ASSERT_EQ(Prepare(logo).rfind(convert + "/RQ1/Y600/", 0), 0u);
-        EXPECT_EQ(stubs.calls.size(), 3u) << "converted with its own values";
-        EXPECT_EQ(stubs.calls.empty() ? std::string() : stubs.calls.front(), stampedThree);
-        stubs.calls.clear();
-        ASSERT_EQ(other.PrepareJob(logo, otherControl).rfind(convert + "/RQ1/Y600/", 0), 0u);
-        EXPECT_EQ(stubs.calls.size(), 3u) << "converted with its own values";
-        EXPECT_EQ(stubs.calls.empty() ? std::string() : stubs.calls.front(), stampedFive);
+    int conversions = 0;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string own = Prepare(logo);
+        ASSERT_EQ(own.rfind(convert + "/RQ1/Y600/", 0), 0u) << own;
+        EXPECT_EQ(ReadBytes(own), "reworked " + logo + " stamped 3");
+        const std::string others = other.PrepareJob(logo, otherControl);
+        ASSERT_EQ(others.rfind(convert + "/RQ1/Y600/", 0), 0u) << others;
+        EXPECT_EQ(ReadBytes(others), "reworked " + logo + " stamped 5");
+        EXPECT_EQ(ReadBytes(own), "reworked " + logo + " stamped 3") << "taken after the other's step";
+        conversions = static_cast<int>(std::count(stubs.calls.begin(), stubs.calls.end(), "SetRubberStampParams(3,0,0)"));
     }
-    // Alone, each reuses its own.
-    stubs.calls.clear();
-    other.PrepareJob(logo, otherControl);
-    EXPECT_TRUE(stubs.calls.empty());
+    EXPECT_EQ(conversions, 1) << "the job in place is reused";
 }
 
 // Jobs converted before the table height had a folder of its own (flat in the Convert folder, or in the machine's
@@ -1027,16 +1029,16 @@ TEST_F(JobPreparerTest, AJobHandedOverInsideTheConvertFolderSurvivesTheCachesFlu
 
 // Two stores (two WorkHosts, each with its own settings tree and project file, or sharing one project file) whose
 // machines have one connection name send their jobs through one DNC folder. Each machine's job, as it is taken for
-// sending after any step of the other, holds the Y values mirrored about its own table height; a job made for a
-// height is reused for that height and source, whichever store made it.
+// sending after any step of the other, holds the Y values mirrored about its own table height and its own pen; a
+// job made for a height is reused for that height, project and source, whichever store made it.
 class TwoStoresTest : public ::testing::Test {
 protected:
     // Y values of the plot, before they are mirrored about the table.
     static constexpr double kPlotY[] = {12.5, 100.0, 250.25, 0.0};
 
     struct Store {
-        Store(const std::string& tree, const std::string& logFolder, double machineHeight)
-            : profile{tree, "WorkHost"}, log{errorLog, logFolder}, height(machineHeight)
+        Store(const std::string& tree, const std::string& logFolder, double machineHeight, int projectPen)
+            : profile{tree, "WorkHost"}, log{errorLog, logFolder}, height(machineHeight), pen(projectPen)
         {
             state.connectionName = "RQ1";
             fake.prejobTable = fmt::format("TABLE_HI_Y {}\n\x04", height);
@@ -1049,6 +1051,7 @@ protected:
         RecordingComtrell fake;
         CComtrell control{&fake};
         double height;
+        int pen;
         std::atomic<int> conversions{0};
         std::unique_ptr<CJobPreparer> preparer;
     };
@@ -1063,8 +1066,8 @@ protected:
         WriteBytes(source, plot);
     }
 
-    // A plot converter that mirrors each Y about the table height it is given (the project's when none), and
-    // writes slowly, a line at a time, as a long conversion does.
+    // A plot converter that names the project's pen 1 and mirrors each Y about the table height it is given (the
+    // project's when none), and writes slowly, a line at a time, as a long conversion does.
     static ConverterFunctions Mirroring(std::atomic<int>& conversions)
     {
         ConverterFunctions f;
@@ -1079,6 +1082,7 @@ protected:
             const double height = tableHeight > 0.01 ? tableHeight : ini.GetDouble("Machine_Settings", "YHigh", 0);
             std::istringstream lines(ReadBytes(input));
             std::ofstream out(output, std::ios::binary | std::ios::trunc);
+            out << fmt::format("Pen{}\n", ini.GetInt("HPGL", "Pen1", 0)) << std::flush;
             for (std::string line; std::getline(lines, line);) {
                 out << fmt::format("Y{}\n", height - std::stod(line)) << std::flush;
                 std::this_thread::yield();
@@ -1088,14 +1092,14 @@ protected:
         return f;
     }
 
-    std::unique_ptr<Store> MakeStore(const std::string& name, double height, const std::string& project)
+    std::unique_ptr<Store> MakeStore(const std::string& name, double height, int pen, const std::string& project)
     {
-        auto store = std::make_unique<Store>("Quorvanta\\WorkHost\\Workspaces\\" + name, home / name, height);
+        auto store = std::make_unique<Store>("Quorvanta\\WorkHost\\Workspaces\\" + name, home / name, height, pen);
         fs::create_directories(home / name);
         store->profile.WriteProfileString("DNC", "Path", dnc + "/");
         store->profile.WriteProfileString("", "ProjectFile", project);
         if (!fs::exists(project))
-            WriteBytes(project, "[CADImporter]\nInvertY=1\n[Machine_Settings]\nYHigh=600\n");
+            WriteBytes(project, fmt::format("[CADImporter]\nInvertY=1\n[HPGL]\nPen1={}\n[Machine_Settings]\nYHigh=600\n", pen));
         store->fileTypes.Load(project);
         store->preparer = std::make_unique<CJobPreparer>(CJobPreparer::Services{
             store->profile, store->fileTypes, store->log, store->state, Mirroring(store->conversions),
@@ -1103,22 +1107,25 @@ protected:
         return store;
     }
 
-    // The job the machine of `height` must get, worked out from the plot apart from any converter.
-    static std::string Expected(double height)
+    // The job the store's machine must get, worked out from the plot apart from any converter.
+    static std::string Expected(const Store& store)
     {
-        std::string job;
+        std::string job = fmt::format("Pen{}\n", store.pen);
         for (const double y : kPlotY)
-            job += fmt::format("Y{}\n", height - y);
+            job += fmt::format("Y{}\n", store.height - y);
         return job;
     }
 
     struct Case {
         double first, second;
         bool oneProject;
+        // Pen 1 of the second store's project (the first's is 1).
+        int secondPen = 1;
     };
     static std::string Name(const Case& c)
     {
-        return fmt::format("heights {} and {}, {} project", c.first, c.second, c.oneProject ? "one" : "two");
+        return fmt::format("heights {} and {}, {} project, pens 1 and {}", c.first, c.second,
+                           c.oneProject ? "one" : "two", c.secondPen);
     }
     // The two stores of a case, on an empty Convert folder and new project files.
     std::pair<std::unique_ptr<Store>, std::unique_ptr<Store>> FreshStores(const Case& c)
@@ -1128,7 +1135,7 @@ protected:
         const std::string projectB = c.oneProject ? projectA : home / "b.qva";
         fs::remove(projectA);
         fs::remove(projectB);
-        return {MakeStore("A", c.first, projectA), MakeStore("B", c.second, projectB)};
+        return {MakeStore("A", c.first, 1, projectA), MakeStore("B", c.second, c.secondPen, projectB)};
     }
 
     // Where the job went: "" when it was refused.
@@ -1145,8 +1152,9 @@ protected:
 
 TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
 {
-    const Case cases[] = {{500.0, 797.6, false}, {500.0, 797.6, true}, {500.0, 500.0, false}, {500.0, 500.0, true},
-                          {797.6, 797.6000001, false}};
+    const Case cases[] = {{500.0, 797.6, false},       {500.0, 797.6, true},       {500.0, 500.0, false},
+                          {500.0, 500.0, true},        {797.6, 797.6000001, false}, {500.0, 500.0, false, 2},
+                          {500.0, 797.6, false, 2}};
     // Each store prepares the job, then takes it as the sender does, twice: every interleaving of the two.
     std::vector<std::string> orders;
     for (unsigned mask = 0; mask < 256; ++mask) {
@@ -1171,11 +1179,15 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
                     prepared[i] = PrepareOn(store, source);
                     ASSERT_FALSE(prepared[i].empty()) << ReadBytes(store.log.Path());
                 } else {
-                    EXPECT_EQ(ReadBytes(prepared[i]), Expected(store.height)) << who << " took " << prepared[i];
+                    EXPECT_EQ(ReadBytes(prepared[i]), Expected(store)) << who << " took " << prepared[i];
                 }
             }
-            // One conversion for each height: the second run, and the other store of the same height, reuse it.
-            EXPECT_EQ(a->conversions + b->conversions, c.first == c.second ? 1 : 2);
+            // One conversion for each height: the second run, and the other store of the same height and project,
+            // reuse it. Of one height and two projects, the job in place is reused by the store that made it.
+            if (c.secondPen == 1)
+                EXPECT_EQ(a->conversions + b->conversions, c.first == c.second ? 1 : 2);
+            else
+                EXPECT_LE(a->conversions + b->conversions, 3);
         }
     }
 }
@@ -1183,7 +1195,7 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
 TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConvertsAtTheSameTime)
 {
     for (const Case& c : {Case{500.0, 797.6, false}, Case{500.0, 797.6, true}, Case{500.0, 500.0, false},
-                          Case{500.0, 500.0, true}}) {
+                          Case{500.0, 500.0, true}, Case{500.0, 500.0, false, 2}}) {
         SCOPED_TRACE(Name(c));
         auto [a, b] = FreshStores(c);
         // A second source of another name now and then, so that each store also converts while the other does.
@@ -1207,7 +1219,7 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConverts
                     continue;
                 }
                 const std::string job = ReadBytes(prepared);
-                if (job != Expected(store.height)) {
+                if (job != Expected(store)) {
                     std::lock_guard lock(firstWrongLock);
                     if (wrong++ == 0)
                         firstWrong = fmt::format("{} for {}: {}", prepared, store.height, job);
@@ -1220,7 +1232,7 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConverts
         second.join();
         EXPECT_EQ(wrong.load(), 0) << firstWrong;
         EXPECT_EQ(refused.load(), 0) << ReadBytes(a->log.Path()) << ReadBytes(b->log.Path());
-        if (!c.oneProject && c.first != c.second) {
+        if (!c.oneProject && c.first != c.second && c.secondPen == 1) {
             // Neither store's conversions disturb the other's: each flush, and each source's first run, convert;
             // every other run reuses.
             int expected = 0;
@@ -1230,10 +1242,39 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightWhileTheOtherConverts
             EXPECT_EQ(a->conversions.load(), expected);
             EXPECT_EQ(b->conversions.load(), expected);
         }
-        // Nothing half made is left behind.
+        // Nothing half made is left behind, nor a job sent from where it was made once it is let go.
+        a.reset();
+        b.reset();
         for (const auto& entry : fs::recursive_directory_iterator(dnc + "/Convert"))
             EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos) << entry.path();
     }
+}
+
+// The cache emptied by one store (its exit, new import options) while the other's job waits to be sent: the waiting
+// job stays, whole, with its record, until its own store lets it go; a job sent from where it was made (the
+// other held the job in place) goes with its store's next step.
+TEST_F(TwoStoresTest, AJobWaitingToBeSentOutlivesTheOtherStoresEmptying)
+{
+    auto [a, b] = FreshStores(Case{500.0, 500.0, false, 2});
+    const std::string own = PrepareOn(*a, source);
+    ASSERT_EQ(own, dnc + "/Convert/RQ1/Y500/partplt.trj");
+    const std::string aside = PrepareOn(*b, source);
+    ASSERT_FALSE(aside.empty());
+    ASSERT_NE(aside, own) << "the other's job of another pen is not put over the one waiting";
+    EXPECT_EQ(ReadBytes(aside), Expected(*b));
+
+    b->preparer->DeleteConvertedFiles();
+    EXPECT_EQ(ReadBytes(own), Expected(*a));
+    EXPECT_TRUE(fs::exists(CJobPreparer::SourceRecordPath(own)));
+    EXPECT_FALSE(fs::exists(aside));
+    EXPECT_FALSE(fs::exists(fs::path(aside).parent_path()));
+    // Still good for its store's next run.
+    EXPECT_EQ(PrepareOn(*a, source), own);
+    EXPECT_EQ(a->conversions.load(), 1);
+
+    a->preparer->DeleteConvertedFiles();
+    EXPECT_FALSE(fs::exists(own));
+    EXPECT_FALSE(fs::exists(dnc + "/Convert/RQ1/Y500"));
 }
 
 }  // namespace
