@@ -173,6 +173,7 @@ std::vector<CCNCTranslator::Way> CCNCTranslator::WaysAlongLastPass(const Point& 
 
 bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42)
 {
+    int g41g42ToPass = throughG41G42 ? 1 : 0;
     CCharStream& in = *m_stream;
     const long resume = in.Tell();
     const bool lineCut = m_lineCut;
@@ -195,7 +196,7 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, b
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);
-            ended = code == 40 || code == 102 || (!throughG41G42 && (code == 41 || code == 42));
+            ended = code == 40 || code == 102 || ((code == 41 || code == 42) && g41g42ToPass-- == 0);
             SkipRestOfLine();
             KeepLine(lineStart, in.Tell(), code, PlaneWords{});
             continue;

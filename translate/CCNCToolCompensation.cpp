@@ -25,6 +25,8 @@ constexpr double kReversal = 0.001;
 constexpr double kVertical = 0.0001;
 // How far, relative to the coordinates, a move's offset may run backwards and still be a move of length 0.
 constexpr double kRounding = 1e-9;
+// What a move that fails at a straight-back turn advises.
+constexpr const char* kTurnAdvice = " (give G40 between the passes: the tool then goes round the turn on its radius)";
 
 using Point = offset_geometry::Point;
 using offset_geometry::ArcTangent;
@@ -380,15 +382,15 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
                      " (end the cut farther from it, or leave out G43)"))
             return false;
     }
-    const ProgrammedElement motion = ProgrammedElement::Line({m_start.x, m_start.y}, {m_end.x, m_end.y});
     std::optional<TurnBack> turnedBack;
     if (m_start.length != 0.0 && m_compState == 2 && !m_nextArc && TurnsStraightBack(m_start, m_end)) {
-        turnedBack = TurnBack{{m_start.x, m_start.y}, {m_end.x, m_end.y}, {m_next.x, m_next.y}};
+        turnedBack = TurnBack{{m_start.x, m_start.y}, {m_end.x, m_end.y}, {m_next.x, m_next.y}, {}};
         // Along the offset from square to the turn to that end, beyond the turn or short of it.
         double square[2];
         EvaluatePoint(&m_start, m_start.length, &square[0], &square[1]);
-        if (!ClearOfTurn(*turnedBack, {{{point[0], point[1]}, {square[0], square[1]}}},
-                         "the end of the move that turns straight back", &motion))
+        if (!ReadTurnsContour(*turnedBack) ||
+            !ClearOf(turnedBack->contour, {{{point[0], point[1]}, {square[0], square[1]}}},
+                     "the end of the move that turns straight back", kTurnAdvice))
             return false;
     }
     // A move into an arc meets it where the move's offset line meets the arc's offset circle.
@@ -396,8 +398,8 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
         return false;
     // The move after such a turn goes from that end across the turn's line to its own corner: it too keeps clear
     // of the rest of the contour, or fails.
-    if (m_turnedBack && !ClearOfTurn(*m_turnedBack, {{m_toolAt, {point[0], point[1]}}},
-                                     "the move from where the move before it turned straight back", &motion))
+    if (m_turnedBack && !ClearOf(m_turnedBack->contour, {{m_toolAt, {point[0], point[1]}}},
+                                 "the move from where the move before it turned straight back", kTurnAdvice))
         return false;
     // Two inner corners closer than the tool allows: the offset between them would run against the move and
     // cut into the contour on both sides. A move from a straight-back turn's end starts on the other side of its
@@ -418,14 +420,10 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
     return true;
 }
 
-bool CCNCTranslator::ClearOfTurn(const TurnBack& turn, const std::vector<Way>& ways, const char* what,
-                                 const ProgrammedElement* current)
+bool CCNCTranslator::ReadTurnsContour(TurnBack& turn)
 {
-    std::vector<ProgrammedElement> contour;
-    if (!ReadContourAhead(contour, true))
+    if (!ReadContourAhead(turn.contour, true))
         return false;
-    if (current)
-        contour.push_back(*current);
     const auto same = [](const Point& p, const Point& q) {
         return std::fabs(p[0] - q[0]) <= kRounding * (1.0 + std::fabs(p[0])) &&
                std::fabs(p[1] - q[1]) <= kRounding * (1.0 + std::fabs(p[1]));
@@ -433,10 +431,10 @@ bool CCNCTranslator::ClearOfTurn(const TurnBack& turn, const std::vector<Way>& w
     const auto joins = [&](const ProgrammedElement& element, const Point& p, const Point& q) {
         return (same(element.from, p) && same(element.to, q)) || (same(element.from, q) && same(element.to, p));
     };
-    std::erase_if(contour, [&](const ProgrammedElement& element) {
+    std::erase_if(turn.contour, [&](const ProgrammedElement& element) {
         return !element.arc && (joins(element, turn.from, turn.corner) || joins(element, turn.corner, turn.to));
     });
-    return ClearOf(contour, ways, what, " (give G40 between the passes: the tool then goes round the turn on its radius)");
+    return true;
 }
 
 bool CCNCTranslator::CompensatedOffset(bool zGiven, double* offset, bool& across, std::optional<Point>& lastPassCorner)

@@ -133,8 +133,10 @@ protected:
     bool TurnsStraightBack(const TCPOINT& a, const TCPOINT& b) const;
     // A move that turned straight back into the next: its programmed start, its end (the turn) and the end of
     // the move it turned back into. The tool stands 3r short of or beyond the turn until that move takes it away.
+    // `contour`: the programmed contour ahead of the turn that both moves keep clear of.
     struct TurnBack {
         std::array<double, 2> from{}, corner{}, to{};
+        std::vector<ProgrammedElement> contour;
     };
     // The offset point of the segment S to E for the motion that follows (the look-ahead has run).
     void CompensatedPoint(double* point);
@@ -202,18 +204,17 @@ protected:
     // `advice` ends the reason.
     bool ClearOf(const std::vector<ProgrammedElement>& contour, const std::vector<Way>& ways, const char* what,
                  const char* advice);
-    // False, with the reason, where one of the `ways` the tool takes at a straight-back turn comes nearer than
-    // the tool's offset to the contour ahead, up to G40 or M02 (a G41/G42 again goes on with the cut, as the
-    // look-ahead does), or to the move in progress, `current`. The turn's own two moves, and those that repeat
-    // them later on (the leads of the next passes), are left out: the 3r rule runs along them and across them
-    // by construction.
-    bool ClearOfTurn(const TurnBack& turn, const std::vector<Way>& ways, const char* what,
-                     const ProgrammedElement* current);
+    // The programmed contour ahead of a straight-back turn, up to G40, M02 or the second G41/G42 (a G41/G42
+    // again goes on with the cut, as the look-ahead does), into `turn.contour`. The turn's own two moves, and
+    // those that repeat them later on (the leads of the next passes), are left out: the 3r rule runs along them
+    // and across them by construction. False when the contour runs on into the next piece of the job.
+    bool ReadTurnsContour(TurnBack& turn);
     // The ways of the tool from where it stands to `corner` along the last pass's offset: the straight way along
     // a line, points close along a circle.
     std::vector<Way> WaysAlongLastPass(const std::array<double, 2>& corner) const;
-    // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42 (past it when
-    // `throughG41G42`); false when they run on beyond the loaded text (the next piece is needed).
+    // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42 (when
+    // `throughG41G42`, the one after it: the pass it begins); false when they run on beyond the loaded text (the
+    // next piece is needed).
     bool ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42 = false);
     // At the first motion in XY on the path a last pass left the tool on: where that pass's offset meets
     // `next`, the offset of the motion, when the tool must go there first. False, with the reason, where the
