@@ -2,6 +2,7 @@
 
 #include "CProxRestartDlg.h"
 #include "CWorkBeside.h"
+#include "LineChunks.h"
 #include "OriginNudge.h"
 #include "PathScopeProfile.h"
 #include "PreviewCursors.h"
@@ -211,12 +212,13 @@ void CRenderView::DrawScene(int /*flags*/)
     if (shown(IRenderViewFrame::kShowAxis))
         glCallList(m_listBase + kAxesList);
     m_frameCut = false;
+    m_linesSent = 0;
     m_lastLookForClose = std::chrono::steady_clock::now();
     if (m_linesDrawing)
         m_linesDrawing();
     if (shown(IRenderViewFrame::kShowSlews)) {
         SetPreviewColor(kSlewColor);
-        DrawLines(m_slews);
+        DrawLines(m_slews, m_slewChunks);
     }
     if (shown(IRenderViewFrame::kShowCuts) && !m_frameCut)
         DrawCuts();
@@ -462,6 +464,33 @@ bool LeftCutArea(const orbicam::ViewMatrix& cutToWindow, const orbicam::ViewMatr
 constexpr std::size_t kLinesPerThread = 200000;
 constexpr unsigned kMostCutThreads = 4;
 
+// The chunks of the arcs' lines, each widened by the circles of the arcs it holds lines of (and their start
+// points, which a damaged record may hold off the circle): every piece of an arc lies within them.
+void MeasureArcChunks(const CPreviewElementList& cuts, const screen_arcs::ArcPlan& plan,
+                      line_chunks::LineChunks& chunks)
+{
+    chunks.Reset(plan.lines);
+    for (std::size_t i = 0; i < plan.arcs.size(); ++i) {
+        const screen_arcs::PlannedArc& planned = plan.arcs[i];
+        const std::size_t next = i + 1 < plan.arcs.size() ? plan.arcs[i + 1].firstLine : plan.lines;
+        const CPreviewElement& arc = cuts[planned.element];
+        // A little wider than the circle, for the rounding of the pieces' points.
+        const double radius = std::fabs(arc.parameters[0]) * (1 + 1e-6);
+        const double z = arc.start[2];
+        line_chunks::LineBox box;
+        const float start[3] = {static_cast<float>(arc.start[0]), static_cast<float>(arc.start[1]),
+                                static_cast<float>(z)};
+        const float low[3] = {static_cast<float>(arc.end[0] - radius), static_cast<float>(arc.end[1] - radius),
+                              static_cast<float>(z)};
+        const float high[3] = {static_cast<float>(arc.end[0] + radius), static_cast<float>(arc.end[1] + radius),
+                               static_cast<float>(z)};
+        box.Widen(start);
+        box.Widen(low);
+        box.Widen(high);
+        chunks.Widen(planned.firstLine, next - planned.firstLine, box);
+    }
+}
+
 unsigned CutThreads(std::size_t lines)
 {
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -475,6 +504,16 @@ void CRenderView::UploadLines(bool step)
 {
     const CPreviewElementList& slews = m_scene.Slews(step);
     FillLines(m_slews, slews, slews.size(), [](const CPreviewElement&) { return true; });
+    m_slewChunks.Reset(slews.size());
+    for (std::size_t slew = 0; slew < slews.size(); ++slew) {
+        line_chunks::LineBox box;
+        for (const double* point : {slews[slew].start, slews[slew].end}) {
+            const float at[3] = {static_cast<float>(point[0]), static_cast<float>(point[1]),
+                                 static_cast<float>(point[2])};
+            box.Widen(at);
+        }
+        m_slewChunks.Widen(slew, 1, box);
+    }
 
     // The straight cuts are merged for the scale of the first frame that draws them (DrawCuts): here
     // only counted, a buffer per colour that has any.
@@ -484,7 +523,7 @@ void CRenderView::UploadLines(bool step)
             ++counts[CutColor(cut.segmentKind)];
     for (const std::uint32_t colour : {kLineColor, kHelixColor, kSplineColor, kBezierColor, kOtherColor})
         if (counts[colour] > 0)
-            m_straightCuts.push_back({colour, counts[colour], std::make_unique<platform::gl::CLineBuffer>()});
+            m_straightCuts.push_back({colour, counts[colour], std::make_unique<platform::gl::CLineBuffer>(), {}});
     m_arcsStep = step;
     m_arcsCutFor.reset();
     m_straightMergedFor.reset();
@@ -514,7 +553,9 @@ void CRenderView::WriteMergedStraightCuts(const CutView& now)
         };
         lines.lines->WriteUpTo(lines.pieces, [&](float* out) {
             const float* end = screen_lines::WriteMergedLines(cuts, wanted, now.pixelsPerUnit, out, inCutArea);
-            return static_cast<std::size_t>(end - out) / 6;
+            const std::size_t written = static_cast<std::size_t>(end - out) / 6;
+            lines.chunks.Measure(out, written);
+            return written;
         });
     }
 }
@@ -563,7 +604,7 @@ void CRenderView::DrawCuts()
     if (m_frameCut)
         return;
     SetPreviewColor(kArcColor);
-    DrawLines(m_arcs);
+    DrawLines(m_arcs, m_arcChunks);
 }
 
 void CRenderView::DrawStraightCuts()
@@ -571,20 +612,34 @@ void CRenderView::DrawStraightCuts()
     // The straight cuts first, as ever: where an arc meets one, the arc's colour shows.
     for (const ColouredLines& lines : m_straightCuts) {
         SetPreviewColor(lines.colour);
-        DrawLines(*lines.lines);
+        DrawLines(*lines.lines, lines.chunks);
     }
 }
 
-void CRenderView::DrawLines(const platform::gl::CLineBuffer& lines)
+void CRenderView::DrawLines(const platform::gl::CLineBuffer& lines, const line_chunks::LineChunks& chunks)
 {
+    // Only the chunks about the window; all the lines where the chunks are not those of the buffer's lines.
+    std::vector<line_chunks::Range> ranges{{0, lines.LineCount()}};
+    if (chunks.LineCount() == lines.LineCount()) {
+        // A line is a pixel wide: two pixels about the window keep every line that can touch its edge.
+        const double marginX = 4.0 / std::max(OpenGL().WindowWidth(), 1);
+        const double marginY = 4.0 / std::max(OpenGL().WindowHeight(), 1);
+        const orbicam::ViewMatrix toClip = OpenGL().ProjectionMatrix() * OpenGL().ModelViewMatrix();
+        ranges = chunks.Visible(toClip.Data(), marginX, marginY);
+    }
     // Sending a piece takes this thread a few milliseconds; the look for a close comes between pieces once a
     // while has passed since the last one.
     constexpr std::size_t kPieceLines = 50'000;
-    const std::size_t count = lines.LineCount();
-    for (std::size_t first = 0; first < count && !m_frameCut; first += kPieceLines) {
-        lines.DrawRange(first, kPieceLines);
-        if (first + kPieceLines < count && LookForCloseDue() && CloseAskedMeanwhile())
-            m_frameCut = true;
+    for (std::size_t range = 0; range < ranges.size(); ++range) {
+        const std::size_t end = ranges[range].first + ranges[range].count;
+        for (std::size_t first = ranges[range].first; first < end && !m_frameCut; first += kPieceLines) {
+            const std::size_t count = std::min(kPieceLines, end - first);
+            lines.DrawRange(first, count);
+            m_linesSent += count;
+            const bool more = first + count < end || range + 1 < ranges.size();
+            if (more && LookForCloseDue() && CloseAskedMeanwhile())
+                m_frameCut = true;
+        }
     }
 }
 
@@ -688,7 +743,11 @@ void CRenderView::CutArcs(const CutView& now, const ArcPlan& plan, const std::fu
     bool done = false;
     m_arcs.Fill(plan.lines, [&](float* out) {
         platform::CWorkBeside writing(
-            [&] { screen_arcs::WritePlannedArcs(cuts, plan, out, CutThreads(plan.lines), inCutArea); }, true);
+            [&] {
+                screen_arcs::WritePlannedArcs(cuts, plan, out, CutThreads(plan.lines), inCutArea);
+                MeasureArcChunks(cuts, plan, m_arcChunks);
+            },
+            true);
         meanwhile();
         done = true;
         writing.Wait();
@@ -995,6 +1054,8 @@ void CRenderView::DeleteSceneLists()
         lines.lines->Release();
     m_straightCuts.clear();
     m_arcs.Release();
+    m_slewChunks.Reset(0);
+    m_arcChunks.Reset(0);
     m_arcsCutFor.reset();
     m_straightMergedFor.reset();
 }
@@ -1032,6 +1093,8 @@ void CRenderView::ClearScene()
     m_slews.Abandon();
     m_straightCuts.clear();
     m_arcs.Abandon();
+    m_slewChunks.Reset(0);
+    m_arcChunks.Reset(0);
     m_arcsCutFor.reset();
     m_straightMergedFor.reset();
 }

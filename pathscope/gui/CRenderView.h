@@ -13,6 +13,7 @@
 #include "IPrompt.h"
 #include "IRenderView.h"
 #include "IRenderViewFrame.h"
+#include "LineChunks.h"
 #include "OutlineFontLists.h"
 #include "ScreenArcs.h"
 
@@ -63,6 +64,8 @@ public:
     std::size_t ArcPieces() const { return m_arcs.LineCount(); }
     // The lines the straight cuts are drawn with now, runs merged for the scale (0 before the first frame).
     std::size_t StraightLines() const;
+    // The lines of slews, straight cuts and arcs the last frame sent to the rasteriser: those about the window.
+    std::size_t LinesSent() const { return m_linesSent; }
     bool HasFiducialList() const { return m_fiducialList != 0; }
     bool SoftwareRenderer() const { return m_softwareRenderer; }
     // The heap memory touched for the first frame of the pass being read (0 once its lists are built).
@@ -105,7 +108,8 @@ private:
     void DrawStraightCuts();
     // A large job's frame takes the rasteriser seconds, in which the window hears nothing: its lines are drawn in
     // pieces, and a close asked for meanwhile cuts the frame short, so that the window goes at once.
-    void DrawLines(const platform::gl::CLineBuffer& lines);
+    // Only the chunks of lines that may show in the window are sent.
+    void DrawLines(const platform::gl::CLineBuffer& lines, const line_chunks::LineChunks& chunks);
     bool LookForCloseDue() const;
     bool CloseAskedMeanwhile();
     // The scale and placement the arcs were cut, or the straight cuts merged, for; what lies wholly outside the
@@ -163,10 +167,14 @@ private:
         std::uint32_t colour = 0;
         std::size_t pieces = 0;  // the scene's, before they are merged
         std::unique_ptr<platform::gl::CLineBuffer> lines;
+        line_chunks::LineChunks chunks;
     };
     platform::gl::CLineBuffer m_slews;
+    line_chunks::LineChunks m_slewChunks;
     std::vector<ColouredLines> m_straightCuts;
     platform::gl::CLineBuffer m_arcs;
+    line_chunks::LineChunks m_arcChunks;
+    std::size_t m_linesSent = 0;  // to the rasteriser in the last frame
     bool m_frameCut = false;  // the frame being drawn stopped for a close
     std::chrono::steady_clock::time_point m_lastLookForClose;  // in the frame being drawn
     bool m_redrawAfterCut = false;

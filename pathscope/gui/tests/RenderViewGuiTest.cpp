@@ -348,6 +348,65 @@ TEST_F(RenderViewGuiTest, WhatLiesFarOutsideTheWindowIsDrawnOnlyOnceTheViewReach
     }
 }
 
+// Seen close, only the runs of lines whose box may reach the window are sent to the rasteriser; a cut, an arc or a
+// slew that reaches into the window by a little, at its left or right edge, is drawn all the same, and a zoom back
+// out sends every line again. A row of 3000 short cuts (y = 10), each reached by a slew from the row of small
+// half circles above it (y = 30), so that each kind fills more than one run.
+TEST_F(RenderViewGuiTest, OnlyLinesAboutTheWindowAreSentAndEveryOneThatReachesItIsDrawn)
+{
+    constexpr int kCount = 3000;
+    std::string job = "M90\r\n";
+    char line[160];
+    for (int i = 0; i < kCount; ++i) {
+        std::snprintf(line, sizeof line, "G00 X%d Y10\r\nG01 X%d.6 Y10\r\nG00 X%d Y30\r\nG03 X%d.6 Y30 I0.3 J0\r\n", i,
+                      i, i, i);
+        job += line;
+    }
+    job += "M02\r\n";
+    OpenAndWait(job);
+    Paint();
+    const std::size_t everyLine = view->LinesSent();
+    ASSERT_GE(everyLine, static_cast<std::size_t>(4 * kCount)) << "the fitted view sends every line";
+
+    // The window shows 24 units up, y 8 to 32 about y = 20.
+    orbicam::COpenGL& camera = view->OpenGL();
+    camera.ZoomIn(camera.WindowHeight() / 24.0 * camera.WorldUnitsPerPixel());
+    const double halfWidth = camera.WorldUnitsPerPixel() * camera.WindowWidth() / 2;
+    ASSERT_LT(halfWidth, 100) << "a small part of the row in the window";
+    // The slews come two to a cut, 2048 to a run: the second run ends with the slew from (2047.6, 10) up to
+    // (2047, 30), the third begins with the one from (2047.6, 30) down to (2048, 10). With the window's right edge
+    // at x = 2047.3 the third run lies beyond it; with its left edge at 2047.4 the second run reaches into it by
+    // that slew's end alone. Either way the cut from 2047 to 2047.6 and the half circle above it reach the edge.
+    struct Edge {
+        const char* name;
+        double centreX;  // the window's middle
+        double x;        // within the window, by the edge
+    };
+    const Edge edges[] = {{"right", 2047.3 - halfWidth, 2047.2}, {"left", 2047.4 + halfWidth, 2047.5}};
+    for (const Edge& edge : edges) {
+        SCOPED_TRACE(edge.name);
+        camera.SetReferencePoint(static_cast<float>(edge.centreX), 20, 0);
+        const Frame& shown = Paint();
+        EXPECT_LT(view->LinesSent(), everyLine / 2) << "runs far from the window left out";
+        const auto seen = [&](Rgb colour) {
+            return [colour](const std::uint8_t* p) { return Near(p, colour, 40); };
+        };
+        EXPECT_TRUE(ColourNear(shown, edge.x, 10, kCutSeen, 40)) << "the cut";
+        const double arcY = 30 - std::sqrt(0.09 - (edge.x - 2047.3) * (edge.x - 2047.3));
+        EXPECT_TRUE(FoundIn(shown, edge.x - 0.05, arcY - 0.1, edge.x + 0.05, arcY + 0.1, seen(kArcSeen)))
+            << "the half circle";
+        const double slewY = 10 + (2047.6 - edge.x) / 0.6 * 20;
+        EXPECT_TRUE(FoundIn(shown, edge.x - 0.05, slewY - 0.5, edge.x + 0.05, slewY + 0.5, seen(kSlewSeen)))
+            << "the slew up from the cut";
+    }
+
+    view->SetView(IRenderView::kZView);
+    const Frame& whole = Paint();
+    EXPECT_EQ(view->LinesSent(), everyLine) << "back out, every line again";
+    for (const double x : {0.3, 1500.3, kCount - 0.7})
+        EXPECT_TRUE(ColourNear(whole, x, 10, kCutSeen, 40)) << x;
+}
+
 // With a software rasteriser (as in these tests), the memory its first frame will take is touched while the pass
 // is read, in the thread's idle time, and let go for that frame when the lists are built.
 TEST_F(RenderViewGuiTest, MemoryForTheFirstFrameIsReadiedWhileAPassIsRead)
