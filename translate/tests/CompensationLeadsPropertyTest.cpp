@@ -590,6 +590,17 @@ std::vector<Piece> TurnAtA(const Shape& shape)
     return {Piece{false, from, turn, {}, 0}, Piece{false, turn, to, {}, 0}};
 }
 
+// Whether the turn at A starts where the corner before it left the tool, within the rounding of the numbers: the
+// lead-out's offset then runs neither forwards nor backwards, and may be refused as too short for the tool.
+bool TurnStartsAtItsCorner(const Shape& shape)
+{
+    const std::vector<Piece> ways = TurnAtA(shape);
+    if (ways.empty())
+        return false;
+    const Piece& out = shape.leadOut.back();
+    return std::fabs(Dot(ways.front().to - ways.front().from, Unit(out.to - out.from))) < 1e-3;
+}
+
 // The nearest the turn at A comes to the walls.
 double TurnClearance(const Shape& shape)
 {
@@ -642,11 +653,11 @@ void CheckPassesWithoutG40(const std::vector<Shape>& shapes)
             ++refusedAtTheTurn;
             continue;
         }
-        if (turn >= shape.r - 1e-6) {
+        if (turn >= shape.r - 1e-6 && !TurnStartsAtItsCorner(shape)) {
             ASSERT_TRUE(run.failures.empty()) << "refused, though its turn at A keeps " << turn << " from the walls: "
                                               << run.failures[0].reason << "\n" << shape.text;
         } else if (!run.failures.empty()) {
-            continue;  // a turn that touches a wall within the rounding may go either way
+            continue;  // a turn that touches a wall, or starts at its corner, within the rounding may go either way
         }
         ASSERT_EQ(FirstPointTooNear(shape.walls, shape.r, Ways(run.texts)), "") << shape.text;
         ++cut;
