@@ -8,6 +8,7 @@
 #include "ProjectFileAccess.h"
 #include "ProjectFileCheck.h"
 #include "ProjectFileParams.h"
+#include "HeldJobFile.h"
 #include "ReadMachineValue.h"
 #include "RunAside.h"
 #include "TextFileReading.h"
@@ -36,6 +37,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace heldjob;
 
 namespace {
 
@@ -103,75 +105,6 @@ bool IsDrawing(const std::string& path)
 bool IsError(const std::string& result)
 {
     return result.rfind("ERROR", 0) == 0;
-}
-
-// A conversion is written in a folder of its own, of this process and call, under the output's own name (a
-// converter picks its format by the extension and names the file in its lines), before it takes its place.
-constexpr const char* kPartialMark = ".~";
-
-std::string PartialFolder(const std::string& output)
-{
-    static std::atomic<unsigned> made{0};
-    return (fs::path(output).parent_path() / fmt::format("{}{}-{}", kPartialMark, ::getpid(), ++made)).string();
-}
-
-bool IsPartialFolder(const fs::path& folder)
-{
-    return folder.filename().string().rfind(kPartialMark, 0) == 0;
-}
-
-// A conversion's folder that no live process is writing in any more (its WorkHost ended under it).
-bool IsLeftOverPartialFolder(const fs::path& folder)
-{
-    const std::string name = folder.filename().string();
-    const long pid = std::strtol(name.c_str() + std::strlen(kPartialMark), nullptr, 10);
-    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
-}
-
-// A file: which one (device and inode), how long and when written. A converted job is never written in place once
-// it has a name another WorkHost may look at, so this names its bytes.
-std::string Identity(const struct stat& status)
-{
-    return fmt::format("{}:{} {} {}.{:09}", status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec,
-                       status.st_mtim.tv_nsec);
-}
-
-std::string FileIdentity(const std::string& path)
-{
-    struct stat status {};
-    return ::stat(path.c_str(), &status) == 0 ? Identity(status) : std::string("none");
-}
-
-std::string OpenFileIdentity(int fd)
-{
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 ? Identity(status) : std::string("unknown");
-}
-
-// Converted jobs are held with advisory locks on the files themselves: shared by the WorkHost that prepared one
-// until it has been taken for sending, exclusive by one that would put another job in its place or delete it.
-// A file system without such locks lets every lock be taken, as before there were any.
-bool LockHeld(int fd, int operation)
-{
-    while (::flock(fd, operation) != 0) {
-        if (errno == EINTR)
-            continue;
-        return errno == EWOULDBLOCK;
-    }
-    return false;
-}
-
-// The file at `path`, opened with an exclusive lock when no WorkHost holds it: -1 when one does (or it is gone).
-int OpenUnheld(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (LockHeld(fd, LOCK_EX | LOCK_NB)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
 }
 
 bool WriteFileWhole(const std::string& path, const std::string& bytes)
@@ -610,40 +543,6 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     if (keptAside)
         m_heldFolder = std::exchange(partialFolder.folder, {});
     return result;
-}
-
-CJobPreparer::Placed CJobPreparer::Place(const std::string& partial, const std::string& output, std::error_code& error)
-{
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int old = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
-        if (old < 0 && errno == ENOENT) {
-            // None there: put it there only if none came meanwhile (one that came may be held already).
-            if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, output.c_str(), RENAME_NOREPLACE) == 0)
-                return Placed::InPlace;
-            if (errno == EEXIST)
-                continue;
-            if (errno != EINVAL && errno != ENOSYS) {
-                error = std::error_code(errno, std::generic_category());
-                return Placed::Failed;
-            }
-            // A file system that cannot tell: put in place as before.
-        } else if (old >= 0) {
-            const bool held = LockHeld(old, LOCK_EX | LOCK_NB);
-            if (!held && OpenFileIdentity(old) != FileIdentity(output)) {
-                ::close(old);   // replaced meanwhile: look at the new one
-                continue;
-            }
-            if (held) {
-                ::close(old);
-                return Placed::Aside;
-            }
-        }
-        fs::rename(partial, output, error);
-        if (old >= 0)
-            ::close(old);
-        return error ? Placed::Failed : Placed::InPlace;
-    }
-    return Placed::Aside;
 }
 
 std::string CJobPreparer::PutInPlace(int jobType, const std::string& source, const std::string& partial,

@@ -111,8 +111,6 @@ private:
     std::string PutInPlace(int jobType, const std::string& source, const std::string& partial,
                            const std::string& output, const std::string& sourceRecord, CComtrell& control,
                            bool& keptAside);
-    enum class Placed { InPlace, Aside, Failed };
-    static Placed Place(const std::string& partial, const std::string& output, std::error_code& error);
     // The table height a conversion is made for: the machine's, or the project's when it gave none.
     double ConversionHeight(const CIniFile& project) const;
     std::string SourceRecord(const std::string& source) const;
