@@ -84,6 +84,22 @@ protected:
         return shown.Pixel(px, py);
     }
 
+    // Paints a frame and tells whether the green lines show over the square's middle (within three rows).
+    bool GreenLinesOverTheMiddle()
+    {
+        PixelAt(10.5, 10.5);
+        const auto at = window->OpenGL().GetWorldPointWindowCoordinates(10.5, 10.5, 0);
+        if (!at)
+            return false;
+        auto& shown = const_cast<platform::COpenGLWnd::Frame&>(window->LastFrame());
+        for (int dy = -3; dy <= 3; ++dy) {
+            const std::uint8_t* p = shown.Pixel(int(at->x), std::clamp(int(at->y) + dy, 0, shown.height - 1));
+            if (p[1] > 200 && p[0] < 50 && p[2] < 50)
+                return true;
+        }
+        return false;
+    }
+
     wxFrame* frame = nullptr;
     SquareWindow* window = nullptr;
 };
@@ -162,16 +178,7 @@ TEST_F(COpenGLWndTest, LinesWrittenOnAnotherThreadAreDrawnOnceUploaded)
     ASSERT_TRUE(lines.UploadWritten());
     EXPECT_EQ(lines.LineCount(), 3u);
     window->lines = &lines;
-    PixelAt(10.5, 10.5);  // a frame with them
-    const auto at = window->OpenGL().GetWorldPointWindowCoordinates(10.5, 10.5, 0);
-    ASSERT_TRUE(at);
-    auto& shown = const_cast<platform::COpenGLWnd::Frame&>(window->LastFrame());
-    bool green = false;
-    for (int dy = -3; dy <= 3; ++dy) {
-        const std::uint8_t* p = shown.Pixel(int(at->x), std::clamp(int(at->y) + dy, 0, shown.height - 1));
-        green = green || (p[1] > 200 && p[0] < 50 && p[2] < 50);
-    }
-    EXPECT_TRUE(green) << "the lines over the square's middle";
+    EXPECT_TRUE(GreenLinesOverTheMiddle());
     EXPECT_TRUE(IsRed(PixelAt(10.5, 10.2))) << "the square away from them";
     window->lines = nullptr;
     ASSERT_TRUE(window->MakeCurrent());
@@ -224,16 +231,7 @@ TEST_F(COpenGLWndTest, AFillWhoseWriterUsesOtherBuffersMeanwhileKeepsItsOwnLines
         EXPECT_EQ(other.LineCount(), 1u);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         window->lines = &lines;
-        PixelAt(10.5, 10.5);
-        const auto at = window->OpenGL().GetWorldPointWindowCoordinates(10.5, 10.5, 0);
-        ASSERT_TRUE(at);
-        auto& shown = const_cast<platform::COpenGLWnd::Frame&>(window->LastFrame());
-        bool green = false;
-        for (int dy = -3; dy <= 3; ++dy) {
-            const std::uint8_t* p = shown.Pixel(int(at->x), std::clamp(int(at->y) + dy, 0, shown.height - 1));
-            green = green || (p[1] > 200 && p[0] < 50 && p[2] < 50);
-        }
-        EXPECT_TRUE(green) << "the filled lines over the square's middle";
+        EXPECT_TRUE(GreenLinesOverTheMiddle());
         window->lines = nullptr;
         ASSERT_TRUE(window->MakeCurrent());
         lines.Release();
