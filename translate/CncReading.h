@@ -34,10 +34,13 @@ inline const char* CncLettersOf(int code)
     }
 }
 
-// "G02", "M90": the command of a code as a program writes it.
+// "G02", "M90": the command of a code as a program writes it. Every line's words are read under it.
 inline std::string CncCommandName(int code)
 {
-    return code >= 100 ? fmt::format("M{:02d}", code - 100) : fmt::format("G{:02d}", code);
+    if (code < 0 || code >= 200)
+        return code >= 100 ? fmt::format("M{:02d}", code - 100) : fmt::format("G{:02d}", code);
+    const int number = code % 100;
+    return {code >= 100 ? 'M' : 'G', static_cast<char>('0' + number / 10), static_cast<char>('0' + number % 10)};
 }
 
 inline bool IsCncLetter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }

@@ -35,7 +35,7 @@ bool IsDialectNumber(std::string_view text)
 
 void CncWords::Clear()
 {
-    m_words.clear();
+    m_given = 0;
     m_cText.clear();
     m_cGiven = false;
     m_refusal.clear();
@@ -103,19 +103,18 @@ bool CncWords::ReadNumber(char letter, std::string_view line, std::size_t& at)
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size() || !IsJobNumber(value))
         return Refuse(fmt::format("{}{} is beyond the range of a job (at most {:.0f})", letter, text, kLargestJobNumber));
-    m_words.push_back({letter, value});
+    // Only capitals reach here (Parse refuses any other letter), and each at most once.
+    m_values[letter - 'A'] = value;
+    m_given |= 1u << (letter - 'A');
     return true;
 }
 
 bool CncWords::Get(char letter, double& value) const
 {
-    for (const Word& word : m_words) {
-        if (word.letter == letter) {
-            value = word.value;
-            return true;
-        }
-    }
-    return false;
+    if (!IsUpper(letter) || !(m_given & (1u << (letter - 'A'))))
+        return false;
+    value = m_values[letter - 'A'];
+    return true;
 }
 
 bool CncWords::Given(char letter) const

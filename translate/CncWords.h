@@ -3,9 +3,10 @@
 // word. The dialect is strict: whatever it does not take fails the line with a reason that names the word,
 // because a guessed reading moves the machine somewhere the program never said.
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class CncWords {
 public:
@@ -20,21 +21,20 @@ public:
     // The value of a letter that was given.
     bool Get(char letter, double& value) const;
     bool Given(char letter) const;
-    bool Empty() const { return m_words.empty() && !m_cGiven; }
+    bool Empty() const { return m_given == 0 && !m_cGiven; }
     bool CGiven() const { return m_cGiven; }
     const std::string& CText() const { return m_cText; }
     void Clear();
 
 private:
-    struct Word {
-        char letter;
-        double value;
-    };
     bool Refuse(std::string reason);
     // Reads the number of `letter` from `at` (blanks before it are passed over) and moves `at` past it.
     bool ReadNumber(char letter, std::string_view line, std::size_t& at);
 
-    std::vector<Word> m_words;
+    // By letter, A to Z: every line is read through here, and a copy of a line's words is kept for the
+    // look-ahead, so they hold no memory of their own.
+    std::array<double, 26> m_values{};
+    std::uint32_t m_given = 0;  // bit k: letter 'A' + k
     std::string m_cText;
     bool m_cGiven = false;
     std::string m_refusal;
