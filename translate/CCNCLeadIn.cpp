@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -138,7 +139,21 @@ bool CCNCTranslator::ClearOf(const std::vector<ProgrammedElement>& contour, cons
     const double reach = std::fabs(m_sideOffset);
     const Point& from = ways.front().first;
     const double calculation = kCalculationRounding * (1.0 + std::fabs(from[0]) + std::fabs(from[1]) + reach);
+    Point low = from, high = from;
+    for (const auto& [start, end] : ways) {
+        for (int axis = 0; axis < 2; ++axis) {
+            low[axis] = std::min({low[axis], start[axis], end[axis]});
+            high[axis] = std::max({high[axis], start[axis], end[axis]});
+        }
+    }
     for (const ProgrammedElement& element : contour) {
+        // An element whose box lies farther from the ways' box than the reach is farther from every way: a long
+        // contour is measured in full only where it passes near them.
+        const auto box = element.Box();
+        const double gapX = std::max({box[0][0] - high[0], low[0] - box[1][0], 0.0});
+        const double gapY = std::max({box[0][1] - high[1], low[1] - box[1][1], 0.0});
+        if (std::max(gapX, gapY) > reach)
+            continue;
         const double rounding = std::max(kProgramRounding, element.OffItsCircle()) + calculation;
         for (const auto& [start, end] : ways) {
             const double apart = element.DistanceToWay(start, end);
@@ -181,35 +196,48 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, b
     Point at{m_target[0], m_target[1]};
     bool ended = false;
     std::string line;
+    CncWords parsed;
     while (!ended && !in.AtEnd()) {
         const long lineStart = in.Tell();
         int code = -2;
-        bool continues = false;
-        if (!GetCommand(code)) {
-            ClearFailure();  // a line the contour cannot go past ends it; it fails by itself when it runs
-            if (code != -1 || modes.modal == -2) {
-                ended = !in.AtEnd();
-                break;
+        const CncWords* read = &parsed;
+        const KeptLine* kept = Kept(lineStart);
+        if (kept && (kept->code != -1 || kept->readAs == modes.modal)) {
+            // Read already, for the same command.
+            in.Seek(kept->end);
+            code = kept->code == -1 ? modes.modal : kept->code;
+            read = &kept->words;
+        } else {
+            bool continues = false;
+            if (!GetCommand(code)) {
+                ClearFailure();  // a line the contour cannot go past ends it; it fails by itself when it runs
+                if (code != -1 || modes.modal == -2) {
+                    ended = !in.AtEnd();
+                    break;
+                }
+                code = modes.modal;
+                continues = true;
             }
-            code = modes.modal;
-            continues = true;
+            if (!IsCncMotion(code)) {
+                SkipRestOfLine();
+                KeepLine(lineStart, in.Tell(), code, -2, CncWords{}, true);
+            } else {
+                const bool readable = ReadRestOfLine(line);
+                if (m_lineCut)
+                    break;
+                if (!readable || !parsed.Parse(CncCommandName(code), CncLettersOf(code), line)) {
+                    ended = true;
+                    break;
+                }
+                KeepLine(lineStart, in.Tell(), continues ? -1 : code, code, parsed, true);
+            }
         }
         if (!IsCncMotion(code)) {
             modes.Follow(code);
             ended = code == 40 || code == 102 || ((code == 41 || code == 42) && g41g42ToPass-- == 0);
-            SkipRestOfLine();
-            KeepLine(lineStart, in.Tell(), code, PlaneWords{});
             continue;
         }
-        CncWords words;
-        const bool readable = ReadRestOfLine(line);
-        if (m_lineCut)
-            break;
-        if (!readable || !words.Parse(CncCommandName(code), CncLettersOf(code), line)) {
-            ended = true;
-            break;
-        }
-        KeepLine(lineStart, in.Tell(), continues ? -1 : code, PlaneWords::Of(words));
+        const CncWords& words = *read;
         if (IsCncModalMotion(code))
             modes.modal = code;
         Point end = at, centre = at;

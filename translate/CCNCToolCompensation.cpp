@@ -162,15 +162,20 @@ bool CCNCTranslator::GetNextCoordinate()
     bool found = false;
     std::string refusal = "no motion follows it (G40 ends the compensation)";
     std::string line;
+    CncWords parsed;
     while (!found && !in.AtEnd()) {
         int code = -2;
-        PlaneWords words;
-        if (const KeptLine* kept = Kept(in.Tell())) {
-            // Read already by the lead-in's look-ahead.
+        const CncWords* words = &parsed;
+        const long lineStart = in.Tell();
+        const KeptLine* kept = Kept(lineStart);
+        if (kept && (kept->contourAhead || kept->code != -1 || kept->readAs == modes.modal)) {
+            // Read already.
             in.Seek(kept->end);
             code = kept->code == -1 ? modes.modal : kept->code;
-            words = kept->words;
+            words = &kept->words;
         } else {
+            parsed.Clear();
+            bool continues = false;
             if (!GetCommand(code)) {
                 if (!LastFailure().empty())
                     refusal = fmt::format("the line after it cannot be read ({})", LastFailure());
@@ -178,11 +183,11 @@ bool CCNCTranslator::GetNextCoordinate()
                 if (code != -1 || modes.modal == -2)
                     break;
                 code = modes.modal;
+                continues = true;
             }
             if (!IsCncMotion(code)) {
                 SkipRestOfLine();
             } else {
-                CncWords parsed;
                 const bool readable = ReadRestOfLine(line);
                 if (m_lineCut)
                     break;  // the motion's last words are in the next piece
@@ -190,7 +195,7 @@ bool CCNCTranslator::GetNextCoordinate()
                     refusal = fmt::format("the motion after it cannot be read ({})", parsed.Refusal());
                     break;
                 }
-                words = PlaneWords::Of(parsed);
+                KeepLine(lineStart, in.Tell(), continues ? -1 : code, code, parsed, false);
             }
         }
         if (!IsCncMotion(code)) {
@@ -201,7 +206,7 @@ bool CCNCTranslator::GetNextCoordinate()
             continue;
         }
         double depth = 0.0;
-        if (code == 72 || code == 73 || ((code == 2 || code == 3) && m_plane != 2 && words.Get('Z', depth))) {
+        if (code == 72 || code == 73 || ((code == 2 || code == 3) && m_plane != 2 && words->Get('Z', depth))) {
             // An arc outside XY fails under G41/G42: the path ends before it as before G40.
             m_compState = 3, found = true;
             continue;
@@ -209,10 +214,10 @@ bool CCNCTranslator::GetNextCoordinate()
         if (IsCncModalMotion(code))
             modes.modal = code;
         if (code == 2 || code == 3) {
-            PreviewArc(code == 2 ? -1 : 1, words, modes);
+            PreviewArc(code == 2 ? -1 : 1, *words, modes);
             found = true;
         } else {
-            found = PreviewMove(words, modes) == 0;
+            found = PreviewMove(*words, modes) == 0;
         }
     }
     m_lookAheadMetTheEnd = !found && in.AtEnd();
@@ -222,39 +227,55 @@ bool CCNCTranslator::GetNextCoordinate()
     return found;
 }
 
-CCNCTranslator::PlaneWords CCNCTranslator::PlaneWords::Of(const CncWords& words)
-{
-    PlaneWords plane;
-    const char letters[5] = {'X', 'Y', 'I', 'J', 'Z'};
-    for (int k = 0; k < 5; ++k)
-        plane.given[k] = words.Get(letters[k], plane.value[k]);
-    return plane;
-}
-
-bool CCNCTranslator::PlaneWords::Get(char letter, double& number) const
-{
-    const int k = letter == 'X' ? 0 : letter == 'Y' ? 1 : letter == 'I' ? 2 : letter == 'J' ? 3 : 4;
-    if (given[k])
-        number = value[k];
-    return given[k];
-}
-
-void CCNCTranslator::KeepLine(long start, long end, int code, const PlaneWords& words)
+void CCNCTranslator::KeepLine(long start, long end, int code, int readAs, const CncWords& words, bool contourAhead)
 {
     // Enough for the paths of a job; the look-ahead reads a longer one's lines again past them.
     constexpr std::size_t kMostKept = 1 << 16;
-    if (m_keptLines.size() < kMostKept && (m_keptLines.empty() || start > m_keptLines.back().start))
-        m_keptLines.push_back({start, end, code, words});
+    if (m_keptLines.size() - m_keptFirst < kMostKept &&
+        (m_keptLines.size() == m_keptFirst || start > m_keptLines.back().start))
+        m_keptLines.push_back({start, end, code, readAs, contourAhead, words});
 }
 
 const CCNCTranslator::KeptLine* CCNCTranslator::Kept(long start) const
 {
-    const auto at = std::lower_bound(m_keptLines.begin(), m_keptLines.end(), start,
-                                     [](const KeptLine& line, long place) { return line.start < place; });
+    // Mostly the line after the one in progress, which is kept first or second.
+    for (std::size_t k = m_keptFirst; k < m_keptFirst + 2 && k < m_keptLines.size(); ++k) {
+        if (m_keptLines[k].start >= start)
+            return m_keptLines[k].start == start ? &m_keptLines[k] : nullptr;
+    }
+    const auto at = std::lower_bound(m_keptLines.begin() + static_cast<std::ptrdiff_t>(m_keptFirst), m_keptLines.end(),
+                                     start, [](const KeptLine& line, long place) { return line.start < place; });
     return at != m_keptLines.end() && at->start == start ? &*at : nullptr;
 }
 
-int CCNCTranslator::PreviewMove(const PlaneWords& words, const LookAheadModes& modes)
+void CCNCTranslator::PassKeptLines(long start)
+{
+    while (m_keptFirst < m_keptLines.size() && m_keptLines[m_keptFirst].start < start)
+        ++m_keptFirst;
+    if (m_keptFirst == m_keptLines.size()) {
+        m_keptLines.clear();
+        m_keptFirst = 0;
+    } else if (m_keptFirst >= 64 && m_keptFirst * 2 >= m_keptLines.size()) {
+        // The look-ahead keeps a line or two ahead of the line in progress: the vector seldom empties.
+        m_keptLines.erase(m_keptLines.begin(), m_keptLines.begin() + static_cast<std::ptrdiff_t>(m_keptFirst));
+        m_keptFirst = 0;
+    }
+}
+
+bool CCNCTranslator::TakeKeptWords(int code)
+{
+    if (m_keptFirst == m_keptLines.size() || m_keptLines[m_keptFirst].start != m_lineStart ||
+        m_keptLines[m_keptFirst].readAs != code)
+        return false;
+    // The same text read for the same command: the words it gives, and the place after its line feed.
+    const KeptLine& kept = m_keptLines[m_keptFirst];
+    m_stream->Seek(kept.end);
+    m_lineCut = false;
+    m_words = kept.words;
+    return true;
+}
+
+int CCNCTranslator::PreviewMove(const CncWords& words, const LookAheadModes& modes)
 {
     double point[2] = {m_target[0], m_target[1]};
     bool changed = false;
@@ -277,7 +298,7 @@ int CCNCTranslator::PreviewMove(const PlaneWords& words, const LookAheadModes& m
     return 0;
 }
 
-void CCNCTranslator::PreviewArc(int direction, const PlaneWords& words, const LookAheadModes& modes)
+void CCNCTranslator::PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes)
 {
     const double* t = m_target.data();
     double end[2] = {t[0], t[1]};

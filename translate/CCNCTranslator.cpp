@@ -316,8 +316,8 @@ bool CCNCTranslator::TranslateCommandLine()
     ClearFailure();
     m_lookAheadMetTheEnd = false;
     const long lineStart = m_stream->Tell();
-    while (!m_keptLines.empty() && m_keptLines.front().start < lineStart)
-        m_keptLines.pop_front();
+    m_lineStart = lineStart;
+    PassKeptLines(lineStart);
     int code = kNoModal;
     const bool read = GetCommand(code);
     if (read || code != kNoModal) {
@@ -353,6 +353,7 @@ bool CCNCTranslator::LoadBuffer(const char* text, int length, int offset, int to
 {
     // The places of the lines kept are those of the text loaded before.
     m_keptLines.clear();
+    m_keptFirst = 0;
     return CTranslator::LoadBuffer(text, length, offset, total);
 }
 
@@ -432,15 +433,21 @@ bool CCNCTranslator::PreStep(long& start, long& end)
 bool CCNCTranslator::DoCommand(int& code)
 {
     try {
-        const bool readable = ReadRestOfLine(m_line);
-        // The rest of a line cut by the end of this piece, a number's last digits perhaps, comes with the next.
-        if (m_lineCut)
-            return false;
-        if (!readable)
-            return Refuse(fmt::format("the line is longer than {} characters", kMaxLineLength));
-        if (!IsCommand(code))
-            return code < 0 ? false : Refuse(fmt::format("{} is not a command of the dialect", CncCommandName(code)));
-        if (!GetParameters(code, m_line) || !UsableValues(code))
+        if (!TakeKeptWords(code)) {
+            const bool readable = ReadRestOfLine(m_line);
+            // The rest of a line cut by the end of this piece, a number's last digits perhaps, comes with the
+            // next.
+            if (m_lineCut)
+                return false;
+            if (!readable)
+                return Refuse(fmt::format("the line is longer than {} characters", kMaxLineLength));
+            if (!IsCommand(code))
+                return code < 0 ? false
+                                : Refuse(fmt::format("{} is not a command of the dialect", CncCommandName(code)));
+            if (!GetParameters(code, m_line))
+                return false;
+        }
+        if (!UsableValues(code))
             return false;
         switch (code) {
         case 0: return DoG00();

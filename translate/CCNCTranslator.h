@@ -14,7 +14,6 @@
 #include "TranslateExport.h"
 
 #include <array>
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -115,15 +114,8 @@ protected:
     bool CompensatedOffset(bool zGiven, double* offset, bool& across,
                            std::optional<std::array<double, 2>>& lastPassCorner);
     bool GetNextCoordinate();
-    // The words of a line the look-ahead uses: X, Y, I and J, and whether Z was given.
-    struct PlaneWords {
-        std::array<bool, 5> given{};
-        std::array<double, 5> value{};
-        static PlaneWords Of(const CncWords& words);
-        bool Get(char letter, double& number) const;
-    };
-    int PreviewMove(const PlaneWords& words, const LookAheadModes& modes);
-    void PreviewArc(int direction, const PlaneWords& words, const LookAheadModes& modes);
+    int PreviewMove(const CncWords& words, const LookAheadModes& modes);
+    void PreviewArc(int direction, const CncWords& words, const LookAheadModes& modes);
     void SetThetaTC(TCPOINT* p, const TCPOINT& q);
     void StartPoint(const TCPOINT* p, double* x, double* y) const;
     void EndPoint(const TCPOINT* p, double* x, double* y) const;
@@ -243,19 +235,28 @@ protected:
     // An uncompensated motion in XY took the tool to the programmed point `at`.
     void LeftForProgrammedPoint(const std::array<double, 2>& at);
 
-    // A line the lead-in's look-ahead read, kept so that the look-ahead of each motion after it takes it from
-    // here instead of reading it again: its place in the loaded text, its command (-1 a line that continues the
-    // modal motion) and, for a motion, its words in the plane.
+    // A line a look-ahead read, kept so that neither the look-ahead of each motion after it nor the line's own
+    // translation reads and parses it again: its place in the loaded text, its command (-1 a line that continues
+    // the modal motion) and, for a motion, the command its words were read for and the words.
     struct KeptLine {
         long start = 0;
         long end = 0;
         int code = 0;
-        PlaneWords words;
+        int readAs = -2;  // -2: a line whose words were not read
+        // The lines the contour checks read are taken by each later look-ahead as they were read; a line a
+        // motion's look-ahead read, only under the modal motion it was read for.
+        bool contourAhead = false;
+        CncWords words;
     };
-    // Keeps a line the look-ahead read from `start` to `end`, behind those kept before it.
-    void KeepLine(long start, long end, int code, const PlaneWords& words);
+    // Keeps a line a look-ahead read from `start` to `end`, behind those kept before it.
+    void KeepLine(long start, long end, int code, int readAs, const CncWords& words, bool contourAhead);
     // The line kept that starts at `start`, if there is one.
     const KeptLine* Kept(long start) const;
+    // Lets go of the lines kept that start before `start`.
+    void PassKeptLines(long start);
+    // Takes the words of the line in progress, read for `code`, from the line a look-ahead kept, and moves past
+    // that line; false when none was kept for that command.
+    bool TakeKeptWords(int code);
 
     std::unique_ptr<LanguageModes> SaveModes() const override;
     void RestoreModes(const LanguageModes& modes) override;
@@ -322,8 +323,12 @@ private:
     std::optional<TurnBack> m_turnedBack;
     // Set by CornerFromLastPass when the motion in progress first goes round the outside of that corner.
     std::optional<TurnRound> m_turnRound;
-    // The lines the lead-in's look-ahead read ahead of the line in progress, in the order of the text.
-    std::deque<KeptLine> m_keptLines;
+    // The lines the look-aheads read ahead of the line in progress, in the order of the text.
+    // From m_keptFirst on; those before it were passed and go now and then (a deque would allocate a block
+    // for each line kept, as large as they are).
+    std::vector<KeptLine> m_keptLines;
+    std::size_t m_keptFirst = 0;
+    long m_lineStart = 0;  // where the line in progress starts in the loaded text
     // The programmed elements of the compensated path so far, kept while G43 may lengthen its last move.
     std::vector<ProgrammedElement> m_cutSoFar;
     std::array<double, 100> m_splinePoints{};

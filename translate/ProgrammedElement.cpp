@@ -94,6 +94,21 @@ double ProgrammedElement::DistanceToWay(const Point& p, const Point& q) const
     return nearest;
 }
 
+std::array<Point, 2> ProgrammedElement::Box() const
+{
+    std::array<Point, 2> box{Point{std::min(from[0], to[0]), std::min(from[1], to[1])},
+                             Point{std::max(from[0], to[0]), std::max(from[1], to[1])}};
+    if (arc) {
+        // The radius the distances are measured to: the circle through the arc's end.
+        const double radius = Between(to, centre);
+        for (int axis = 0; axis < 2; ++axis) {
+            box[0][axis] = std::min(box[0][axis], centre[axis] - radius);
+            box[1][axis] = std::max(box[1][axis], centre[axis] + radius);
+        }
+    }
+    return box;
+}
+
 double ProgrammedElement::OffItsCircle() const
 {
     return arc ? std::fabs(Between(from, centre) - Between(to, centre)) : 0.0;

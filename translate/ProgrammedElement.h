@@ -26,6 +26,8 @@ struct ProgrammedElement {
     double DistanceToWay(const Point& p, const Point& q) const;
     // How far an arc's start lies off the circle through its end (0 for a line): the arc is known no better.
     double OffItsCircle() const;
+    // The least and the greatest x and y of the element: of its ends, and of an arc's whole circle.
+    std::array<Point, 2> Box() const;
 
 private:
     bool InSweep(const Point& p) const;

@@ -543,6 +543,39 @@ TEST(CompensationLookAheadTest, TheLookAheadLeavesTheStreamWhereItWas)
     EXPECT_EQ(sink.texts.back(), "11.000 10.000 AC\r");
 }
 
+// A line a look-ahead read runs as its own command reads it. Where a refused motion before it leaves another modal
+// motion standing than the look-ahead took, the line is read for the motion that stands (a word that motion does
+// not take fails the line); under the motion the look-ahead took, it runs as read, its C text too. Read ahead by
+// the lead-in (a plunge reads the contour up to G40) or by the look-ahead of the move before it.
+TEST(CompensationLookAheadTest, ALineReadAheadRunsAsItsOwnCommandReadsIt)
+{
+    const std::string plunge = "M90\nG00 X0 Y-5 Z5\nG42\nG01 Z-3\nG01 X10 Y0\n";
+    const std::string move = "M90\nG00 X0 Y-5 Z5\nG42\nG01 X0 Y-4\nG01 X10 Y0\n";
+    struct Case {
+        std::string job;
+        std::vector<std::string> failures;
+        const char* sent;  // the start of a text the job sends, or null
+    };
+    const std::vector<Case> cases{
+        {plunge + "G03 X20 Y0 I5 J0 F0\nX30 Y0 I5 J0\nG40\nM02\n",
+         {"line 6: F0: a feed is above 0", "line 7: G01 does not take the word I"}, nullptr},
+        {move + "G00 Z2 F0\nX20 Y0 T1\nG40\nM02\n",
+         {"line 6: F0: a feed is above 0", "line 7: G01 does not take the word T"}, nullptr},
+        {plunge + "G03 X20 Y0 I5 J0 F100\nX30 Y0 I5 J0\nG40\nM02\n", {}, "25.000 0.000 6.000 "},
+        {move + "G03 X20 Y0 I5 J0 F100\nX30 Y0 I5 J0\nG40\nM02\n", {}, "25.000 0.000 6.000 "},
+        {plunge + "G00 X20 Y0 C tool check\nG01 X30 Y0\nG40\nM02\n", {}, "TC  tool check\r"},
+        {move + "G00 X20 Y0 C tool check\nG01 X30 Y0\nG40\nM02\n", {}, "TC  tool check\r"},
+    };
+    for (const Case& c : cases) {
+        const LeadInRun run = TranslateWithTool(c.job, 2.0);
+        EXPECT_EQ(run.failures, c.failures) << c.job;
+        if (c.sent) {
+            const auto starts = [&c](const std::string& text) { return text.rfind(c.sent, 0) == 0; };
+            EXPECT_TRUE(std::any_of(run.texts.begin(), run.texts.end(), starts)) << c.job;
+        }
+    }
+}
+
 // ---- the table ----
 
 TEST(ToolCompTableTest, AddStartsWithRoomForTenAndGrowsByFive)
