@@ -25,7 +25,7 @@ CPathScopeApp::~CPathScopeApp() = default;
 
 CMainFrameServices CPathScopeApp::FrameServices()
 {
-    CMainFrameServices services{m_state, *m_profile, Prompt(), nullptr, {}, {}, {}, {}, {}, {}};
+    CMainFrameServices services{m_state, *m_profile, Prompt(), nullptr, {}, {}, {}, {}, {}, {}, {}};
     services.addRecentFile = [this](const std::string& path) {
         if (m_recentFiles)
             m_recentFiles->Add(path);

@@ -720,7 +720,7 @@ TEST_F(MainFrameGuiTest, DisplayBoxesWriteTheirValuesAndKeepThem)
 
     // A new window shows the stored states.
     CMainFrame* again = new CMainFrame(CMainFrameServices{App().State(), App().Profile(), prompt, &files, {}, {}, {},
-                                                          {}, {}, {}});
+                                                          {}, {}, {}, {}});
     EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowBounds).GetValue());
     EXPECT_TRUE(again->ShowBox(IRenderViewFrame::kShowSlews).GetValue());
     EXPECT_FALSE(again->ShowBox(IRenderViewFrame::kShowAxis).GetValue());
