@@ -786,9 +786,13 @@ void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
         std::error_code kindError;
         if (entry.is_directory(kindError)) {
             // The jobs of each table height lie in a folder of their own; other folders (another machine's,
-            // when this one has no name) are not this cache.
-            if (!IsHeightFolderName(entry.path().filename().string()))
+            // when this one has no name) are not this cache. A combined JobQueue file is written in a folder of
+            // its own here: one its WorkHost left when it ended goes.
+            if (!IsHeightFolderName(entry.path().filename().string())) {
+                if (IsPartialFolder(entry.path()) && IsLeftOverPartialFolder(entry.path()))
+                    fs::remove_all(entry.path(), kindError);
                 continue;
+            }
             heightFolders.push_back(entry.path());
             std::error_code innerError;
             for (const fs::directory_entry& inner : fs::directory_iterator(entry.path(), innerError))

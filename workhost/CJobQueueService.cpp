@@ -2,6 +2,7 @@
 
 #include "CJobHistoryDatabase.h"
 #include "ComtrellWire.h"
+#include "HeldJobFile.h"
 #include "HostText.h"
 #include "IsTarvoSafe.h"
 #include "MachineFolderName.h"
@@ -10,6 +11,10 @@
 #include <Registry.h>
 
 #include <fmt/format.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -847,19 +852,71 @@ void CJobQueueService::RunCombined(const std::string& queue)
         return;
     }
     // In the machine's own Convert folder, as its converted jobs are: another WorkHost on the DNC folder may run
-    // a queue of the same name.
+    // a queue of the same name. Another store's WorkHost may name its machine alike: the file is written in a folder
+    // of its own, put in place whole and held until this WorkHost's next combined run (its DNC service has taken it
+    // for sending by then); when the other holds the name, the job is sent from where it was written.
+    LetGoCombined();
     const std::string machine = MachineFolderName(m_s.state.connectionName);
-    const std::string relative = "Convert/" + (machine.empty() ? std::string() : machine + "/") + queue + ".CNC";
-    const fs::path file = fs::path(m_s.profile.GetProfileString("DNC", "Path")) / relative;
+    const std::string folder = "Convert/" + (machine.empty() ? std::string() : machine + "/");
+    const fs::path dnc = m_s.profile.GetProfileString("DNC", "Path");
+    const std::string name = queue + ".CNC";
+    const std::string file = (dnc / folder / name).string();
     std::error_code error;
-    fs::create_directories(file.parent_path(), error);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file.string(),
-                            std::error_code(errno, std::generic_category()).message()),
+    fs::create_directories(dnc / folder, error);
+    struct Aside {
+        std::string folder;
+        ~Aside()
+        {
+            std::error_code error;
+            if (!folder.empty())
+                fs::remove_all(folder, error);
+        }
+    } aside{heldjob::PartialFolder(file)};
+    if (!fs::create_directory(aside.folder, error)) {
+        aside.folder.clear();
+        m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file,
+                            (error ? error : std::make_error_code(std::errc::file_exists)).message()),
                 true);
         SetStatus("ERROR: the combined job could not be written");
         return;
+    }
+    const std::string partial = (fs::path(aside.folder) / name).string();
+    if (!WriteCombined(partial, file))
+        return;
+    // Held before any other WorkHost can see it under the queue's name: what was written is what is sent.
+    const int fd = ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0)
+        heldjob::LockHeld(fd, LOCK_SH);
+    const heldjob::Placed placed = fd >= 0 ? heldjob::Place(partial, file, error) : heldjob::Placed::Failed;
+    if (placed == heldjob::Placed::Failed) {
+        if (fd >= 0)
+            ::close(fd);
+        m_s.log(fmt::format("Cannot put the combined JobQueue file in place as {}: {}", file,
+                            fd >= 0 ? error.message() : std::string("it could not be opened again")),
+                true);
+        SetStatus("ERROR: the combined job could not be written");
+        return;
+    }
+    m_combinedFd = fd;
+    std::string relative = folder + name;
+    if (placed == heldjob::Placed::Aside) {
+        relative = folder + fs::path(aside.folder).filename().string() + "/" + name;
+        m_combinedAside = std::exchange(aside.folder, {});
+    }
+    m_s.sendStartRequest(relative);
+    SetStatus("Combined job will be executed via DNC...");
+}
+
+// Writes the queue's entries combined into `path`, the file that is to become `file`; false, told, when it fails.
+bool CJobQueueService::WriteCombined(const std::string& path, const std::string& file)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file,
+                            std::error_code(errno, std::generic_category()).message()),
+                true);
+        SetStatus("ERROR: the combined job could not be written");
+        return false;
     }
     bool first = true;
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
@@ -880,12 +937,28 @@ void CJobQueueService::RunCombined(const std::string& queue)
     }
     out.close();
     if (!out) {
-        m_s.log(fmt::format("Cannot write the combined JobQueue file {}", file.string()), true);
+        m_s.log(fmt::format("Cannot write the combined JobQueue file {}", file), true);
         SetStatus("ERROR: the combined job could not be written");
-        return;
+        return false;
     }
-    m_s.sendStartRequest(relative);
-    SetStatus("Combined job will be executed via DNC...");
+    return true;
+}
+
+void CJobQueueService::LetGoCombined()
+{
+    if (m_combinedFd >= 0)
+        ::close(m_combinedFd);
+    m_combinedFd = -1;
+    if (!m_combinedAside.empty()) {
+        std::error_code error;
+        fs::remove_all(m_combinedAside, error);
+        m_combinedAside.clear();
+    }
+}
+
+CJobQueueService::~CJobQueueService()
+{
+    LetGoCombined();
 }
 
 void CJobQueueService::OnPendantMessage(const std::string& text)

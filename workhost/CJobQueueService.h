@@ -4,6 +4,10 @@
 // (repetitions, fixture and offsets announced before each job, the machine's end code moving the run on) or
 // combined into one file that the DNC service runs. The window only shows what this holds.
 //
+// The combined file lies in the machine's own Convert folder, where another store's WorkHost whose machine has the
+// same name may combine a queue of the same name: it is written in a folder of its own, put in place whole and
+// held until the next combined run, so each machine is sent the combined job its own queue made (HeldJobFile.h).
+//
 // Automatic starts (the pendant's queue request) are refused with status texts, never message boxes, and
 // never while a run goes on or another service holds the machine.
 //
@@ -80,6 +84,10 @@ public:
     static constexpr int kGoOnKey = 26;
 
     explicit CJobQueueService(Services services);
+    // Lets go of the combined job it holds.
+    ~CJobQueueService() override;
+    CJobQueueService(const CJobQueueService&) = delete;
+    CJobQueueService& operator=(const CJobQueueService&) = delete;
 
     // The window's initialisation: the database path from the profile, the database opened.
     void Initialise();
@@ -152,6 +160,9 @@ private:
     void EndRun(const std::string& status, bool endCommands);
     void StopRun(const std::string& status, bool error);
     void RunCombined(const std::string& queue);
+    bool WriteCombined(const std::string& path, const std::string& file);
+    // Lets go of the combined job made last, and of the folder it was sent from when another WorkHost held its name.
+    void LetGoCombined();
     void OnQueueRequest(const std::string& text);
     void OnJobEnd(char code);
     void SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path);
@@ -221,5 +232,9 @@ private:
     // A run stopped while the link was down: the pendant is owed its end once the link is back.
     bool m_pendantOwed = false;
     bool m_editingEnabled = true;
+    // The combined job made last, open with a shared lock until the next combined run, and the folder it was
+    // written in when another WorkHost held the queue's name; -1 and empty when none.
+    int m_combinedFd = -1;
+    std::string m_combinedAside;
     std::string m_status = " Inactive...";
 };

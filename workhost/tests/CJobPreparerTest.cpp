@@ -548,16 +548,23 @@ TEST_F(JobPreparerTest, OlderLayoutsAreLeftAloneAndOnlyAbandonedConversionsAreCl
         _exit(0);
     ASSERT_GT(gone, 0);
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    const std::string abandoned = fmt::format("{}/RQ1/Y600/.~{}-1", convert, gone);
-    const std::string live = fmt::format("{}/RQ1/Y797.6/.~{}-99999", convert, getpid());
-    for (const std::string& folder : {abandoned, live}) {
-        fs::create_directories(folder);
-        WriteBytes(folder + "/partdxf.trj", "half");
+    // Conversions in a height's folder; combined JobQueue files, written in the machine's own folder.
+    const std::string abandoned[] = {fmt::format("{}/RQ1/Y600/.~{}-1", convert, gone),
+                                     fmt::format("{}/RQ1/.~{}-2", convert, gone)};
+    const std::string live[] = {fmt::format("{}/RQ1/Y797.6/.~{}-99999", convert, getpid()),
+                                fmt::format("{}/RQ1/.~{}-99998", convert, getpid())};
+    for (const auto& folders : {abandoned, live}) {
+        for (int i = 0; i < 2; ++i) {
+            fs::create_directories(folders[i]);
+            WriteBytes(folders[i] + "/partdxf.trj", "half");
+        }
     }
     preparer.DeleteConvertedFiles();
-    EXPECT_FALSE(fs::exists(abandoned));
+    for (const std::string& folder : abandoned)
+        EXPECT_FALSE(fs::exists(folder)) << folder;
     EXPECT_FALSE(fs::exists(convert + "/RQ1/Y600"));
-    EXPECT_EQ(ReadBytes(live + "/partdxf.trj"), "half");
+    for (const std::string& folder : live)
+        EXPECT_EQ(ReadBytes(folder + "/partdxf.trj"), "half") << folder;
     EXPECT_FALSE(fs::exists(convert + "/RQ1/partdxf.trj")) << "the machine's own folder is its cache, as before";
     EXPECT_EQ(ReadBytes(convert + "/partdxf.trj"), "an older layout's job");
 }

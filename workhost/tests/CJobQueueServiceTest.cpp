@@ -16,9 +16,13 @@
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -1163,6 +1167,185 @@ TEST_F(JobQueueServiceTest, ACombinedRunNeedsAFileNameAndAWritableFile)
     EXPECT_TRUE(startRequests.empty());
     ASSERT_FALSE(logs.empty());
     EXPECT_EQ(logs.back().rfind("E:Cannot create the combined JobQueue file", 0), 0u) << logs.back();
+}
+
+// Two stores (two WorkHosts, each with its own settings tree and JobQueue database) whose connections have one name
+// combine queues of one name, with other entries, through one DNC folder. Whenever its DNC service takes the file it
+// was handed, each machine is sent the concatenation its own queue gives, worked out here from the entries and the
+// job files' bytes at its run: never the other's, nor a file the other is writing.
+class CombinedStoresTest : public ::testing::Test {
+protected:
+    struct Entry {
+        std::string file;
+        int fixture;
+        // Offsets in thousandths, each a multiple of 1/8 mm so that the offset itself is exact.
+        int x, y, z;
+    };
+    struct Store {
+        Store(const std::string& tree, const std::string& database, const std::string& dncFolder)
+            : profile{tree, "WorkHost"}
+        {
+            state.connectionName = "RQ1";
+            profile.WriteProfileString("JobQ", "Database", database);
+            profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+            profile.WriteProfileString("DNC", "Path", dncFolder);
+            service.emplace(CJobQueueService::Services{
+                control, profile, state, prompt, [](const std::string&) { return false; },
+                [](char, const std::string&) {}, [this](const std::string& file) { requests.push_back(file); },
+                [this](const std::string& text, bool) { logs += text + "\n"; }, [](const ComtrellError&) {},
+                [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {}, {}, {}});
+            service->Initialise();
+            service->SelectQueue(0);
+        }
+        CAppProfile profile;
+        WorkHostState state;
+        QueueControl fake;
+        CComtrell control{&fake};
+        platform::ScriptedPrompt prompt;
+        std::vector<std::string> requests;
+        std::string logs;
+        std::optional<CJobQueueService> service;
+    };
+
+    void SetUp() override
+    {
+        for (int i = 0; i < 2; ++i) {
+            const std::string database = home / (i == 0 ? "a.db" : "b.db");
+            CJobQueueDb::Create(database);
+            CJobQueueDb db;
+            ASSERT_EQ(db.Open(database), CJobQueueDb::OpenStatus::Valid);
+            db.CreateQueue("Q");
+            for (const Entry& entry : kEntries[i])
+                db.AddJob("Q", {home / entry.file, 1, entry.fixture, entry.x / 1000.0, entry.y / 1000.0,
+                                entry.z / 1000.0});
+        }
+    }
+    std::unique_ptr<Store> MakeStore(int i)
+    {
+        return std::make_unique<Store>(std::string("Quorvanta\\WorkHost\\Workspaces\\") + (i == 0 ? "A" : "B"),
+                                       home / (i == 0 ? "a.db" : "b.db"), dnc + "/");
+    }
+    // The bytes of store `i`'s job files for its run `n`: another length for each store, entry and run.
+    std::string WriteJobs(int i, int n)
+    {
+        std::string combined;
+        for (std::size_t e = 0; e < kEntries[i].size(); ++e) {
+            const Entry& entry = kEntries[i][e];
+            std::string bytes;
+            for (std::size_t line = 0; line < 40 + 25 * e + 7 * static_cast<std::size_t>(n % 5) + 300 * i; ++line)
+                bytes += fmt::format("{}{} X{} Y{}\r\n", i == 0 ? "A" : "B", n, line, e);
+            WriteBytes(home / entry.file, bytes);
+            if (e > 0)
+                combined += fmt::format("G98 P145 D{}\r\nG98 P1000 D{}\r\nG98 P1001 D{}\r\nG98 P1002 D{}\r\n",
+                                        entry.fixture, entry.x, entry.y, entry.z);
+            combined += bytes;
+        }
+        return combined;
+    }
+    // What the DNC service of the store is sent: the file it was handed last, read now.
+    std::string Taken(const Store& store) const
+    {
+        if (store.requests.empty())
+            return "(nothing handed to DNC) " + store.logs;
+        const fs::path relative = store.requests.back();
+        EXPECT_FALSE(relative.is_absolute()) << relative;
+        EXPECT_EQ(relative.string().rfind("Convert/RQ1/", 0), 0u) << relative;
+        return ReadBytes(fs::path(dnc) / relative);
+    }
+    // A combined job told apart in a line: its length and its first and last lines.
+    static std::string Summary(const std::string& job)
+    {
+        const auto firstEnd = job.find('\r');
+        const auto lastStart = job.rfind('\n', job.size() < 2 ? 0 : job.size() - 2);
+        return fmt::format("{} bytes, \"{}\" .. \"{}\"", job.size(), job.substr(0, firstEnd),
+                           lastStart == std::string::npos ? std::string() : job.substr(lastStart + 1, 20));
+    }
+    // Nothing written aside is left once both stores are gone.
+    void ExpectNothingAside() const
+    {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(dnc + "/Convert", error))
+            EXPECT_EQ(entry.path().filename().string().rfind(".~", 0), std::string::npos) << entry.path();
+    }
+
+    static inline const std::vector<Entry> kEntries[2] = {
+        {{"a1.nc", 1, 0, 0, 0}, {"a2.nc", 4, 1500, -250, 12125}, {"a3.nc", 9, -3875, 0, 125}},
+        {{"b1.nc", 2, 0, 0, 0}, {"b2.nc", 7, 250, 1125, -500}}};
+
+    TempFolder home{true};
+    const std::string dnc = home / "dnc";
+};
+
+TEST_F(CombinedStoresTest, EachMachineIsSentItsOwnCombinedQueueInEveryOrder)
+{
+    // Each store runs its queue (its job files written anew), then its DNC service takes the file, twice: every
+    // interleaving of the two.
+    std::vector<std::string> orders;
+    for (unsigned mask = 0; mask < 256; ++mask) {
+        if (__builtin_popcount(mask) != 4)
+            continue;
+        std::string order;
+        for (int bit = 0; bit < 8; ++bit)
+            order += (mask >> bit & 1) != 0 ? 'A' : 'B';
+        orders.push_back(order);
+    }
+    ASSERT_EQ(orders.size(), 70u);
+    for (const std::string& order : orders) {
+        SCOPED_TRACE("order " + order);
+        fs::remove_all(dnc);
+        std::unique_ptr<Store> stores[2] = {MakeStore(0), MakeStore(1)};
+        std::string expected[2];
+        int step[2] = {0, 0};
+        for (const char who : order) {
+            const int i = who == 'A' ? 0 : 1;
+            Store& store = *stores[i];
+            if (step[i] % 2 == 0) {
+                expected[i] = WriteJobs(i, step[i] / 2);
+                store.service->OnExecute();
+                EXPECT_EQ(store.service->Status(), " Combined job will be executed via DNC...") << store.logs;
+            } else {
+                const std::string taken = Taken(store);
+                EXPECT_TRUE(taken == expected[i]) << who << " took " << store.requests.back() << ": "
+                                                  << Summary(taken) << " where its own is " << Summary(expected[i]);
+            }
+            ++step[i];
+        }
+        stores[0].reset();
+        stores[1].reset();
+        ExpectNothingAside();
+    }
+}
+
+TEST_F(CombinedStoresTest, EachMachineIsSentItsOwnCombinedQueueWhileTheOtherCombinesAtTheSameTime)
+{
+    std::unique_ptr<Store> stores[2] = {MakeStore(0), MakeStore(1)};
+    constexpr int kRuns = 150;
+    std::atomic<int> wrong{0};
+    std::string firstWrong[2];
+    auto run = [&](int i) {
+        Store& store = *stores[i];
+        for (int n = 0; n < kRuns; ++n) {
+            const std::string expected = WriteJobs(i, n);
+            store.service->OnExecute();
+            const std::string taken = Taken(store);
+            if (taken == expected)
+                continue;
+            ++wrong;
+            if (firstWrong[i].empty())
+                firstWrong[i] = fmt::format("run {} took {}: {} where its own is {}", n, store.requests.back(),
+                                            Summary(taken), Summary(expected));
+        }
+    };
+    std::thread first([&] { run(0); });
+    std::thread second([&] { run(1); });
+    first.join();
+    second.join();
+    EXPECT_EQ(wrong.load(), 0) << firstWrong[0] << " / " << firstWrong[1];
+    EXPECT_EQ(stores[0]->requests.size(), static_cast<std::size_t>(kRuns)) << stores[0]->logs;
+    EXPECT_EQ(stores[1]->requests.size(), static_cast<std::size_t>(kRuns)) << stores[1]->logs;
+    stores[0].reset();
+    stores[1].reset();
+    ExpectNothingAside();
 }
 
 }  // namespace

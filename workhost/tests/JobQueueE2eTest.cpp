@@ -18,6 +18,10 @@
 
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -177,6 +181,33 @@ TEST_F(JobQueueE2eTest, ACombinedQueueIsHandedToDncAndTheMachineRunsItAsOneJob)
         ASSERT_EQ(m.Jobs().size(), 1u);
         EXPECT_EQ(m.Jobs()[0].data, combined);
     });
+}
+
+// Another store's WorkHost, whose machine has this one's name, holds its combined job of the same queue name until it
+// is sent: this machine still runs its own queue, sent from where it was written, and the other's file stays whole.
+TEST_F(JobQueueE2eTest, ACombinedQueueWhoseNameAnotherWorkHostHoldsRunsFromWhereItWasWritten)
+{
+    profile.WriteProfileInt("JobQ", "CombineJobQs", 1);
+    const std::string theirs = home + "/dnc/Convert/RQ1/Line2.CNC";
+    fs::create_directories(fs::path(theirs).parent_path());
+    WriteBytes(theirs, "the other machine's queue\r\n");
+    const int held = ::open(theirs.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+    rig.simulator.With([](sim::RqMachine& m) { m.SendPendant("\x06SQline2\x06"); });
+    const std::string combined = ReadBytes(first) + "G98 P145 D3\r\nG98 P1000 D0\r\nG98 P1001 D0\r\n"
+                                 "G98 P1002 D2500\r\n" + ReadBytes(second);
+    ASSERT_TRUE(rig.PumpUntil([&] {
+        bool ran = false;
+        rig.simulator.With([&](sim::RqMachine& m) { ran = !m.Jobs().empty(); });
+        return ran;
+    }, 30s)) << "status" << queue.Status() << "\n" << ReadBytes(log.Path());
+    rig.simulator.With([&](sim::RqMachine& m) {
+        ASSERT_EQ(m.Jobs().size(), 1u);
+        EXPECT_EQ(m.Jobs()[0].data, combined);
+    });
+    EXPECT_EQ(ReadBytes(theirs), "the other machine's queue\r\n");
+    ::close(held);
 }
 
 }  // namespace
