@@ -186,7 +186,8 @@ std::vector<CCNCTranslator::Way> CCNCTranslator::WaysAlongLastPass(const Point& 
     return ways;
 }
 
-bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42)
+bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42,
+                                      std::vector<ContourAheadStore::LineStart>* lines)
 {
     int g41g42ToPass = throughG41G42 ? 1 : 0;
     CCharStream& in = *m_stream;
@@ -198,6 +199,10 @@ bool CCNCTranslator::ReadContourAhead(std::vector<ProgrammedElement>& contour, b
     std::string line;
     CncWords parsed;
     while (!ended && !in.AtEnd()) {
+        ++m_contourLinesRead;
+        if (lines)
+            lines->push_back({in.Tell(), at, modes.incremental, modes.multiQuadrant, modes.modal, contour.size(),
+                              throughG41G42 && g41g42ToPass < 1});
         const long lineStart = in.Tell();
         int code = -2;
         const CncWords* read = &parsed;

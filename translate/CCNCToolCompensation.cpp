@@ -443,8 +443,17 @@ bool CCNCTranslator::NextToolSpot(const double* target, double* offset)
 
 bool CCNCTranslator::ReadTurnsContour(TurnBack& turn)
 {
-    if (!ReadContourAhead(turn.contour, true))
-        return false;
+    // The next turn of a path kept on across its passes takes what this one read from the line it stands at.
+    const ContourAheadStore::LineStart here{m_stream->Tell(), {m_target[0], m_target[1]}, m_incremental != 0,
+                                            m_multiQuadrant != 0, m_modal, 0, false};
+    if (!m_turnContours.ContourFrom(here, turn.contour)) {
+        std::vector<ContourAheadStore::LineStart> lines;
+        std::vector<ProgrammedElement> contour;
+        if (!ReadContourAhead(contour, true, &lines))
+            return false;
+        m_turnContours.Keep(std::move(lines), std::move(contour));
+        m_turnContours.ContourFrom(here, turn.contour);
+    }
     const auto same = [](const Point& p, const Point& q) {
         return std::fabs(p[0] - q[0]) <= kRounding * (1.0 + std::fabs(p[0])) &&
                std::fabs(p[1] - q[1]) <= kRounding * (1.0 + std::fabs(p[1]));

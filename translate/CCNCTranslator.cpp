@@ -354,6 +354,7 @@ bool CCNCTranslator::LoadBuffer(const char* text, int length, int offset, int to
     // The places of the lines kept are those of the text loaded before.
     m_keptLines.clear();
     m_keptFirst = 0;
+    m_turnContours.Clear();
     return CTranslator::LoadBuffer(text, length, offset, total);
 }
 

@@ -8,6 +8,7 @@
 #include "CToolCompTable.h"
 #include "CTranslator.h"
 #include "CncWords.h"
+#include "ContourAheadStore.h"
 #include "OffsetMeeting.h"
 #include "ProgrammedElement.h"
 #include "TCPOINT.h"
@@ -207,7 +208,12 @@ protected:
     // The programmed motions in XY from the target point on, up to G40, M02 or the next G41/G42 (when
     // `throughG41G42`, the one after it: the pass it begins); false when they run on beyond the loaded text (the
     // next piece is needed).
-    bool ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42 = false);
+    // `lines`: where the read stood at each line it began, for a store of what was read.
+    bool ReadContourAhead(std::vector<ProgrammedElement>& contour, bool throughG41G42 = false,
+                          std::vector<ContourAheadStore::LineStart>* lines = nullptr);
+    // How many lines the reads of the contour ahead have begun, for a check that they stay in proportion to the
+    // program.
+    std::size_t ContourLinesRead() const { return m_contourLinesRead; }
     // At the first motion in XY on the path a last pass left the tool on: where that pass's offset meets
     // `next`, the offset of the motion, when the tool must go there first. False, with the reason, where the
     // two offsets do not meet.
@@ -329,6 +335,9 @@ private:
     std::vector<KeptLine> m_keptLines;
     std::size_t m_keptFirst = 0;
     long m_lineStart = 0;  // where the line in progress starts in the loaded text
+    // The contour read ahead of the last straight-back turn, which the turns after it on the same path take.
+    ContourAheadStore m_turnContours;
+    std::size_t m_contourLinesRead = 0;
     // The programmed elements of the compensated path so far, kept while G43 may lengthen its last move.
     std::vector<ProgrammedElement> m_cutSoFar;
     std::array<double, 100> m_splinePoints{};

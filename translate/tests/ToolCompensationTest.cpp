@@ -495,6 +495,62 @@ TEST(CompensationReversalTest, TheMoveAwayFromAThreeREndKeepsClearOfTheWalls)
     }
 }
 
+// A translator that tells how many lines its reads of the contour ahead began.
+class CountingCnc : public CCNCTranslator {
+public:
+    CountingCnc() : CCNCTranslator(nullptr, 0) {}
+    using CCNCTranslator::ContourLinesRead;
+};
+
+// A pocket finished in many depths from its centre, the passes turning straight back there with G41 kept on,
+// given again, or ended by G40 between them: the contour each turn is judged against is read in proportion to
+// the program, not once for every pass after the turn, and a long program is refused or cut as its first two
+// passes are (a far wall `wallY` 40 comes within reach of the end 3r beyond the turn, 60 does not).
+TEST(CompensationReversalTest, ManyPassesAreReadInProportionToTheProgram)
+{
+    const auto pass = [](double wallY) {
+        return fmt::format("G01 X50 Y0\nG01 X100 Y0\nG01 X100 Y{0}\nG01 X60 Y{0}\nG01 X60 Y34\nG01 X52.5 Y34\n"
+                           "G01 X52.5 Y{0}\nG01 X0 Y{0}\nG01 X0 Y0\nG01 X50 Y0\nG01 X50 Y30\n",
+                           wallY);
+    };
+    for (const char* between : {"G01 Z-{:.1f}\n", "G41\nG01 Z-{:.1f}\n", "G40\nG00 Z1\nG41\nG01 Z-{:.1f}\n"}) {
+        for (const int passes : {2, 16, 128}) {
+            for (const double wallY : {40.0, 60.0}) {
+                std::string job = "M90\nG00 X50 Y30 Z5\nG41\nG01 Z-0.5\n";
+                for (int k = 0; k < passes; ++k) {
+                    // Every third pass a wider pocket: the passes are not all alike.
+                    job += pass(k % 3 == 2 ? wallY + 5.0 : wallY);
+                    if (k + 1 < passes)
+                        job += fmt::format(fmt::runtime(between), 0.5 * (k + 2));
+                }
+                job += "G40\nG00 Z5\nM02\n";
+                const long lines = static_cast<long>(std::count(job.begin(), job.end(), '\n'));
+                CountingCnc translator;
+                translator.AddToolComp(1, 6.0);
+                RecordingSink sink;
+                std::vector<long> refused;
+                translator.SetFailureHandler([&](long position, const std::string&) {
+                    refused.push_back(1 + static_cast<long>(std::count(job.begin(), job.begin() + position, '\n')));
+                });
+                translator.DoMotion(nullptr, &sink);
+                translator.LoadBuffer(job.data(), static_cast<int>(job.size()), 0, static_cast<int>(job.size()));
+                long position = -1;
+                translator.StepTo(position, false, true);
+                const std::string what = fmt::format("{} passes, wall at Y{}, between them: {}", passes, wallY, between);
+                EXPECT_LE(static_cast<long>(translator.ContourLinesRead()), 4 * lines) << what;
+                if (std::string(between).rfind("G40", 0) == 0)
+                    continue;  // the way round the turn after G40 is judged by the tests of the lead-in
+                if (wallY == 40.0) {
+                    ASSERT_FALSE(refused.empty()) << what;
+                    EXPECT_EQ(refused.front(), 15) << what;  // the first pass's lead-out, back to the centre
+                } else {
+                    EXPECT_TRUE(refused.empty()) << what << ": line " << refused.front();
+                }
+            }
+        }
+    }
+}
+
 TEST(CompensationReversalTest, AReversalEndsThreeRBeforeOrBeyondTheSegmentEnd)
 {
     // Up and slightly left, then back down and further left: the first move is the larger direction and ends 3r short.
