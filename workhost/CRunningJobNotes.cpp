@@ -53,7 +53,7 @@ void CollectNotes(const std::string& root, const std::string& skippedValue,
         std::string path(data.begin(), data.end());
         path = path.substr(0, path.find('\0'));
         if (!path.empty())
-            notes.push_back({root + "\\" + CRunningJobNotes::kSection + " " + name, path});
+            notes.push_back({root + "\\" + CRunningJobNotes::kSection + " " + name, path, {}});
     }
     platform::RegCloseKey(key);
 }

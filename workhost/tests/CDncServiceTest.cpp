@@ -1275,9 +1275,11 @@ TEST_F(DncServiceTest, TheLogSaysWhatALostLinkDidToTheJobInHand)
         service->OnLinkBack();
         ASSERT_FALSE(logs.empty());
         EXPECT_EQ(logs.back(), "DNC: " + stage.said);
-        for (const std::string& line : logs)
-            if (std::string(stage.name) != "cut off on its way")
+        for (const std::string& line : logs) {
+            if (std::string(stage.name) != "cut off on its way") {
                 EXPECT_EQ(line.find("before the machine had it whole"), std::string::npos) << line;
+            }
+        }
     }
 }
 

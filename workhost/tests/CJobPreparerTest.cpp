@@ -416,8 +416,9 @@ TEST_F(JobPreparerTest, ADrawingTheProjectCannotConvertIsRefusedByNameNeverSentR
         const std::string result = Prepare(path);
         EXPECT_EQ(result.rfind("ERROR", 0) == 0, c.refused) << result;
         EXPECT_EQ(!stubs.calls.empty(), c.converted);
-        if (!c.refused && !c.converted)
+        if (!c.refused && !c.converted) {
             EXPECT_EQ(result, path);
+        }
         // The log's lines end in CR LF.
         const std::string logged = ReadBytes(log.Path());
         EXPECT_EQ(logged.find(path + "\r\nThe drawing is not sent") != std::string::npos, c.refused) << logged;

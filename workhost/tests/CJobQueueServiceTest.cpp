@@ -137,7 +137,7 @@ protected:
             [](char, const std::string&) {}, [](const std::string&) {},
             [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
             [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
-            {}};
+            {}, {}};
     }
     static std::vector<std::string> JobEnd()
     {
@@ -181,14 +181,14 @@ protected:
             job = *nextJob;
             return true;
         },
-        {}}};
+        {}, {}}};
 };
 
 // ---- Editing ----
 
 TEST_F(JobQueueServiceTest, EditingButtonsNeedADatabaseAndAQueue)
 {
-    CJobQueueService::Services none{comtrell, profile, state, prompt, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+    CJobQueueService::Services none{comtrell, profile, state, prompt, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
     CJobQueueService empty(none);
     empty.OnAddJob();
     empty.OnMoveUp();
@@ -664,7 +664,7 @@ TEST_F(JobQueueServiceTest, AStoppedRunResumesWhereItStoppedAfterWorkHostStartsA
             [](char, const std::string&) {}, [](const std::string&) {},
             [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
             [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [] { return std::time_t{5000}; }, {}, {},
-            {}};
+            {}, {}};
     };
     const struct {
         const char* name;
@@ -737,7 +737,7 @@ TEST_F(JobQueueServiceTest, AResumedRunWhoseEntryWasGivenUpAsksAtThePendantWhatB
             [&](char code, const std::string& jobName) { rows.push_back(std::string(1, code) + " " + jobName); },
             [](const std::string&) {},
             [this](const std::string& text, bool error) { logs.push_back((error ? "E:" : "L:") + text); },
-            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [&] { return clock; }, {}, {}, {}};
+            [](const ComtrellError&) {}, [](std::chrono::milliseconds) {}, [&] { return clock; }, {}, {}, {}, {}};
         services.settleGivenUp = [&](char code, const std::string& jobName, std::time_t start) {
             settled.push_back(std::string(1, code) + " " + jobName + " " + std::to_string(start));
         };
@@ -957,7 +957,7 @@ TEST_F(JobQueueServiceTest, AStoredResumePointThatCannotBeReadIsToldAndIgnored)
 {
     const std::string a = JobFile("a.nc");
     MakeQueue("q", {{a, 1, 0, 0, 0, 0}});
-    for (const std::string stored : {std::string("only one line"), dbPath + "\nq\n1\t5000\t0\t" + a + "\n",
+    for (const std::string& stored : {std::string("only one line"), dbPath + "\nq\n1\t5000\t0\t" + a + "\n",
                                      dbPath + "\nq\nx\t1\t0\t" + a + "\n", dbPath + "\nq\n1\t1\t0\n"}) {
         profile.WriteProfileString("JobQ", CJobQueueService::kResumeValue, stored);
         logs.clear();
@@ -1134,7 +1134,7 @@ TEST_F(JobQueueServiceTest, TwoWorkHostsOnOneDncFolderCombineIntoTheirOwnFiles)
             comtrell, profile, otherState, prompt, [](const std::string&) { return false; },
             [](char, const std::string&) {}, [&](const std::string& file) { otherRequests.push_back(file); },
             [](const std::string&, bool) {}, [](const ComtrellError&) {}, [](std::chrono::milliseconds) {},
-            [] { return std::time_t{5000}; }, {}, {}, {}}};
+            [] { return std::time_t{5000}; }, {}, {}, {}, {}}};
         other.Initialise();
         startRequests.clear();
         service.OnExecute();
