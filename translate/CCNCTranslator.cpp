@@ -706,11 +706,12 @@ bool CCNCTranslator::DoGArc(int direction)
     if (lastPassCorner)
         SendAlongLastPass(toolWasAt, *lastPassCorner);
     const auto send = [&](double from, double to, double depth) {
-        // What the corners leave of a compensated arc, or of its turn past a whole circle, may be too little for
-        // the text's angles to tell apart, and equal angles are a whole circle to the controller: it goes straight.
-        if (compensatedEnd && std::fabs(to - from) < kSmallestTextSweep) {
+        // A programmed arc of a hair's sweep, what the corners leave of a compensated arc, or of its turn past a
+        // whole circle, may be too little for the text's angles to tell apart, and equal angles are a whole
+        // circle to the controller: it goes straight. A programmed full circle sweeps the whole turn.
+        if (std::fabs(to - from) < kSmallestTextSweep) {
             if (helix)
-                m_device->Move3D(end[0], end[1], depth, kCutColour);
+                m_device->Move3D(end[0], end[1], end[2], kCutColour);
             else
                 m_device->MoveTo(end[0], end[1], kCutColour);
             return;

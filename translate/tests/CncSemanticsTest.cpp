@@ -6,11 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -142,3 +147,116 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// Arcs of a hair's sweep, around the point where the text's three decimals no longer tell the angles apart:
+// G02 and G03, plain arcs and helices in each plane, starts round the circle, numbers of 3, 4 and 6 decimals,
+// small and large radii. Equal angles in an arc's text are a whole circle to the controller, so no text may
+// give them unless the program's end is its start (the dialect's full circle); and the last text leaves the tool
+// at the programmed end.
+TEST(CncArcSweepTest, AnArcTooShortForTheTextsAnglesGoesStraightAndOnlyAFullCircleHasEqualAngles)
+{
+    constexpr double kDegree = std::numbers::pi / 180.0;
+    struct Plane {
+        int g;
+        int u, v, w;
+        char uLetter, vLetter;
+    };
+    const Plane planes[] = {{17, 0, 1, 2, 'I', 'J'}, {18, 0, 2, 1, 'I', 'K'}, {19, 2, 1, 0, 'K', 'J'}};
+    const char axisLetters[3] = {'X', 'Y', 'Z'};
+    int cases = 0, straight = 0;
+    for (const Plane& plane : planes) {
+        for (const bool helix : {false, true}) {
+            if (!helix && plane.g != 17)
+                continue;  // an arc without Z is an arc in XY whatever the plane
+            for (const int direction : {-1, 1}) {
+                for (const double startAngle : {0.0, 30.0, 90.0, 135.0, 180.0, 247.5, 270.0, 359.9997}) {
+                    for (const double sweep : {0.0, 0.0001, 0.0003, 0.0005, 0.0007, 0.001, 0.0015, 0.0025, 0.01}) {
+                        for (const int decimals : {3, 4, 6}) {
+                            for (const double radius : {5.0, 480.0}) {
+                                const auto written = [decimals](double value) {
+                                    return fmt::format("{:.{}f}", value, decimals);
+                                };
+                                std::array<double, 3> centre{12.5, -7.25, 3.0};
+                                std::array<double, 3> start = centre, end = centre;
+                                start[plane.u] += radius * std::cos(startAngle * kDegree);
+                                start[plane.v] += radius * std::sin(startAngle * kDegree);
+                                const double endAngle = startAngle + direction * sweep;
+                                end[plane.u] += radius * std::cos(endAngle * kDegree);
+                                end[plane.v] += radius * std::sin(endAngle * kDegree);
+                                end[plane.w] = helix ? start[plane.w] - 1.5 : start[plane.w];
+                                // The numbers as the program gives them, and what they make.
+                                std::array<std::string, 3> startText, endText;
+                                for (int axis = 0; axis < 3; ++axis) {
+                                    startText[axis] = written(start[axis]);
+                                    endText[axis] = written(end[axis]);
+                                    start[axis] = Number(startText[axis]);
+                                    end[axis] = Number(endText[axis]);
+                                }
+                                const std::string centreU = written(centre[plane.u] - start[plane.u]);
+                                const std::string centreV = written(centre[plane.v] - start[plane.v]);
+                                std::string arc = direction < 0 ? "G02" : "G03";
+                                for (int axis = 0; axis < 3; ++axis) {
+                                    if (axis != 2 || helix)
+                                        arc += fmt::format(" {}{}", axisLetters[axis], endText[axis]);
+                                }
+                                arc += fmt::format(" {}{} {}{}", plane.uLetter, centreU, plane.vLetter, centreV);
+                                const std::string job =
+                                    fmt::format("M90\nG{}\nG00 X{} Y{} Z{}\n{}\nM02\n", plane.g, startText[0],
+                                                startText[1], startText[2], arc);
+                                const CncRun run = RunCncJob(job);
+                                const std::string what = job;
+                                ++cases;
+                                ASSERT_TRUE(run.failures.empty()) << what << run.failures[0].reason;
+                                const bool fullCircle =
+                                    startText[plane.u] == endText[plane.u] && startText[plane.v] == endText[plane.v];
+                                // The last motion text: "x y AC", "x y z U", "cx cy r from to R" or
+                                // "cx cy cz r from to plane depth ahelic".
+                                std::vector<std::string> w;
+                                for (const std::string& text : run.texts) {
+                                    std::istringstream words(text);
+                                    std::vector<std::string> these{std::istream_iterator<std::string>(words), {}};
+                                    if (!these.empty() && (these.back() == "AC" || these.back() == "U" ||
+                                                           these.back() == "R" || these.back() == "ahelic"))
+                                        w = these;
+                                }
+                                ASSERT_FALSE(w.empty()) << what;
+                                std::array<double, 3> reached = start;
+                                double tolerance = 0.0011;
+                                if (w.back() == "R" || w.back() == "ahelic") {
+                                    const bool isHelix = w.back() == "ahelic";
+                                    const std::size_t at = isHelix ? 4 : 3;
+                                    const double from = Number(w[at]), to = Number(w[at + 1]);
+                                    EXPECT_TRUE(from != to || fullCircle) << what << "sends " << w[at] << " " << w[at + 1];
+                                    if (fullCircle) {
+                                        EXPECT_NEAR(std::fabs(to - from), 360.0, 0.001) << what;
+                                    }
+                                    const double r = Number(w[at - 1]);
+                                    const int u = isHelix ? plane.u : 0, v = isHelix ? plane.v : 1;
+                                    const double cu = Number(w[u]), cv = isHelix ? Number(w[v]) : Number(w[1]);
+                                    reached[u] = cu + r * std::cos(to * kDegree);
+                                    reached[v] = cv + r * std::sin(to * kDegree);
+                                    if (isHelix)
+                                        reached[plane.w] = Number(w[at + 3]);
+                                    tolerance += 0.001 + r * 1e-5;  // the centre, the radius and the angle in 3 decimals
+                                } else {
+                                    ++straight;
+                                    EXPECT_FALSE(fullCircle) << what;
+                                    EXPECT_LT(sweep, 0.002) << what;
+                                    reached[0] = Number(w[0]);
+                                    reached[1] = Number(w[1]);
+                                    if (w.back() == "U")
+                                        reached[2] = Number(w[2]);
+                                }
+                                for (int axis = 0; axis < 3; ++axis)
+                                    EXPECT_NEAR(reached[axis], end[axis], tolerance) << what << "axis " << axis;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // Both forms were met: a table that never reached the straight form would prove nothing.
+    EXPECT_GT(straight, 0);
+    EXPECT_GT(cases, straight);
+}
