@@ -1,0 +1,79 @@
+#include "WxCloseAfterDialogs.h"
+
+#include <wx/app.h>
+
+#include <gtk/gtk.h>
+
+namespace platform {
+
+namespace {
+
+// GTK's own way of handling an event, as its handler was before.
+void HandleAsGtkDoes(GdkEvent* event, gpointer)
+{
+    gtk_main_do_event(event);
+}
+
+}  // namespace
+
+WxCloseAfterDialogs::WxCloseAfterDialogs(wxTopLevelWindow& window) : m_window(&window)
+{
+    InstallHandler();
+    Register();
+}
+
+WxCloseAfterDialogs::~WxCloseAfterDialogs()
+{
+    Unregister();
+    gdk_event_handler_set(&HandleAsGtkDoes, nullptr, nullptr);
+}
+
+void WxCloseAfterDialogs::InstallHandler()
+{
+    gdk_event_handler_set(&WxCloseAfterDialogs::PassOn, this, nullptr);
+}
+
+int WxCloseAfterDialogs::Enter(wxDialog*)
+{
+    // wx's yield puts GTK's own handler back when it ends: each dialog starts with this one in place.
+    InstallHandler();
+    ++m_dialogs;
+    return wxID_NONE;
+}
+
+void WxCloseAfterDialogs::Exit(wxDialog*)
+{
+    if (m_dialogs > 0)
+        --m_dialogs;
+    if (m_dialogs > 0 || !m_closeWaits || !wxTheApp)
+        return;
+    m_closeWaits = false;
+    // From the event loop, once the dialog's caller has taken its answer and gone on, as a request from the
+    // window manager would come.
+    wxTheApp->CallAfter([window = m_window] {
+        if (window)
+            window->Close();
+    });
+}
+
+void WxCloseAfterDialogs::PassOn(GdkEvent* event, void* self)
+{
+    auto& keeper = *static_cast<WxCloseAfterDialogs*>(self);
+    if (keeper.IsDroppedCloseRequest(event))
+        keeper.m_closeWaits = true;   // a second request while the dialogs are up is the same close
+    gtk_main_do_event(event);
+}
+
+bool WxCloseAfterDialogs::IsDroppedCloseRequest(GdkEvent* event) const
+{
+    if (event->type != GDK_DELETE || m_dialogs == 0 || !m_window)
+        return false;
+    GtkWidget* target = gtk_get_event_widget(event);
+    if (!target || target != static_cast<GtkWidget*>(m_window->GetHandle()) || !GTK_IS_WINDOW(target))
+        return false;
+    // GTK lets a close request through only to the window that holds the input itself.
+    GtkWidget* grab = gtk_window_group_get_current_grab(gtk_window_get_group(GTK_WINDOW(target)));
+    return grab && gtk_widget_get_toplevel(grab) != target;
+}
+
+}  // namespace platform

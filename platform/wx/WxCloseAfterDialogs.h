@@ -1,0 +1,44 @@
+#pragma once
+// A close request for a top-level window that comes while a modal dialog is up. GTK drops such a request
+// before wx sees it when the dialog holds the input of the window's group, as every modal dialog and message
+// box does: a close box clicked, or a window manager's close sent, while a message box waited was lost
+// without a word. This keeps the request and asks the window to close once the last dialog has closed and
+// its caller has gone on: the window's own close handler then decides, as for any close request (it may
+// refuse, or wait for work in hand).
+//
+// GTK hands every event of the program to one handler; while this lives that handler is its own, which notes
+// such a request and passes every event on to GTK unchanged. One at a time, on the user-interface thread.
+
+#include <wx/modalhook.h>
+#include <wx/toplevel.h>
+#include <wx/weakref.h>
+
+typedef union _GdkEvent GdkEvent;
+
+namespace platform {
+
+class WxCloseAfterDialogs final : private wxModalDialogHook {
+public:
+    explicit WxCloseAfterDialogs(wxTopLevelWindow& window);
+    ~WxCloseAfterDialogs() override;
+    WxCloseAfterDialogs(const WxCloseAfterDialogs&) = delete;
+    WxCloseAfterDialogs& operator=(const WxCloseAfterDialogs&) = delete;
+
+    // A close request came while the dialogs that run now were up, and waits for the last of them.
+    bool CloseWaits() const { return m_closeWaits; }
+
+private:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog* dialog) override;
+
+    void InstallHandler();
+    static void PassOn(GdkEvent* event, void* self);
+    // A close request for the window that GTK is about to drop, because a dialog holds the input.
+    bool IsDroppedCloseRequest(GdkEvent* event) const;
+
+    wxWeakRef<wxTopLevelWindow> m_window;
+    int m_dialogs = 0;   // modal dialogs running, nested ones counted
+    bool m_closeWaits = false;
+};
+
+}  // namespace platform

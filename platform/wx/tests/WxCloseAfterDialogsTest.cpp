@@ -1,0 +1,204 @@
+// A close request for the main window while a modal dialog or message box is up: GTK itself drops it, so it
+// is kept and the window is asked to close once the last dialog has closed and its caller has taken the
+// answer; once however often it was sent, never while a dialog still runs, and never for a request the
+// dialog itself took. Without a dialog a request reaches the window as before. The requests go through GDK's
+// queue, as those of the window manager do.
+
+#include "WxTestFixture.h"
+
+#include "WxCloseAfterDialogs.h"
+#include "WxModalDialogs.h"
+
+#include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/msgdlg.h>
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+enum class Dialog { Own, MessageBox };
+enum class Target { MainWindow, TheDialog };
+
+// The window manager's close request for a top-level window, as GDK queues it from the X server.
+void RequestClose(wxTopLevelWindow& window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(static_cast<GtkWidget*>(window.GetHandle()));
+    ASSERT_NE(gdkWindow, nullptr);
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gdkWindow));
+    event->any.send_event = TRUE;
+    gdk_display_put_event(gdk_window_get_display(gdkWindow), event);
+    gdk_event_free(event);
+}
+
+// Cancel, for this dialog alone (ending an outer wx dialog from inside an inner one would end the inner's loop):
+// unless it has ended already, as a dialog that took a close request itself has.
+void Answer(wxDialog& dialog)
+{
+    if (dialog.IsModal())
+        dialog.EndModal(wxID_CANCEL);
+    else if (auto* box = static_cast<GtkWidget*>(dialog.GetHandle()); box && GTK_IS_DIALOG(box) && gtk_widget_get_visible(box))
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_CANCEL);
+}
+
+// Everything GTK has queued, the requests above included, handled inside the loop that runs now.
+void HandleQueuedEvents()
+{
+    while (gtk_events_pending())
+        gtk_main_iteration_do(FALSE);
+}
+
+class WxCloseAfterDialogsTest : public WxTestFixture {
+protected:
+    void SetUp() override
+    {
+        WxTestFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        frame = new wxFrame(nullptr, wxID_ANY, "Main", wxDefaultPosition, wxSize(300, 200));
+        // The window stays for the next step: each close is noted and refused.
+        frame->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            steps.push_back(dialogsRunning.AnyRunning() ? "close during a dialog" : "close");
+            if (event.CanVeto())
+                event.Veto();
+        });
+        frame->Show();
+        ASSERT_TRUE(loop->PumpUntil([&] { return gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle())); }));
+        keeper = std::make_unique<WxCloseAfterDialogs>(*frame);
+    }
+
+    void TearDown() override
+    {
+        keeper.reset();
+        if (frame)
+            frame->Destroy();
+        if (loop)
+            loop->Pump();
+        WxTestFixture::TearDown();
+    }
+
+    // Shows a dialog of the kind over the main window; `during` runs inside it, after which it is answered.
+    // Returns once the dialog's caller has gone on.
+    void RunDialog(Dialog kind, const std::function<void(wxTopLevelWindow& shown)>& during)
+    {
+        std::unique_ptr<wxDialog> dialog;
+        if (kind == Dialog::Own)
+            dialog = std::make_unique<wxDialog>(frame, wxID_ANY, "Question", wxDefaultPosition, wxSize(200, 100));
+        else
+            dialog = std::make_unique<wxMessageDialog>(frame, "Are you sure?", "Question", wxOK | wxCANCEL);
+        wxTheApp->CallAfter([&] {
+            HandleQueuedEvents();   // the dialog has taken the input
+            during(*dialog);
+            HandleQueuedEvents();
+            Answer(*dialog);
+        });
+        dialog->ShowModal();
+        steps.push_back("answered");
+    }
+
+    // What happens from here until the loop has nothing left to do.
+    std::vector<std::string> StepsAfterwards()
+    {
+        loop->PumpUntil([] { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); });
+        loop->PumpFor(std::chrono::milliseconds(50));
+        return steps;
+    }
+
+    wxFrame* frame = nullptr;
+    WxModalDialogs dialogsRunning;
+    std::unique_ptr<WxCloseAfterDialogs> keeper;
+    std::vector<std::string> steps;
+};
+
+struct DialogCase {
+    const char* name;
+    Dialog dialog;
+    Target target;
+    int requests;
+    bool nested;   // the request comes during a second dialog over the first
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class WxCloseAfterDialogsCases : public WxCloseAfterDialogsTest, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(WxCloseAfterDialogsCases, ARequestForTheMainWindowDuringADialogClosesItOnceAfterTheLastDialog)
+{
+    const DialogCase& c = GetParam();
+    const auto request = [&](wxTopLevelWindow& shown) {
+        for (int i = 0; i < c.requests; ++i)
+            RequestClose(c.target == Target::MainWindow ? static_cast<wxTopLevelWindow&>(*frame) : shown);
+    };
+    RunDialog(c.dialog, [&](wxTopLevelWindow& outer) {
+        if (!c.nested) {
+            request(outer);
+            return;
+        }
+        RunDialog(c.dialog, request);
+        HandleQueuedEvents();
+        EXPECT_EQ(keeper->CloseWaits(), c.target == Target::MainWindow && c.requests > 0);
+    });
+
+    std::vector<std::string> expected = {"answered"};
+    if (c.nested)
+        expected.insert(expected.begin(), "answered");
+    if (c.target == Target::MainWindow && c.requests > 0)
+        expected.push_back("close");
+    EXPECT_EQ(StepsAfterwards(), expected);
+    EXPECT_FALSE(keeper->CloseWaits());
+
+    // The request was carried out: a later dialog with none brings no second close.
+    RunDialog(c.dialog, [](wxTopLevelWindow&) {});
+    expected.push_back("answered");
+    EXPECT_EQ(StepsAfterwards(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, WxCloseAfterDialogsCases,
+    testing::Values(DialogCase{"OwnDialogOneRequest", Dialog::Own, Target::MainWindow, 1, false},
+                    DialogCase{"OwnDialogThreeRequests", Dialog::Own, Target::MainWindow, 3, false},
+                    DialogCase{"MessageBoxOneRequest", Dialog::MessageBox, Target::MainWindow, 1, false},
+                    DialogCase{"MessageBoxTwoRequests", Dialog::MessageBox, Target::MainWindow, 2, false},
+                    DialogCase{"NoRequest", Dialog::MessageBox, Target::MainWindow, 0, false},
+                    DialogCase{"NestedOwnDialogs", Dialog::Own, Target::MainWindow, 1, true},
+                    DialogCase{"NestedMessageBoxes", Dialog::MessageBox, Target::MainWindow, 2, true},
+                    DialogCase{"RequestForTheOwnDialog", Dialog::Own, Target::TheDialog, 1, false},
+                    DialogCase{"RequestForTheMessageBox", Dialog::MessageBox, Target::TheDialog, 1, false}),
+    [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WxCloseAfterDialogsTest, WithoutADialogTheRequestReachesTheWindowAtOnceAndOnlyOnce)
+{
+    RequestClose(*frame);
+    HandleQueuedEvents();
+    EXPECT_EQ(steps, std::vector<std::string>{"close"});
+    EXPECT_FALSE(keeper->CloseWaits());
+    EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"close"});
+}
+
+// A window that is gone by the time the dialog closes is not asked.
+TEST_F(WxCloseAfterDialogsTest, AWindowDestroyedDuringTheDialogIsNotAskedAfterIt)
+{
+    RunDialog(Dialog::Own, [&](wxTopLevelWindow&) {
+        RequestClose(*frame);
+        HandleQueuedEvents();
+        EXPECT_TRUE(keeper->CloseWaits());
+    });
+    delete frame;
+    frame = nullptr;
+    EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"answered"});
+}
+
+}  // namespace
+}  // namespace platform
