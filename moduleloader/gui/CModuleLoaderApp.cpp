@@ -16,6 +16,7 @@ bool CModuleLoaderApp::OnInit() {
     CVersionInfo version(CVersionInfo::ThisModule());
     m_frame = new frmMain(ModuleLoaderCore::Caption(version.fileMajor, version.fileMinor, version.fileRevision));
     m_prompt.SetParent(m_frame);
+    m_closeAfterDialogs = std::make_unique<platform::WxCloseAfterDialogs>(*m_frame);
 
     m_target = m_poster.Register(*this);
     m_control = std::make_unique<ComtrellControl>();
@@ -59,6 +60,7 @@ int CModuleLoaderApp::OnRun() {
 }
 
 int CModuleLoaderApp::OnExit() {
+    m_closeAfterDialogs.reset();
     if (m_control) {
         m_control->Disconnect();
         m_control->SetEventSink(nullptr);

@@ -7,6 +7,7 @@
 
 #include <ComtrellControl.h>
 #include <DatavellControl.h>
+#include <WxCloseAfterDialogs.h>
 #include <WxMessagePoster.h>
 #include <WxMessagePump.h>
 #include <WxPrompt.h>
@@ -52,6 +53,8 @@ private:
     std::unique_ptr<DatavellControl> m_datavell;
     std::unique_ptr<ModuleLoaderCore> m_core;
     frmMain* m_frame = nullptr;
+    // A close asked for while a box is up reaches the window once the box is answered.
+    std::unique_ptr<platform::WxCloseAfterDialogs> m_closeAfterDialogs;
     bool m_loaded = false;
     bool m_closed = false;
     int m_exitStatus = 0;

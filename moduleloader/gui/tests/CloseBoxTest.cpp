@@ -2,7 +2,8 @@
 // window manager and the simulated RQ machine on loopback TCP: one close request ends the idle program, at
 // several moments after the machine answered and after an update, with exit status 0; a second request right
 // after the first is the same close; a close during an update waits for the update's end and then ends the
-// program.
+// program; a close while a message box or the completion window is up is carried out once it is answered,
+// and waits for the update's end when the answer starts one.
 
 #include "X11Desktop.h"
 
@@ -97,6 +98,24 @@ protected:
         return platform::PollUntil([&] { return desktop.RequestClose(m_program, title); }, platform::LoadScaled(5s), 10ms);
     }
 
+    // Starts the program with no machine, its window shown.
+    void StartUnconnected() {
+        m_program = ChildProcess::Start({MODULELOADER_PROGRAM, "/DBI", dbi}).id;
+        ASSERT_GT(m_program, 0);
+        ASSERT_TRUE(platform::PollUntil([&] { return !MainTitle().empty(); }, platform::LoadScaled(20s), 20ms)) << Diagnosis();
+    }
+
+    // Types the key on the window until it is gone: a key may come before the window has the focus.
+    void AnswerWith(const std::string& title, const char* key) {
+        ASSERT_TRUE(platform::PollUntil(
+            [&] {
+                if (!HasWindow(title)) return true;
+                if (!desktop.TypeInto(m_program, title, key)) desktop.Activate(m_program, title);
+                return false;
+            },
+            platform::LoadScaled(20s), 400ms)) << Diagnosis();
+    }
+
     // Starts the program connected to the machine by address and waits for the machine to have been asked
     // who it is: from then on the program is idle, its modules shown and Exit enabled.
     void StartConnected() {
@@ -120,6 +139,17 @@ protected:
         }
         m_program = -1;
         return status;
+    }
+
+    // Update (Alt+U) on the main window, until a box titled with the program's name shows.
+    void AskForUpdate() {
+        ASSERT_TRUE(platform::PollUntil(
+            [&] {
+                if (HasWindow(kQuestionTitle)) return true;
+                if (!desktop.TypeInto(m_program, MainTitle(), "u", true)) desktop.Activate(m_program, MainTitle());
+                return false;
+            },
+            platform::LoadScaled(20s), 400ms)) << Diagnosis();
     }
 
     // Update (Alt+U) and OK (Return) in the confirmation, each typed on its window once that has the focus,
@@ -210,6 +240,61 @@ public:
         ASSERT_TRUE(Close(kCompleteTitle)) << Diagnosis();
         EXPECT_EQ(EndAfterClose(), std::optional<int>(0));
     }
+
+    // While a box is up GTK holds the close request back from the program. The request is sent both ways:
+    // through the window manager, as its close box does, and straight to the window, which surely comes
+    // before the answer typed next.
+    void ACloseDuringABoxIsCarriedOutOnceTheBoxIsAnswered() {
+        enum class Box { NoConnection, QuestionCancelled, QuestionConfirmed, UpdateComplete };
+        struct Case {
+            const char* name;
+            Box box;
+            int status;   // an update asked for without a machine ends the program as a failed one
+        };
+        for (const Case& c : {Case{"no connection selected, OK", Box::NoConnection, 1},
+                              Case{"the update's question, Cancel", Box::QuestionCancelled, 0},
+                              Case{"the update's question, OK", Box::QuestionConfirmed, 0},
+                              Case{"Update Complete, Ok", Box::UpdateComplete, 0}}) {
+            for (bool throughWindowManager : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (throughWindowManager ? ", close through the window manager" : ", close sent straight"));
+                const std::size_t reboots = Seen("reboot: NOINIT");
+                if (c.box == Box::NoConnection)
+                    StartUnconnected();
+                else
+                    StartConnected();
+                if (HasFatalFailure()) return;
+                std::string box = kQuestionTitle;
+                if (c.box == Box::UpdateComplete) {
+                    StartUpdate();
+                    box = kCompleteTitle;
+                } else {
+                    AskForUpdate();
+                }
+                if (HasFatalFailure()) return;
+                ASSERT_TRUE(platform::PollUntil([&] { return HasWindow(box); }, platform::LoadScaled(60s), 20ms)) << Diagnosis();
+                if (c.box == Box::QuestionConfirmed) m_acksBefore = Seen("ack");
+
+                const std::string main = MainTitle();
+                ASSERT_TRUE(throughWindowManager ? desktop.RequestClose(m_program, main)
+                                                 : desktop.SendCloseRequest(m_program, main)) << Diagnosis();
+                AnswerWith(box, c.box == Box::QuestionCancelled ? "Escape" : "Return");
+                if (HasFatalFailure()) return;
+
+                if (c.box == Box::QuestionConfirmed) {
+                    // The answer started the update: the close waits for its end, which comes whole.
+                    ASSERT_TRUE(platform::PollUntil([&] { return HasWindow(kCompleteTitle); }, platform::LoadScaled(60s), 20ms)) << Diagnosis();
+                    EXPECT_TRUE(UpdateFinishedOnTheMachine()) << Diagnosis();
+                    EXPECT_TRUE(ChildProcess::IsRunning(m_program));
+                    AnswerWith(kCompleteTitle, "Return");
+                    if (HasFatalFailure()) return;
+                }
+                if (c.box == Box::QuestionCancelled || c.box == Box::NoConnection) {
+                    EXPECT_EQ(Seen("reboot: NOINIT"), reboots) << Diagnosis();
+                }
+                EXPECT_EQ(EndAfterClose(), std::optional<int>(c.status));
+            }
+        }
+    }
 };
 
 // The cases share one window manager on the screen: each test of its own would start one, and managers of
@@ -219,7 +304,8 @@ TEST_F(ModuleLoaderCloseBoxTest, TheCloseBoxEndsTheProgramOnceAndWaitsForARunnin
          {&ModuleLoaderCloseBoxTest::OneCloseEndsTheIdleProgramAtEveryMoment,
           &ModuleLoaderCloseBoxTest::ASecondCloseRightAfterTheFirstIsTheSameClose,
           &ModuleLoaderCloseBoxTest::OneCloseEndsTheProgramAfterAnUpdate,
-          &ModuleLoaderCloseBoxTest::ACloseDuringAnUpdateWaitsForItsEnd}) {
+          &ModuleLoaderCloseBoxTest::ACloseDuringAnUpdateWaitsForItsEnd,
+          &ModuleLoaderCloseBoxTest::ACloseDuringABoxIsCarriedOutOnceTheBoxIsAnswered}) {
         (this->*part)();
         if (HasFatalFailure()) return;
     }

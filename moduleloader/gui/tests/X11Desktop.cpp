@@ -153,6 +153,23 @@ bool X11Desktop::RequestClose(pid_t pid, const std::string& title)
     return window != 0;
 }
 
+bool X11Desktop::SendCloseRequest(pid_t pid, const std::string& title)
+{
+    const unsigned long window = FindWindow(pid, title);
+    if (window == 0)
+        return false;
+    const IgnoredErrors ignored(m_display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    return true;
+}
+
 bool X11Desktop::Activate(pid_t pid, const std::string& title)
 {
     const unsigned long window = FindWindow(pid, title);

@@ -23,6 +23,10 @@ public:
     // Asks the window manager to close the window of `pid` titled `title`, as its close box does (wmctrl -c
     // sends the same request); false when there is no such window.
     bool RequestClose(pid_t pid, const std::string& title);
+    // Sends the close request itself to that window, straight from the test, as a window manager sends it on
+    // its close box (WM_DELETE_WINDOW): it reaches the program before anything the test does on the screen
+    // afterwards, such as a key typed. False when there is no such window.
+    bool SendCloseRequest(pid_t pid, const std::string& title);
     // Gives that window the focus, through the window manager where one runs; false when there is none.
     bool Activate(pid_t pid, const std::string& title);
     // Types one key (an X key name such as "u" or "Return"), with Alt held when asked, on the window of `pid`
