@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         CAppProfile profile{"Quorvanta", "WorkHost"};
         WorkHostState state;
         CDigitizeService service({comtrell, profile, state, {}, [](const std::string&) {},
-                                  [](const char*, const char*) { return 0; }, 1000});
+                                  [](const char*, const char*) { return 0; }, 1000, nullptr, CDigitizeService::kDefaultIdleLimit, {}, {}});
         service.ChooseFolder(folder.string());
         HostStreamServices services;
         services.digitize = &service;

@@ -131,7 +131,7 @@ void QueueRequests(const fs::path& home, unsigned iterations, std::mt19937& rand
         comtrell, profile, state, prompt, [](const std::string&) { return false; }, [](char, const std::string&) {},
         [](const std::string&) {}, [](const std::string&, bool) {}, [](const ComtrellError&) {},
         [](std::chrono::milliseconds) {}, [] { return std::time_t{0}; }, [] { return std::nullopt; },
-        [](CJobQueueDb::Job&) { return false; }, {}});
+        [](CJobQueueDb::Job&) { return false; }, {}, {}});
     service.Initialise();
     for (unsigned i = 0; i < iterations; ++i) {
         service.OnPendantMessage(RandomRequest(random));

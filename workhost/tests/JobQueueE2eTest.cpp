@@ -108,7 +108,7 @@ protected:
         [this](char code, const std::string& jobName) { dlg.AddJobHistory(code, jobName); }, [this](const std::string& file) { dlg.SendStartRequest(file); },
         [this](const std::string& text, bool) { log.LogEntry(text, false, true); },
         [this](const ComtrellError& failure) { log.LogDispatchError(failure); }, pause,
-        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}}};
+        [] { return std::time(nullptr); }, [] { return std::nullopt; }, [](CJobQueueDb::Job&) { return false; }, {}, {}}};
     CJobHistoryView view{prompt, [](const std::tm& local) {
                              char text[32];
                              std::strftime(text, sizeof text, "%Y%m%d %H%M%S", &local);

@@ -761,6 +761,8 @@ protected:
             EXPECT_EQ(JobsReceived(), 1u);
             break;
         }
+        default:
+            break;  // the other events have no step in this cell
         }
         const std::vector<std::string> expected = ExpectedRows();
         ASSERT_TRUE(Until([&] { return Rows().size() >= expected.size() && state.activeService.empty(); }, 30s))
@@ -880,6 +882,8 @@ protected:
             end();
             written = true;
             break;
+        default:
+            break;  // the other events have no step in this cell
         }
         EXPECT_EQ(state.activeService, "");
         EXPECT_FALSE(digitize.IsCapturing());
@@ -1136,8 +1140,9 @@ protected:
                 << expected.size() << "; V2 from byte " << m.Jobs()[0].data.find("(V2");
         });
         EXPECT_EQ(ReadBytes(JobPath()), second);
-        if (TheService() == Service::Folderloop)
+        if (TheService() == Service::Folderloop) {
             EXPECT_TRUE(ReadBytes(outBox + JobName()) == first);
+        }
         EXPECT_NE(ReadBytes(log.Path()).find(JobPath() + " was written again"), std::string::npos)
             << ReadBytes(log.Path());
         EXPECT_EQ(state.activeService, "");
