@@ -128,6 +128,7 @@ void CPanelDeckApp::Report(const std::string& text, bool silent)
 int CPanelDeckApp::ExitInstance()
 {
     // A start that handed its command line over never read the profile, so it writes nothing back.
+    m_closeAfterDialogs.reset();
     if (m_docManager && m_profileLoaded)
         m_docManager->SaveRecentFiles();
     StopPolling();
@@ -230,6 +231,7 @@ bool CPanelDeckApp::CreateMainFrame()
                                 GetPanelViewFactory()};
     m_mainFrame = new CMainFrame(services);
     SetTopWindow(m_mainFrame);
+    m_closeAfterDialogs = std::make_unique<platform::WxCloseAfterDialogs>(*m_mainFrame);
     m_propertySheets.SetParent(m_mainFrame);
     // The controllers were made before their main window existed.
     for (NController* controller : m_directory->Controllers()) {

@@ -16,6 +16,7 @@
 #include "PRegistryTransferNotes.h"
 #include "SingleInstanceLock.h"
 #include "StoreFailureReports.h"
+#include "WxCloseAfterDialogs.h"
 #include "WxMessagePoster.h"
 #include "WxModalDialogs.h"
 #include "WxPropertySheetRunner.h"
@@ -132,6 +133,8 @@ private:
     bool m_silent = false;   // started with "silent": reports go to stderr while no window is shown
     StoreFailureReports m_storeFailures;
     CMainFrame* m_mainFrame = nullptr;
+    // A close asked for while a box is up reaches the window once the box is answered.
+    std::unique_ptr<platform::WxCloseAfterDialogs> m_closeAfterDialogs;
     int m_showCommand;
     static constexpr int kCloseRetryMs = 100;
     wxTimer m_closeRetry;  // a close request waiting for a modal dialog to end

@@ -55,6 +55,7 @@ bool CPathScopeApp::OnInit()
     m_frame = new CMainFrame(FrameServices());
     m_prompt.SetParent(m_frame);
     SetTopWindow(m_frame);
+    m_closeAfterDialogs = std::make_unique<platform::WxCloseAfterDialogs>(*m_frame);
     m_recentFiles = std::make_unique<CRecentFileMenu>(*m_profile, *this, *m_frame->FileMenu(),
                                                       [this](const std::string& path) { return OpenDocumentFile(path); });
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenJobFile(); }, wxID_OPEN);
@@ -120,6 +121,7 @@ void CPathScopeApp::StartOpenRequests()
 
 int CPathScopeApp::OnExit()
 {
+    m_closeAfterDialogs.reset();
     m_heldOpenRequests.clear();
     m_openRequests.reset();
     m_recentFiles.reset();

@@ -13,6 +13,7 @@
 #include "OpenHandOver.h"
 #include "ProgramSettingsCommand.h"
 #include "SingleInstanceLock.h"
+#include "WxCloseAfterDialogs.h"
 #include "WxFileDialogs.h"
 #include "WxFolderDialog.h"
 #include "WxModalDialogs.h"
@@ -99,6 +100,8 @@ private:
     std::string m_associatedProgram;
     std::function<AssociationNoticeAnswer()> m_askNotice;
     wxWeakRef<CMainFrame> m_frame;  // owned by wx; none once it is destroyed
+    // A close asked for while a box is up reaches the window once the box is answered.
+    std::unique_ptr<platform::WxCloseAfterDialogs> m_closeAfterDialogs;
     std::unique_ptr<CRecentFileMenu> m_recentFiles;
     std::unique_ptr<COpenRequestServer> m_openRequests;
     std::vector<std::function<void()>> m_heldOpenRequests;  // came while a close was asked about

@@ -123,6 +123,8 @@ bool CWorkHostApp::OnInit()
                 m_dlg->Guarded([&] { m_dlg->OnTrayNotification(id, mouse); });
         },
         wxTaskBarIcon::IsAvailable());
+    if (wxFrame* window = m_shell->StatusWindow())
+        m_closeAfterDialogs = std::make_unique<platform::WxCloseAfterDialogs>(*window);
     m_tray = std::make_unique<CTrayIcon>(CWorkHostDlg::kTrayId, *m_shell, m_icons);
 
     auto pause = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
@@ -232,6 +234,7 @@ int CWorkHostApp::OnExit()
     m_digitize.reset();
     m_serviceTimer.reset();
     m_tray.reset();
+    m_closeAfterDialogs.reset();
     m_shell.reset();
     if (m_target != platform::kNoPostTarget)
         m_poster.Unregister(m_target);

@@ -22,6 +22,7 @@
 #include "ConverterFunctions.h"
 #include "IComtrellEvents.h"
 #include "WorkHostState.h"
+#include "WxCloseAfterDialogs.h"
 #include "WxFolderDialog.h"
 #include "WxHostTimer.h"
 #include "WxMessagePoster.h"
@@ -134,6 +135,8 @@ private:
     std::unique_ptr<CHostStreamParser> m_parser;
     WxTrayIcons m_icons;
     std::unique_ptr<WxTrayShell> m_shell;
+    // A close asked for on the status window while a box is up reaches it once the box is answered.
+    std::unique_ptr<platform::WxCloseAfterDialogs> m_closeAfterDialogs;
     std::unique_ptr<CTrayIcon> m_tray;
     std::unique_ptr<CJobPreparer> m_preparer;
     CHostWindowServices m_services;

@@ -1411,6 +1411,59 @@ TEST_F(MainFrameGuiTest, ACloseDuringTheJobsFirstFrameTakesTheWindowAwayAtOnce)
         << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
+// A close asked for while a box of the program is up, which GTK keeps from the window while the box holds the
+// input: the window goes once the box is answered, not while it is up, and one close is made of however many
+// requests came meanwhile. The box is About; the close comes as the window manager's does.
+class CloseDuringABoxTest : public MainFrameGuiTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CloseDuringABoxTest, IsCarriedOutOnceTheBoxIsAnswered)
+{
+    const int requests = GetParam();
+    ASSERT_TRUE(StartWith(kJob));
+    wxWeakRef<CMainFrame> frame(&Frame());
+    const unsigned long window = pathscope_test::XWindowOf(Frame().GetHandle());
+    int closes = 0;
+    Frame().Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    bool sent = false;
+    std::optional<bool> stayedWhileBoxUp;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* box = nullptr;
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(top);
+            if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen())
+                box = dialog;
+        }
+        if (box == nullptr)
+            return;
+        if (!sent) {
+            for (int i = 0; i < requests; ++i)
+                sent = pathscope_test::SendWindowManagerClose(window);
+            return;
+        }
+        // The requests reached the program while the box was up.
+        if (!pathscope_test::DisplayEventsHandled())
+            return;
+        stayedWhileBoxUp = frame && closes == 0;
+        answer.Stop();
+        box->EndModal(wxID_OK);
+    });
+    answer.Start(20);
+    App().ShowAbout();
+    answer.Stop();
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(stayedWhileBoxUp.has_value());
+    EXPECT_TRUE(*stayedWhileBoxUp) << "the window closed while the box was up";
+    EXPECT_TRUE(loop->PumpUntil([&] { return !frame; }, platform::LoadScaled(std::chrono::seconds(10))))
+        << "the close asked for during the box was dropped";
+    EXPECT_EQ(closes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CloseDuringABoxTest, ::testing::Values(1, 2));
+
 // A close asked for while a job's text fills the source view, at one step or another of it: the window goes
 // before more of the text is added, not once the whole text is in (over a second for a large job). The close
 // comes as the window manager's does, a delete message from another connection to the display; the steps are

@@ -29,4 +29,11 @@ bool SendWindowManagerClose(unsigned long xWindow)
     return sent;
 }
 
+bool DisplayEventsHandled()
+{
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XSync(display, False);
+    return XPending(display) == 0 && !gdk_events_pending();
+}
+
 }  // namespace pathscope_test

@@ -9,5 +9,8 @@ namespace pathscope_test {
 unsigned long XWindowOf(void* gtkWidget);
 // False when the display could not be reached. Any thread.
 bool SendWindowManagerClose(unsigned long xWindow);
+// Every event the display has sent this program so far, a close sent before among them, has been handled by it:
+// the first call reads them in (a round trip), and true once none waits. On the user-interface thread.
+bool DisplayEventsHandled();
 
 }  // namespace pathscope_test
