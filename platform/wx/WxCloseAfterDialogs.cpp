@@ -50,8 +50,9 @@ void WxCloseAfterDialogs::Exit(wxDialog*)
     m_closeWaits = false;
     // From the event loop, once the dialog's caller has taken its answer and gone on, as a request from the
     // window manager would come.
+    // A window its own close has already destroyed (the dialog was that close's question) is not asked again.
     wxTheApp->CallAfter([window = m_window] {
-        if (window)
+        if (window && !wxTheApp->IsScheduledForDestruction(window.get()))
             window->Close();
     });
 }

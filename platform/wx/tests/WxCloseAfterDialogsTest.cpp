@@ -13,6 +13,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/weakref.h>
 
 #include <gtk/gtk.h>
 
@@ -198,6 +199,32 @@ TEST_F(WxCloseAfterDialogsTest, AWindowDestroyedDuringTheDialogIsNotAskedAfterIt
     delete frame;
     frame = nullptr;
     EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"answered"});
+}
+
+// A request that comes during the question the window's own close asks is that same close: once the close has
+// gone on to destroy the window, the window is not asked again.
+TEST_F(WxCloseAfterDialogsTest, ARequestDuringTheClosesOwnQuestionIsThatSameClose)
+{
+    keeper.reset();
+    frame->Destroy();
+    loop->Pump();
+    frame = new wxFrame(nullptr, wxID_ANY, "Main", wxDefaultPosition, wxSize(300, 200));
+    wxWeakRef<wxFrame> window(frame);
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) {
+        ++closes;
+        RunDialog(Dialog::MessageBox, [&](wxTopLevelWindow&) { RequestClose(*window); });
+        window->Destroy();
+    });
+    frame->Show();
+    ASSERT_TRUE(loop->PumpUntil([&] { return gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle())); }));
+    keeper = std::make_unique<WxCloseAfterDialogs>(*frame);
+
+    frame->Close();
+    EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"answered"});
+    EXPECT_EQ(closes, 1);
+    EXPECT_TRUE(loop->PumpUntil([&] { return !window; }));
+    frame = window;
 }
 
 }  // namespace
