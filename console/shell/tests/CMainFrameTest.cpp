@@ -30,11 +30,13 @@
 #include <wx/display.h>
 #include <wx/listbox.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 #include <wx/wx.h>
 
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace ZEL {
@@ -105,6 +107,64 @@ protected:
         Frame().GetEventHandler()->ProcessEvent(event);
     }
 };
+
+// A close request for the main window while one of the program's boxes (About) is up, which GTK itself keeps
+// from the window while the box holds the input: the window goes once the box is answered, not while it is up,
+// and one close is made of the two requests that came meanwhile. The requests go through GDK's queue, as the
+// window manager's do.
+TEST_F(CMainFrameTest, ACloseDuringABoxIsCarriedOutOnceTheBoxIsAnswered)
+{
+    ASSERT_TRUE(StartApp({}));
+    wxWeakRef<CMainFrame> frame(App().GetMainFrame());
+    ASSERT_TRUE(frame);
+    ASSERT_TRUE(PumpUntil([&] { return gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle())) != nullptr; }));
+    int closes = 0;
+    frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent& event) {
+        ++closes;
+        event.Skip();
+    });
+    bool sent = false;
+    std::optional<bool> stayedWhileBoxUp;
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* box = nullptr;
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<wxDialog*>(top);
+            if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen())
+                box = dialog;
+        }
+        if (box == nullptr)
+            return;
+        if (!sent) {
+            GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle()));
+            for (int i = 0; i < 2; ++i) {
+                GdkEvent* request = gdk_event_new(GDK_DELETE);
+                request->any.window = GDK_WINDOW(g_object_ref(window));
+                request->any.send_event = TRUE;
+                gdk_display_put_event(gdk_window_get_display(window), request);
+                gdk_event_free(request);
+            }
+            sent = true;
+            return;
+        }
+        // The requests reached the program while the box was up.
+        if (gtk_events_pending())
+            return;
+        stayedWhileBoxUp = frame && closes == 0;
+        answer.Stop();
+        box->EndModal(wxID_OK);
+    });
+    answer.Start(20);
+    wxCommandEvent about(wxEVT_MENU, wxID_ABOUT);
+    App().ProcessEvent(about);
+    answer.Stop();
+    ASSERT_TRUE(sent) << "no box came";
+    ASSERT_TRUE(stayedWhileBoxUp.has_value());
+    EXPECT_TRUE(*stayedWhileBoxUp) << "the window closed while the box was up";
+    EXPECT_TRUE(PumpUntil([&] { return !frame; }, platform::LoadScaled(std::chrono::seconds(10))))
+        << "the close asked for during the box was dropped";
+    EXPECT_EQ(closes, 1);
+}
 
 TEST_F(CMainFrameTest, ShowsItsMenusBarsAndPanesAndConnectsTheDefaultController)
 {
