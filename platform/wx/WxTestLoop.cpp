@@ -2,6 +2,7 @@
 
 #include <wx/app.h>
 #include <wx/apptrait.h>
+#include <wx/dialog.h>
 #include <wx/image.h>
 #include <wx/window.h>
 
@@ -86,6 +87,17 @@ std::string WxTestLoop::SaveScreenshot(wxWindow& window, const std::string& fold
     cairo_surface_destroy(surface);
     const std::filesystem::path path = std::filesystem::path(folder) / name;
     return image.SaveFile(path.string(), wxBITMAP_TYPE_PNG) ? path.string() : std::string();
+}
+
+wxDialog* WxTestLoop::ShownModalDialog()
+{
+    wxDialog* shown = nullptr;
+    for (wxWindow* top : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(top);
+        if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen())
+            shown = dialog;
+    }
+    return shown;
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+class wxDialog;
 class wxWindow;
 
 namespace platform {
@@ -31,6 +32,9 @@ public:
     // Saves what a window draws in its client area now as a PNG in the folder; returns the path, empty on
     // failure.
     static std::string SaveScreenshot(wxWindow& window, const std::string& folder, const std::string& name);
+
+    // The modal dialog or message box on the screen now (the last one opened where several are); none: nullptr.
+    static wxDialog* ShownModalDialog();
 
 private:
     std::unique_ptr<wxEventLoopBase> m_loop;

@@ -14,6 +14,7 @@
 #include "RecordingComtrell.h"
 #include "TempFolder.h"
 #include "TextFileReading.h"
+#include "TwoStoreOrders.h"
 
 #include <Registry.h>
 
@@ -1164,15 +1165,7 @@ TEST_F(TwoStoresTest, EachMachineIsSentTheJobOfItsOwnHeightInEveryOrder)
                           {500.0, 500.0, true},        {797.6, 797.6000001, false}, {500.0, 500.0, false, 2},
                           {500.0, 797.6, false, 2}};
     // Each store prepares the job, then takes it as the sender does, twice: every interleaving of the two.
-    std::vector<std::string> orders;
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        if (__builtin_popcount(mask) != 4)
-            continue;
-        std::string order;
-        for (int bit = 0; bit < 8; ++bit)
-            order += (mask >> bit & 1) != 0 ? 'A' : 'B';
-        orders.push_back(order);
-    }
+    const std::vector<std::string> orders = workhost_test::TwoStoreOrders();
     ASSERT_EQ(orders.size(), 70u);
     for (const Case& c : cases) {
         for (const std::string& order : orders) {

@@ -15,6 +15,7 @@
 #include "RecordingComtrell.h"
 #include "ScriptedPrompt.h"
 #include "TempFolder.h"
+#include "TwoStoreOrders.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -1280,15 +1281,7 @@ TEST_F(CombinedStoresTest, EachMachineIsSentItsOwnCombinedQueueInEveryOrder)
 {
     // Each store runs its queue (its job files written anew), then its DNC service takes the file, twice: every
     // interleaving of the two.
-    std::vector<std::string> orders;
-    for (unsigned mask = 0; mask < 256; ++mask) {
-        if (__builtin_popcount(mask) != 4)
-            continue;
-        std::string order;
-        for (int bit = 0; bit < 8; ++bit)
-            order += (mask >> bit & 1) != 0 ? 'A' : 'B';
-        orders.push_back(order);
-    }
+    const std::vector<std::string> orders = workhost_test::TwoStoreOrders();
     ASSERT_EQ(orders.size(), 70u);
     for (const std::string& order : orders) {
         SCOPED_TRACE("order " + order);

@@ -127,12 +127,7 @@ TEST_F(CMainFrameTest, ACloseDuringABoxIsCarriedOutOnceTheBoxIsAnswered)
     std::optional<bool> stayedWhileBoxUp;
     wxTimer answer;
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* box = nullptr;
-        for (wxWindow* top : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(top);
-            if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen())
-                box = dialog;
-        }
+        wxDialog* box = platform::WxTestLoop::ShownModalDialog();
         if (box == nullptr)
             return;
         if (!sent) {

@@ -1431,12 +1431,7 @@ TEST_P(CloseDuringABoxTest, IsCarriedOutOnceTheBoxIsAnswered)
     std::optional<bool> stayedWhileBoxUp;
     wxTimer answer;
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        wxDialog* box = nullptr;
-        for (wxWindow* top : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<wxDialog*>(top);
-            if (dialog != nullptr && dialog->IsModal() && dialog->IsShownOnScreen())
-                box = dialog;
-        }
+        wxDialog* box = platform::WxTestLoop::ShownModalDialog();
         if (box == nullptr)
             return;
         if (!sent) {
