@@ -1,6 +1,7 @@
 #include "WxCloseAfterDialogs.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 
 #include <gtk/gtk.h>
 
@@ -33,16 +34,26 @@ void WxCloseAfterDialogs::InstallHandler()
     gdk_event_handler_set(&WxCloseAfterDialogs::PassOn, this, nullptr);
 }
 
-int WxCloseAfterDialogs::Enter(wxDialog*)
+bool WxCloseAfterDialogs::IsTheWindow(const wxDialog* dialog) const
+{
+    return dialog && dialog == m_window.get();
+}
+
+int WxCloseAfterDialogs::Enter(wxDialog* dialog)
 {
     // wx's yield puts GTK's own handler back when it ends: each dialog starts with this one in place.
     InstallHandler();
-    ++m_dialogs;
+    // A main window that is itself a dialog run modally holds the input until the program ends; only the
+    // boxes over it hold back its close.
+    if (!IsTheWindow(dialog))
+        ++m_dialogs;
     return wxID_NONE;
 }
 
-void WxCloseAfterDialogs::Exit(wxDialog*)
+void WxCloseAfterDialogs::Exit(wxDialog* dialog)
 {
+    if (IsTheWindow(dialog))
+        return;
     if (m_dialogs > 0)
         --m_dialogs;
     if (m_dialogs > 0 || !m_closeWaits || !wxTheApp)
@@ -51,9 +62,13 @@ void WxCloseAfterDialogs::Exit(wxDialog*)
     // From the event loop, once the dialog's caller has taken its answer and gone on, as a request from the
     // window manager would come.
     // A window its own close has already destroyed (the dialog was that close's question) is not asked again.
+    // Nor is a main dialog whose modal run has already ended: it is on its way out.
     wxTheApp->CallAfter([window = m_window] {
-        if (window && !wxTheApp->IsScheduledForDestruction(window.get()))
-            window->Close();
+        if (!window || wxTheApp->IsScheduledForDestruction(window.get()) || window->IsBeingDeleted())
+            return;
+        if (const auto* dialog = dynamic_cast<const wxDialog*>(window.get()); dialog && !dialog->IsModal())
+            return;
+        window->Close();
     });
 }
 

@@ -4,7 +4,8 @@
 // box does: a close box clicked, or a window manager's close sent, while a message box waited was lost
 // without a word. This keeps the request and asks the window to close once the last dialog has closed and
 // its caller has gone on: the window's own close handler then decides, as for any close request (it may
-// refuse, or wait for work in hand).
+// refuse, or wait for work in hand). The window may itself be a dialog run modally, a program's main dialog:
+// then the boxes over it count, and a close kept for it is dropped once its own modal run has ended.
 //
 // GTK hands every event of the program to one handler; while this lives that handler is its own, which notes
 // such a request and passes every event on to GTK unchanged. One at a time, on the user-interface thread.
@@ -31,6 +32,8 @@ private:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog* dialog) override;
 
+    // The watched window's own modal run, when it is a dialog run modally: never one of its boxes.
+    bool IsTheWindow(const wxDialog* dialog) const;
     void InstallHandler();
     static void PassOn(GdkEvent* event, void* self);
     // A close request for the window that GTK is about to drop, because a dialog holds the input.

@@ -1,13 +1,17 @@
 // A close request for the main window while a modal dialog or message box is up: GTK itself drops it, so it
 // is kept and the window is asked to close once the last dialog has closed and its caller has taken the
 // answer; once however often it was sent, never while a dialog still runs, and never for a request the
-// dialog itself took. Without a dialog a request reaches the window as before. The requests go through GDK's
-// queue, as those of the window manager do.
+// dialog itself took. Without a dialog a request reaches the window as before. A main window that is itself a
+// dialog run modally is not one of its own boxes. The requests go through GDK's queue, as those of the window
+// manager do.
 
 #include "WxTestFixture.h"
 
 #include "WxCloseAfterDialogs.h"
 #include "WxModalDialogs.h"
+
+#include "MachineLoad.h"
+#include "PollUntil.h"
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -17,10 +21,12 @@
 
 #include <gtk/gtk.h>
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace platform {
@@ -28,6 +34,7 @@ namespace {
 
 enum class Dialog { Own, MessageBox };
 enum class Target { MainWindow, TheDialog };
+enum class Main { Frame, ModalDialog };
 
 // The window manager's close request for a top-level window, as GDK queues it from the X server.
 void RequestClose(wxTopLevelWindow& window)
@@ -91,6 +98,7 @@ protected:
     // Returns once the dialog's caller has gone on.
     void RunDialog(Dialog kind, const std::function<void(wxTopLevelWindow& shown)>& during)
     {
+        ++boxesUp;
         std::unique_ptr<wxDialog> dialog;
         if (kind == Dialog::Own)
             dialog = std::make_unique<wxDialog>(frame, wxID_ANY, "Question", wxDefaultPosition, wxSize(200, 100));
@@ -103,18 +111,62 @@ protected:
             Answer(*dialog);
         });
         dialog->ShowModal();
+        --boxesUp;
         steps.push_back("answered");
+    }
+
+    // Makes the main window a dialog run modally, as a program whose main window is a dialog does, and runs
+    // `during` inside that run, which then ends.
+    void RunAsMainDialog(const std::function<void(wxDialog& main)>& during)
+    {
+        keeper.reset();
+        frame->Destroy();
+        loop->Pump();
+        auto* main = new wxDialog(nullptr, wxID_ANY, "Main", wxDefaultPosition, wxSize(300, 200));
+        frame = main;
+        main->Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& event) {
+            steps.push_back(boxesUp > 0 ? "close during a dialog" : "close");
+            if (event.CanVeto())
+                event.Veto();
+        });
+        keeper = std::make_unique<WxCloseAfterDialogs>(*main);
+        wxTheApp->CallAfter([&, main] {
+            const bool shown = PollUntil(
+                [&] {
+                    HandleQueuedEvents();
+                    return gtk_widget_get_window(static_cast<GtkWidget*>(main->GetHandle())) != nullptr;
+                },
+                LoadScaled(std::chrono::seconds(10)));
+            if (shown)
+                during(*main);
+            else
+                ADD_FAILURE() << "the main dialog was not shown";
+            if (main->IsModal())
+                main->EndModal(wxID_OK);
+        });
+        main->ShowModal();
     }
 
     // What happens from here until the loop has nothing left to do.
     std::vector<std::string> StepsAfterwards()
     {
+        if (auto* main = dynamic_cast<wxDialog*>(frame); main && main->IsModal()) {
+            // Inside the main dialog's run, whose loop is not the test's: both queues are emptied from here.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            do {
+                HandleQueuedEvents();
+                wxTheApp->ProcessPendingEvents();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            } while (std::chrono::steady_clock::now() < end);
+            return steps;
+        }
         loop->PumpUntil([] { return !gtk_events_pending() && !wxTheApp->HasPendingEvents(); });
         loop->PumpFor(std::chrono::milliseconds(50));
         return steps;
     }
 
-    wxFrame* frame = nullptr;
+    wxTopLevelWindow* frame = nullptr;
+    int boxesUp = 0;   // boxes shown by RunDialog that have not returned yet
     WxModalDialogs dialogsRunning;
     std::unique_ptr<WxCloseAfterDialogs> keeper;
     std::vector<std::string> steps;
@@ -126,6 +178,7 @@ struct DialogCase {
     Target target;
     int requests;
     bool nested;   // the request comes during a second dialog over the first
+    Main main = Main::Frame;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out)
@@ -133,11 +186,27 @@ void PrintTo(const DialogCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class WxCloseAfterDialogsCases : public WxCloseAfterDialogsTest, public testing::WithParamInterface<DialogCase> {};
+class WxCloseAfterDialogsCases : public WxCloseAfterDialogsTest, public testing::WithParamInterface<DialogCase> {
+protected:
+    void CloseOnceAfterTheLastDialog(const DialogCase& c);
+};
 
 TEST_P(WxCloseAfterDialogsCases, ARequestForTheMainWindowDuringADialogClosesItOnceAfterTheLastDialog)
 {
     const DialogCase& c = GetParam();
+    if (c.main == Main::Frame) {
+        CloseOnceAfterTheLastDialog(c);
+        return;
+    }
+    RunAsMainDialog([&](wxDialog&) { CloseOnceAfterTheLastDialog(c); });
+    // The main dialog's own run ending is no box: no close follows it.
+    const auto before = steps;
+    EXPECT_EQ(StepsAfterwards(), before);
+    EXPECT_FALSE(keeper->CloseWaits());
+}
+
+void WxCloseAfterDialogsCases::CloseOnceAfterTheLastDialog(const DialogCase& c)
+{
     const auto request = [&](wxTopLevelWindow& shown) {
         for (int i = 0; i < c.requests; ++i)
             RequestClose(c.target == Target::MainWindow ? static_cast<wxTopLevelWindow&>(*frame) : shown);
@@ -176,7 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogCase{"NestedOwnDialogs", Dialog::Own, Target::MainWindow, 1, true},
                     DialogCase{"NestedMessageBoxes", Dialog::MessageBox, Target::MainWindow, 2, true},
                     DialogCase{"RequestForTheOwnDialog", Dialog::Own, Target::TheDialog, 1, false},
-                    DialogCase{"RequestForTheMessageBox", Dialog::MessageBox, Target::TheDialog, 1, false}),
+                    DialogCase{"RequestForTheMessageBox", Dialog::MessageBox, Target::TheDialog, 1, false},
+                    DialogCase{"MainDialogMessageBoxOneRequest", Dialog::MessageBox, Target::MainWindow, 1, false,
+                               Main::ModalDialog},
+                    DialogCase{"MainDialogMessageBoxTwoRequests", Dialog::MessageBox, Target::MainWindow, 2, false,
+                               Main::ModalDialog},
+                    DialogCase{"MainDialogNestedOwnDialogs", Dialog::Own, Target::MainWindow, 1, true,
+                               Main::ModalDialog},
+                    DialogCase{"MainDialogNoRequest", Dialog::MessageBox, Target::MainWindow, 0, false,
+                               Main::ModalDialog}),
     [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WxCloseAfterDialogsTest, WithoutADialogTheRequestReachesTheWindowAtOnceAndOnlyOnce)
@@ -209,7 +286,7 @@ TEST_F(WxCloseAfterDialogsTest, ARequestDuringTheClosesOwnQuestionIsThatSameClos
     frame->Destroy();
     loop->Pump();
     frame = new wxFrame(nullptr, wxID_ANY, "Main", wxDefaultPosition, wxSize(300, 200));
-    wxWeakRef<wxFrame> window(frame);
+    wxWeakRef<wxTopLevelWindow> window(frame);
     int closes = 0;
     frame->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) {
         ++closes;
@@ -225,6 +302,18 @@ TEST_F(WxCloseAfterDialogsTest, ARequestDuringTheClosesOwnQuestionIsThatSameClos
     EXPECT_EQ(closes, 1);
     EXPECT_TRUE(loop->PumpUntil([&] { return !window; }));
     frame = window;
+}
+
+// A close kept while a box is up over a main dialog whose run then ends at once, before the close could be
+// carried out: the dialog is on its way out and is not asked.
+TEST_F(WxCloseAfterDialogsTest, AKeptCloseDoesNotReachAMainDialogWhoseRunHasEnded)
+{
+    RunAsMainDialog([&](wxDialog& main) {
+        RunDialog(Dialog::MessageBox, [&](wxTopLevelWindow&) { RequestClose(main); });
+        main.EndModal(wxID_OK);
+    });
+    EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"answered"});
+    EXPECT_FALSE(keeper->CloseWaits());
 }
 
 }  // namespace
