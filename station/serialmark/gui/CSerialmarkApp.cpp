@@ -8,6 +8,7 @@
 
 #include <CVersionInfo.h>
 #include <UnhandledFailure.h>
+#include <WxCloseAfterDialogs.h>
 #include <WxMessagePump.h>
 #include <WxPrompt.h>
 
@@ -56,6 +57,8 @@ int CSerialmarkApp::OnRun()
     if (!dialog.Start()) {
         return 1;
     }
+    // A close asked for while one of the main dialog's boxes is up reaches the dialog once the box is answered.
+    platform::WxCloseAfterDialogs closeAfterDialogs(dialog);
     dialog.ShowModal();
     return 0;
 }
