@@ -5,9 +5,20 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace platform {
 
 namespace {
+
+// Every keeper alive: a library's dialog run modally over a program's main window (a settings sheet) keeps
+// closes for itself while the program's keeper keeps those of the main window, both through GTK's one handler.
+std::vector<WxCloseAfterDialogs*>& LiveKeepers()
+{
+    static std::vector<WxCloseAfterDialogs*> keepers;
+    return keepers;
+}
 
 // GTK's own way of handling an event, as its handler was before.
 void HandleAsGtkDoes(GdkEvent* event, gpointer)
@@ -19,6 +30,7 @@ void HandleAsGtkDoes(GdkEvent* event, gpointer)
 
 WxCloseAfterDialogs::WxCloseAfterDialogs(wxTopLevelWindow& window) : m_window(&window)
 {
+    LiveKeepers().push_back(this);
     InstallHandler();
     Register();
 }
@@ -26,12 +38,15 @@ WxCloseAfterDialogs::WxCloseAfterDialogs(wxTopLevelWindow& window) : m_window(&w
 WxCloseAfterDialogs::~WxCloseAfterDialogs()
 {
     Unregister();
-    gdk_event_handler_set(&HandleAsGtkDoes, nullptr, nullptr);
+    auto& keepers = LiveKeepers();
+    keepers.erase(std::remove(keepers.begin(), keepers.end(), this), keepers.end());
+    if (keepers.empty())
+        gdk_event_handler_set(&HandleAsGtkDoes, nullptr, nullptr);
 }
 
 void WxCloseAfterDialogs::InstallHandler()
 {
-    gdk_event_handler_set(&WxCloseAfterDialogs::PassOn, this, nullptr);
+    gdk_event_handler_set(&WxCloseAfterDialogs::PassOn, nullptr, nullptr);
 }
 
 bool WxCloseAfterDialogs::IsTheWindow(const wxDialog* dialog) const
@@ -72,11 +87,12 @@ void WxCloseAfterDialogs::Exit(wxDialog* dialog)
     });
 }
 
-void WxCloseAfterDialogs::PassOn(GdkEvent* event, void* self)
+void WxCloseAfterDialogs::PassOn(GdkEvent* event, void*)
 {
-    auto& keeper = *static_cast<WxCloseAfterDialogs*>(self);
-    if (keeper.IsDroppedCloseRequest(event))
-        keeper.m_closeWaits = true;   // a second request while the dialogs are up is the same close
+    for (WxCloseAfterDialogs* keeper : LiveKeepers()) {
+        if (keeper->IsDroppedCloseRequest(event))
+            keeper->m_closeWaits = true;   // a second request while the dialogs are up is the same close
+    }
     gtk_main_do_event(event);
 }
 

@@ -7,8 +7,10 @@
 // refuse, or wait for work in hand). The window may itself be a dialog run modally, a program's main dialog:
 // then the boxes over it count, and a close kept for it is dropped once its own modal run has ended.
 //
-// GTK hands every event of the program to one handler; while this lives that handler is its own, which notes
-// such a request and passes every event on to GTK unchanged. One at a time, on the user-interface thread.
+// GTK hands every event of the program to one handler; while any of these lives that handler is theirs, which
+// notes such a request for each one's window and passes every event on to GTK unchanged. Several may live at
+// once (a library's main dialog run over a program's main window, each kept for its own window); all on the
+// user-interface thread.
 
 #include <wx/modalhook.h>
 #include <wx/toplevel.h>
@@ -35,7 +37,7 @@ private:
     // The watched window's own modal run, when it is a dialog run modally: never one of its boxes.
     bool IsTheWindow(const wxDialog* dialog) const;
     void InstallHandler();
-    static void PassOn(GdkEvent* event, void* self);
+    static void PassOn(GdkEvent* event, void* unused);
     // A close request for the window that GTK is about to drop, because a dialog holds the input.
     bool IsDroppedCloseRequest(GdkEvent* event) const;
 

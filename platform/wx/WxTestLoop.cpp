@@ -4,6 +4,7 @@
 #include <wx/apptrait.h>
 #include <wx/dialog.h>
 #include <wx/image.h>
+#include <wx/toplevel.h>
 #include <wx/window.h>
 
 #include "MachineLoad.h"
@@ -98,6 +99,19 @@ wxDialog* WxTestLoop::ShownModalDialog()
             shown = dialog;
     }
     return shown;
+}
+
+bool WxTestLoop::QueueCloseRequest(wxTopLevelWindow& window)
+{
+    GdkWindow* gdkWindow = gtk_widget_get_window(static_cast<GtkWidget*>(window.GetHandle()));
+    if (gdkWindow == nullptr)
+        return false;
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gdkWindow));
+    event->any.send_event = TRUE;
+    gdk_display_put_event(gdk_window_get_display(gdkWindow), event);
+    gdk_event_free(event);
+    return true;
 }
 
 }  // namespace platform

@@ -10,6 +10,7 @@
 #include <string>
 
 class wxDialog;
+class wxTopLevelWindow;
 class wxWindow;
 
 namespace platform {
@@ -35,6 +36,10 @@ public:
 
     // The modal dialog or message box on the screen now (the last one opened where several are); none: nullptr.
     static wxDialog* ShownModalDialog();
+
+    // The window manager's close request for a shown top-level window (its close box clicked), queued with
+    // GDK's events from the X server; false when the window has no GDK window yet.
+    static bool QueueCloseRequest(wxTopLevelWindow& window);
 
 private:
     std::unique_ptr<wxEventLoopBase> m_loop;

@@ -17,6 +17,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include <gtk/gtk.h>
@@ -39,13 +40,7 @@ enum class Main { Frame, ModalDialog };
 // The window manager's close request for a top-level window, as GDK queues it from the X server.
 void RequestClose(wxTopLevelWindow& window)
 {
-    GdkWindow* gdkWindow = gtk_widget_get_window(static_cast<GtkWidget*>(window.GetHandle()));
-    ASSERT_NE(gdkWindow, nullptr);
-    GdkEvent* event = gdk_event_new(GDK_DELETE);
-    event->any.window = GDK_WINDOW(g_object_ref(gdkWindow));
-    event->any.send_event = TRUE;
-    gdk_display_put_event(gdk_window_get_display(gdkWindow), event);
-    gdk_event_free(event);
+    ASSERT_TRUE(WxTestLoop::QueueCloseRequest(window));
 }
 
 // Cancel, for this dialog alone (ending an outer wx dialog from inside an inner one would end the inner's loop):
@@ -96,14 +91,15 @@ protected:
 
     // Shows a dialog of the kind over the main window; `during` runs inside it, after which it is answered.
     // Returns once the dialog's caller has gone on.
-    void RunDialog(Dialog kind, const std::function<void(wxTopLevelWindow& shown)>& during)
+    void RunDialog(Dialog kind, const std::function<void(wxTopLevelWindow& shown)>& during, wxWindow* over = nullptr)
     {
         ++boxesUp;
+        wxWindow* parent = over ? over : frame;
         std::unique_ptr<wxDialog> dialog;
         if (kind == Dialog::Own)
-            dialog = std::make_unique<wxDialog>(frame, wxID_ANY, "Question", wxDefaultPosition, wxSize(200, 100));
+            dialog = std::make_unique<wxDialog>(parent, wxID_ANY, "Question", wxDefaultPosition, wxSize(200, 100));
         else
-            dialog = std::make_unique<wxMessageDialog>(frame, "Are you sure?", "Question", wxOK | wxCANCEL);
+            dialog = std::make_unique<wxMessageDialog>(parent, "Are you sure?", "Question", wxOK | wxCANCEL);
         wxTheApp->CallAfter([&] {
             HandleQueuedEvents();   // the dialog has taken the input
             during(*dialog);
@@ -314,6 +310,58 @@ TEST_F(WxCloseAfterDialogsTest, AKeptCloseDoesNotReachAMainDialogWhoseRunHasEnde
     });
     EXPECT_EQ(StepsAfterwards(), std::vector<std::string>{"answered"});
     EXPECT_FALSE(keeper->CloseWaits());
+}
+
+// A library's main dialog run over the program's main window, each with a keeper of its own (a settings sheet
+// that a program opens): a close for the sheet during a box over it ends the sheet once the box is answered,
+// and one for the main window during that box waits for the sheet's end as well. Once the sheet's keeper has
+// gone, the main window's still keeps its closes.
+TEST_F(WxCloseAfterDialogsTest, AKeeperOfADialogOverTheMainWindowKeepsItsOwnClosesBesideTheMainWindows)
+{
+    auto* sheet = new wxDialog(frame, wxID_ANY, "Sheet", wxDefaultPosition, wxSize(250, 150));
+    sheet->Bind(wxEVT_CLOSE_WINDOW, [&](wxCloseEvent&) {
+        steps.push_back("sheet close");
+        if (sheet->IsModal())
+            sheet->EndModal(wxID_CANCEL);
+    });
+    // Should the kept close never come, the sheet ends anyway and the steps tell.
+    wxTimer giveUp;
+    giveUp.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        steps.push_back("sheet given up");
+        if (sheet->IsModal())
+            sheet->EndModal(wxID_ABORT);
+    });
+    {
+        WxCloseAfterDialogs sheetKeeper(*sheet);
+        wxTheApp->CallAfter([&] {
+            giveUp.StartOnce(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(LoadScaled(std::chrono::seconds(30))).count()));
+            const bool shown = PollUntil(
+                [&] {
+                    HandleQueuedEvents();
+                    return gtk_widget_get_window(static_cast<GtkWidget*>(sheet->GetHandle())) != nullptr;
+                },
+                LoadScaled(std::chrono::seconds(10)));
+            ASSERT_TRUE(shown) << "the sheet was not shown";
+            RunDialog(
+                Dialog::MessageBox,
+                [&](wxTopLevelWindow&) {
+                    RequestClose(*sheet);
+                    RequestClose(*frame);
+                    HandleQueuedEvents();
+                    EXPECT_TRUE(sheetKeeper.CloseWaits());
+                    EXPECT_TRUE(keeper->CloseWaits());
+                },
+                sheet);
+        });
+        sheet->ShowModal();
+        giveUp.Stop();
+    }
+    sheet->Destroy();
+    EXPECT_EQ(StepsAfterwards(), (std::vector<std::string>{"answered", "sheet close", "close"}));
+
+    RunDialog(Dialog::MessageBox, [&](wxTopLevelWindow&) { RequestClose(*frame); });
+    EXPECT_EQ(StepsAfterwards(), (std::vector<std::string>{"answered", "sheet close", "close", "answered", "close"}));
 }
 
 }  // namespace
