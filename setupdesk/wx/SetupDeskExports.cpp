@@ -3,6 +3,7 @@
 #include "CSettingsSheet.h"
 #include "ProjectEditSession.h"
 #include "SetupDeskUi.h"
+#include "WxCloseAfterDialogs.h"
 #include "WxPrompt.h"
 
 #include <wx/app.h>
@@ -38,6 +39,8 @@ void Edit(const char* path)
         }
     }
     CSettingsSheet sheet(VisibleTopWindow(), session, ui);
+    // A close asked for while one of the sheet's boxes is up reaches the sheet once the box is answered.
+    platform::WxCloseAfterDialogs closeAfterDialogs(sheet);
     sheet.ShowModal();
 }
 

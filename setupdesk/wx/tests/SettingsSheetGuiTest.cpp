@@ -466,6 +466,34 @@ TEST_F(SettingsSheetGuiTest, TableDialogsReplaceAnMCodeInPlaceAndRefuseADuplicat
     EXPECT_EQ(written.GetString("FIXTURES", "Fixture01", ""), "7,2,2");
 }
 
+// The sheet's close box clicked while one of its dialogs is up, which GTK keeps from the sheet while the dialog
+// holds the input: the sheet closes as Cancel once the dialog is answered, and the file stays as it was.
+TEST_F(SettingsSheetGuiTest, ACloseAskedForWhileADialogIsUpClosesTheSheetOnceItIsAnswered)
+{
+    const std::string path = folder / "project.qva";
+    WriteBytes(path, "[CNC]\r\nMCodeCount = 1\r\nMCode00 = 0500100\r\n");
+    const std::string before = ReadBytes(path);
+    bool stayedWhileDialogUp = false;
+    script.Wait("the sheet", [] { return FindSheet() != nullptr; });
+    ShowPage("CNC");
+    script.Do("open MCode Definitions", [this] { Click(wxWindow::FindWindowById(kMCodeDefinitions, Page())); });
+    script.Wait("MCode Definitions shown", [] { return FindDialog("MCode Definitions") != nullptr; });
+    script.Do("close the sheet", [this] { EXPECT_TRUE(platform::WxTestLoop::QueueCloseRequest(*Sheet())); });
+    script.Do("answer the dialog", [&] {
+        stayedWhileDialogUp = FindSheet() != nullptr && FindSheet()->IsModal();
+        Click(wxWindow::FindWindowById(wxID_CANCEL, FindDialog("MCode Definitions")));
+    });
+    // Never met: the sheet's end ends the script before this wait runs out, unless the close was dropped.
+    script.Wait("the sheet closed by the close asked for", [] { return false; });
+
+    script.Start();
+    EditProjectFile(path.c_str());
+    script.Stop();
+    EXPECT_EQ(script.Failure(), "") << "the close asked for during the dialog was dropped";
+    EXPECT_TRUE(stayedWhileDialogUp) << "the sheet closed while its dialog was up";
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
 TEST_F(SettingsSheetGuiTest, AFileThatCannotBeReadIsReportedAndNoSheetOpens)
 {
     const std::string path = folder / "folder.qva";

@@ -9,6 +9,7 @@
 #include "MotionpanelStrings.h"
 #include "MotionpanelVersion.h"
 #include "WxAppletDialogs.h"
+#include "WxCloseAfterDialogs.h"
 
 #include <wx/app.h>
 
@@ -33,6 +34,8 @@ int RunSheet(void* parent, const std::string& workspace)
     WxAppletDialogs dialogs;
     AppletContext context{dialogs, ListSerialPorts, MakeLink};
     CMainPropertySheet sheet(static_cast<wxWindow*>(parent), workspace, context);
+    // A close asked for while one of the sheet's boxes is up reaches the sheet once the box is answered.
+    platform::WxCloseAfterDialogs closeAfterDialogs(sheet);
     return sheet.ShowModal() == wxID_OK ? platform::IDOK : platform::IDCANCEL;
 }
 
