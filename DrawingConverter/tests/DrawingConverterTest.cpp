@@ -78,8 +78,9 @@ int MirroredPoints(const std::string& plainJob, const std::string& mirroredJob, 
         if (plain.size() != 3 || plain[2] != "AC")
             continue;
         EXPECT_EQ(mirrored.size(), 3u);
-        if (mirrored.size() == 3)
+        if (mirrored.size() == 3) {
             EXPECT_NEAR(Number(mirrored[1]), table - Number(plain[1]), 1e-5) << plain[1] << " | " << mirrored[1];
+        }
         ++points;
     }
     return points;
@@ -386,12 +387,14 @@ TEST_F(DrawingConverterTest, CommandPrintsTheResultCodeAndNamesWhatItSkipped)
         EXPECT_EQ(::pclose(pipe), 0) << "a job was written";
         EXPECT_STREQ(line, c.result);
         const std::string text = ReadText(errors);
-        if (c.named)
+        if (c.named) {
             EXPECT_NE(text.find(c.named), std::string::npos) << text;
-        else
+        } else {
             EXPECT_EQ(text.find("skipped"), std::string::npos) << text;
-        if (c.input == kData + "/sample.dxf")
+        }
+        if (c.input == kData + "/sample.dxf") {
             EXPECT_EQ(ReadText(folder / "job.tr"), ReadText(kData + "/sample.tr"));
+        }
     }
 }
 

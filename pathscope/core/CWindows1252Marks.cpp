@@ -181,7 +181,7 @@ void CWindows1252Marks::Inserted(int position, std::string_view text, Origin ori
         }
     }
     InsertMarks(position, length, marks);
-    Record({true, position, length, std::move(marks)});
+    Record({true, position, length, std::move(marks), {}});
 }
 
 void CWindows1252Marks::Deleted(int position, int length, Origin origin, std::string_view line, int lineStart)

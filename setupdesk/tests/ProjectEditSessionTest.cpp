@@ -322,12 +322,13 @@ TableText TableInText(const std::string& text, const TableCase& table)
             return part;
         };
         const std::string key = trim(line.substr(0, equals)), value = trim(line.substr(equals + 1));
-        if (key == table.countKey)
+        if (key == table.countKey) {
             found.count = std::stoi(value);
-        else if (key.rfind(table.stem, 0) == 0 && key.size() > std::strlen(table.stem) &&
-                 key.find_first_not_of("0123456789", std::strlen(table.stem)) == std::string::npos)
+        } else if (key.rfind(table.stem, 0) == 0 && key.size() > std::strlen(table.stem) &&
+                   key.find_first_not_of("0123456789", std::strlen(table.stem)) == std::string::npos) {
             EXPECT_TRUE(found.rows.emplace(std::stoi(key.substr(std::strlen(table.stem))), value).second)
                 << key << " twice";
+        }
     }
     return found;
 }

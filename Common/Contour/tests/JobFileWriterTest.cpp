@@ -190,12 +190,14 @@ TEST(JobLayoutTest, AFullDeviceIsReportedWithItsCauseWhereverTheBufferGoesOut)
             std::string cause;
             const bool written = WriteOutputFile(file, &list, mode, false, kPlotLanguages, &cause);
             // A buffer that holds the whole job meets the full device only as it is flushed, after the writer.
-            if (buffer < jobSize)
+            if (buffer < jobSize) {
                 EXPECT_FALSE(written);
-            if (!written)
+            }
+            if (!written) {
                 EXPECT_EQ(cause, "No space left on device");
-            else
+            } else {
                 EXPECT_NE(std::fflush(file), 0);
+            }
             std::fclose(file);
         }
     }

@@ -272,8 +272,9 @@ TEST_F(JobDownloadEndToEnd, ANameOfTheSameWindows1252FormReplacesAStoredJobOnlyW
         // nothing there.
         const auto store = [&](const std::shared_ptr<NJobText>& document) {
             Job().DownloadJob(*document);
-            if (Job().GetJobInTransit())
+            if (Job().GetJobInTransit()) {
                 EXPECT_TRUE(line.Pump([&] { return !Job().GetJobInTransit() && !Sim().Current(); }, kPatience));
+            }
             return Sim().StoredJob(c.form).value_or("");
         };
         const auto first = files.Open(JobKind::GMCode, "first.gm", std::string("G00 X1\n"));

@@ -311,10 +311,11 @@ TEST_F(JobInTransitTest, APullForAJobThisConsoleDoesNotHoldIsRefusedAndTheTransf
         for (SentMessage& message : sent) {
             EXPECT_NE(message.type, kMessageReply) << c.name << ": no block answers the request";
             refused = refused || message.type == kChunkRefuse;
-            if (message.type == kMessageExecution)
+            if (message.type == kMessageExecution) {
                 aborted = aborted || message.fields.GetInt() == 10;
-            else if (message.type == kMessageJobTransfer)
+            } else if (message.type == kMessageJobTransfer) {
                 EXPECT_NE(message.fields.GetInt(), 6) << c.name << ": no end of data";
+            }
         }
         EXPECT_TRUE(refused) << c.name;
         EXPECT_TRUE(aborted) << c.name;

@@ -277,8 +277,9 @@ protected:
     {
         const std::string text = status.Text();
         EXPECT_NE(text.find(kWaiting), std::string::npos) << text;
-        if (CutOffAtTheLoss())
+        if (CutOffAtTheLoss()) {
             EXPECT_NE(text.find(PStatusLine::CutOffText(kTitle, "Kelvane00")), std::string::npos) << text;
+        }
     }
 
     // Whether the line says this as the news of the job or the link: a busy machine may have had the link lost

@@ -134,8 +134,9 @@ TEST(JobSheetPageTest, ALongPathIsShortenedInTheMiddleToFitTheLine)
         EXPECT_EQ(c.text.compare(c.text.size() - tail.size(), tail.size(), tail), 0) << shown;
         EXPECT_GT(measure(shown), c.width - 20) << shown;
         const std::string name = c.text.substr(c.text.rfind('/') + 1);
-        if (c.keepsFileName)
+        if (c.keepsFileName) {
             EXPECT_EQ(shown.compare(shown.size() - name.size(), name.size(), name), 0) << shown;
+        }
     }
 }
 

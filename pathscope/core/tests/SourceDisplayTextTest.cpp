@@ -143,8 +143,9 @@ TEST(SourceDisplayTextTest, AJoinedLineKeepsOneEncoding)
         EXPECT_EQ(marks.BytesOf(shown), c.bytes) << c.name << ": undone";
         shown.erase(c.lineEnd, 2);  // redone
         marks.Deleted(static_cast<int>(c.lineEnd), 2, Origin::Redo);
-        if (!c.unwritable)
+        if (!c.unwritable) {
             EXPECT_EQ(marks.BytesOf(shown), c.joined) << c.name << ": redone";
+        }
     }
 }
 

@@ -184,8 +184,9 @@ TEST_F(ReplaceFileContentsTest, AFileTheUserMayNotWriteIsRefusedBeforeAnyTempora
         {
             FileReplacement replacement(path);
             EXPECT_EQ(replacement.File() != nullptr, c.replaced);
-            if (!c.replaced)
+            if (!c.replaced) {
                 EXPECT_EQ(Names(), std::vector<std::string>{"project.qva"}) << "a temporary was made";
+            }
         }
         EXPECT_EQ(ReplaceFileContents(path, "new", error), c.replaced);
         EXPECT_EQ(error, c.replaced ? "" : "Permission denied");

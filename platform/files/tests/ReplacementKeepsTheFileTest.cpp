@@ -683,8 +683,9 @@ TEST(ReplacementKeepsTheAttributes, ASaveCarriesEveryExtendedAttributeTheAccount
         std::string read(64, '\0');
         const ssize_t size = ::getxattr(path.c_str(), name.c_str(), read.data(), read.size());
         EXPECT_GE(size, 0) << name << " was lost: " << std::strerror(errno);
-        if (size >= 0)
+        if (size >= 0) {
             EXPECT_EQ(read.substr(0, static_cast<std::size_t>(size)), value) << name;
+        }
     }
     fs::remove_all(folder);
 }

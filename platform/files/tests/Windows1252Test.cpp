@@ -90,7 +90,7 @@ TEST(Windows1252Test, TheFirstCharactersBytesAreFound)
     const std::pair<std::string_view, std::size_t> cases[] = {
         {"", 0},
         {"A\xC3\xA9", 1},
-        {"\xC3\xA9A", 2},
+        {"\xC3\xA9" "A", 2},
         {"\xE2\x82\xAC", 3},                // the euro sign
         {"\xF0\x9F\x94\xA7 tool", 4},
         {"\xE9t\xE9", 0},                   // a Windows-1252 byte

@@ -244,8 +244,9 @@ TEST_P(StoreFailureKinds, AreNamedAsWhatTheyAre)
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.problem, static_cast<int>(c.problem));
     EXPECT_EQ(outcome.sentence, "The registry store of HKEY_CURRENT_USER (" + file + ") " + c.said + ".");
-    if (c.problem != RegStoreProblem::Damaged)
+    if (c.problem != RegStoreProblem::Damaged) {
         EXPECT_EQ(outcome.sentence.find("damaged"), std::string::npos) << outcome.sentence;
+    }
 }
 
 const Case kCases[] = {

@@ -95,7 +95,7 @@ TEST(JobStatusTest, EndReportFoundWhateverAnswersComeBetweenItsBytesOverAnySplit
                         // Reads that bring something: an empty one is a quiet poll, which no answer spans.
                         std::vector<std::string> reads;
                         std::size_t readWithCode = 0;
-                        for (const auto [from, to] : {std::pair{std::size_t{0}, first}, std::pair{first, second},
+                        for (const auto& [from, to] : {std::pair{std::size_t{0}, first}, std::pair{first, second},
                                                       std::pair{second, bytes.size()}}) {
                             if (to > from) {
                                 reads.push_back(bytes.substr(from, to - from));
