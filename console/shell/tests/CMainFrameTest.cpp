@@ -131,14 +131,8 @@ TEST_F(CMainFrameTest, ACloseDuringABoxIsCarriedOutOnceTheBoxIsAnswered)
         if (box == nullptr)
             return;
         if (!sent) {
-            GdkWindow* window = gtk_widget_get_window(static_cast<GtkWidget*>(frame->GetHandle()));
-            for (int i = 0; i < 2; ++i) {
-                GdkEvent* request = gdk_event_new(GDK_DELETE);
-                request->any.window = GDK_WINDOW(g_object_ref(window));
-                request->any.send_event = TRUE;
-                gdk_display_put_event(gdk_window_get_display(window), request);
-                gdk_event_free(request);
-            }
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(platform::WxTestLoop::QueueCloseRequest(*frame));
             sent = true;
             return;
         }
