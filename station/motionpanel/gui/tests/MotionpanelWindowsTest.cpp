@@ -21,6 +21,8 @@
 
 #include <CplApplet.h>
 
+#include <gtk/gtk.h>
+
 #include <wx/checkbox.h>
 #include <wx/evtloop.h>
 #include <wx/choice.h>
@@ -38,6 +40,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -368,6 +371,74 @@ TEST_F(MotionpanelWindowsTest, TheLibraryStartsWhereAUserInterfaceRuns)
     ASSERT_NE(applet, nullptr);
     EXPECT_EQ(applet(nullptr, platform::CPL_INIT, 0, 0), 1);
     EXPECT_EQ(applet(nullptr, platform::CPL_EXIT, 0, 0), 0);
+    ::dlclose(library);
+}
+
+// The desktop's message box on the screen now (GTK runs it itself, outside wx's list of windows); none: nullptr.
+GtkWidget* ShownMessageBox()
+{
+    GtkWidget* shown = nullptr;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* item = windows; item != nullptr; item = item->next) {
+        auto* widget = static_cast<GtkWidget*>(item->data);
+        if (GTK_IS_MESSAGE_DIALOG(widget) && gtk_widget_get_mapped(widget))
+            shown = widget;
+    }
+    g_list_free(windows);
+    return shown;
+}
+
+// The sheet's close box clicked while its first question is up (no connection yet: it offers to add one), which
+// GTK keeps from the sheet while the box holds the input: the sheet closes once the box is answered. The library
+// runs as a Control Panel runs it, with its own message boxes.
+TEST_F(MotionpanelWindowsTest, ACloseAskedForWhileTheSheetsQuestionIsUpClosesTheSheetOnceItIsAnswered)
+{
+    void* library = ::dlopen(MOTIONPANEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << ::dlerror();
+    auto applet = reinterpret_cast<platform::CplAppletFunction>(::dlsym(library, "CPlApplet"));
+    ASSERT_NE(applet, nullptr);
+    ASSERT_EQ(applet(nullptr, platform::CPL_INIT, 0, 0), 1);
+
+    const auto sheet = [] {
+        wxDialog* found = nullptr;
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->GetTitle() == "Motion Controller Properties")
+                found = dialog;
+        return found;
+    };
+    bool sent = false, givenUp = false;
+    std::optional<bool> stayedWhileBoxUp;
+    const auto deadline = std::chrono::steady_clock::now() + platform::LoadScaled(30s);
+    wxTimer tick;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* shownSheet = sheet();
+        GtkWidget* box = ShownMessageBox();
+        if (std::chrono::steady_clock::now() > deadline) {
+            // The close never came: the sheet is ended so that the test can tell.
+            givenUp = true;
+            if (box)
+                gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+            else if (shownSheet && shownSheet->IsModal())
+                shownSheet->EndModal(wxID_CANCEL);
+            return;
+        }
+        if (!shownSheet || !box || stayedWhileBoxUp)
+            return;
+        if (!sent) {
+            sent = platform::WxTestLoop::QueueCloseRequest(*shownSheet);
+            return;
+        }
+        // The request reached the program while the box was up, a tick ago.
+        stayedWhileBoxUp = shownSheet->IsModal();
+        gtk_dialog_response(GTK_DIALOG(box), GTK_RESPONSE_NO);
+    });
+    tick.Start(20);
+    applet(nullptr, platform::CPL_DBLCLK, 0, 0);
+    tick.Stop();
+    EXPECT_TRUE(sent) << "no question came";
+    EXPECT_EQ(stayedWhileBoxUp, std::optional<bool>(true)) << "the sheet closed while its question was up";
+    EXPECT_FALSE(givenUp) << "the close asked for during the question was dropped";
+    applet(nullptr, platform::CPL_EXIT, 0, 0);
     ::dlclose(library);
 }
 
