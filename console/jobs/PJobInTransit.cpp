@@ -5,6 +5,7 @@
 #include "NTransactionException.h"
 #include "Windows1252.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ZEL {
@@ -253,11 +254,38 @@ void PJobInTransit::Announce(const NJobText& job)
             m_sentNames.pop_back();
     }
     NoteTransfer(job);
+    NoteRequestsBeforeAnnounce();
     NCCPMessage name(kMessageJobTransfer);
     name.PutInt(kTransferName);
     name.PutString(job.GetTitle());
     m_controller.Post(name, 0);
     m_controller.Post(Fields(kMessageJobTransfer, {kTransferBegin}), 0);
+}
+
+// The controller asks for a job's bytes only once it has taken the job's begin, which goes out after this. A request
+// already in was sent for an earlier transfer (one the operator just aborted, its request held back while the abort
+// was waited for): answered from this job's cursor, it would take this job's first bytes away from it.
+void PJobInTransit::NoteRequestsBeforeAnnounce()
+{
+    auto& ids = m_requestsBeforeAnnounce;
+    ids.clear();
+    // The walk goes on from an id: two messages under one id (the controller used it again) would lead back to it.
+    for (int id = m_controller.FindByType(kMessageJobTransfer, 0); id && std::ranges::find(ids, id) == ids.end();
+         id = m_controller.FindByType(kMessageJobTransfer, id))
+        ids.push_back(id);
+}
+
+bool PJobInTransit::TakeRequestBeforeAnnounce(int id)
+{
+    auto& ids = m_requestsBeforeAnnounce;
+    const bool before = std::erase(ids, id) != 0;
+    // A note whose message is gone (ended by a lost link) goes too: the controller may use its id again.
+    std::erase_if(ids, [this](int noted) {
+        std::size_t position = 0;
+        std::size_t length = 0;
+        return m_controller.GetTransactionState(noted, position, length, true) == kTransactionUnknown;
+    });
+    return before;
 }
 
 void PJobInTransit::StartDownload()
@@ -273,10 +301,14 @@ void PJobInTransit::StartDownload()
 bool PJobInTransit::OnJobTransferMessage(NRealKelvane&, int id, NCCPMessage& message)
 {
     FinishPendingAbort();
+    const bool beforeAnnounce = TakeRequestBeforeAnnounce(id);
     switch (message.GetInt()) {
     case kRequestSendMore: {
         const int count = message.GetInt();
         if (count < 0)
+            return false;
+        // Not about the job in transit: refused, so that neither its cursor moves nor the job is given up.
+        if (beforeAnnounce)
             return false;
         // An empty answer would end the job there as if it had come whole.
         if (count > 0 && HoldsCutOffTransfer())

@@ -24,6 +24,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ZEL {
 
@@ -110,6 +111,10 @@ private:
     // A job without text is not sent: the user is told so. True when refused.
     bool RefuseEmpty(const NJobText& document);
     void Announce(const NJobText& job);
+    // Notes the controller's job-transfer messages already in when a job is announced: none is about that job.
+    void NoteRequestsBeforeAnnounce();
+    // Whether the message of that id came in before the job in transit was announced; its note is taken.
+    bool TakeRequestBeforeAnnounce(int id);
     void StartDownload();
     void SendNextChunk(int id, std::size_t count);
     void Forget(JobDownloadState finalState);
@@ -168,6 +173,9 @@ private:
     bool m_confirmingAbort = false;   // the transfer query asks whether an abort from a panel has been taken
     // AbortJob is under way: its own abort keeps the job, which the caller starts again or lets go of.
     bool m_abortingJob = false;
+    // The ids of the controller's job-transfer messages that were in, not yet handled, when the job in transit was
+    // announced (user-interface thread only).
+    std::vector<int> m_requestsBeforeAnnounce;
 };
 
 }  // namespace ZEL

@@ -213,6 +213,61 @@ TEST_F(JobDownloadEndToEnd, RunIsDoneOnlyWhenTheControllerSaysSoAndAbortStopsIt)
     EXPECT_EQ(document->GetDownloadState(), kJobDownloadAborted);
 }
 
+// Numbered lines: a piece missing or out of place anywhere shows as a difference.
+std::string NumberedEssiLines(int lines)
+{
+    std::string file;
+    for (int line = 0; line < lines; ++line)
+        file += "B" + std::to_string(100000 + line) + "\r\n";
+    return file;
+}
+
+// The operator runs another job, or the same one again, while a job is being sent: the console aborts the
+// transfer and announces the next job in one go, handing on no notice meanwhile. The controller's request for
+// more of the aborted job, sent before it took the abort, is still waiting to be handled when the next job has
+// begun. Its answer must not come from the next job's text: the controller drops it, and that job would reach the
+// machine without its first bytes.
+TEST_F(JobDownloadEndToEnd, ARequestOfAnAbortedTransferTakesNothingOfTheNextJob)
+{
+    struct NextJob {
+        const char* name;
+        bool sameJobAgain;   // the job in transit starts again from its beginning; else a new job replaces it
+    };
+    const NextJob cases[] = {{"another job", false}, {"the same job again", true}};
+    Sim().SetHoldRuns(true);
+    Sim().SetPullSize(700);
+    for (const NextJob& next : cases) {
+        SCOPED_TRACE(next.name);
+        const auto aborted = files.Open(JobKind::Essi, "A.ESS", NumberedEssiLines(30000));
+        Job().StartJob(aborted, false);
+        ASSERT_TRUE(line.Pump([&] { return aborted->GetDownloadOffset() > 10000; }, kPatience));
+        // The controller's next request is in, not yet handled: the operator's action runs now.
+        ASSERT_TRUE(platform::PollUntil(
+            [&] { return line.controller.FindByType(kMessageJobTransfer, 0) != 0; }, kPatience));
+
+        const auto replacing = files.Open(JobKind::Essi, "B.ESS", NumberedEssiLines(3000));
+        Job().AbortJob();
+        if (next.sameJobAgain) {
+            Job().StartJob(nullptr, true);
+        } else {
+            Job().DetachJob();
+            Job().StartJob(replacing, false);
+        }
+        const std::string expected = TextOf(next.sameJobAgain ? *aborted : *replacing);
+
+        std::optional<sim::SimJob> current;
+        ASSERT_TRUE(line.Pump([&] { return (current = Sim().Current()) && current->endOfData; }, kPatience))
+            << "the next job never came whole";
+        EXPECT_EQ(current->name, next.sameJobAgain ? "A.ESS" : "B.ESS");
+        EXPECT_EQ(current->text.size(), expected.size());
+        EXPECT_TRUE(current->text == expected) << "the next job arrived changed; it begins \""
+                                               << current->text.substr(0, 16) << "\"";
+
+        Job().AbortJob();
+        Job().DetachJob();
+    }
+}
+
 // A console started while the controller runs a job it was sent before (the console was restarted) learns of the
 // run at the first connection and tells its end under the name the controller gives it.
 TEST_F(JobDownloadEndToEnd, ARunGoingOnWhenTheConsoleStartsIsToldWhenItEnds)

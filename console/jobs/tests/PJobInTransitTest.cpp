@@ -275,6 +275,54 @@ TEST_F(JobInTransitTest, RequestsThatEndTheDownloadAsAborted)
     EXPECT_EQ(shown[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
 }
 
+// A request the controller sent for a transfer that the job in transit replaced (an aborted run whose request the
+// console had not handled yet) comes in before the job was announced and is handled after: it is refused. It takes
+// none of the job's bytes and does not give the job up; the controller's requests after the announcement are
+// answered from the job's first byte.
+TEST_F(JobInTransitTest, ARequestInBeforeTheJobWasAnnouncedIsRefusedAndLeavesTheJobAlone)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> request;
+    };
+    const Case cases[] = {{"more bytes", {2, 100}}, {"zero bytes", {2, 0}}};
+    int controllerId = 500;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto earlier = files.Open(JobKind::Essi, "A.ESS", std::string(1000, 'A'));
+        job->StartJob(earlier, false);
+        Drain();
+        FromController({2, 100});
+        Drain();
+
+        Deliver({{NCCPMessageChunk{kMessageJobTransfer, kPullFlags, ++controllerId, 0},
+                  Ints({c.request[0], c.request[1]})}});
+        const std::vector<platform::PostedMessage> held = Posts();   // waiting while the operator's action runs
+        std::string text;
+        for (int line = 0; line < 40; ++line)
+            text += std::to_string(1000 + line) + ";";
+        const auto next = files.Open(JobKind::Essi, "B.ESS", text);
+        job->StartJob(next, false);
+        Drain();
+        for (const platform::PostedMessage& posted : held)
+            Controller().OnTransactionDone(static_cast<int>(posted.wParam));
+
+        std::vector<SentMessage> sent = Drain();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].type, kChunkRefuse);
+        EXPECT_EQ(sent[0].id, controllerId);
+        EXPECT_EQ(job->GetJobInTransit(), next);
+        EXPECT_EQ(next->GetDownloadState(), kJobDownloading);
+        EXPECT_EQ(next->GetDownloadOffset(), 0u);
+
+        FromController({2, 100});
+        sent = Drain();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(Block(sent[0]), text.substr(0, 100));
+        job->DetachJob();
+    }
+}
+
 TEST_F(JobInTransitTest, OtherRequestsAreRefused)
 {
     for (std::initializer_list<int> request : {std::initializer_list<int>{9}, {2, -1}}) {
