@@ -7,6 +7,7 @@
 
 #include "PrivateProfile.h"
 #include "ProjectFileCheck.h"
+#include "StillFileReading.h"
 #include "Translate.h"
 
 #include <fmt/format.h>
@@ -16,9 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -115,14 +114,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: jobtranslate FILE [PROJECT] [--preview]\n");
         return 2;
     }
-    std::ifstream file(paths[0], std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "jobtranslate: cannot read %s\n", paths[0].c_str());
+    // One version of the program, whole, even when another program rewrites the file meanwhile.
+    std::string job;
+    if (std::string why; !StillFileReading::ReadWhole(paths[0], job, why)) {
+        std::fprintf(stderr, "jobtranslate: cannot read %s: %s\n", paths[0].c_str(), why.c_str());
         return 1;
     }
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    const std::string job = bytes.str();
 
     std::string projectPath;
     if (paths.size() > 1) {

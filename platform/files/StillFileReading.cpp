@@ -1,0 +1,159 @@
+#include "StillFileReading.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace {
+
+std::function<void(int, std::size_t)>& BlockHook()
+{
+    static std::function<void(int, std::size_t)> hook;
+    return hook;
+}
+
+enum class Taken { kWhole, kShort, kFailed };
+
+// Reads the first `size` bytes; kShort when the file ended before them.
+Taken ReadFirstBytes(int fd, char* into, std::size_t size, int reading, int& error)
+{
+    std::size_t taken = 0;
+    while (taken < size) {
+        const std::size_t count = std::min(StillFileReading::kBlock, size - taken);
+        const ssize_t n = ::pread(fd, into + taken, count, static_cast<off_t>(taken));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            return Taken::kFailed;
+        }
+        if (n == 0)
+            return Taken::kShort;
+        taken += static_cast<std::size_t>(n);
+        if (BlockHook())
+            BlockHook()(reading, taken);
+    }
+    return Taken::kWhole;
+}
+
+bool ReadStream(int fd, std::string& bytes, int& error)
+{
+    char block[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            error = errno;
+            return false;
+        }
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace
+
+StillFileReading::Outcome StillFileReading::Read(int fd, const Place& place, std::size_t& size, int& error)
+{
+    size = 0;
+    error = 0;
+    for (int reading = 0; reading < kMostReadings; ++reading) {
+        struct stat before {};
+        if (::fstat(fd, &before) != 0) {
+            error = errno;
+            return Outcome::kFailed;
+        }
+        const auto length = static_cast<std::uintmax_t>(before.st_size);
+        if (before.st_size < 0 || length > SIZE_MAX) {
+            error = EFBIG;
+            return Outcome::kFailed;
+        }
+        char* into = place(static_cast<std::size_t>(length));
+        if (!into)
+            return Outcome::kNoMemory;
+        const Taken taken = ReadFirstBytes(fd, into, static_cast<std::size_t>(length), reading, error);
+        if (taken == Taken::kFailed)
+            return Outcome::kFailed;
+        struct stat after {};
+        if (::fstat(fd, &after) != 0) {
+            error = errno;
+            return Outcome::kFailed;
+        }
+        // The size and both times are the same only when nothing wrote the file between the two looks; a file
+        // that ended early or grew has changed too.
+        if (taken == Taken::kWhole && SameVersion(before, after)) {
+            size = static_cast<std::size_t>(length);
+            return Outcome::kRead;
+        }
+    }
+    return Outcome::kChanging;
+}
+
+bool StillFileReading::ReadWhole(const std::string& path, std::string& bytes, std::string& why)
+{
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    int error = 0;
+    if (fd < 0 || ::fstat(fd, &status) != 0) {
+        why = std::strerror(errno);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    Outcome outcome = Outcome::kFailed;
+    if (S_ISREG(status.st_mode)) {
+        std::size_t size = 0;
+        const Place place = [&bytes](std::size_t length) {
+            bytes.resize(length);
+            return bytes.data();
+        };
+        outcome = Read(fd, place, size, error);
+        bytes.resize(size);
+    } else if (ReadStream(fd, bytes, error)) {
+        outcome = Outcome::kRead;
+    }
+    ::close(fd);
+    if (outcome == Outcome::kChanging)
+        why = ChangingText(path);
+    else if (outcome == Outcome::kNoMemory)
+        why = std::strerror(ENOMEM);
+    else if (outcome == Outcome::kFailed)
+        why = std::strerror(error);
+    return outcome == Outcome::kRead;
+}
+
+std::optional<struct stat> StillFileReading::VersionOf(const std::string& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool StillFileReading::SameVersion(const struct stat& before, const struct stat& after)
+{
+    return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
+           before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec &&
+           before.st_ctim.tv_sec == after.st_ctim.tv_sec && before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+}
+
+std::string StillFileReading::ChangingText(const std::string& path)
+{
+    return fmt::format("The file {} changed while it was being read, each of {} times: another program is writing it.",
+                       path, kMostReadings);
+}
+
+void StillFileReading::SetBlockHook(std::function<void(int reading, std::size_t taken)> hook)
+{
+    BlockHook() = std::move(hook);
+}
