@@ -14,7 +14,9 @@
 #include "HpglCommandTable.h"
 #include "HpglNumberReader.h"
 #include "JobNumberRange.h"
+#include "StillFileReading.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,15 +92,8 @@ int CHpglReader::InitWithProject(const char* path, const CIniFile* project, CCon
     m_contours = contours;
     m_tools = tools;
 
-    struct stat status {};
-    // Only a regular file has a size to trust; a FIFO or device could block the conversion for ever.
-    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= 0)
-        return kInputUnreadable;
-    if (static_cast<std::uintmax_t>(status.st_size) > SIZE_MAX - kBufferPadding ||
-        !m_buffer.Allocate(static_cast<std::size_t>(status.st_size) + kBufferPadding))
-        return kOutOfMemory;
-    if (!LoadFile(path))
-        return kInputUnreadable;
+    if (const int result = LoadFile(path); result != kOk)
+        return result;
 
     ReadProjectSettings(project);
 
@@ -109,29 +104,46 @@ int CHpglReader::InitWithProject(const char* path, const CIniFile* project, CCon
     return kOk;
 }
 
-bool CHpglReader::LoadFile(const char* path)
+int CHpglReader::LoadFile(const char* path)
 {
-    std::FILE* file = std::fopen(path, "r");
-    if (!file)
-        return false;
-    std::size_t capacity = m_buffer.size() - kBufferPadding;
+    struct stat status {};
+    // Only a regular file has a size to trust; a FIFO or device could block the conversion for ever. Opened without
+    // waiting still, in case the name was given to something else since it was looked at.
+    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return kInputUnreadable;
+    const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return kInputUnreadable;
     std::size_t got = 0;
-    while (got < capacity) {
-        std::size_t n = std::fread(m_buffer.data() + got, 1, capacity - got, file);
-        if (n == 0)
-            break;
-        got += n;
-    }
-    bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        return false;
+    int error = 0;
+    const StillFileReading::Outcome outcome =
+        ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)
+            ? StillFileReading::Read(fd, [this](std::size_t size) { return PlaceFor(size); }, got, error)
+            : StillFileReading::Outcome::kFailed;
+    ::close(fd);
+    if (outcome == StillFileReading::Outcome::kNoMemory)
+        return kOutOfMemory;
+    if (outcome == StillFileReading::Outcome::kChanging && m_log)
+        m_log->Log(StillFileReading::ChangingText(path), 0, 0, "", 0);
+    if (outcome != StillFileReading::Outcome::kRead || got == 0)
+        return kInputUnreadable;
     m_cursor = m_buffer.data();
     m_released = m_cursor;
     // A Windows text-mode read ends at Ctrl-Z; plot files written there may still carry one.
     const void* endOfText = std::memchr(m_cursor, kEndOfText, got);
     m_end = endOfText ? static_cast<const char*>(endOfText) : m_cursor + got;
-    return true;
+    return kOk;
+}
+
+// Zero bytes follow the text, so that the parser may look a few bytes past its end. A reading that found the file
+// at another size gets a buffer of its own size, zero-filled again.
+char* CHpglReader::PlaceFor(std::size_t size)
+{
+    if (size > SIZE_MAX - kBufferPadding)
+        return nullptr;
+    if (m_buffer.data() && m_buffer.size() == size + kBufferPadding)
+        return m_buffer.data();
+    return m_buffer.Allocate(size + kBufferPadding) ? m_buffer.data() : nullptr;
 }
 
 void CHpglReader::ReadProjectSettings(const CIniFile* project)

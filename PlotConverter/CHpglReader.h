@@ -10,6 +10,7 @@
 #include "HpglPlotSettings.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -55,7 +56,9 @@ public:
 private:
     using Handler = bool (CHpglReader::*)();
 
-    bool LoadFile(const char* path);
+    // Reads the plot whole, as one version of it: kOk, kInputUnreadable or kOutOfMemory.
+    int LoadFile(const char* path);
+    char* PlaceFor(std::size_t size);
     void ReadProjectSettings(const CIniFile* project);
 
     // Runs one statement of the plot; false when it is an anomaly.

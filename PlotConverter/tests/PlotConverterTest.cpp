@@ -7,6 +7,7 @@
 #include "PlotConverter.h"
 #include "PlotTestSupport.h"
 #include "RandomPlot.h"
+#include "StillFileReading.h"
 #include "TextFileReading.h"
 
 #include <Registry.h>
@@ -27,6 +28,7 @@
 #include <new>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -422,6 +424,79 @@ TEST_F(PlotConverterTest, UnreadableInputGivesTwoWithTheThreeEntriesAndNoOutput)
                                             "Input file:" + input, "Output file:" + output,
                                             "Project file:" + project}));
     }
+}
+
+// A plot of more than one read block, its strokes' numbers made of one digit: two versions differ in every
+// stroke and not in length, as a plot re-posted after an edit.
+std::string PlotVersion(char digit)
+{
+    std::string plot = "IN;SP1;\n";
+    while (plot.size() < StillFileReading::kBlock * 2 + 500)
+        plot += fmt::format("PU{0}00,{0}00;PD{0}00,{0}{0}00;\n", digit);
+    return plot;
+}
+
+// The plot is written over while the converter reads it, after the first block of the reader's first reading, as
+// a program that re-posts it in place does; the job is the job of the plot as it then stands, whole: the
+// bytes of two versions, or the part of one, are no job of any plot.
+TEST_F(PlotConverterTest, APlotWrittenOverWhileItIsReadGivesTheJobOfTheWholeNewPlot)
+{
+    const std::string second = PlotVersion('2');
+    const struct {
+        const char* what;
+        std::string nowHolds;
+    } cases[] = {
+        {"written over", second},
+        {"cut short at a statement", second.substr(0, second.find('\n', second.size() / 3) + 1)},
+    };
+    const std::string project = Project("");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string input = folder / "plot.plt";
+        const std::string alone = folder / "alone.plt";
+        WriteText(input, PlotVersion('1'));
+        WriteText(alone, c.nowHolds);
+        const std::string wanted = folder / "wanted.tr";
+        ASSERT_EQ(Convert(alone, wanted, project), 0) << ReadText(log);
+        StillFileReading::SetBlockHook([&, done = false](int, std::size_t) mutable {
+            if (!std::exchange(done, true))
+                WriteText(input, c.nowHolds);
+        });
+        CErrorLog errorLog;
+        errorLog.SetPath(log);
+        const std::string output = folder / "job.tr";
+        const int result = CPlotConversion(errorLog).Convert(input.c_str(), output.c_str(), project.c_str());
+        StillFileReading::SetBlockHook(nullptr);
+        EXPECT_EQ(result, 0) << ReadText(log);
+        EXPECT_TRUE(ReadText(output) == ReadText(wanted)) << "the job is not the job of the plot as it stands";
+    }
+}
+
+TEST_F(PlotConverterTest, APlotWrittenOverAtEveryReadingGivesTwoAndNamesTheChange)
+{
+    const std::string input = folder / "plot.plt";
+    const std::string versions[] = {PlotVersion('1'), PlotVersion('2')};
+    WriteText(input, versions[0]);
+    int written = 0;
+    StillFileReading::SetBlockHook([&, last = -1](int reading, std::size_t) mutable {
+        if (std::exchange(last, reading) != reading)
+            WriteText(input, versions[++written % 2]);
+    });
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    const std::string output = folder / "job.tr";
+    const std::string project = Project("");
+    const int result = CPlotConversion(errorLog).Convert(input.c_str(), output.c_str(), project.c_str());
+    StillFileReading::SetBlockHook(nullptr);
+    EXPECT_EQ(result, 2);
+    EXPECT_FALSE(std::filesystem::exists(output));
+    std::vector<std::string> messages = LogMessages(log);
+    ASSERT_FALSE(messages.empty());
+    messages.erase(messages.begin(), messages.end() - 6);  // the empty project is told first
+    EXPECT_EQ(messages, (std::vector<std::string>{StillFileReading::ChangingText(input),
+                                                   "Failed to initialize the PlotConverter.",
+                                                   "Failed to translate HPGL file.", "Input file:" + input,
+                                                   "Output file:" + output, "Project file:" + project}));
 }
 
 long ResidentKiB()
