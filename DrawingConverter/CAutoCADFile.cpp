@@ -11,6 +11,7 @@
 #include "DrawingGeometry.h"
 #include "EllipseApproximation.h"
 #include "PolylineSegments.h"
+#include "StillFileReading.h"
 #include "Windows1252.h"
 
 #include <fmt/format.h>
@@ -257,12 +258,30 @@ int CAutoCADFile::OpenDrawing(const char* path, const CIniFile* project)
     if (!HasDrawingExtension(m_path))
         throw ReaderFailure("The translator can convert only .DWG and .DXF files.", kBadArgument);
     // The path goes as it is: on this system names differ in letter case.
-    m_handle = m_library.StartFileReading(path, 0);
+    m_handle = StartStillReading(path);
     if (m_handle < 0)
         throw ReaderFailure(LibraryText(), kInternalFailure);
     if (project)
         ReadLayerLists(*project);
     return kOk;
+}
+
+// The library reads the drawing by its name, whole. A drawing that another program rewrites meanwhile would be
+// read as parts of two versions, or as the first part of one: it is read again until the file is the same
+// version after the library's reading as before it.
+std::int32_t CAutoCADFile::StartStillReading(const char* path)
+{
+    for (int reading = 0; reading < StillFileReading::kMostReadings; ++reading) {
+        const auto before = StillFileReading::VersionOf(path);
+        const std::int32_t handle = m_library.StartFileReading(path, 0);
+        const auto after = StillFileReading::VersionOf(path);
+        // A file that cannot be looked at either time is left to the library's own failure.
+        if (before.has_value() == after.has_value() && (!before || StillFileReading::SameVersion(*before, *after)))
+            return handle;
+        if (handle >= 0)
+            m_library.EndOperation(handle);
+    }
+    throw ReaderFailure(StillFileReading::ChangingText(m_path), kInputUnreadable);
 }
 
 void CAutoCADFile::ReadLayerLists(const CIniFile& ini)

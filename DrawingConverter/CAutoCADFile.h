@@ -54,6 +54,7 @@ public:
 
 private:
     int OpenDrawing(const char* path, const CIniFile* project);
+    std::int32_t StartStillReading(const char* path);
     void ReadLayerLists(const CIniFile& project);
     // Names a listed layer that no drawing layer can match (a letter Windows-1252 lacks), once a conversion.
     void NoteUnmatchableLayer(const std::string& entry, int list);

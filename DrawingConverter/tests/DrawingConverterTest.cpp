@@ -8,6 +8,7 @@
 #include "InjectingCadLibrary.h"
 #include "PlotConverter.h"
 #include "PlotTestSupport.h"
+#include "StillFileReading.h"
 
 #include <Registry.h>
 
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 
@@ -328,6 +330,84 @@ INSTANTIATE_TEST_SUITE_P(
                                                     {"Failed to initialize the DrawingConverter.",
                                                      "Failed to translate DXF file."})))}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The drawing library, which reads a drawing by its name, while another program writes the drawing over in place:
+// the first `readings` readings find the first half of the new version over the old and the writer ends after
+// them, as when the library's reading falls in the middle of the writer's.
+class RewrittenWhileReadLibrary : public InjectingCadLibrary {
+public:
+    RewrittenWhileReadLibrary(int readings, std::vector<std::string> versions)
+        : InjectingCadLibrary("", Failure::Returns), m_readings(readings), m_versions(std::move(versions))
+    {
+    }
+    std::int32_t StartFileReading(const char* path, std::int32_t flags) override
+    {
+        if (m_reading >= m_readings)
+            return InjectingCadLibrary::StartFileReading(path, flags);
+        const std::string& now = m_versions[static_cast<std::size_t>(++m_reading) % m_versions.size()];
+        WriteInPlace(path, now.substr(0, now.size() / 2), 0);
+        const std::int32_t handle = InjectingCadLibrary::StartFileReading(path, flags);
+        WriteInPlace(path, now.substr(now.size() / 2), now.size() / 2);
+        return handle;
+    }
+    int Readings() const { return m_reading; }
+
+private:
+    static void WriteInPlace(const char* path, const std::string& bytes, std::size_t at)
+    {
+        std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(at));
+        file << bytes;
+    }
+
+    int m_readings;
+    std::vector<std::string> m_versions;
+    int m_reading = 0;
+};
+
+// Two versions of a drawing alike in length and groups, with other coordinates, as one re-posted after an edit.
+std::string DrawingVersion(int at)
+{
+    std::string lines;
+    for (int i = 0; i < 40; ++i)
+        lines += LineEntity(at, i, at + 1, i + 1);
+    return EntitiesDxf(lines);
+}
+
+TEST_F(DrawingConverterTest, ADrawingWrittenOverWhileItIsReadGivesTheJobOfTheWholeNewDrawing)
+{
+    const std::string project = Project("");
+    const std::string wanted = folder / "wanted.tr";
+    ASSERT_EQ(Convert(Write("alone.dxf", DrawingVersion(2)), wanted, project), 0) << ReadText(log);
+    const std::string input = Write("part.dxf", DrawingVersion(1));
+    const std::string output = folder / "job.tr";
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    RewrittenWhileReadLibrary library(1, {DrawingVersion(1), DrawingVersion(2)});
+    EXPECT_EQ(CDrawingConversion(errorLog, library).Convert(input.c_str(), output.c_str(), project.c_str()), 0)
+        << ReadText(log);
+    EXPECT_EQ(library.Readings(), 1);
+    EXPECT_TRUE(ReadText(output) == ReadText(wanted)) << "the job is not the job of the drawing as it stands";
+}
+
+TEST_F(DrawingConverterTest, ADrawingWrittenOverAtEveryReadingGivesTwoAndNamesTheChange)
+{
+    const std::string input = Write("part.dxf", DrawingVersion(1));
+    const std::string output = folder / "job.tr";
+    const std::string project = Project("");
+    CErrorLog errorLog;
+    errorLog.SetPath(log);
+    RewrittenWhileReadLibrary library(StillFileReading::kMostReadings, {DrawingVersion(1), DrawingVersion(2)});
+    EXPECT_EQ(CDrawingConversion(errorLog, library).Convert(input.c_str(), output.c_str(), project.c_str()), 2);
+    std::vector<std::string> expected{StillFileReading::ChangingText(input),
+                                      "Failed to initialize the DrawingConverter.", "Failed to translate DXF file."};
+    for (const std::string& line : Paths(input, output, project))
+        expected.push_back(line);
+    std::vector<std::string> messages = LogMessages(log);
+    messages.erase(messages.begin(), messages.end() - std::min(messages.size(), expected.size()));
+    EXPECT_EQ(messages, expected) << ReadText(log);
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
 
 TEST_F(DrawingConverterTest, FailureAfterReadingIsAnUnknownExceptionOfTheConverter)
 {
