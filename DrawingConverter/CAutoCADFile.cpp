@@ -280,6 +280,7 @@ std::int32_t CAutoCADFile::StartStillReading(const char* path)
             return handle;
         if (handle >= 0)
             m_library.EndOperation(handle);
+        StillFileReading::WaitUntilSettled([path] { return StillFileReading::VersionOf(path); });
     }
     throw ReaderFailure(StillFileReading::ChangingText(m_path), kInputUnreadable);
 }

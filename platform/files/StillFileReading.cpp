@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -94,6 +95,10 @@ StillFileReading::Outcome StillFileReading::Read(int fd, const Place& place, std
             size = static_cast<std::size_t>(length);
             return Outcome::kRead;
         }
+        WaitUntilSettled([fd]() -> std::optional<struct stat> {
+            struct stat now {};
+            return ::fstat(fd, &now) == 0 ? std::optional<struct stat>(now) : std::nullopt;
+        });
     }
     return Outcome::kChanging;
 }
@@ -145,6 +150,27 @@ bool StillFileReading::SameVersion(const struct stat& before, const struct stat&
     return before.st_dev == after.st_dev && before.st_ino == after.st_ino && before.st_size == after.st_size &&
            before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec &&
            before.st_ctim.tv_sec == after.st_ctim.tv_sec && before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
+}
+
+// Looked at until a look begun after the settle time still finds the same version: a reader held up on a loaded
+// machine never takes the time it was held up for time in which the file stood still.
+void StillFileReading::WaitUntilSettled(const std::function<std::optional<struct stat>()>& look)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + kSettlePatience;
+    std::optional<struct stat> seen = look();
+    auto stillSince = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < giveUp) {
+        const auto lookedAt = std::chrono::steady_clock::now();
+        const std::optional<struct stat> now = look();
+        const bool same = seen.has_value() == now.has_value() && (!seen || SameVersion(*seen, *now));
+        if (!same) {
+            seen = now;
+            stillSince = lookedAt;
+        } else if (lookedAt - stillSince >= kSettleTime) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 std::string StillFileReading::ChangingText(const std::string& path)

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -19,6 +20,11 @@ public:
     static constexpr int kMostReadings = 5;
     // Bytes read at a time.
     static constexpr std::size_t kBlock = std::size_t{1} << 20;
+    // A file seen changing is read again once it has stayed as it is this long: a writer seen at work may pause
+    // between two of its writes, and a reading in the pause would take its half-written file for a whole one.
+    static constexpr std::chrono::milliseconds kSettleTime{200};
+    // How long a file seen changing is waited for before it is read again all the same.
+    static constexpr std::chrono::milliseconds kSettlePatience{2000};
 
     enum class Outcome {
         kRead,       // the bytes are one version of the file
@@ -45,6 +51,9 @@ public:
     static std::optional<struct stat> VersionOf(const std::string& path);
     // Whether two looks saw one version of one file.
     static bool SameVersion(const struct stat& before, const struct stat& after);
+
+    // Waits until `look` (a look at the file) finds the same version for the settle time, or the patience ran out.
+    static void WaitUntilSettled(const std::function<std::optional<struct stat>()>& look);
 
     // What a reader tells when the file at `path` kept changing.
     static std::string ChangingText(const std::string& path);

@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -112,6 +114,31 @@ TEST_F(StillFileReadingTest, AFileThatChangesAtEveryReadingIsRefusedWithItsName)
     EXPECT_EQ(written, StillFileReading::kMostReadings);
     EXPECT_NE(why.find(path), std::string::npos) << why;
     EXPECT_NE(why.find("changed while it was being read"), std::string::npos) << why;
+}
+
+// A program writing the file in place pauses between its writes: the reading that saw its first write must not
+// take the half-written file, which stands still in the pause, for a whole one. Its second write comes a little
+// while after the first, far within the time a file seen changing is left to settle.
+TEST_F(StillFileReadingTest, AFileSeenChangingIsReadAgainOnlyOnceItsWriterHasFinished)
+{
+    const std::size_t half = size / 2;
+    std::thread secondWrite;
+    std::atomic<bool> finished{false};
+    ChangeDuringReadings(1, [&] {
+        WriteInPlace(path, second.substr(0, half) + first.substr(half));
+        secondWrite = std::thread([&] {
+            std::this_thread::sleep_for(StillFileReading::kSettleTime / 10);
+            WriteInPlace(path, second);
+            finished = true;
+        });
+    });
+    std::string bytes;
+    std::string why;
+    const bool read = StillFileReading::ReadWhole(path, bytes, why);
+    secondWrite.join();
+    ASSERT_TRUE(read) << why;
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(bytes == second) << "the half-written file was taken";
 }
 
 TEST_F(StillFileReadingTest, AFileSavedThroughANewFileIsReadAsItWasWhenOpened)
