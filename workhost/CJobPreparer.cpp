@@ -243,7 +243,7 @@ std::string CJobPreparer::PrepareJob(const std::string& jobPath, CComtrell& cont
         result = "ERROR: Invalid argument.";
     } else {
         // The job prepared before has been taken for sending (or given up) by now.
-        ReleaseHeld();
+        m_held.Release();
         const std::string projectPath = ProjectPath();
         CIniFile project([this](const std::string& message) { m_projectMessage = message; });
         const bool projectRead = project.Load(projectPath);
@@ -458,28 +458,13 @@ bool CJobPreparer::HoldIfReusable(const std::string& source, const std::string& 
             ::close(fd);
             return false;
         }
-        m_heldFd = fd;
+        m_held.HoldFile(fd);
         return true;
     }
     return false;
 }
 
-void CJobPreparer::ReleaseHeld()
-{
-    if (m_heldFd >= 0)
-        ::close(m_heldFd);
-    m_heldFd = -1;
-    if (!m_heldFolder.empty()) {
-        std::error_code error;
-        fs::remove_all(m_heldFolder, error);
-        m_heldFolder.clear();
-    }
-}
-
-CJobPreparer::~CJobPreparer()
-{
-    ReleaseHeld();
-}
+CJobPreparer::~CJobPreparer() = default;
 
 std::string CJobPreparer::Convert(int jobType, const std::string& source, const std::string& output,
                                   const CIniFile& project, CComtrell& control)
@@ -494,18 +479,10 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     m_invert = project.GetInt("Machine_Settings", "Invert", 0);
     // Written in a folder of its own and put in place whole: another WorkHost on this folder never takes a job
     // half written, nor one written over while it is checked.
-    struct Partial {
-        std::string folder;
-        ~Partial()
-        {
-            std::error_code error;
-            if (!folder.empty())
-                fs::remove_all(folder, error);
-        }
-    } partialFolder{PartialFolder(output)};
+    PartialFolderScope partialFolder(PartialFolder(output));
     std::error_code folderError;
-    fs::create_directory(partialFolder.folder, folderError);
-    const std::string partial = (fs::path(partialFolder.folder) / fs::path(output).filename()).string();
+    fs::create_directory(partialFolder.Folder(), folderError);
+    const std::string partial = (fs::path(partialFolder.Folder()) / fs::path(output).filename()).string();
     Send(control, "\ncls\n");
     std::string result;
     if (jobType == kJobTypeHpgl) {
@@ -541,7 +518,7 @@ std::string CJobPreparer::Convert(int jobType, const std::string& source, const 
     bool keptAside = false;
     result = PutInPlace(jobType, source, partial, output, sourceRecord, control, keptAside);
     if (keptAside)
-        m_heldFolder = std::exchange(partialFolder.folder, {});
+        m_held.HoldFolder(partialFolder.Keep());
     return result;
 }
 
@@ -580,7 +557,7 @@ std::string CJobPreparer::PutInPlace(int jobType, const std::string& source, con
                : jobType == kJobTypeNativeRework ? RasterJobCodeText(3)
                                                  : DrawingCodeText(3, jobType == kJobTypeHpgl);
     }
-    m_heldFd = fd;
+    m_held.HoldFile(fd);
     if (!m_lost.empty())
         NoteLosses(source, m_lost, control, false);
     // Another WorkHost of this machine name holds a job of this name and height made otherwise (another project
@@ -758,7 +735,7 @@ std::string CJobPreparer::DrawingCodeText(int code, bool hpgl)
 
 void CJobPreparer::DeleteConvertedFiles(const std::string& spare)
 {
-    ReleaseHeld();
+    m_held.Release();
     const std::string folder = ConvertFolder();
     if (folder.empty())
         return;

@@ -19,6 +19,7 @@
 #include "CJobFileTypes.h"
 #include "CSessionLog.h"
 #include "ConverterFunctions.h"
+#include "HeldJobFile.h"
 #include "ReadMachineValue.h"
 #include "WorkHostState.h"
 
@@ -103,8 +104,6 @@ private:
                         CComtrell& control);
     // True, with the output held, when it was made from `source` as it is now, for this height and project.
     bool HoldIfReusable(const std::string& source, const std::string& output);
-    // Lets go of the job held, and of the folder of one that was sent from where it was made.
-    void ReleaseHeld();
     // Puts a conversion written under `partial` in the place of `output`, with its records, and holds it; the
     // path to send, or an "ERROR" text (the reason in the session log). When another WorkHost holds a job there,
     // the conversion is sent from where it was made (`keptAside`).
@@ -156,10 +155,8 @@ private:
     // The project file of the job being prepared, as read once the table height went into it, and its digest.
     ProjectSnapshot m_project;
     std::string m_projectDigest;
-    // The converted job last prepared, open with a shared lock, and the folder it was made in when it could not
-    // take its place; -1 and empty when none.
-    int m_heldFd = -1;
-    std::string m_heldFolder;
+    // The converted job last prepared, and the folder it was made in when it could not take its place.
+    heldjob::HeldJob m_held;
     // The project's Crop and Invert for the raster record, from the one reading of the job being prepared.
     int m_crop = 0;
     int m_invert = 0;

@@ -855,7 +855,7 @@ void CJobQueueService::RunCombined(const std::string& queue)
     // a queue of the same name. Another store's WorkHost may name its machine alike: the file is written in a folder
     // of its own, put in place whole and held until this WorkHost's next combined run (its DNC service has taken it
     // for sending by then); when the other holds the name, the job is sent from where it was written.
-    LetGoCombined();
+    m_combined.Release();
     const std::string machine = MachineFolderName(m_s.state.connectionName);
     const std::string folder = "Convert/" + (machine.empty() ? std::string() : machine + "/");
     const fs::path dnc = m_s.profile.GetProfileString("DNC", "Path");
@@ -863,24 +863,16 @@ void CJobQueueService::RunCombined(const std::string& queue)
     const std::string file = (dnc / folder / name).string();
     std::error_code error;
     fs::create_directories(dnc / folder, error);
-    struct Aside {
-        std::string folder;
-        ~Aside()
-        {
-            std::error_code error;
-            if (!folder.empty())
-                fs::remove_all(folder, error);
-        }
-    } aside{heldjob::PartialFolder(file)};
-    if (!fs::create_directory(aside.folder, error)) {
-        aside.folder.clear();
+    heldjob::PartialFolderScope aside(heldjob::PartialFolder(file));
+    if (!fs::create_directory(aside.Folder(), error)) {
+        aside.Disown();
         m_s.log(fmt::format("Cannot create the combined JobQueue file {}: {}", file,
                             (error ? error : std::make_error_code(std::errc::file_exists)).message()),
                 true);
         SetStatus("ERROR: the combined job could not be written");
         return;
     }
-    const std::string partial = (fs::path(aside.folder) / name).string();
+    const std::string partial = (fs::path(aside.Folder()) / name).string();
     if (!WriteCombined(partial, file))
         return;
     // Held before any other WorkHost can see it under the queue's name: what was written is what is sent.
@@ -897,11 +889,11 @@ void CJobQueueService::RunCombined(const std::string& queue)
         SetStatus("ERROR: the combined job could not be written");
         return;
     }
-    m_combinedFd = fd;
+    m_combined.HoldFile(fd);
     std::string relative = folder + name;
     if (placed == heldjob::Placed::Aside) {
-        relative = folder + fs::path(aside.folder).filename().string() + "/" + name;
-        m_combinedAside = std::exchange(aside.folder, {});
+        relative = folder + fs::path(aside.Folder()).filename().string() + "/" + name;
+        m_combined.HoldFolder(aside.Keep());
     }
     m_s.sendStartRequest(relative);
     SetStatus("Combined job will be executed via DNC...");
@@ -944,22 +936,7 @@ bool CJobQueueService::WriteCombined(const std::string& path, const std::string&
     return true;
 }
 
-void CJobQueueService::LetGoCombined()
-{
-    if (m_combinedFd >= 0)
-        ::close(m_combinedFd);
-    m_combinedFd = -1;
-    if (!m_combinedAside.empty()) {
-        std::error_code error;
-        fs::remove_all(m_combinedAside, error);
-        m_combinedAside.clear();
-    }
-}
-
-CJobQueueService::~CJobQueueService()
-{
-    LetGoCombined();
-}
+CJobQueueService::~CJobQueueService() = default;
 
 void CJobQueueService::OnPendantMessage(const std::string& text)
 {

@@ -25,6 +25,7 @@
 #include "CComtrell.h"
 #include "CJobFileSender.h"
 #include "CJobQueueDb.h"
+#include "HeldJobFile.h"
 #include "IPendantReceiver.h"
 #include "IPrompt.h"
 #include "WorkHostState.h"
@@ -161,8 +162,6 @@ private:
     void StopRun(const std::string& status, bool error);
     void RunCombined(const std::string& queue);
     bool WriteCombined(const std::string& path, const std::string& file);
-    // Lets go of the combined job made last, and of the folder it was sent from when another WorkHost held its name.
-    void LetGoCombined();
     void OnQueueRequest(const std::string& text);
     void OnJobEnd(char code);
     void SkipMissingFile(const CJobQueueDb::Row& row, const std::string& path);
@@ -232,9 +231,8 @@ private:
     // A run stopped while the link was down: the pendant is owed its end once the link is back.
     bool m_pendantOwed = false;
     bool m_editingEnabled = true;
-    // The combined job made last, open with a shared lock until the next combined run, and the folder it was
-    // written in when another WorkHost held the queue's name; -1 and empty when none.
-    int m_combinedFd = -1;
-    std::string m_combinedAside;
+    // The combined job made last, held until the next combined run, and the folder it was written in when another
+    // WorkHost held the queue's name.
+    heldjob::HeldJob m_combined;
     std::string m_status = " Inactive...";
 };

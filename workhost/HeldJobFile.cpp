@@ -32,6 +32,25 @@ std::string Identity(const struct stat& status)
 
 namespace heldjob {
 
+PartialFolderScope::~PartialFolderScope()
+{
+    std::error_code error;
+    if (!m_folder.empty())
+        fs::remove_all(m_folder, error);
+}
+
+void HeldJob::Release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_folder.empty()) {
+        std::error_code error;
+        fs::remove_all(m_folder, error);
+        m_folder.clear();
+    }
+}
+
 std::string PartialFolder(const std::string& output)
 {
     static std::atomic<unsigned> made{0};
