@@ -1,5 +1,7 @@
 #include "CSentCopy.h"
 
+#include <StillFileReading.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -61,13 +63,6 @@ int CopyFirstBytes(int from, int to, off_t size)
         at += n;
     }
     return 0;
-}
-
-bool StoodStillWhileCopied(const struct stat& before, const struct stat& after)
-{
-    return before.st_size == after.st_size && before.st_mtim.tv_sec == after.st_mtim.tv_sec &&
-           before.st_mtim.tv_nsec == after.st_mtim.tv_nsec && before.st_ctim.tv_sec == after.st_ctim.tv_sec &&
-           before.st_ctim.tv_nsec == after.st_ctim.tv_nsec;
 }
 
 std::string CopyNameOf(const std::string& path)
@@ -168,7 +163,7 @@ bool CSentCopy::MakeOf(const std::string& path, const std::string& folder, std::
             return false;
         }
         const bool made = Make(fd, before.st_size, before.st_mode, folder, CopyNameOf(path), why);
-        const bool still = ::fstat(fd, &after) == 0 && StoodStillWhileCopied(before, after);
+        const bool still = ::fstat(fd, &after) == 0 && StillFileReading::SameVersion(before, after);
         ::close(fd);
         if (still)
             return made;

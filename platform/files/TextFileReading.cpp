@@ -1,6 +1,7 @@
 #include "TextFileReading.h"
 
 #include "FileContentLock.h"
+#include "StillFileReading.h"
 #include "TextFileIo.h"
 
 #include <fmt/format.h>
@@ -46,12 +47,6 @@ bool LooksLikeUtf16(std::string_view text)
         (i % 2 == 0 ? evenZeros : oddZeros) += text[i] == '\0' ? 1 : 0;
     const std::size_t pairs = probe / 2;
     return pairs > 0 && (evenZeros * 5 >= pairs * 2 || oddZeros * 5 >= pairs * 2) && (evenZeros == 0 || oddZeros == 0);
-}
-
-bool SameVersion(const struct stat& a, const struct stat& b)
-{
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 // How long ago the file last changed, by its own time of change; a time still to come (another machine's clock
@@ -146,7 +141,7 @@ bool TextFileReading::ReadSettled(int fd, std::size_t maxBytes, std::string& byt
             Fail(errno);
             return false;
         }
-        if (!SameVersion(before, after) || static_cast<std::uint64_t>(after.st_size) != bytes.size()) {
+        if (!StillFileReading::SameVersion(before, after) || static_cast<std::uint64_t>(after.st_size) != bytes.size()) {
             changeSeen = true;
             continue;
         }
@@ -172,7 +167,7 @@ bool TextFileReading::ChangesWithin(int fd, const struct stat& seen, std::chrono
         struct stat now {};
         if (::fstat(fd, &now) != 0)
             return false;
-        if (!SameVersion(seen, now))
+        if (!StillFileReading::SameVersion(seen, now))
             return true;
         if (last)
             return false;
