@@ -1,18 +1,21 @@
 #include "NJobText.h"
 
+#include "StillFileReading.h"
 #include "Windows1252.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
-#include <sys/stat.h>
 
 namespace ZEL {
 
 namespace {
 
-constexpr std::size_t kReadPiece = 1024;
+// The text is converted a piece at a time, so that a large job is held about once besides its bytes as read.
+constexpr std::size_t kConvertPiece = 1 << 16;
 
 // The code point of one well-formed UTF-8 character, as "U+0414".
 std::string CodePointOf(std::string_view character)
@@ -51,10 +54,6 @@ std::string MissingWindows1252Letters(std::string_view utf8)
     return "Windows-1252 has no characters " + list + " and " + missing.back() + ".";
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // Turns CR LF into LF across the pieces of one file: a CR at the end of a piece waits for the first
 // byte of the next one.
 class LineEndReader {
@@ -82,33 +81,35 @@ private:
 
 }  // namespace
 
+// The job goes to the machine as it was read: one version of the file, whole, even when another program (a CAM
+// post, a copy onto the share) writes it while it is opened.
 bool NJobText::ReadFile(const std::string& path)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file)
+    m_changedWhileRead.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
     DeleteContents();
-    struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && status.st_size > 0)
-        m_text.Reserve(static_cast<std::size_t>(status.st_size));
-    LineEndReader lineEnds;
-    char piece[kReadPiece];
-    std::string converted;
-    for (;;) {
-        const std::size_t count = std::fread(piece, 1, sizeof piece, file.get());
-        converted.clear();
-        if (count == 0)
-            lineEnds.Finish(converted);
-        else
-            lineEnds.Convert(piece, count, converted);
-        m_text.Append(converted.data(), converted.size());
-        if (count == 0)
-            break;
-    }
-    if (std::ferror(file.get())) {
-        DeleteContents();
+    std::string bytes;
+    int error = 0;
+    const StillFileReading::Outcome outcome = StillFileReading::ReadWhole(fd, bytes, error);
+    ::close(fd);
+    if (outcome != StillFileReading::Outcome::kRead) {
+        if (outcome == StillFileReading::Outcome::kChanging)
+            m_changedWhileRead = StillFileReading::ChangingText(path);
         return false;
     }
+    m_text.Reserve(bytes.size());
+    LineEndReader lineEnds;
+    std::string converted;
+    for (std::size_t at = 0; at < bytes.size(); at += kConvertPiece) {
+        converted.clear();
+        lineEnds.Convert(bytes.data() + at, std::min(kConvertPiece, bytes.size() - at), converted);
+        m_text.Append(converted.data(), converted.size());
+    }
+    converted.clear();
+    lineEnds.Finish(converted);
+    m_text.Append(converted.data(), converted.size());
     return true;
 }
 

@@ -35,8 +35,11 @@ public:
     int GetJobTypeCode() const { return ZEL::GetJobTypeCode(m_kind); }
 
     // Reads the file as text: CR LF becomes LF, every other byte (a lone CR too) stays as it is.
-    // False when the file cannot be opened (the text stays as it was) or read (the text is emptied).
+    // False when the file cannot be opened (the text stays as it was) or read (the text is emptied), or when it
+    // changed each time it was read (another program writing it; ChangedWhileRead says so).
     bool ReadFile(const std::string& path);
+    // Why the last read failed when the file kept changing under it; empty otherwise.
+    const std::string& ChangedWhileRead() const { return m_changedWhileRead; }
     void DeleteContents() { m_text.Clear(); }
     // The text, the title and the path name of another job; the download cursor stays as it is.
     void CopyFrom(const NJobText& other);
@@ -73,6 +76,7 @@ public:
 
 private:
     NRollingBuffer m_text;
+    std::string m_changedWhileRead;
     std::size_t m_downloadOffset = 0;
     JobDownloadMode m_downloadMode = kJobRunWhileSending;
     NRealKelvane* m_controller = nullptr;

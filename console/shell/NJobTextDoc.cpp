@@ -38,8 +38,10 @@ bool NJobTextDoc::OnOpenDocument(const wxString& path)
 void NJobTextDoc::ReportLoadFailure(const wxString& path)
 {
     const auto* jobTemplate = dynamic_cast<const NJobDocTemplate*>(GetDocumentTemplate());
+    // A file that kept changing while it was read is told as such: looked at afterwards it may read well.
+    const std::string& changing = m_job->ChangedWhileRead();
     const std::string text = std::string(kFailedToOpenText) + "\n\n" + std::string(path.utf8_str()) + ": " +
-                             FileReadFailureReason(std::string(path.utf8_str()));
+                             (changing.empty() ? FileReadFailureReason(std::string(path.utf8_str())) : changing);
     if (jobTemplate && jobTemplate->GetPrompt())
         jobTemplate->GetPrompt()->MessageBox(text, std::string(wxTheApp->GetAppName().utf8_str()),
                                              platform::MB_OK | platform::MB_ICONEXCLAMATION);

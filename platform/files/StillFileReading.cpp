@@ -103,30 +103,37 @@ StillFileReading::Outcome StillFileReading::Read(int fd, const Place& place, std
     return Outcome::kChanging;
 }
 
+StillFileReading::Outcome StillFileReading::ReadWhole(int fd, std::string& bytes, int& error)
+{
+    bytes.clear();
+    error = 0;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) {
+        error = errno;
+        return Outcome::kFailed;
+    }
+    if (!S_ISREG(status.st_mode))
+        return ReadStream(fd, bytes, error) ? Outcome::kRead : Outcome::kFailed;
+    std::size_t size = 0;
+    const Place place = [&bytes](std::size_t length) {
+        bytes.resize(length);
+        return bytes.data();
+    };
+    const Outcome outcome = Read(fd, place, size, error);
+    bytes.resize(size);
+    return outcome;
+}
+
 bool StillFileReading::ReadWhole(const std::string& path, std::string& bytes, std::string& why)
 {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    int error = 0;
-    if (fd < 0 || ::fstat(fd, &status) != 0) {
+    if (fd < 0) {
         why = std::strerror(errno);
-        if (fd >= 0)
-            ::close(fd);
         return false;
     }
-    Outcome outcome = Outcome::kFailed;
-    if (S_ISREG(status.st_mode)) {
-        std::size_t size = 0;
-        const Place place = [&bytes](std::size_t length) {
-            bytes.resize(length);
-            return bytes.data();
-        };
-        outcome = Read(fd, place, size, error);
-        bytes.resize(size);
-    } else if (ReadStream(fd, bytes, error)) {
-        outcome = Outcome::kRead;
-    }
+    int error = 0;
+    const Outcome outcome = ReadWhole(fd, bytes, error);
     ::close(fd);
     if (outcome == Outcome::kChanging)
         why = ChangingText(path);

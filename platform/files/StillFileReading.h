@@ -44,6 +44,8 @@ public:
     // Reads the file at `path` whole into `bytes`; false with the reason in `why`. A pipe or device has no versions
     // and is read as it comes.
     static bool ReadWhole(const std::string& path, std::string& bytes, std::string& why);
+    // The same for a file open as `fd`, for a caller that opens it itself; `error` the system's error on kFailed.
+    static Outcome ReadWhole(int fd, std::string& bytes, int& error);
 
     // The version of the file a path names, for a reader that cannot read it through this class (a library that
     // opens the file by its name): the same file, size and times of modification and change. Nothing when the

@@ -2,10 +2,16 @@
 
 #include "JobTextFiles.h"
 #include "NJobText.h"
+#include "StillFileReading.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace ZEL {
@@ -30,7 +36,7 @@ struct LineEndCase {
 
 TEST_F(JobFile, OnlyCrLfBecomesLf)
 {
-    const std::string pieceEnd(1023, 'x');   // a CR LF across two reads of 1024 bytes
+    const std::string pieceEnd(65535, 'x');   // a CR LF across two pieces of 64 kB
     const LineEndCase cases[] = {
         {"windows lines", "PU;\r\nPD10,10;\r\n", "PU;\nPD10,10;\n"},
         {"unix lines", "PU;\nPD;\n", "PU;\nPD;\n"},
@@ -39,8 +45,8 @@ TEST_F(JobFile, OnlyCrLfBecomesLf)
         {"LF CR", "a\n\rb", "a\n\rb"},
         {"other bytes kept", "\x1A\0\xFF"s, "\x1A\0\xFF"s},
         {"empty", "", ""},
-        {"CR LF across reads", pieceEnd + "\r\nz", pieceEnd + "\nz"},
-        {"CR at a read's end", pieceEnd + "\rz", pieceEnd + "\rz"},
+        {"CR LF across pieces", pieceEnd + "\r\nz", pieceEnd + "\nz"},
+        {"CR at a piece's end", pieceEnd + "\rz", pieceEnd + "\rz"},
     };
     for (const LineEndCase& c : cases) {
         NJobText job(JobKind::Hpgl);
@@ -61,6 +67,72 @@ TEST_F(JobFile, ReadingReplacesTheTextAndFailuresAreReported)
     EXPECT_FALSE(job.ReadFile(m_folder.string()));   // opens, but cannot be read
     EXPECT_EQ(job.GetTotalLength(), 0u);
 }
+
+// A job file another program writes over while the console opens it (a CAM post writing in place, a copy onto
+// the share): the text is one version of the file, the one that stands once the read is done, never the first
+// block of one and the rest of another. The rewrite lands after the first block of a reading, every time or once.
+struct RewriteCase {
+    const char* name;
+    bool everyReading;
+    std::function<std::string(const std::string& first)> rewrite;   // what the file becomes
+};
+
+class JobFileRewritten : public JobFile, public ::testing::WithParamInterface<RewriteCase> {
+protected:
+    void TearDown() override { StillFileReading::SetBlockHook(nullptr); }
+};
+
+TEST_P(JobFileRewritten, TheTextIsOneVersionOfTheFile)
+{
+    const RewriteCase& c = GetParam();
+    // Three blocks of lines, CR LF ended, each line naming its number.
+    std::string first;
+    for (int line = 0; first.size() < 3 * StillFileReading::kBlock; ++line)
+        first += "PA" + std::to_string(line) + ",1;\r\n";
+    const std::string path = Write(first);
+    const std::string second = c.rewrite(first);
+    StillFileReading::SetBlockHook([&](int reading, std::size_t taken) {
+        if (taken != StillFileReading::kBlock || (reading > 0 && !c.everyReading))
+            return;
+        // In place: the same file, as an editor or a copy over it writes it.
+        std::FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(second.data(), 1, second.size(), file);
+        std::fflush(file);
+        ASSERT_EQ(::ftruncate(fileno(file), static_cast<off_t>(second.size())), 0);
+        std::fclose(file);
+    });
+    NJobText job(JobKind::Hpgl);
+    const bool read = job.ReadFile(path);
+    StillFileReading::SetBlockHook(nullptr);
+    if (c.everyReading) {
+        EXPECT_FALSE(read);
+        EXPECT_NE(job.ChangedWhileRead().find(path), std::string::npos) << job.ChangedWhileRead();
+        EXPECT_EQ(job.GetTotalLength(), 0u);
+        return;
+    }
+    ASSERT_TRUE(read);
+    std::string expected = second;
+    for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+        expected.erase(at, 1);
+    EXPECT_TRUE(job.GetText().Slice(0, NRollingBuffer::kToEnd) == expected) << "the text is not the file as it stands";
+    EXPECT_EQ(job.ChangedWhileRead(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rewrites, JobFileRewritten,
+    ::testing::Values(
+        RewriteCase{"WrittenOver", false,
+                    [](const std::string& first) {
+                        std::string other = first;
+                        std::replace(other.begin(), other.end(), '1', '7');
+                        return other;
+                    }},
+        RewriteCase{"CutShort", false, [](const std::string& first) { return first.substr(0, first.size() / 2); }},
+        RewriteCase{"Grown", false, [](const std::string& first) { return first + "PA9,9;\r\n"; }},
+        RewriteCase{"ChangedAtEveryReading", true,
+                    [](const std::string& first) { return first.substr(0, first.size() - 1); }}),
+    [](const ::testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.name); });
 
 TEST(NRollingBufferTest, SlicesOfTheFirstString)
 {
